@@ -1,0 +1,79 @@
+#include "platform/UiNotifier.h"
+
+namespace quorlen {
+
+namespace {
+
+int firstButton(MsgButtons b) {
+    switch (b) {
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel:
+        return kIdOk;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel:
+        return kIdYes;
+    case MsgButtons::RetryCancel:
+        return kIdRetry;
+    }
+    return kIdOk;
+}
+
+std::mutex g_notifierMutex;
+std::shared_ptr<UiNotifier> g_notifier = std::make_shared<RecordingNotifier>();
+
+} // namespace
+
+int RecordingNotifier::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
+                                  MsgIcon icon) {
+    std::lock_guard lock(m_mutex);
+    m_messages.push_back({text, caption, buttons, icon});
+    if (!m_answers.empty()) {
+        int a = m_answers.front();
+        m_answers.pop_front();
+        return a;
+    }
+    return firstButton(buttons);
+}
+
+void RecordingNotifier::QueueAnswer(int answer) {
+    std::lock_guard lock(m_mutex);
+    m_answers.push_back(answer);
+}
+
+std::vector<RecordingNotifier::Message> RecordingNotifier::Messages() const {
+    std::lock_guard lock(m_mutex);
+    return m_messages;
+}
+
+std::vector<std::string> RecordingNotifier::Texts() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> out;
+    for (const auto& m : m_messages) {
+        out.push_back(m.text);
+    }
+    return out;
+}
+
+void RecordingNotifier::Clear() {
+    std::lock_guard lock(m_mutex);
+    m_messages.clear();
+    m_answers.clear();
+}
+
+std::shared_ptr<UiNotifier> GetUiNotifier() {
+    std::lock_guard lock(g_notifierMutex);
+    return g_notifier;
+}
+
+std::shared_ptr<UiNotifier> SetUiNotifier(std::shared_ptr<UiNotifier> notifier) {
+    std::lock_guard lock(g_notifierMutex);
+    auto previous = g_notifier;
+    g_notifier = notifier ? std::move(notifier) : std::make_shared<RecordingNotifier>();
+    return previous;
+}
+
+int ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon) {
+    return GetUiNotifier()->MessageBox(text, caption, MsgButtons::Ok, icon);
+}
+
+} // namespace quorlen
