@@ -1,0 +1,24 @@
+#include "app/AppSession.h"
+
+#include "app/AppData.h"
+#include "app/base/DeviceFolder.h"
+#include "app/base/LanguagePacks.h"
+#include "app/base/SysConfManager.h"
+
+namespace quorlen {
+
+int PrepareLanguage(bool* ok) {
+    int index = CSysConfManager().GetInt("Lang", "CurLang", 0);
+    const bool loaded = LoadLanguagePack(index, GetAppData()->GetLanguageFileNames()) == 1;
+    if (ok) {
+        *ok = loaded;
+    }
+    return index;
+}
+
+void SaveSessionAtExit() {
+    CSysConfManager().SetLastDevConfig(GetDeviceFolderName());
+    GetAppData()->Save();
+}
+
+} // namespace quorlen

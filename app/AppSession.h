@@ -1,0 +1,15 @@
+#pragma once
+// The parts of start-up and shutdown that need no window: the language pack and what is kept at exit.
+#include <string>
+
+namespace quorlen {
+
+// Reads the language index from the settings file and points every text lookup at its pack (or at the
+// English pack when that one is missing). Returns the index in use; false in `ok` when not even the English
+// pack could be written.
+int PrepareLanguage(bool* ok = nullptr);
+
+// Writes what outlives the run: the last device folder name and the application data.
+void SaveSessionAtExit();
+
+} // namespace quorlen
