@@ -1,6 +1,10 @@
 #include "app/base/LogManager.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -119,9 +123,8 @@ void CLogManager::AppendLog(const char* text, int length) {
         return;
     }
     std::lock_guard lock(g_appendMutex);
-    const fs::path path = GetPath();
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) {
+    const int fd = openFor(GetPath());
+    if (fd < 0) {
         return;
     }
     std::string body = MaskCredentials(std::string_view(text, static_cast<std::size_t>(length)));
@@ -143,8 +146,57 @@ void CLogManager::AppendLog(const char* text, int length) {
         }
         line += c;
     }
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
+    // One write per line on an O_APPEND descriptor: the line lands whole at the end of the file.
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+CLogManager::~CLogManager() {
+    std::lock_guard lock(g_appendMutex);
+    closeFile();
+}
+
+void CLogManager::closeFile() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_openPath.clear();
+}
+
+// The file stays open between lines (opening it per line costs more than the exchange it records); it is
+// reopened when the path changes or the file was removed or replaced under us.
+int CLogManager::openFor(const fs::path& path) {
+    if (m_fd >= 0 && m_openPath == path) {
+        struct stat open {};
+        struct stat named {};
+        if (::fstat(m_fd, &open) == 0 && open.st_nlink > 0 && ::stat(path.c_str(), &named) == 0 &&
+            named.st_ino == open.st_ino && named.st_dev == open.st_dev) {
+            return m_fd;
+        }
+    }
+    closeFile();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    m_fd = fd;
+    m_openPath = path;
+    return m_fd;
 }
 
 CLogManager* GetLogManager() {

@@ -13,6 +13,7 @@ class CLogManager : public CBaseFileManager {
 public:
     // Starts on the common log of the "DeviceInfo" folder (no device known yet).
     CLogManager();
+    ~CLogManager() override;
 
     int Load(const std::filesystem::path* path, int flag) override;
     int Save(const std::filesystem::path* path, int flag) override;
@@ -32,7 +33,12 @@ public:
     void SetClock(ClockFn clock);
 
 private:
+    int openFor(const std::filesystem::path& path);
+    void closeFile();
+
     ClockFn m_clock;
+    int m_fd = -1;
+    std::filesystem::path m_openPath;
 };
 
 // Replaces the secret parts of a logged frame or text: the password of "rtsp://user:password@host"

@@ -75,6 +75,16 @@ TEST_F(LogManagerTest, PathFollowsConnectionState) {
     EXPECT_EQ(ReadBytes(info / "kdtrix.log"), "[2024-3-7 9:5:2] common\r\n");
 }
 
+TEST_F(LogManagerTest, RemovedOrReplacedFileIsRecreatedForTheNextLine) {
+    m_log->AppendLog("one");
+    std::filesystem::remove(CLogManager::DisconnectedPath());
+    m_log->AppendLog("two");
+    EXPECT_EQ(ReadBytes(CLogManager::DisconnectedPath()), "[2024-3-7 9:5:2] two\r\n");
+    test::WriteBytes(CLogManager::DisconnectedPath(), "old\r\n"); // replaced by another file
+    m_log->AppendLog("three");
+    EXPECT_EQ(ReadBytes(CLogManager::DisconnectedPath()), "old\r\n[2024-3-7 9:5:2] three\r\n");
+}
+
 TEST_F(LogManagerTest, UnwritableLogLosesTheLineSilently) {
     m_log->SetPath(ConfigFolder() / "DeviceInfo"); // a folder, not a file
     m_log->AppendLog("lost");
