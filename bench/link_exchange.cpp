@@ -1,0 +1,185 @@
+// Request/reply exchanges per second through the link's sender, side by side with a bare boost.asio
+// client doing the same exchange against the same simulator, and the send queue's rate for 3000-byte
+// frames. Counters: link_per_s, raw_per_s, link_vs_raw (link rate / raw rate), overhead_pct; frames_per_s.
+#include <benchmark/benchmark.h>
+
+// Boost 1.74's asio uses std::exchange without including <utility> itself.
+#include <utility>
+
+#include <array>
+#include <boost/asio.hpp>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "devsim/DeviceSimulator.h"
+#include "link/AyncSendQueue.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "platform/Waits.h"
+
+namespace quorlen {
+namespace {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* kCode = "QZKT";
+constexpr const char* kRequest = "<QZKT>";
+
+// One simulator and one connected link for the whole run.
+class Bench {
+public:
+    static Bench& Get() {
+        static Bench bench;
+        return bench;
+    }
+
+    DeviceSimulator& Sim() { return m_sim; }
+
+private:
+    Bench() {
+        Waits waits = GetWaits();
+        waits.greetingPause = 0ms;
+        waits.connectIo = 50ms;
+        SetWaits(waits);
+        m_sim.SetGreeting("");
+        m_sim.On(kCode, "<QZKT,1408>");
+        if (!m_sim.StartNetwork("127.0.0.1", 0)) {
+            throw std::runtime_error("simulator did not start");
+        }
+        GetCommunicateManager()->SetDevicePort(m_sim.Port());
+        if (GetCommunicateManager()->Connect("127.0.0.1", 0) != 1) {
+            throw std::runtime_error("link did not connect");
+        }
+    }
+
+    DeviceSimulator m_sim;
+};
+
+// The least a client can do for the same exchange: write the frame, read until ">".
+class RawClient {
+public:
+    explicit RawClient(std::uint16_t port) : m_socket(m_io) {
+        m_socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+        m_socket.set_option(tcp::no_delay(true));
+    }
+
+    std::size_t Exchange(std::string_view request) {
+        asio::write(m_socket, asio::buffer(request.data(), request.size()));
+        std::size_t total = 0;
+        for (;;) {
+            const std::size_t got = m_socket.read_some(asio::buffer(m_buffer));
+            total += got;
+            if (std::string_view(m_buffer.data(), got).find('>') != std::string_view::npos) {
+                return total;
+            }
+        }
+    }
+
+private:
+    asio::io_context m_io;
+    tcp::socket m_socket;
+    std::array<char, 2048> m_buffer{};
+};
+
+bool LinkExchange() {
+    std::array<std::int32_t, 8> values{};
+    return GetCommunicateManager()->SendCommand(kCode, values, 0, kPrefixNone, kUnitDevice) == 1;
+}
+
+void BM_ExchangeLinkVsRaw(benchmark::State& state) {
+    Bench& bench = Bench::Get();
+    RawClient raw(bench.Sim().Port());
+    Clock::duration linkTime{};
+    Clock::duration rawTime{};
+    std::int64_t exchanges = 0;
+    for (auto _ : state) {
+        // Alternating keeps both paths under the same conditions.
+        const auto t0 = Clock::now();
+        const bool ok = LinkExchange();
+        const auto t1 = Clock::now();
+        const std::size_t bytes = raw.Exchange(kRequest);
+        const auto t2 = Clock::now();
+        if (!ok || bytes == 0) {
+            state.SkipWithError("exchange failed");
+            break;
+        }
+        benchmark::DoNotOptimize(bytes);
+        linkTime += t1 - t0;
+        rawTime += t2 - t1;
+        ++exchanges;
+    }
+    const double link = std::chrono::duration<double>(linkTime).count();
+    const double rawSeconds = std::chrono::duration<double>(rawTime).count();
+    if (exchanges > 0 && link > 0 && rawSeconds > 0) {
+        state.counters["link_per_s"] = static_cast<double>(exchanges) / link;
+        state.counters["raw_per_s"] = static_cast<double>(exchanges) / rawSeconds;
+        state.counters["link_vs_raw"] = rawSeconds / link;
+        state.counters["overhead_pct"] = (link / rawSeconds - 1.0) * 100.0;
+    }
+}
+BENCHMARK(BM_ExchangeLinkVsRaw)->UseRealTime()->MinTime(2.0);
+
+void BM_SendQueueFrames3000(benchmark::State& state) {
+    Bench& bench = Bench::Get();
+    const auto batch = static_cast<std::size_t>(state.range(0));
+    std::string text = "<WTLD,";
+    text += std::string(3000 - text.size() - 1, 'q');
+    text += '>';
+    const CAyncSendQueue::Frame frame(text.begin(), text.end());
+    CAyncSendQueue* queue = GetAyncSendQueue();
+    bench.Sim().ClearRequests();
+    std::size_t expected = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < batch; ++i) {
+            queue->Push(frame);
+        }
+        expected += batch;
+        if (!bench.Sim().WaitForRequests(expected, 60s)) {
+            state.SkipWithError("frames did not arrive");
+            break;
+        }
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(expected), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(expected * frame.size()));
+}
+BENCHMARK(BM_SendQueueFrames3000)->Arg(100)->UseRealTime()->MinTime(2.0);
+
+// Per-user files (the communication log) go to a throw-away folder.
+std::filesystem::path MakeDataHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorlen-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    }
+    setenv("QUORLEN_DATA_HOME", pattern.c_str(), 1);
+    return pattern;
+}
+
+} // namespace
+} // namespace quorlen
+
+int main(int argc, char** argv) {
+    const auto home = quorlen::MakeDataHome();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The worker must be gone before the link it sends through.
+    quorlen::GetAyncSendQueue()->Stop();
+    quorlen::GetCommunicateManager()->Disconnect();
+    quorlen::DestroyCommunicateManager();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    return 0;
+}

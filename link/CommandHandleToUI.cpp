@@ -1,0 +1,72 @@
+#include "link/CommandHandleToUI.h"
+
+#include <charconv>
+
+#include "link/AbstractCommandManager.h"
+
+namespace quorlen {
+
+CCommandHandleToUI::~CCommandHandleToUI() = default;
+
+std::optional<std::int32_t> CCommandHandleToUI::ParseInt32(const std::string& field) {
+    const char* first = field.data();
+    const char* const last = field.data() + field.size();
+    // from_chars takes a minus sign but not a plus.
+    if (first != last && *first == '+') {
+        ++first;
+        if (first == last || *first < '0' || *first > '9') {
+            return std::nullopt;
+        }
+    }
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::vector<std::string>> CCommandHandleToUI::QueryFields(const std::string& prefix,
+                                                                        const std::string& code,
+                                                                        const std::vector<std::string>& args,
+                                                                        bool shortCheckOff) const {
+    const CAbstractCommandManager* core = GetAbstractCommandManager();
+    auto reply = core->ClassifyReply(core->SendFrame(args, code, prefix), code, shortCheckOff);
+    if (reply.category != ReplyCategory::Data) {
+        return std::nullopt;
+    }
+    return std::move(reply.fields);
+}
+
+std::optional<std::vector<std::int32_t>>
+CCommandHandleToUI::QueryCommand(const std::string& prefix, const std::string& code,
+                                 const std::vector<std::string>& args, bool shortCheckOff) const {
+    const auto fields = QueryFields(prefix, code, args, shortCheckOff);
+    if (!fields) {
+        return std::nullopt;
+    }
+    std::vector<std::int32_t> values;
+    values.reserve(fields->size());
+    for (const std::string& field : *fields) {
+        const auto value = ParseInt32(field);
+        if (!value) {
+            return std::nullopt;
+        }
+        values.push_back(*value);
+    }
+    return values;
+}
+
+bool CCommandHandleToUI::SetValueCommand(std::int32_t outputPort, const std::string& code,
+                                         const std::vector<std::string>& args) const {
+    const CAbstractCommandManager* core = GetAbstractCommandManager();
+    const std::string prefix = std::to_string(outputPort) + "Y";
+    return core->ClassifyReply(core->SendFrame(args, code, prefix), code, false).category ==
+           ReplyCategory::Acknowledged;
+}
+
+CCommandHandleToUI* GetCommandHandleToUI() {
+    return &CCommandHandleToUI::GetInstance();
+}
+
+} // namespace quorlen

@@ -1,0 +1,70 @@
+#pragma once
+// Typed queries: one exchange whose reply fields come back as integers or texts, or nothing on failure.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "link/ManagerFactory.h"
+
+namespace quorlen {
+
+class CCommandHandleToUI : public ManagerFactory<CCommandHandleToUI> {
+public:
+    virtual ~CCommandHandleToUI();
+
+    // Integers, any number of fields (none included).
+    std::optional<std::vector<std::int32_t>> QueryCommand(const std::string& prefix, const std::string& code,
+                                                          const std::vector<std::string>& args,
+                                                          bool shortCheckOff) const;
+
+    // Exactly N fields, as integers (T = std::int32_t) or as texts (T = std::string); the short-reply
+    // check is always on.
+    template <typename T, std::size_t N>
+    std::optional<std::array<T, N>> QueryCommand(const std::string& prefix, const std::string& code,
+                                                 const std::vector<std::string>& args) const {
+        static_assert(std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::string>);
+        static_assert(N > 0);
+        const auto fields = QueryFields(prefix, code, args, false);
+        if (!fields || fields->size() != N) {
+            return std::nullopt;
+        }
+        std::array<T, N> values{};
+        for (std::size_t i = 0; i < N; ++i) {
+            if constexpr (std::is_same_v<T, std::string>) {
+                values[i] = (*fields)[i];
+            } else {
+                const auto value = ParseInt32((*fields)[i]);
+                if (!value) {
+                    return std::nullopt;
+                }
+                values[i] = *value;
+            }
+        }
+        return values;
+    }
+
+    // A colour-parameter style set on output port `outputPort` (prefix "<n>Y"); true only on RTOK.
+    bool SetValueCommand(std::int32_t outputPort, const std::string& code,
+                         const std::vector<std::string>& args) const;
+
+    // Whole field as a decimal integer: optional sign, digits only, within 32 bits.
+    static std::optional<std::int32_t> ParseInt32(const std::string& field);
+
+protected:
+    friend class ManagerFactory<CCommandHandleToUI>;
+    CCommandHandleToUI() = default;
+
+private:
+    // The data fields of the reply, or nothing when the reply is not data.
+    std::optional<std::vector<std::string>> QueryFields(const std::string& prefix, const std::string& code,
+                                                        const std::vector<std::string>& args,
+                                                        bool shortCheckOff) const;
+};
+
+CCommandHandleToUI* GetCommandHandleToUI();
+
+} // namespace quorlen

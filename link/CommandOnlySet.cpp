@@ -1,0 +1,20 @@
+#include "link/CommandOnlySet.h"
+
+#include "link/AbstractCommandManager.h"
+
+namespace quorlen {
+
+CCommandOnlySet::~CCommandOnlySet() = default;
+
+bool CCommandOnlySet::ExecuteSetCommand(const std::vector<std::string>& args, const std::string& code,
+                                        const std::string& prefix) const {
+    const CAbstractCommandManager* core = GetAbstractCommandManager();
+    return core->ClassifyReply(core->SendFrame(args, code, prefix), code, false).category ==
+           ReplyCategory::Acknowledged;
+}
+
+CCommandOnlySet* GetCommandOnlySet() {
+    return &CCommandOnlySet::GetInstance();
+}
+
+} // namespace quorlen

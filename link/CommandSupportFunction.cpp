@@ -1,0 +1,31 @@
+#include "link/CommandSupportFunction.h"
+
+#include "link/AbstractCommandManager.h"
+#include "link/PortLabel.h"
+
+namespace quorlen {
+
+CCommandSupportFunction::~CCommandSupportFunction() = default;
+
+bool CCommandSupportFunction::CheckFunction(const std::string& code, const std::string& argument,
+                                            const std::string& prefix) const {
+    const CAbstractCommandManager* core = GetAbstractCommandManager();
+    // The device echoes the function number, not the command code, before its answer.
+    return core->ClassifyReply(core->SendFrame({argument}, code, prefix), argument, false).category ==
+           ReplyCategory::Supported;
+}
+
+bool CCommandSupportFunction::IsSupported(const std::string& functionNumber,
+                                          const std::string& prefix) const {
+    return CheckFunction("GFNS", functionNumber, prefix);
+}
+
+CCommandSupportFunction* GetCommandSupportFunction() {
+    return &CCommandSupportFunction::GetInstance();
+}
+
+bool Supports3DSync(std::uint32_t inputAddress) {
+    return GetCommandSupportFunction()->IsSupported("774", FormatPortLabelX(inputAddress));
+}
+
+} // namespace quorlen

@@ -1,0 +1,190 @@
+#include "link/CommunicateManager.h"
+
+#include "app/base/LangText.h"
+#include "app/base/LogManager.h"
+#include "link/SerialPortList.h"
+#include "platform/UiNotifier.h"
+
+namespace quorlen {
+
+std::atomic<int> g_nLinkState{kLinkNone};
+std::atomic<int> g_nViewModeLocked{0};
+
+namespace {
+
+// Holds of the exchange lock by this thread; messages wait until the outermost one ends.
+thread_local int t_exchangeDepth = 0;
+
+std::mutex g_managerMutex;
+std::unique_ptr<CCommunicateManager> g_manager;
+
+} // namespace
+
+CCommunicateManager::CCommunicateManager() {
+    auto sink = [this](LinkNotice notice) { PostNotice(std::move(notice)); };
+    m_socket.SetNoticeSink(sink);
+    m_probeSocket.SetNoticeSink(sink);
+    m_serial.SetNoticeSink(sink);
+    m_serial.SetFastPollFlag(&m_fastPoll);
+}
+
+CCommunicateManager::~CCommunicateManager() {
+    {
+        std::lock_guard lock(m_csExchange);
+        const bool linked = m_socket.IsConnected() || m_serial.IsOpen();
+        m_probeSocket.Close();
+        m_socket.Close();
+        m_serial.Close();
+        // Its transports are gone; a manager made later starts without a link.
+        if (linked) {
+            g_nLinkState = kLinkNone;
+        }
+        m_pendingNotices.clear();
+    }
+    m_socket.SetNoticeSink({});
+    m_probeSocket.SetNoticeSink({});
+    m_serial.SetNoticeSink({});
+}
+
+CCommunicateManager::ExchangeHold::ExchangeHold(CCommunicateManager& manager) : m_manager(manager) {
+    m_manager.EnterExchange();
+}
+
+CCommunicateManager::ExchangeHold::~ExchangeHold() {
+    m_manager.LeaveExchange();
+}
+
+void CCommunicateManager::EnterExchange() {
+    m_csExchange.lock();
+    ++t_exchangeDepth;
+}
+
+void CCommunicateManager::LeaveExchange() {
+    std::vector<LinkNotice> notices;
+    if (--t_exchangeDepth == 0) {
+        notices.swap(m_pendingNotices);
+    }
+    m_csExchange.unlock();
+    for (const LinkNotice& n : notices) {
+        GetUiNotifier()->MessageBox(n.text, {}, MsgButtons::Ok, n.icon);
+    }
+}
+
+void CCommunicateManager::PostNotice(LinkNotice notice) {
+    std::lock_guard lock(m_csExchange);
+    m_pendingNotices.push_back(std::move(notice));
+}
+
+void CCommunicateManager::LogText(std::string_view text) {
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        text = text.substr(0, nul);
+    }
+    if (!text.empty()) {
+        GetLogManager()->AppendLog(text);
+    }
+}
+
+int CCommunicateManager::Connect(const std::string& host, int udp) {
+    ExchangeHold hold(*this);
+    m_socket.SetHost(host);
+    if (!udp) {
+        const int connected = m_socket.Connect();
+        g_nLinkState = connected ? kLinkNetwork : kLinkNone;
+        return connected;
+    }
+    if (!m_socket.Connect()) {
+        g_nLinkState = kLinkNone;
+        return 0;
+    }
+    g_nLinkState = kLinkNetwork;
+    if (CmdQZKT(kUnitDevice, kPrefixNone) == 1408 && CmdUDPS(kUnitDevice, kPrefixNone) != 1) {
+        std::string text = GetLangText("CommunicateManager", "MessBox2");
+        if (text.empty()) {
+            text = "The equipment to be connected doesn't support UDP mode, use TCP or UART to connect！";
+        }
+        PostNotice({std::move(text), MsgIcon::None});
+        m_socket.Close();
+        g_nLinkState = kLinkNone;
+        return 0;
+    }
+    const int opened = m_socket.OpenUdp();
+    g_nLinkState = opened ? kLinkNetwork : kLinkNone;
+    return opened;
+}
+
+int CCommunicateManager::OpenSerialLink(int portIndex, int baudRate) {
+    ExchangeHold hold(*this);
+    const int opened = m_serial.Open(portIndex, baudRate, 8, 0, 0);
+    g_nLinkState = opened ? kLinkSerial : kLinkNone;
+    return opened;
+}
+
+void CCommunicateManager::Disconnect() {
+    {
+        ExchangeHold hold(*this);
+        if (m_socket.IsConnected()) {
+            m_socket.Close();
+        }
+        if (m_serial.IsOpen()) {
+            m_serial.Close();
+        }
+        g_nLinkState = kLinkNone;
+        GetLogManager()->SetPath(CLogManager::DisconnectedPath());
+    }
+    // Outside the lock: the handler reaches other managers, which must never wait on the link.
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(m_handlerMutex);
+        handler = m_disconnectHandler;
+    }
+    if (handler) {
+        handler();
+    }
+    g_nViewModeLocked = 0;
+}
+
+int CCommunicateManager::IsConnected() const {
+    return g_nLinkState != kLinkNone ? 1 : 0;
+}
+
+int CCommunicateManager::OnTimer() {
+    return 1;
+}
+
+void CCommunicateManager::EnumSerialPorts(std::string& text) const {
+    for (const SerialPortEntry& port : ListSerialPorts()) {
+        text += ',';
+        text += port.name;
+    }
+}
+
+void CCommunicateManager::SetDevicePort(std::uint16_t port) {
+    m_socket.SetPort(port);
+}
+
+void CCommunicateManager::SetLocalUdpPort(std::uint16_t port) {
+    m_socket.SetLocalUdpPort(port);
+}
+
+void CCommunicateManager::SetDisconnectHandler(std::function<void()> handler) {
+    std::lock_guard lock(m_handlerMutex);
+    m_disconnectHandler = std::move(handler);
+}
+
+CCommunicateManager* GetCommunicateManager() {
+    std::lock_guard lock(g_managerMutex);
+    if (!g_manager) {
+        g_manager = std::make_unique<CCommunicateManager>();
+    }
+    return g_manager.get();
+}
+
+void DestroyCommunicateManager() {
+    std::unique_ptr<CCommunicateManager> old;
+    {
+        std::lock_guard lock(g_managerMutex);
+        old = std::move(g_manager);
+    }
+}
+
+} // namespace quorlen

@@ -1,0 +1,124 @@
+#pragma once
+// The single link to the device: the senders that frame a command, exchange it over the serial port or
+// the network socket, log it and parse the reply; connecting and disconnecting; the exchange lock.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/DeviceSocket.h"
+#include "link/LinkNotice.h"
+#include "link/LinkStatus.h"
+#include "link/SenderKind.h"
+#include "link/SerialPort.h"
+
+namespace quorlen {
+
+class CCommunicateManager {
+public:
+    CCommunicateManager();
+    ~CCommunicateManager();
+    CCommunicateManager(const CCommunicateManager&) = delete;
+    CCommunicateManager& operator=(const CCommunicateManager&) = delete;
+
+    // ---- Link lifecycle ----
+    // TCP, or (udp != 0) TCP identification followed by the UDP socket. 1 connected, 0 not.
+    int Connect(const std::string& host, int udp);
+    // Opens COMn+1 of the serial port list with 8N1. 1 linked, 0 not.
+    int OpenSerialLink(int portIndex, int baudRate);
+    void Disconnect();
+    int IsConnected() const;
+    // Heartbeat hook of the link watch timer; sends nothing.
+    int OnTimer();
+    // Appends ",COMn" for every serial port of the machine.
+    void EnumSerialPorts(std::string& text) const;
+
+    // Device port (default 62452) and local UDP port (default 0: any) of the link socket.
+    void SetDevicePort(std::uint16_t port);
+    void SetLocalUdpPort(std::uint16_t port);
+
+    // Run by Disconnect after the link closed (the task runner marks the device not ready).
+    void SetDisconnectHandler(std::function<void()> handler);
+
+    int GetFastPoll() const { return m_fastPoll.load(); }
+    void SetFastPoll(int on) { m_fastPoll = on; }
+    int GetFunction256() const { return m_function256.load(); }
+    void SetFunction256(int value) { m_function256 = value; }
+
+    // ---- Senders ----
+    // `values` holds argCount arguments in and the parsed reply values out (at most values.size()).
+    // `unit` and `prefixType` give the address prefix. Result: the status (kStatus…, or a value count).
+    int SendCommand(const char* code, std::span<std::int32_t> values, int argCount, int prefixType,
+                    std::uint32_t unit);
+    int SendCommandOnSocket(const char* code, std::span<std::int32_t> values, int argCount, int prefixType,
+                            std::uint32_t unit, CDeviceSocket& socket);
+    int SendCommandPlainArgs(const char* code, std::span<std::int32_t> values, int argCount, int prefixType,
+                             std::uint32_t unit);
+    // `text` (UTF-8) follows a comma when hasText is set; reply values come back one byte each.
+    int SendTextCommand(const char* code, std::string_view text, int hasText, std::span<std::uint8_t> values,
+                        int prefixType, std::uint32_t unit);
+    // Reply values come back as texts (UTF-8), at most 31 device bytes each.
+    int SendTextQuery(const char* code, std::string_view text, std::span<std::string> slots, int prefixType,
+                      std::uint32_t unit);
+    // The raw reply bytes (device encoding) land in `reply`. Result: their count, or kStatusFailure.
+    int SendCommandRawReply(const char* code, std::string_view text, std::string& reply, int prefixType,
+                            std::uint32_t unit);
+    // A ready-made frame; the reply bytes exactly as collected, empty when there is no link or on failure.
+    std::vector<unsigned char> SendRaw(const unsigned char* frame, int length);
+    std::vector<unsigned char> SendRawText(const char* frame, int length);
+
+    // ---- Identity commands of the connect path ----
+    int CmdQZKT(std::uint32_t unit, int prefixType); // value 0 (1408 expected), −1 on failure
+    int CmdUDPS(std::uint32_t unit, int prefixType); // value 0, −1 on failure or more than one value
+
+    // ---- Direct access for callers that exchange on a transport themselves ----
+    // Holds m_csExchange; messages raised meanwhile are shown once this thread's outermost hold ends.
+    class ExchangeHold {
+    public:
+        explicit ExchangeHold(CCommunicateManager& manager);
+        ~ExchangeHold();
+        ExchangeHold(const ExchangeHold&) = delete;
+        ExchangeHold& operator=(const ExchangeHold&) = delete;
+
+    private:
+        CCommunicateManager& m_manager;
+    };
+    CDeviceSocket& LinkSocket() { return m_socket; }
+    CDeviceSocket& ProbeSocket() { return m_probeSocket; }
+    CSerialPort& SerialPort() { return m_serial; }
+
+private:
+    int SendIntegers(SenderKind sender, const char* code, std::span<std::int32_t> values, int argCount,
+                     int prefixType, std::uint32_t unit, CDeviceSocket* socket);
+    // One framed exchange on the serial port when it is open, else on the link socket; nothing when
+    // neither is up. Reply bytes land in `reply`.
+    std::optional<int> ExchangeFramed(const std::string& request, std::size_t replyCapacity, const char* code,
+                                      std::string& reply);
+    void LogText(std::string_view text);
+    void PostNotice(LinkNotice notice);
+    void EnterExchange();
+    void LeaveExchange();
+
+    std::atomic<int> m_function256{0};
+    CSerialPort m_serial;
+    CDeviceSocket m_socket;
+    std::atomic<int> m_fastPoll{0};
+    CDeviceSocket m_probeSocket;
+    std::recursive_mutex m_csExchange;
+
+    std::vector<LinkNotice> m_pendingNotices; // guarded by m_csExchange
+    std::mutex m_handlerMutex;
+    std::function<void()> m_disconnectHandler;
+};
+
+// The process-wide manager, created on first use; Destroy deletes it and the next Get makes a new one.
+CCommunicateManager* GetCommunicateManager();
+void DestroyCommunicateManager();
+
+} // namespace quorlen

@@ -1,0 +1,375 @@
+#include "link/DeviceSocket.h"
+
+// Boost 1.74's asio uses std::exchange without including <utility> itself.
+#include <utility>
+
+#include <atomic>
+#include <boost/asio.hpp>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "app/base/LogManager.h"
+#include "link/LinkStatus.h"
+#include "link/ReplyCollector.h"
+#include "platform/Waits.h"
+
+namespace quorlen {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using udp = asio::ip::udp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::size_t kReceiveChunk = 2048;
+constexpr std::size_t kGreetingBytes = 1024;
+constexpr int kRawReceives = 4;
+
+enum class Received { Data, Closed, Failed };
+
+bool mentions(std::string_view request, std::string_view word) {
+    return request.find(word) != std::string_view::npos;
+}
+
+} // namespace
+
+struct CDeviceSocket::Impl {
+    asio::io_context io;
+    tcp::socket tcpSocket{io};
+    udp::socket udpSocket{io};
+    udp::endpoint device;
+
+    mutable std::mutex settingsMutex;
+    std::string host;
+    std::uint16_t port = kDefaultDevicePort;
+    std::uint16_t localUdpPort = 0;
+
+    std::atomic<int> connected{0};
+    std::atomic<int> isUdp{0};
+
+    std::mutex noticeMutex;
+    std::function<void(LinkNotice)> sink;
+    std::vector<LinkNotice> notices;
+
+    void Notify(LinkNotice notice) {
+        std::function<void(LinkNotice)> s;
+        {
+            std::lock_guard lock(noticeMutex);
+            s = sink;
+            if (!s) {
+                notices.push_back(std::move(notice));
+                return;
+            }
+        }
+        s(std::move(notice));
+    }
+
+    // Runs the operation started just before until it completes or the time is up; an unfinished
+    // operation is cancelled and its handler drained, so nothing outlives the call.
+    bool RunFor(const bool& done, std::chrono::milliseconds timeout) {
+        io.restart();
+        io.run_for(timeout);
+        if (done) {
+            return true;
+        }
+        boost::system::error_code ignored;
+        tcpSocket.cancel(ignored);
+        udpSocket.cancel(ignored);
+        io.restart();
+        io.run();
+        return false;
+    }
+
+    bool Send(std::string_view bytes, bool all) {
+        bool done = false;
+        boost::system::error_code ec;
+        std::size_t sent = 0;
+        auto handler = [&](const boost::system::error_code& e, std::size_t n) {
+            ec = e;
+            sent = n;
+            done = true;
+        };
+        const auto buffer = asio::buffer(bytes.data(), bytes.size());
+        if (isUdp) {
+            udpSocket.async_send_to(buffer, device, handler);
+        } else if (all) {
+            asio::async_write(tcpSocket, buffer, handler);
+        } else {
+            tcpSocket.async_write_some(buffer, handler);
+        }
+        if (!RunFor(done, GetWaits().connectIo) || ec) {
+            return false;
+        }
+        return all ? sent == bytes.size() : sent > 0;
+    }
+
+    // One receive of at most `max` bytes before `deadline`. Over UDP only the device's datagrams count.
+    Received Receive(char* buffer, std::size_t max, Clock::time_point deadline, std::size_t& got) {
+        got = 0;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                return Received::Failed;
+            }
+            bool done = false;
+            boost::system::error_code ec;
+            udp::endpoint sender;
+            auto handler = [&](const boost::system::error_code& e, std::size_t n) {
+                ec = e;
+                got = n;
+                done = true;
+            };
+            if (isUdp) {
+                udpSocket.async_receive_from(asio::buffer(buffer, max), sender, handler);
+            } else {
+                tcpSocket.async_read_some(asio::buffer(buffer, max), handler);
+            }
+            if (!RunFor(done, left)) {
+                return Received::Failed;
+            }
+            if (ec == asio::error::eof) {
+                return Received::Closed;
+            }
+            if (ec == asio::error::interrupted || ec == asio::error::would_block) {
+                continue;
+            }
+            if (ec) {
+                return Received::Failed;
+            }
+            if (isUdp && sender != device) {
+                continue; // someone else's datagram
+            }
+            return got == 0 ? Received::Closed : Received::Data;
+        }
+    }
+
+    void CloseSockets() {
+        boost::system::error_code ignored;
+        if (tcpSocket.is_open()) {
+            tcpSocket.shutdown(tcp::socket::shutdown_both, ignored);
+            tcpSocket.close(ignored);
+        }
+        udpSocket.close(ignored);
+        connected = 0;
+        isUdp = 0;
+    }
+
+    int Framed(const unsigned char* request, std::size_t length, std::string& reply, std::size_t capacity,
+               std::string_view code, bool anyName, bool logHex);
+};
+
+CDeviceSocket::CDeviceSocket() : m_impl(std::make_unique<Impl>()) {}
+
+CDeviceSocket::~CDeviceSocket() {
+    m_impl->CloseSockets();
+}
+
+void CDeviceSocket::SetHost(const std::string& host) {
+    std::lock_guard lock(m_impl->settingsMutex);
+    m_impl->host = host;
+}
+
+std::string CDeviceSocket::GetHost() const {
+    std::lock_guard lock(m_impl->settingsMutex);
+    return m_impl->host;
+}
+
+void CDeviceSocket::SetPort(std::uint16_t port) {
+    std::lock_guard lock(m_impl->settingsMutex);
+    m_impl->port = port;
+}
+
+std::uint16_t CDeviceSocket::GetPort() const {
+    std::lock_guard lock(m_impl->settingsMutex);
+    return m_impl->port;
+}
+
+void CDeviceSocket::SetLocalUdpPort(std::uint16_t port) {
+    std::lock_guard lock(m_impl->settingsMutex);
+    m_impl->localUdpPort = port;
+}
+
+int CDeviceSocket::Connect() {
+    Impl& s = *m_impl;
+    s.CloseSockets();
+    boost::system::error_code ec;
+    const auto address = asio::ip::make_address_v4(GetHost(), ec);
+    if (ec) {
+        return 0;
+    }
+    s.tcpSocket.open(tcp::v4(), ec);
+    if (ec) {
+        return 0;
+    }
+    bool done = false;
+    s.tcpSocket.async_connect(tcp::endpoint(address, GetPort()), [&](const boost::system::error_code& e) {
+        ec = e;
+        done = true;
+    });
+    if (!s.RunFor(done, GetWaits().connectWindow) || ec) {
+        s.CloseSockets();
+        return 0;
+    }
+    s.connected = 1;
+    GetLogManager()->AppendLog("connect success");
+    std::this_thread::sleep_for(GetWaits().greetingPause);
+    // The greeting carries nothing the link needs; a device without one connects all the same.
+    char greeting[kGreetingBytes];
+    std::size_t got = 0;
+    (void)s.Receive(greeting, sizeof greeting, Clock::now() + GetWaits().connectIo, got);
+    return s.connected;
+}
+
+int CDeviceSocket::OpenUdp() {
+    Impl& s = *m_impl;
+    boost::system::error_code ec;
+    const auto address = asio::ip::make_address_v4(GetHost(), ec);
+    // The identification connection is not needed once the datagram socket takes over.
+    s.CloseSockets();
+    if (ec) {
+        return 0;
+    }
+    s.udpSocket.open(udp::v4(), ec);
+    if (ec) {
+        return 0;
+    }
+    std::uint16_t local = 0;
+    {
+        std::lock_guard lock(s.settingsMutex);
+        local = s.localUdpPort;
+    }
+    if (local != 0) {
+        s.udpSocket.bind(udp::endpoint(asio::ip::address_v4::any(), local), ec);
+        if (ec) {
+            s.CloseSockets();
+            return 0;
+        }
+    }
+    s.device = udp::endpoint(address, GetPort());
+    s.isUdp = 1;
+    s.connected = 1;
+    return 1;
+}
+
+int CDeviceSocket::Close() {
+    m_impl->CloseSockets();
+    return 1;
+}
+
+int CDeviceSocket::IsConnected() const {
+    return m_impl->connected;
+}
+
+int CDeviceSocket::IsUdp() const {
+    return m_impl->isUdp;
+}
+
+int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, std::string& reply,
+                            std::size_t capacity) {
+    Impl& s = *m_impl;
+    reply.clear();
+    if (!s.connected) {
+        return 0;
+    }
+    const std::string_view req(reinterpret_cast<const char*>(request), length);
+    (void)s.Send(req, false);
+    const Waits waits = GetWaits();
+    const auto timeout = mentions(req, "SAVE") || mentions(req, "SVBG") ? waits.saveExchange : waits.exchange;
+    char chunk[kReceiveChunk];
+    for (int receives = 1;; ++receives) {
+        const std::size_t room = std::min(kReceiveChunk, capacity - std::min(capacity, reply.size()));
+        std::size_t got = 0;
+        if (room == 0 || s.Receive(chunk, room, Clock::now() + timeout, got) != Received::Data) {
+            break;
+        }
+        reply.append(chunk, got);
+        const std::string_view head = std::string_view(reply).substr(0, kReceiveChunk);
+        if (reply.size() >= kReceiveChunk || head.find('>') != std::string_view::npos) {
+            break;
+        }
+        std::this_thread::sleep_for(waits.rawRetryPause);
+        if (receives == kRawReceives) {
+            break;
+        }
+    }
+    return static_cast<int>(reply.size());
+}
+
+int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length, std::string& reply,
+                                std::size_t capacity, std::string_view code, bool anyName, bool logHex) {
+    reply.clear();
+    if (!connected) {
+        return kStatusFailure;
+    }
+    const std::string_view req(reinterpret_cast<const char*>(request), length);
+    CReplyCollector collector(
+        {FrameKindOf(req), capacity, true, anyName ? std::string() : std::string(code)});
+    if (logHex && !isUdp) {
+        std::string line;
+        line.reserve(length * 5);
+        char hex[8];
+        for (std::size_t i = 0; i < length; ++i) {
+            std::snprintf(hex, sizeof hex, "0x%02X,", request[i]);
+            line += hex;
+        }
+        GetLogManager()->AppendLog(line);
+    }
+    if (!Send(req, anyName)) {
+        if (!anyName) {
+            Notify(DeviceUnreachableNotice(MsgIcon::None));
+        }
+        return kStatusFailure;
+    }
+    const Waits waits = GetWaits();
+    const auto timeout = mentions(req, "SAVE") ? waits.saveExchange : waits.exchange;
+    char chunk[kReceiveChunk];
+    for (;;) {
+        std::size_t got = 0;
+        if (Receive(chunk, sizeof chunk, Clock::now() + timeout, got) != Received::Data) {
+            break;
+        }
+        const auto state = collector.Feed(std::string_view(chunk, got));
+        reply = collector.Frame();
+        if (state == CReplyCollector::State::Complete) {
+            return static_cast<int>(reply.size());
+        }
+        if (state == CReplyCollector::State::Overflow) {
+            return kStatusFailure;
+        }
+    }
+    reply = collector.Frame();
+    GetLogManager()->AppendLog("超时跳出");
+    CloseSockets();
+    g_nLinkState = kLinkNone;
+    Notify(DeviceUnreachableNotice(MsgIcon::Error));
+    return kStatusFailure;
+}
+
+int CDeviceSocket::TransactFramed(const unsigned char* request, std::size_t length, std::string& reply,
+                                  std::size_t capacity, std::string_view code) {
+    return m_impl->Framed(request, length, reply, capacity, code, false, false);
+}
+
+int CDeviceSocket::TransactFramedAnyName(const unsigned char* request, std::size_t length, std::string& reply,
+                                         std::size_t capacity) {
+    return m_impl->Framed(request, length, reply, capacity, {}, true, false);
+}
+
+int CDeviceSocket::TransactBinary(const unsigned char* request, std::size_t length, std::string& reply,
+                                  std::size_t capacity) {
+    return m_impl->Framed(request, length, reply, capacity, {}, true, true);
+}
+
+void CDeviceSocket::SetNoticeSink(std::function<void(LinkNotice)> sink) {
+    std::lock_guard lock(m_impl->noticeMutex);
+    m_impl->sink = std::move(sink);
+}
+
+std::vector<LinkNotice> CDeviceSocket::TakeNotices() {
+    std::lock_guard lock(m_impl->noticeMutex);
+    return std::exchange(m_impl->notices, {});
+}
+
+} // namespace quorlen

@@ -1,0 +1,63 @@
+#pragma once
+// The network transport: a TCP connection to the device, or a UDP socket that talks only to it.
+// Callers hold the exchange lock of the communication manager around every call but the two getters.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/LinkNotice.h"
+
+namespace quorlen {
+
+class CDeviceSocket {
+public:
+    CDeviceSocket();
+    ~CDeviceSocket();
+    CDeviceSocket(const CDeviceSocket&) = delete;
+    CDeviceSocket& operator=(const CDeviceSocket&) = delete;
+
+    // Dotted IPv4 address of the device.
+    void SetHost(const std::string& host);
+    std::string GetHost() const;
+    void SetPort(std::uint16_t port);
+    std::uint16_t GetPort() const;
+    // Local port of the UDP socket; 0 lets the system choose.
+    void SetLocalUdpPort(std::uint16_t port);
+
+    // TCP connect within the connection window, then the device's greeting is read and dropped.
+    // Returns the connected flag.
+    int Connect();
+    // Replaces the TCP connection by a UDP socket aimed at the device. 1 when created.
+    int OpenUdp();
+    int Close();
+    int IsConnected() const;
+    int IsUdp() const;
+
+    // Raw exchange: up to four receives until a ">" arrives; never closes the link. Returns the number of
+    // reply bytes collected (0 when not connected or nothing came).
+    int Transact(const unsigned char* request, std::size_t length, std::string& reply, std::size_t capacity);
+    // One request, one reply frame that contains `code`. Returns the frame length or 0x10000; a silent or
+    // closed peer closes the link. `reply` receives what was collected, also on failure.
+    int TransactFramed(const unsigned char* request, std::size_t length, std::string& reply,
+                       std::size_t capacity, std::string_view code);
+    // As TransactFramed, complete at the first frame whatever it answers; a failed send is silent.
+    int TransactFramedAnyName(const unsigned char* request, std::size_t length, std::string& reply,
+                              std::size_t capacity);
+    // As TransactFramedAnyName, with the request logged byte by byte in hexadecimal.
+    int TransactBinary(const unsigned char* request, std::size_t length, std::string& reply,
+                       std::size_t capacity);
+
+    // Where messages raised by exchanges go; without a sink they wait for TakeNotices.
+    void SetNoticeSink(std::function<void(LinkNotice)> sink);
+    std::vector<LinkNotice> TakeNotices();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace quorlen

@@ -1,0 +1,47 @@
+#pragma once
+// Status codes of the senders, prefix types and the unit value of the device as a whole.
+#include <atomic>
+#include <cstdint>
+
+namespace quorlen {
+
+// Failure: no link, no transport, send error, time-out, lost connection, a reply without the command code.
+constexpr int kStatusFailure = 0x10000;
+// The device answered "RTER"; its error code is value 0.
+constexpr int kStatusDeviceError = 0x10001;
+constexpr int kStatusOk = 0;          // "RTOK"
+constexpr int kStatusRefused = -2;    // "RTNS"
+constexpr int kStatusNoLink = -3;     // "NOLK", text commands only
+constexpr int kStatusNoPassword = -4; // "NOPW", text commands only
+
+// Negative statuses carry this bit as well (two's complement), so every refusal counts as a failure here.
+inline bool IsFailureStatus(int status) {
+    return (status & kStatusFailure) != 0;
+}
+
+// Requests to the device as a whole; with prefix type 1 this value never reaches the wire.
+constexpr std::uint32_t kUnitDevice = 0x5802;
+
+// Prefix types: which letter follows the unit value in the request's address prefix.
+constexpr int kPrefixNone = 1;   // no prefix
+constexpr int kPrefixInput = 2;  // "%dX" / "%d.%dX"
+constexpr int kPrefixOutput = 3; // "%dY"
+constexpr int kPrefixP = 4;
+constexpr int kPrefixQ = 5;
+constexpr int kPrefixR = 6;
+constexpr int kPrefixT = 7;
+constexpr int kPrefixG = 8;
+
+// Link states of g_nLinkState.
+constexpr int kLinkNone = 0;
+constexpr int kLinkNetwork = 1;
+constexpr int kLinkSerial = 2;
+
+constexpr std::uint16_t kDefaultDevicePort = 62452;
+
+// 0 no link, 1 network (TCP or UDP), 2 serial. Read anywhere; written under the exchange lock.
+extern std::atomic<int> g_nLinkState;
+// 1 while the connected device's type fixes the view mode.
+extern std::atomic<int> g_nViewModeLocked;
+
+} // namespace quorlen

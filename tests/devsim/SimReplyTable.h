@@ -1,0 +1,89 @@
+#pragma once
+// What the simulated device answers: a table from command code to reply template or handler, faults
+// injected for coming requests, and the record of every request. Transports feed it parsed frames.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorlen {
+
+struct SimRequest {
+    enum class Via { Tcp, Udp, Serial };
+    Via via = Via::Tcp;
+    std::string bytes;             // the whole frame as received
+    bool binary = false;           // "<" 0xC3 frame
+    std::string prefix;            // "3X", "5.3X", "2P"; empty without one
+    std::string code;              // four-letter command code; empty for binary frames
+    std::vector<std::string> args; // the fields after the code, split on ","
+};
+
+enum class SimFault {
+    Silence,         // no reply
+    Refuse,          // "<CODE,RTNS>"
+    DeviceError,     // "<CODE,RTER,n>", n from the parameter (default 7)
+    NoLink,          // "<CODE,NOLK>"
+    NoPassword,      // "<CODE,NOPW>"
+    CloseConnection, // the TCP connection is closed instead of answering
+    SplitReply,      // the reply leaves in pieces of the parameter's size (default 1 byte) as separate writes
+    NoiseBefore,     // the parameter (default "\r\n#?") precedes the reply
+    StaleBefore, // the parameter (default "<GOPS,9,9>") precedes the reply: a late answer to another request
+    ForeignDatagram, // over UDP, the parameter (default the refusal) first comes from another port
+};
+
+// How one reply leaves: its pieces in order, or the connection closed instead; over UDP optionally a
+// datagram from another port first.
+struct SimDelivery {
+    std::vector<std::string> pieces;
+    bool close = false;
+    std::optional<std::string> foreign;
+};
+
+class SimReplyTable {
+public:
+    // The reply bytes, or nothing for silence.
+    using Handler = std::function<std::optional<std::string>(const SimRequest&)>;
+
+    // Starts with the identity answers of a device that this program serves.
+    SimReplyTable();
+
+    void On(const std::string& code, const std::string& replyTemplate);
+    void On(const std::string& code, Handler handler);
+    void OnBinary(Handler handler);
+    void SetSilent(bool silent);
+    void InjectFault(SimFault fault, const std::string& code, std::optional<std::string> parameter);
+
+    // Records the request and decides the answer; nothing means no answer at all.
+    std::optional<SimDelivery> Respond(const SimRequest& request);
+
+    std::vector<SimRequest> Requests() const;
+    std::size_t RequestCount() const;
+    void ClearRequests();
+    bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+
+    // Frames are parsed into prefix, code and arguments the way the device reads them.
+    static SimRequest ParseRequest(const std::string& frame, SimRequest::Via via);
+
+private:
+    struct FaultEntry {
+        SimFault fault;
+        std::string code;
+        std::optional<std::string> parameter;
+    };
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_arrived;
+    std::map<std::string, Handler> m_handlers;
+    Handler m_binaryHandler;
+    bool m_silent = false;
+    std::deque<FaultEntry> m_faults;
+    std::vector<SimRequest> m_requests;
+};
+
+} // namespace quorlen
