@@ -77,6 +77,16 @@ public:
     int CmdQZKT(std::uint32_t unit, int prefixType); // value 0 (1408 expected), −1 on failure
     int CmdUDPS(std::uint32_t unit, int prefixType); // value 0, −1 on failure or more than one value
 
+    // ---- Command catalogue: one declaration file and one source file per family ----
+#include "link/CommunicateManager_Window.inc"
+#include "link/CommunicateManager_Scene.inc"
+#include "link/CommunicateManager_Wall.inc"
+#include "link/CommunicateManager_Input.inc"
+#include "link/CommunicateManager_Output.inc"
+#include "link/CommunicateManager_Preview.inc"
+#include "link/CommunicateManager_Overlay.inc"
+#include "link/CommunicateManager_Identity.inc"
+
     // ---- Direct access for callers that exchange on a transport themselves ----
     // Holds m_csExchange; messages raised meanwhile are shown once this thread's outermost hold ends.
     class ExchangeHold {
