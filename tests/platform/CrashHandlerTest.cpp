@@ -76,7 +76,7 @@ int overflowStack(int depth) {
 }
 
 void writeThroughNull() {
-    int* volatile target = nullptr;
+    volatile int* volatile target = nullptr; // both volatile, or the optimiser drops the store
     *target = 42;
 }
 
