@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "link/DeviceSocket.h"
+#include "link/LanDevice.h"
 #include "link/LinkNotice.h"
 #include "link/LinkStatus.h"
 #include "link/SenderKind.h"
@@ -86,6 +87,12 @@ public:
 #include "link/CommunicateManager_Preview.inc"
 #include "link/CommunicateManager_Overlay.inc"
 #include "link/CommunicateManager_Identity.inc"
+
+    // ---- LAN discovery ----
+    // Sweeps the local /24 network (GetLanDiscoverySettings) and probes every host that answered; the
+    // devices found fill `devices` from the start and `count` says how many. Without a local address the
+    // operator is told and `count` stays as it was. Holds the exchange lock for the probes.
+    void DiscoverDevices(std::span<tagLanDevice> devices, int& count);
 
     // ---- Direct access for callers that exchange on a transport themselves ----
     // Holds m_csExchange; messages raised meanwhile are shown once this thread's outermost hold ends.

@@ -222,6 +222,39 @@ int CDeviceSocket::Connect() {
     return s.connected;
 }
 
+int CDeviceSocket::Probe(std::string& greeting) {
+    Impl& s = *m_impl;
+    greeting.clear();
+    s.CloseSockets();
+    boost::system::error_code ec;
+    const auto address = asio::ip::make_address_v4(GetHost(), ec);
+    if (ec) {
+        return 0;
+    }
+    s.tcpSocket.open(tcp::v4(), ec);
+    if (ec) {
+        return 0;
+    }
+    bool done = false;
+    s.tcpSocket.async_connect(tcp::endpoint(address, GetPort()), [&](const boost::system::error_code& e) {
+        ec = e;
+        done = true;
+    });
+    if (!s.RunFor(done, GetWaits().connectWindow) || ec) {
+        s.CloseSockets();
+        return 0;
+    }
+    s.connected = 1;
+    GetLogManager()->AppendLog("connect success");
+    char buffer[kGreetingBytes];
+    std::size_t got = 0;
+    if (s.Receive(buffer, sizeof buffer, Clock::now() + GetWaits().probeGreeting, got) == Received::Data) {
+        greeting.assign(buffer, got);
+    }
+    GetLogManager()->AppendLog("connect over");
+    return s.connected;
+}
+
 int CDeviceSocket::OpenUdp() {
     Impl& s = *m_impl;
     boost::system::error_code ec;

@@ -31,6 +31,9 @@ public:
     // TCP connect within the connection window, then the device's greeting is read and dropped.
     // Returns the connected flag.
     int Connect();
+    // A discovery probe: TCP connect within the connection window, then one read of at most 1024 bytes of
+    // the host's greeting into `greeting` (empty when none came). Returns the connected flag.
+    int Probe(std::string& greeting);
     // Replaces the TCP connection by a UDP socket aimed at the device. 1 when created.
     int OpenUdp();
     int Close();

@@ -26,6 +26,9 @@ struct Waits {
     int serialFastPollCount{21};
     ms passThroughWriteBase{1000};   // write time-out of the pass-through port: this plus
     ms passThroughWritePerByte{1000}; // this for every byte of the write
+    ms probeGreeting{6000};           // a probed host's greeting during LAN discovery
+    ms udpReceive{500};               // one receive of the discovery datagrams
+    ms popupCheck{1000};              // between the looks for a transfer's popup before it is closed
 };
 
 // A copy of the current waits; cheap enough for every exchange.

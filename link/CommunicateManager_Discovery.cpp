@@ -1,0 +1,69 @@
+// LAN discovery, method A: the sweep of the local network, then a probe of every host that answered.
+#include "app/base/LangText.h"
+#include "link/CommunicateManager.h"
+#include "link/LanDiscoverySettings.h"
+#include "link/LanSweep.h"
+#include "platform/UiNotifier.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr int kModelAnswer = 1408;
+
+bool greets(const std::string& greeting, const std::optional<std::string>& secondBanner) {
+    if (greeting.find("QZKT1408") != std::string::npos) {
+        return true;
+    }
+    return secondBanner && !secondBanner->empty() && greeting.find(*secondBanner) != std::string::npos;
+}
+
+} // namespace
+
+void CCommunicateManager::DiscoverDevices(std::span<tagLanDevice> devices, int& count) {
+    const LanDiscoverySettings settings = GetLanDiscoverySettings();
+    const auto local = ResolveLocalIpAddress(settings);
+    if (!local) {
+        std::string text = GetLangText("CommunicateManager", "MessBox1");
+        if (text.empty()) {
+            text = "Error! Failed in reading device IP address！";
+        }
+        GetUiNotifier()->MessageBox(text, {}, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    CLanSweep sweep(*local, settings.devicePort);
+    sweep.Run();
+    const std::vector<tagLanDevice> hosts = sweep.Hosts();
+
+    count = 0;
+    ExchangeHold hold(*this);
+    const int linkState = g_nLinkState;
+    for (const tagLanDevice& host : hosts) {
+        if (static_cast<std::size_t>(count) >= devices.size()) {
+            break;
+        }
+        m_probeSocket.SetHost(host.address);
+        m_probeSocket.SetPort(settings.devicePort);
+        std::string greeting;
+        if (m_probeSocket.Probe(greeting)) {
+            // The senders refuse to work without a link.
+            g_nLinkState = kLinkNetwork;
+            if (greets(greeting, settings.secondBanner) &&
+                CmdQZKTOnSocket(kUnitDevice, kPrefixNone, m_probeSocket) == kModelAnswer) {
+                // −1 is the failed query; no device this program serves has that value.
+                const int value = CmdRDFNOnSocket(kUnitDevice, kPrefixNone, m_probeSocket);
+                if (value != -1) {
+                    tagLanDevice& found = devices[static_cast<std::size_t>(count++)];
+                    found = host;
+                    found.deviceType =
+                        static_cast<std::int32_t>((static_cast<std::uint32_t>(value) >> 24) & 0xFF);
+                }
+            }
+        }
+        m_probeSocket.Close();
+        g_nLinkState = kLinkNone;
+    }
+    g_nLinkState = linkState;
+}
+
+} // namespace quorlen

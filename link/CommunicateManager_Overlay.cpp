@@ -1,0 +1,257 @@
+// Subtitle groups, input logos and wall backgrounds.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/AyncSendQueue.h"
+#include "link/CommandConventions.h"
+#include "link/CommunicateManager.h"
+#include "link/IntReply.h"
+
+namespace quorlen {
+
+namespace {
+
+// Payload bytes per upload frame.
+constexpr std::size_t kChunkBytes = 384;
+// Replies of uploads and of text commands are short acknowledgements.
+constexpr std::size_t kUploadReplyBytes = 2047;
+constexpr std::size_t kTextReplyValues = 64;
+// GTLP answers the group key and twelve values.
+constexpr std::size_t kGroupSlots = 64;
+constexpr std::size_t kGroupValues = 13;
+constexpr std::size_t kLogoValues = 7;
+
+// "<group><letter>"; subtitles exist on walls 0 to 5 only, and a key without its letter would address
+// something else, so other walls get no key.
+std::optional<std::string> GroupKey(int groupNumber, int wall) {
+    if (wall < 0 || wall > 5) {
+        return std::nullopt;
+    }
+    return FormatWallId(groupNumber, wall);
+}
+
+std::string JoinValues(const std::string& head, std::initializer_list<std::int32_t> values) {
+    std::string text = head;
+    for (const std::int32_t v : values) {
+        text += ',';
+        text += std::to_string(v);
+    }
+    return text;
+}
+
+// A subtitle text command: the key, then the values. The sender's status, or kStatusFailure for a wall
+// without subtitles.
+int SendGroupText(CCommunicateManager& link, const char* code, std::uint32_t unit, int prefixType, int wall,
+                  int groupNumber, std::initializer_list<std::int32_t> values) {
+    const auto key = GroupKey(groupNumber, wall);
+    if (!key) {
+        return kStatusFailure;
+    }
+    std::vector<std::uint8_t> replyValues(kTextReplyValues);
+    return link.SendTextCommand(code, JoinValues(*key, values), 1, replyValues, prefixType, unit);
+}
+
+// Header (up to and including the offset's comma), the quoted count, the raw bytes, ">".
+std::string ChunkFrame(const std::string& head, std::span<const unsigned char> bytes, std::size_t offset) {
+    const std::size_t n = std::min(kChunkBytes, bytes.size() - offset);
+    std::string frame = head + std::to_string(offset + 1) + ",\"" + std::to_string(n) + "\"";
+    frame.append(reinterpret_cast<const char*>(bytes.data() + offset), n);
+    frame += '>';
+    return frame;
+}
+
+bool Accepted(const std::string& reply) {
+    return reply.find("RTOK") != std::string::npos;
+}
+
+// The slot text read the way the device's numbers are written: sign and leading digits, 0 when none.
+std::int32_t SlotValue(const std::string& slot) {
+    return static_cast<std::int32_t>(std::strtoll(slot.c_str(), nullptr, 10));
+}
+
+} // namespace
+
+int CCommunicateManager::CmdSTLE(std::uint32_t unit, int prefixType, int wall, int groupNumber, int enable) {
+    return SendGroupText(*this, "STLE", unit, prefixType, wall, groupNumber, {enable}) & kStatusFailure;
+}
+
+int CCommunicateManager::CmdSTLP(std::uint32_t unit, int prefixType, int wall, int groupNumber, int x,
+                                 int y) {
+    return SendGroupText(*this, "STLP", unit, prefixType, wall, groupNumber, {x, y}) & kStatusFailure;
+}
+
+int CCommunicateManager::CmdSTLM(std::uint32_t unit, int prefixType, int wall, int groupNumber, int movement,
+                                 int speed) {
+    return SendGroupText(*this, "STLM", unit, prefixType, wall, groupNumber, {movement, speed}) &
+           kStatusFailure;
+}
+
+int CCommunicateManager::CmdSTLB(std::uint32_t unit, int prefixType, int wall, int groupNumber, int value1,
+                                 int value2) {
+    return SendGroupText(*this, "STLB", unit, prefixType, wall, groupNumber, {value1, value2}) &
+           kStatusFailure;
+}
+
+int CCommunicateManager::CmdSTLR(std::uint32_t unit, int prefixType, int wall, int groupNumber, int value) {
+    return SendGroupText(*this, "STLR", unit, prefixType, wall, groupNumber, {value}) & kStatusFailure;
+}
+
+// The queued three: the sender answers 0 as soon as the frame is queued.
+int CCommunicateManager::CmdSTLT(std::uint32_t unit, int prefixType, int wall, int group, int width,
+                                 int height, int value) {
+    return SendGroupText(*this, "STLT", unit, prefixType, wall, group + 1, {width, height, value});
+}
+
+int CCommunicateManager::CmdSTLTEx(std::uint32_t unit, int prefixType, int wall, int group, int width,
+                                   int height, int x, int y, int value) {
+    return SendGroupText(*this, "STLT", unit, prefixType, wall, group + 1, {width, height, x, y, value});
+}
+
+int CCommunicateManager::CmdSTLZ(std::uint32_t unit, int prefixType, int wall, int group, int value1,
+                                 int value2) {
+    return SendGroupText(*this, "STLZ", unit, prefixType, wall, group + 1, {value1, value2});
+}
+
+int CCommunicateManager::CmdSTLC(std::uint32_t unit, int prefixType, int wall, int group,
+                                 std::int32_t colour1, std::int32_t colour2) {
+    return SendGroupText(*this, "STLC", unit, prefixType, wall, group + 1, {colour1, colour2});
+}
+
+int CCommunicateManager::CmdWTLD(std::uint32_t /*unit*/, int /*prefixType*/, int wall, int group,
+                                 std::span<const unsigned char> picture) {
+    const auto key = GroupKey(group + 1, wall);
+    if (!key) {
+        return kStatusFailure;
+    }
+    const std::string head = "<WTLD," + *key + ",";
+    for (std::size_t offset = 0; offset < picture.size(); offset += kChunkBytes) {
+        const std::string frame = ChunkFrame(head, picture, offset);
+        {
+            ExchangeHold hold(*this);
+            if (g_nLinkState == kLinkNone) {
+                return kStatusFailure;
+            }
+            if (m_serial.IsOpen()) {
+                std::string reply;
+                m_serial.TransactBinary(reinterpret_cast<const unsigned char*>(frame.data()), frame.size(),
+                                        reply, kUploadReplyBytes);
+                if (!Accepted(reply)) {
+                    return kStatusRefused;
+                }
+                continue;
+            }
+            if (!m_socket.IsConnected()) {
+                return kStatusFailure;
+            }
+        }
+        // Queued outside the lock: a full queue waits for its worker, which needs the lock.
+        GetAyncSendQueue()->Push(CAyncSendQueue::Frame(frame.begin(), frame.end()));
+    }
+    return 0;
+}
+
+int CCommunicateManager::CmdWLGD(std::uint32_t unit, int /*prefixType*/,
+                                 std::span<const unsigned char> picture) {
+    const std::string head = "<" + FormatSourceText(unit) + "X,WLGD,";
+    for (std::size_t offset = 0; offset < picture.size(); offset += kChunkBytes) {
+        const std::string frame = ChunkFrame(head, picture, offset);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(frame.data());
+        // Held per frame: other threads' exchanges may run between the frames of a long upload.
+        ExchangeHold hold(*this);
+        if (g_nLinkState == kLinkNone) {
+            return kStatusFailure;
+        }
+        std::string reply;
+        if (m_serial.IsOpen()) {
+            m_serial.TransactBinary(bytes, frame.size(), reply, kUploadReplyBytes);
+        } else if (m_socket.IsConnected()) {
+            m_socket.TransactBinary(bytes, frame.size(), reply, kUploadReplyBytes);
+        } else {
+            return kStatusFailure;
+        }
+        // A silent or closed peer ends the link: that is a lost link, not a refused frame.
+        if (g_nLinkState == kLinkNone) {
+            return kStatusFailure;
+        }
+        if (!Accepted(reply)) {
+            return kStatusRefused;
+        }
+    }
+    return 0;
+}
+
+int CCommunicateManager::CmdGTLN(std::uint32_t unit, int prefixType, int wall, int& count) {
+    const IntReply reply = IntReply::Ask(*this, "GTLN", {wall + 1}, prefixType, unit);
+    if (!reply.Has(2)) {
+        count = 0;
+        return -1;
+    }
+    count = reply[1];
+    return 0;
+}
+
+int CCommunicateManager::CmdGBGN(std::uint32_t unit, int prefixType, int wall, int& state) {
+    const IntReply reply = IntReply::Ask(*this, "GBGN", {wall + 1}, prefixType, unit);
+    if (!reply.Has(2)) {
+        state = 0;
+        return -1;
+    }
+    state = reply[1];
+    return 0;
+}
+
+int CCommunicateManager::CmdGTLP(std::uint32_t unit, int prefixType, int wall, int group,
+                                 std::span<std::int32_t, 12> record) {
+    const auto key = GroupKey(group + 1, wall);
+    if (!key) {
+        return kStatusFailure;
+    }
+    std::vector<std::string> slots(kGroupSlots);
+    const int status = SendTextQuery("GTLP", *key, slots, prefixType, unit);
+    if (IsFailureStatus(status) || status < static_cast<int>(kGroupValues)) {
+        return kStatusFailure;
+    }
+    // The device sends the background transparency fourth; the record keeps it last.
+    for (std::size_t i = 0; i < 3; ++i) {
+        record[i] = SlotValue(slots[i + 1]);
+    }
+    for (std::size_t i = 3; i < 11; ++i) {
+        record[i] = SlotValue(slots[i + 2]);
+    }
+    record[11] = SlotValue(slots[4]);
+    return 0;
+}
+
+int CCommunicateManager::CmdSLGE(std::uint32_t unit, int prefixType, int show) {
+    return ResultF(IntReply::Ask(*this, "SLGE", {show}, prefixType, unit).Status());
+}
+
+int CCommunicateManager::CmdSLGP(std::uint32_t unit, int prefixType, int x, int y) {
+    std::vector<std::uint8_t> replyValues(kTextReplyValues);
+    const std::string text = std::to_string(x) + "," + std::to_string(y);
+    return ResultF(SendTextCommand("SLGP", text, 1, replyValues, prefixType, unit));
+}
+
+int CCommunicateManager::CmdSLGB(std::uint32_t unit, int prefixType, int transparency) {
+    return ResultF(IntReply::Ask(*this, "SLGB", {transparency}, prefixType, unit).Status());
+}
+
+int CCommunicateManager::CmdSLGZ(std::uint32_t unit, int prefixType, int width, int height) {
+    return ResultF(IntReply::Ask(*this, "SLGZ", {width, height}, prefixType, unit).Status());
+}
+
+int CCommunicateManager::CmdGLGP(std::uint32_t unit, int prefixType, std::span<std::int32_t, 7> block) {
+    const IntReply reply = IntReply::Ask(*this, "GLGP", {}, prefixType, unit);
+    if (!reply.Has(kLogoValues)) {
+        return kStatusFailure;
+    }
+    for (std::size_t i = 0; i < kLogoValues; ++i) {
+        block[i] = reply[i];
+    }
+    return 0;
+}
+
+} // namespace quorlen

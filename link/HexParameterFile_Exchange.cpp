@@ -1,0 +1,96 @@
+// The single exchanges of the clock-data transfers, each through the typed command layer.
+#include <array>
+#include <limits>
+
+#include "link/CommandHandleToUI.h"
+#include "link/HexParameterFile.h"
+
+namespace quorlen {
+
+namespace {
+
+// The leading decimal digits of a field; 0 without any, the largest int when they exceed it.
+int leadingNumber(const std::string& field) {
+    long long value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<int>::max()) {
+            return std::numeric_limits<int>::max();
+        }
+    }
+    return static_cast<int>(value);
+}
+
+template <std::size_t N>
+std::optional<std::array<std::string, N>> queryTexts(const std::string& prefix, const char* code,
+                                                     const std::vector<std::string>& args) {
+    return GetCommandHandleToUI()->QueryCommand<std::string, N>(prefix, code, args);
+}
+
+bool answersYes(const std::optional<std::array<std::string, 2>>& reply) {
+    return reply && (*reply)[1].find('1') != std::string::npos;
+}
+
+} // namespace
+
+std::optional<std::string> CHexParameterFile::QueryHexDeviceId(const std::string& prefix) const {
+    const auto reply = queryTexts<1>(prefix, "RDID", {});
+    if (!reply) {
+        return std::nullopt;
+    }
+    return (*reply)[0];
+}
+
+std::optional<CHexParameterFile::HexVersion>
+CHexParameterFile::QueryHexVersion(const std::string& prefix, const std::string& type) const {
+    const auto reply = queryTexts<3>(prefix, "GHXV", {type});
+    if (!reply) {
+        return std::nullopt;
+    }
+    return HexVersion{(*reply)[1], leadingNumber((*reply)[2])};
+}
+
+std::optional<CHexParameterFile::HexBlockInfo>
+CHexParameterFile::QueryHexBlockInfo(const std::string& prefix, const std::string& type, int block) const {
+    const auto reply = queryTexts<4>(prefix, "GHXL", {type, std::to_string(block)});
+    if (!reply) {
+        return std::nullopt;
+    }
+    return HexBlockInfo{(*reply)[1], leadingNumber((*reply)[2]), leadingNumber((*reply)[3])};
+}
+
+std::optional<std::string> CHexParameterFile::ReadHexParaPiece(const std::string& prefix, int offset,
+                                                               int count) const {
+    const auto reply = queryTexts<3>(prefix, "RHXP", {std::to_string(offset), std::to_string(count)});
+    if (!reply) {
+        return std::nullopt;
+    }
+    return (*reply)[2];
+}
+
+std::optional<std::string> CHexParameterFile::ReadHexDataPiece(const std::string& prefix, int offset,
+                                                               int count) const {
+    const auto reply = queryTexts<3>(prefix, "RHXD", {std::to_string(offset), std::to_string(count)});
+    if (!reply) {
+        return std::nullopt;
+    }
+    return (*reply)[2];
+}
+
+bool CHexParameterFile::CheckHexDeviceId(const std::string& prefix, const std::string& deviceId) const {
+    const auto id = QueryHexDeviceId(prefix);
+    return id && id->find(deviceId) != std::string::npos;
+}
+
+bool CHexParameterFile::CheckHexTypeSupported(const std::string& prefix, const std::string& type) const {
+    return answersYes(queryTexts<2>(prefix, "GHXS", {type}));
+}
+
+bool CHexParameterFile::CheckHexHeader(const std::string& prefix, const tagHexFile& set) const {
+    return answersYes(queryTexts<2>(prefix, "CHEX", {set.type, set.version, set.blocknum}));
+}
+
+} // namespace quorlen

@@ -1,0 +1,65 @@
+#include "model/3dSyncPortManager.h"
+
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "link/Sync3DPort.h"
+#include "platform/SingletonSlot.h"
+
+namespace quorlen {
+
+namespace {
+
+constinit SingletonSlot<C3dSyncPortManager> g_3dSyncPortManager;
+
+Sync3DPortRecord MakeRecord(const Sync3DPortStatus& s, const Sync3DPortSettings& p) {
+    return {s.version,    s.inputSignal, s.highDuration, s.lowDuration,       p.inputSource,
+            p.outputMode, p.outputDelay, p.pulseWidth,   p.polarityInversion, p.syncEdge};
+}
+
+} // namespace
+
+int C3dSyncPortManager::Load() {
+    CCommunicateManager* link = GetCommunicateManager();
+    std::int32_t count = 0;
+    if (link->CmdGSYN(kUnitDevice, kPrefixNone, count) != 0) {
+        return 0;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_count = count;
+    }
+    if (count < 1) {
+        return 0;
+    }
+    std::vector<Sync3DPortRecord> records;
+    for (std::int32_t port = 1; port <= count; ++port) {
+        Sync3DPortStatus status;
+        Sync3DPortSettings settings;
+        link->CmdGSYS(static_cast<std::uint32_t>(port), kPrefixT, status);
+        link->CmdGSYP(static_cast<std::uint32_t>(port), kPrefixT, settings);
+        records.push_back(MakeRecord(status, settings));
+    }
+    std::lock_guard lock(m_mutex);
+    m_records = std::move(records);
+    return 1;
+}
+
+int C3dSyncPortManager::GetPortCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_count;
+}
+
+std::vector<Sync3DPortRecord> C3dSyncPortManager::GetRecords() const {
+    std::lock_guard lock(m_mutex);
+    return m_records;
+}
+
+C3dSyncPortManager* Get3dSyncPortManager() {
+    return g_3dSyncPortManager.Get();
+}
+
+void Destroy3dSyncPortManager() {
+    g_3dSyncPortManager.Destroy();
+}
+
+} // namespace quorlen

@@ -1,0 +1,33 @@
+#pragma once
+// The ports of the 3D sync card, as the 3D-sync dialogs show them.
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace quorlen {
+
+// Values 0-3: the GSYS detection (version, input signal, high and low duration); values 4-9: the GSYP
+// settings (input source, output mode, output delay, pulse width, polarity inversion, sync edge).
+using Sync3DPortRecord = std::array<std::int32_t, 10>;
+
+class C3dSyncPortManager {
+public:
+    // Reads the port count and, when there is at least one port, every port's record (port n at
+    // position n - 1; a reading the device does not answer stays zero). A count below 1 keeps the
+    // records read before; a failed count request changes nothing. 1 when records were read, else 0.
+    int Load();
+
+    int GetPortCount() const;
+    std::vector<Sync3DPortRecord> GetRecords() const;
+
+private:
+    mutable std::mutex m_mutex;
+    int m_count = 0;
+    std::vector<Sync3DPortRecord> m_records;
+};
+
+C3dSyncPortManager* Get3dSyncPortManager();
+void Destroy3dSyncPortManager();
+
+} // namespace quorlen

@@ -1,0 +1,119 @@
+#include "model/CtrlCard.h"
+
+#include <algorithm>
+
+#include "link/CommunicateManager.h"
+#include "platform/SingletonSlot.h"
+
+namespace quorlen {
+
+namespace {
+constinit SingletonSlot<CCtrlCard> g_ctrlCard;
+} // namespace
+
+CCtrlCard::CardList CCtrlCard::ListOfSlotType(std::int32_t slotType) {
+    for (std::size_t list = 0; list < kListCount; ++list) {
+        if (kSlotTypes[list] == slotType) {
+            return static_cast<CardList>(list);
+        }
+    }
+    return kListCount;
+}
+
+int CCtrlCard::Refresh() {
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& list : m_lists) {
+            list.clear();
+        }
+    }
+    CCommunicateManager* link = GetCommunicateManager();
+    std::array<std::int32_t, 3> chassis{};
+    if (link->CmdGBMG(chassis) != 0) {
+        return 0;
+    }
+    const std::int32_t rows = chassis[1];
+    const std::int32_t columns = chassis[2];
+    if (rows <= 0 || columns <= 0) {
+        return 0;
+    }
+    const std::int64_t slots = static_cast<std::int64_t>(rows) * columns;
+    for (std::int64_t slot = 1; slot <= slots; ++slot) {
+        std::array<std::int32_t, 2> card{};
+        if (link->CmdRSMG(static_cast<std::int32_t>(slot), card) != 0) {
+            return 0;
+        }
+        const CardList list = ListOfSlotType(card[0]);
+        if (list == kListCount) {
+            continue;
+        }
+        std::lock_guard lock(m_mutex);
+        m_lists[list].push_back(BSAECARDINFO{card[0], card[1], static_cast<std::int32_t>(slot)});
+    }
+    std::lock_guard lock(m_mutex);
+    for (auto& list : m_lists) {
+        std::stable_sort(list.begin(), list.end(), [](const BSAECARDINFO& a, const BSAECARDINFO& b) {
+            return a.cardInfo < b.cardInfo;
+        });
+    }
+    return 1;
+}
+
+BSAECARDINFO CCtrlCard::CardAt(CardList list, int index) const {
+    std::lock_guard lock(m_mutex);
+    const auto& cards = m_lists[list];
+    if (index < 0 || static_cast<std::size_t>(index) >= cards.size()) {
+        return {};
+    }
+    return cards[static_cast<std::size_t>(index)];
+}
+
+int CCtrlCard::CountOf(CardList list) const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_lists[list].size());
+}
+
+BSAECARDINFO CCtrlCard::GetSystemCardAt(int index) const {
+    return CardAt(kSystem, index);
+}
+BSAECARDINFO CCtrlCard::GetInputCardAt(int index) const {
+    return CardAt(kInput, index);
+}
+BSAECARDINFO CCtrlCard::GetOutputCardAt(int index) const {
+    return CardAt(kOutput, index);
+}
+BSAECARDINFO CCtrlCard::GetPreviewCardAt(int index) const {
+    return CardAt(kPreview, index);
+}
+BSAECARDINFO CCtrlCard::Get3dSyncCardAt(int index) const {
+    return CardAt(k3dSync, index);
+}
+BSAECARDINFO CCtrlCard::GetAuxCardAt(int index) const {
+    return CardAt(kAux, index);
+}
+BSAECARDINFO CCtrlCard::GetUnknownCardAt(int index) const {
+    return CardAt(kUnknown, index);
+}
+
+int CCtrlCard::GetSystemCardCount() const {
+    return CountOf(kSystem);
+}
+int CCtrlCard::GetInputCardCount() const {
+    return CountOf(kInput);
+}
+int CCtrlCard::GetOutputCardCount() const {
+    return CountOf(kOutput);
+}
+int CCtrlCard::GetUnknownCardCount() const {
+    return CountOf(kUnknown);
+}
+
+CCtrlCard* GetCtrlCard() {
+    return g_ctrlCard.Get();
+}
+
+void DestroyCtrlCard() {
+    g_ctrlCard.Destroy();
+}
+
+} // namespace quorlen

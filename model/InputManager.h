@@ -1,0 +1,209 @@
+#pragma once
+// A list of device ports (the wall inputs, the matrix inputs, and as COutputManager the outputs).
+//
+// The GUI thread, the task runner's worker and the remote-control threads share a list: every operation
+// takes the list's own lock for its duration only, never across a device exchange, and every getter
+// hands out a copy, so nothing a caller holds can change or dangle under it while a loader rebuilds the
+// list. Ports are named by their index in the list or, with byKey set, by their `key`; an index outside
+// the list (or a key no record has) never fails: getters return the documented fallback and setters
+// change nothing.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/BasePort.h"
+
+namespace quorlen {
+
+class CInputManager {
+public:
+    CInputManager() = default;
+    virtual ~CInputManager() = default;
+    CInputManager(const CInputManager&) = delete;
+    CInputManager& operator=(const CInputManager&) = delete;
+
+    // ---- Offline lists, standing until a device is loaded ----
+    virtual void InitDefaultPorts();
+    virtual void InitDefaultMatrixPorts();
+
+    // RSTF for one port: 0 on success (and for an index outside the list, which sends nothing), -1 on
+    // failure. ResetAllPorts resets every port in list order, ignoring the results, and returns 1.
+    virtual int ResetPort(int index, bool byKey = false);
+    virtual int ResetAllPorts();
+
+    // A new list with the source's records minus those whose audioValue is 2 (or 3).
+    static std::unique_ptr<CInputManager> CloneWithoutAttribute2(const CInputManager& source);
+    static std::unique_ptr<CInputManager> CloneWithoutAttribute3(const CInputManager& source);
+
+    int GetPortCount() const;
+    void RemoveAllPorts();
+    void RemovePort(int index, bool byKey = false);
+    // Appends a copy; returns its index.
+    int AddPort(const tagBasePort& port);
+    // Copies of every record, taken in one go (a count followed by GetPort calls may straddle a reload).
+    std::vector<tagBasePort> GetPorts() const;
+
+    int GetPortKey(int index) const; // -1
+    void SetPortKey(int index, int key);
+    void SetSwitchInput(int index, int value);
+    int GetSwitchInput(int index) const; // -1
+    void SetSwitchCapability(int index, int value);
+    int GetSwitchCapability(int index) const; // -1
+    void SetSwitchMode(int index, int value);
+    int GetSwitchMode(int index) const; // -1
+    void SetSwitchParam(int index, int value);
+    int GetSwitchParam(int index) const; // -1
+
+    // Stores at most 127 characters.
+    void SetPortName(int index, const std::string& text, bool byKey = false);
+    std::optional<std::string> GetPortName(int index, bool byKey = false) const;
+    std::optional<std::string> GetPortNameByAddress(std::int32_t address) const;
+
+    void SetPortType(int index, int code, bool byKey = false);
+    int GetPortType(int index, bool byKey = false) const; // 255
+    void SetTiming(int index, const tagTiming& timing, bool byKey = false);
+    tagTiming GetTiming(int index, bool byKey = false) const; // all zero
+    void SetPortAddress(int index, std::int32_t address, bool byKey = false);
+    std::int32_t GetPortAddress(int index, bool byKey = false) const; // -1
+    // The record's childCount.
+    void SetSubPortCode(int index, int value);
+    int GetSubPortCode(int index, bool byKey = false) const; // -1
+    void SetPortRect(int index, const tagPortRect& rect, bool byKey = false);
+    tagPortRect GetPortRect(int index, bool byKey = false) const; // all zero
+    void SetResolution(int index, int width, int height, int refresh, bool byKey = false);
+    // 1 with the three values filled; 0 with them untouched.
+    int GetResolution(int index, int& width, int& height, int& refresh, bool byKey = false) const;
+
+    // Position (from 0) of the port with that key among the ports that are not children of a four-way
+    // parent nor hidden (childCount 2); an excluded match gives the last counted port before it; no match
+    // gives the number of counted ports minus 1.
+    int GetMainPortOrdinal(int key) const;
+    // Records whose childCount is not 2.
+    int GetVisiblePortCount() const;
+    // Plain records have childCount below 2. -1 out of range.
+    int GetPlainPortOrdinal(int index) const;
+    int GetIndexOfPlainOrdinal(int ordinal) const;
+    // Index of the first record with that address, -1 when none.
+    int FindByAddress(std::int32_t address) const;
+    int GetIndexByAddress(std::int32_t address) const { return FindByAddress(address); }
+    int IndexFromAddress(std::int32_t address) const { return FindByAddress(address); }
+    int FindByKey(int key) const;
+
+    void SetDisplayType(int index, int code);
+    int GetDisplayType(int index) const; // -1
+    int GetBoardCode(int index) const;   // -1
+    // Overwrites the whole record.
+    void SetPort(const tagBasePort& port, int index);
+    // The all-zero record out of range.
+    tagBasePort GetPort(int index) const;
+
+    int GetScreenAssigned(int index, bool byKey = false) const; // 0
+    void SetScreenAssigned(int index, int value, bool byKey = false);
+    int GetWallIndex(int index, bool byKey = false) const; // -1
+    void SetWallIndex(int index, int wall, bool byKey = false);
+    void SetFeatureFlags(int value, int index, bool byKey = false);
+    int GetFeatureFlags(int index, bool byKey = false) const; // 0
+
+    int GetAddressLevel(int index) const; // 3
+    int GetSubIndex(int index) const;     // 0
+    int GetSubSubIndex(int index) const;  // 0
+    int IsDualChannelPort(int index) const;
+    int GetCutFlag(int index, bool byKey = false) const; // -1
+    int GetPortAudioValue(int index) const;              // -1
+    void SetPortAudioValue(int index, int value);
+    void SetAudioSupport(int index, int value);
+    int GetLogoSupported(int index) const; // 0
+    void SetLogoSupported(int index, int value);
+    std::optional<std::array<std::int32_t, kPortLogoParamCount>> GetLogoParams(int index) const;
+    void SetLogoParams(int index, std::span<const std::int32_t, kPortLogoParamCount> values);
+    std::string GetRtspAddress(int index) const;
+    // A text of 200 or more characters is stored as an empty text.
+    void SetRtspAddress(int index, const std::string& text);
+
+    // Preview-card fields, of the first record with that address.
+    int GetPreviewMode(std::int32_t address) const; // -1
+    void SetPreviewMode(std::int32_t address, int value);
+    int GetPreviewIndex(std::int32_t address) const; // -1
+    void SetPreviewIndex(std::int32_t address, int value);
+    int GetPreviewAreaCount(std::int32_t address) const; // 0
+    std::optional<std::array<tagPortRect, kPortPreviewAreaMax>> GetPreviewAreas(std::int32_t address) const;
+    // Keeps the first eight rectangles and their number.
+    void SetPreviewAreas(std::int32_t address, std::span<const tagPortRect> areas);
+
+    // ---- Names stored in the device folder's "PortName.ini" ----
+    // The operator's name for the input with that key, when it was given for a card of the same type;
+    // empty otherwise.
+    std::string GetStoredInputName(int key, int type) const;
+    std::string GetStoredMatrixInputName(int key, int type) const;
+    // "(Port3)", "(Port3.2)" or "(Port3.1.2)": the place an input's stored name ends with.
+    std::string GetPlaceSuffix(int index) const;
+
+    // The rename dialog: the current name and where it opens; nothing when cancelled.
+    using PortNamePrompt =
+        std::function<std::optional<std::string>(const std::string& currentName, int x, int y)>;
+    // Mode 0 renames a wall input of this list, mode 1 a wall output. The name goes into the record and
+    // into "PortName.ini" under the record's key, the key the loaders look names up by. 1 renamed, else 0.
+    int RenamePort(int index, int x, int y, int mode, const PortNamePrompt& prompt);
+
+    static std::filesystem::path PortNameFile();
+    // A type as "PortName.ini" records it: lower-case hexadecimal without prefix.
+    static std::string FormatStoredType(int type);
+
+    // ---- The wall canvas's selected source ----
+    // Called with the address of the first port (-1 for an empty list) whenever the wall input list was
+    // rebuilt; the wall view installs it.
+    using SelectedSourceSink = std::function<void(std::int32_t address)>;
+    static void SetSelectedSourceSink(SelectedSourceSink sink);
+    void PublishSelectedSource() const;
+
+protected:
+    // Swaps in a whole new list in one step, so no reader sees it half built.
+    void ReplacePorts(std::vector<tagBasePort> ports);
+    int ResetPortWithPrefix(int index, bool byKey, int prefixType);
+    int ResetAllPortsWithPrefix(int prefixType);
+
+    // Runs `read` on the record under the lock, or returns `fallback`.
+    template <class R, class F> R ReadPort(int index, bool byKey, R fallback, F read) const {
+        std::lock_guard lock(m_mutex);
+        const int i = ResolveLocked(index, byKey);
+        return i < 0 ? fallback : read(m_ports[static_cast<std::size_t>(i)]);
+    }
+    template <class F> void WritePort(int index, bool byKey, F write) {
+        std::lock_guard lock(m_mutex);
+        const int i = ResolveLocked(index, byKey);
+        if (i >= 0) {
+            write(m_ports[static_cast<std::size_t>(i)]);
+        }
+    }
+    template <class F> void WriteAll(F write) {
+        std::lock_guard lock(m_mutex);
+        for (tagBasePort& port : m_ports) {
+            write(port);
+        }
+    }
+
+private:
+    int ResolveLocked(int index, bool byKey) const;
+    int FindByKeyLocked(int key) const;
+    int FindByAddressLocked(std::int32_t address) const;
+    template <class R, class F> R ReadByAddress(std::int32_t address, R fallback, F read) const;
+    template <class F> void WriteByAddress(std::int32_t address, F write);
+    static std::unique_ptr<CInputManager> CloneWithout(const CInputManager& source, int audioValue);
+
+    mutable std::mutex m_mutex;
+    std::vector<tagBasePort> m_ports;
+};
+
+CInputManager* GetInputManager();
+void DestroyInputManager();
+CInputManager* GetMatrixInputManager();
+void DestroyMatrixInputManager();
+
+} // namespace quorlen

@@ -1,0 +1,79 @@
+#pragma once
+// The simulated device's overlays: subtitle groups of walls A–F (STLE/STLP/STLM/STLB/STLR, the queued
+// STLT/STLZ/STLC, GTLN/GTLP), subtitle pictures and input logos uploaded in chunks (WTLD/WLGD, reassembled
+// here), wall backgrounds (GBGN), logo settings (SLGE/SLGP/SLGB/SLGZ/GLGP) and the multi-segment display
+// (GTLQ/GTLL/GTLG/STLQ/STLL/STLG).
+//
+//   SimOverlayState overlays;
+//   InstallOverlayHandlers(sim, overlays);
+//   ... upload ...
+//   overlays.Snapshot().groups[0][1].picture   // the bytes of group 2 on wall A, reassembled
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace quorlen {
+
+class DeviceSimulator;
+
+struct SimSubtitleGroup {
+    std::int32_t show = 0;
+    std::int32_t transparency1 = 0;
+    std::int32_t transparency2 = 0;
+    std::int32_t backTransparent = -1;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t backColour = 0;
+    std::int32_t textColour = 0xFFFFFF;
+    std::int32_t mode = 0;
+    std::int32_t speed = 1;
+    std::vector<std::int32_t> size;     // the values of the last STLT after the key
+    std::array<std::int32_t, 2> zoom{}; // STLZ
+    std::string picture;                // WTLD bytes, reassembled
+};
+
+struct SimSegmentWall {
+    std::int32_t count = 0;
+    bool multi = false;
+    std::map<std::int32_t, std::array<std::int32_t, 8>> segments; // by segment number
+};
+
+struct SimLogo {
+    // Shown, transparency, transparent background, x, y, width, height.
+    std::array<std::int32_t, 7> block = {0, 0, -1, 0, 0, 0, 0};
+    std::string picture; // WLGD bytes, reassembled
+};
+
+struct SimOverlays {
+    std::array<std::array<SimSubtitleGroup, 6>, 6> groups; // [wall][0-based group]
+    std::array<std::int32_t, 6> subtitleCount{};           // GTLN; an STLT raises it to cover its group
+    std::array<std::int32_t, 6> background{};              // GBGN
+    std::array<SimSegmentWall, 6> segmentWalls;
+    std::map<std::string, SimLogo> logos; // by input label ("5X", "5.1X")
+};
+
+// Shared between the test and the simulator's thread.
+class SimOverlayState {
+public:
+    template <typename F> void Update(F&& change) {
+        std::lock_guard lock(m_mutex);
+        change(m_data);
+    }
+    SimOverlays Snapshot() const {
+        std::lock_guard lock(m_mutex);
+        return m_data;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    SimOverlays m_data;
+};
+
+void InstallOverlayHandlers(DeviceSimulator& sim, SimOverlayState& state);
+
+} // namespace quorlen

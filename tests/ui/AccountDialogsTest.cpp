@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <memory>
+
+#include "WindowScript.h"
+#include "app/CurrentUser.h"
+#include "app/UiLanguage.h"
+#include "app/UserManager.h"
+#include "app/base/LangText.h"
+#include "app/base/SysConfManager.h"
+#include "app/ui/LoginDlg.h"
+#include "app/ui/NewPasswordDlg.h"
+#include "app/ui/QtUiNotifier.h"
+#include "app/ui/UserDlg.h"
+#include "platform/Paths.h"
+#include "support/TempDataHome.h"
+
+namespace quorlen {
+namespace {
+
+using test::MessageBoxScript;
+using test::WhenVisible;
+
+// Real dialogs and real message boxes, answered as an operator would.
+class AccountDialogsTest : public test::DataHomeTest {
+protected:
+    void SetUp() override {
+        m_previousPack = GetLanguageFilePath();
+        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_previousNotifier = SetUiNotifier(std::make_shared<QtUiNotifier>());
+        SetCurrentUser(tagUserData{});
+        SetUiLanguage(UiLanguage::Default);
+    }
+    void TearDown() override {
+        SetUiNotifier(m_previousNotifier);
+        SetLanguageFilePath(m_previousPack);
+        SetCurrentUser(tagUserData{});
+    }
+
+    static tagUserData addAccount(const std::string& name, const std::string& password, int level) {
+        CUserManager users;
+        EXPECT_EQ(users.AddUser(users.GetFreeId(), name, password, level), 1);
+        return *users.GetUser(users.FindUser(name));
+    }
+    template <class T> static T* child(QWidget& parent, const char* name) {
+        T* widget = parent.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    static void type(QLineEdit* edit, const QString& text) {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+private:
+    std::filesystem::path m_previousPack;
+    std::shared_ptr<UiNotifier> m_previousNotifier;
+};
+
+TEST_F(AccountDialogsTest, FirstLoginAsAdminSetsAPasswordFirst) {
+    CLoginDlg login(0);
+    login.show();
+    auto* user = child<QComboBox>(login, "userName");
+    auto* language = child<QComboBox>(login, "language");
+    EXPECT_EQ(user->currentText(), QStringLiteral("Admin"));
+    EXPECT_EQ(language->count(), 4);
+    EXPECT_EQ(language->currentIndex(), 0);
+    EXPECT_EQ(login.windowTitle(), QStringLiteral("Login"));
+
+    MessageBoxScript boxes;
+    bool stayedAfterMismatch = false;
+    WhenVisible<CNewPasswordDlg> firstPassword([&](CNewPasswordDlg* dlg) {
+        type(child<QLineEdit>(*dlg, "newPassword"), QStringLiteral("secret_1"));
+        type(child<QLineEdit>(*dlg, "confirmation"), QStringLiteral("secret_2"));
+        QTest::mouseClick(child<QPushButton>(*dlg, "ok"), Qt::LeftButton);
+        stayedAfterMismatch = dlg->isVisible();
+        type(child<QLineEdit>(*dlg, "confirmation"), QStringLiteral("secret_1"));
+        QTest::mouseClick(child<QPushButton>(*dlg, "ok"), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(login, "login"), Qt::LeftButton);
+
+    EXPECT_TRUE(stayedAfterMismatch);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("The two input paswords mismatch")});
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_FALSE(login.IsLanguageSwitch());
+    EXPECT_EQ(GetCurrentUser().name, "Admin");
+    EXPECT_TRUE(CUserManager::CheckPassword(GetCurrentUser(), "secret_1"));
+}
+
+TEST_F(AccountDialogsTest, CancellingTheFirstPasswordStaysInTheLogin) {
+    CLoginDlg login(0);
+    login.show();
+    WhenVisible<CNewPasswordDlg> giveUp(
+        [&](CNewPasswordDlg* dlg) { QTest::mouseClick(child<QPushButton>(*dlg, "cancel"), Qt::LeftButton); });
+    QTest::mouseClick(child<QPushButton>(login, "login"), Qt::LeftButton);
+    EXPECT_EQ(giveUp.Count(), 1);
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_LT(GetCurrentUser().id, 0);
+}
+
+TEST_F(AccountDialogsTest, WrongPasswordIsToldAndTheLanguageIsStoredAnyway) {
+    addAccount("op", "op_pw", kLevelNormalUser);
+    CLoginDlg login(0);
+    login.show();
+    child<QComboBox>(login, "userName")->setCurrentText(QStringLiteral("op"));
+    child<QComboBox>(login, "language")->setCurrentIndex(1);
+    type(child<QLineEdit>(login, "password"), QStringLiteral("wrong"));
+    {
+        MessageBoxScript boxes;
+        QTest::keyClick(child<QLineEdit>(login, "password"), Qt::Key_Return);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral(
+                                     "Password incorrect, please input correct user name and password")});
+        EXPECT_EQ(boxes.Captions(), QStringList{QStringLiteral("Login")});
+    }
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_EQ(CSysConfManager().GetInt("Lang", "CurLang", 0), 1);
+
+    type(child<QLineEdit>(login, "password"), QStringLiteral("op_pw"));
+    QTest::mouseClick(child<QPushButton>(login, "login"), Qt::LeftButton);
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_TRUE(login.IsLanguageSwitch());
+    EXPECT_EQ(login.GetLanguageIndex(), 1);
+    EXPECT_EQ(GetUiLanguage(), UiLanguage::English);
+    EXPECT_EQ(CSysConfManager().GetLastUserName(), "op");
+}
+
+TEST_F(AccountDialogsTest, LoginStartsOnTheLastUserNameInListOrder) {
+    addAccount("ab2", "pw", kLevelNormalUser);
+    addAccount("ab", "pw", kLevelNormalUser);
+    CSysConfManager().SetLastUserName("ab2");
+    CLoginDlg login(0);
+    EXPECT_EQ(child<QComboBox>(login, "userName")->currentText(), QStringLiteral("ab"));
+}
+
+TEST_F(AccountDialogsTest, AdministratorAddsAnAccountThroughTheDialog) {
+    addAccount("Admin2", "", kLevelSceneUser);
+    CUserManager store;
+    CUserDlg dlg(*store.GetUser(store.FindAdmin()), nullptr);
+    dlg.show();
+    auto* list = child<QTableWidget>(dlg, "accountList");
+    EXPECT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->item(1, 2)->text(), QStringLiteral("Scene User"));
+    EXPECT_FALSE(child<QPushButton>(dlg, "delete")->isEnabled()) << "the administrator row is shown";
+    EXPECT_FALSE(child<QLineEdit>(dlg, "name")->isEnabled());
+
+    QTest::mouseClick(child<QPushButton>(dlg, "add"), Qt::LeftButton);
+    EXPECT_EQ(child<QPushButton>(dlg, "add")->text(), QStringLiteral("Cancel(&C)"));
+    EXPECT_EQ(child<QComboBox>(dlg, "level")->currentIndex(), 1);
+    type(child<QLineEdit>(dlg, "name"), QStringLiteral("night_shift"));
+    type(child<QLineEdit>(dlg, "password"), QStringLiteral("Night1"));
+    type(child<QLineEdit>(dlg, "confirmation"), QStringLiteral("Night1"));
+    {
+        MessageBoxScript boxes;
+        QTest::mouseClick(child<QPushButton>(dlg, "save"), Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Invalid characters in password")});
+        EXPECT_EQ(boxes.Captions(), QStringList{QStringLiteral("Checking user information")});
+    }
+    EXPECT_EQ(child<QLineEdit>(dlg, "password")->selectedText(), QStringLiteral("Night1"));
+
+    type(child<QLineEdit>(dlg, "password"), QStringLiteral("night_1"));
+    type(child<QLineEdit>(dlg, "confirmation"), QStringLiteral("night_1"));
+    QTest::mouseClick(child<QPushButton>(dlg, "save"), Qt::LeftButton);
+    ASSERT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(list->item(2, 1)->text(), QStringLiteral("night_shift"));
+    EXPECT_EQ(list->item(2, 2)->text(), QStringLiteral("Normal user"));
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(child<QPushButton>(dlg, "add")->text(), QStringLiteral("Add(&A)"));
+    EXPECT_TRUE(child<QLineEdit>(dlg, "password")->text().isEmpty()) << "no password is ever shown";
+    CUserManager reread;
+    const auto added = reread.GetUser(reread.FindUser("night_shift"));
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(CUserManager::CheckPassword(*added, "night_1"));
+
+    // Deleting it again, confirmed.
+    MessageBoxScript boxes({QMessageBox::Yes, QMessageBox::Ok});
+    QTest::mouseClick(child<QPushButton>(dlg, "delete"), Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("Delete user account [ night_shift ] ?"),
+                                          QStringLiteral("User account [night_shift] deleted.")}));
+    EXPECT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->currentRow(), 0);
+}
+
+TEST_F(AccountDialogsTest, NormalUserIsRefusedOtherAccountsButChangesHisOwnPassword) {
+    const tagUserData self = addAccount("op", "op_pw", kLevelNormalUser);
+    CUserDlg dlg(self, nullptr);
+    dlg.show();
+    auto* list = child<QTableWidget>(dlg, "accountList");
+
+    QTest::mouseClick(child<QPushButton>(dlg, "add"), Qt::LeftButton);
+    type(child<QLineEdit>(dlg, "name"), QStringLiteral("intruder"));
+    {
+        MessageBoxScript boxes;
+        QTest::mouseClick(child<QPushButton>(dlg, "save"), Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8("普通用户不容许改其他用户或者增加用户！")});
+    }
+    QTest::mouseClick(child<QPushButton>(dlg, "add"), Qt::LeftButton);
+    EXPECT_EQ(list->rowCount(), 2);
+
+    list->selectRow(1);
+    EXPECT_EQ(child<QLineEdit>(dlg, "name")->text(), QStringLiteral("op"));
+    QTest::mouseClick(child<QPushButton>(dlg, "edit"), Qt::LeftButton);
+    EXPECT_FALSE(list->isEnabled());
+    type(child<QLineEdit>(dlg, "password"), QStringLiteral("new_pw"));
+    type(child<QLineEdit>(dlg, "confirmation"), QStringLiteral("new_pw"));
+    QTest::mouseClick(child<QPushButton>(dlg, "save"), Qt::LeftButton);
+    EXPECT_TRUE(list->isEnabled());
+    CUserManager reread;
+    EXPECT_TRUE(CUserManager::CheckPassword(*reread.GetUser(reread.FindUser("op")), "new_pw"));
+    EXPECT_EQ(reread.GetUser(reread.FindUser("op"))->level, kLevelNormalUser);
+}
+
+} // namespace
+} // namespace quorlen
