@@ -3,7 +3,8 @@
 function(quorlen_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(QUORLEN_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
+    # GCC's maybe-uninitialized misfires on std::optional at -O2; it stays a warning.
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=maybe-uninitialized)
   endif()
 endfunction()
 
