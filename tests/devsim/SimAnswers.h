@@ -1,10 +1,12 @@
 #pragma once
 // Small pieces the stateful simulator handlers share: the reply frame, argument numbers, value lists.
 #include <charconv>
+#include <initializer_list>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "SimReplyTable.h"
 
@@ -23,6 +25,14 @@ inline std::string Answer(const SimRequest& r, const std::string& body) {
     return reply + ">";
 }
 
+inline std::string Refuse(const SimRequest& r) {
+    return Answer(r, "RTNS");
+}
+
+inline std::string Accept(const SimRequest& r) {
+    return Answer(r, "RTOK");
+}
+
 // A whole argument as a decimal integer; nothing for anything else.
 inline std::optional<std::int32_t> IntArg(std::string_view text) {
     std::int32_t value = 0;
@@ -31,6 +41,22 @@ inline std::optional<std::int32_t> IntArg(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+// Every argument as a whole integer, and exactly `count` of them.
+inline std::optional<std::vector<std::int32_t>> IntArgs(const SimRequest& r, std::size_t count) {
+    if (r.args.size() != count) {
+        return std::nullopt;
+    }
+    std::vector<std::int32_t> values;
+    for (const std::string& a : r.args) {
+        const auto v = IntArg(a);
+        if (!v) {
+            return std::nullopt;
+        }
+        values.push_back(*v);
+    }
+    return values;
 }
 
 template <typename List> std::string Join(const List& values) {
@@ -42,6 +68,10 @@ template <typename List> std::string Join(const List& values) {
         text += std::to_string(v);
     }
     return text;
+}
+
+inline std::string Join(std::initializer_list<std::int32_t> values) {
+    return Join<std::initializer_list<std::int32_t>>(values);
 }
 
 // Wall index 0–5 of a letter 'A'–'F'.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "DeviceSimulator.h"
+#include "SimAnswers.h"
 
 namespace quorlen {
 
@@ -11,56 +12,13 @@ namespace {
 
 using Reply = std::optional<std::string>;
 
-std::string head(const SimRequest& r) {
-    return "<" + (r.prefix.empty() ? std::string() : r.prefix + ",") + r.code;
-}
-
-std::string answer(const SimRequest& r, const std::string& body) {
-    return head(r) + (body.empty() ? std::string() : "," + body) + ">";
-}
-
-std::string refuse(const SimRequest& r) {
-    return answer(r, "RTNS");
-}
-
-std::string accept(const SimRequest& r) {
-    return answer(r, "RTOK");
-}
-
-// A plain decimal integer, the only form the device takes for layout and coordinate values.
-std::optional<std::int32_t> plainInt(const std::string& text) {
-    std::int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// Every argument as a plain integer, and exactly `count` of them.
-std::optional<std::vector<std::int32_t>> plainArgs(const SimRequest& r, std::size_t count) {
-    if (r.args.size() != count) {
-        return std::nullopt;
-    }
-    std::vector<std::int32_t> values;
-    for (const std::string& a : r.args) {
-        const auto v = plainInt(a);
-        if (!v) {
-            return std::nullopt;
-        }
-        values.push_back(*v);
-    }
-    return values;
-}
-
 // "3A" -> (wall 0, screen 3).
 std::optional<std::pair<int, int>> screenId(const std::string& text) {
     if (text.size() < 2) {
         return std::nullopt;
     }
     const char letter = text.back();
-    const auto number = plainInt(text.substr(0, text.size() - 1));
+    const auto number = simans::IntArg(text.substr(0, text.size() - 1));
     if (letter < 'A' || letter > 'F' || !number || *number < 1) {
         return std::nullopt;
     }
@@ -79,37 +37,30 @@ std::size_t wallOfCode(const std::string& code) {
     return static_cast<std::size_t>(code.back() - '1');
 }
 
-std::string joined(const std::vector<std::int32_t>& values) {
-    std::string out;
-    for (std::int32_t v : values) {
-        out += (out.empty() ? "" : ",") + std::to_string(v);
-    }
-    return out;
-}
-
 void installLayouts(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& walls) {
     for (int n = 1; n <= static_cast<int>(SimWallState::kWalls); ++n) {
         sim.On("RCN" + std::to_string(n), [walls](const SimRequest& r) -> Reply {
             if (!r.args.empty()) {
-                return refuse(r);
+                return simans::Refuse(r);
             }
             return walls->With([&](SimWallState& s) {
                 const auto& layout = s.layouts[wallOfCode(r.code)];
                 const std::size_t count = s.layoutReplyHasMode ? layout.size() : layout.size() - 1;
-                return answer(r, joined(std::vector<std::int32_t>(layout.begin(), layout.begin() + count)));
+                return simans::Answer(
+                    r, simans::Join(std::vector<std::int32_t>(layout.begin(), layout.begin() + count)));
             });
         });
         sim.On("WCN" + std::to_string(n), [walls](const SimRequest& r) -> Reply {
-            const auto values = plainArgs(r, SimWallState::kLayoutValues);
+            const auto values = simans::IntArgs(r, SimWallState::kLayoutValues);
             if (!values) {
-                return refuse(r);
+                return simans::Refuse(r);
             }
             walls->With([&](SimWallState& s) {
                 auto& layout = s.layouts[wallOfCode(r.code)];
                 std::copy(values->begin(), values->end(), layout.begin());
                 layout[0] = 1;
             });
-            return accept(r);
+            return simans::Accept(r);
         });
     }
 }
@@ -118,30 +69,30 @@ void installScreens(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& walls
     sim.On("GOPS", [walls](const SimRequest& r) -> Reply {
         const auto id = r.args.size() == 1 ? screenId(r.args[0]) : std::nullopt;
         if (!id) {
-            return refuse(r);
+            return simans::Refuse(r);
         }
         return walls->With([&](SimWallState& s) {
             const SimScreen screen = s.screens[*id];
-            return answer(r,
-                          r.args[0] + "," +
-                              joined({screen.output, screen.left, screen.top, screen.right, screen.bottom}));
+            return simans::Answer(
+                r, r.args[0] + "," +
+                       simans::Join({screen.output, screen.left, screen.top, screen.right, screen.bottom}));
         });
     });
     sim.On("SOPS", [walls](const SimRequest& r) -> Reply {
         if (r.args.size() != 6 && r.args.size() != 8) {
-            return refuse(r);
+            return simans::Refuse(r);
         }
         const auto id = screenId(r.args[0]);
         std::vector<std::int32_t> values;
         for (std::size_t i = 1; i < r.args.size(); ++i) {
-            const auto v = plainInt(r.args[i]);
+            const auto v = simans::IntArg(r.args[i]);
             if (!v) {
-                return refuse(r);
+                return simans::Refuse(r);
             }
             values.push_back(*v);
         }
         if (!id) {
-            return refuse(r);
+            return simans::Refuse(r);
         }
         walls->With([&](SimWallState& s) {
             SimScreen& screen = s.screens[*id];
@@ -152,27 +103,27 @@ void installScreens(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& walls
             screen.bottom = values[4];
             screen.extra.assign(values.begin() + 5, values.end());
         });
-        return accept(r);
+        return simans::Accept(r);
     });
 }
 
 void installAreas(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& walls) {
     sim.On("GACT", [walls](const SimRequest& r) -> Reply {
-        const auto values = plainArgs(r, 1);
+        const auto values = simans::IntArgs(r, 1);
         const auto wall = values ? wallOfNumber((*values)[0]) : std::nullopt;
         if (!wall) {
-            return refuse(r);
+            return simans::Refuse(r);
         }
         return walls->With([&](SimWallState& s) {
             const auto& a = s.activeAreas[*wall];
-            return answer(r, r.args[0] + "," + joined({a[0], a[1], a[2], a[3]}));
+            return simans::Answer(r, r.args[0] + "," + simans::Join({a[0], a[1], a[2], a[3]}));
         });
     });
     sim.On("SACT", [walls](const SimRequest& r) -> Reply {
-        const auto values = plainArgs(r, 5);
+        const auto values = simans::IntArgs(r, 5);
         const auto wall = values ? wallOfNumber((*values)[0]) : std::nullopt;
         if (!wall) {
-            return refuse(r);
+            return simans::Refuse(r);
         }
         const auto& v = *values;
         walls->With([&](SimWallState& s) {
@@ -180,41 +131,41 @@ void installAreas(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& walls) 
             const bool clear = v[3] < v[1] || v[4] < v[2];
             s.activeAreas[*wall] = clear ? std::array<std::int32_t, 4>{} : std::array{v[1], v[2], v[3], v[4]};
         });
-        return accept(r);
+        return simans::Accept(r);
     });
     sim.On("WLGN", [walls](const SimRequest& r) -> Reply {
-        const auto values = plainArgs(r, 3);
+        const auto values = simans::IntArgs(r, 3);
         const auto wall = values ? wallOfNumber((*values)[0]) : std::nullopt;
         if (!wall) {
-            return refuse(r);
+            return simans::Refuse(r);
         }
         walls->With([&](SimWallState& s) { s.lines[*wall] = {(*values)[1], (*values)[2]}; });
-        return accept(r);
+        return simans::Accept(r);
     });
 }
 
 void installSync(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& walls) {
     sim.On("GYNC", [walls](const SimRequest& r) -> Reply {
         if (r.args.size() != 1) {
-            return refuse(r);
+            return simans::Refuse(r);
         }
         return walls->With([&](SimWallState& s) {
-            return answer(r, s.sync[0] + "," + s.sync[1] + "," + s.sync[2] + "," + s.sync[3]);
+            return simans::Answer(r, s.sync[0] + "," + s.sync[1] + "," + s.sync[2] + "," + s.sync[3]);
         });
     });
     sim.On("SYNC", [walls](const SimRequest& r) -> Reply {
-        const auto mode = r.args.size() == 4 ? plainInt(r.args[1]) : std::nullopt;
+        const auto mode = r.args.size() == 4 ? simans::IntArg(r.args[1]) : std::nullopt;
         if (!mode || *mode < 0 || *mode > 2) {
-            return refuse(r);
+            return simans::Refuse(r);
         }
         walls->With([&](SimWallState& s) { std::copy(r.args.begin(), r.args.end(), s.sync.begin()); });
-        return accept(r);
+        return simans::Accept(r);
     });
 }
 
 void installRotation(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& walls) {
     const auto angle = [](const std::string& text) -> std::optional<std::int32_t> {
-        const auto v = plainInt(text);
+        const auto v = simans::IntArg(text);
         if (!v || (*v != 0 && *v != 90 && *v != 180 && *v != 270)) {
             return std::nullopt;
         }
@@ -228,22 +179,22 @@ void installRotation(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& wall
                     const std::string port = r.prefix.substr(0, r.prefix.size() - 1);
                     it = s.portRotations.emplace(r.prefix, std::make_pair(port, 0)).first;
                 }
-                return answer(r, it->second.first + "," + std::to_string(it->second.second));
+                return simans::Answer(r, it->second.first + "," + std::to_string(it->second.second));
             });
         }
         const auto id = r.args.size() == 1 ? screenId(r.args[0]) : std::nullopt;
         if (!id) {
-            return refuse(r);
+            return simans::Refuse(r);
         }
         return walls->With([&](SimWallState& s) {
-            return answer(r, r.args[0] + "," + std::to_string(s.screens[*id].rotation));
+            return simans::Answer(r, r.args[0] + "," + std::to_string(s.screens[*id].rotation));
         });
     });
     sim.On("WRTN", [walls, angle](const SimRequest& r) -> Reply {
         if (r.args.size() == 1 && !r.prefix.empty()) {
             const auto degrees = angle(r.args[0]);
             if (!degrees) {
-                return refuse(r);
+                return simans::Refuse(r);
             }
             walls->With([&](SimWallState& s) {
                 auto& entry = s.portRotations[r.prefix];
@@ -252,15 +203,15 @@ void installRotation(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& wall
                 }
                 entry.second = *degrees;
             });
-            return accept(r);
+            return simans::Accept(r);
         }
         const auto id = r.args.size() == 2 ? screenId(r.args[0]) : std::nullopt;
         const auto degrees = r.args.size() == 2 ? angle(r.args[1]) : std::nullopt;
         if (!id || !degrees) {
-            return refuse(r);
+            return simans::Refuse(r);
         }
         walls->With([&](SimWallState& s) { s.screens[*id].rotation = *degrees; });
-        return accept(r);
+        return simans::Accept(r);
     });
 }
 
