@@ -9,6 +9,7 @@ packages=(
   gsoap libgsoap-dev libtinyxml-dev libssl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3-zeep
 )
 
 missing=()

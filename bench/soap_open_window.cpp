@@ -1,0 +1,174 @@
+// openWindow calls per second through the remote control service (one HTTP connection per call, as the
+// service keeps no connection alive), side by side with direct CmdOPEN calls on the same link and
+// simulator. Counters: soap_per_s, direct_per_s, soap_vs_direct (service rate / direct rate).
+// The service writes a line per connection to standard output; the report goes to standard error.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "devsim/DeviceSimulator.h"
+#include "link/AyncSendQueue.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "platform/Waits.h"
+#include "remote/SoapServer.h"
+
+namespace quorlen {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const std::string kEnvelope =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+    "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+    "xmlns:ns=\"urn:quorlen-controller:remote\"><SOAP-ENV:Body><ns:openWindow><left>0</left><top>0</top>"
+    "<right>1919</right><bottom>1079</bottom><sourceID>5</sourceID><Winid>3A</Winid></ns:openWindow>"
+    "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+const std::string kRequest = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n"
+                             "Content-Length: " +
+                             std::to_string(kEnvelope.size()) + "\r\n\r\n" + kEnvelope;
+
+// One simulator, one connected link and one listening service for the whole run.
+class Bench {
+public:
+    static Bench& Get() {
+        static Bench bench;
+        return bench;
+    }
+
+    std::uint16_t ServicePort() const { return m_port; }
+
+private:
+    Bench() {
+        Waits waits = GetWaits();
+        waits.greetingPause = 0ms;
+        waits.connectIo = 50ms;
+        SetWaits(waits);
+        m_sim.SetGreeting("");
+        if (!m_sim.StartNetwork("127.0.0.1", 0)) {
+            throw std::runtime_error("simulator did not start");
+        }
+        GetCommunicateManager()->SetDevicePort(m_sim.Port());
+        if (GetCommunicateManager()->Connect("127.0.0.1", 0) != 1) {
+            throw std::runtime_error("link did not connect");
+        }
+        SoapServerOptions options;
+        options.host = "127.0.0.1";
+        SetSoapServerOptions(options);
+        if (!StartSoapServer(0)) {
+            throw std::runtime_error("service did not start");
+        }
+        m_port = SoapServerPort();
+    }
+
+    DeviceSimulator m_sim;
+    std::uint16_t m_port = 0;
+};
+
+// One call on a new connection; true when the answer carries result 0.
+bool SoapOpenWindow(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::send(fd, kRequest.data(), kRequest.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(kRequest.size())) {
+        std::array<char, 4096> buffer{};
+        for (ssize_t n; (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) {
+            reply.append(buffer.data(), static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return reply.find("<result>0</result>") != std::string::npos;
+}
+
+bool DirectOpen() {
+    return GetCommunicateManager()->CmdOPEN(kUnitDevice, kPrefixNone, 3, 5, 0, 0, 0, 1919, 1079, 0) == 0;
+}
+
+void BM_OpenWindowSoapVsDirect(benchmark::State& state) {
+    Bench& bench = Bench::Get();
+    Clock::duration soapTime{};
+    Clock::duration directTime{};
+    std::int64_t calls = 0;
+    for (auto _ : state) {
+        // Alternating keeps both paths under the same conditions.
+        const auto t0 = Clock::now();
+        const bool soap = SoapOpenWindow(bench.ServicePort());
+        const auto t1 = Clock::now();
+        const bool direct = DirectOpen();
+        const auto t2 = Clock::now();
+        if (!soap || !direct) {
+            state.SkipWithError("openWindow failed");
+            break;
+        }
+        soapTime += t1 - t0;
+        directTime += t2 - t1;
+        ++calls;
+    }
+    const double soapSeconds = std::chrono::duration<double>(soapTime).count();
+    const double directSeconds = std::chrono::duration<double>(directTime).count();
+    if (calls > 0 && soapSeconds > 0 && directSeconds > 0) {
+        state.counters["soap_per_s"] = static_cast<double>(calls) / soapSeconds;
+        state.counters["direct_per_s"] = static_cast<double>(calls) / directSeconds;
+        state.counters["soap_vs_direct"] = directSeconds / soapSeconds;
+    }
+}
+BENCHMARK(BM_OpenWindowSoapVsDirect)->UseRealTime()->MinTime(3.0);
+
+// Per-user files (the communication log) go to a throw-away folder.
+std::filesystem::path MakeDataHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorlen-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    }
+    setenv("QUORLEN_DATA_HOME", pattern.c_str(), 1);
+    return pattern;
+}
+
+} // namespace
+} // namespace quorlen
+
+int main(int argc, char** argv) {
+    const auto home = quorlen::MakeDataHome();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::ConsoleReporter reporter;
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    quorlen::StopSoapServer();
+    quorlen::GetAyncSendQueue()->Stop();
+    quorlen::GetCommunicateManager()->Disconnect();
+    quorlen::DestroyCommunicateManager();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Follows one HTTP request as its bytes arrive and tells where it ends, so that a connection can read
+// exactly the request and treat anything missing after it as the end of the message: a request whose
+// body stops short is then answered with a fault at once instead of waiting out the receive time-out.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorlen {
+
+class HttpRequestLimit {
+public:
+    // The next bytes received, in order.
+    void Consume(std::string_view bytes);
+    // How many more bytes belong to the request; nothing while that is unknown (header still arriving,
+    // a chunked body, a Content-Length that is no number, a header too long to follow).
+    std::optional<std::size_t> Remaining() const;
+
+private:
+    void ParseHeader(std::string_view header);
+
+    static constexpr std::size_t kMaxHeader = 65536;
+    std::string m_header; // bytes up to the blank line
+    bool m_headerDone = false;
+    bool m_unbounded = false;
+    std::size_t m_bodyLength = 0;
+    std::size_t m_bodyReceived = 0;
+};
+
+} // namespace quorlen

@@ -1,0 +1,144 @@
+#include "remote/SoapConnection.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+
+#include "quorlenH.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr const char* kDescriptionFile = "ns.wsdl";
+constexpr std::size_t kDescriptionPiece = 2048;
+
+SoapConnection& connectionOf(struct soap* soap) {
+    return *static_cast<SoapConnection*>(soap->user);
+}
+
+// True when the socket is ready for `events` before the time-out.
+bool waitFor(SOAP_SOCKET socket, short events, std::chrono::milliseconds timeout) {
+    pollfd fd{socket, events, 0};
+    const int ms = static_cast<int>(std::clamp<long long>(timeout.count(), 0, 0x7FFFFFFF));
+    while (true) {
+        const int ready = ::poll(&fd, 1, ms);
+        if (ready >= 0 || errno != EINTR) {
+            return ready > 0;
+        }
+    }
+}
+
+} // namespace
+
+std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size) {
+    SoapConnection& connection = connectionOf(soap);
+    if (const auto remaining = connection.request.Remaining()) {
+        size = std::min(size, *remaining);
+    }
+    if (size == 0) {
+        return 0;
+    }
+    // Bytes already there are taken without a wait.
+    while (true) {
+        const ssize_t n = ::recv(soap->socket, buffer, size, MSG_DONTWAIT);
+        if (n > 0) {
+            connection.request.Consume(std::string_view(buffer, static_cast<std::size_t>(n)));
+            return static_cast<std::size_t>(n);
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(soap->socket, POLLIN, connection.receiveTimeout)) {
+                return 0;
+            }
+            continue;
+        }
+        soap->errnum = n < 0 ? errno : 0;
+        return 0;
+    }
+}
+
+void SoapServeRequest(struct soap* soap) {
+    soap_begin(soap);
+    if (soap_begin_recv(soap) != SOAP_OK || soap_envelope_begin_in(soap) != SOAP_OK ||
+        soap_recv_header(soap) != SOAP_OK || soap_body_begin_in(soap) != SOAP_OK) {
+        // The runtime reports such a request as the POST (or PUT, ...) itself.
+        if (soap->error >= SOAP_POST && soap->error <= SOAP_CONNECT && !connectionOf(soap).answered) {
+            if (soap->version == 0) {
+                soap->version = 1; // no envelope to take the version from
+            }
+            soap_sender_fault(soap, "The request holds no SOAP envelope", nullptr);
+        }
+        if (soap->error < SOAP_STOP) {
+            soap_send_fault(soap);
+        } else {
+            soap_closesock(soap);
+        }
+        return;
+    }
+    if (quorlen::soap_serve_request(soap) != SOAP_OK && soap->error != SOAP_OK && soap->error < SOAP_STOP) {
+        soap_send_fault(soap);
+    }
+}
+
+int SoapSendWithTimeout(struct soap* soap, const char* data, std::size_t size) {
+    SoapConnection& connection = connectionOf(soap);
+    connection.answered = true;
+    while (size > 0) {
+        const ssize_t n = ::send(soap->socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            soap->errnum = errno;
+            return SOAP_EOF;
+        }
+        if (!waitFor(soap->socket, POLLOUT, connection.sendTimeout)) {
+            soap->errnum = ETIMEDOUT;
+            return SOAP_EOF;
+        }
+    }
+    return SOAP_OK;
+}
+
+int SoapHttpGet(struct soap* soap) {
+    std::fputs("call http_get.\n", stdout);
+    const char* query = std::strchr(soap->path, '?');
+    if (query == nullptr || std::strcmp(query, "?wsdl") != 0) {
+        return SOAP_GET_METHOD;
+    }
+    std::ifstream file(connectionOf(soap).description / kDescriptionFile, std::ios::binary);
+    if (!file) {
+        return 404;
+    }
+    soap->http_content = "text/xml";
+    if (soap_response(soap, SOAP_FILE) != SOAP_OK) {
+        return soap->error;
+    }
+    std::array<char, kDescriptionPiece> piece{};
+    while (file) {
+        file.read(piece.data(), piece.size());
+        const auto n = static_cast<std::size_t>(file.gcount());
+        if (n == 0 || soap_send_raw(soap, piece.data(), n) != SOAP_OK) {
+            break;
+        }
+    }
+    soap_end_send(soap);
+    return SOAP_OK;
+}
+
+} // namespace quorlen

@@ -1,0 +1,43 @@
+#pragma once
+// One accepted connection of the remote control service, and the hooks its runtime context uses to
+// read the request, send the response and hand out the service description. Internal to remote/.
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <thread>
+
+#include "remote/HttpRequestLimit.h"
+#include "stdsoap2.h"
+
+namespace quorlen {
+
+struct SoapConnection {
+    // Guarded by the server's lock.
+    std::thread thread;
+    SOAP_SOCKET socket = SOAP_INVALID_SOCKET; // valid while open
+    bool done = false;
+
+    // Used by the connection's own thread only.
+    HttpRequestLimit request;
+    std::chrono::milliseconds receiveTimeout{};
+    std::chrono::milliseconds sendTimeout{};
+    std::filesystem::path description;
+    bool answered = false; // some of the response has left
+};
+
+// Serves the connection's one request the way the runtime does, except that a POST holding no SOAP
+// envelope, which the runtime would drop without a word, is answered with a client fault.
+void SoapServeRequest(struct soap* soap);
+
+// Reads no further than the end of the HTTP request, and gives up after the receive time-out; both
+// read as the end of the message. The runtime's own time-outs stay off so that it answers a message
+// that ends too early with a fault.
+std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size);
+// Sends everything or fails after the send time-out without progress.
+int SoapSendWithTimeout(struct soap* soap, const char* data, std::size_t size);
+
+// GET handler: the description file for a query of exactly "?wsdl"; 404 when the file is missing, the
+// runtime's "GET not supported" for anything else.
+int SoapHttpGet(struct soap* soap);
+
+} // namespace quorlen

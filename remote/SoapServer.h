@@ -1,0 +1,44 @@
+#pragma once
+// The remote control service's transport: one server thread listening on TCP port 8087, one thread per
+// accepted connection (one request each), and the service description handed out on "?wsdl".
+//
+// The task runner calls StartSoapServer after each start-up load; a start while a server listens
+// changes nothing, so at most one listener exists. StopSoapServer ends the service, cuts the open
+// connections and joins every thread; the program calls it before it exits.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace quorlen {
+
+constexpr std::uint16_t kSoapDefaultPort = 8087;
+
+struct SoapServerOptions {
+    std::string host;                                 // empty: every local address
+    std::chrono::milliseconds sendTimeout{60000};     // per connection
+    std::chrono::milliseconds receiveTimeout{60000};  // per connection
+    std::chrono::milliseconds acceptTimeout{3600000}; // without a new connection the service ends
+    int maxConnections = 32;                          // further connections wait in the backlog
+    std::filesystem::path descriptionFolder;          // where "ns.wsdl" is read; empty: the working folder
+};
+
+// Taken by the next start.
+void SetSoapServerOptions(const SoapServerOptions& options);
+SoapServerOptions GetSoapServerOptions();
+
+// Starts the server thread unless one is listening, and waits until it listens or gave up. Port 0
+// takes any free port. True when a server listens on return.
+bool StartSoapServer(std::uint16_t port = kSoapDefaultPort);
+void StopSoapServer();
+bool IsSoapServerListening();
+// The listening server's port, 0 when none listens.
+std::uint16_t SoapServerPort();
+
+// The body of the server thread: binds, then accepts until stopped, until the accept time-out passes or
+// accepting fails. Returns at once when the port cannot be bound.
+void RunSoapServer();
+// The server thread's routine: runs RunSoapServer and returns 0.
+int SoapServerThreadProc();
+
+} // namespace quorlen

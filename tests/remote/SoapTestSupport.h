@@ -1,0 +1,80 @@
+#pragma once
+// The remote control service on loopback for the tests: the device simulator behind the process-wide
+// communication manager, the server on a free port, and a tiny HTTP client for hand-made requests.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devsim/DeviceSimulator.h"
+#include "link/LinkTestSupport.h"
+#include "remote/SoapServer.h"
+
+namespace quorlen::test {
+
+constexpr const char* kServiceNamespace = "urn:quorlen-controller:remote";
+
+// One TCP connection to 127.0.0.1.
+class LoopbackClient {
+public:
+    explicit LoopbackClient(std::uint16_t port);
+    ~LoopbackClient();
+    LoopbackClient(const LoopbackClient&) = delete;
+    LoopbackClient& operator=(const LoopbackClient&) = delete;
+
+    bool IsConnected() const { return m_fd >= 0; }
+    bool Send(std::string_view bytes);
+    // Everything until the server closes the connection (30 s at most between bytes).
+    std::string ReadToEnd();
+    // True once ReadToEnd saw the server close or reset the connection, not the wait run out.
+    bool PeerClosed() const { return m_peerClosed; }
+
+private:
+    int m_fd = -1;
+    bool m_peerClosed = false;
+};
+
+struct HttpResponse {
+    int status = 0;
+    std::string headers; // status line and header lines
+    std::string body;
+};
+HttpResponse ParseHttpResponse(const std::string& raw);
+
+// The whole exchange of one request on a new connection.
+HttpResponse HttpExchange(std::uint16_t port, const std::string& request);
+HttpResponse HttpGet(std::uint16_t port, const std::string& target);
+// A POST of `envelope` as SOAP 1.1 (text/xml) or 1.2 (application/soap+xml).
+std::string SoapPostRequest(const std::string& envelope, bool soap12 = false,
+                            const std::string& extraHeaders = {});
+// An envelope whose body holds `body`, with the prefix "ns" bound to the service's namespace.
+std::string Envelope(const std::string& body, bool soap12 = false);
+HttpResponse CallService(std::uint16_t port, const std::string& body, bool soap12 = false);
+
+// The text of the first element named `name` (any prefix), or nothing.
+std::optional<std::string> ElementText(const std::string& xml, const std::string& name);
+// The fault code of a SOAP fault, empty when the response is none.
+std::string FaultCode(const std::string& xml);
+
+std::filesystem::path ExecutableFolder();
+
+class SoapServiceTest : public LinkTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Options for a restart; the fixture's own are loopback only with the built "ns.wsdl".
+    static SoapServerOptions TestOptions();
+    void RestartServer(const SoapServerOptions& options);
+    // The frames the device received since the test began.
+    std::vector<std::string> Frames() const;
+
+    DeviceSimulator m_sim;
+    std::uint16_t m_port = 0;
+};
+
+} // namespace quorlen::test

@@ -1,0 +1,188 @@
+// The service's transport: the description on "?wsdl", one request per connection, connections served
+// side by side up to the cap, time-outs, and one listener however often it is started.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SoapTestSupport.h"
+#include "support/TempDataHome.h"
+
+namespace quorlen::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string shutRequest(const std::string& winId) {
+    return SoapPostRequest(Envelope("<ns:shutWindow><Winid>" + winId + "</Winid></ns:shutWindow>"));
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// Waits without a time limit of its own; the test's time-out is the guard.
+template <class Condition> void waitUntil(Condition condition) {
+    while (!condition()) {
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+class SoapTransportTest : public SoapServiceTest {};
+
+TEST_F(SoapTransportTest, DescriptionIsServedOnWsdlQueriesOnly) {
+    const std::string file = ReadBytes(ExecutableFolder() / "ns.wsdl");
+    ASSERT_FALSE(file.empty());
+    for (const std::string target : {"/?wsdl", "/any/path?wsdl"}) {
+        const HttpResponse response = HttpGet(m_port, target);
+        EXPECT_EQ(response.status, 200) << target;
+        EXPECT_NE(response.headers.find("Content-Type: text/xml"), std::string::npos) << response.headers;
+        EXPECT_EQ(response.body, file) << target;
+    }
+    for (const std::string target : {"/", "/?WSDL", "/?wsdl2", "/?wsdl&x=1", "/ns.wsdl", "/?xsd"}) {
+        EXPECT_EQ(HttpGet(m_port, target).status, 405) << target;
+    }
+    EXPECT_EQ(m_sim.RequestCount(), 0u);
+}
+
+TEST_F(SoapTransportTest, DescriptionIsReadFromTheFolderAtEachRequest) {
+    const std::filesystem::path folder = m_home.Root() / "described";
+    std::filesystem::create_directories(folder);
+    SoapServerOptions options = TestOptions();
+    options.descriptionFolder = folder;
+    RestartServer(options);
+    EXPECT_EQ(HttpGet(m_port, "/?wsdl").status, 404);
+
+    // Larger than one piece of the copy, and not a multiple of it.
+    std::string big;
+    for (int i = 0; big.size() < 3 * 2048 + 123; ++i) {
+        big += "<!-- line " + std::to_string(i) + " -->\n";
+    }
+    WriteBytes(folder / "ns.wsdl", big);
+    const HttpResponse response = HttpGet(m_port, "/?wsdl");
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, big);
+}
+
+TEST_F(SoapTransportTest, OneRequestPerConnectionEvenWithKeepAlive) {
+    const std::string request = SoapPostRequest(Envelope("<ns:shutWindow><Winid>1A</Winid></ns:shutWindow>"),
+                                                false, "Connection: keep-alive\r\n");
+    LoopbackClient client(m_port);
+    ASSERT_TRUE(client.Send(request + request));
+    const std::string received = client.ReadToEnd();
+    EXPECT_TRUE(client.PeerClosed());
+    EXPECT_EQ(countOf(received, "HTTP/1.1 "), 1u) << received;
+    EXPECT_EQ(Frames(), std::vector<std::string>{"<SHUT,1A>"});
+}
+
+TEST_F(SoapTransportTest, TwoClientsAreServedAtOnce) {
+    const std::string slowRequest = shutRequest("1A");
+    LoopbackClient slow(m_port);
+    ASSERT_TRUE(slow.Send(slowRequest.substr(0, 40)));
+
+    // Answered while the first connection still waits for the rest of its request.
+    const HttpResponse quick = HttpExchange(m_port, shutRequest("2A"));
+    EXPECT_EQ(ElementText(quick.body, "result"), "0");
+
+    ASSERT_TRUE(slow.Send(slowRequest.substr(40)));
+    EXPECT_EQ(ElementText(ParseHttpResponse(slow.ReadToEnd()).body, "result"), "0");
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,2A>", "<SHUT,1A>"}));
+}
+
+TEST_F(SoapTransportTest, ConnectionsBeyondTheCapWaitForAFreeThread) {
+    SoapServerOptions options = TestOptions();
+    options.maxConnections = 1;
+    RestartServer(options);
+
+    const std::string firstRequest = shutRequest("1A");
+    LoopbackClient first(m_port);
+    ASSERT_TRUE(first.Send(firstRequest.substr(0, 40)));
+    // Complete before the first, yet only taken once the first connection is done.
+    LoopbackClient second(m_port);
+    ASSERT_TRUE(second.Send(shutRequest("2A")));
+
+    ASSERT_TRUE(first.Send(firstRequest.substr(40)));
+    EXPECT_EQ(ElementText(ParseHttpResponse(first.ReadToEnd()).body, "result"), "0");
+    EXPECT_EQ(ElementText(ParseHttpResponse(second.ReadToEnd()).body, "result"), "0");
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>"}));
+}
+
+TEST_F(SoapTransportTest, AStalledClientLosesOnlyItsOwnConnection) {
+    SoapServerOptions options = TestOptions();
+    options.receiveTimeout = 200ms;
+    RestartServer(options);
+
+    LoopbackClient stalled(m_port);
+    ASSERT_TRUE(stalled.Send("POST / HTTP/1.1\r\nContent-Length: 500\r\n\r\n<SOAP-ENV"));
+    stalled.ReadToEnd();
+    EXPECT_TRUE(stalled.PeerClosed());
+
+    EXPECT_TRUE(IsSoapServerListening());
+    EXPECT_EQ(ElementText(HttpExchange(m_port, shutRequest("1A")).body, "result"), "0");
+    EXPECT_EQ(Frames(), std::vector<std::string>{"<SHUT,1A>"});
+}
+
+TEST_F(SoapTransportTest, ServiceEndsAfterTheAcceptTimeOutAndStartsAgain) {
+    SoapServerOptions options = TestOptions();
+    options.acceptTimeout = 100ms;
+    RestartServer(options);
+    const std::uint16_t port = m_port;
+    waitUntil([] { return !IsSoapServerListening(); });
+    EXPECT_FALSE(LoopbackClient(port).IsConnected());
+
+    ASSERT_TRUE(StartSoapServer(0));
+    EXPECT_NE(SoapServerPort(), 0);
+}
+
+TEST_F(SoapTransportTest, RepeatedStartsKeepOneListener) {
+    const std::uint16_t port = m_port;
+    EXPECT_TRUE(StartSoapServer(0));
+    EXPECT_TRUE(StartSoapServer(kSoapDefaultPort));
+    EXPECT_EQ(SoapServerPort(), port);
+    EXPECT_EQ(ElementText(HttpExchange(port, shutRequest("1A")).body, "result"), "0");
+}
+
+TEST_F(SoapTransportTest, AnOccupiedPortLeavesTheServiceDown) {
+    StopSoapServer();
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    socklen_t length = sizeof(address);
+    ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+
+    EXPECT_FALSE(StartSoapServer(ntohs(address.sin_port)));
+    EXPECT_FALSE(IsSoapServerListening());
+    EXPECT_EQ(SoapServerPort(), 0);
+    ::close(holder);
+}
+
+TEST_F(SoapTransportTest, StopCutsOpenConnectionsAndJoins) {
+    LoopbackClient stalled(m_port);
+    ASSERT_TRUE(stalled.Send("POST / HTTP/1.1\r\nContent-Length: 500\r\n\r\n"));
+    // The connection is taken before the stop, so the stop has a live thread to cut.
+    ASSERT_TRUE(HttpExchange(m_port, shutRequest("1A")).status == 200);
+
+    StopSoapServer();
+    EXPECT_FALSE(IsSoapServerListening());
+    stalled.ReadToEnd();
+    EXPECT_TRUE(stalled.PeerClosed());
+    EXPECT_FALSE(LoopbackClient(m_port).IsConnected());
+}
+
+} // namespace
+} // namespace quorlen::test
