@@ -1,0 +1,544 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <thread>
+#include <tuple>
+
+#include "WindowScript.h"
+#include "app/CurrentUser.h"
+#include "app/FrameSceneSource.h"
+#include "app/Singletons.h"
+#include "app/base/LangText.h"
+#include "app/base/SysConfManager.h"
+#include "app/ui/CommandRegistry.h"
+#include "app/ui/MYToolBar.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/OutlookBar.h"
+#include "app/ui/RibbonBar.h"
+#include "app/ui/RibbonPanelWidget.h"
+#include "app/ui/ViewArea.h"
+#include "app/ui/ZoomSlider.h"
+#include "link/LinkStatus.h"
+#include "model/OutputManager.h"
+#include "platform/Paths.h"
+#include "support/TempDataHome.h"
+
+namespace quorlen {
+namespace {
+
+// Scenes per wall and for the matrix, and every call the frame makes.
+class FakeScenes : public FrameSceneSource {
+public:
+    std::map<int, std::vector<RibbonSceneEntry>> walls;
+    std::vector<RibbonSceneEntry> matrix;
+    std::vector<std::tuple<bool, int, int>> calls;
+
+    std::vector<RibbonSceneEntry> ListScenes(bool isMatrix, int wall) const override {
+        if (isMatrix) {
+            return matrix;
+        }
+        const auto it = walls.find(wall);
+        return it == walls.end() ? std::vector<RibbonSceneEntry>{} : it->second;
+    }
+    int CallScene(bool isMatrix, int wall, int sceneId) override {
+        calls.emplace_back(isMatrix, wall, sceneId);
+        return 1;
+    }
+};
+
+class MainFrameTest : public test::DataHomeTest {
+protected:
+    void SetUp() override {
+        m_previousPack = GetLanguageFilePath();
+        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        logIn(kLevelAdministrator);
+    }
+    void TearDown() override {
+        flush();
+        SetCurrentUser(tagUserData{});
+        SetLanguageFilePath(m_previousPack);
+        g_nViewModeLocked = 0;
+        GetGlobalManager()->SetDeviceSubType(0);
+        DestroyInputManager();
+        DestroyOutputManager();
+    }
+
+    static void logIn(int level) {
+        tagUserData user;
+        user.id = 1;
+        user.name = "op";
+        user.level = level;
+        SetCurrentUser(user);
+    }
+    // Runs the deletions a ribbon rebuild leaves for later.
+    static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    static QStringList tabs(const CMainFrame& frame) {
+        QStringList out;
+        for (int i = 0; i < frame.GetRibbon()->GetTabBar()->count(); ++i) {
+            out << frame.GetRibbon()->GetTabBar()->tabText(i);
+        }
+        return out;
+    }
+    static QStringList panelCaptions(const CMainFrame& frame, int category) {
+        QStringList out;
+        for (CRibbonPanelWidget* panel : frame.GetRibbon()->GetPanels(category)) {
+            out << panel->Caption();
+        }
+        return out;
+    }
+    // The ribbon's own button for a command (not a menu stand-in).
+    static QToolButton* ribbonButton(const CMainFrame& frame, int id) {
+        flush();
+        for (QToolButton* b : frame.GetRibbon()->findChildren<QToolButton*>()) {
+            if (b->property("commandId").toInt() == id) {
+                return b;
+            }
+        }
+        return nullptr;
+    }
+    // A large button's caption as one line.
+    static QString caption(const QToolButton* button) {
+        return button->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    static QStringList buttonTexts(const CMYToolBar* bar) {
+        QStringList out;
+        for (int i = 0; i < bar->GetButtonCount(); ++i) {
+            out << bar->GetButton(i)->text();
+        }
+        return out;
+    }
+
+private:
+    std::filesystem::path m_previousPack;
+};
+
+TEST_F(MainFrameTest, OpensWithTheRibbonPanesBarsAndStatusBar) {
+    EXPECT_EQ(GetMainFrame(), nullptr);
+    {
+        CMainFrame frame;
+        frame.show();
+        EXPECT_EQ(GetMainFrame(), &frame);
+        EXPECT_EQ(frame.windowTitle(), QStringLiteral("Quorlen Management and Control Software"));
+        EXPECT_EQ(frame.minimumSize(), QSize(800, 600));
+        EXPECT_EQ(frame.menuWidget(), frame.GetRibbon());
+        EXPECT_EQ(tabs(frame), (QStringList{"Main Function", "Setup", "Management Tool"}));
+        ASSERT_NE(frame.GetRibbon()->GetStyleButton(), nullptr);
+        EXPECT_EQ(frame.GetRibbon()->GetStyleButton()->text(), QStringLiteral("Style"));
+        EXPECT_EQ(frame.GetRibbon()->GetApplicationButton()->toolTip(), QStringLiteral("System menu"));
+
+        COutlookBar* source = frame.GetSourcePane();
+        EXPECT_TRUE(source->isVisible());
+        EXPECT_EQ(frame.dockWidgetArea(source), Qt::LeftDockWidgetArea);
+        EXPECT_EQ(source->windowTitle(), QStringLiteral("Source List"));
+        ASSERT_EQ(source->GetPageCount(), 2);
+        EXPECT_EQ(source->GetPageButton(0)->text(), QStringLiteral("Source List"));
+        EXPECT_EQ(source->GetPageButton(1)->text(), QStringLiteral("PlanSet"));
+        EXPECT_EQ(source->GetPage(0), frame.GetSourceTree());
+        EXPECT_TRUE(frame.GetSourceTree()->isEnabled());
+
+        ASSERT_NE(frame.GetOutputPane(), nullptr);
+        EXPECT_FALSE(frame.GetOutputPane()->isVisible());
+        EXPECT_EQ(frame.dockWidgetArea(frame.GetOutputPane()), Qt::RightDockWidgetArea);
+        EXPECT_EQ(frame.GetOutputPane()->GetPageButton(0)->text(), QStringLiteral("Output Port List"));
+        EXPECT_EQ(frame.GetPreviewPane(), nullptr);
+
+        EXPECT_EQ(frame.GetSceneCallBar()->windowTitle(), QStringLiteral("Fast Scene Call"));
+        EXPECT_EQ(buttonTexts(frame.GetSceneCallBar()),
+                  (QStringList{"Scene1", "Scene2", "Scene3", "Scene4", "Scene5", "Scene6", "Scene7", "Scene8",
+                               "Scene9", "Scene10"}));
+        EXPECT_EQ(frame.GetWallScreenBar()->windowTitle(), QStringLiteral("Fast Screen Wall Switch"));
+        EXPECT_EQ(buttonTexts(frame.GetWallScreenBar()),
+                  (QStringList{"Screen Wall1", "Screen Wall2", "Screen Wall3", "Screen Wall4", "Screen Wall5",
+                               "Screen Wall6", "Enable/disable Screen Walls"}));
+        EXPECT_EQ(frame.toolBarArea(frame.GetSceneCallBar()), Qt::TopToolBarArea);
+        EXPECT_LT(frame.GetSceneCallBar()->x(), frame.GetWallScreenBar()->x());
+
+        QStatusBar* status = frame.statusBar();
+        EXPECT_TRUE(status->isVisible());
+        EXPECT_EQ(status->findChild<QLabel*>("statusLabel1")->text(), QStringLiteral("State_1"));
+        EXPECT_EQ(status->findChild<QCheckBox*>("gridLineCheck")->text(), QStringLiteral("Grid Line"));
+        EXPECT_EQ(frame.GetZoomLabel()->text(), QStringLiteral("100%"));
+        EXPECT_EQ(frame.GetZoomSlider()->GetMinimum(), 0);
+        EXPECT_EQ(frame.GetZoomSlider()->GetMaximum(), 100);
+        EXPECT_EQ(frame.GetZoomSlider()->GetPosition(), 10);
+        EXPECT_EQ(status->findChild<QLabel*>("statusLabel2")->text(), QStringLiteral("State_2"));
+
+        EXPECT_EQ(frame.GetViewArea()->GetViewMode(), 2);
+        EXPECT_FALSE(frame.GetViewArea()->IsSwitchPageShown());
+        // Commands nobody handles yet are greyed; the frame's own are live.
+        EXPECT_FALSE(frame.GetCommandRegistry()->Action(32907)->isEnabled());
+        EXPECT_TRUE(frame.GetCommandRegistry()->Action(35173)->isEnabled());
+    }
+    EXPECT_EQ(GetMainFrame(), nullptr);
+}
+
+TEST_F(MainFrameTest, SwitchedOffWallsGetTheDisabledPlaceholder) {
+    CSysConfManager().SetInt("WallSetState", "wall3", 1);
+    CMainFrame frame;
+    for (int wall = 0; wall < 6; ++wall) {
+        frame.GetCommandRegistry()->Bind(35146 + wall, [] {});
+    }
+    frame.GetCommandRegistry()->UpdateStates();
+    const std::vector<int> expected{35146, 1000, 35148, 1000, 1000, 1000};
+    for (int wall = 0; wall < 6; ++wall) {
+        SCOPED_TRACE(wall);
+        QToolButton* button = frame.GetWallScreenBar()->GetButton(wall);
+        EXPECT_EQ(button->defaultAction()->data().toInt(), expected[static_cast<std::size_t>(wall)]);
+        EXPECT_EQ(button->isEnabled(), expected[static_cast<std::size_t>(wall)] != 1000);
+        EXPECT_EQ(button->text(), QStringLiteral("Screen Wall%1").arg(wall + 1));
+    }
+    frame.SetWallEnabled(3, 1);
+    frame.SetWallEnabled(2, 0);
+    frame.UpdateWallButtons();
+    EXPECT_EQ(frame.GetWallScreenBar()->GetButton(3)->defaultAction()->data().toInt(), 35149);
+    EXPECT_TRUE(frame.GetWallScreenBar()->GetButton(3)->isEnabled());
+    EXPECT_EQ(frame.GetWallScreenBar()->GetButton(2)->defaultAction()->data().toInt(), 1000);
+    EXPECT_FALSE(frame.GetWallScreenBar()->GetButton(2)->isEnabled());
+    EXPECT_EQ(frame.IsWallEnabled(0), 1);
+}
+
+TEST_F(MainFrameTest, SwitchUserRebuildsTheRibbonAndGatesCommandsByLevel) {
+    logIn(kLevelSceneUser);
+    CMainFrame frame;
+    frame.show();
+    frame.AddPlanButton(3, "Evening", 2);
+    EXPECT_EQ(tabs(frame), (QStringList{"Main Function", "Management Tool"}));
+    EXPECT_EQ(panelCaptions(frame, 0), (QStringList{"Communication Control", QStringLiteral("系统预案")}));
+    EXPECT_EQ(frame.GetRibbon()->GetStyleButton(), nullptr);
+    EXPECT_FALSE(frame.GetSourceTree()->isEnabled());
+    // A command reserved to administrators stays shut even once something handles it.
+    bool ranUserDialog = false;
+    frame.GetCommandRegistry()->Bind(32913, [&] { ranUserDialog = true; });
+    EXPECT_FALSE(frame.GetCommandRegistry()->Trigger(32913));
+    EXPECT_FALSE(ranUserDialog);
+
+    logIn(kLevelAdministrator);
+    frame.UpdateCommandStates(); // notices the new level on its own
+    EXPECT_EQ(tabs(frame), (QStringList{"Main Function", "Setup", "Management Tool"}));
+    EXPECT_NE(frame.GetRibbon()->GetStyleButton(), nullptr);
+    EXPECT_TRUE(frame.GetSourceTree()->isEnabled());
+    EXPECT_EQ(panelCaptions(frame, 0).last(), QStringLiteral("系统预案"));
+    EXPECT_TRUE(frame.GetCommandRegistry()->Trigger(32913));
+    EXPECT_TRUE(ranUserDialog);
+
+    logIn(kLevelNormalUser);
+    frame.OnUserChanged();
+    EXPECT_EQ(tabs(frame), (QStringList{"Main Function", "Management Tool"}));
+    EXPECT_EQ(panelCaptions(frame, 1), (QStringList{"Screen wall power management"}));
+    EXPECT_FALSE(frame.GetCommandRegistry()->Action(32913)->isEnabled());
+    EXPECT_TRUE(frame.GetSourceTree()->isEnabled());
+}
+
+TEST_F(MainFrameTest, DevicePanelsSurviveARibbonRebuild) {
+    CMainFrame frame;
+    EXPECT_TRUE(panelCaptions(frame, 1).contains("Active area settings"));
+    EXPECT_TRUE(panelCaptions(frame, 1).contains("3D sync card"));
+    GetGlobalManager()->SetDeviceSubType(1);
+    frame.UpdateDevicePanels(); // the 3D-sync list is empty: no device loaded one
+    EXPECT_FALSE(panelCaptions(frame, 1).contains("Active area settings"));
+    EXPECT_FALSE(panelCaptions(frame, 1).contains("3D sync card"));
+    EXPECT_EQ(ribbonButton(frame, 35169), nullptr);
+
+    logIn(kLevelNormalUser);
+    frame.OnUserChanged();
+    logIn(kLevelAdministrator);
+    frame.OnUserChanged();
+    EXPECT_FALSE(panelCaptions(frame, 1).contains("Active area settings"));
+    GetGlobalManager()->SetDeviceSubType(0);
+    frame.UpdateDevicePanels();
+    EXPECT_EQ(panelCaptions(frame, 1).indexOf("Active area settings"), 2);
+    EXPECT_NE(ribbonButton(frame, 35169), nullptr);
+}
+
+TEST_F(MainFrameTest, PlanButtonRunsItsPlan) {
+    CMainFrame frame;
+    frame.show();
+    std::vector<int> ran;
+    frame.SetPlanRunner([&](int plan) { ran.push_back(plan); });
+    frame.AddPlanButton(12, "Night & day", 4);
+    QToolButton* button = ribbonButton(frame, 360012);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(caption(button), QStringLiteral("Night && day"));
+    EXPECT_TRUE(frame.GetCommandRegistry()->Trigger(360012));
+    EXPECT_EQ(ran, (std::vector<int>{12}));
+}
+
+TEST_F(MainFrameTest, SceneListsQuickCallLabelsAndCallsFollowTheMode) {
+    auto scenes = std::make_shared<FakeScenes>();
+    scenes->walls[0] = {{1, "Lobby", 1, 0}, {2, "Hall", 2, 1}, {5, "Night", 5, 0}};
+    scenes->matrix = {{3, "Matrix three", 3, 0}};
+    CMainFrame frame;
+    frame.show();
+    frame.SetSceneSource(scenes);
+    EXPECT_EQ(buttonTexts(frame.GetSceneCallBar()),
+              (QStringList{"Lobby", "Hall", "Scene3", "Scene4", "Night", "Scene6", "Scene7", "Scene8",
+                           "Scene9", "Scene10"}));
+    const RibbonElement* open = &frame.GetRibbonModel().GetApplicationMenu().items.front();
+    ASSERT_EQ(open->subItems.size(), 4u);
+    EXPECT_EQ(open->subItems[3].caption, "Night");
+    EXPECT_NE(ribbonButton(frame, 35001), nullptr); // the quick-call scene's large button
+
+    EXPECT_TRUE(frame.GetCommandRegistry()->Trigger(35000));
+    frame.GetCommandRegistry()->Trigger(35173);
+    EXPECT_EQ(frame.GetSceneCallBar()->GetButton(2)->text(), QStringLiteral("Matrix three"));
+    EXPECT_EQ(frame.GetSceneCallBar()->GetButton(0)->text(), QStringLiteral("Scene1"));
+    EXPECT_EQ(frame.GetRibbonModel().GetApplicationMenu().items.front().subItems.size(), 2u);
+    frame.CallSceneById(3);
+    frame.GetCommandRegistry()->Trigger(35173);
+    EXPECT_EQ(frame.GetSceneCallBar()->GetButton(0)->text(), QStringLiteral("Lobby"));
+
+    const std::vector<std::tuple<bool, int, int>> expected{{false, 0, 1}, {true, 0, 3}};
+    EXPECT_EQ(scenes->calls, expected);
+}
+
+TEST_F(MainFrameTest, ModeSwitchRearrangesTheWindowAndBack) {
+    CMainFrame frame;
+    frame.show();
+    frame.GetCommandRegistry()->Trigger(35128); // the output pane, shown by the operator
+    frame.CreatePreviewPane(nullptr);
+    ASSERT_TRUE(frame.GetOutputPane()->isVisible());
+    ASSERT_TRUE(frame.GetPreviewPane()->isVisible());
+    QSignalSpy switched(&frame, &CMainFrame::viewModeSwitched);
+    QToolButton* modeButton = ribbonButton(frame, 35173);
+    ASSERT_NE(modeButton, nullptr);
+    EXPECT_EQ(caption(modeButton), QStringLiteral("Switch Martix Mode"));
+
+    QTest::mouseClick(modeButton, Qt::LeftButton);
+    EXPECT_EQ(frame.GetViewArea()->GetViewMode(), 1);
+    EXPECT_TRUE(frame.GetViewArea()->IsSwitchPageShown());
+    EXPECT_FALSE(frame.GetSourcePane()->isVisible());
+    EXPECT_FALSE(frame.GetSceneCallBar()->isVisible());
+    EXPECT_FALSE(frame.GetWallScreenBar()->isVisible());
+    EXPECT_FALSE(frame.GetOutputPane()->isVisible());
+    EXPECT_FALSE(frame.GetPreviewPane()->isVisible());
+    EXPECT_FALSE(frame.GetZoomLabel()->isVisible());
+    EXPECT_EQ(frame.GetZoomSlider()->GetMinimum(), 1);
+    EXPECT_EQ(frame.GetZoomSlider()->GetMaximum(), 3);
+    EXPECT_EQ(frame.GetZoomSlider()->GetIncrement(), 1);
+    EXPECT_EQ(frame.GetZoomSlider()->GetPosition(), frame.GetViewArea()->GetSwitchZoomLevel());
+    EXPECT_EQ(caption(ribbonButton(frame, 35173)), QStringLiteral("Switch Split Mode"));
+    // The wall canvas's commands grey out; the pane check boxes among them.
+    frame.GetCommandRegistry()->Bind(35130, [] {});
+    frame.UpdateCommandStates();
+    for (int id : {222, 35128, 35130}) {
+        EXPECT_FALSE(frame.GetCommandRegistry()->Action(id)->isEnabled()) << id;
+    }
+    EXPECT_FALSE(frame.GetCommandRegistry()->Trigger(35128));
+    EXPECT_FALSE(frame.GetOutputPane()->isVisible());
+
+    QTest::mouseClick(ribbonButton(frame, 35173), Qt::LeftButton);
+    EXPECT_EQ(frame.GetViewArea()->GetViewMode(), 2);
+    EXPECT_FALSE(frame.GetViewArea()->IsSwitchPageShown());
+    EXPECT_TRUE(frame.GetSourcePane()->isVisible());
+    EXPECT_TRUE(frame.GetSceneCallBar()->isVisible());
+    EXPECT_TRUE(frame.GetWallScreenBar()->isVisible());
+    EXPECT_TRUE(frame.GetZoomLabel()->isVisible());
+    EXPECT_EQ(frame.GetZoomSlider()->GetMinimum(), 0);
+    EXPECT_EQ(frame.GetZoomSlider()->GetMaximum(), 100);
+    EXPECT_EQ(frame.GetZoomSlider()->GetPosition(), 10);
+    // Panes the operator opened stay closed until asked for again.
+    EXPECT_FALSE(frame.GetOutputPane()->isVisible());
+    EXPECT_FALSE(frame.GetPreviewPane()->isVisible());
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(frame.GetCommandRegistry()->Action(35130)->isEnabled());
+    EXPECT_EQ(switched.count(), 2);
+    EXPECT_EQ(switched.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(switched.at(1).at(0).toInt(), 2);
+}
+
+TEST_F(MainFrameTest, ModeSwitchIsDisabledWhileTheDeviceLocksTheMode) {
+    CMainFrame frame;
+    frame.show();
+    g_nViewModeLocked = 1;
+    frame.UpdateCommandStates();
+    QToolButton* modeButton = ribbonButton(frame, 35173);
+    ASSERT_NE(modeButton, nullptr);
+    EXPECT_FALSE(modeButton->isEnabled());
+    QTest::mouseClick(modeButton, Qt::LeftButton);
+    EXPECT_FALSE(frame.GetCommandRegistry()->Trigger(35173));
+    EXPECT_EQ(frame.GetViewArea()->GetViewMode(), 2);
+
+    g_nViewModeLocked = 0;
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(modeButton->isEnabled());
+    QTest::mouseClick(modeButton, Qt::LeftButton);
+    EXPECT_EQ(frame.GetViewArea()->GetViewMode(), 1);
+}
+
+TEST_F(MainFrameTest, LayoutAndBarVisibilitySurviveARestart) {
+    {
+        CMainFrame frame;
+        frame.show();
+        frame.resize(1000, 700);
+        CCommandRegistry* commands = frame.GetCommandRegistry();
+        commands->Trigger(35139); // quick-call bar off
+        commands->Trigger(59393); // status bar off
+        commands->Trigger(35128); // output pane on
+        commands->Trigger(222);   // source pane off: it comes back next time all the same
+        frame.resizeDocks({frame.GetOutputPane()}, {320}, Qt::Horizontal);
+        EXPECT_FALSE(frame.GetSourcePane()->isVisible());
+        EXPECT_TRUE(frame.GetCommandRegistry()->Action(35139)->isCheckable());
+        EXPECT_FALSE(frame.GetCommandRegistry()->Action(35139)->isChecked());
+        frame.close();
+    }
+    CMainFrame frame;
+    frame.show();
+    EXPECT_EQ(frame.size(), QSize(1000, 700));
+    EXPECT_FALSE(frame.GetSceneCallBar()->isVisible());
+    EXPECT_TRUE(frame.GetWallScreenBar()->isVisible());
+    EXPECT_FALSE(frame.statusBar()->isVisible());
+    EXPECT_TRUE(frame.GetOutputPane()->isVisible());
+    EXPECT_NEAR(frame.GetOutputPane()->width(), 320, 12);
+    EXPECT_TRUE(frame.GetSourcePane()->isVisible());
+    EXPECT_FALSE(frame.GetCommandRegistry()->Action(59393)->isChecked());
+}
+
+TEST_F(MainFrameTest, ClosingOnTheMatrixPageKeepsTheWallCanvasArrangement) {
+    {
+        CMainFrame frame;
+        frame.show();
+        frame.GetCommandRegistry()->Trigger(35173);
+        ASSERT_FALSE(frame.GetSceneCallBar()->isVisible());
+    } // destroyed without a close: the layout is kept all the same
+    CMainFrame frame;
+    frame.show();
+    EXPECT_EQ(frame.GetViewArea()->GetViewMode(), 2);
+    EXPECT_TRUE(frame.GetSceneCallBar()->isVisible());
+    EXPECT_TRUE(frame.GetWallScreenBar()->isVisible());
+    EXPECT_TRUE(frame.GetSourcePane()->isVisible());
+}
+
+tagBasePort port(const std::string& name, int type, std::int32_t address, int level) {
+    tagBasePort p;
+    p.name = name;
+    p.portType = type;
+    p.address = address;
+    p.addressLevel = level;
+    return p;
+}
+
+TEST_F(MainFrameTest, SourceTreeNestsSubPortsAndReportsItsItems) {
+    CInputManager* inputs = GetInputManager();
+    inputs->RemoveAllPorts();
+    inputs->AddPort(port("HDMI3", 6, 3, 0));
+    inputs->AddPort(port("HDMI3.1", 6, MakePortAddress(3, 1), 1));
+    inputs->AddPort(port("HDMI3.2", 255, MakePortAddress(3, 2), 1));
+    inputs->AddPort(port("DVI4", 8, 4, 0));
+    CMainFrame frame;
+    frame.SetFrontMatrixMapSource([] { return FrontMatrixMap{{"4", "2"}}; });
+    QSignalSpy refreshed(&frame, &CMainFrame::sourceTreeRefreshed);
+    // The task runner rebuilds the tree from its worker; the GUI thread does the work.
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        frame.RefreshSourceTree();
+        done = true;
+    });
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return done.load(); }));
+    worker.join();
+
+    QTreeWidget* tree = frame.GetSourceTree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* first = tree->topLevelItem(0);
+    EXPECT_EQ(first->text(0), QStringLiteral("HDMI3(HDMI)"));
+    ASSERT_EQ(first->childCount(), 2);
+    EXPECT_TRUE(first->isExpanded());
+    EXPECT_EQ(first->child(1)->text(0), QStringLiteral("HDMI3.2(!)"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("DVI4(DVI)(矩阵输出2)"));
+    EXPECT_EQ(tree->currentItem(), first);
+    EXPECT_EQ(frame.GetSourceItemCount(), 4);
+    ASSERT_EQ(refreshed.count(), 1);
+    EXPECT_EQ(refreshed.at(0).at(0).toInt(), 4);
+
+    // A rename reaches the item that shows the port, even with its parent collapsed.
+    first->setExpanded(false);
+    inputs->SetPortName(2, "Camera");
+    frame.UpdateSourceTreeTexts();
+    EXPECT_EQ(first->child(1)->text(0), QStringLiteral("Camera(!)"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("DVI4(DVI)(矩阵输出2)"));
+
+    inputs->RemoveAllPorts();
+    frame.RefreshSourceTree();
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_EQ(tree->currentItem(), nullptr);
+    ASSERT_EQ(refreshed.count(), 2);
+    EXPECT_EQ(refreshed.at(1).at(0).toInt(), 0);
+}
+
+TEST_F(MainFrameTest, OutputListShowsOutputsThatAreOnWithTheirWall) {
+    COutputManager* outputs = GetOutputManager();
+    outputs->RemoveAllPorts();
+    for (int i = 0; i < 3; ++i) {
+        tagBasePort p;
+        p.name = "Output" + std::to_string(i + 1);
+        p.displayType = 8;
+        p.address = i + 1;
+        p.wallIndex = i == 2 ? 1 : -1;
+        p.outputState = i == 1 ? 0 : 1;
+        outputs->AddPort(p);
+    }
+    CMainFrame frame;
+    QTreeWidget* tree = frame.GetOutputTree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Output1(None)(DVI_D Port1)"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Output3(Screen2)(DVI_D Port3)"));
+    EXPECT_EQ(tree->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 2);
+
+    outputs->SetWallIndex(0, 3);
+    frame.UpdateOutputListTexts();
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Output1(Screen4)(DVI_D Port1)"));
+    EXPECT_EQ(frame.GetOutputLabel("Port", 2), "Port(DVI_D Port3)");
+    EXPECT_EQ(frame.GetOutputLabel("Port", 9), "Port");
+    EXPECT_EQ(frame.GetOutputLabel("Port", -1), "Port");
+}
+
+TEST_F(MainFrameTest, ApplicationMenuListsTheSavedScenesUnderOpen) {
+    auto scenes = std::make_shared<FakeScenes>();
+    scenes->walls[0] = {{4, "Evening", 4, 0}};
+    CMainFrame frame;
+    frame.show();
+    frame.SetSceneSource(scenes);
+    flush();
+    QMenu* menu = frame.GetRibbon()->GetApplicationMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* open = menu->actions().value(0);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("Open"));
+    ASSERT_NE(open->menu(), nullptr);
+    // The scene list stays reachable while nothing handles "Open" itself, and "Open" then does nothing.
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_FALSE(frame.GetCommandRegistry()->Trigger(32901));
+    const QList<QAction*> entries = open->menu()->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("The saved scene"));
+    EXPECT_FALSE(entries[0]->isEnabled());
+    EXPECT_EQ(entries[1]->text(), QStringLiteral("Evening"));
+    entries[1]->trigger();
+    ASSERT_EQ(scenes->calls.size(), 1u);
+    EXPECT_EQ(std::get<2>(scenes->calls[0]), 4);
+
+    // A click on "Open" runs the scene dialog command once something handles it.
+    int opened = 0;
+    frame.GetCommandRegistry()->Bind(32901, [&] { ++opened; });
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return menu->isVisible(); }));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(open).center());
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(menu->isVisible());
+}
+
+} // namespace
+} // namespace quorlen
