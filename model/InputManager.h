@@ -137,6 +137,47 @@ public:
     // Keeps the first eight rectangles and their number.
     void SetPreviewAreas(std::int32_t address, std::span<const tagPortRect> areas);
 
+    // ---- Loading from the device (the wall input list loads the wall pair, the matrix input list the
+    // matrix pair) ----
+    // Both wall lists, the inputs' status, then the wall view's output-card table. 1; 0 when the slot
+    // map could not be read (both lists stay as they were) or the link was lost during the status
+    // refresh.
+    virtual int LoadFromDevice();
+    // Builds this list's inputs and the wall output list from the slot map. 1; 0 when the slot map could
+    // not be read, which the operator is told.
+    int LoadInputPorts();
+    // Type, signal, switch settings, stream address and logo data of every input. 1; 0 when the link
+    // was lost on the way.
+    int RefreshInputStatus();
+    // The status refresh, then the main window's source tree is rebuilt. 1.
+    int RefreshInputStatusAndView();
+    // Type and signal of one input (nothing is sent without a link). 0 for an index outside the list.
+    int RefreshPortStatus(int index);
+    // The wall view's output-card table from the output slot map; unchanged when it cannot be read.
+    void RebuildOutputCardTable();
+    // Uploads an EDID file the operator picks to the input; the outcome is shown. 1 uploaded, else 0.
+    virtual int UpdateEdid(int index, bool byKey = false);
+    // The value of the audio function of a port ("3X", "3.2X"); 0 when it cannot be read.
+    static int QueryPortAudioValue(const std::string& portLabel);
+
+    // Both matrix lists from the matrix slot map, then the inputs' type, signal and audio state. 1; 0
+    // when the slot map could not be read (the operator is told; the lists stay as they were).
+    int LoadMatrixFromDevice();
+    int LoadMatrixPorts();
+    // Type, signal and audio state of every matrix input (their stream texts are cleared). 1.
+    int RefreshMatrixStatus();
+
+    // The open-file dialog of the EDID upload: its default extension, file name and filter. The chooser
+    // returns the picked file, nothing when the operator cancelled.
+    struct FileDialogRequest {
+        std::string defaultExtension;
+        std::string defaultName;
+        std::string filter;
+    };
+    using FileChooser = std::function<std::optional<std::filesystem::path>(const FileDialogRequest&)>;
+    // Installed by the user interface; without one every upload ends as cancelled.
+    static void SetEdidFileChooser(FileChooser chooser);
+
     // ---- Names stored in the device folder's "PortName.ini" ----
     // The operator's name for the input with that key, when it was given for a card of the same type;
     // empty otherwise.
@@ -181,6 +222,20 @@ protected:
         if (i >= 0) {
             write(m_ports[static_cast<std::size_t>(i)]);
         }
+    }
+    // The address of the port, nothing outside the list.
+    std::optional<std::int32_t> AddressAt(int index, bool byKey) const {
+        return ReadPort(index, byKey, std::optional<std::int32_t>{},
+                        [](const tagBasePort& p) { return std::optional(p.address); });
+    }
+    // Writes the record at `index` only while it is still the port with that address: a list rebuilt
+    // meanwhile is left alone.
+    template <class F> void WritePortAt(int index, std::int32_t address, F write) {
+        WritePort(index, false, [&](tagBasePort& p) {
+            if (p.address == address) {
+                write(p);
+            }
+        });
     }
     template <class F> void WriteAll(F write) {
         std::lock_guard lock(m_mutex);

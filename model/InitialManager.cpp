@@ -1,0 +1,338 @@
+#include "model/InitialManager.h"
+
+#include <algorithm>
+
+#include "app/base/LogManager.h"
+#include "link/AyncSendQueue.h"
+#include "link/CommunicateManager.h"
+#include "model/3dSyncPortManager.h"
+#include "model/BlendInputManager.h"
+#include "model/BlendOutputManager.h"
+#include "model/CtrlCard.h"
+#include "model/InputManager.h"
+#include "model/LoadTargets.h"
+#include "model/OutputManager.h"
+#include "model/WallSyncStatus.h"
+#include "platform/BusyPopup.h"
+#include "platform/SingletonSlot.h"
+#include "platform/Waits.h"
+
+namespace quorlen {
+
+namespace {
+
+constinit SingletonSlot<CInitialManager> g_initialManager;
+
+constexpr const char* kReadyText = "Ready";
+
+// Polling for the popup never spins, whatever the configured interval.
+std::chrono::milliseconds PopupPollInterval() {
+    return std::max(GetWaits().popupCheck, std::chrono::milliseconds(1));
+}
+
+} // namespace
+
+CInitialManager::~CInitialManager() {
+    DestroyManagers();
+}
+
+void CInitialManager::SetHooks(Hooks hooks) {
+    std::lock_guard lock(m_mutex);
+    m_hooks = std::move(hooks);
+}
+
+CInitialManager::Hooks CInitialManager::HooksCopy() const {
+    std::lock_guard lock(m_mutex);
+    return m_hooks;
+}
+
+// ---- Managers ----
+
+void CInitialManager::CreateManagers() {
+    const Hooks hooks = HooksCopy();
+    if (hooks.createGlobalManager) {
+        hooks.createGlobalManager();
+    }
+    GetCommunicateManager()->SetDisconnectHandler([this] { SetReady(0); });
+    // A list without ports was just made: it gets its offline ports.
+    if (CInputManager* inputs = GetInputManager(); inputs->GetPortCount() == 0) {
+        inputs->InitDefaultPorts();
+    }
+    if (CInputManager* inputs = GetMatrixInputManager(); inputs->GetPortCount() == 0) {
+        inputs->InitDefaultMatrixPorts();
+    }
+    if (COutputManager* outputs = GetMatrixOutputManager(); outputs->GetPortCount() == 0) {
+        outputs->InitDefaultMatrixPorts();
+    }
+    if (COutputManager* outputs = GetOutputManager(); outputs->GetPortCount() == 0) {
+        outputs->InitDefaultPorts();
+    }
+    GetWallSceneTarget()->Create();
+    GetMatrixSceneTarget()->Create();
+    GetLogManager();
+    GetCtrlCard();
+    if (CBlendInputManager* blend = GetBlendInputManager(); blend->GetCount() == 0) {
+        blend->InitPorts();
+    }
+}
+
+void CInitialManager::DestroyManagers() {
+    const Hooks hooks = HooksCopy();
+    // Threads that use the managers end first.
+    if (hooks.stopSendQueue) {
+        hooks.stopSendQueue();
+    } else {
+        GetAyncSendQueue()->Stop();
+    }
+    if (hooks.stopSoapServer) {
+        hooks.stopSoapServer();
+    }
+    StopWorkers();
+
+    auto destroyed = [&](const char* name) {
+        if (hooks.managerDestroyed) {
+            hooks.managerDestroyed(name);
+        }
+    };
+    if (hooks.destroyGlobalManager) {
+        hooks.destroyGlobalManager();
+    }
+    destroyed("CGlobalManager");
+    DestroyCommunicateManager();
+    destroyed("CCommunicateManager");
+    DestroyInputManager();
+    destroyed("CInputManager");
+    DestroyOutputManager();
+    destroyed("COutputManager");
+    GetWallSceneTarget()->Destroy();
+    destroyed("CBaseSceneManager");
+    DestroyLogManager();
+    destroyed("CLogManager");
+    DestroyCtrlCard();
+    destroyed("CCtrlCard");
+    GetPreviewCardTarget()->Destroy();
+    destroyed("CRecordCardCtrl");
+    DestroyMatrixInputManager();
+    destroyed("CInputManager (matrix)");
+    DestroyMatrixOutputManager();
+    destroyed("COutputManager (matrix)");
+    GetMatrixSceneTarget()->Destroy();
+    destroyed("CMartixSceneManager");
+    DestroyBlendInputManager();
+    destroyed("CBlendInputManager");
+    DestroyBlendOutputManager();
+    destroyed("CBlendOutputManager");
+    Destroy3dSyncPortManager();
+    destroyed("C3dSyncPortManager");
+    GetOverlayTarget()->DestroySubtitleGroups();
+    destroyed("CSubtitleGroupCache");
+    GetOverlayTarget()->DestroyBackgroundState();
+    destroyed("CWallBackgroundState");
+    DestroyWallSyncStatus();
+    destroyed("CWallSyncStatus");
+}
+
+// ---- Task control ----
+
+void CInitialManager::SetTask(int code) {
+    m_task = code;
+}
+
+int CInitialManager::GetTask() const {
+    return m_task;
+}
+
+void CInitialManager::SetReady(int ready) {
+    m_ready = ready;
+}
+
+int CInitialManager::IsReady() const {
+    return m_ready;
+}
+
+void CInitialManager::SetBusyOperation(int code) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_busyOperation = code;
+    }
+    m_changed.notify_all();
+}
+
+int CInitialManager::GetBusyOperation() const {
+    std::lock_guard lock(m_mutex);
+    return m_busyOperation;
+}
+
+int CInitialManager::Start() {
+    if (!GetCommunicateManager()->IsConnected()) {
+        return 0;
+    }
+    const auto frame = GetMainFrameTarget();
+    frame->BeginStartLoad();
+    SetTask(kTaskInitialLoad);
+    RunTask(true);
+    frame->EndStartLoad();
+
+    frame->RefreshSourceTree();
+    const auto view = GetWallViewTarget();
+    view->RefreshSwitchPage();
+    view->StopSubtitleTimer();
+    // A service still listening from an earlier start keeps running; the start then changes nothing.
+    if (const Hooks hooks = HooksCopy(); hooks.startSoapServer) {
+        hooks.startSoapServer();
+    }
+    return 1;
+}
+
+int CInitialManager::RunTask(bool withPopup) {
+    if (!GetCommunicateManager()->IsConnected()) {
+        return 0;
+    }
+    auto watch = std::make_shared<PopupWatch>();
+    watch->requested = withPopup;
+    StartWorker(m_task, watch);
+    if (withPopup) {
+        GetBusyPopup()->ShowBusyDialog(true, kReadyText);
+        {
+            std::lock_guard lock(m_mutex);
+            watch->returned = true;
+        }
+        m_changed.notify_all();
+    }
+    return 1;
+}
+
+void CInitialManager::FinishTask() {
+    GetWallViewTarget()->RefreshSwitchPage();
+    if (m_task == kTaskInitialLoad) {
+        m_task = kTaskLoaded;
+        if (m_ready) {
+            GetMainFrameTarget()->StartLinkTimer();
+        }
+    } else {
+        m_task = kTaskNone;
+    }
+    // Closed last: whoever waits on the popup sees the task's end state once it is down.
+    GetBusyPopup()->ShowBusyDialog(false, {});
+}
+
+// ---- Workers ----
+
+void CInitialManager::StartWorker(int task, std::shared_ptr<PopupWatch> watch) {
+    ReapFinishedWorkers();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([this, task, watch = std::move(watch), done] {
+        WorkerMain(task, watch);
+        *done = true;
+    });
+    std::lock_guard lock(m_workersMutex);
+    m_workers.push_back({std::move(thread), std::move(done)});
+}
+
+void CInitialManager::ReapFinishedWorkers() {
+    std::lock_guard lock(m_workersMutex);
+    for (auto it = m_workers.begin(); it != m_workers.end();) {
+        if (*it->done) {
+            it->thread.join();
+            it = m_workers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CInitialManager::StopWorkers() {
+    std::vector<Worker> workers;
+    {
+        std::lock_guard lock(m_workersMutex);
+        workers.swap(m_workers);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_busyOperation = 0;
+    }
+    m_changed.notify_all();
+    for (Worker& worker : workers) {
+        if (worker.thread.get_id() == std::this_thread::get_id()) {
+            worker.thread.detach(); // a task that ends the program from its own worker
+        } else {
+            worker.thread.join();
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    m_stopping = false;
+}
+
+void CInitialManager::WorkerMain(int task, const std::shared_ptr<PopupWatch>& watch) {
+    // The popup must be up before the first text or close reaches it: a close that came earlier would
+    // be lost and leave the popup up.
+    if (!Pause(GetWaits().taskStartPause) || (watch->requested && !WaitForPopup(*watch))) {
+        if (watch->requested) {
+            GetBusyPopup()->ShowBusyDialog(false, {});
+        }
+        return;
+    }
+    switch (task) {
+    case kTaskInitialLoad:
+        RunInitialLoad();
+        break;
+    case kTaskRefreshSources:
+        RunRefreshSources();
+        break;
+    case kTaskApplyLayout:
+        RunProgressWait(15);
+        break;
+    case kTaskLogo:
+        RunProgressWait(16);
+        break;
+    case kTaskSaveImage:
+        RunProgressWait(18);
+        break;
+    default:
+        break;
+    }
+    if (Stopping()) {
+        if (watch->requested) {
+            GetBusyPopup()->ShowBusyDialog(false, {});
+        }
+        return;
+    }
+    GetMainFrameTarget()->PostTaskEnded(*this);
+}
+
+bool CInitialManager::Pause(std::chrono::milliseconds duration) {
+    std::unique_lock lock(m_mutex);
+    return !m_changed.wait_for(lock, duration, [this] { return m_stopping; });
+}
+
+bool CInitialManager::Stopping() const {
+    std::lock_guard lock(m_mutex);
+    return m_stopping;
+}
+
+bool CInitialManager::WaitForPopup(const PopupWatch& watch) {
+    const auto popup = GetBusyPopup();
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping && !watch.returned) {
+        lock.unlock();
+        if (popup->IsBusyDialogVisible()) {
+            return true;
+        }
+        lock.lock();
+        m_changed.wait_for(lock, PopupPollInterval(), [&] { return m_stopping || watch.returned; });
+    }
+    return !m_stopping;
+}
+
+// ---- Singleton ----
+
+CInitialManager* GetInitialManager() {
+    return g_initialManager.Get();
+}
+
+void DestroyInitialManager() {
+    g_initialManager.Destroy();
+}
+
+} // namespace quorlen

@@ -1,0 +1,421 @@
+// Loading the wall ports from the device: the slot map, the inputs' status, the output-card table, and
+// the smaller exchanges of single inputs (status, EDID, audio value).
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "app/base/LangText.h"
+#include "link/CommandHandleToUI.h"
+#include "link/CommandSupportFunction.h"
+#include "link/CommunicateManager.h"
+#include "link/InputPortValues.h"
+#include "link/LinkStatus.h"
+#include "link/PortLabel.h"
+#include "model/InputManager.h"
+#include "model/LoadTargets.h"
+#include "model/OutputManager.h"
+#include "model/PortListBuilder.h"
+#include "platform/UiNotifier.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr int kWallSlotMap = 176;
+constexpr std::int32_t kSlotPort = 1;
+constexpr std::int32_t kSlotSecondKind = 2;
+constexpr std::int32_t kSubPortBits = 0xFF0000;
+constexpr std::int32_t kOutputKind2Marker = 0xFF0000;
+constexpr std::int32_t kUnreadTimingMark = 255;
+constexpr int kCanRotate = 3;
+constexpr int kOutputsPerCard = 4;
+constexpr int kScannedOutputSlots = 8192;
+constexpr std::size_t kEdidShort = 128;
+constexpr std::size_t kEdidLong = 256;
+
+std::mutex g_chooserMutex;
+CInputManager::FileChooser g_edidChooser;
+
+struct SlotMap {
+    std::vector<std::int32_t> inputs;
+    std::vector<std::int32_t> outputs;
+};
+
+std::optional<SlotMap> ReadSlotMap(int code) {
+    SlotMap map;
+    if (GetCommunicateManager()->CmdGCMG(kUnitDevice, kPrefixNone, code, map.inputs, map.outputs) != 0) {
+        return std::nullopt;
+    }
+    return map;
+}
+
+void ShowSlotMapFailure() {
+    ShowMessage(GetLangText("InputManager", "strMessBox5"), {}, MsgIcon::Error);
+}
+
+bool IsConnected() {
+    return GetCommunicateManager()->IsConnected() != 0;
+}
+
+// A port the slot map gives sub-ports is plain when it says so itself: it answers GPTX (function 848)
+// with exactly two values, the first 0.
+bool ReportsNoSubPorts(int port) {
+    const std::string label = FormatPortLabelX(static_cast<std::uint32_t>(port));
+    if (!GetCommandSupportFunction()->IsSupported("848", label)) {
+        return false;
+    }
+    const auto values = GetCommandHandleToUI()->QueryCommand(label, "GPTX", {}, true);
+    return values && values->size() == 2 && (*values)[0] == 0;
+}
+
+struct WallInputEntry {
+    std::int32_t entry = 0;
+    bool cutAllowed = true;
+};
+
+std::vector<WallInputEntry> WallInputEntries(const std::vector<std::int32_t>& slots) {
+    std::vector<WallInputEntry> entries;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const std::int32_t value = slots[i];
+        const int port = static_cast<int>(i) + 1;
+        if (value == kSlotPort) {
+            entries.push_back({port, true});
+        } else if (value == kSlotSecondKind) {
+            entries.push_back({port, false});
+        } else if ((value & kSubPortBits) != 0) {
+            const std::int32_t code =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(value) & 0xFFFF0000u);
+            entries.push_back({ReportsNoSubPorts(port) ? port : code + port, true});
+        }
+    }
+    return entries;
+}
+
+std::int32_t WallOutputEntry(std::int32_t value, int index) {
+    const int port = index + 1;
+    if (value == kSlotPort) {
+        return port;
+    }
+    if (value == kSlotSecondKind) {
+        return port | kOutputKind2Marker;
+    }
+    return 0;
+}
+
+// The texts and stored names the outputs of one load are named from.
+struct OutputNaming {
+    std::string output = GetLangText("InputManager", "strOutput");
+    std::string corrected = GetLangText("InputManager", "strAdd1");
+    CSysConfManager names{CInputManager::PortNameFile()};
+    bool namesStored = HasStoredPortNames(CInputManager::PortNameFile());
+};
+
+tagBasePort LoadWallOutput(int index, int port, const OutputNaming& naming) {
+    CCommunicateManager* link = GetCommunicateManager();
+    tagBasePort output;
+    output.key = index;
+    output.address = port;
+    output.portType = kPortTypeDvi;
+    output.wallIndex = -1;
+    output.timing.lastMember = kUnreadTimingMark;
+    std::string name = naming.namesStored ? naming.names.GetOutPortName(index) : std::string();
+    if (name.empty()) {
+        name = naming.output + std::to_string(port);
+    }
+
+    int features = 0;
+    if (link->CmdGOFN(kUnitDevice, kPrefixNone, port, features) != 0) {
+        features = 0;
+    }
+    output.featureFlags = features;
+    if ((features & kFeatureCorrectedOutput) != 0) {
+        name = naming.corrected + std::to_string(port);
+    }
+    output.outputState = (features & kFeatureOutputOn) != 0 ? 1 : -1;
+    output.name = CutToUtf16Units(name, kPortNameMax);
+
+    const auto unit = static_cast<std::uint32_t>(port);
+    int type = 0;
+    output.displayType = link->CmdGCTP(unit, kPrefixOutput, type) == 0 ? type : 0;
+    int capability = 0;
+    output.rotationCapability = link->CmdGRTS(unit, kPrefixOutput, capability) == 0 ? capability : 0;
+    if (output.rotationCapability == kCanRotate) {
+        int aux = 0;
+        int rotation = 0;
+        if (link->CmdRRTN(unit, kPrefixOutput, aux, rotation) == 0) {
+            output.rotationAux = aux;
+            output.rotation = rotation;
+        }
+    }
+    const bool colour = GetCommandSupportFunction()->CheckFunction("GFNS", "816", std::to_string(port) + "Y");
+    output.colorSupport = colour ? 1 : 0;
+    return output;
+}
+
+std::vector<tagOutputCardLayers> FirstCardTable(const std::vector<tagBasePort>& outputs) {
+    std::vector<tagOutputCardLayers> table;
+    const std::size_t cards = outputs.size() / kOutputsPerCard;
+    for (std::size_t c = 0; c < cards; ++c) {
+        const std::int32_t a = outputs[c * kOutputsPerCard].address;
+        table.push_back({static_cast<std::int32_t>(c), {a, a + 1, a + 2, a + 3}, 0});
+    }
+    return table;
+}
+
+std::vector<std::int32_t> ReadEdidValues(const std::filesystem::path& path, bool& opened) {
+    std::ifstream file(path, std::ios::binary);
+    opened = static_cast<bool>(file);
+    if (!opened) {
+        return {};
+    }
+    // One byte past the longest EDID is enough to know the file is too long.
+    std::vector<char> bytes(kEdidLong + 1);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    if (bytes.size() < kEdidShort || bytes.size() > kEdidLong) {
+        return {};
+    }
+    std::vector<std::int32_t> values(bytes.size() == kEdidShort ? kEdidShort : kEdidLong, 0);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        // The device takes each byte as a signed value.
+        values[i] = static_cast<std::int32_t>(static_cast<std::int8_t>(bytes[i]));
+    }
+    return values;
+}
+
+} // namespace
+
+// ---- The whole wall load ----
+
+int CInputManager::LoadFromDevice() {
+    if (LoadInputPorts() == 0 || RefreshInputStatus() == 0) {
+        return 0;
+    }
+    const auto frame = GetMainFrameTarget();
+    frame->RefreshSourceTree();
+    frame->RefreshOutputList();
+    const auto view = GetWallViewTarget();
+    if (view->Exists()) {
+        view->SetOutputCardTable(FirstCardTable(GetOutputManager()->GetPorts()));
+        RebuildOutputCardTable();
+    }
+    return 1;
+}
+
+int CInputManager::LoadInputPorts() {
+    const auto map = ReadSlotMap(kWallSlotMap);
+    if (!map) {
+        ShowSlotMapFailure();
+        return 0;
+    }
+    const std::vector<WallInputEntry> entries = WallInputEntries(map->inputs);
+
+    RemoveAllPorts();
+    CPortListBuilder builder(CPortListBuilder::Kind::Wall, *this);
+    for (const WallInputEntry& e : entries) {
+        builder.AddEntry(e.entry, e.cutAllowed);
+    }
+    PublishSelectedSource();
+
+    COutputManager* outputs = GetOutputManager();
+    outputs->RemoveAllPorts();
+    const OutputNaming naming;
+    for (std::size_t j = 0; j < map->outputs.size(); ++j) {
+        const std::int32_t entry = WallOutputEntry(map->outputs[j], static_cast<int>(j));
+        if (entry != 0) {
+            outputs->AddPort(LoadWallOutput(static_cast<int>(j), PortNumberOf(entry), naming));
+        }
+    }
+    return 1;
+}
+
+// ---- Status of the inputs ----
+
+int CInputManager::RefreshInputStatus() {
+    CCommunicateManager* link = GetCommunicateManager();
+    const std::vector<tagBasePort> ports = GetPorts();
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const std::int32_t address = ports[i].address;
+        const auto unit = static_cast<std::uint32_t>(address);
+
+        int type = 0;
+        const bool typeRead = link->CmdRPM3(unit, kPrefixInput, type) == 0;
+        WritePortAt(index, address, [&](tagBasePort& p) { p.portType = typeRead ? type : kPortTypeUnknown; });
+        // A query that failed because the link went down must end the refresh as well.
+        if (!IsConnected()) {
+            return 0;
+        }
+        if (!typeRead) {
+            continue;
+        }
+
+        DetectedTiming timing;
+        if (link->CmdGETR(unit, kPrefixInput, timing) != 0) {
+            timing = DetectedTiming{};
+        }
+        WritePortAt(index, address, [&](tagBasePort& p) {
+            p.width = timing.hActive;
+            p.height = timing.vActive;
+            p.refresh = timing.refresh;
+        });
+        if (!IsConnected()) {
+            return 0;
+        }
+
+        int switchInput = ports[i].switchInput;
+        int capability = ports[i].switchCapability;
+        int mode = ports[i].switchMode;
+        int param = ports[i].switchParam;
+        // A port without switch modes gets only its switch input cleared; the other settings stay.
+        if (link->CmdRBKP(unit, kPrefixInput, switchInput, capability, mode, param) != 0) {
+            switchInput = capability = mode = param = -1;
+        }
+        WritePortAt(index, address, [&](tagBasePort& p) {
+            p.switchInput = switchInput;
+            p.switchCapability = capability;
+            p.switchMode = mode;
+            p.switchParam = param;
+        });
+        if (!IsConnected()) {
+            return 0;
+        }
+
+        std::string stream;
+        link->CmdRIIP(unit, kPrefixInput, stream);
+        if (Utf16UnitCount(stream) > kPortRtspTextMax) {
+            stream.clear();
+        }
+        WritePortAt(index, address, [&](tagBasePort& p) { p.rtspText = stream; });
+        if (!IsConnected()) {
+            return 0;
+        }
+
+        const bool logos = link->CmdGFNS(unit, kPrefixInput, 513) == 0;
+        std::array<std::int32_t, kPortLogoParamCount> block{};
+        if (logos && link->CmdGLGP(unit, kPrefixInput, block) != 0) {
+            block.fill(0);
+        }
+        WritePortAt(index, address, [&](tagBasePort& p) {
+            p.logoSupported = logos ? 1 : 0;
+            if (logos) {
+                p.logoParams = block;
+            }
+        });
+        if (!IsConnected()) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CInputManager::RefreshInputStatusAndView() {
+    RefreshInputStatus();
+    GetMainFrameTarget()->RefreshSourceTree();
+    return 1;
+}
+
+int CInputManager::RefreshPortStatus(int index) {
+    const auto found = AddressAt(index, false);
+    if (!found) {
+        return 0;
+    }
+    const std::int32_t address = *found;
+    if (!IsConnected()) {
+        return 1;
+    }
+    CCommunicateManager* link = GetCommunicateManager();
+    const auto unit = static_cast<std::uint32_t>(address);
+    int type = 0;
+    if (link->CmdRPM3(unit, kPrefixInput, type) != 0) {
+        type = kPortTypeUnknown;
+    }
+    DetectedTiming timing;
+    if (link->CmdGETR(unit, kPrefixInput, timing) != 0) {
+        timing = DetectedTiming{};
+    }
+    WritePortAt(index, address, [&](tagBasePort& p) {
+        p.portType = type;
+        p.width = timing.hActive;
+        p.height = timing.vActive;
+        p.refresh = timing.refresh;
+    });
+    return 1;
+}
+
+// ---- Output cards ----
+
+void CInputManager::RebuildOutputCardTable() {
+    const auto view = GetWallViewTarget();
+    if (!view->Exists()) {
+        return;
+    }
+    const auto map = ReadSlotMap(kWallSlotMap);
+    if (!map) {
+        return;
+    }
+    std::vector<tagOutputCardLayers> table;
+    const std::size_t scanned = std::min<std::size_t>(map->outputs.size(), kScannedOutputSlots);
+    for (std::size_t first = 0; first < scanned; first += kOutputsPerCard) {
+        const auto group = map->outputs.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end = map->outputs.begin() + static_cast<std::ptrdiff_t>(std::min(scanned, first + 4));
+        if (std::find(group, end, kSlotPort) == end) {
+            continue;
+        }
+        const std::int32_t k = static_cast<std::int32_t>(first / kOutputsPerCard) + 1;
+        table.push_back(
+            {static_cast<std::int32_t>(table.size()), {4 * k - 3, 4 * k - 2, 4 * k - 1, 4 * k}, 0});
+    }
+    view->SetOutputCardTable(std::move(table));
+}
+
+// ---- EDID ----
+
+void CInputManager::SetEdidFileChooser(FileChooser chooser) {
+    std::lock_guard lock(g_chooserMutex);
+    g_edidChooser = std::move(chooser);
+}
+
+int CInputManager::UpdateEdid(int index, bool byKey) {
+    const auto address = AddressAt(index, byKey);
+    if (!address) {
+        return 0;
+    }
+    FileChooser chooser;
+    {
+        std::lock_guard lock(g_chooserMutex);
+        chooser = g_edidChooser;
+    }
+    const auto path = chooser ? chooser({".dat", "edid", "dat File(*.dat)|*.dat|All Files (*.*)|*.*|"})
+                              : std::optional<std::filesystem::path>{};
+    if (!path) {
+        return 0;
+    }
+    bool opened = false;
+    const std::vector<std::int32_t> values = ReadEdidValues(*path, opened);
+    if (!opened) {
+        ShowMessage(GetLangText("InputManager", "strMessBox1"), {}, MsgIcon::Error);
+        return 0;
+    }
+    if (values.empty()) {
+        ShowMessage(GetLangText("InputManager", "strMessBox2"), {}, MsgIcon::Error);
+        return 0;
+    }
+    if (GetCommunicateManager()->CmdWEDI(static_cast<std::uint32_t>(*address), kPrefixInput, values) != 0) {
+        ShowMessage(GetLangText("InputManager", "strMessBox3"), {}, MsgIcon::Error);
+        return 0;
+    }
+    ShowMessage(GetLangText("InputManager", "strMessBox4"), {}, MsgIcon::Information);
+    return 1;
+}
+
+// ---- Audio ----
+
+int CInputManager::QueryPortAudioValue(const std::string& portLabel) {
+    const auto values = GetCommandHandleToUI()->QueryCommand(portLabel, "GFNS", {"832"}, true);
+    return values && values->size() == 2 ? (*values)[1] : 0;
+}
+
+} // namespace quorlen

@@ -1,0 +1,167 @@
+#pragma once
+// What the device loads need of the subsystems built on top of the device model: the main window, the
+// wall view, the preview cards, the two scene stores, the matrix switching page and the overlays. Each
+// of them installs its own object here; until it does, a default stands in. The defaults make the
+// device reads that the command catalogue offers (the windows of the walls, the matrix switch list,
+// subtitle groups and base-map state) and keep nothing; everything else they ignore.
+//
+// The loads run on the task runner's worker: an implementation hands what it receives to its own thread
+// and waits until it was taken, as a sent window message would.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "link/ScreenInfo.h"
+#include "model/BasePort.h"
+#include "model/OutputCardLayers.h"
+#include "model/SpliceModel.h"
+
+namespace quorlen {
+
+class CInitialManager;
+
+// The main window.
+class CMainFrameTarget {
+public:
+    virtual ~CMainFrameTarget() = default;
+    // The output sync mode the device reported (GYNC).
+    virtual void SetSyncMode(int mode);
+    virtual void RefreshSourceTree();
+    virtual void RefreshOutputList();
+    // Around a refresh of the sources the source tree remembers its scroll position and selection and
+    // hides, then restores them and shows again.
+    virtual void HideSourceTree();
+    virtual void ShowSourceTree();
+    // The 10-second link watch, armed after a complete start-up load.
+    virtual void StartLinkTimer();
+    // Wait cursor and no redrawing of the wall view while a start-up load runs.
+    virtual void BeginStartLoad();
+    virtual void EndStartLoad();
+    // A task's worker has ended: the runner's FinishTask must run on the user-interface thread. The
+    // default runs it at once on the calling thread.
+    virtual void PostTaskEnded(CInitialManager& runner);
+};
+
+// Zoom of the wall canvas: device rectangles are scaled by numerator / denominator and moved by the
+// origin.
+struct ViewZoom {
+    std::int32_t numerator = 1;
+    std::int32_t denominator = 1;
+    std::int32_t originX = 0;
+    std::int32_t originY = 0;
+};
+
+// A wall's active area: the device rectangle (right and bottom exclusive) and, when it changes, the
+// canvas rectangle.
+struct WallActiveArea {
+    bool enabled = false;
+    tagPortRect device;
+    std::optional<tagPortRect> canvas; // nothing: the canvas rectangle stays as it is
+};
+
+// The wall view and its pages.
+class CWallViewTarget {
+public:
+    virtual ~CWallViewTarget() = default;
+    // False while there is no wall view: the output-card table is then not built.
+    virtual bool Exists() const;
+    // 1 matrix switching page, 2 wall canvas.
+    virtual int GetViewMode() const;
+    // Replaces the view's whole output-card table.
+    virtual void SetOutputCardTable(std::vector<tagOutputCardLayers> table);
+
+    // Layouts of walls 0 to 5, written directly into the view's records.
+    virtual tagSpliceModel GetWallLayout(int wall) const;
+    virtual void SetWallLayout(int wall, const tagSpliceModel& layout);
+    // Before wall 0 is loaded: its screens are released and its windows removed (nothing is sent).
+    virtual void ReleaseMainWall();
+    // Wall 0's layout and screens, as the view takes them (the main layout messages).
+    virtual void ApplyMainLayout(const tagSpliceModel& layout);
+    virtual void ApplyMainScreens(std::span<const tagScreenInfo> screens);
+    // Screens of walls 1 to 5, built with the wall's layout.
+    virtual void BuildWallScreens(std::span<const tagScreenInfo> screens, const tagSpliceModel& layout,
+                                  int wall);
+    virtual ViewZoom GetZoom() const;
+    virtual void SetActiveArea(int wall, const WallActiveArea& area);
+    virtual void InvalidateCanvas();
+
+    // A wall's current windows, 9 values a window (right and bottom inclusive).
+    virtual void LoadWindowList(std::span<const std::int32_t> values, int wall);
+    // The matrix switch list read with the matrix scene 0.
+    virtual void ApplySwitchList(std::span<const std::int32_t> values);
+    virtual void RefreshSwitchPage();
+    virtual void StopSubtitleTimer();
+};
+
+// The preview cards.
+class CPreviewCardTarget {
+public:
+    virtual ~CPreviewCardTarget() = default;
+    // Re-reads the cards; the start-up load does not look at the result.
+    virtual int LoadCards();
+    virtual void Destroy();
+};
+
+// The wall scene store.
+class CWallSceneTarget {
+public:
+    virtual ~CWallSceneTarget() = default;
+    // Makes the store when it is missing and reloads it from the device folder.
+    virtual void Create();
+    virtual void Destroy();
+    // Reads the current windows of walls 0 to 5 into the wall view; 0 as soon as one read fails.
+    virtual int ReadAllWallWindows();
+};
+
+// The matrix scene store.
+class CMatrixSceneTarget {
+public:
+    virtual ~CMatrixSceneTarget() = default;
+    virtual void Create();
+    virtual void Destroy();
+    // Recalls a matrix scene (0: reads the current switching) and hands the switch list to the wall
+    // view. 1 on success, 0 when the request failed.
+    virtual int CallScene(int scene);
+};
+
+// The matrix switching page.
+class CSwitchPageTarget {
+public:
+    virtual ~CSwitchPageTarget() = default;
+    virtual void LoadInputVolumes(int matrixInputCount);
+    virtual void LoadOutputVolumes(int matrixOutputCount);
+    virtual void LoadOutputTree();
+    // Only while the page's crosspoint grid exists.
+    virtual void LoadBlockedCrosspoints();
+};
+
+// Subtitle groups and the per-wall base-map state.
+class COverlayTarget {
+public:
+    virtual ~COverlayTarget() = default;
+    virtual void LoadSubtitleGroups();
+    virtual void LoadBackgroundState();
+    virtual void DestroySubtitleGroups();
+    virtual void DestroyBackgroundState();
+};
+
+// Each getter returns the installed object, or the default; never null. Setting null restores the
+// default.
+std::shared_ptr<CMainFrameTarget> GetMainFrameTarget();
+void SetMainFrameTarget(std::shared_ptr<CMainFrameTarget> target);
+std::shared_ptr<CWallViewTarget> GetWallViewTarget();
+void SetWallViewTarget(std::shared_ptr<CWallViewTarget> target);
+std::shared_ptr<CPreviewCardTarget> GetPreviewCardTarget();
+void SetPreviewCardTarget(std::shared_ptr<CPreviewCardTarget> target);
+std::shared_ptr<CWallSceneTarget> GetWallSceneTarget();
+void SetWallSceneTarget(std::shared_ptr<CWallSceneTarget> target);
+std::shared_ptr<CMatrixSceneTarget> GetMatrixSceneTarget();
+void SetMatrixSceneTarget(std::shared_ptr<CMatrixSceneTarget> target);
+std::shared_ptr<CSwitchPageTarget> GetSwitchPageTarget();
+void SetSwitchPageTarget(std::shared_ptr<CSwitchPageTarget> target);
+std::shared_ptr<COverlayTarget> GetOverlayTarget();
+void SetOverlayTarget(std::shared_ptr<COverlayTarget> target);
+
+} // namespace quorlen

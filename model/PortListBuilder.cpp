@@ -1,0 +1,229 @@
+#include "model/PortListBuilder.h"
+
+#include <optional>
+
+#include "app/base/LangText.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "model/InputManager.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr int kMaxPlainSubPorts = 10; // codes above this carry sub-sub-ports
+constexpr int kDualChannelCount = 2;
+constexpr int kBoardSubPorts = 4; // boards of 4 sub-ports with 4 sub-sub-ports each
+constexpr std::int32_t kUnreadTimingMark = 255;
+
+// GPM3 answers: a dual-mode board in DP mode, and the modes of a dual-channel 4K board's ports.
+bool IsDpAnswerOfDualMode(int answer) {
+    return answer == 27 || answer == 283 || answer == 539;
+}
+constexpr int kDualChannelDp = 25;
+constexpr int kDualChannelHdmi = 26;
+constexpr int kDualChannelHdmi60 = 38;
+
+// The card type GCTP reports for an input, 0 when it cannot be read.
+int CardTypeOf(std::int32_t address) {
+    int type = 0;
+    if (GetCommunicateManager()->CmdGCTP(static_cast<std::uint32_t>(address), kPrefixInput, type) != 0) {
+        return 0;
+    }
+    return type;
+}
+
+// GPM3 of an input; nothing when it cannot be read.
+std::optional<int> ForcedTypeOf(std::int32_t address) {
+    int answer = 0;
+    if (GetCommunicateManager()->CmdGPM3(static_cast<std::uint32_t>(address), kPrefixInput, answer) != 0) {
+        return std::nullopt;
+    }
+    return answer;
+}
+
+} // namespace
+
+bool HasStoredPortNames(const std::filesystem::path& file) {
+    constexpr std::uintmax_t kEncodingMark = 2;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    return !ec && size > kEncodingMark;
+}
+
+std::int32_t SubPortSkipKey(std::int32_t address) {
+    const int port = PortNumberOf(address);
+    return port % 2 == 1 ? port : address;
+}
+
+CPortListBuilder::CPortListBuilder(Kind kind, CInputManager& list)
+    : m_kind(kind), m_list(list), m_names(CInputManager::PortNameFile()),
+      m_namesStored(HasStoredPortNames(CInputManager::PortNameFile())),
+      m_portWord(GetLangText("KDTreeCtrl", "strPort")) {}
+
+const std::string& CPortListBuilder::TypeName(int code) {
+    auto it = m_typeNames.find(code);
+    if (it == m_typeNames.end()) {
+        it = m_typeNames.emplace(code, GetPortTypeName(code)).first;
+    }
+    return it->second;
+}
+
+tagBasePort CPortListBuilder::StartRecord(bool cutAllowed) {
+    tagBasePort port;
+    port.portType = kPortTypeDvi;
+    port.timing.lastMember = kUnreadTimingMark;
+    if (m_kind == Kind::Wall) {
+        port.previewMode = -1;
+        port.loadedFlag = 1;
+        port.cutFlag = cutAllowed ? 1 : 0;
+    }
+    return port;
+}
+
+int CPortListBuilder::ResolveDisplayType(int cardType, std::int32_t address, bool subPort) {
+    if (cardType == kPortTypeUnresolved) {
+        const auto answer = ForcedTypeOf(address);
+        return answer && IsDpAnswerOfDualMode(*answer) ? kPortTypeDp : kPortTypeHdmi4k;
+    }
+    if (cardType == kPortTypeHdmi4k60 && m_kind == Kind::Wall) {
+        const auto answer = ForcedTypeOf(address);
+        if (answer == kDualChannelDp) {
+            return kPortTypeDp;
+        }
+        // A port whose mode is none of these keeps its card type; a sub-port is then HDMI.
+        if (subPort || answer == kDualChannelHdmi60 || answer == kDualChannelHdmi) {
+            return kPortTypeHdmi4k;
+        }
+    }
+    return cardType;
+}
+
+std::string CPortListBuilder::StoredName(int key, int displayType) const {
+    if (!m_namesStored) {
+        return {};
+    }
+    // The type is read first: most ports have none stored, and then the name is not needed.
+    const bool wall = m_kind == Kind::Wall;
+    const std::string type = wall ? m_names.GetPortType(key) : m_names.GetMatrixInPortType(key);
+    if (type.empty() || type != CInputManager::FormatStoredType(displayType)) {
+        return {};
+    }
+    return wall ? m_names.GetInPortName(key) : m_names.GetMatrixInPortName(key);
+}
+
+std::string CPortListBuilder::NameFor(int key, int displayType, int cardType, std::int32_t address,
+                                      int level) {
+    std::string name = StoredName(key, displayType);
+    if (name.empty()) {
+        bool fourK = false;
+        if (cardType == kPortTypeUnresolved) {
+            fourK = true;
+        } else if (m_kind == Kind::Wall) {
+            fourK = level < 2 ? cardType == kPortTypeHdmi4k60
+                              : cardType == kPortTypeDp || cardType == kPortTypeHdmi4k;
+        }
+        const std::string place = FormatPortPlace(address);
+        if (fourK && displayType == kPortTypeDp) {
+            name = "DP4K60" + m_portWord + place;
+        } else if (fourK && displayType == kPortTypeHdmi4k) {
+            name = "HDMI4K60" + m_portWord + place;
+        } else {
+            name = TypeName(cardType) + place;
+        }
+    }
+    return CutToUtf16Units(name, kPortNameMax);
+}
+
+void CPortListBuilder::Append(tagBasePort& port) {
+    m_list.AddPort(port);
+}
+
+void CPortListBuilder::AddEntry(std::int32_t entry, bool cutAllowed) {
+    const int n = PortNumberOf(entry);
+    const int code = SubPortCodeOf(entry);
+
+    tagBasePort port = StartRecord(cutAllowed);
+    port.address = n;
+    const int cardType = CardTypeOf(n);
+    if (m_kind == Kind::Wall) {
+        port.boardCode = cardType;
+    }
+    port.key = m_nextKey++;
+    port.displayType = ResolveDisplayType(cardType, n, false);
+    port.name = NameFor(port.key, port.displayType, cardType, n, 0);
+    if (code == 0) {
+        Append(port);
+        return;
+    }
+
+    const int subPorts = code <= kMaxPlainSubPorts ? code : code / 10;
+    const int subSubPorts = code <= kMaxPlainSubPorts ? 0 : code % 10;
+    port.childCount = subPorts;
+    Append(port);
+
+    const bool fourByFour = subPorts == kBoardSubPorts && subSubPorts == kBoardSubPorts;
+    for (int s = 0; s < subPorts; ++s) {
+        tagBasePort sub = StartRecord(cutAllowed);
+        sub.key = m_nextKey++;
+        sub.address = MakePortAddress(n, SubPortCode(s));
+        sub.displayType = ResolveDisplayType(cardType, sub.address, true);
+        sub.name = NameFor(sub.key, sub.displayType, cardType, sub.address, 1);
+        sub.addressLevel = 1;
+        sub.subIndex = s;
+        sub.childCount = subSubPorts;
+        if (fourByFour) {
+            const std::int32_t skipKey = SubPortSkipKey(sub.address);
+            if (m_dropped.contains(skipKey)) {
+                continue;
+            }
+            int state = 0;
+            if (GetCommunicateManager()->CmdGPMD(static_cast<std::uint32_t>(sub.address), kPrefixInput,
+                                                 state) != 0) {
+                m_dropped.insert(skipKey);
+                sub.childCount = 0;
+            } else if (state == 0) {
+                sub.childCount = 0;
+            }
+        }
+        Append(sub);
+
+        for (int k = 0; k < sub.childCount; ++k) {
+            tagBasePort leaf = StartRecord(cutAllowed);
+            leaf.key = m_nextKey++;
+            leaf.address = MakePortAddress(n, SubSubPortCode(s, k));
+            leaf.displayType = cardType;
+            leaf.name = NameFor(leaf.key, cardType, cardType, leaf.address, 2);
+            leaf.addressLevel = 2;
+            // The place in a sub-sub-port's stored name is read from both indexes.
+            leaf.subIndex = s;
+            leaf.subSubIndex = k;
+            Append(leaf);
+        }
+    }
+}
+
+void CPortListBuilder::AddDualChannelEntry(int n) {
+    tagBasePort port = StartRecord(true);
+    port.address = n;
+    const int cardType = CardTypeOf(n);
+    port.key = m_nextKey++;
+    port.displayType = ResolveDisplayType(cardType, n, false);
+    port.name = NameFor(port.key, port.displayType, cardType, n, 0);
+    port.childCount = kDualChannelCount;
+    port.dualChannel = 1;
+    Append(port);
+    for (int channel = 1; channel <= kDualChannelCount; ++channel) {
+        tagBasePort half = StartRecord(true);
+        half.key = m_nextKey++;
+        half.address = MakePortAddress(n, channel);
+        half.displayType = port.displayType;
+        half.name = NameFor(half.key, half.displayType, cardType, half.address, 1);
+        half.addressLevel = 1;
+        half.subIndex = channel;
+        half.dualChannel = 1;
+        Append(half);
+    }
+}
+
+} // namespace quorlen

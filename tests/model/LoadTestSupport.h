@@ -1,0 +1,167 @@
+#pragma once
+// Shared set-up of the device-load tests: a whole simulated chassis on loopback, the fixed pauses at
+// zero, a recording busy popup, and recording stand-ins for the main window and the wall view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ModelTestSupport.h"
+#include "devsim/SimChassis.h"
+#include "model/InitialManager.h"
+#include "model/LoadTargets.h"
+#include "platform/BusyPopup.h"
+#include "platform/RecordingBusyPopup.h"
+
+namespace quorlen::test {
+
+// Records what the loads tell the main window, as "Name" or "Name:value".
+class RecordingFrame : public CMainFrameTarget {
+public:
+    void SetSyncMode(int mode) override { Record("SyncMode:" + std::to_string(mode)); }
+    void RefreshSourceTree() override { Record("RefreshSourceTree"); }
+    void RefreshOutputList() override { Record("RefreshOutputList"); }
+    void HideSourceTree() override { Record("HideSourceTree"); }
+    void ShowSourceTree() override { Record("ShowSourceTree"); }
+    void StartLinkTimer() override { Record("StartLinkTimer"); }
+
+    std::vector<std::string> Calls() const {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    int Count(const std::string& call) const {
+        std::lock_guard lock(m_mutex);
+        return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), call));
+    }
+
+private:
+    void Record(std::string call) {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back(std::move(call));
+    }
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_calls;
+};
+
+// A wall view that exists and keeps everything it is given.
+class RecordingView : public CWallViewTarget {
+public:
+    struct State {
+        std::vector<std::vector<tagOutputCardLayers>> cardTables;
+        std::array<tagSpliceModel, 6> layouts{};
+        std::vector<tagSpliceModel> mainLayouts;                // ApplyMainLayout
+        std::vector<std::vector<tagScreenInfo>> mainScreens;    // ApplyMainScreens
+        std::map<int, std::vector<tagScreenInfo>> wallScreens;  // BuildWallScreens
+        std::map<int, std::vector<WallActiveArea>> activeAreas; // by wall
+        std::map<int, std::vector<std::int32_t>> windows;       // by wall
+        std::vector<std::int32_t> switchList;
+        int invalidations = 0;
+        int switchPageRefreshes = 0;
+    };
+
+    bool Exists() const override { return true; }
+    int GetViewMode() const override { return viewMode; }
+    void SetOutputCardTable(std::vector<tagOutputCardLayers> table) override {
+        Edit([&](State& s) { s.cardTables.push_back(std::move(table)); });
+    }
+    tagSpliceModel GetWallLayout(int wall) const override {
+        std::lock_guard lock(m_mutex);
+        return m_state.layouts[static_cast<std::size_t>(wall)];
+    }
+    void SetWallLayout(int wall, const tagSpliceModel& layout) override {
+        Edit([&](State& s) { s.layouts[static_cast<std::size_t>(wall)] = layout; });
+    }
+    void ApplyMainLayout(const tagSpliceModel& layout) override {
+        Edit([&](State& s) { s.mainLayouts.push_back(layout); });
+    }
+    void ApplyMainScreens(std::span<const tagScreenInfo> screens) override {
+        Edit([&](State& s) { s.mainScreens.emplace_back(screens.begin(), screens.end()); });
+    }
+    void BuildWallScreens(std::span<const tagScreenInfo> screens, const tagSpliceModel&, int wall) override {
+        Edit([&](State& s) { s.wallScreens[wall].assign(screens.begin(), screens.end()); });
+    }
+    ViewZoom GetZoom() const override { return zoom; }
+    void SetActiveArea(int wall, const WallActiveArea& area) override {
+        Edit([&](State& s) { s.activeAreas[wall].push_back(area); });
+    }
+    void InvalidateCanvas() override {
+        Edit([](State& s) { ++s.invalidations; });
+    }
+    void LoadWindowList(std::span<const std::int32_t> values, int wall) override {
+        Edit([&](State& s) { s.windows[wall].assign(values.begin(), values.end()); });
+    }
+    void ApplySwitchList(std::span<const std::int32_t> values) override {
+        Edit([&](State& s) { s.switchList.assign(values.begin(), values.end()); });
+    }
+    void RefreshSwitchPage() override {
+        Edit([](State& s) { ++s.switchPageRefreshes; });
+    }
+
+    State Get() const {
+        std::lock_guard lock(m_mutex);
+        return m_state;
+    }
+
+    int viewMode = 2;
+    ViewZoom zoom;
+
+private:
+    template <class F> void Edit(F f) {
+        std::lock_guard lock(m_mutex);
+        f(m_state);
+    }
+    mutable std::mutex m_mutex;
+    State m_state;
+};
+
+class LoadTest : public ModelTest {
+protected:
+    explicit LoadTest(SimChassisConfig config = {}) : m_chassis(std::make_unique<SimChassis>(config)) {}
+
+    void SetUp() override {
+        ModelTest::SetUp();
+        Waits w = GetWaits();
+        w.taskStartPause = w.loadStepPause = w.afterLoadPause = w.afterSceneLoadPause =
+            std::chrono::milliseconds(0);
+        w.popupCheck = std::chrono::milliseconds(1);
+        SetWaits(w);
+        m_previousPopup = SetBusyPopup(m_popup);
+        SetMainFrameTarget(m_frame);
+        SetWallViewTarget(m_view);
+        CInitialManager::Hooks hooks;
+        hooks.stopSendQueue = [] {}; // the process's queue cannot be restarted
+        GetInitialManager()->SetHooks(hooks);
+        Connect(m_chassis->Sim());
+    }
+
+    void TearDown() override {
+        DestroyInitialManager();
+        for (auto reset : {+[] { SetMainFrameTarget(nullptr); }, +[] { SetWallViewTarget(nullptr); },
+                           +[] { SetPreviewCardTarget(nullptr); }, +[] { SetWallSceneTarget(nullptr); },
+                           +[] { SetMatrixSceneTarget(nullptr); }, +[] { SetSwitchPageTarget(nullptr); },
+                           +[] { SetOverlayTarget(nullptr); }}) {
+            reset();
+        }
+        SetBusyPopup(m_previousPopup);
+        ModelTest::TearDown();
+    }
+
+    SimChassis& Chassis() { return *m_chassis; }
+    DeviceSimulator& Sim() { return m_chassis->Sim(); }
+
+    std::unique_ptr<SimChassis> m_chassis;
+    std::shared_ptr<RecordingBusyPopup> m_popup = std::make_shared<RecordingBusyPopup>();
+    std::shared_ptr<RecordingFrame> m_frame = std::make_shared<RecordingFrame>();
+    std::shared_ptr<RecordingView> m_view = std::make_shared<RecordingView>();
+
+private:
+    std::shared_ptr<BusyPopup> m_previousPopup;
+};
+
+} // namespace quorlen::test
