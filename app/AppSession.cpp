@@ -9,6 +9,9 @@ namespace quorlen {
 
 int PrepareLanguage(bool* ok) {
     int index = CSysConfManager().GetInt("Lang", "CurLang", 0);
+    if (index == -1) {
+        index = 0; // no language chosen yet
+    }
     const bool loaded = LoadLanguagePack(index, GetAppData()->GetLanguageFileNames()) == 1;
     if (ok) {
         *ok = loaded;

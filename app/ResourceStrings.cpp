@@ -1,0 +1,37 @@
+#include "app/ResourceStrings.h"
+
+#include "app/UiLanguage.h"
+
+namespace quorlen {
+
+namespace {
+
+struct Entry {
+    int id;
+    const char* english;
+    const char* chinese; // null: the English text serves every variant
+};
+
+constexpr Entry kTable[] = {
+    {kIdsOverTemperature, "Current equipment temperature is too high!", nullptr},
+    {kIdsOverTemperatureClear, "The current temperature is too high. Clear the prompt,restart device!",
+     nullptr},
+    {kIdsAppName, "Quorlen Management and Control Software", "拼接处理器控制程序"},
+};
+
+} // namespace
+
+std::string GetResourceString(int id) {
+    for (const Entry& e : kTable) {
+        if (e.id != id) {
+            continue;
+        }
+        if (GetUiLanguage() != UiLanguage::English && e.chinese) {
+            return e.chinese;
+        }
+        return e.english;
+    }
+    return {};
+}
+
+} // namespace quorlen

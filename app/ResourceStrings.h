@@ -1,0 +1,16 @@
+#pragma once
+// The few texts the program carries in its own string table rather than in the language packs: they
+// follow the user-interface variant chosen at login (see UiLanguage), not the pack.
+#include <string>
+
+namespace quorlen {
+
+constexpr int kIdsOverTemperature = 133;      // first over-temperature warning
+constexpr int kIdsOverTemperatureClear = 134; // second one: what the operator must do
+constexpr int kIdsAppName = 0xE000;           // the application's name
+
+// The text of `id` in the current user-interface variant; the English text where that variant has
+// none, empty for an unknown id.
+std::string GetResourceString(int id);
+
+} // namespace quorlen

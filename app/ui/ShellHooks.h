@@ -1,0 +1,26 @@
+#pragma once
+// Where the start-up and shutdown reach windows and services that other parts of the program provide.
+// Each is a single call, so the real window or service takes the stand-in's place in one line.
+class QMainWindow;
+class QWidget;
+
+namespace quorlen {
+
+// The main window, or null when it cannot be created.
+QMainWindow* MakeMainWindow();
+// The main frame's device-dependent ribbon panels.
+void UpdateFramePanels(QMainWindow* window);
+// The wall view's mode, then the main frame's switch-mode command.
+void SetFrameViewMode(QMainWindow* window, int viewMode);
+
+// The start-up notice without a device, and the connection settings; true for OK.
+bool ExecConnectNotice(QWidget* parent);
+bool ExecConnectConfig(QWidget* parent);
+
+// After each start-up load: the remote control service.
+void StartServiceThreads();
+// Shutdown: the preview cards' video channels; the service and tour threads (stopped and joined).
+void StopPreviewVideo();
+void StopServiceThreads();
+
+} // namespace quorlen

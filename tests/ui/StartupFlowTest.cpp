@@ -1,0 +1,418 @@
+// The program's whole run with its real windows: login, main window, connection to the simulator,
+// shutdown; the language switch restart; and the quit signals, in child processes.
+#include <gtest/gtest.h>
+
+// Before Qt: the simulator's card table has a member that Qt's "slots" keyword would take.
+#include "devsim/DeviceSimulator.h"
+#include "devsim/SimIdentity.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "WindowScript.h"
+#include "app/AppData.h"
+#include "app/CurrentUser.h"
+#include "app/SarnovaApp.h"
+#include "app/UiLanguage.h"
+#include "app/UserManager.h"
+#include "app/base/DeviceFolder.h"
+#include "app/base/LangText.h"
+#include "app/base/LogManager.h"
+#include "app/base/SysConfManager.h"
+#include "app/ui/LoginDlg.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/QtAppHost.h"
+#include "app/ui/ViewArea.h"
+#include "link/LinkStatus.h"
+#include "platform/Paths.h"
+#include "platform/Waits.h"
+#include "remote/SoapServer.h"
+#include "support/TempDataHome.h"
+
+namespace quorlen {
+namespace {
+
+using namespace std::chrono_literals;
+using test::MessageBoxScript;
+using test::WhenVisible;
+namespace fs = std::filesystem;
+
+constexpr int kHangGuardMs = 60000;
+constexpr const char* kChildPortVar = "QUORLEN_STARTUP_CHILD_PORT";
+constexpr const char* kChildReadyVar = "QUORLEN_STARTUP_CHILD_READY";
+
+// The remote control service that each device load starts listens on loopback only.
+void serviceOnLoopback() {
+    SoapServerOptions options = GetSoapServerOptions();
+    options.host = "127.0.0.1";
+    SetSoapServerOptions(options);
+}
+
+// The settings every run starts from: the device on loopback, reached over TCP.
+void pinDeviceAddress(int lastMode) {
+    CSysConfManager settings;
+    settings.SetDefaultIP("127.0.0.1");
+    settings.SetTCPorUDP(0);
+    settings.SetInt("DefaultAdddresss", "LastMode", lastMode);
+}
+
+void addOperator() {
+    CUserManager users;
+    ASSERT_EQ(users.AddUser(users.GetFreeId(), "op", "op_pw", kLevelAdministrator), 1);
+}
+
+// Logs in as "op" the way an operator does, choosing the language entry `language`.
+void logInWith(CLoginDlg* login, int language) {
+    login->findChild<QComboBox*>(QStringLiteral("userName"))->setCurrentText(QStringLiteral("op"));
+    login->findChild<QComboBox*>(QStringLiteral("language"))->setCurrentIndex(language);
+    auto* password = login->findChild<QLineEdit*>(QStringLiteral("password"));
+    password->clear();
+    QTest::keyClicks(password, QStringLiteral("op_pw"));
+    QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("login")), Qt::LeftButton);
+}
+
+void logIn(CLoginDlg* login) {
+    logInWith(login, 0);
+}
+
+// Start-up is over and the event loop runs: every dialog of the start-up (login, notice, busy popup)
+// has been deleted, not merely hidden.
+bool startupOver(const QtAppHost& host) {
+    if (!host.MainWindow()) {
+        return false;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QDialog*>(w)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool identified() {
+    return g_nLinkState.load() == kLinkNetwork && GetDeviceFolderName() == "1-2-3-4";
+}
+
+// Calls `action` once, the first time `ready` holds while an event loop runs.
+class OnceReady {
+public:
+    OnceReady(std::function<bool()> ready, std::function<void()> action)
+        : m_ready(std::move(ready)), m_action(std::move(action)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (!m_done && m_ready()) {
+                m_done = true;
+                m_timer.stop();
+                m_action();
+            }
+        });
+        m_timer.start(10);
+    }
+    bool Done() const { return m_done; }
+
+private:
+    std::function<bool()> m_ready;
+    std::function<void()> m_action;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+class StartupFlowTest : public test::DataHomeTest {
+protected:
+    void SetUp() override {
+        Waits w;
+        w.exchange = 500ms;
+        w.connectWindow = 2000ms;
+        w.connectIo = 200ms;
+        w.greetingPause = 0ms;
+        w.rawRetryPause = 1ms;
+        w.taskStartPause = 0ms;
+        w.loadStepPause = 0ms;
+        w.afterLoadPause = 0ms;
+        SetWaits(w);
+        m_previousPack = GetLanguageFilePath();
+        m_previousName = QApplication::applicationDisplayName();
+        m_previousService = GetSoapServerOptions();
+        serviceOnLoopback();
+        SetCurrentUser(tagUserData{});
+        SetUiLanguage(UiLanguage::Default);
+        SetDeviceFolderName("");
+        GetAppData()->Reload();
+
+        InstallIdentityHandlers(m_sim, m_identity);
+        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
+        m_options.devicePort = m_sim.Port();
+        addOperator();
+    }
+
+    void TearDown() override {
+        SetWaits(Waits{});
+        SetLanguageFilePath(m_previousPack);
+        QApplication::setApplicationDisplayName(m_previousName);
+        SetSoapServerOptions(m_previousService);
+        SetCurrentUser(tagUserData{});
+        SetUiLanguage(UiLanguage::Default);
+        SetDeviceFolderName("");
+        g_nViewModeLocked = 0;
+        // The process's application data as a fresh data home has it: no language list.
+        CAppData().Save();
+        GetAppData()->Reload();
+    }
+
+    static std::string setting(const char* section, const char* key) {
+        return CSysConfManager().GetString(section, key, "<missing>");
+    }
+
+    DeviceSimulator m_sim;
+    SimIdentityState m_identity;
+    CSarnovaApp::Options m_options;
+    fs::path m_previousPack;
+    QString m_previousName;
+    SoapServerOptions m_previousService;
+};
+
+TEST_F(StartupFlowTest, LoginThenMainWindowThenDeviceThenOrderlyShutdown) {
+    pinDeviceAddress(0);
+    QtAppHost host(QtAppHost::Options{false});
+    CSarnovaApp app(host, m_options);
+
+    std::vector<std::string> seen;
+    WhenVisible<CLoginDlg> login([&](CLoginDlg* dlg) {
+        seen.push_back("login");
+        logInWith(dlg, 1); // "英文"
+    });
+    // The load may report what the simulated device lacks; the operator confirms.
+    MessageBoxScript boxes;
+    WhenVisible<QMainWindow> mainWindow([&](QMainWindow*) { seen.push_back("main window"); });
+    // Once start-up is over with the device identified, the operator closes the main window.
+    int viewMode = 0;
+    int viewModeLocked = 0;
+    OnceReady close([&] { return startupOver(host) && identified(); },
+                    [&] {
+                        viewMode = GetMainFrame()->GetViewArea()->GetViewMode();
+                        viewModeLocked = g_nViewModeLocked.load();
+                        host.MainWindow()->close();
+                    });
+    bool hung = false;
+    QTimer::singleShot(kHangGuardMs, &host, [&] {
+        hung = true;
+        host.PostQuit();
+    });
+
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(hung);
+
+    EXPECT_TRUE(close.Done());
+    EXPECT_EQ(seen, (std::vector<std::string>{"login", "main window"}));
+    // A device of class 0xA0 puts the window on the matrix page for good.
+    EXPECT_EQ(viewMode, 1);
+    EXPECT_EQ(viewModeLocked, 1);
+    EXPECT_FALSE(boxes.Texts().contains(QStringLiteral("Current equipment temperature is too high!")));
+    EXPECT_EQ(GetCurrentUser().name, "op");
+    EXPECT_EQ(GetLanguageFilePath(), ModuleDirectory() / "Config" / "ENG.ini");
+    EXPECT_EQ(QApplication::applicationDisplayName(),
+              QStringLiteral("Quorlen Management and Control Software"));
+    const auto requests = m_sim.Requests();
+    ASSERT_GE(requests.size(), 4u);
+    EXPECT_EQ(requests[0].code, "QZKT");
+    EXPECT_EQ(requests[3].code, "RCOD");
+    // Then the device load, logged in the device's own folder.
+    ASSERT_GE(requests.size(), 5u);
+    EXPECT_EQ(requests[4].code, "GYNC");
+    EXPECT_NE(test::ReadBytes(CLogManager::DevicePath("1-2-3-4")).find("<GYNC"), std::string::npos);
+
+    // Shut down: the window is gone, the link closed, the device and application data kept.
+    EXPECT_EQ(host.MainWindow(), nullptr);
+    EXPECT_TRUE(m_sim.WaitForClosedConnections(1, std::chrono::milliseconds(kHangGuardMs)));
+    EXPECT_EQ(setting("LastDevConfig", "LastDevConfig"), "1-2-3-4");
+    EXPECT_TRUE(fs::exists(CAppData::FilePath()));
+}
+
+TEST_F(StartupFlowTest, WithoutDeviceTheNoticeIsShownAndCancelMeansDemoMode) {
+    pinDeviceAddress(1);
+    QtAppHost host(QtAppHost::Options{false});
+    CSarnovaApp app(host, m_options);
+
+    WhenVisible<CLoginDlg> login(logIn);
+    MessageBoxScript boxes({QMessageBox::Cancel});
+    OnceReady close([&] { return startupOver(host); }, [&] { host.MainWindow()->close(); });
+    bool hung = false;
+    QTimer::singleShot(kHangGuardMs, &host, [&] {
+        hung = true;
+        host.PostQuit();
+    });
+
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(hung);
+    EXPECT_TRUE(close.Done());
+    EXPECT_EQ(boxes.Captions(), QStringList{QStringLiteral("Notice")});
+    EXPECT_TRUE(boxes.Texts().value(0).startsWith(QStringLiteral("Device unreachable")));
+    EXPECT_EQ(m_sim.ConnectionCount(), 0);
+}
+
+TEST_F(StartupFlowTest, LanguageSwitchStartsTheSameProgramAgainAfterShutdown) {
+    pinDeviceAddress(0);
+    QtAppHost host(QtAppHost::Options{false});
+    struct Start {
+        QString program;
+        QStringList arguments;
+        bool windowGone;
+        std::string device;
+        std::string language;
+    };
+    std::vector<Start> starts;
+    host.SetProcessStarter([&](const QString& program, const QStringList& arguments) {
+        starts.push_back({program, arguments, host.MainWindow() == nullptr,
+                          setting("LastDevConfig", "LastDevConfig"), setting("Lang", "CurLang")});
+        return true;
+    });
+    CSarnovaApp app(host, m_options);
+
+    WhenVisible<CLoginDlg> login(logIn);
+    MessageBoxScript boxes;
+    OnceReady switchLanguage([&] { return startupOver(host) && identified(); },
+                             [&] { GetSarnovaApp()->SwitchLanguage(1); });
+    bool hung = false;
+    QTimer::singleShot(kHangGuardMs, &host, [&] {
+        hung = true;
+        host.PostQuit();
+    });
+
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(hung);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].program, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(starts[0].arguments, QCoreApplication::arguments().mid(1));
+    EXPECT_TRUE(starts[0].windowGone);
+    EXPECT_EQ(starts[0].device, "1-2-3-4");
+    EXPECT_EQ(starts[0].language, "1");
+}
+
+// ---- Child processes ----
+
+struct ChildResult {
+    bool finished = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+};
+
+// Waits until `file` exists (the child is ready), then sends `signal`, then waits for the end.
+ChildResult signalWhenReady(QProcess& child, const fs::path& file, int signal) {
+    ChildResult result;
+    const bool ready = test::ProcessEventsUntil(
+        [&] { return fs::exists(file) || child.state() == QProcess::NotRunning; }, kHangGuardMs);
+    if (ready && child.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(child.processId()), signal);
+    }
+    result.finished = child.waitForFinished(kHangGuardMs);
+    if (!result.finished) {
+        child.kill();
+        child.waitForFinished();
+        return result;
+    }
+    result.status = child.exitStatus();
+    result.code = child.exitCode();
+    return result;
+}
+
+TEST_F(StartupFlowTest, QuitSignalsAtTheLoginEndTheRealProgramCleanly) {
+    pinDeviceAddress(0);
+    const fs::path program = ModuleDirectory() / "quorlen-controller";
+    ASSERT_TRUE(fs::exists(program)) << "build the quorlen-controller target first";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove(CAppData::FilePath());
+        QProcess child;
+        child.setWorkingDirectory(QString::fromStdString(m_home.Root().string()));
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QString::fromStdString(program.string()), {});
+        ASSERT_TRUE(child.waitForStarted());
+
+        // The login writes the default application data as it opens.
+        const ChildResult result = signalWhenReady(child, CAppData::FilePath(), signal);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.status, QProcess::NormalExit);
+        EXPECT_EQ(result.code, 0);
+        EXPECT_FALSE(fs::exists(m_home.Root() / "crashdump.dmp"));
+    }
+    EXPECT_EQ(m_sim.ConnectionCount(), 0);
+}
+
+// The child role of SigtermQuitsTheRunningProgramInOrder: the program with its real crash handler,
+// logged in by script, in the parent's data home; it tells the parent once the device is identified.
+[[noreturn]] void runProgramAsChild(const char* port, const char* readyFile) {
+    CSarnovaApp::Options options;
+    options.devicePort = static_cast<std::uint16_t>(std::atoi(port));
+    serviceOnLoopback();
+    int code = 0;
+    {
+        QtAppHost host;
+        CSarnovaApp app(host, options);
+        WhenVisible<CLoginDlg> login(logIn);
+        MessageBoxScript boxes;
+        OnceReady ready([&] { return startupOver(host) && identified(); },
+                        [&] { test::WriteBytes(readyFile, "ready"); });
+        code = app.Run();
+    }
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+
+// Runs as the parent, and again as its own child process (with the child's variables set).
+TEST(StartupSignalTest, SigtermQuitsTheRunningProgramInOrder) {
+    const char* childPort = std::getenv(kChildPortVar);
+    const char* childReady = std::getenv(kChildReadyVar);
+    if (childPort && childReady) {
+        runProgramAsChild(childPort, childReady);
+    }
+
+    test::TempDataHome home;
+    DeviceSimulator sim;
+    SimIdentityState identity;
+    InstallIdentityHandlers(sim, identity);
+    ASSERT_TRUE(sim.StartNetwork("127.0.0.1", 0));
+    pinDeviceAddress(0);
+    addOperator();
+
+    const fs::path ready = home.Root() / "child-ready";
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildPortVar), QString::number(sim.Port()));
+    env.insert(QString::fromLatin1(kChildReadyVar), QString::fromStdString(ready.string()));
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(QString::fromStdString(home.Root().string()));
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QString::fromLatin1(self->test_suite_name()), QString::fromLatin1(self->name()))});
+    ASSERT_TRUE(child.waitForStarted());
+
+    const ChildResult result = signalWhenReady(child, ready, SIGTERM);
+    ASSERT_TRUE(result.finished);
+    EXPECT_TRUE(fs::exists(ready));
+    EXPECT_EQ(result.status, QProcess::NormalExit);
+    EXPECT_EQ(result.code, 0);
+    // Shut down in order: the managers closed the link, then the device and application data were kept.
+    EXPECT_TRUE(sim.WaitForClosedConnections(1, std::chrono::milliseconds(kHangGuardMs)));
+    EXPECT_EQ(CSysConfManager().GetString("LastDevConfig", "LastDevConfig", ""), "1-2-3-4");
+    EXPECT_TRUE(fs::exists(CAppData::FilePath()));
+    EXPECT_FALSE(fs::exists(home.Root() / "crashdump.dmp"));
+}
+
+} // namespace
+} // namespace quorlen
