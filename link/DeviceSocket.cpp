@@ -158,6 +158,32 @@ struct CDeviceSocket::Impl {
 
     int Framed(const unsigned char* request, std::size_t length, std::string& reply, std::size_t capacity,
                std::string_view code, bool anyName, bool logHex);
+
+    // A fresh TCP connection that must complete within the connect window.
+    bool ConnectTcp(const std::string& host, std::uint16_t port) {
+        CloseSockets();
+        boost::system::error_code ec;
+        const auto address = asio::ip::make_address_v4(host, ec);
+        if (ec) {
+            return false;
+        }
+        tcpSocket.open(tcp::v4(), ec);
+        if (ec) {
+            return false;
+        }
+        bool done = false;
+        tcpSocket.async_connect(tcp::endpoint(address, port), [&](const boost::system::error_code& e) {
+            ec = e;
+            done = true;
+        });
+        if (!RunFor(done, GetWaits().connectWindow) || ec) {
+            CloseSockets();
+            return false;
+        }
+        connected = 1;
+        GetLogManager()->AppendLog("connect success");
+        return true;
+    }
 };
 
 CDeviceSocket::CDeviceSocket() : m_impl(std::make_unique<Impl>()) {}
@@ -193,27 +219,9 @@ void CDeviceSocket::SetLocalUdpPort(std::uint16_t port) {
 
 int CDeviceSocket::Connect() {
     Impl& s = *m_impl;
-    s.CloseSockets();
-    boost::system::error_code ec;
-    const auto address = asio::ip::make_address_v4(GetHost(), ec);
-    if (ec) {
+    if (!s.ConnectTcp(GetHost(), GetPort())) {
         return 0;
     }
-    s.tcpSocket.open(tcp::v4(), ec);
-    if (ec) {
-        return 0;
-    }
-    bool done = false;
-    s.tcpSocket.async_connect(tcp::endpoint(address, GetPort()), [&](const boost::system::error_code& e) {
-        ec = e;
-        done = true;
-    });
-    if (!s.RunFor(done, GetWaits().connectWindow) || ec) {
-        s.CloseSockets();
-        return 0;
-    }
-    s.connected = 1;
-    GetLogManager()->AppendLog("connect success");
     std::this_thread::sleep_for(GetWaits().greetingPause);
     // The greeting carries nothing the link needs; a device without one connects all the same.
     char greeting[kGreetingBytes];
@@ -225,27 +233,9 @@ int CDeviceSocket::Connect() {
 int CDeviceSocket::Probe(std::string& greeting) {
     Impl& s = *m_impl;
     greeting.clear();
-    s.CloseSockets();
-    boost::system::error_code ec;
-    const auto address = asio::ip::make_address_v4(GetHost(), ec);
-    if (ec) {
+    if (!s.ConnectTcp(GetHost(), GetPort())) {
         return 0;
     }
-    s.tcpSocket.open(tcp::v4(), ec);
-    if (ec) {
-        return 0;
-    }
-    bool done = false;
-    s.tcpSocket.async_connect(tcp::endpoint(address, GetPort()), [&](const boost::system::error_code& e) {
-        ec = e;
-        done = true;
-    });
-    if (!s.RunFor(done, GetWaits().connectWindow) || ec) {
-        s.CloseSockets();
-        return 0;
-    }
-    s.connected = 1;
-    GetLogManager()->AppendLog("connect success");
     char buffer[kGreetingBytes];
     std::size_t got = 0;
     if (s.Receive(buffer, sizeof buffer, Clock::now() + GetWaits().probeGreeting, got) == Received::Data) {
