@@ -9,12 +9,19 @@ cd "$(dirname "$0")/.."
 mode="${1:-run}"
 scripts/install-deps.sh
 
-build_dir="${QUORLEN_BUILD_DIR:-build}"
+# The tests build unoptimised: it compiles about twice as fast and keeps assertions on.
+if [ "$mode" = "test" ]; then
+  build_dir="${QUORLEN_BUILD_DIR:-build-test}"
+  build_type=Debug
+else
+  build_dir="${QUORLEN_BUILD_DIR:-build}"
+  build_type=RelWithDebInfo
+fi
 werror=OFF
 if [ "${CI:-}" = "true" ]; then
   werror=ON
 fi
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLEN_WERROR=$werror >/dev/null
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=$build_type -DQUORLEN_WERROR=$werror >/dev/null
 cmake --build "$build_dir"
 
 case "$mode" in

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev fonts-wqy-microhei
   libboost-dev libboost-serialization-dev libboost-locale-dev libboost-thread-dev libboost-system-dev
   gsoap libgsoap-dev libtinyxml-dev libssl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
