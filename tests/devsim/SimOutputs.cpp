@@ -269,24 +269,8 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
 
 } // namespace
 
-SimOutputData SimOutputs::Get() const {
-    std::lock_guard lock(m_mutex);
-    return m_data;
-}
-
-void SimOutputs::Edit(const std::function<void(SimOutputData&)>& change) {
-    std::lock_guard lock(m_mutex);
-    change(m_data);
-}
-
 void InstallOutputHandlers(DeviceSimulator& sim, SimOutputs& outputs) {
-    for (const auto& [code, rule] : Rules()) {
-        sim.On(code, [&outputs, rule = rule](const SimRequest& r) -> std::optional<std::string> {
-            std::string reply;
-            outputs.Edit([&](SimOutputData& d) { reply = rule(d, r); });
-            return reply;
-        });
-    }
+    InstallStateRules(sim, outputs, Rules());
 }
 
 } // namespace quorlen

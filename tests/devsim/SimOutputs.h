@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DeviceSimulator.h"
+#include "SimState.h"
 
 namespace quorlen {
 
@@ -45,15 +46,7 @@ struct SimOutputData {
 };
 
 // The state the handlers keep; safe to use from the test while the simulator answers.
-class SimOutputs {
-public:
-    SimOutputData Get() const;
-    void Edit(const std::function<void(SimOutputData&)>& change);
-
-private:
-    mutable std::mutex m_mutex;
-    SimOutputData m_data;
-};
+using SimOutputs = SimState<SimOutputData>;
 
 void InstallOutputHandlers(DeviceSimulator& sim, SimOutputs& outputs);
 

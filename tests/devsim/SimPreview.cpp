@@ -275,24 +275,8 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
 
 } // namespace
 
-SimPreviewData SimPreview::Get() const {
-    std::lock_guard lock(m_mutex);
-    return m_data;
-}
-
-void SimPreview::Edit(const std::function<void(SimPreviewData&)>& change) {
-    std::lock_guard lock(m_mutex);
-    change(m_data);
-}
-
 void InstallPreviewHandlers(DeviceSimulator& sim, SimPreview& preview) {
-    for (const auto& [code, rule] : Rules()) {
-        sim.On(code, [&preview, rule = rule](const SimRequest& r) -> std::optional<std::string> {
-            std::string reply;
-            preview.Edit([&](SimPreviewData& d) { reply = rule(d, r); });
-            return reply;
-        });
-    }
+    InstallStateRules(sim, preview, Rules());
 }
 
 } // namespace quorlen

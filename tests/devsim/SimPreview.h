@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "DeviceSimulator.h"
+#include "SimState.h"
 
 namespace quorlen {
 
@@ -60,15 +61,7 @@ struct SimPreviewData {
 };
 
 // The state the handlers keep; safe to use from the test while the simulator answers.
-class SimPreview {
-public:
-    SimPreviewData Get() const;
-    void Edit(const std::function<void(SimPreviewData&)>& change);
-
-private:
-    mutable std::mutex m_mutex;
-    SimPreviewData m_data;
-};
+using SimPreview = SimState<SimPreviewData>;
 
 void InstallPreviewHandlers(DeviceSimulator& sim, SimPreview& preview);
 
