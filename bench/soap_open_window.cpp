@@ -22,6 +22,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "bench/BenchSupport.h"
 #include "devsim/DeviceSimulator.h"
 #include "link/AyncSendQueue.h"
 #include "link/CommunicateManager.h"
@@ -140,21 +141,11 @@ void BM_OpenWindowSoapVsDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenWindowSoapVsDirect)->UseRealTime()->MinTime(3.0);
 
-// Per-user files (the communication log) go to a throw-away folder.
-std::filesystem::path MakeDataHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorlen-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    }
-    setenv("QUORLEN_DATA_HOME", pattern.c_str(), 1);
-    return pattern;
-}
-
 } // namespace
 } // namespace quorlen
 
 int main(int argc, char** argv) {
-    const auto home = quorlen::MakeDataHome();
+    const auto home = quorlen::bench::MakeDataHome();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
