@@ -1,10 +1,16 @@
 #pragma once
 // Shared set-up of the benchmark programs.
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include "devsim/DeviceSimulator.h"
+#include "link/CommunicateManager.h"
+#include "platform/Waits.h"
 
 namespace quorlen::bench {
 
@@ -16,6 +22,23 @@ inline std::filesystem::path MakeDataHome() {
     }
     setenv("QUORLEN_DATA_HOME", pattern.c_str(), 1);
     return pattern;
+}
+
+// Starts `sim` on loopback without a greeting and connects the process link to it, with the connect
+// waits cut so set-up costs nothing measurable.
+inline void ConnectToSimulator(DeviceSimulator& sim) {
+    Waits waits = GetWaits();
+    waits.greetingPause = std::chrono::milliseconds(0);
+    waits.connectIo = std::chrono::milliseconds(50);
+    SetWaits(waits);
+    sim.SetGreeting("");
+    if (!sim.StartNetwork("127.0.0.1", 0)) {
+        throw std::runtime_error("simulator did not start");
+    }
+    GetCommunicateManager()->SetDevicePort(sim.Port());
+    if (GetCommunicateManager()->Connect("127.0.0.1", 0) != 1) {
+        throw std::runtime_error("link did not connect");
+    }
 }
 
 } // namespace quorlen::bench

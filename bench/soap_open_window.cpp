@@ -58,18 +58,7 @@ public:
 
 private:
     Bench() {
-        Waits waits = GetWaits();
-        waits.greetingPause = 0ms;
-        waits.connectIo = 50ms;
-        SetWaits(waits);
-        m_sim.SetGreeting("");
-        if (!m_sim.StartNetwork("127.0.0.1", 0)) {
-            throw std::runtime_error("simulator did not start");
-        }
-        GetCommunicateManager()->SetDevicePort(m_sim.Port());
-        if (GetCommunicateManager()->Connect("127.0.0.1", 0) != 1) {
-            throw std::runtime_error("link did not connect");
-        }
+        bench::ConnectToSimulator(m_sim);
         SoapServerOptions options;
         options.host = "127.0.0.1";
         SetSoapServerOptions(options);
