@@ -117,6 +117,14 @@ private:
     // neither is up. Reply bytes land in `reply`.
     std::optional<int> ExchangeFramed(const std::string& request, std::size_t replyCapacity, const char* code,
                                       std::string& reply);
+    // A text request framed for the current link, or nothing when there is no link, no code or the frame
+    // would not fit `bufferSize`. The caller holds the exchange lock.
+    std::optional<std::string> EncodeText(SenderKind sender, const char* code, std::string_view text,
+                                          bool hasText, int prefixType, std::uint32_t unit,
+                                          std::size_t bufferSize) const;
+    // Exchanges a framed request and logs both texts; nothing when it could not be sent.
+    std::optional<int> ExchangeLogged(const std::string& request, std::size_t bufferSize, const char* code,
+                                      std::string& reply);
     void LogText(std::string_view text);
     void PostNotice(LinkNotice notice);
     void EnterExchange();

@@ -44,6 +44,31 @@ std::optional<int> CCommunicateManager::ExchangeFramed(const std::string& reques
     return std::nullopt;
 }
 
+std::optional<std::string> CCommunicateManager::EncodeText(SenderKind sender, const char* code,
+                                                           std::string_view text, bool hasText,
+                                                           int prefixType, std::uint32_t unit,
+                                                           std::size_t bufferSize) const {
+    if (g_nLinkState == kLinkNone || code == nullptr) {
+        return std::nullopt;
+    }
+    std::string request = EncodeTextRequest(sender, code, prefixType, unit, Utf8ToGbk(text), hasText);
+    if (!fits(request, bufferSize)) {
+        return std::nullopt;
+    }
+    return request;
+}
+
+std::optional<int> CCommunicateManager::ExchangeLogged(const std::string& request, std::size_t bufferSize,
+                                                       const char* code, std::string& reply) {
+    const auto result = ExchangeFramed(request, bufferSize - 1, code, reply);
+    if (!result) {
+        return std::nullopt;
+    }
+    LogText(request);
+    LogText(reply);
+    return result;
+}
+
 int CCommunicateManager::SendIntegers(SenderKind sender, const char* code, std::span<std::int32_t> values,
                                       int argCount, int prefixType, std::uint32_t unit,
                                       CDeviceSocket* socket) {
@@ -66,15 +91,15 @@ int CCommunicateManager::SendIntegers(SenderKind sender, const char* code, std::
         for (LinkNotice& n : socket->TakeNotices()) {
             PostNotice(std::move(n));
         }
+        LogText(request);
+        LogText(reply);
     } else {
-        const auto exchanged = ExchangeFramed(request, kIntBuffer - 1, code, reply);
+        const auto exchanged = ExchangeLogged(request, kIntBuffer, code, reply);
         if (!exchanged) {
             return kStatusFailure;
         }
         result = *exchanged;
     }
-    LogText(request);
-    LogText(reply);
     if (IsFailureStatus(result)) {
         return kStatusFailure;
     }
@@ -101,22 +126,18 @@ int CCommunicateManager::SendTextCommand(const char* code, std::string_view text
     std::string request;
     {
         ExchangeHold hold(*this);
-        if (g_nLinkState == kLinkNone || code == nullptr) {
+        auto encoded =
+            EncodeText(SenderKind::TextCommand, code, text, hasText != 0, prefixType, unit, kTextBuffer);
+        if (!encoded) {
             return kStatusFailure;
         }
-        request =
-            EncodeTextRequest(SenderKind::TextCommand, code, prefixType, unit, Utf8ToGbk(text), hasText != 0);
-        if (!fits(request, kTextBuffer)) {
-            return kStatusFailure;
-        }
+        request = std::move(*encoded);
         if (!isQueuedCode(code)) {
             std::string reply;
-            const auto result = ExchangeFramed(request, kTextBuffer - 1, code, reply);
+            const auto result = ExchangeLogged(request, kTextBuffer, code, reply);
             if (!result) {
                 return kStatusFailure;
             }
-            LogText(request);
-            LogText(reply);
             return IsFailureStatus(*result) ? kStatusFailure : ParseTextCommandReply(code, reply, values);
         }
     }
@@ -128,42 +149,25 @@ int CCommunicateManager::SendTextCommand(const char* code, std::string_view text
 int CCommunicateManager::SendTextQuery(const char* code, std::string_view text, std::span<std::string> slots,
                                        int prefixType, std::uint32_t unit) {
     ExchangeHold hold(*this);
-    if (g_nLinkState == kLinkNone || code == nullptr) {
-        return kStatusFailure;
-    }
-    const std::string request =
-        EncodeTextRequest(SenderKind::TextQuery, code, prefixType, unit, Utf8ToGbk(text), true);
-    if (!fits(request, kTextBuffer)) {
-        return kStatusFailure;
-    }
+    const auto request = EncodeText(SenderKind::TextQuery, code, text, true, prefixType, unit, kTextBuffer);
     std::string reply;
-    const auto result = ExchangeFramed(request, kTextBuffer - 1, code, reply);
+    const auto result = request ? ExchangeLogged(*request, kTextBuffer, code, reply) : std::nullopt;
     if (!result) {
         return kStatusFailure;
     }
-    LogText(request);
-    LogText(reply);
     return IsFailureStatus(*result) ? kStatusFailure : ParseTextQueryReply(code, reply, slots);
 }
 
 int CCommunicateManager::SendCommandRawReply(const char* code, std::string_view text, std::string& reply,
                                              int prefixType, std::uint32_t unit) {
     ExchangeHold hold(*this);
-    if (g_nLinkState == kLinkNone || code == nullptr) {
-        return kStatusFailure;
-    }
-    const std::string request =
-        EncodeTextRequest(SenderKind::RawReply, code, prefixType, unit, Utf8ToGbk(text), !text.empty());
-    if (!fits(request, kIntBuffer)) {
-        return kStatusFailure;
-    }
+    const auto request =
+        EncodeText(SenderKind::RawReply, code, text, !text.empty(), prefixType, unit, kIntBuffer);
     std::string received;
-    const auto result = ExchangeFramed(request, kIntBuffer - 1, code, received);
+    const auto result = request ? ExchangeLogged(*request, kIntBuffer, code, received) : std::nullopt;
     if (!result) {
         return kStatusFailure;
     }
-    LogText(request);
-    LogText(received);
     if (IsFailureStatus(*result) || received.find(code) == std::string::npos) {
         return kStatusFailure;
     }

@@ -49,22 +49,9 @@ struct CDeviceSocket::Impl {
     std::atomic<int> connected{0};
     std::atomic<int> isUdp{0};
 
-    std::mutex noticeMutex;
-    std::function<void(LinkNotice)> sink;
-    std::vector<LinkNotice> notices;
+    LinkNoticeQueue notices;
 
-    void Notify(LinkNotice notice) {
-        std::function<void(LinkNotice)> s;
-        {
-            std::lock_guard lock(noticeMutex);
-            s = sink;
-            if (!s) {
-                notices.push_back(std::move(notice));
-                return;
-            }
-        }
-        s(std::move(notice));
-    }
+    void Notify(LinkNotice notice) { notices.Notify(std::move(notice)); }
 
     // Runs the operation started just before until it completes or the time is up; an unfinished
     // operation is cancelled and its handler drained, so nothing outlives the call.
@@ -386,13 +373,11 @@ int CDeviceSocket::TransactBinary(const unsigned char* request, std::size_t leng
 }
 
 void CDeviceSocket::SetNoticeSink(std::function<void(LinkNotice)> sink) {
-    std::lock_guard lock(m_impl->noticeMutex);
-    m_impl->sink = std::move(sink);
+    m_impl->notices.SetSink(std::move(sink));
 }
 
 std::vector<LinkNotice> CDeviceSocket::TakeNotices() {
-    std::lock_guard lock(m_impl->noticeMutex);
-    return std::exchange(m_impl->notices, {});
+    return m_impl->notices.Take();
 }
 
 } // namespace quorlen

@@ -1,5 +1,7 @@
 #include "link/LinkNotice.h"
 
+#include <utility>
+
 #include "app/base/LangText.h"
 
 namespace quorlen {
@@ -11,6 +13,29 @@ LinkNotice DeviceUnreachableNotice(MsgIcon icon) {
         text = "Error! Device unreachable, check network setting and cables!";
     }
     return {std::move(text), icon};
+}
+
+void LinkNoticeQueue::Notify(LinkNotice notice) {
+    std::function<void(LinkNotice)> sink;
+    {
+        std::lock_guard lock(m_mutex);
+        sink = m_sink;
+        if (!sink) {
+            m_pending.push_back(std::move(notice));
+            return;
+        }
+    }
+    sink(std::move(notice));
+}
+
+void LinkNoticeQueue::SetSink(std::function<void(LinkNotice)> sink) {
+    std::lock_guard lock(m_mutex);
+    m_sink = std::move(sink);
+}
+
+std::vector<LinkNotice> LinkNoticeQueue::Take() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_pending, {});
 }
 
 } // namespace quorlen

@@ -26,24 +26,11 @@ struct CSerialPort::Impl {
     asio::io_context io;
     asio::serial_port port{io};
 
-    std::mutex noticeMutex;
-    std::function<void(LinkNotice)> sink;
-    std::vector<LinkNotice> notices;
+    LinkNoticeQueue notices;
 
     int baudRate = 0;
 
-    void Notify(LinkNotice notice) {
-        std::function<void(LinkNotice)> s;
-        {
-            std::lock_guard lock(noticeMutex);
-            s = sink;
-            if (!s) {
-                notices.push_back(std::move(notice));
-                return;
-            }
-        }
-        s(std::move(notice));
-    }
+    void Notify(LinkNotice notice) { notices.Notify(std::move(notice)); }
 
     void SetDtr(bool on) {
         int bits = TIOCM_DTR;
@@ -254,13 +241,11 @@ int CSerialPort::TransactBinary(const unsigned char* request, std::size_t length
 }
 
 void CSerialPort::SetNoticeSink(std::function<void(LinkNotice)> sink) {
-    std::lock_guard lock(m_impl->noticeMutex);
-    m_impl->sink = std::move(sink);
+    m_impl->notices.SetSink(std::move(sink));
 }
 
 std::vector<LinkNotice> CSerialPort::TakeNotices() {
-    std::lock_guard lock(m_impl->noticeMutex);
-    return std::exchange(m_impl->notices, {});
+    return m_impl->notices.Take();
 }
 
 } // namespace quorlen
