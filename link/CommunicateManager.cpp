@@ -75,13 +75,22 @@ void CCommunicateManager::PostNotice(LinkNotice notice) {
     m_pendingNotices.push_back(std::move(notice));
 }
 
+namespace {
+std::string_view untilNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+} // namespace
+
 void CCommunicateManager::LogText(std::string_view text) {
-    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
-        text = text.substr(0, nul);
-    }
+    text = untilNul(text);
     if (!text.empty()) {
         GetLogManager()->AppendLog(text);
     }
+}
+
+void CCommunicateManager::LogExchange(std::string_view request, std::string_view reply) {
+    const std::string_view lines[] = {untilNul(request), untilNul(reply)};
+    GetLogManager()->AppendLogs(lines);
 }
 
 int CCommunicateManager::Connect(const std::string& host, int udp) {

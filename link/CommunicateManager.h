@@ -126,6 +126,8 @@ private:
     std::optional<int> ExchangeLogged(const std::string& request, std::size_t bufferSize, const char* code,
                                       std::string& reply);
     void LogText(std::string_view text);
+    // A request and its reply, written to the log together.
+    void LogExchange(std::string_view request, std::string_view reply);
     void PostNotice(LinkNotice notice);
     void EnterExchange();
     void LeaveExchange();

@@ -64,8 +64,7 @@ std::optional<int> CCommunicateManager::ExchangeLogged(const std::string& reques
     if (!result) {
         return std::nullopt;
     }
-    LogText(request);
-    LogText(reply);
+    LogExchange(request, reply);
     return result;
 }
 
@@ -91,8 +90,7 @@ int CCommunicateManager::SendIntegers(SenderKind sender, const char* code, std::
         for (LinkNotice& n : socket->TakeNotices()) {
             PostNotice(std::move(n));
         }
-        LogText(request);
-        LogText(reply);
+        LogExchange(request, reply);
     } else {
         const auto exchanged = ExchangeLogged(request, kIntBuffer, code, reply);
         if (!exchanged) {

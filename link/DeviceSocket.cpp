@@ -3,9 +3,17 @@
 // Boost 1.74's asio uses std::exchange without including <utility> itself.
 #include <utility>
 
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -93,43 +101,56 @@ struct CDeviceSocket::Impl {
     }
 
     // One receive of at most `max` bytes before `deadline`. Over UDP only the device's datagrams count.
+    // Waits with poll() and reads without blocking: the exchange path stays at one wait and one read.
     Received Receive(char* buffer, std::size_t max, Clock::time_point deadline, std::size_t& got) {
         got = 0;
+        const bool udpMode = isUdp.load() != 0;
+        const int fd = udpMode ? udpSocket.native_handle() : tcpSocket.native_handle();
+        if (fd < 0) {
+            return Received::Failed;
+        }
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) {
                 return Received::Failed;
             }
-            bool done = false;
-            boost::system::error_code ec;
-            udp::endpoint sender;
-            auto handler = [&](const boost::system::error_code& e, std::size_t n) {
-                ec = e;
-                got = n;
-                done = true;
-            };
-            if (isUdp) {
-                udpSocket.async_receive_from(asio::buffer(buffer, max), sender, handler);
-            } else {
-                tcpSocket.async_read_some(asio::buffer(buffer, max), handler);
-            }
-            if (!RunFor(done, left)) {
-                return Received::Failed;
-            }
-            if (ec == asio::error::eof) {
-                return Received::Closed;
-            }
-            if (ec == asio::error::interrupted || ec == asio::error::would_block) {
+            pollfd waiting{fd, POLLIN, 0};
+            const int ready =
+                ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
+            if (ready < 0 && errno == EINTR) {
                 continue;
             }
-            if (ec) {
+            if (ready <= 0) {
                 return Received::Failed;
             }
-            if (isUdp && sender != device) {
+            sockaddr_storage from{};
+            socklen_t fromLength = sizeof from;
+            const ssize_t n = udpMode ? ::recvfrom(fd, buffer, max, MSG_DONTWAIT,
+                                                   reinterpret_cast<sockaddr*>(&from), &fromLength)
+                                      : ::recv(fd, buffer, max, MSG_DONTWAIT);
+            if (n < 0) {
+                if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
+                    continue;
+                }
+                return Received::Failed;
+            }
+            got = static_cast<std::size_t>(n);
+            if (udpMode && !fromDevice(from, fromLength)) {
+                got = 0;
                 continue; // someone else's datagram
             }
             return got == 0 ? Received::Closed : Received::Data;
         }
+    }
+
+    bool fromDevice(const sockaddr_storage& from, socklen_t length) const {
+        if (from.ss_family != AF_INET || length < static_cast<socklen_t>(sizeof(sockaddr_in))) {
+            return false;
+        }
+        sockaddr_in in{};
+        std::memcpy(&in, &from, sizeof in);
+        return device.address().is_v4() && ntohl(in.sin_addr.s_addr) == device.address().to_v4().to_uint() &&
+               ntohs(in.sin_port) == device.port();
     }
 
     void CloseSockets() {

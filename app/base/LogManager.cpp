@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/base/DeviceFolder.h"
 
@@ -122,12 +122,41 @@ void CLogManager::AppendLog(const char* text, int length) {
     if (length < 1 || text == nullptr) {
         return;
     }
+    const std::string_view one(text, static_cast<std::size_t>(length));
+    AppendLogs(std::span<const std::string_view>(&one, 1));
+}
+
+void CLogManager::AppendLogs(std::span<const std::string_view> texts) {
     std::lock_guard lock(g_appendMutex);
+    std::string lines;
+    for (std::string_view text : texts) {
+        if (!text.empty()) {
+            appendLine(lines, text);
+        }
+    }
+    if (lines.empty()) {
+        return;
+    }
     const int fd = openFor(GetPath());
     if (fd < 0) {
         return;
     }
-    std::string body = MaskCredentials(std::string_view(text, static_cast<std::size_t>(length)));
+    // One write on an O_APPEND descriptor: the lines land whole at the end of the file.
+    std::size_t done = 0;
+    while (done < lines.size()) {
+        const ssize_t n = ::write(fd, lines.data() + done, lines.size() - done);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void CLogManager::appendLine(std::string& out, std::string_view text) const {
+    std::string body = MaskCredentials(text);
     if (const auto nul = body.find('\0'); nul != std::string::npos) {
         body.resize(nul);
     }
@@ -137,26 +166,14 @@ void CLogManager::AppendLog(const char* text, int length) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "[%d-%d-%d %d:%d:%d] ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec);
-    std::string line = stamp;
-    line.reserve(line.size() + body.size() + 8);
+    out += stamp;
+    out.reserve(out.size() + body.size() + 8);
     // Line feeds become CR LF, as a text-mode write on the original platform made them.
     for (char c : body + "\n") {
         if (c == '\n') {
-            line += '\r';
+            out += '\r';
         }
-        line += c;
-    }
-    // One write per line on an O_APPEND descriptor: the line lands whole at the end of the file.
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        done += static_cast<std::size_t>(n);
+        out += c;
     }
 }
 
@@ -177,10 +194,10 @@ void CLogManager::closeFile() {
 // reopened when the path changes or the file was removed or replaced under us.
 int CLogManager::openFor(const fs::path& path) {
     if (m_fd >= 0 && m_openPath == path) {
-        struct stat open {};
+        // Still the file at that path: one stat, no reopen. A moved or deleted log gets a fresh file.
         struct stat named {};
-        if (::fstat(m_fd, &open) == 0 && open.st_nlink > 0 && ::stat(path.c_str(), &named) == 0 &&
-            named.st_ino == open.st_ino && named.st_dev == open.st_dev) {
+        if (::stat(path.c_str(), &named) == 0 && named.st_ino == m_openInode &&
+            named.st_dev == m_openDevice) {
             return m_fd;
         }
     }
@@ -196,6 +213,8 @@ int CLogManager::openFor(const fs::path& path) {
     }
     m_fd = fd;
     m_openPath = path;
+    m_openInode = st.st_ino;
+    m_openDevice = st.st_dev;
     return m_fd;
 }
 

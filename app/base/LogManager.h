@@ -1,7 +1,9 @@
 #pragma once
 // The communication log "kdtrix.log": one time-stamped line per request, reply and link event.
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,8 @@ public:
     // masked first. Lines from several threads never interleave.
     void AppendLog(const char* text, int length);
     void AppendLog(std::string_view text) { AppendLog(text.data(), static_cast<int>(text.size())); }
+    // Several lines written together (a request and its reply); empty texts are skipped.
+    void AppendLogs(std::span<const std::string_view> texts);
 
     // Log file paths by connection state.
     static std::filesystem::path InitialPath();                             // before any device is known
@@ -34,11 +38,14 @@ public:
 
 private:
     int openFor(const std::filesystem::path& path);
+    void appendLine(std::string& out, std::string_view text) const;
     void closeFile();
 
     ClockFn m_clock;
     int m_fd = -1;
     std::filesystem::path m_openPath;
+    std::uint64_t m_openInode = 0;
+    std::uint64_t m_openDevice = 0;
 };
 
 // Replaces the secret parts of a logged frame or text: the password of "rtsp://user:password@host"
