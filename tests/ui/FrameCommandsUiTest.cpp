@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 #include <thread>
 
 #include "WindowScript.h"
@@ -225,11 +226,21 @@ TEST_F(FrameCommandsUiTest, PeriodicRefreshTakesTheIntervalFromItsDialogAndCance
     EXPECT_EQ(ribbonButton(frame, 35176)->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
               QStringLiteral("Cancel time to refresh"));
 
+    // A tick reads the current wall's windows back; after the cancel a stray tick sends nothing.
+    sim.ClearRequests();
+    emit frame.GetFrameHost()->refreshTimerTicked();
+    const std::vector<SimRequest> ticked = sim.Requests();
+    EXPECT_TRUE(
+        std::any_of(ticked.begin(), ticked.end(), [](const SimRequest& r) { return r.code == "CALL"; }));
+
     ASSERT_TRUE(commands->Trigger(35176));
     EXPECT_EQ(frame.GetState().periodicRefresh, 0);
     EXPECT_FALSE(frame.GetFrameHost()->IsRefreshTimerActive());
     EXPECT_EQ(ribbonButton(frame, 35176)->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
               QStringLiteral("Periodic refreshing"));
+    sim.ClearRequests();
+    emit frame.GetFrameHost()->refreshTimerTicked();
+    EXPECT_EQ(sim.RequestCount(), 0u);
 }
 
 TEST_F(FrameCommandsUiTest, ALookIsAppliedStoredAndUsedAgainAtTheNextStart) {
