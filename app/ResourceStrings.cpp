@@ -13,6 +13,7 @@ struct Entry {
 };
 
 constexpr Entry kTable[] = {
+    {109, "All signl not support logo!", nullptr},
     {kIdsOverTemperature, "Current equipment temperature is too high!", nullptr},
     {kIdsOverTemperatureClear, "The current temperature is too high. Clear the prompt,restart device!",
      nullptr},

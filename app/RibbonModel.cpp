@@ -496,6 +496,17 @@ const RibbonElement* CRibbonModel::FindElement(int commandId) const {
     return findIn(m_styleMenu, commandId);
 }
 
+void CRibbonModel::SetCaption(int commandId, const std::string& caption) {
+    // The element may be in several places; the ribbon's own panels are the ones the command names.
+    for (RibbonCategory& c : m_categories) {
+        for (RibbonPanel& p : c.panels) {
+            if (RibbonElement* e = findIn(p.elements, commandId)) {
+                e->caption = caption;
+            }
+        }
+    }
+}
+
 std::set<int> CRibbonModel::GetCommandIds() const {
     std::set<int> ids;
     collectIds(m_appMenu.items, ids);

@@ -124,6 +124,8 @@ public:
     // The element with that command anywhere on the ribbon (categories, sub-items, menus), else null.
     const RibbonElement* FindElement(int commandId) const;
     bool Contains(int commandId) const { return FindElement(commandId) != nullptr; }
+    // Gives the command's button in the ribbon's panels another caption.
+    void SetCaption(int commandId, const std::string& caption);
     // Every command the ribbon offers.
     std::set<int> GetCommandIds() const;
     // Position of the panel holding the command within its category, -1 when absent.

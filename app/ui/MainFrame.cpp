@@ -1,7 +1,9 @@
 #include "app/ui/MainFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QThread>
@@ -16,16 +18,21 @@
 #include "app/Singletons.h"
 #include "app/ViewModeRules.h"
 #include "app/base/SysConfManager.h"
+#include "app/ui/ApplicationLook.h"
 #include "app/ui/CommandRegistry.h"
 #include "app/ui/MYToolBar.h"
+#include "app/ui/MainFrameHost.h"
 #include "app/ui/OutlookBar.h"
 #include "app/ui/QtBusyPopup.h"
+#include "app/ui/QtMainFrameTarget.h"
 #include "app/ui/RibbonBar.h"
 #include "app/ui/ViewArea.h"
 #include "link/LinkStatus.h"
 #include "model/3dSyncPortManager.h"
+#include "model/LoadTargets.h"
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
+#include "wall/WallViewModel.h"
 
 namespace quorlen {
 
@@ -55,14 +62,16 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     resize(1280, 800);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 
-    CSysConfManager settings;
-    for (int wall = 1; wall < 6; ++wall) {
-        m_wallEnabled[static_cast<std::size_t>(wall)] =
-            settings.GetInt("WallSetState", "wall" + std::to_string(wall + 1), 0);
-    }
+    // The wall view's state and the frame's commands come first: the panes and bars ask them.
+    m_wallView = std::make_shared<CWallViewModel>();
+    m_host = new CMainFrameHost(*this);
+    m_commands = std::make_unique<CFrameCommands>(*m_wallView, *m_host);
+    m_commands->State().look = LoadApplicationLook();
+    ApplyApplicationLook(m_commands->State().look);
 
     m_registry = new CCommandRegistry(this);
     m_view = new CViewArea(this);
+    m_view->SetModel(m_wallView.get());
     setCentralWidget(m_view);
 
     createRibbon();
@@ -76,6 +85,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     addToolBar(Qt::TopToolBarArea, m_wallBar);
 
     bindFrameCommands();
+    installFrameTarget();
     OnUserChanged();
     restoreLayout();
 
@@ -92,6 +102,13 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 CMainFrame::~CMainFrame() {
     CMainFrame* self = this;
     g_mainFrame.compare_exchange_strong(self, nullptr);
+    if (GetMainFrameTarget() == m_target) {
+        SetMainFrameTarget(nullptr);
+    }
+    m_target->SetHooks({});
+    if (GetWallViewTarget() == m_wallView) {
+        SetWallViewTarget(nullptr);
+    }
     saveLayout();
 }
 
@@ -125,22 +142,66 @@ void CMainFrame::bindFrameCommands() {
 
     m_registry->Bind(ribbon_cmd::kStatusBar, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
     m_registry->SetCheckRule(ribbon_cmd::kStatusBar, [this] { return !statusBar()->isHidden(); });
-    m_registry->Bind(ribbon_cmd::kSourcePane, [this] { m_sourcePane->setVisible(m_sourcePane->isHidden()); });
-    m_registry->SetCheckRule(ribbon_cmd::kSourcePane, [this] { return !m_sourcePane->isHidden(); });
-    m_registry->Bind(ribbon_cmd::kQuickCallBar, [this] { m_sceneBar->setVisible(m_sceneBar->isHidden()); });
-    m_registry->SetCheckRule(ribbon_cmd::kQuickCallBar, [this] { return !m_sceneBar->isHidden(); });
-    m_registry->Bind(ribbon_cmd::kOutputPane, [this] {
-        if (m_outputPane) {
-            m_outputPane->setVisible(m_outputPane->isHidden());
-        } else {
-            CreateOutputListPane()->show();
-        }
-    });
     m_registry->Bind(ribbon_cmd::kAppExit, [this] { close(); });
+
+    for (const int id : CFrameCommands::CommandIds()) {
+        m_registry->Bind(id, [this, id] { m_commands->Execute(id); });
+        m_registry->SetEnableRule(id, [this, id] { return m_commands->IsEnabled(id); });
+        if (m_commands->IsChecked(id)) {
+            m_registry->SetCheckRule(id, [this, id] { return m_commands->IsChecked(id).value_or(false); });
+        }
+    }
+    connect(m_host, &CMainFrameHost::refreshTimerTicked, this, [this] { m_commands->OnRefreshTimer(); });
 
     for (int id = ribbon_cmd::kFirstSceneCommand; id <= ribbon_cmd::kLastSceneCommand; ++id) {
         m_registry->Bind(id, [this, id] { CallSceneById(id - ribbon_cmd::kSceneBase); });
     }
+}
+
+void CMainFrame::installFrameTarget() {
+    CQtMainFrameTarget::Hooks hooks;
+    hooks.setSyncMode = [this](int mode) { m_commands->State().syncMode = mode; };
+    hooks.refreshSourceTree = [this] { RefreshSourceTree(); };
+    hooks.refreshOutputList = [this] { RefreshOutputList(); };
+    // Around a refresh of the sources the tree keeps its scroll position and selected row.
+    auto memo = std::make_shared<std::pair<int, int>>(0, -1);
+    hooks.hideSourceTree = [this, memo] {
+        memo->first = m_sourceTree->verticalScrollBar()->value();
+        QTreeWidgetItem* item = m_sourceTree->currentItem();
+        memo->second = item ? m_sourceTree->indexOfTopLevelItem(item) : -1;
+        m_sourceTree->hide();
+    };
+    hooks.showSourceTree = [this, memo] {
+        m_sourceTree->verticalScrollBar()->setValue(memo->first);
+        if (QTreeWidgetItem* item = m_sourceTree->topLevelItem(memo->second)) {
+            m_sourceTree->setCurrentItem(item);
+        }
+        m_sourceTree->show();
+        m_sourceTree->update();
+    };
+    hooks.beginStartLoad = [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_view->setUpdatesEnabled(false);
+    };
+    hooks.endStartLoad = [this] {
+        m_view->setUpdatesEnabled(true);
+        QApplication::restoreOverrideCursor();
+    };
+    hooks.updateQuickCallButtons = [this] { UpdateQuickCallButtons(); };
+    hooks.refreshSceneLists = [this] { RefreshSceneLists(); };
+    hooks.updateDevicePanels = [this] { UpdateDevicePanels(); };
+    m_target = std::make_shared<CQtMainFrameTarget>(std::move(hooks));
+    SetMainFrameTarget(m_target);
+    SetWallViewTarget(m_wallView);
+}
+
+void CMainFrame::SetZoomRatio(double ratio) {
+    m_commands->SetZoomRatio(ratio);
+}
+
+void CMainFrame::SetRibbonCaption(int commandId, const std::string& caption) {
+    m_ribbonCaptions[commandId] = caption;
+    rebuildRibbon();
 }
 
 void CMainFrame::UpdateCommandStates() {
@@ -158,6 +219,9 @@ void CMainFrame::createRibbon() {
 }
 
 void CMainFrame::rebuildRibbon() {
+    for (const auto& [id, caption] : m_ribbonCaptions) {
+        m_ribbonModel.SetCaption(id, caption);
+    }
     m_ribbon->SetModel(m_ribbonModel);
 }
 

@@ -13,11 +13,13 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/DevicePanelText.h"
+#include "app/FrameCommands.h"
 #include "app/RibbonModel.h"
 
 class QTimer;
@@ -27,6 +29,9 @@ class QTreeWidget;
 namespace quorlen {
 
 class CCommandRegistry;
+class CMainFrameHost;
+class CQtMainFrameTarget;
+class CWallViewModel;
 class CMYToolBar;
 class COutlookBar;
 class CRibbonBar;
@@ -38,17 +43,6 @@ class FrameSceneSource;
 constexpr int kSourcePaneId = 185;
 constexpr int kOutputPaneId = 35129;
 constexpr int kPreviewPaneId = 1429;
-
-// Frame state that the commands read and write.
-struct MainFrameState {
-    int autoFit = 0;
-    int snapToWindows = 0;
-    int snapToGridLines = 0;
-    int snapToBoth = 0;
-    int periodicRefresh = 0;
-    int syncMode = -1;
-    int currentQuickCallScene = -1; // 1-10 after a quick call
-};
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -65,7 +59,15 @@ public:
     // Re-evaluates every command's enabled and checked state; also rebuilds the ribbon when the logged-in
     // user's level has changed. Runs by itself a few times a second.
     void UpdateCommandStates();
-    MainFrameState& GetState() { return m_state; }
+    MainFrameState& GetState() { return m_commands->State(); }
+    // The frame's own commands, the wall view they act on, the window side they use, and what the
+    // start-up load and the task runner call on the frame.
+    CFrameCommands& GetFrameCommands() { return *m_commands; }
+    CWallViewModel& GetWallView() { return *m_wallView; }
+    CMainFrameHost* GetFrameHost() const { return m_host; }
+    std::shared_ptr<CQtMainFrameTarget> GetFrameTarget() const { return m_target; }
+    // The view zoomed by itself: the slider and the label follow.
+    void SetZoomRatio(double ratio);
 
     // ---- Ribbon ----
     CRibbonBar* GetRibbon() const { return m_ribbon; }
@@ -78,6 +80,8 @@ public:
     // Adds or removes the ribbon panels that depend on the connected device's sub-type and 3D-sync ports.
     void UpdateDevicePanels();
     void AddPlanButton(int planId, const std::string& title, int iconIndex);
+    // A caption that replaces the command's ribbon caption from now on (kept through rebuilds).
+    void SetRibbonCaption(int commandId, const std::string& caption);
     void RunPlan(int planId);
     // The plan page runs the plans; installed by the plan subsystem.
     void SetPlanRunner(std::function<void(int planId)> runner);
@@ -157,6 +161,7 @@ private:
     void createWallScreenBar();
     void createSceneCallBar();
     void bindFrameCommands();
+    void installFrameTarget();
     void rebuildRibbon();
     void applyModeLayout(int mode);
     void restoreLayout();
@@ -182,8 +187,11 @@ private:
     QToolButton* m_zoomLabel = nullptr;
     QTimer* m_stateTimer = nullptr;
 
-    MainFrameState m_state;
-    std::array<int, 6> m_wallEnabled{1, 0, 0, 0, 0, 0};
+    std::shared_ptr<CWallViewModel> m_wallView;
+    CMainFrameHost* m_host = nullptr;
+    std::unique_ptr<CFrameCommands> m_commands;
+    std::shared_ptr<CQtMainFrameTarget> m_target;
+    std::map<int, std::string> m_ribbonCaptions;
     std::shared_ptr<FrameSceneSource> m_scenes;
     std::function<FrontMatrixMap()> m_frontMatrix;
     std::function<void(int)> m_planRunner;

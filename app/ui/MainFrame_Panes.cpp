@@ -191,12 +191,12 @@ int CMainFrame::IsWallEnabled(int wall) const {
     if (wall < 0 || wall >= kWalls) {
         return 0;
     }
-    return wall == 0 ? 1 : m_wallEnabled[static_cast<std::size_t>(wall)];
+    return m_commands->IsWallEnabled(wall);
 }
 
 void CMainFrame::SetWallEnabled(int wall, int enabled) {
-    if (wall > 0 && wall < kWalls) {
-        m_wallEnabled[static_cast<std::size_t>(wall)] = enabled == 1 ? 1 : 0;
+    if (wall > 0) {
+        m_commands->SetWallEnabled(wall, enabled);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QStackedLayout>
 
+#include "app/FrameView.h"
+
 namespace quorlen {
 
 namespace {
@@ -27,15 +29,37 @@ CViewArea::CViewArea(QWidget* parent) : QWidget(parent) {
     m_stack->setCurrentWidget(m_canvas);
 }
 
+void CViewArea::SetModel(CFrameView* model) {
+    m_model = model;
+    if (m_model) {
+        m_model->SetViewMode(m_viewMode);
+        m_model->SetCurrentWall(m_currentWall);
+    }
+}
+
+int CViewArea::GetViewMode() const {
+    return m_model ? m_model->GetViewMode() : m_viewMode;
+}
+
 void CViewArea::SetViewMode(int mode) {
     if (mode == 1 || mode == 2) {
         m_viewMode = mode;
+        if (m_model) {
+            m_model->SetViewMode(mode);
+        }
     }
+}
+
+int CViewArea::GetCurrentWall() const {
+    return m_model ? m_model->GetCurrentWall() : m_currentWall;
 }
 
 void CViewArea::SetCurrentWall(int wall) {
     if (wall >= 0 && wall <= 5) {
         m_currentWall = wall;
+        if (m_model) {
+            m_model->SetCurrentWall(wall);
+        }
     }
 }
 

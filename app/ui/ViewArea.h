@@ -8,16 +8,21 @@ class QStackedLayout;
 
 namespace quorlen {
 
+class CFrameView;
+
 class CViewArea : public QWidget {
     Q_OBJECT
 public:
     explicit CViewArea(QWidget* parent = nullptr);
 
+    // The wall view's state, where the view mode and the current wall are kept from then on; the
+    // area keeps its own until then.
+    void SetModel(CFrameView* model);
     // 1 matrix switching page, 2 wall canvas (2 at construction).
-    int GetViewMode() const { return m_viewMode; }
+    int GetViewMode() const;
     void SetViewMode(int mode);
     // Wall 0-5; other values are ignored.
-    int GetCurrentWall() const { return m_currentWall; }
+    int GetCurrentWall() const;
     void SetCurrentWall(int wall);
     // 1-3 (3 at construction); other values are ignored.
     int GetSwitchZoomLevel() const { return m_switchZoomLevel; }
@@ -38,6 +43,7 @@ private:
     QStackedLayout* m_stack = nullptr;
     QWidget* m_canvas = nullptr;
     QWidget* m_switchPage = nullptr;
+    CFrameView* m_model = nullptr;
     int m_viewMode = 2;
     int m_currentWall = 0;
     int m_switchZoomLevel = 3;

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+#include <thread>
+
+#include "WindowScript.h"
+#include "app/CurrentUser.h"
+#include "app/base/SysConfManager.h"
+#include "app/ui/CommandRegistry.h"
+#include "app/ui/DlgTimerSet.h"
+#include "app/ui/MYToolBar.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MainFrameHost.h"
+#include "app/ui/OpenCloseWallSetDlg.h"
+#include "app/ui/QtMainFrameTarget.h"
+#include "app/ui/RibbonBar.h"
+#include "app/ui/ViewArea.h"
+#include "app/ui/ZoomSlider.h"
+#include "devsim/DeviceSimulator.h"
+#include "model/InitialManager.h"
+#include "model/LoadTargets.h"
+#include "model/ModelTestSupport.h"
+#include "platform/Paths.h"
+#include "wall/WallViewModel.h"
+
+namespace quorlen {
+namespace {
+
+void logIn(int level) {
+    tagUserData user;
+    user.id = 1;
+    user.name = "op";
+    user.level = level;
+    SetCurrentUser(user);
+}
+
+class FrameCommandsUiTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        logIn(kLevelAdministrator);
+    }
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetCurrentUser(tagUserData{});
+        ModelTest::TearDown();
+    }
+
+    static QToolButton* ribbonButton(const CMainFrame& frame, int id) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QToolButton* b : frame.GetRibbon()->findChildren<QToolButton*>()) {
+            if (b->property("commandId").toInt() == id) {
+                return b;
+            }
+        }
+        return nullptr;
+    }
+    static int wallButtonCommand(const CMainFrame& frame, int wall) {
+        return frame.GetWallScreenBar()->GetButton(wall)->defaultAction()->data().toInt();
+    }
+};
+
+// ---- Timers and messages ----
+
+TEST_F(FrameCommandsUiTest, LinkWatchStopsItselfOnceTheLinkIsDownWithoutTraffic) {
+    DeviceSimulator sim;
+    Connect(sim);
+    CQtMainFrameTarget target({});
+    EXPECT_EQ(target.GetLinkWatchPeriod(), 10000);
+    target.StartLinkTimer();
+    ASSERT_TRUE(target.IsLinkWatchActive());
+
+    target.LinkWatchTick();
+    EXPECT_TRUE(target.IsLinkWatchActive());
+
+    // The device drops the connection during an exchange; the link is down from then on.
+    sim.InjectFault(SimFault::CloseConnection, "GOPS");
+    tagScreenInfo screen;
+    screen.nScreenNo = 1;
+    GetCommunicateManager()->CmdGOPS(kUnitDevice, kPrefixNone, 0, screen);
+    ASSERT_FALSE(GetCommunicateManager()->IsConnected());
+    const std::string before = sim.ReceivedBytes();
+    const std::size_t messages = m_notifier->Messages().size();
+
+    target.LinkWatchTick();
+    EXPECT_FALSE(target.IsLinkWatchActive());
+    EXPECT_EQ(sim.ReceivedBytes(), before);
+    EXPECT_EQ(m_notifier->Messages().size(), messages);
+}
+
+TEST_F(FrameCommandsUiTest, TaskEndRunsOnTheGuiThreadAndSkipsDevicePanelsForNormalAndSceneUsers) {
+    struct Case {
+        int level;
+        int panelUpdates;
+    };
+    for (const Case c : {Case{kLevelSceneUser, 0}, Case{kLevelNormalUser, 0}, Case{kLevelAdministrator, 1}}) {
+        SCOPED_TRACE(c.level);
+        logIn(c.level);
+        int quickCall = 0;
+        int sceneLists = 0;
+        int panels = 0;
+        CQtMainFrameTarget::Hooks hooks;
+        hooks.updateQuickCallButtons = [&] { ++quickCall; };
+        hooks.refreshSceneLists = [&] { ++sceneLists; };
+        hooks.updateDevicePanels = [&] { ++panels; };
+        CQtMainFrameTarget target(hooks);
+        CInitialManager runner;
+        runner.SetTask(CInitialManager::kTaskRefreshSources);
+
+        std::thread worker([&] { target.PostTaskEnded(runner); });
+        worker.join();
+        EXPECT_EQ(quickCall, 0); // posted, not yet run
+        EXPECT_EQ(runner.GetTask(), CInitialManager::kTaskRefreshSources);
+
+        QCoreApplication::sendPostedEvents(&target);
+        EXPECT_EQ(runner.GetTask(), CInitialManager::kTaskNone);
+        EXPECT_EQ(quickCall, 1);
+        EXPECT_EQ(sceneLists, 1);
+        EXPECT_EQ(panels, c.panelUpdates);
+    }
+}
+
+// ---- The frame's commands in the window ----
+
+TEST_F(FrameCommandsUiTest, FrameInstallsItsWallViewAndTheViewAreaSharesModeAndWall) {
+    CMainFrame frame;
+    EXPECT_EQ(GetMainFrameTarget(), frame.GetFrameTarget());
+    EXPECT_EQ(GetWallViewTarget().get(), static_cast<CWallViewTarget*>(&frame.GetWallView()));
+    frame.GetViewArea()->SetCurrentWall(3);
+    EXPECT_EQ(frame.GetWallView().GetCurrentWall(), 3);
+    frame.OnSwitchMode();
+    EXPECT_EQ(frame.GetWallView().GetViewMode(), 1);
+    EXPECT_FALSE(frame.GetCommandRegistry()->IsEnabled(35174));
+    EXPECT_TRUE(frame.GetCommandRegistry()->IsEnabled(35182));
+}
+
+TEST_F(FrameCommandsUiTest, RibbonSnapButtonsAndZoomSliderRunTheirCommands) {
+    CMainFrame frame;
+    QToolButton* snap = ribbonButton(frame, 35175);
+    ASSERT_NE(snap, nullptr);
+    snap->click();
+    EXPECT_EQ(frame.GetState().snapToGridLines, 1);
+    snap = ribbonButton(frame, 35175);
+    EXPECT_TRUE(snap->isChecked());
+    ribbonButton(frame, 35174)->click();
+    EXPECT_EQ(frame.GetState().snapToGridLines, 0);
+    EXPECT_EQ(frame.GetState().snapToWindows, 1);
+
+    frame.GetZoomSlider()->SetPosition(40);
+    EXPECT_DOUBLE_EQ(frame.GetWallView().GetZoomFactor(), 0.4);
+    EXPECT_EQ(frame.GetZoomLabel()->text(), QStringLiteral("40.0%"));
+
+    frame.GetCommandRegistry()->Trigger(220);
+    EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"CaptionBar Option!"});
+}
+
+TEST_F(FrameCommandsUiTest, WallsOnOffDialogSwitchesAWallAndItsButton) {
+    CMainFrame frame;
+    frame.show();
+    CCommandRegistry* commands = frame.GetCommandRegistry();
+    ASSERT_EQ(wallButtonCommand(frame, 2), 1000);
+
+    {
+        test::WhenVisible<COpenCloseWallSetDlg> answer([](COpenCloseWallSetDlg* dialog) {
+            dialog->GetWallCheck(2)->click();
+            dialog->accept();
+        });
+        ASSERT_TRUE(commands->Trigger(35152));
+    }
+    EXPECT_EQ(CSysConfManager().GetInt("WallSetState", "wall3", 0), 1);
+    EXPECT_EQ(wallButtonCommand(frame, 2), 35148);
+    ASSERT_TRUE(commands->Trigger(35148));
+    EXPECT_EQ(frame.GetViewArea()->GetCurrentWall(), 2);
+
+    // Switching the current wall off shows wall 1; Cancel after a click still keeps the click.
+    {
+        test::WhenVisible<COpenCloseWallSetDlg> answer([](COpenCloseWallSetDlg* dialog) {
+            dialog->GetWallCheck(2)->click();
+            dialog->accept();
+        });
+        ASSERT_TRUE(commands->Trigger(35152));
+    }
+    EXPECT_EQ(frame.GetViewArea()->GetCurrentWall(), 0);
+    EXPECT_EQ(wallButtonCommand(frame, 2), 1000);
+    {
+        test::WhenVisible<COpenCloseWallSetDlg> answer([](COpenCloseWallSetDlg* dialog) {
+            EXPECT_TRUE(dialog->GetWallCheck(0)->isChecked());
+            dialog->GetWallCheck(4)->click();
+            dialog->reject();
+        });
+        ASSERT_TRUE(commands->Trigger(35152));
+    }
+    EXPECT_EQ(CSysConfManager().GetInt("WallSetState", "wall5", 0), 1);
+    EXPECT_EQ(frame.IsWallEnabled(4), 1);
+    EXPECT_EQ(wallButtonCommand(frame, 4), 1000); // applied only after OK
+}
+
+TEST_F(FrameCommandsUiTest, PeriodicRefreshTakesTheIntervalFromItsDialogAndCancelsOnTheNextPress) {
+    DeviceSimulator sim;
+    Connect(sim);
+    CMainFrame frame;
+    frame.show();
+    CCommandRegistry* commands = frame.GetCommandRegistry();
+    {
+        test::WhenVisible<CDlgTimerSet> answer([](CDlgTimerSet* dialog) {
+            EXPECT_EQ(dialog->GetIntervalEdit()->text(), QStringLiteral("15"));
+            dialog->GetIntervalEdit()->setText(QStringLiteral("5"));
+            dialog->accept();
+        });
+        ASSERT_TRUE(commands->Trigger(35176));
+    }
+    EXPECT_EQ(frame.GetState().periodicRefresh, 1);
+    EXPECT_TRUE(frame.GetFrameHost()->IsRefreshTimerActive());
+    EXPECT_EQ(frame.GetFrameHost()->GetRefreshTimerPeriod(), 10000);
+    EXPECT_EQ(CSysConfManager().GetInt("REFRESHTIME", "REFRESHTIME", 0), 10);
+    ASSERT_NE(ribbonButton(frame, 35176), nullptr);
+    EXPECT_EQ(ribbonButton(frame, 35176)->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
+              QStringLiteral("Cancel time to refresh"));
+
+    // A tick reads the current wall's windows back; after the cancel a stray tick sends nothing.
+    sim.ClearRequests();
+    emit frame.GetFrameHost()->refreshTimerTicked();
+    const std::vector<SimRequest> ticked = sim.Requests();
+    EXPECT_TRUE(
+        std::any_of(ticked.begin(), ticked.end(), [](const SimRequest& r) { return r.code == "CALL"; }));
+
+    ASSERT_TRUE(commands->Trigger(35176));
+    EXPECT_EQ(frame.GetState().periodicRefresh, 0);
+    EXPECT_FALSE(frame.GetFrameHost()->IsRefreshTimerActive());
+    EXPECT_EQ(ribbonButton(frame, 35176)->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
+              QStringLiteral("Periodic refreshing"));
+    sim.ClearRequests();
+    emit frame.GetFrameHost()->refreshTimerTicked();
+    EXPECT_EQ(sim.RequestCount(), 0u);
+}
+
+TEST_F(FrameCommandsUiTest, ALookIsAppliedStoredAndUsedAgainAtTheNextStart) {
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(217));
+        EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xd0, 0xd4, 0xdd));
+        QSettings stored(QString::fromStdString((ConfigFolder() / "Workspace.ini").string()),
+                         QSettings::IniFormat);
+        EXPECT_EQ(stored.value(QStringLiteral("ApplicationLook")).toInt(), 217);
+    }
+    CMainFrame again;
+    EXPECT_EQ(again.GetState().look, 217);
+    EXPECT_TRUE(again.GetCommandRegistry()->Action(217)->isChecked());
+    ASSERT_TRUE(again.GetCommandRegistry()->Trigger(218));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xc9, 0xd9, 0xe7));
+}
+
+} // namespace
+} // namespace quorlen

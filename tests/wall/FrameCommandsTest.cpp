@@ -1,0 +1,524 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FrameTestSupport.h"
+#include "app/CurrentUser.h"
+#include "app/base/SysConfManager.h"
+#include "devsim/DeviceSimulator.h"
+#include "devsim/SimScenes.h"
+#include "devsim/SimWindows.h"
+#include "model/ModelTestSupport.h"
+#include "model/OutputManager.h"
+#include "wall/WallViewModel.h"
+
+namespace quorlen {
+namespace {
+
+using test::FakeDeviceState;
+using test::FakeFrameHost;
+
+void logIn(int level) {
+    tagUserData user;
+    user.id = 1;
+    user.name = "op";
+    user.level = level;
+    SetCurrentUser(user);
+}
+
+class FrameCommandsTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        logIn(kLevelAdministrator);
+        m_commands = std::make_unique<CFrameCommands>(m_view, m_host, m_device);
+    }
+    void TearDown() override {
+        m_commands.reset();
+        SetCurrentUser(tagUserData{});
+        DestroyOutputManager();
+        ModelTest::TearDown();
+    }
+
+    // A wall of `screens` side by side, 1920 x 1080 each, output n + 1 on screen n + 1.
+    void buildWall(int wall, int screens) {
+        tagSpliceModel layout;
+        layout.nHorzScreens = screens;
+        layout.nVertScreens = 1;
+        std::vector<tagScreenInfo> infos;
+        for (int i = 0; i < screens; ++i) {
+            infos.push_back({i + 1, i + 1, i * 1920, 0, i * 1920 + 1919, 1079, 0});
+        }
+        m_view.BuildWallScreens(infos, layout, wall);
+    }
+
+    CWallViewModel m_view;
+    FakeFrameHost m_host;
+    std::shared_ptr<FakeDeviceState> m_device = std::make_shared<FakeDeviceState>();
+    std::unique_ptr<CFrameCommands> m_commands;
+};
+
+// ---- Enable and check rules ----
+
+struct Situation {
+    int mode = 2;
+    int wall = 0;
+    bool dialog = false;
+    bool syncSupported = false;
+    int syncStatus = 0;
+    bool logo = false;
+    bool ip = false;
+    int chassis = 0;
+    int syncMode = -1;
+    int snapToWindows = 0;
+    int autoFit = 0;
+    bool quickCallBar = true;
+};
+
+struct RuleCase {
+    const char* name;
+    int id;
+    int level;
+    Situation situation;
+    bool enabled;
+    std::optional<bool> checked;
+};
+
+TEST_F(FrameCommandsTest, EnableAndCheckRulesFollowModeLevelAndDevice) {
+    const int admin = kLevelAdministrator;
+    const int normal = kLevelNormalUser;
+    const int scene = kLevelSceneUser;
+    const RuleCase cases[] = {
+        {"current look", 215, admin, {}, true, true},
+        {"other look", 216, admin, {}, true, false},
+        {"looks are the administrator's", 216, normal, {}, false, false},
+        {"source pane on the wall canvas", 222, admin, {}, true, true},
+        {"source pane on the matrix page", 222, admin, {.mode = 1}, false, true},
+        {"source pane not for a scene user", 222, scene, {}, false, true},
+        {"snap for a normal user", 35174, normal, {.snapToWindows = 1}, true, true},
+        {"snap on the matrix page", 35174, normal, {.mode = 1}, false, false},
+        {"auto-fit checked", 35130, admin, {.autoFit = 1}, true, true},
+        {"quick-call bar hidden", 35139, admin, {.quickCallBar = false}, true, false},
+        {"active area reset", 35159, admin, {}, true, std::nullopt},
+        {"active area reset on the matrix page", 35159, admin, {.mode = 1}, false, std::nullopt},
+        {"active area reset not for a normal user", 35159, normal, {}, false, std::nullopt},
+        {"unmap on the matrix page", 35168, admin, {.mode = 1}, false, std::nullopt},
+        {"unmap for a scene user", 35168, scene, {}, false, std::nullopt},
+        {"sync to backplane in matrix mode", 35182, admin, {.mode = 1, .syncMode = 2}, true, true},
+        {"sync off unchecked while backplane", 35183, admin, {.mode = 1, .syncMode = 2}, true, false},
+        {"sync on the wall canvas", 35182, admin, {}, false, false},
+        {"current wall button", 35148, scene, {.wall = 2}, true, true},
+        {"other wall button", 35148, admin, {}, true, false},
+        {"wall button on the matrix page", 35148, admin, {.mode = 1}, false, false},
+        {"preview sync unsupported", 35194, admin, {}, false, false},
+        {"preview sync on wall 1, off", 35194, normal, {.syncSupported = true}, true, false},
+        {"preview sync on wall 1, on", 35194, admin, {.syncSupported = true, .syncStatus = 1}, true, true},
+        {"preview sync on wall 2",
+         35194,
+         admin,
+         {.wall = 1, .syncSupported = true, .syncStatus = 1},
+         false,
+         false},
+        {"sync settings on wall 1", 35197, admin, {.dialog = true, .chassis = 20}, true, std::nullopt},
+        {"sync settings on a chassis without sync",
+         35197,
+         admin,
+         {.dialog = true, .chassis = 15},
+         false,
+         std::nullopt},
+        {"sync settings on wall 2",
+         35197,
+         admin,
+         {.wall = 1, .dialog = true, .chassis = 20},
+         false,
+         std::nullopt},
+        {"sync settings without its dialog", 35197, admin, {.chassis = 20}, false, std::nullopt},
+        {"logos without a logo input only tell so", 35186, admin, {}, true, std::nullopt},
+        {"logos without their dialog", 35186, admin, {.logo = true}, false, std::nullopt},
+        {"logos with their dialog", 35186, admin, {.dialog = true, .logo = true}, true, std::nullopt},
+        {"IP cards without an IP input", 35172, admin, {.dialog = true}, false, std::nullopt},
+        {"IP cards with an IP input", 35172, admin, {.dialog = true, .ip = true}, true, std::nullopt},
+        {"input settings without their dialog", 32907, admin, {}, false, std::nullopt},
+        {"input settings with their dialog", 32907, admin, {.dialog = true}, true, std::nullopt},
+        {"preview", 35161, admin, {.dialog = true}, false, std::nullopt},
+        {"switched-off wall placeholder", 1000, admin, {}, false, std::nullopt},
+        {"no-action command", 32912, normal, {}, true, std::nullopt},
+        {"periodic refresh", 35176, normal, {.dialog = true}, true, std::nullopt},
+        {"periodic refresh for a scene user", 35176, scene, {.dialog = true}, false, std::nullopt},
+        {"walls on and off on the matrix page",
+         35152,
+         admin,
+         {.mode = 1, .dialog = true},
+         false,
+         std::nullopt},
+        {"caption bar option for anybody", 220, scene, {}, true, std::nullopt},
+        {"a command of another handler", 35137, admin, {}, false, std::nullopt},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Situation& s = c.situation;
+        logIn(c.level);
+        m_view.SetViewMode(s.mode);
+        m_view.SetCurrentWall(s.wall);
+        m_host.dialogs.clear();
+        if (s.dialog) {
+            m_host.dialogs.insert(c.id);
+        }
+        m_host.quickCallBar = s.quickCallBar;
+        m_device->syncSupported = s.syncSupported;
+        m_device->syncStatus = {s.syncStatus, 0, 0, 0, 0, 0};
+        m_device->syncStatus[static_cast<std::size_t>(s.wall)] = s.syncStatus;
+        m_device->logo = s.logo;
+        m_device->ip = s.ip;
+        m_device->chassis = s.chassis;
+        MainFrameState& state = m_commands->State();
+        state.syncMode = s.syncMode;
+        state.snapToWindows = s.snapToWindows;
+        state.autoFit = s.autoFit;
+
+        EXPECT_EQ(m_commands->IsEnabled(c.id), c.enabled);
+        EXPECT_EQ(m_commands->IsChecked(c.id), c.checked);
+    }
+}
+
+TEST_F(FrameCommandsTest, ARefusedCommandDoesNothingWhenItArrivesAnyway) {
+    DeviceSimulator sim;
+    Connect(sim);
+    buildWall(0, 2);
+    logIn(kLevelNormalUser);
+    EXPECT_FALSE(m_commands->Execute(35168)); // unmap is the administrator's
+    EXPECT_FALSE(m_commands->Execute(216));
+    m_view.SetViewMode(1);
+    EXPECT_FALSE(m_commands->Execute(35174)); // a wall canvas command on the matrix page
+    EXPECT_EQ(sim.RequestCount(), 0u);
+    EXPECT_TRUE(m_notifier->Messages().empty());
+    EXPECT_EQ(m_commands->State().look, kDefaultLook);
+    EXPECT_EQ(m_commands->State().snapToWindows, 0);
+}
+
+TEST_F(FrameCommandsTest, TheChassisIsOnlyAskedForOnWallOneWithTheDialog) {
+    m_view.SetCurrentWall(2);
+    m_host.dialogs.insert(35197);
+    EXPECT_FALSE(m_commands->IsEnabled(35197));
+    m_host.dialogs.clear();
+    m_view.SetCurrentWall(0);
+    EXPECT_FALSE(m_commands->IsEnabled(35197));
+    EXPECT_EQ(m_device->chassisReads, 0);
+}
+
+// ---- Snaps, looks, panes ----
+
+TEST_F(FrameCommandsTest, OneSnapModeOnTurnsTheOthersOffAndOffLeavesAllOff) {
+    const MainFrameState& s = m_commands->State();
+    const auto snaps = [&s] { return std::array<int, 3>{s.snapToWindows, s.snapToGridLines, s.snapToBoth}; };
+    const struct {
+        int id;
+        std::array<int, 3> after;
+    } steps[] = {
+        {35174, {1, 0, 0}}, {35175, {0, 1, 0}}, {35181, {0, 0, 1}}, {35181, {0, 0, 0}},
+        {35175, {0, 1, 0}}, {35174, {1, 0, 0}}, {35174, {0, 0, 0}},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(m_commands->Execute(step.id));
+        EXPECT_EQ(snaps(), step.after) << step.id;
+    }
+}
+
+TEST_F(FrameCommandsTest, LooksAreKeptAndAppliedAndPanesToggle) {
+    ASSERT_TRUE(m_commands->Execute(217));
+    EXPECT_EQ(m_commands->State().look, 217);
+    EXPECT_EQ(m_host.looks, std::vector<int>{217});
+    EXPECT_EQ(m_commands->IsChecked(217), true);
+    EXPECT_EQ(m_commands->IsChecked(215), false);
+
+    ASSERT_TRUE(m_commands->Execute(222));
+    EXPECT_FALSE(m_host.sourcePane);
+    ASSERT_TRUE(m_commands->Execute(35139));
+    EXPECT_FALSE(m_host.quickCallBar);
+
+    // The output pane is made on first use, then toggled.
+    ASSERT_TRUE(m_commands->Execute(35128));
+    EXPECT_TRUE(m_host.outputPane);
+    EXPECT_TRUE(m_host.outputPaneVisible);
+    ASSERT_TRUE(m_commands->Execute(35128));
+    EXPECT_FALSE(m_host.outputPaneVisible);
+}
+
+// ---- Zoom ----
+
+TEST_F(FrameCommandsTest, ZoomRatioMovesTheSliderWithinItsRangeAndLabelsTheRealZoom) {
+    const struct {
+        double ratio;
+        int slider;
+        const char* label;
+    } cases[] = {
+        {0.5, 50, "50.0%"},
+        {0.054, 10, " 5.4%"},
+        {1.5, 100, "150.0%"},
+        {0.999, 99, "99.9%"},
+    };
+    for (const auto& c : cases) {
+        m_commands->SetZoomRatio(c.ratio);
+        EXPECT_EQ(m_host.sliderPosition, c.slider) << c.ratio;
+        EXPECT_EQ(m_host.zoomLabel, c.label) << c.ratio;
+    }
+}
+
+TEST_F(FrameCommandsTest, ZoomSliderZoomsTheCanvasOrSetsTheSwitchPageLevel) {
+    m_host.sliderPosition = 40;
+    ASSERT_TRUE(m_commands->Execute(32929));
+    EXPECT_DOUBLE_EQ(m_view.GetZoomFactor(), 0.4);
+    EXPECT_EQ(m_host.zoomLabel, "40.0%");
+
+    m_view.SetViewMode(1);
+    m_host.sliderPosition = 2;
+    ASSERT_TRUE(m_commands->Execute(32929));
+    EXPECT_EQ(m_host.switchZoomLevels, std::vector<int>{2});
+    EXPECT_DOUBLE_EQ(m_view.GetZoomFactor(), 0.4);
+}
+
+// ---- Walls ----
+
+TEST_F(FrameCommandsTest, ShowWallMakesItCurrentWithItsLayoutAndZoomsToFit) {
+    buildWall(3, 2);           // 3840 x 1080
+    m_host.clientWidth = 1960; // 1920 pixels inside the margins
+    ASSERT_TRUE(m_commands->Execute(35149));
+    EXPECT_EQ(m_view.GetCurrentWall(), 3);
+    EXPECT_EQ(m_view.GetCurrentLayout(), m_view.GetWallLayout(3));
+    EXPECT_EQ(m_host.zoomLabel, "50.0%");
+    EXPECT_EQ(m_host.wallButtonUpdates, 1);
+    EXPECT_EQ(m_commands->IsChecked(35149), true);
+}
+
+TEST_F(FrameCommandsTest, SwitchingTheCurrentWallOffShowsWallOne) {
+    m_host.dialogs.insert(35152);
+    m_commands->SetWallEnabled(2, 1);
+    m_view.SetCurrentWall(2);
+    m_host.onDialog = [this](int) { m_commands->SetWallEnabled(2, 0); };
+
+    // Cancel keeps what the dialog already changed but leaves the buttons and the wall alone.
+    ASSERT_TRUE(m_commands->Execute(35152));
+    EXPECT_EQ(m_commands->IsWallEnabled(2), 0);
+    EXPECT_EQ(m_view.GetCurrentWall(), 2);
+    EXPECT_EQ(m_host.wallButtonUpdates, 0);
+
+    m_host.dialogAnswer[35152] = true;
+    ASSERT_TRUE(m_commands->Execute(35152));
+    EXPECT_EQ(m_view.GetCurrentWall(), 0);
+    EXPECT_GE(m_host.wallButtonUpdates, 1);
+    EXPECT_EQ(m_commands->IsWallEnabled(0), 1);
+}
+
+TEST_F(FrameCommandsTest, WallFlagsAndRefreshIntervalComeFromTheSettings) {
+    CSysConfManager settings;
+    settings.SetInt("WallSetState", "wall3", 1);
+    settings.SetInt("REFRESHTIME", "REFRESHTIME", 4);
+    CFrameCommands commands(m_view, m_host, m_device);
+    EXPECT_EQ(commands.IsWallEnabled(2), 1);
+    EXPECT_EQ(commands.IsWallEnabled(1), 0);
+    EXPECT_EQ(commands.State().refreshInterval, 10);
+    commands.SetRefreshInterval(5);
+    EXPECT_EQ(CSysConfManager().GetInt("REFRESHTIME", "REFRESHTIME", 0), 10);
+}
+
+// ---- Active area ----
+
+TEST_F(FrameCommandsTest, ResetActiveAreaClearsTheAreaThenClosesTheWallsWindows) {
+    DeviceSimulator sim;
+    Connect(sim);
+    m_view.SetCurrentWall(2);
+    m_view.SetActiveArea(2, {true, {0, 0, 1920, 1080}, tagPortRect{0, 0, 192, 108}});
+    m_view.LoadWindowList(std::vector<std::int32_t>{1, 4, 1, 1, 0, 0, 0, 99, 99}, 2);
+    ASSERT_TRUE(m_commands->Execute(35159));
+    EXPECT_EQ(Frames(sim), (std::vector<std::string>{"<SACT,3,0,0,-1,-1>", "<SHUT,0C>"}));
+    EXPECT_EQ(m_view.GetWindowCount(2), 0);
+    EXPECT_FALSE(m_view.IsActiveAreaEnabled(2));
+    EXPECT_EQ(m_view.GetActiveAreaCanvas(2), tagPortRect{});
+    ASSERT_EQ(m_notifier->Messages().size(), 1u);
+    EXPECT_EQ(m_notifier->Messages()[0].text, "Reset active area done");
+    EXPECT_EQ(m_notifier->Messages()[0].caption, "Reset active area");
+    EXPECT_EQ(m_notifier->Messages()[0].icon, MsgIcon::Information);
+
+    // With no active area left the command sends nothing.
+    sim.ClearRequests();
+    ASSERT_TRUE(m_commands->Execute(35159));
+    EXPECT_EQ(sim.RequestCount(), 0u);
+}
+
+TEST_F(FrameCommandsTest, ARefusedActiveAreaResetKeepsTheWindowsAndSaysSo) {
+    DeviceSimulator sim;
+    Connect(sim);
+    m_view.SetActiveArea(0, {true, {0, 0, 1920, 1080}, std::nullopt});
+    m_view.LoadWindowList(std::vector<std::int32_t>{1, 4, 1, 1, 0, 0, 0, 99, 99}, 0);
+    sim.InjectFault(SimFault::Refuse, "SACT");
+    ASSERT_TRUE(m_commands->Execute(35159));
+    EXPECT_EQ(Frames(sim), std::vector<std::string>{"<SACT,1,0,0,-1,-1>"});
+    EXPECT_EQ(m_view.GetWindowCount(0), 1);
+    EXPECT_TRUE(m_view.IsActiveAreaEnabled(0));
+    ASSERT_EQ(m_notifier->Messages().size(), 1u);
+    EXPECT_EQ(m_notifier->Messages()[0].text, "Reset active area failed!");
+    EXPECT_EQ(m_notifier->Messages()[0].icon, MsgIcon::Error);
+}
+
+// ---- Unmap ----
+
+TEST_F(FrameCommandsTest, UnmapWithAWindowOpenOrWithoutYesSendsNothing) {
+    DeviceSimulator sim;
+    Connect(sim);
+    buildWall(0, 2);
+    m_view.LoadWindowList(std::vector<std::int32_t>{1, 4, 1, 1, 0, 0, 0, 99, 99}, 0);
+    ASSERT_TRUE(m_commands->Execute(35168));
+    EXPECT_EQ(m_notifier->Texts(),
+              std::vector<std::string>{"Please close all windows before this operation"});
+
+    m_view.RemoveAllWindows(0);
+    m_notifier->Clear();
+    m_notifier->QueueAnswer(kIdNo);
+    ASSERT_TRUE(m_commands->Execute(35168));
+    EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Unmap the outputs for current screen wall?"});
+    EXPECT_EQ(sim.RequestCount(), 0u);
+    EXPECT_EQ(m_view.GetScreens(0)[0].outputPort, 1);
+}
+
+TEST_F(FrameCommandsTest, UnmapKeepsTheScreensTheDeviceRefusedAndTellsTheOperator) {
+    DeviceSimulator sim;
+    int sops = 0;
+    sim.On("SOPS", [&sops](const SimRequest& r) {
+        return std::optional<std::string>(++sops == 2 ? "<" + r.code + ",RTNS>" : "<" + r.code + ",RTOK>");
+    });
+    Connect(sim);
+    COutputManager* outputs = GetOutputManager();
+    outputs->RemoveAllPorts();
+    for (int address = 1; address <= 3; ++address) {
+        tagBasePort port;
+        port.address = address;
+        port.screenAssigned = 1;
+        port.wallIndex = 1;
+        outputs->AddPort(port);
+    }
+    buildWall(1, 3);
+    m_view.SetCurrentWall(1);
+    m_notifier->QueueAnswer(kIdYes);
+    ASSERT_TRUE(m_commands->Execute(35168));
+
+    EXPECT_EQ(Frames(sim),
+              (std::vector<std::string>{"<SOPS,1B,0,0,0,1919,1079>", "<SOPS,2B,0,1920,0,3839,1079>",
+                                        "<SOPS,3B,0,3840,0,5759,1079>"}));
+    const std::vector<FrameScreen> screens = m_view.GetScreens(1);
+    EXPECT_EQ(screens[0].outputPort, -1);
+    EXPECT_EQ(screens[1].outputPort, 2);
+    EXPECT_EQ(screens[2].outputPort, -1);
+    const std::vector<tagBasePort> ports = outputs->GetPorts();
+    EXPECT_EQ(ports[0].screenAssigned, 0);
+    EXPECT_EQ(ports[0].wallIndex, -1);
+    EXPECT_EQ(ports[1].screenAssigned, 1);
+    EXPECT_EQ(ports[1].wallIndex, 1);
+    EXPECT_EQ(ports[2].wallIndex, -1);
+    EXPECT_EQ(m_host.outputListRefreshes, 1);
+    const auto messages = m_notifier->Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].text.find("screen 2"), std::string::npos) << messages[1].text;
+    EXPECT_EQ(messages[1].icon, MsgIcon::Error);
+}
+
+// ---- Sync, preview sync, logos ----
+
+TEST_F(FrameCommandsTest, SyncIsSentOnlyWhenTheModeChangesAndKeptOnlyWhenAccepted) {
+    DeviceSimulator sim;
+    Connect(sim);
+    m_view.SetViewMode(1);
+    ASSERT_TRUE(m_commands->Execute(35182));
+    EXPECT_EQ(m_commands->State().syncMode, 2);
+    ASSERT_TRUE(m_commands->Execute(35182));
+    EXPECT_EQ(Frames(sim), std::vector<std::string>{"<SYNC,1,2,-1,-1>"});
+
+    sim.InjectFault(SimFault::NoLink, "SYNC");
+    ASSERT_TRUE(m_commands->Execute(35183));
+    EXPECT_EQ(m_commands->State().syncMode, 2);
+    ASSERT_TRUE(m_commands->Execute(35183));
+    EXPECT_EQ(m_commands->State().syncMode, 0);
+    EXPECT_EQ(Frames(sim).back(), "<SYNC,1,0,-1,-1>");
+}
+
+TEST_F(FrameCommandsTest, PreviewSyncFlipsTheCurrentWallsFlagAndRereadsTheStatus) {
+    DeviceSimulator sim;
+    Connect(sim);
+    m_device->syncSupported = true;
+    ASSERT_TRUE(m_commands->Execute(35194));
+    m_device->syncStatus[0] = 1;
+    ASSERT_TRUE(m_commands->Execute(35194));
+    ASSERT_TRUE(sim.WaitForRequests(2, std::chrono::milliseconds(2000)));
+    EXPECT_EQ(Frames(sim), (std::vector<std::string>{"<WRPE,1,1>", "<WRPE,1,0>"}));
+    EXPECT_EQ(m_device->syncRefreshes, 2);
+}
+
+TEST_F(FrameCommandsTest, LogosWithoutALogoInputShowTheResourceText) {
+    ASSERT_TRUE(m_commands->Execute(35186));
+    EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"All signl not support logo!"});
+    EXPECT_TRUE(m_host.dialogRuns.empty());
+}
+
+// ---- Periodic refresh ----
+
+TEST_F(FrameCommandsTest, PeriodicRefreshStartsOnlyAfterOkWhileConnectedAndStopsOnTheNextPress) {
+    m_host.dialogs.insert(35176);
+
+    // Cancelled: stays off, and the next press opens the dialog again.
+    ASSERT_TRUE(m_commands->Execute(35176));
+    EXPECT_EQ(m_commands->State().periodicRefresh, 0);
+    EXPECT_EQ(m_host.refreshTimerPeriod, -1);
+    EXPECT_TRUE(m_host.captions.empty());
+
+    m_host.dialogAnswer[35176] = true;
+    m_device->connected = false;
+    ASSERT_TRUE(m_commands->Execute(35176));
+    EXPECT_EQ(m_commands->State().periodicRefresh, 0);
+    EXPECT_EQ(m_host.dialogRuns.size(), 2u);
+
+    m_device->connected = true;
+    m_host.onDialog = [this](int) { m_commands->SetRefreshInterval(5); };
+    ASSERT_TRUE(m_commands->Execute(35176));
+    EXPECT_EQ(m_commands->State().periodicRefresh, 1);
+    EXPECT_EQ(m_host.refreshTimerPeriod, 10000);
+    EXPECT_EQ(m_host.captions[35176], "Cancel time to refresh");
+
+    ASSERT_TRUE(m_commands->Execute(35176));
+    EXPECT_EQ(m_commands->State().periodicRefresh, 0);
+    EXPECT_EQ(m_host.refreshTimerPeriod, -1);
+    EXPECT_EQ(m_host.captions[35176], "Periodic refreshing");
+    EXPECT_EQ(m_host.dialogRuns.size(), 3u);
+}
+
+TEST_F(FrameCommandsTest, SceneRefreshOnTheWallCanvasReadsTheWindowsOrLeavesTheWallOnFailure) {
+    DeviceSimulator sim;
+    auto windows = std::make_shared<SimWindowState>();
+    InstallWindowHandlers(sim, windows);
+    InstallSceneHandlers(sim, windows, std::make_shared<SimSceneState>());
+    SimWindow current;
+    current.id = 7;
+    current.source = "3";
+    current.level = 2;
+    current.right = 959;
+    current.bottom = 539;
+    windows->SetWindows('B', {current});
+    Connect(sim);
+    m_view.SetCurrentWall(1);
+    m_view.LoadWindowList(std::vector<std::int32_t>{1, 9, 1, 1, 0, 0, 0, 9, 9}, 1);
+    m_commands->SceneRefresh();
+    const std::vector<WallWindow> read = m_view.GetWindows(1);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].windowId, 7);
+    EXPECT_EQ(read[0].source, 3);
+    EXPECT_EQ(read[0].rect, (tagPortRect{0, 0, 960, 540}));
+
+    windows->SetWindows('B', {});
+    sim.InjectFault(SimFault::Silence, "CALL");
+    m_commands->SceneRefresh();
+    EXPECT_EQ(m_view.GetWindowCount(1), 1);
+}
+
+} // namespace
+} // namespace quorlen

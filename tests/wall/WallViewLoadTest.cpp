@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "devsim/SimChassis.h"
+#include "model/InitialManager.h"
+#include "model/LoadTargets.h"
+#include "model/ModelTestSupport.h"
+#include "wall/WallViewModel.h"
+
+namespace quorlen {
+namespace {
+
+// The wall view state as the start-up load fills it from a whole simulated chassis.
+class WallViewLoadTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        SetWallViewTarget(m_model);
+        Connect(m_chassis.Sim());
+    }
+    void TearDown() override {
+        DestroyInitialManager();
+        SetWallViewTarget(nullptr);
+        ModelTest::TearDown();
+    }
+
+    SimChassis m_chassis;
+    std::shared_ptr<CWallViewModel> m_model = std::make_shared<CWallViewModel>();
+};
+
+TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
+    m_chassis.Walls().With([](SimWallState& s) {
+        s.activeAreas[0] = {0, 0, 0, 0};
+        s.activeAreas[2] = {100, 50, 1099, 649};
+    });
+    SimWindow window;
+    window.id = 3;
+    window.source = "2";
+    window.level = 1;
+    window.left = 10;
+    window.top = 20;
+    window.right = 1909;
+    window.bottom = 1059;
+    m_chassis.Windows().SetWindows('D', {window});
+
+    GetInitialManager()->LoadWallLayouts();
+    ASSERT_EQ(GetWallSceneTarget()->ReadAllWallWindows(), 1);
+
+    const SimChassisConfig& config = m_chassis.Config();
+    for (int wall = 0; wall < CWallViewModel::kWallCount; ++wall) {
+        SCOPED_TRACE(wall);
+        const std::vector<WallScreen> screens = m_model->GetWallScreens(wall);
+        ASSERT_EQ(screens.size(), static_cast<std::size_t>(config.screenRows * config.screenColumns));
+        const SimScreen device = m_chassis.Walls().With([wall](SimWallState& s) {
+            return s.screens.at({wall, 1});
+        });
+        EXPECT_EQ(screens[0].screenNo, 1);
+        EXPECT_EQ(screens[0].outputPort, device.output);
+        EXPECT_EQ(screens[0].rect,
+                  (tagPortRect{device.left, device.top, device.right + 1, device.bottom + 1}));
+        EXPECT_EQ(m_model->GetWallLayout(wall).nHorzScreens, config.screenColumns);
+    }
+    EXPECT_TRUE(m_model->IsActiveAreaEnabled(2));
+    EXPECT_EQ(m_model->GetActiveAreaDevice(2), (tagPortRect{100, 50, 1100, 650}));
+    EXPECT_FALSE(m_model->IsActiveAreaEnabled(0));
+
+    const std::vector<WallWindow> windows = m_model->GetWindows(3);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].windowId, 3);
+    EXPECT_EQ(windows[0].rect, (tagPortRect{10, 20, 1910, 1060}));
+}
+
+} // namespace
+} // namespace quorlen

@@ -1,0 +1,110 @@
+#pragma once
+// The wall view's state without any drawing: the six wall layouts and the current layout record, each
+// wall's screens and windows, the active areas, the output-card table, the zoom, the view mode and the
+// current wall. The start-up load fills it (as the wall view target) on the task runner's worker while
+// the main frame's commands read and change it on the user-interface thread, so every member is
+// guarded.
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "app/FrameView.h"
+#include "model/LoadTargets.h"
+
+namespace quorlen {
+
+// One window of a wall; right and bottom exclusive.
+struct WallWindow {
+    std::int32_t windowId = 0;
+    std::int32_t source = 0; // port number in the low 16 bits, sub-port code above
+    std::int32_t level = 0;
+    std::int32_t fifth = 0;
+    tagPortRect rect;
+
+    bool operator==(const WallWindow&) const = default;
+};
+
+struct WallScreen {
+    std::int32_t screenNo = 0;
+    std::int32_t outputPort = -1;
+    tagPortRect rect; // right and bottom exclusive
+    std::int32_t rotation = 0;
+
+    bool operator==(const WallScreen&) const = default;
+};
+
+class CWallViewModel : public CWallViewTarget, public CFrameView {
+public:
+    static constexpr int kWallCount = 6;
+    static constexpr int kValuesPerWindow = 9;
+
+    CWallViewModel();
+
+    // ---- The start-up load ----
+    bool Exists() const override { return true; }
+    int GetViewMode() const override;
+    void SetOutputCardTable(std::vector<tagOutputCardLayers> table) override;
+    tagSpliceModel GetWallLayout(int wall) const override;
+    void SetWallLayout(int wall, const tagSpliceModel& layout) override;
+    void ReleaseMainWall() override;
+    void ApplyMainLayout(const tagSpliceModel& layout) override;
+    void ApplyMainScreens(std::span<const tagScreenInfo> screens) override;
+    void BuildWallScreens(std::span<const tagScreenInfo> screens, const tagSpliceModel& layout,
+                          int wall) override;
+    ViewZoom GetZoom() const override;
+    void SetActiveArea(int wall, const WallActiveArea& area) override;
+    // A trailing partial window is dropped; so is a window whose rectangle is inverted.
+    void LoadWindowList(std::span<const std::int32_t> values, int wall) override;
+    void ApplySwitchList(std::span<const std::int32_t> values) override;
+
+    // ---- The frame's commands ----
+    void SetViewMode(int mode) override;
+    int GetCurrentWall() const override;
+    void SetCurrentWall(int wall) override;
+    void UseWallLayout(int wall) override;
+    int GetWindowCount(int wall) const override;
+    void RemoveAllWindows(int wall) override;
+    std::vector<FrameScreen> GetScreens(int wall) const override;
+    void SetScreenOutputPort(int wall, int index, std::int32_t port) override;
+    bool IsActiveAreaEnabled(int wall) const override;
+    void SetActiveAreaEnabled(int wall, int flag) override;
+    double GetZoomFactor() const override;
+    void SetZoom(double zoom) override;
+    double ZoomToFit(int clientWidth, int clientHeight) override;
+
+    // ---- Read back ----
+    std::vector<WallWindow> GetWindows(int wall) const;
+    std::vector<WallScreen> GetWallScreens(int wall) const;
+    // The device and canvas rectangles of the wall's active area.
+    tagPortRect GetActiveAreaDevice(int wall) const;
+    tagPortRect GetActiveAreaCanvas(int wall) const;
+    tagSpliceModel GetCurrentLayout() const;
+    std::vector<tagOutputCardLayers> GetOutputCardTable() const;
+    std::vector<std::int32_t> GetSwitchList() const;
+
+private:
+    struct Wall {
+        tagSpliceModel layout;
+        std::vector<WallScreen> screens;
+        std::vector<WallWindow> windows;
+        bool activeArea = false;
+        tagPortRect activeDevice;
+        tagPortRect activeCanvas;
+    };
+    static bool validWall(int wall) { return wall >= 0 && wall < kWallCount; }
+    void buildScreens(Wall& wall, std::span<const tagScreenInfo> screens);
+
+    mutable std::mutex m_mutex;
+    std::array<Wall, kWallCount> m_walls;
+    tagSpliceModel m_currentLayout;
+    std::vector<tagOutputCardLayers> m_cardTable;
+    std::vector<std::int32_t> m_switchList;
+    int m_viewMode = 2;
+    int m_currentWall = 0;
+    double m_zoom = 1.0;
+};
+
+} // namespace quorlen
