@@ -26,6 +26,7 @@
 #include "model/3dSyncPortManager.h"
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
+#include "scenes/ui/SceneCommands.h"
 
 namespace quorlen {
 
@@ -141,6 +142,7 @@ void CMainFrame::bindFrameCommands() {
     for (int id = ribbon_cmd::kFirstSceneCommand; id <= ribbon_cmd::kLastSceneCommand; ++id) {
         m_registry->Bind(id, [this, id] { CallSceneById(id - ribbon_cmd::kSceneBase); });
     }
+    BindSceneCommands(*this, *m_registry);
 }
 
 void CMainFrame::UpdateCommandStates() {
