@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,9 +167,11 @@ TEST_F(StoredSceneLoadTest, AStopReleasesAWorkerWaitingForTheNotice) {
     std::atomic<bool> noticed{false};
     CStoredSceneLoader loader([&](std::function<void()>) { noticed = true; }); // never handled
     ASSERT_TRUE(loader.Run(WallScenesJob(0)));
-    while (!noticed) {
-        std::this_thread::yield();
+    // Bounded only against a hang; the notice comes as soon as scene 128 has been asked.
+    for (int i = 0; i < 20000 && !noticed; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_TRUE(noticed);
     EXPECT_TRUE(loader.IsRunning());
     EXPECT_FALSE(loader.Run(WallScenesJob(0))); // one load at a time
     loader.Stop();
