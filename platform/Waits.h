@@ -29,6 +29,8 @@ struct Waits {
     ms probeGreeting{6000};           // a probed host's greeting during LAN discovery
     ms udpReceive{500};               // one receive of the discovery datagrams
     ms popupCheck{1000};              // between the looks for a transfer's popup before it is closed
+    ms storedScenePause{1000};        // each pause of the stored-scene load around its closing text
+    ms storedSceneRebuild{2000};      // after the stored-scene load's popup, before the lists are rebuilt
 };
 
 // A copy of the current waits; cheap enough for every exchange.

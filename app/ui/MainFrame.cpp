@@ -32,6 +32,7 @@
 #include "model/LoadTargets.h"
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
+#include "scenes/ui/SceneCommands.h"
 #include "wall/WallViewModel.h"
 
 namespace quorlen {
@@ -156,6 +157,7 @@ void CMainFrame::bindFrameCommands() {
     for (int id = ribbon_cmd::kFirstSceneCommand; id <= ribbon_cmd::kLastSceneCommand; ++id) {
         m_registry->Bind(id, [this, id] { CallSceneById(id - ribbon_cmd::kSceneBase); });
     }
+    BindSceneCommands(*this, *m_registry);
 }
 
 void CMainFrame::installFrameTarget() {

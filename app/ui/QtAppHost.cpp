@@ -11,6 +11,7 @@
 #include "app/ui/QtUiNotifier.h"
 #include "app/ui/ShellHooks.h"
 #include "platform/CrashHandler.h"
+#include "scenes/ui/SceneCommands.h"
 
 namespace quorlen {
 
@@ -39,6 +40,7 @@ QtAppHost::QtAppHost(Options options, QObject* parent)
       }) {
     m_previousNotifier = SetUiNotifier(m_notifier);
     m_previousPopup = SetBusyPopup(m_popup);
+    InstallSceneStores();
     QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName)));
     std::lock_guard lock(g_hostMutex);
     g_host = this;

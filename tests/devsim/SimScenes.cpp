@@ -35,6 +35,16 @@ bool SimSceneState::Edit(char wall, int number, const std::function<void(SimScen
     return true;
 }
 
+void SimSceneState::SetSilentFrom(int number) {
+    std::lock_guard lock(m_mutex);
+    m_silentFrom = number;
+}
+
+bool SimSceneState::IsSilent(int number) const {
+    std::lock_guard lock(m_mutex);
+    return m_silentFrom > 0 && number >= m_silentFrom;
+}
+
 namespace {
 
 using simwin::ParseInt;
@@ -140,6 +150,9 @@ void installReads(DeviceSimulator& sim, const std::shared_ptr<SimWindowState>& w
         if (!s) {
             return rter(r);
         }
+        if (scenes->IsSilent(s->number)) {
+            return std::nullopt;
+        }
         const bool queryOnly = r.args.size() > 1 && r.args[1] == "1";
         const auto list = sceneWindows(*windows, *scenes, *s);
         if (!list) {
@@ -193,6 +206,9 @@ void installReads(DeviceSimulator& sim, const std::shared_ptr<SimWindowState>& w
         const auto s = parseScene(r);
         if (!s) {
             return rter(r);
+        }
+        if (scenes->IsSilent(s->number)) {
+            return std::nullopt;
         }
         const auto scene = scenes->Scene(s->wall, s->number);
         if (!scene) {

@@ -32,10 +32,15 @@ public:
     void SetScene(char wall, int number, SimScene scene);
     // Runs `edit` on a stored scene under the state's lock; false when there is no such scene.
     bool Edit(char wall, int number, const std::function<void(SimScene&)>& edit);
+    // A device that stops answering part-way: CALL and RSCN for scene `number` and above get no reply
+    // (0: every scene is answered).
+    void SetSilentFrom(int number);
+    bool IsSilent(int number) const;
 
 private:
     mutable std::mutex m_mutex;
     bool m_chunked = false;
+    int m_silentFrom = 0;
     std::map<std::pair<char, int>, SimScene> m_scenes;
 };
 

@@ -1,0 +1,89 @@
+#include "matrix/MartixSceneManager.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "app/base/DeviceFolder.h"
+#include "link/CommandConventions.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "model/LoadTargets.h"
+#include "platform/SingletonSlot.h"
+
+namespace fs = std::filesystem;
+
+namespace quorlen {
+
+namespace {
+
+constinit SingletonSlot<CMartixSceneManager> g_matrixSceneManager;
+
+constexpr int kMatrixList = 0;
+constexpr int kMatrixRecordWall = 7;
+
+} // namespace
+
+fs::path CMartixSceneManager::StoreFile() const {
+    return CurrentDeviceFolder() / "MartixScene.tmp";
+}
+
+int CMartixSceneManager::CurrentListIndex() const {
+    return kMatrixList;
+}
+
+std::optional<int> CMartixSceneManager::ListForRecord(const CSceneHeadInfo&) const {
+    return kMatrixList;
+}
+
+int CMartixSceneManager::ListForNewScene(const CSceneHeadInfo&) const {
+    return kMatrixList;
+}
+
+int CMartixSceneManager::AddScene(const CSceneHeadInfo& scene) {
+    int index = -1;
+    {
+        std::lock_guard lock(m_listMutex);
+        index = InsertSorted(*GetList(kMatrixList), scene);
+    }
+    Save(nullptr, 1);
+    return index;
+}
+
+void CMartixSceneManager::ClearAllScenes() {
+    ClearList(kMatrixList);
+}
+
+void CMartixSceneManager::ClearScenes(int) {
+    ClearList(kMatrixList);
+}
+
+int CMartixSceneManager::CallScene(int id) {
+    std::vector<std::int32_t> values;
+    int count = 0;
+    if (GetCommunicateManager()->CallScene(kUnitDevice, kPrefixNone, id, values, count, 1, 0, kMatrixWall,
+                                           0) != 0) {
+        return 0;
+    }
+    const std::size_t n = std::min(values.size(), static_cast<std::size_t>(std::max(count, 0)));
+    GetWallViewTarget()->ApplySwitchList(std::span<const std::int32_t>(values.data(), n));
+    return 1;
+}
+
+int CMartixSceneManager::CallScene(int id, int) {
+    return CallScene(id);
+}
+
+CMartixSceneManager* GetMartixSceneManager() {
+    return g_matrixSceneManager.Get();
+}
+
+void DestroyMartixSceneManager() {
+    g_matrixSceneManager.Destroy();
+}
+
+StoredSceneJob MatrixScenesJob() {
+    return {GetMartixSceneManager(), kMatrixWall, kMatrixRecordWall};
+}
+
+} // namespace quorlen

@@ -1,0 +1,351 @@
+#include "scenes/BaseSceneManager.h"
+
+#include <algorithm>
+#include <fstream>
+#include <span>
+#include <system_error>
+
+#include "app/base/DeviceFolder.h"
+#include "app/base/LangText.h"
+#include "link/CommandConventions.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "model/LoadTargets.h"
+#include "platform/SingletonSlot.h"
+#include "platform/UiNotifier.h"
+
+namespace fs = std::filesystem;
+
+namespace quorlen {
+
+namespace {
+
+constinit SingletonSlot<CBaseSceneManager> g_sceneManager;
+
+constexpr int kSceneIdMin = 1;
+constexpr int kSceneIdMax = 128;
+
+std::mutex g_currentWallMutex;
+std::function<int()> g_currentWall;
+
+std::span<const std::int32_t> listOf(const std::vector<std::int32_t>& values, int count) {
+    const std::size_t n = std::min(values.size(), static_cast<std::size_t>(std::max(count, 0)));
+    return {values.data(), n};
+}
+
+} // namespace
+
+CBaseSceneManager::CBaseSceneManager() : m_lists(kListCount) {
+    SetPath(CurrentDeviceFolder() / "Scene.tmp");
+}
+
+CBaseSceneManager::~CBaseSceneManager() {
+    // Nothing is written on the way out.
+    SetModified();
+    std::lock_guard lock(m_listMutex);
+    m_lists.clear();
+}
+
+fs::path CBaseSceneManager::StoreFile() const {
+    return CurrentDeviceFolder() / "Scene.tmp";
+}
+
+void CBaseSceneManager::SetCurrentWallSource(std::function<int()> source) {
+    std::lock_guard lock(g_currentWallMutex);
+    g_currentWall = std::move(source);
+}
+
+int CBaseSceneManager::CurrentWall() {
+    std::function<int()> source;
+    {
+        std::lock_guard lock(g_currentWallMutex);
+        source = g_currentWall;
+    }
+    const int wall = source ? source() : 0;
+    return wall >= 0 && wall < kListCount ? wall : 0;
+}
+
+CBaseSceneManager::SceneList* CBaseSceneManager::GetList(int type) {
+    if (type == 0 || type == kMatrixWall) {
+        return &m_lists[0];
+    }
+    if (type > 0 && type < kListCount) {
+        return &m_lists[static_cast<std::size_t>(type)];
+    }
+    return nullptr;
+}
+
+const CBaseSceneManager::SceneList* CBaseSceneManager::GetList(int type) const {
+    return const_cast<CBaseSceneManager*>(this)->GetList(type);
+}
+
+int CBaseSceneManager::CurrentListIndex() const {
+    return CurrentWall();
+}
+
+std::optional<int> CBaseSceneManager::ListForRecord(const CSceneHeadInfo& scene) const {
+    if (scene.m_wallType >= 0 && scene.m_wallType < kListCount) {
+        return scene.m_wallType;
+    }
+    return std::nullopt;
+}
+
+int CBaseSceneManager::ListForNewScene(const CSceneHeadInfo& scene) const {
+    // A scene is filed with its own wall, so that the file reads back the way it was written.
+    return ListForRecord(scene).value_or(CurrentListIndex());
+}
+
+void CBaseSceneManager::ClearList(int list) {
+    std::lock_guard lock(m_listMutex);
+    if (SceneList* l = GetList(list)) {
+        l->clear();
+    }
+}
+
+// ---- File ----
+
+int CBaseSceneManager::Load(const fs::path* path, int unscramble) {
+    SetPath(StoreFile());
+    const fs::path source = path ? *path : GetPath();
+    {
+        std::lock_guard lock(m_listMutex);
+        for (SceneList& list : m_lists) {
+            list.clear();
+        }
+    }
+    // Anything but a plain file (a folder, a pipe) is no store; reading it could fail or block.
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec)) {
+        return 0;
+    }
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        return 0;
+    }
+    const std::uintmax_t size = fs::file_size(source, ec);
+    std::vector<unsigned char> bytes(ec ? 0 : static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (unscramble) {
+        UnscrambleBuffer(bytes.data(), bytes.data(), bytes.size());
+    }
+
+    std::lock_guard lock(m_listMutex);
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        auto scene = std::make_unique<CSceneHeadInfo>();
+        if (scene->ParseSceneRecord(bytes.data(), bytes.size(), offset) < 0) {
+            break; // a trailing piece shorter than a record
+        }
+        const std::optional<int> list = ListForRecord(*scene);
+        if (list) {
+            GetList(*list)->push_back(std::move(scene));
+        }
+    }
+    return 1;
+}
+
+int CBaseSceneManager::Save(const fs::path* path, int scramble) {
+    if (IsModified()) {
+        return 1;
+    }
+    SetPath(StoreFile());
+    const fs::path target = path ? *path : GetPath();
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        ShowMessage(GetLangText("BaseSceneManager", "MessBox1"));
+        return 0;
+    }
+    std::vector<unsigned char> bytes;
+    {
+        std::lock_guard lock(m_listMutex);
+        std::size_t count = 0;
+        for (const SceneList& list : m_lists) {
+            count += list.size();
+        }
+        if (count == 0) {
+            return 0;
+        }
+        bytes.resize(count * kSceneRecordSize);
+        std::size_t offset = 0;
+        for (const SceneList& list : m_lists) {
+            for (const auto& scene : list) {
+                scene->WriteSceneRecord(bytes.data(), bytes.size(), offset);
+            }
+        }
+    }
+    if (scramble) {
+        ScrambleBuffer(bytes.data(), bytes.data(), bytes.size());
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return out ? 1 : 0;
+}
+
+void CBaseSceneManager::Reload() {
+    SetModified();
+    Load(nullptr, 1);
+    ClearModified();
+}
+
+// ---- Lists ----
+
+int CBaseSceneManager::GetSceneCount(int type) const {
+    std::lock_guard lock(m_listMutex);
+    const SceneList* list = GetList(type);
+    return list ? static_cast<int>(list->size()) : -1;
+}
+
+int CBaseSceneManager::GetCurrentSceneCount() const {
+    return GetSceneCount(CurrentListIndex());
+}
+
+int CBaseSceneManager::InsertSorted(SceneList& list, const CSceneHeadInfo& scene) {
+    const auto at =
+        std::lower_bound(list.begin(), list.end(), scene.m_sceneID,
+                         [](const std::unique_ptr<CSceneHeadInfo>& s, int id) { return s->m_sceneID < id; });
+    if (at != list.end() && (*at)->m_sceneID == scene.m_sceneID) {
+        return -1;
+    }
+    const auto index = static_cast<int>(at - list.begin());
+    list.insert(at, std::make_unique<CSceneHeadInfo>(scene));
+    return index;
+}
+
+int CBaseSceneManager::AddScene(const CSceneHeadInfo& scene) {
+    int index = -1;
+    {
+        std::lock_guard lock(m_listMutex);
+        if (SceneList* list = GetList(ListForNewScene(scene))) {
+            index = InsertSorted(*list, scene);
+        }
+    }
+    Save(nullptr, 1);
+    return index;
+}
+
+void CBaseSceneManager::DeleteScene(int number, bool byId) {
+    {
+        std::lock_guard lock(m_listMutex);
+        const int index = byId ? FindCurrentSceneIndex(number) : number;
+        SceneList* list = GetList(CurrentListIndex());
+        if (!list || index < 0 || index >= static_cast<int>(list->size())) {
+            return;
+        }
+        list->erase(list->begin() + index);
+    }
+    Save(nullptr, 1);
+}
+
+void CBaseSceneManager::ClearAllScenes() {
+    {
+        std::lock_guard lock(m_listMutex);
+        for (SceneList& list : m_lists) {
+            list.clear();
+        }
+    }
+    Save(nullptr, 1);
+}
+
+void CBaseSceneManager::ClearScenes(int type) {
+    ClearList(type);
+}
+
+CSceneHeadInfo* CBaseSceneManager::GetSceneAt(int index, int type) {
+    std::lock_guard lock(m_listMutex);
+    SceneList* list = GetList(type);
+    if (!list || index < 0 || index >= static_cast<int>(list->size())) {
+        return nullptr;
+    }
+    return (*list)[static_cast<std::size_t>(index)].get();
+}
+
+CSceneHeadInfo* CBaseSceneManager::GetCurrentSceneAt(int index) {
+    return GetSceneAt(index, CurrentListIndex());
+}
+
+int CBaseSceneManager::FindSceneIndex(int id, int type) const {
+    std::lock_guard lock(m_listMutex);
+    const SceneList* list = GetList(type);
+    if (!list) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if ((*list)[i]->m_sceneID == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+CSceneHeadInfo* CBaseSceneManager::FindScene(int id, int type) {
+    std::lock_guard lock(m_listMutex);
+    return GetSceneAt(FindSceneIndex(id, type), type);
+}
+
+int CBaseSceneManager::FindCurrentSceneIndex(int id) const {
+    return FindSceneIndex(id, CurrentListIndex());
+}
+
+int CBaseSceneManager::GetFreeSceneId() const {
+    std::lock_guard lock(m_listMutex);
+    for (int id = kSceneIdMin; id <= kSceneIdMax; ++id) {
+        if (FindCurrentSceneIndex(id) < 0) {
+            return id;
+        }
+    }
+    return kSceneIdMin;
+}
+
+std::vector<CSceneHeadInfo> CBaseSceneManager::CopyScenes(int type) const {
+    std::lock_guard lock(m_listMutex);
+    std::vector<CSceneHeadInfo> copies;
+    if (const SceneList* list = GetList(type)) {
+        for (const auto& scene : *list) {
+            copies.push_back(*scene);
+        }
+    }
+    return copies;
+}
+
+// ---- Device ----
+
+int CBaseSceneManager::CallScene(int id, int wall) {
+    std::vector<std::int32_t> windows;
+    int count = 0;
+    if (wall < 0 || wall >= kListCount ||
+        GetCommunicateManager()->CallScene(kUnitDevice, kPrefixNone, id, windows, count, 1, 0, wall, 0) !=
+            0) {
+        return 0;
+    }
+    GetWallViewTarget()->LoadWindowList(listOf(windows, count), wall);
+    return 1;
+}
+
+int CBaseSceneManager::ReadAllWallWindows() {
+    CCommunicateManager* link = GetCommunicateManager();
+    const auto view = GetWallViewTarget();
+    for (int wall = 0; wall < kListCount; ++wall) {
+        std::vector<std::int32_t> windows;
+        int count = 0;
+        // Wall 0 is recalled as well; the others are only read.
+        const int queryOnly = wall == 0 ? 0 : 1;
+        if (link->CallScene(kUnitDevice, kPrefixNone, 0, windows, count, 1, queryOnly, wall, 0) != 0) {
+            return 0;
+        }
+        view->LoadWindowList(listOf(windows, count), wall);
+    }
+    return 1;
+}
+
+// ---- Singleton ----
+
+CBaseSceneManager* GetBaseSceneManager() {
+    return g_sceneManager.Get();
+}
+
+void DestroyBaseSceneManager() {
+    g_sceneManager.Destroy();
+}
+
+} // namespace quorlen

@@ -1,0 +1,14 @@
+#pragma once
+// The wall scene store as the start-up load and device identification reach it.
+#include "model/LoadTargets.h"
+
+namespace quorlen {
+
+class CWallSceneStoreTarget : public CWallSceneTarget {
+public:
+    void Create() override;
+    void Destroy() override;
+    int ReadAllWallWindows() override;
+};
+
+} // namespace quorlen

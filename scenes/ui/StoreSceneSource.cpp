@@ -1,0 +1,40 @@
+#include "scenes/ui/StoreSceneSource.h"
+
+#include "matrix/MartixSceneManager.h"
+#include "scenes/BaseSceneManager.h"
+
+namespace quorlen {
+
+namespace {
+
+CBaseSceneManager& storeOf(bool matrix) {
+    return matrix ? static_cast<CBaseSceneManager&>(*GetMartixSceneManager()) : *GetBaseSceneManager();
+}
+
+// The matrix store keeps its scenes in list 0.
+int listOf(bool matrix, int wall) {
+    return matrix ? 0 : wall;
+}
+
+} // namespace
+
+std::vector<RibbonSceneEntry> CStoreSceneSource::ListScenes(bool matrix, int wall) const {
+    std::vector<RibbonSceneEntry> entries;
+    for (const CSceneHeadInfo& scene : storeOf(matrix).CopyScenes(listOf(matrix, wall))) {
+        entries.push_back({scene.m_sceneID, scene.GetName(), scene.m_menuIcon, scene.m_shortcut});
+    }
+    return entries;
+}
+
+int CStoreSceneSource::CallScene(bool matrix, int wall, int sceneId) {
+    if (matrix) {
+        return GetMartixSceneManager()->CallScene(sceneId);
+    }
+    return GetBaseSceneManager()->CallScene(sceneId, wall);
+}
+
+bool CStoreSceneSource::HasScene(bool matrix, int wall, int sceneId) {
+    return storeOf(matrix).FindSceneIndex(sceneId, listOf(matrix, wall)) >= 0;
+}
+
+} // namespace quorlen

@@ -1,0 +1,15 @@
+#pragma once
+// The main window's view of the two scene stores: the wall store's list of one wall, or the matrix store.
+#include "app/FrameSceneSource.h"
+
+namespace quorlen {
+
+class CStoreSceneSource : public FrameSceneSource {
+public:
+    std::vector<RibbonSceneEntry> ListScenes(bool matrix, int wall) const override;
+    int CallScene(bool matrix, int wall, int sceneId) override;
+    // Whether the store of the mode holds scene `sceneId` (of `wall` in wall mode).
+    static bool HasScene(bool matrix, int wall, int sceneId);
+};
+
+} // namespace quorlen

@@ -1,0 +1,118 @@
+#pragma once
+// Shared set-up of the scene store tests: the model tests' data home, language pack, recording notifier
+// and link, plus a recording busy popup, a recording wall view, short pauses and a simulator holding
+// scenes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/base/BaseFileManager.h"
+#include "devsim/SimScenes.h"
+#include "devsim/SimWindows.h"
+#include "model/LoadTargets.h"
+#include "model/ModelTestSupport.h"
+#include "platform/BusyPopup.h"
+#include "platform/RecordingBusyPopup.h"
+#include "scenes/SceneHeadInfo.h"
+#include "support/TempDataHome.h"
+
+namespace quorlen::test {
+
+// What the scene stores hand to the wall view.
+class RecordingWallView : public CWallViewTarget {
+public:
+    void LoadWindowList(std::span<const std::int32_t> values, int wall) override {
+        std::lock_guard lock(m_mutex);
+        windowLists.emplace_back(wall, std::vector<std::int32_t>(values.begin(), values.end()));
+    }
+    void ApplySwitchList(std::span<const std::int32_t> values) override {
+        std::lock_guard lock(m_mutex);
+        switchLists.emplace_back(values.begin(), values.end());
+    }
+
+    std::vector<std::pair<int, std::vector<std::int32_t>>> windowLists;
+    std::vector<std::vector<std::int32_t>> switchLists;
+
+private:
+    std::mutex m_mutex;
+};
+
+class SceneStoreTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        Waits w = GetWaits();
+        w.rawRetryPause = std::chrono::milliseconds(1);
+        w.storedScenePause = std::chrono::milliseconds(0);
+        w.storedSceneRebuild = std::chrono::milliseconds(0);
+        SetWaits(w);
+        m_previousPopup = SetBusyPopup(m_popup);
+        SetWallViewTarget(m_view);
+        InstallWindowHandlers(m_sim, m_windows);
+        InstallSceneHandlers(m_sim, m_windows, m_scenes);
+    }
+    void TearDown() override {
+        SetWallViewTarget(nullptr);
+        SetBusyPopup(m_previousPopup);
+        ModelTest::TearDown();
+    }
+
+    // A scene of `count` windows on the simulated device.
+    void StoreOnDevice(char wall, int number, const std::string& name, int count = 1) {
+        SimScene scene;
+        scene.name = name;
+        for (int i = 0; i < count; ++i) {
+            SimWindow w;
+            w.id = i + 1;
+            w.source = "3";
+            w.right = 99;
+            w.bottom = 99;
+            scene.windows.push_back(w);
+        }
+        m_scenes->SetScene(wall, number, scene);
+    }
+
+    std::vector<std::string> Frames() const { return ModelTest::Frames(m_sim); }
+
+    static std::vector<int> Ids(const std::vector<CSceneHeadInfo>& scenes) {
+        std::vector<int> ids;
+        for (const CSceneHeadInfo& s : scenes) {
+            ids.push_back(s.m_sceneID);
+        }
+        return ids;
+    }
+
+    // The ids of the records of a scene file, unscrambled.
+    static std::vector<int> FileIds(const std::filesystem::path& file);
+
+    DeviceSimulator m_sim;
+    std::shared_ptr<SimWindowState> m_windows = std::make_shared<SimWindowState>();
+    std::shared_ptr<SimSceneState> m_scenes = std::make_shared<SimSceneState>();
+    std::shared_ptr<RecordingBusyPopup> m_popup = std::make_shared<RecordingBusyPopup>();
+    std::shared_ptr<RecordingWallView> m_view = std::make_shared<RecordingWallView>();
+
+private:
+    std::shared_ptr<BusyPopup> m_previousPopup;
+};
+
+inline std::vector<int> SceneStoreTest::FileIds(const std::filesystem::path& file) {
+    std::string bytes = ReadBytes(file);
+    std::vector<unsigned char> raw(bytes.begin(), bytes.end());
+    UnscrambleBuffer(raw.data(), raw.data(), raw.size());
+    std::vector<int> ids;
+    std::size_t offset = 0;
+    CSceneHeadInfo scene;
+    while (scene.ParseSceneRecord(raw.data(), raw.size(), offset) > 0) {
+        ids.push_back(scene.m_sceneID);
+    }
+    return ids;
+}
+
+} // namespace quorlen::test

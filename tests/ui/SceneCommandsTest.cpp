@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WindowScript.h"
+#include "app/CurrentUser.h"
+#include "app/base/DeviceFolder.h"
+#include "app/base/LangText.h"
+#include "app/ui/CommandRegistry.h"
+#include "app/ui/MYToolBar.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/QtBusyPopup.h"
+#include "app/ui/ViewArea.h"
+#include "app/ui/WaittingMsg.h"
+#include "devsim/DeviceSimulator.h"
+#include "devsim/SimScenes.h"
+#include "devsim/SimWindows.h"
+#include "link/CommunicateManager.h"
+#include "matrix/MartixSceneManager.h"
+#include "platform/BusyPopup.h"
+#include "platform/Paths.h"
+#include "platform/UiNotifier.h"
+#include "platform/Waits.h"
+#include "scenes/BaseSceneManager.h"
+#include "scenes/ui/SceneCommands.h"
+#include "support/TempDataHome.h"
+
+namespace quorlen {
+namespace {
+
+using test::ProcessEventsUntil;
+
+class SceneCommandsTest : public test::DataHomeTest {
+protected:
+    void SetUp() override {
+        Waits w;
+        w.exchange = std::chrono::milliseconds(300);
+        w.connectWindow = std::chrono::milliseconds(2000);
+        w.connectIo = std::chrono::milliseconds(100);
+        w.greetingPause = std::chrono::milliseconds(0);
+        w.rawRetryPause = std::chrono::milliseconds(1);
+        w.storedScenePause = std::chrono::milliseconds(0);
+        w.storedSceneRebuild = std::chrono::milliseconds(0);
+        SetWaits(w);
+        m_previousPack = GetLanguageFilePath();
+        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_previousNotifier = SetUiNotifier(m_notifier);
+        SetDeviceFolderName("1-2-3-4");
+        tagUserData user;
+        user.id = 1;
+        user.name = "op";
+        user.level = kLevelAdministrator;
+        SetCurrentUser(user);
+
+        InstallWindowHandlers(m_sim, m_windows);
+        InstallSceneHandlers(m_sim, m_windows, m_scenes);
+        m_sim.SetGreeting("");
+        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
+        GetCommunicateManager()->SetDevicePort(m_sim.Port());
+        ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        m_sim.ClearRequests();
+    }
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DestroyCommunicateManager();
+        DestroyBaseSceneManager();
+        DestroyMartixSceneManager();
+        SetCurrentUser(tagUserData{});
+        SetDeviceFolderName("");
+        SetUiNotifier(m_previousNotifier);
+        SetLanguageFilePath(m_previousPack);
+        SetWaits(Waits{});
+    }
+
+    void StoreOnDevice(char wall, int number, const std::string& name) {
+        SimWindow w;
+        w.id = 1;
+        w.source = "2";
+        w.right = 199;
+        w.bottom = 99;
+        m_scenes->SetScene(wall, number, SimScene{{w}, name});
+    }
+
+    std::vector<std::string> Frames() const {
+        std::vector<std::string> frames;
+        for (const SimRequest& r : m_sim.Requests()) {
+            frames.push_back(r.bytes);
+        }
+        return frames;
+    }
+
+    static QStringList labels(const CMainFrame& frame) {
+        QStringList out;
+        for (int i = 0; i < frame.GetSceneCallBar()->GetButtonCount(); ++i) {
+            out << frame.GetSceneCallBar()->GetButton(i)->text();
+        }
+        return out;
+    }
+    static QAction* quickCall(const CMainFrame& frame, int n) {
+        return frame.GetSceneCallBar()->GetButton(n - 1)->defaultAction();
+    }
+
+    DeviceSimulator m_sim;
+    std::shared_ptr<SimWindowState> m_windows = std::make_shared<SimWindowState>();
+    std::shared_ptr<SimSceneState> m_scenes = std::make_shared<SimSceneState>();
+    std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
+
+private:
+    std::filesystem::path m_previousPack;
+    std::shared_ptr<UiNotifier> m_previousNotifier;
+};
+
+TEST_F(SceneCommandsTest, QuickCallButtonsCallStoredScenesAndRefuseMissingOnes) {
+    GetBaseSceneManager()->AddScene(MakeStoredScene(1, 0, "Lobby"));
+    GetBaseSceneManager()->AddScene(MakeStoredScene(3, 0, "Stage"));
+    StoreOnDevice('A', 3, "Stage");
+    CMainFrame frame;
+    frame.show();
+    frame.UpdateCommandStates();
+
+    EXPECT_EQ(labels(frame), (QStringList{"Lobby", "Scene2", "Stage", "Scene4", "Scene5", "Scene6", "Scene7",
+                                          "Scene8", "Scene9", "Scene10"}));
+    EXPECT_TRUE(quickCall(frame, 1)->isEnabled());
+    EXPECT_FALSE(quickCall(frame, 2)->isEnabled());
+    EXPECT_FALSE(quickCall(frame, 2)->isChecked());
+    EXPECT_TRUE(quickCall(frame, 3)->isEnabled());
+    EXPECT_FALSE(quickCall(frame, 3)->isChecked());
+
+    QTest::mouseClick(frame.GetSceneCallBar()->GetButton(2), Qt::LeftButton);
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<GFNS,256>", "<CALL,3A>"}));
+    EXPECT_EQ(frame.GetState().currentQuickCallScene, 3);
+    EXPECT_EQ(m_windows->Windows('A').size(), 1u);
+    EXPECT_TRUE(quickCall(frame, 3)->isChecked());
+    EXPECT_FALSE(quickCall(frame, 1)->isChecked());
+
+    // A quick call of a missing scene that gets through before the buttons are refreshed.
+    m_sim.ClearRequests();
+    CSceneCommands* commands = GetSceneCommands(frame);
+    ASSERT_NE(commands, nullptr);
+    commands->QuickCall(2);
+    EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"The scene not existed"});
+    EXPECT_EQ(frame.GetState().currentQuickCallScene, 3);
+    EXPECT_TRUE(Frames().empty());
+    EXPECT_FALSE(frame.GetCommandRegistry()->Trigger(33010));
+
+    // Another wall has its own scenes: scene 3 is not there.
+    frame.GetViewArea()->SetCurrentWall(1);
+    frame.UpdateCommandStates();
+    EXPECT_FALSE(quickCall(frame, 3)->isEnabled());
+    EXPECT_FALSE(quickCall(frame, 3)->isChecked());
+
+    // In matrix mode the matrix store decides.
+    frame.GetViewArea()->SetCurrentWall(0);
+    GetMartixSceneManager()->AddScene(MakeStoredScene(2, 7, "Matrix two"));
+    frame.GetCommandRegistry()->Trigger(35173);
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(quickCall(frame, 2)->isEnabled());
+    EXPECT_FALSE(quickCall(frame, 1)->isEnabled());
+    EXPECT_EQ(frame.GetSceneCallBar()->GetButton(1)->text(), QStringLiteral("Matrix two"));
+}
+
+TEST_F(SceneCommandsTest, LoadCommandRefillsTheStoreBehindThePopupAndRebuildsTheLists) {
+    auto popup = std::make_shared<QtBusyPopup>();
+    const auto previousPopup = SetBusyPopup(popup);
+    for (const int id : {1, 2, 3, 4, 6, 7, 8, 9, 10}) {
+        StoreOnDevice('A', id, "Hall" + std::to_string(id));
+    }
+    GetBaseSceneManager()->AddScene(MakeStoredScene(5, 0, "Stale"));
+    CMainFrame frame;
+    frame.show();
+    EXPECT_EQ(labels(frame)[4], QStringLiteral("Stale"));
+
+    test::WhenVisible<CWaittingMsg> popups([](CWaittingMsg*) {});
+    ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(35140)); // returns once the popup has ended
+    EXPECT_EQ(popups.Count(), 1);
+    EXPECT_EQ(popup->IsBusyDialogVisible(), false);
+    CSceneCommands* commands = GetSceneCommands(frame);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !commands->Loader().IsRunning(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return labels(frame)[0] == QStringLiteral("Hall1"); }));
+    EXPECT_EQ(commands->Loader().ExitCode(), 0);
+
+    EXPECT_EQ(labels(frame), (QStringList{"Hall1", "Hall2", "Hall3", "Hall4", "Scene5", "Hall6", "Hall7",
+                                          "Hall8", "Hall9", "Hall10"}));
+    frame.UpdateCommandStates();
+    EXPECT_FALSE(quickCall(frame, 5)->isEnabled());
+    EXPECT_TRUE(quickCall(frame, 6)->isEnabled());
+    // The application menu lists the nine scenes under its heading.
+    EXPECT_EQ(frame.GetRibbonModel().GetApplicationMenu().items.front().subItems.size(), 10u);
+    EXPECT_EQ(popup->IsShowingInProgress(), false);
+    SetBusyPopup(previousPopup);
+}
+
+} // namespace
+} // namespace quorlen
