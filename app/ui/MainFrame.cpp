@@ -16,9 +16,11 @@
 #include "app/Singletons.h"
 #include "app/ViewModeRules.h"
 #include "app/base/SysConfManager.h"
+#include "app/ui/AboutDlg.h"
 #include "app/ui/CommandRegistry.h"
 #include "app/ui/MYToolBar.h"
 #include "app/ui/OutlookBar.h"
+#include "app/ui/PortTreeMenus.h"
 #include "app/ui/QtBusyPopup.h"
 #include "app/ui/RibbonBar.h"
 #include "app/ui/ViewArea.h"
@@ -76,6 +78,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     addToolBar(Qt::TopToolBarArea, m_wallBar);
 
     bindFrameCommands();
+    InstallPortTreeMenus(this);
     OnUserChanged();
     restoreLayout();
 
@@ -137,6 +140,7 @@ void CMainFrame::bindFrameCommands() {
         }
     });
     m_registry->Bind(ribbon_cmd::kAppExit, [this] { close(); });
+    BindAboutCommand(*m_registry, this);
 
     for (int id = ribbon_cmd::kFirstSceneCommand; id <= ribbon_cmd::kLastSceneCommand; ++id) {
         m_registry->Bind(id, [this, id] { CallSceneById(id - ribbon_cmd::kSceneBase); });
