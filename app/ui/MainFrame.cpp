@@ -18,11 +18,13 @@
 #include "app/Singletons.h"
 #include "app/ViewModeRules.h"
 #include "app/base/SysConfManager.h"
+#include "app/ui/AboutDlg.h"
 #include "app/ui/ApplicationLook.h"
 #include "app/ui/CommandRegistry.h"
 #include "app/ui/MYToolBar.h"
 #include "app/ui/MainFrameHost.h"
 #include "app/ui/OutlookBar.h"
+#include "app/ui/PortTreeMenus.h"
 #include "app/ui/QtBusyPopup.h"
 #include "app/ui/QtMainFrameTarget.h"
 #include "app/ui/RibbonBar.h"
@@ -87,6 +89,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
     bindFrameCommands();
     installFrameTarget();
+    InstallPortTreeMenus(this);
     OnUserChanged();
     restoreLayout();
 
@@ -144,6 +147,7 @@ void CMainFrame::bindFrameCommands() {
     m_registry->Bind(ribbon_cmd::kStatusBar, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
     m_registry->SetCheckRule(ribbon_cmd::kStatusBar, [this] { return !statusBar()->isHidden(); });
     m_registry->Bind(ribbon_cmd::kAppExit, [this] { close(); });
+    BindAboutCommand(*m_registry, this);
 
     for (const int id : CFrameCommands::CommandIds()) {
         m_registry->Bind(id, [this, id] { m_commands->Execute(id); });

@@ -1,0 +1,110 @@
+#pragma once
+// Shared set-up of the UI tests that talk to a device: a fresh data home with the device folder, the
+// English pack and layout, short waits, a recording notifier and busy popup, the communication log in the
+// data home, and the process's link connected to a simulator on loopback.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/UiLanguage.h"
+#include "app/base/DeviceFolder.h"
+#include "app/base/LangText.h"
+#include "app/base/LogManager.h"
+#include "devsim/DeviceSimulator.h"
+#include "link/CommunicateManager.h"
+#include "platform/BusyPopup.h"
+#include "platform/Paths.h"
+#include "platform/RecordingBusyPopup.h"
+#include "platform/UiNotifier.h"
+#include "platform/Waits.h"
+#include "support/TempDataHome.h"
+
+namespace quorlen::test {
+
+class DeviceUiTest : public DataHomeTest {
+protected:
+    void SetUp() override {
+        Waits w;
+        w.exchange = std::chrono::milliseconds(300);
+        w.connectWindow = std::chrono::milliseconds(2000);
+        w.connectIo = std::chrono::milliseconds(100);
+        w.greetingPause = std::chrono::milliseconds(0);
+        w.taskStartPause = std::chrono::milliseconds(0);
+        w.loadStepPause = std::chrono::milliseconds(0);
+        w.afterSceneLoadPause = std::chrono::milliseconds(0);
+        SetWaits(w);
+        m_previousNotifier = SetUiNotifier(m_notifier);
+        m_previousPopup = SetBusyPopup(m_popup);
+        m_previousPack = GetLanguageFilePath();
+        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_previousLanguage = GetUiLanguage();
+        SetUiLanguage(UiLanguage::English);
+        m_previousFolder = GetDeviceFolderName();
+        SetDeviceFolderName("1-2-3-4");
+        GetLogManager()->SetPath(CLogManager::DisconnectedPath());
+    }
+
+    void TearDown() override {
+        DestroyCommunicateManager();
+        SetDeviceFolderName(m_previousFolder);
+        SetUiLanguage(m_previousLanguage);
+        SetLanguageFilePath(m_previousPack);
+        SetBusyPopup(m_previousPopup);
+        SetUiNotifier(m_previousNotifier);
+        SetWaits(Waits{});
+    }
+
+    void Connect(DeviceSimulator& sim) {
+        sim.SetGreeting("");
+        ASSERT_TRUE(sim.StartNetwork("127.0.0.1", 0));
+        GetCommunicateManager()->SetDevicePort(sim.Port());
+        ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        sim.ClearRequests();
+    }
+
+    static std::vector<std::string> Frames(const DeviceSimulator& sim) {
+        std::vector<std::string> frames;
+        for (const SimRequest& r : sim.Requests()) {
+            frames.push_back(r.bytes);
+        }
+        return frames;
+    }
+
+    std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
+    std::shared_ptr<RecordingBusyPopup> m_popup = std::make_shared<RecordingBusyPopup>();
+
+private:
+    std::shared_ptr<UiNotifier> m_previousNotifier;
+    std::shared_ptr<BusyPopup> m_previousPopup;
+    std::filesystem::path m_previousPack;
+    UiLanguage m_previousLanguage = UiLanguage::Default;
+    std::string m_previousFolder;
+};
+
+// Chooses the entry of an open menu whose command id is `id` the way the keyboard does; closes the
+// menu when it has none. Returns the texts of the menu's entries.
+inline QStringList ChooseMenuEntry(QMenu* menu, int id) {
+    QStringList texts;
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+        if (action->data().toInt() == id && id != 0) {
+            chosen = action;
+        }
+    }
+    if (chosen) {
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    } else {
+        menu->close();
+    }
+    return texts;
+}
+
+} // namespace quorlen::test
