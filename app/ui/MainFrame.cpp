@@ -19,6 +19,7 @@
 #include "app/ui/CommandRegistry.h"
 #include "app/ui/MYToolBar.h"
 #include "app/ui/OutlookBar.h"
+#include "app/ui/PowerCommands.h"
 #include "app/ui/QtBusyPopup.h"
 #include "app/ui/RibbonBar.h"
 #include "app/ui/ViewArea.h"
@@ -141,6 +142,7 @@ void CMainFrame::bindFrameCommands() {
     for (int id = ribbon_cmd::kFirstSceneCommand; id <= ribbon_cmd::kLastSceneCommand; ++id) {
         m_registry->Bind(id, [this, id] { CallSceneById(id - ribbon_cmd::kSceneBase); });
     }
+    BindPowerCommands(*this);
 }
 
 void CMainFrame::UpdateCommandStates() {
