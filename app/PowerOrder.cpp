@@ -210,7 +210,11 @@ bool CPowerOrder::EnsurePortOpen() {
     const int stopBits = conf.GetInt(kSection, "LastComBits", 1);
     const int checkType = conf.GetInt(kSection, "LastComCheckType", 0);
     const int dataBits = conf.GetInt(kSection, "LastComDataBit", 8);
-    if (m_port.InitPort(nullptr, portNumber, baudRate, ParityLetter(checkType), dataBits, stopBits,
+    return OpenPort(portNumber, baudRate, checkType, dataBits, stopBits);
+}
+
+bool CPowerOrder::OpenPort(int portNumber, int baudRate, int parityIndex, int dataBits, int stopBits) {
+    if (m_port.InitPort(nullptr, portNumber, baudRate, ParityLetter(parityIndex), dataBits, stopBits,
                         kEvRxChar | kEvRxFlag, kPortBufferSize) != 1) {
         return false;
     }

@@ -57,11 +57,16 @@ public:
     // Shows the port's messages collected so far, on the calling thread.
     void ShowPortMessages();
 
+    // Opens the pass-through port with these settings and starts its writer. False when it cannot be
+    // opened; the port's own account of why waits for ShowPortMessages.
+    bool OpenPort(int portNumber, int baudRate, int parityIndex, int dataBits, int stopBits);
+    // A pause between lines, through the sleeper.
+    void Pause(std::chrono::milliseconds duration);
+
 private:
     struct Mailbox;
 
     bool EnsurePortOpen();
-    void Pause(std::chrono::milliseconds duration);
 
     CSerialPortOther& m_port;
     CCommunicateManager& m_link;

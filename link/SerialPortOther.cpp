@@ -185,6 +185,11 @@ void CSerialPortOther::ClosePort() {
     CloseHandle();
 }
 
+bool CSerialPortOther::IsOpen() {
+    std::lock_guard lock(m_lock);
+    return m_open;
+}
+
 void CSerialPortOther::SetMessageSink(MessageSink sink) {
     std::lock_guard lock(m_lock);
     m_sink = std::move(sink);

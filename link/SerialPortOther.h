@@ -44,6 +44,8 @@ public:
     // Stops and joins the monitor and closes the port. Writes not yet performed are dropped; one in
     // progress is cut short.
     void ClosePort();
+    // True from a successful InitPort until the port is closed.
+    bool IsOpen();
 
     // Null restores the default, which shows the messages through the process notifier.
     void SetMessageSink(MessageSink sink);

@@ -25,6 +25,7 @@
 #include "app/ui/MainFrameHost.h"
 #include "app/ui/OutlookBar.h"
 #include "app/ui/PortTreeMenus.h"
+#include "app/ui/PowerCommands.h"
 #include "app/ui/QtBusyPopup.h"
 #include "app/ui/QtMainFrameTarget.h"
 #include "app/ui/RibbonBar.h"
@@ -162,6 +163,7 @@ void CMainFrame::bindFrameCommands() {
         m_registry->Bind(id, [this, id] { CallSceneById(id - ribbon_cmd::kSceneBase); });
     }
     BindSceneCommands(*this, *m_registry);
+    BindPowerCommands(*this);
 }
 
 void CMainFrame::installFrameTarget() {
