@@ -24,6 +24,7 @@
 #include "app/ui/ViewArea.h"
 #include "link/LinkStatus.h"
 #include "model/3dSyncPortManager.h"
+#include "overlays/ui/ClockFrameCommands.h"
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
 
@@ -141,6 +142,7 @@ void CMainFrame::bindFrameCommands() {
     for (int id = ribbon_cmd::kFirstSceneCommand; id <= ribbon_cmd::kLastSceneCommand; ++id) {
         m_registry->Bind(id, [this, id] { CallSceneById(id - ribbon_cmd::kSceneBase); });
     }
+    BindClockFrameCommands(m_registry, this);
 }
 
 void CMainFrame::UpdateCommandStates() {
