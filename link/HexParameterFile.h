@@ -35,10 +35,12 @@ public:
     };
 
     // Reads the device's clock data into "GenerateXml.xml". A read the operator cancelled still writes the
-    // sets completed before; a read that lost part of a set writes nothing. True when the file was written.
+    // sets completed before; a read that lost part of a set writes nothing. True when the file was written;
+    // every failure is told to the operator.
     bool ReadClockDataToFile();
-    // Reads the file at `path` into the instance, then downloads its sets. False (and nothing sent) when
-    // the file could not be read; the download reports its own outcome to the operator.
+    // Reads the file at `path` into the instance, then downloads its sets. False (nothing sent, the reason
+    // in GetLastError, nothing shown) when the file could not be read; otherwise the download's result,
+    // which the download has told the operator.
     bool LoadHexParameterFile(const std::string& path);
 
     // The sets of the port labels ("-1": the device as a whole) in order: all of them when completed, those

@@ -201,7 +201,12 @@ bool CHexParameterFile::ReadClockDataToFile() {
         m_lastError = "the device did not answer every part of its clock data";
         return false;
     }
-    return WriteHexParameterFile(read.content);
+    if (!WriteHexParameterFile(read.content)) {
+        // Otherwise the data just read would be lost without a word.
+        tell(std::string(kGeneratedFileName) + " 写入失败!");
+        return false;
+    }
+    return true;
 }
 
 // ---- Write ----
@@ -310,8 +315,7 @@ bool CHexParameterFile::LoadHexParameterFile(const std::string& path) {
         return false;
     }
     const std::vector<tagHexFile> files = m_content.files;
-    WriteHexParameters(files);
-    return true;
+    return WriteHexParameters(files);
 }
 
 } // namespace quorlen

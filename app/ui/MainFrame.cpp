@@ -33,6 +33,7 @@
 #include "link/LinkStatus.h"
 #include "model/3dSyncPortManager.h"
 #include "model/LoadTargets.h"
+#include "overlays/ui/ClockFrameCommands.h"
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
 #include "scenes/ui/SceneCommands.h"
@@ -164,6 +165,7 @@ void CMainFrame::bindFrameCommands() {
     }
     BindSceneCommands(*this, *m_registry);
     BindPowerCommands(*this);
+    BindClockFrameCommands(m_registry, this);
 }
 
 void CMainFrame::installFrameTarget() {

@@ -437,5 +437,29 @@ TEST_F(ClockDataTransferTest, APopupThatComesUpLateIsStillClosed) {
     EXPECT_FALSE(m_file.IsCancelRequested());
 }
 
+// The load's result is the download's: a file that suits no set of the device, or a download the
+// device stopped, is not reported as loaded.
+TEST_F(ClockDataTransferTest, TheLoadReportsTheDownloadsResult) {
+    m_clock.SetBlocks({{"11", "AA", "BB"}});
+    ASSERT_TRUE(m_file.ReadClockDataToFile());
+    m_clock.SetDeviceId("QC-9999");
+    EXPECT_FALSE(m_file.LoadHexParameterFile(CHexParameterFile::kGeneratedFileName));
+    EXPECT_TRUE(m_file.GetLastError().empty()) << "the file itself was read";
+    m_clock.SetDeviceId("QC-2100");
+    m_clock.Refuse("WHXD", 1);
+    EXPECT_FALSE(m_file.LoadHexParameterFile(CHexParameterFile::kGeneratedFileName));
+    EXPECT_TRUE(m_file.LoadHexParameterFile(CHexParameterFile::kGeneratedFileName));
+    EXPECT_EQ(m_notifier->Texts(),
+              (std::vector<std::string>{"时钟数据与设备不匹配!", "WHXD设置失败!", "时钟数据设置已完成!"}));
+}
+
+TEST_F(ClockDataTransferTest, AReadWhoseFileCannotBeWrittenSaysSo) {
+    fs::create_directory(m_home.Root() / CHexParameterFile::kGeneratedFileName);
+    m_clock.SetBlocks({{"11", "AA", "BB"}});
+    EXPECT_FALSE(m_file.ReadClockDataToFile());
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"GenerateXml.xml 写入失败!"}));
+    EXPECT_FALSE(m_file.GetLastError().empty());
+}
+
 } // namespace
 } // namespace quorlen

@@ -1,0 +1,14 @@
+#pragma once
+// The main window's clock command.
+class QWidget;
+
+namespace quorlen {
+
+class CCommandRegistry;
+
+constexpr int kClockSetCommand = 35195;
+
+// Binds the clock settings dialog, run modally over `owner`.
+void BindClockFrameCommands(CCommandRegistry* registry, QWidget* owner);
+
+} // namespace quorlen

@@ -1,0 +1,90 @@
+#include "overlays/ui/ClockImageDialog.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "overlays/ClockCommand.h"
+#include "overlays/ClockTexts.h"
+#include "overlays/ui/ClockMessageBoxes.h"
+#include "overlays/ui/ClockPageParts.h"
+#include "overlays/ui/ClockSetDlg.h"
+#include "overlays/ui/DropListCombo.h"
+
+namespace quorlen {
+
+CClockImageDialog::CClockImageDialog(CClockSetDlg* host, QWidget* parent) : QWidget(parent), m_host(host) {
+    const bool chinese = ClockTextsInChinese();
+    m_x = MakeClockCoordinateEdit(this, QStringLiteral("x"));
+    m_y = MakeClockCoordinateEdit(this, QStringLiteral("y"));
+    m_backTransparency = new CDropListCombo(this);
+    m_backTransparency->setObjectName(QStringLiteral("backTransparency"));
+    FillClockCombo(m_backTransparency, ClockImageBackTransparencyEntries(chinese));
+    m_transparency = new CDropListCombo(this);
+    m_transparency->setObjectName(QStringLiteral("transparency"));
+    FillClockCombo(m_transparency, ClockImageTransparencyEntries(chinese));
+    QPushButton* setPosition = MakeClockSetButton(this, QStringLiteral("setPosition"));
+    QPushButton* setBack = MakeClockSetButton(this, QStringLiteral("setBackTransparency"));
+    QPushButton* setTransparency = MakeClockSetButton(this, QStringLiteral("setTransparency"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("X:"), this), 0, 0);
+    grid->addWidget(m_x, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Y:"), this), 0, 2);
+    grid->addWidget(m_y, 0, 3);
+    grid->addWidget(setPosition, 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Background transparency:"), this), 1, 0);
+    grid->addWidget(m_backTransparency, 1, 1, 1, 3);
+    grid->addWidget(setBack, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Transparency:"), this), 2, 0);
+    grid->addWidget(m_transparency, 2, 1, 1, 3);
+    grid->addWidget(setTransparency, 2, 4);
+    grid->setRowStretch(3, 1);
+
+    connect(setPosition, &QPushButton::clicked, this, &CClockImageDialog::onSetPosition);
+    connect(setBack, &QPushButton::clicked, this, &CClockImageDialog::onSetBackTransparency);
+    connect(m_backTransparency, &CDropListCombo::dropDownClosed, this,
+            &CClockImageDialog::onSetBackTransparency);
+    connect(setTransparency, &QPushButton::clicked, this, &CClockImageDialog::onSetTransparency);
+    connect(m_transparency, &CDropListCombo::dropDownClosed, this, &CClockImageDialog::onSetTransparency);
+}
+
+void CClockImageDialog::ShowSettings(const ClockImageSettings& settings) {
+    m_x->setText(QString::number(settings.x));
+    m_y->setText(QString::number(settings.y));
+    // A value without an entry leaves the list without a selection.
+    m_backTransparency->setCurrentIndex(settings.backTransparency);
+    m_transparency->setCurrentIndex(settings.transparency);
+}
+
+void CClockImageDialog::onSetPosition() {
+    const auto clock = m_host->GetCurrentClock();
+    if (!clock) {
+        return;
+    }
+    if (GetClockCommand()->SetImagePosition(clock->first, clock->second, ClockCoordinateOf(m_x),
+                                            ClockCoordinateOf(m_y))) {
+        ShowClockSetSuccess(this);
+    } else {
+        ShowClockNotice(this, "Set Fail!");
+    }
+}
+
+void CClockImageDialog::onSetBackTransparency() {
+    const auto clock = m_host->GetCurrentClock();
+    if (clock && !GetClockCommand()->SetImageBackTransparency(clock->first, clock->second,
+                                                              m_backTransparency->currentIndex())) {
+        ShowClockNotice(this, "Set Fail!");
+    }
+}
+
+void CClockImageDialog::onSetTransparency() {
+    const auto clock = m_host->GetCurrentClock();
+    if (clock && !GetClockCommand()->SetImageTransparency(clock->first, clock->second,
+                                                          m_transparency->currentIndex())) {
+        ShowClockNotice(this, "Set Fail！");
+    }
+}
+
+} // namespace quorlen

@@ -1,0 +1,309 @@
+#include "overlays/ui/ClockSetDlg.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/UiLanguage.h"
+#include "link/HexParameterFile.h"
+#include "overlays/ClockCommand.h"
+#include "overlays/ClockSettings.h"
+#include "overlays/ClockTexts.h"
+#include "overlays/ui/ClockImageDialog.h"
+#include "overlays/ui/ClockMessageBoxes.h"
+#include "overlays/ui/ClockTextDialog.h"
+#include "overlays/ui/DropListCombo.h"
+#include "overlays/ui/RunWhileHandlingEvents.h"
+
+namespace quorlen {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+CClockSetDlg::CClockSetDlg(QWidget* parent)
+    : QDialog(parent), m_timeZones(ClockTimeZoneNames(ClockTextsInChinese())) {
+    setWindowTitle(QStringLiteral("Clock Set"));
+    m_chooseFile = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("所有文件 (*)"));
+    };
+    buildWidgets();
+    fillOutputs();
+    if (!m_outputAddress.empty()) {
+        LoadClockSettings(CClockCommand::Channel(m_outputAddress.begin()->second), 1);
+    }
+    // Connected after the first load: only the operator's choices reload.
+    connect(m_outputs, &QListWidget::currentRowChanged, this, &CClockSetDlg::onOutputChanged);
+    connect(m_clockId, &QComboBox::activated, this, &CClockSetDlg::onClockIdChosen);
+}
+
+CClockSetDlg::~CClockSetDlg() = default;
+
+void CClockSetDlg::buildWidgets() {
+    const bool chinese = ClockTextsInChinese();
+    const UiLanguage form = GetUiLanguage();
+
+    // The clock data transfer.
+    auto* writeFile = new QPushButton(form == UiLanguage::English ? QStringLiteral("Download File to Device")
+                                                                  : QStringLiteral("下载文件到设备"),
+                                      this);
+    writeFile->setObjectName(QStringLiteral("writeFileToDevice"));
+    auto* readFile = new QPushButton(form == UiLanguage::English ? QStringLiteral("Read File from Device")
+                                                                 : QStringLiteral("从设备中读取文件"),
+                                     this);
+    readFile->setObjectName(QStringLiteral("readFileFromDevice"));
+    for (QPushButton* b : {writeFile, readFile}) {
+        b->setAutoDefault(false);
+    }
+
+    auto* outputBox = new QGroupBox(QStringLiteral("Output"), this);
+    m_outputs = new QListWidget(outputBox);
+    m_outputs->setObjectName(QStringLiteral("outputs"));
+    (new QVBoxLayout(outputBox))->addWidget(m_outputs);
+
+    auto* basic = new QGroupBox(QStringLiteral("Basic Settings"), this);
+    m_clockId = new CDropListCombo(basic);
+    m_clockId->setObjectName(QStringLiteral("clockId"));
+    m_timeZone = new CDropListCombo(basic);
+    m_timeZone->setObjectName(QStringLiteral("timeZone"));
+    m_display = new CDropListCombo(basic);
+    m_display->setObjectName(QStringLiteral("display"));
+    for (const std::string& entry : ClockDisplayEntries(chinese)) {
+        m_display->addItem(text(entry));
+    }
+    // Both "set" buttons are default buttons: Enter sets the time zone, Escape the display mode.
+    m_setTimeZone = new QPushButton(QStringLiteral("set"), basic);
+    m_setTimeZone->setObjectName(QStringLiteral("setTimeZone"));
+    m_setTimeZone->setDefault(true);
+    auto* setDisplay = new QPushButton(QStringLiteral("set"), basic);
+    setDisplay->setObjectName(QStringLiteral("setDisplay"));
+    setDisplay->setAutoDefault(false);
+    auto* basicGrid = new QGridLayout(basic);
+    basicGrid->addWidget(new QLabel(QStringLiteral("Clock ID:"), basic), 0, 0);
+    basicGrid->addWidget(m_clockId, 0, 1);
+    basicGrid->addWidget(new QLabel(QStringLiteral("Time zone selection:"), basic), 1, 0);
+    basicGrid->addWidget(m_timeZone, 1, 1);
+    basicGrid->addWidget(m_setTimeZone, 1, 2);
+    basicGrid->addWidget(new QLabel(QStringLiteral("Display selection:"), basic), 2, 0);
+    basicGrid->addWidget(m_display, 2, 1);
+    basicGrid->addWidget(setDisplay, 2, 2);
+
+    auto* advanced = new QGroupBox(QStringLiteral("Advanced settings"), this);
+    m_tabs = new QTabWidget(advanced);
+    m_tabs->setObjectName(QStringLiteral("pages"));
+    m_imagePage = new CClockImageDialog(this, m_tabs);
+    m_imagePage->setObjectName(QStringLiteral("imagePage"));
+    m_textPage = new CClockTextDialog(this, m_tabs);
+    m_textPage->setObjectName(QStringLiteral("textPage"));
+    const auto captions = ClockTabCaptions(chinese);
+    m_tabs->addTab(m_imagePage, text(captions[0]));
+    m_tabs->addTab(m_textPage, text(captions[1]));
+    (new QVBoxLayout(advanced))->addWidget(m_tabs);
+
+    QString saveCaption = QStringLiteral("Save Clock Settings");
+    if (form == UiLanguage::Default) {
+        saveCaption = QStringLiteral("固化当前板卡时钟设置");
+    } else if (form == UiLanguage::TraditionalChinese) {
+        saveCaption = QStringLiteral("固化時鐘設置");
+    }
+    auto* saveCurrent = new QPushButton(saveCaption, this);
+    saveCurrent->setObjectName(QStringLiteral("saveCurrent"));
+    saveCurrent->setAutoDefault(false);
+    QPushButton* saveAll = nullptr;
+    if (form == UiLanguage::Default) {
+        saveAll = new QPushButton(QStringLiteral("固化所有板卡时钟设置"), this);
+        saveAll->setObjectName(QStringLiteral("saveAll"));
+        saveAll->setAutoDefault(false);
+    }
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(writeFile);
+    top->addWidget(readFile);
+    top->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(basic);
+    right->addWidget(advanced, 1);
+    auto* saves = new QHBoxLayout;
+    saves->addStretch(1);
+    saves->addWidget(saveCurrent);
+    if (saveAll) {
+        saves->addWidget(saveAll);
+    }
+    right->addLayout(saves);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(outputBox);
+    middle->addLayout(right, 1);
+    auto* whole = new QVBoxLayout(this);
+    whole->addLayout(top);
+    whole->addLayout(middle, 1);
+
+    connect(m_setTimeZone, &QPushButton::clicked, this, &CClockSetDlg::onSetTimeZone);
+    connect(m_timeZone, &CDropListCombo::dropDownClosed, this, &CClockSetDlg::onSetTimeZone);
+    connect(setDisplay, &QPushButton::clicked, this, &CClockSetDlg::onSetDisplayMode);
+    connect(m_display, &CDropListCombo::dropDownClosed, this, &CClockSetDlg::onSetDisplayMode);
+    connect(saveCurrent, &QPushButton::clicked, this, &CClockSetDlg::onSaveCurrent);
+    if (saveAll) {
+        connect(saveAll, &QPushButton::clicked, this, &CClockSetDlg::onSaveAll);
+    }
+    connect(readFile, &QPushButton::clicked, this, &CClockSetDlg::onReadFromDevice);
+    connect(writeFile, &QPushButton::clicked, this, &CClockSetDlg::onWriteToDevice);
+}
+
+void CClockSetDlg::fillOutputs() {
+    for (const ClockOutput& output : ListClockOutputs()) {
+        m_outputAddress[m_outputs->count()] = output.address;
+        m_outputs->addItem(text(output.name));
+    }
+    if (m_outputs->count() > 0) {
+        m_outputs->setCurrentRow(0);
+    }
+}
+
+void CClockSetDlg::LoadClockSettings(const std::string& channel, int clockId) {
+    m_clockId->clear();
+    m_timeZone->clear();
+    const ClockSettings s = ReadClockSettings(channel, clockId);
+    for (int n = 1; n <= s.clockCount; ++n) {
+        m_clockId->addItem(QString::number(n));
+    }
+    if (s.clockCount > 0) {
+        m_clockId->setCurrentIndex(clockId - 1);
+    }
+    for (const std::int32_t id : s.zoneIds) {
+        const auto name = m_timeZones.find(id);
+        m_timeZone->addItem(name == m_timeZones.end() ? QString() : text(name->second));
+    }
+    if (s.zonePosition) {
+        m_timeZone->setCurrentIndex(*s.zonePosition - 1);
+    }
+    if (s.displayMode) {
+        m_display->setCurrentIndex(*s.displayMode);
+    }
+    if (s.image) {
+        m_imagePage->ShowSettings(*s.image);
+    }
+    if (s.text) {
+        m_textPage->ShowSettings(*s.text);
+    }
+}
+
+std::optional<std::pair<std::string, int>> CClockSetDlg::GetCurrentClock() const {
+    const auto address = m_outputAddress.find(m_outputs->currentRow());
+    if (address == m_outputAddress.end()) {
+        return std::nullopt;
+    }
+    return std::pair{CClockCommand::Channel(address->second), m_clockId->currentIndex() + 1};
+}
+
+void CClockSetDlg::SetFileChooser(FileChooser chooser) {
+    m_chooseFile = std::move(chooser);
+}
+
+void CClockSetDlg::reject() {
+    onSetDisplayMode();
+}
+
+void CClockSetDlg::closeEvent(QCloseEvent* event) {
+    if (m_transferRunning) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    done(QDialog::Rejected);
+}
+
+void CClockSetDlg::onOutputChanged() {
+    if (const auto clock = GetCurrentClock()) {
+        LoadClockSettings(clock->first, 1);
+    }
+}
+
+void CClockSetDlg::onClockIdChosen() {
+    if (const auto clock = GetCurrentClock()) {
+        LoadClockSettings(clock->first, clock->second);
+    }
+}
+
+void CClockSetDlg::onSetTimeZone() {
+    const auto clock = GetCurrentClock();
+    if (clock &&
+        !GetClockCommand()->SetTimeZone(clock->first, clock->second, m_timeZone->currentIndex() + 1)) {
+        ShowClockNotice(this, "Set Fail!");
+    }
+}
+
+void CClockSetDlg::onSetDisplayMode() {
+    const auto clock = GetCurrentClock();
+    if (clock && !GetClockCommand()->SetDisplayMode(clock->first, clock->second, m_display->currentIndex())) {
+        ShowClockNotice(this, "Set Fail!");
+    }
+}
+
+void CClockSetDlg::onSaveCurrent() {
+    const auto clock = GetCurrentClock();
+    if (!clock) {
+        return;
+    }
+    if (GetClockCommand()->SaveClockSettings(clock->first)) {
+        ShowClockSetSuccess(this);
+    } else {
+        ShowClockNotice(this, "Set Fail!");
+    }
+}
+
+void CClockSetDlg::onSaveAll() {
+    for (const std::int32_t address : SaveAllClockSettings()) {
+        ShowClockNotice(this, std::to_string(address) + " Set Fail!");
+    }
+    ShowClockSetSuccess(this);
+}
+
+void CClockSetDlg::runTransfer(const std::function<bool()>& transfer, bool& result) {
+    m_transferRunning = true;
+    setEnabled(false);
+    result = RunWhileHandlingEvents(transfer);
+    setEnabled(true);
+    m_transferRunning = false;
+}
+
+void CClockSetDlg::onReadFromDevice() {
+    if (m_transferRunning) {
+        return;
+    }
+    // The transfer reports its own failures and cancel.
+    bool written = false;
+    runTransfer([] { return GetHexParameterFile()->ReadClockDataToFile(); }, written);
+}
+
+void CClockSetDlg::onWriteToDevice() {
+    if (m_transferRunning) {
+        return;
+    }
+    const QString path = m_chooseFile ? m_chooseFile(this) : QString();
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::string localPath = QFile::encodeName(path).toStdString();
+    bool downloaded = false;
+    runTransfer([localPath] { return GetHexParameterFile()->LoadHexParameterFile(localPath); }, downloaded);
+    // The download reports its own outcome; a file that could not be read has not reached it.
+    const std::string& why = GetHexParameterFile()->GetLastError();
+    if (!downloaded && !why.empty()) {
+        ShowClockNotice(this,
+                        (ClockTextsInChinese() ? "文件读取失败!\n" : "The file could not be read!\n") + why);
+    }
+}
+
+} // namespace quorlen

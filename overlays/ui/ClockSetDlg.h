@@ -1,0 +1,74 @@
+#pragma once
+// The clock settings dialog: the outputs that offer clocks, one clock's time zone and display mode, its
+// picture and text parts on two pages, the saves on the device, and the transfer of the device's clock
+// data to and from a file.
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+namespace quorlen {
+
+class CClockImageDialog;
+class CClockTextDialog;
+class CDropListCombo;
+
+class CClockSetDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Asks the device which outputs offer clocks and loads clock 1 of the first.
+    explicit CClockSetDlg(QWidget* parent = nullptr);
+    ~CClockSetDlg() override;
+
+    // Reads one clock of one output into the dialog and both pages.
+    void LoadClockSettings(const std::string& channel, int clockId);
+    // The selected output's channel and the selected clock id (0 when the output has no clocks);
+    // nothing while no output is listed.
+    std::optional<std::pair<std::string, int>> GetCurrentClock() const;
+
+    // Asks for the clock data file to download; an empty path means cancelled.
+    using FileChooser = std::function<QString(QWidget* parent)>;
+    void SetFileChooser(FileChooser chooser);
+
+    // Escape acts as the display row's "set"; only the window's close ends the dialog.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWidgets();
+    void fillOutputs();
+    void onOutputChanged();
+    void onClockIdChosen();
+    void onSetTimeZone();
+    void onSetDisplayMode();
+    void onSaveCurrent();
+    void onSaveAll();
+    void onReadFromDevice();
+    void onWriteToDevice();
+    void runTransfer(const std::function<bool()>& transfer, bool& result);
+
+    QListWidget* m_outputs = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    CClockImageDialog* m_imagePage = nullptr;
+    CClockTextDialog* m_textPage = nullptr;
+    std::map<int, std::string> m_timeZones;      // id -> name
+    std::map<int, std::int32_t> m_outputAddress; // list position -> device address
+    CDropListCombo* m_clockId = nullptr;
+    CDropListCombo* m_timeZone = nullptr;
+    CDropListCombo* m_display = nullptr;
+    QPushButton* m_setTimeZone = nullptr;
+    FileChooser m_chooseFile;
+    bool m_transferRunning = false;
+};
+
+} // namespace quorlen

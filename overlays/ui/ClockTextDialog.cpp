@@ -1,0 +1,150 @@
+#include "overlays/ui/ClockTextDialog.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "overlays/ClockCommand.h"
+#include "overlays/ClockTexts.h"
+#include "overlays/ui/ClockMessageBoxes.h"
+#include "overlays/ui/ClockPageParts.h"
+#include "overlays/ui/ClockSetDlg.h"
+#include "overlays/ui/ColourButton.h"
+#include "overlays/ui/DropListCombo.h"
+
+namespace quorlen {
+
+QColor ClockColourFromWire(std::int32_t wire) {
+    return QColor((wire >> 16) & 0xFF, (wire >> 8) & 0xFF, wire & 0xFF);
+}
+
+std::int32_t ClockColourToWire(const QColor& colour) {
+    return (colour.red() << 16) | (colour.green() << 8) | colour.blue();
+}
+
+namespace {
+
+CDropListCombo* makeCombo(QWidget* parent, const QString& name, const std::vector<std::string>& entries) {
+    auto* combo = new CDropListCombo(parent);
+    combo->setObjectName(name);
+    FillClockCombo(combo, entries);
+    return combo;
+}
+
+} // namespace
+
+CClockTextDialog::CClockTextDialog(CClockSetDlg* host, QWidget* parent) : QWidget(parent), m_host(host) {
+    const bool chinese = ClockTextsInChinese();
+    m_format = makeCombo(this, QStringLiteral("format"), ClockTextFormatEntries(chinese));
+    m_backTransparency =
+        makeCombo(this, QStringLiteral("backTransparency"), ClockTextBackTransparencyEntries(chinese));
+    m_textTransparency =
+        makeCombo(this, QStringLiteral("textTransparency"), ClockTextTransparencyEntries(chinese));
+    m_fontColour = new CColourButton(this);
+    m_fontColour->setObjectName(QStringLiteral("fontColour"));
+    m_backColour = new CColourButton(this);
+    m_backColour->setObjectName(QStringLiteral("backColour"));
+    m_x = MakeClockCoordinateEdit(this, QStringLiteral("x"));
+    m_y = MakeClockCoordinateEdit(this, QStringLiteral("y"));
+    QPushButton* setPosition = MakeClockSetButton(this, QStringLiteral("setPosition"));
+    QPushButton* setFormat = MakeClockSetButton(this, QStringLiteral("setFormat"));
+    QPushButton* setColours = MakeClockSetButton(this, QStringLiteral("setColours"));
+    QPushButton* setBack = MakeClockSetButton(this, QStringLiteral("setBackTransparency"));
+    QPushButton* setText = MakeClockSetButton(this, QStringLiteral("setTextTransparency"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("X"), this), 0, 0);
+    grid->addWidget(m_x, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Y"), this), 0, 2);
+    grid->addWidget(m_y, 0, 3);
+    grid->addWidget(setPosition, 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Format selection:"), this), 1, 0);
+    grid->addWidget(m_format, 1, 1, 1, 3);
+    grid->addWidget(setFormat, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("font color:"), this), 2, 0);
+    grid->addWidget(m_fontColour, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Background Color:"), this), 2, 2);
+    grid->addWidget(m_backColour, 2, 3);
+    grid->addWidget(setColours, 2, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Background transparency:"), this), 3, 0);
+    grid->addWidget(m_backTransparency, 3, 1, 1, 3);
+    grid->addWidget(setBack, 3, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Text transparency:"), this), 4, 0);
+    grid->addWidget(m_textTransparency, 4, 1, 1, 3);
+    grid->addWidget(setText, 4, 4);
+    grid->setRowStretch(5, 1);
+
+    connect(setPosition, &QPushButton::clicked, this, &CClockTextDialog::onSetPosition);
+    connect(setFormat, &QPushButton::clicked, this, &CClockTextDialog::onSetFormat);
+    connect(m_format, &CDropListCombo::dropDownClosed, this, &CClockTextDialog::onSetFormat);
+    connect(setColours, &QPushButton::clicked, this, &CClockTextDialog::onSetColours);
+    connect(setBack, &QPushButton::clicked, this, &CClockTextDialog::onSetBackTransparency);
+    connect(m_backTransparency, &CDropListCombo::dropDownClosed, this,
+            &CClockTextDialog::onSetBackTransparency);
+    connect(setText, &QPushButton::clicked, this, &CClockTextDialog::onSetTextTransparency);
+    connect(m_textTransparency, &CDropListCombo::dropDownClosed, this,
+            &CClockTextDialog::onSetTextTransparency);
+}
+
+void CClockTextDialog::ShowSettings(const ClockTextSettings& settings) {
+    m_x->setText(QString::number(settings.x));
+    m_y->setText(QString::number(settings.y));
+    m_format->setCurrentIndex(settings.format);
+    m_backColour->SetColour(ClockColourFromWire(settings.background));
+    m_fontColour->SetColour(ClockColourFromWire(settings.font));
+    m_backTransparency->setCurrentIndex(settings.backTransparency);
+    m_textTransparency->setCurrentIndex(settings.textTransparency);
+}
+
+void CClockTextDialog::onSetPosition() {
+    const auto clock = m_host->GetCurrentClock();
+    if (!clock) {
+        return;
+    }
+    if (GetClockCommand()->SetTextPosition(clock->first, clock->second, ClockCoordinateOf(m_x),
+                                           ClockCoordinateOf(m_y))) {
+        ShowClockSetSuccess(this);
+    } else {
+        ShowClockNotice(this, "Set Fail!");
+    }
+}
+
+void CClockTextDialog::onSetFormat() {
+    const auto clock = m_host->GetCurrentClock();
+    if (clock && !GetClockCommand()->SetTextFormat(clock->first, clock->second, m_format->currentIndex())) {
+        ShowClockNotice(this, "Set Fail");
+    }
+}
+
+void CClockTextDialog::onSetColours() {
+    const auto clock = m_host->GetCurrentClock();
+    if (!clock) {
+        return;
+    }
+    if (GetClockCommand()->SetTextColors(clock->first, clock->second,
+                                         ClockColourToWire(m_backColour->Colour()),
+                                         ClockColourToWire(m_fontColour->Colour()))) {
+        ShowClockSetSuccess(this);
+    } else {
+        ShowClockNotice(this, "Set Fail！");
+    }
+}
+
+void CClockTextDialog::onSetBackTransparency() {
+    const auto clock = m_host->GetCurrentClock();
+    if (clock && !GetClockCommand()->SetTextBackTransparency(clock->first, clock->second,
+                                                             m_backTransparency->currentIndex())) {
+        ShowClockNotice(this, "Set Fail");
+    }
+}
+
+void CClockTextDialog::onSetTextTransparency() {
+    const auto clock = m_host->GetCurrentClock();
+    if (clock && !GetClockCommand()->SetTextTransparency(clock->first, clock->second,
+                                                         m_textTransparency->currentIndex())) {
+        ShowClockNotice(this, "Set Fail！");
+    }
+}
+
+} // namespace quorlen

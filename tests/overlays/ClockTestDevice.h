@@ -1,0 +1,85 @@
+#pragma once
+// A simulated device with clocks on loopback, the link connected to it, and the wall output list
+// filled with the outputs a test names.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devsim/DeviceSimulator.h"
+#include "devsim/SimClocks.h"
+#include "link/CommunicateManager.h"
+#include "model/OutputManager.h"
+#include "platform/UiNotifier.h"
+#include "platform/Waits.h"
+#include "support/TempDataHome.h"
+
+namespace quorlen::test {
+
+class ClockDeviceTest : public DataHomeTest {
+protected:
+    void SetUp() override {
+        Waits w;
+        w.exchange = std::chrono::milliseconds(300);
+        w.saveExchange = std::chrono::milliseconds(300);
+        w.connectWindow = std::chrono::milliseconds(2000);
+        w.connectIo = std::chrono::milliseconds(100);
+        w.greetingPause = std::chrono::milliseconds(0);
+        w.rawRetryPause = std::chrono::milliseconds(1);
+        SetWaits(w);
+        m_previousNotifier = SetUiNotifier(m_notifier);
+        InstallClockHandlers(m_sim, m_clocks);
+        m_sim.SetGreeting("");
+        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
+        GetCommunicateManager()->SetDevicePort(m_sim.Port());
+        ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+    }
+
+    void TearDown() override {
+        GetCommunicateManager()->Disconnect();
+        m_sim.Stop();
+        GetOutputManager()->RemoveAllPorts();
+        SetUiNotifier(m_previousNotifier);
+        SetWaits(Waits{});
+    }
+
+    // The wall outputs, in list order: (address, name).
+    static void SetOutputs(const std::vector<std::pair<std::int32_t, std::string>>& outputs) {
+        COutputManager* list = GetOutputManager();
+        list->RemoveAllPorts();
+        int key = 0;
+        for (const auto& [address, name] : outputs) {
+            tagBasePort port;
+            port.key = key++;
+            port.address = address;
+            port.name = name;
+            list->AddPort(port);
+        }
+    }
+
+    std::vector<std::string> Frames() const {
+        std::vector<std::string> frames;
+        for (const SimRequest& r : m_sim.Requests()) {
+            frames.push_back(r.bytes);
+        }
+        return frames;
+    }
+
+    std::vector<std::string> Codes() const {
+        std::vector<std::string> codes;
+        for (const SimRequest& r : m_sim.Requests()) {
+            codes.push_back(r.code);
+        }
+        return codes;
+    }
+
+    std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
+    std::shared_ptr<UiNotifier> m_previousNotifier;
+    DeviceSimulator m_sim;
+    SimClockState m_clocks;
+};
+
+} // namespace quorlen::test

@@ -1,0 +1,193 @@
+#pragma once
+// The clock dialogs' tests: a simulated device with clocks and clock data on loopback, the link
+// connected to it, three wall outputs, the program's popup and message boxes, and a throw-away current
+// folder for "GenerateXml.xml".
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "WindowScript.h"
+#include "app/CurrentUser.h"
+#include "app/UiLanguage.h"
+#include "app/base/LangText.h"
+#include "app/ui/CommandRegistry.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/QtBusyPopup.h"
+#include "app/ui/QtUiNotifier.h"
+#include "app/ui/WaittingMsg.h"
+#include "devsim/DeviceSimulator.h"
+#include "devsim/SimClockData.h"
+#include "devsim/SimClocks.h"
+#include "link/CommunicateManager.h"
+#include "link/HexParameterFile.h"
+#include "model/OutputManager.h"
+#include "overlays/ui/ClockFrameCommands.h"
+#include "overlays/ui/ClockImageDialog.h"
+#include "overlays/ui/ClockSetDlg.h"
+#include "overlays/ui/ClockTextDialog.h"
+#include "overlays/ui/ColourButton.h"
+#include "platform/BusyPopup.h"
+#include "platform/Paths.h"
+#include "platform/Waits.h"
+#include "support/TempDataHome.h"
+
+namespace quorlen::test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Block = SimClockData::Block;
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+            m_had = true;
+        }
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (m_had) {
+            ::setenv(m_name, m_old.c_str(), 1);
+        } else {
+            ::unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+inline std::string HexBytes(std::size_t bytes, unsigned seed) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (std::size_t i = 0; i < bytes * 2; ++i) {
+        state = state * 1664525u + 1013904223u;
+        hex += digits[state >> 28];
+    }
+    return hex;
+}
+
+// Waits on the simulator's thread without touching Qt; only a hang makes it give up.
+inline bool WaitOffGui(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class ClockDialogTest : public DataHomeTest {
+protected:
+    void SetUp() override {
+        Waits w;
+        w.exchange = 300ms;
+        w.saveExchange = 300ms;
+        w.connectWindow = 2000ms;
+        w.connectIo = 100ms;
+        w.greetingPause = 0ms;
+        w.rawRetryPause = 1ms;
+        w.popupCheck = 1ms;
+        SetWaits(w);
+        SetUiLanguage(UiLanguage::Default);
+        m_previousNotifier = SetUiNotifier(std::make_shared<QtUiNotifier>());
+        m_previousPopup = SetBusyPopup(std::make_shared<QtBusyPopup>());
+        m_previousFolder = fs::current_path();
+        fs::current_path(m_home.Root());
+
+        InstallClockHandlers(m_sim, m_clocks);
+        m_sim.SetGreeting("");
+        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
+        GetCommunicateManager()->SetDevicePort(m_sim.Port());
+        ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+
+        setOutputs({{1, "Output 1"}, {2, "Output 2"}, {3, "Output 3"}});
+        m_clocks.Update([](SimClockOutputs& o) {
+            o["1Y"].clocks.resize(2);
+            o["1Y"].clocks[0] = SimClock{2, 1, 11, 12, 1, 2, 21, 22, 3, 16711680, 65280, 1, 2};
+            o["3Y"].clocks.resize(3);
+            o["3Y"].zones = {4, 5, std::nullopt, 7, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        });
+    }
+
+    void TearDown() override {
+        GetCommunicateManager()->Disconnect();
+        m_sim.Stop();
+        GetOutputManager()->RemoveAllPorts();
+        fs::current_path(m_previousFolder);
+        SetBusyPopup(m_previousPopup);
+        SetUiNotifier(m_previousNotifier);
+        SetWaits(Waits{});
+    }
+
+    static void setOutputs(const std::vector<std::pair<std::int32_t, std::string>>& outputs) {
+        GetOutputManager()->RemoveAllPorts();
+        int key = 0;
+        for (const auto& [address, name] : outputs) {
+            tagBasePort port;
+            port.key = key++;
+            port.address = address;
+            port.name = name;
+            GetOutputManager()->AddPort(port);
+        }
+    }
+
+    std::vector<std::string> frames(const std::string& code = {}) const {
+        std::vector<std::string> out;
+        for (const SimRequest& r : m_sim.Requests()) {
+            if (code.empty() || r.code == code) {
+                out.push_back(r.bytes);
+            }
+        }
+        return out;
+    }
+
+    template <class T> static T* child(QWidget* parent, const char* name) {
+        T* w = parent->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static QStringList items(QComboBox* combo) {
+        QStringList out;
+        for (int i = 0; i < combo->count(); ++i) {
+            out << combo->itemText(i);
+        }
+        return out;
+    }
+    // Closes the drop-down as the operator does, with `index` chosen (or kept).
+    static void closeDropDown(QComboBox* combo, int index) {
+        combo->showPopup();
+        EXPECT_TRUE(combo->view()->isVisible());
+        combo->setCurrentIndex(index);
+        combo->hidePopup();
+        QCoreApplication::processEvents();
+    }
+
+    ScopedEnv m_locale{"LC_ALL", "C"};
+    std::shared_ptr<UiNotifier> m_previousNotifier;
+    std::shared_ptr<BusyPopup> m_previousPopup;
+    fs::path m_previousFolder;
+    DeviceSimulator m_sim;
+    SimClockState m_clocks;
+    SimClockData m_clockData{m_sim};
+};
+
+} // namespace quorlen::test
