@@ -26,6 +26,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/OutlookBar.h"
 #include "app/ui/PortTreeMenus.h"
+#include "app/ui/QtBusyPopup.h"
 #include "app/ui/RenameDlg.h"
 #include "model/InitialManager.h"
 #include "model/OutputManager.h"
@@ -468,11 +469,24 @@ TEST(EdidFileFilter, PipeListsBecomeQtFilters) {
     }
 }
 
+// The program's own popup: its modal loop lets the task's end, queued to the window, close it.
+class CountingQtPopup : public QtBusyPopup {
+public:
+    bool ShowBusyDialog(bool show, const std::string& text) override {
+        showings += show && !IsShowingInProgress() ? 1 : 0;
+        return QtBusyPopup::ShowBusyDialog(show, text);
+    }
+    int showings = 0;
+};
+
 TEST_F(PortTreeMenusTest, RefreshRunsTheSourceTaskWithThePopup) {
     Connect(m_sim);
     m_sim.On("RPM3", "<RPM3,6>");
+    auto popup = std::make_shared<CountingQtPopup>();
+    const std::shared_ptr<BusyPopup> previous = SetBusyPopup(popup);
     Choose(true, 0, port_menu::kRefreshSources);
-    EXPECT_EQ(m_popup->ShowingCount(), 1);
+    SetBusyPopup(previous);
+    EXPECT_EQ(popup->showings, 1);
     const std::vector<std::string> frames = Frames(m_sim);
     EXPECT_NE(std::find(frames.begin(), frames.end(), "<3X,RIIP>"), frames.end()) << "every input refreshed";
     EXPECT_EQ(GetInitialManager()->GetTask(), CInitialManager::kTaskNone);
