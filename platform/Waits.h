@@ -29,6 +29,7 @@ struct Waits {
     ms probeGreeting{6000};           // a probed host's greeting during LAN discovery
     ms udpReceive{500};               // one receive of the discovery datagrams
     ms popupCheck{1000};              // between the looks for a transfer's popup before it is closed
+    ms baudSettle{2000};              // after the device accepted a new serial rate, before it is asked again
 };
 
 // A copy of the current waits; cheap enough for every exchange.

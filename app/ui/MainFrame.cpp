@@ -22,6 +22,7 @@
 #include "app/ui/QtBusyPopup.h"
 #include "app/ui/RibbonBar.h"
 #include "app/ui/ViewArea.h"
+#include "devicecfg/ui/ConnectCommand.h"
 #include "link/LinkStatus.h"
 #include "model/3dSyncPortManager.h"
 #include "platform/BusyPopup.h"
@@ -137,6 +138,7 @@ void CMainFrame::bindFrameCommands() {
         }
     });
     m_registry->Bind(ribbon_cmd::kAppExit, [this] { close(); });
+    BindConnectCommand(*m_registry, this);
 
     for (int id = ribbon_cmd::kFirstSceneCommand; id <= ribbon_cmd::kLastSceneCommand; ++id) {
         m_registry->Bind(id, [this, id] { CallSceneById(id - ribbon_cmd::kSceneBase); });
