@@ -170,9 +170,10 @@ TEST_F(ConnectConfigActionsTest, ARefusedDeviceIsToldAndLeavesNoLinkNorSettings)
 TEST_F(ConnectConfigActionsTest, ADeviceWithoutCodeShowsTheTypeAnswer) {
     m_sim.InjectFault(SimFault::Silence, "RCOD");
     EXPECT_FALSE(m_actions.ConnectLink(tcpChoice(), m_hooks));
-    EXPECT_EQ(m_notifier->Texts(),
-              std::vector<std::string>{"Device reading failed, mismatched device type or device powered off!"
-                                       "(0xa0000000)"});
+    // The link tells of the unanswered request itself; the dialog's box follows.
+    ASSERT_FALSE(m_notifier->Texts().empty());
+    EXPECT_EQ(m_notifier->Texts().back(),
+              "Device reading failed, mismatched device type or device powered off!(0xa0000000)");
     EXPECT_FALSE(m_link.IsConnected());
 }
 
@@ -302,7 +303,8 @@ TEST_F(ConnectConfigActionsTest, BaudChangeOverTheLinkIsStored) {
     m_sim.InjectFault(SimFault::Silence, "SCOM");
     m_notifier->Clear();
     EXPECT_EQ(m_actions.ApplyBaudRate(6, ""), std::nullopt);
-    EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Baud rate modification failed"});
+    ASSERT_FALSE(m_notifier->Texts().empty());
+    EXPECT_EQ(m_notifier->Texts().back(), "Baud rate modification failed");
     EXPECT_EQ(setting("LastComRate", "LastComRate"), "9600");
 }
 

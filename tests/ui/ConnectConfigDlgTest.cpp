@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <boost/asio.hpp>
 #include <chrono>
@@ -220,7 +221,8 @@ TEST_F(ConnectConfigDlgTest, ConnectsOverUdpWhenChosen) {
     CSysConfManager().SetTCPorUDP(0);
     CConnectConfigDlg dialog;
     dialog.show();
-    QTest::mouseClick(child<QRadioButton>(&dialog, "protocolUdp"), Qt::LeftButton);
+    auto* udp = child<QRadioButton>(&dialog, "protocolUdp");
+    QTest::mouseClick(udp, Qt::LeftButton, {}, QPoint(4, udp->height() / 2)); // on the indicator
     MessageBoxScript boxes;
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
 
@@ -310,7 +312,9 @@ TEST_F(ConnectConfigDlgTest, SweepListsTheDeviceAndIgnoresAHostWithoutBanner) {
 
     // Double-clicking the row takes its address; the dialog then connects to that device.
     QTreeWidgetItem* row = list->topLevelItem(0);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    const QPoint onRow = list->visualItemRect(row).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onRow);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onRow);
     EXPECT_EQ(child<QLineEdit>(&dialog, "deviceAddress")->text(), QStringLiteral("127.0.0.5"));
     EXPECT_EQ(child<QLineEdit>(&dialog, "netIp")->text(), QStringLiteral("127.0.0.5"));
     EXPECT_EQ(child<QLineEdit>(&dialog, "netMask")->text(), QStringLiteral("255.255.255.0"));
@@ -372,5 +376,21 @@ TEST_F(ConnectConfigDlgTest, TheFrameConnectCommandRunsTheDialog) {
     EXPECT_EQ(m_sim.ConnectionCount(), 0);
 }
 
+} // namespace
+} // namespace quorlen
+
+namespace quorlen {
+namespace {
+TEST_F(ConnectConfigDlgTest, ModalRunEndsAcceptedAfterConnecting) {
+    MessageBoxScript boxes;
+    WhenVisible<CConnectConfigDlg> dialogs([](CConnectConfigDlg* dialog) {
+        QTimer::singleShot(0, dialog, [dialog] {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("connectButton")),
+                              Qt::LeftButton);
+        });
+    });
+    EXPECT_TRUE(RunConnectConfigDlg(nullptr));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Device connected, click OK to initialization")});
+}
 } // namespace
 } // namespace quorlen
