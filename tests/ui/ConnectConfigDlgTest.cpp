@@ -376,11 +376,6 @@ TEST_F(ConnectConfigDlgTest, TheFrameConnectCommandRunsTheDialog) {
     EXPECT_EQ(m_sim.ConnectionCount(), 0);
 }
 
-} // namespace
-} // namespace quorlen
-
-namespace quorlen {
-namespace {
 TEST_F(ConnectConfigDlgTest, ModalRunEndsAcceptedAfterConnecting) {
     MessageBoxScript boxes;
     WhenVisible<CConnectConfigDlg> dialogs([](CConnectConfigDlg* dialog) {
@@ -392,5 +387,6 @@ TEST_F(ConnectConfigDlgTest, ModalRunEndsAcceptedAfterConnecting) {
     EXPECT_TRUE(RunConnectConfigDlg(nullptr));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Device connected, click OK to initialization")});
 }
+
 } // namespace
 } // namespace quorlen
