@@ -46,11 +46,18 @@ std::string DeviceFolderNameOf(const std::array<std::int32_t, 4>& code) {
            std::to_string(code[3]);
 }
 
-IdentifyOutcome IdentifyDevice(CCommunicateManager& link, DeviceIdentifyHooks& hooks) {
+IdentifyOutcome IdentifyDevice(CCommunicateManager& link, DeviceIdentifyHooks& hooks,
+                               std::int32_t* rdfnAnswer) {
+    if (rdfnAnswer) {
+        *rdfnAnswer = -1;
+    }
     if (link.CmdQZKT(kUnitDevice, kPrefixNone) != kDeviceModel) {
         return refuse(link, IdentifyOutcome::WrongModel);
     }
     const std::int32_t typeValue = link.CmdRDFN(kUnitDevice, kPrefixNone);
+    if (rdfnAnswer) {
+        *rdfnAnswer = typeValue;
+    }
     if (link.CmdGSTA(kUnitDevice, kPrefixNone) == kOverTemperature) {
         tellOverTemperature(link);
         return refuse(link, IdentifyOutcome::OverTemperature);

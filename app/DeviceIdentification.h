@@ -35,8 +35,10 @@ public:
 // Identifies the device over the open link of `link`. Identified: the sub-type, the view-mode lock, the
 // device folder name and the log path are set, the hooks have run and both scene stores have read their
 // files from the device folder. Any other outcome closes the link (the log returns to the common file);
-// NoDeviceCode also clears the device folder name.
-IdentifyOutcome IdentifyDevice(CCommunicateManager& link, DeviceIdentifyHooks& hooks);
+// NoDeviceCode also clears the device folder name. `rdfnAnswer`, when given, receives the type query's
+// answer (-1 when it was not asked or failed).
+IdentifyOutcome IdentifyDevice(CCommunicateManager& link, DeviceIdentifyHooks& hooks,
+                               std::int32_t* rdfnAnswer = nullptr);
 
 // "%d-%d-%d-%d" of the device code, in reply order.
 std::string DeviceFolderNameOf(const std::array<std::int32_t, 4>& code);

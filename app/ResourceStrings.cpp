@@ -17,6 +17,8 @@ constexpr Entry kTable[] = {
     {kIdsOverTemperature, "Current equipment temperature is too high!", nullptr},
     {kIdsOverTemperatureClear, "The current temperature is too high. Clear the prompt,restart device!",
      nullptr},
+    // The table has this text in Chinese only; every variant shows it.
+    {kIdsNoDeviceLinked, "未连接设备！", nullptr},
     {kIdsAppName, "Quorlen Management and Control Software", "拼接处理器控制程序"},
 };
 

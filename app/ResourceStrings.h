@@ -7,6 +7,7 @@ namespace quorlen {
 
 constexpr int kIdsOverTemperature = 133;      // first over-temperature warning
 constexpr int kIdsOverTemperatureClear = 134; // second one: what the operator must do
+constexpr int kIdsNoDeviceLinked = 101;       // a device setting asked for without a link
 constexpr int kIdsAppName = 0xE000;           // the application's name
 
 // The text of `id` in the current user-interface variant; the English text where that variant has

@@ -31,6 +31,7 @@ struct Waits {
     ms popupCheck{1000};              // between the looks for a transfer's popup before it is closed
     ms storedScenePause{1000};        // each pause of the stored-scene load around its closing text
     ms storedSceneRebuild{2000};      // after the stored-scene load's popup, before the lists are rebuilt
+    ms baudSettle{2000};              // after the device accepted a new serial rate, before it is asked again
 };
 
 // A copy of the current waits; cheap enough for every exchange.

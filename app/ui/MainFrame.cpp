@@ -30,6 +30,7 @@
 #include "app/ui/QtMainFrameTarget.h"
 #include "app/ui/RibbonBar.h"
 #include "app/ui/ViewArea.h"
+#include "devicecfg/ui/ConnectCommand.h"
 #include "link/LinkStatus.h"
 #include "model/3dSyncPortManager.h"
 #include "model/LoadTargets.h"
@@ -150,6 +151,7 @@ void CMainFrame::bindFrameCommands() {
     m_registry->SetCheckRule(ribbon_cmd::kStatusBar, [this] { return !statusBar()->isHidden(); });
     m_registry->Bind(ribbon_cmd::kAppExit, [this] { close(); });
     BindAboutCommand(*m_registry, this);
+    BindConnectCommand(*m_registry, this);
 
     for (const int id : CFrameCommands::CommandIds()) {
         m_registry->Bind(id, [this, id] { m_commands->Execute(id); });

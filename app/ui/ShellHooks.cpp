@@ -4,6 +4,7 @@
 
 #include "app/ui/MainFrame.h"
 #include "app/ui/ViewArea.h"
+#include "devicecfg/ui/ConnectConfigDlg.h"
 #include "remote/SoapServer.h"
 
 namespace quorlen {
@@ -36,9 +37,8 @@ bool ExecConnectNotice(QWidget* parent) {
     return notice.exec() == QMessageBox::Ok;
 }
 
-bool ExecConnectConfig(QWidget*) {
-    // No connection settings dialog yet: the program runs without a device.
-    return false;
+bool ExecConnectConfig(QWidget* parent) {
+    return RunConnectConfigDlg(parent);
 }
 
 void StartServiceThreads() {

@@ -1,0 +1,228 @@
+#include "devicecfg/ConnectConfigActions.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <thread>
+
+#include "app/CurrentUser.h"
+#include "app/DeviceIdentification.h"
+#include "app/ResourceStrings.h"
+#include "app/Singletons.h"
+#include "app/base/LangText.h"
+#include "app/base/SysConfManager.h"
+#include "link/CommandConventions.h"
+#include "link/CommunicateManager.h"
+#include "link/LanBroadcast.h"
+#include "platform/UiNotifier.h"
+#include "platform/Waits.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr const char* kSection = "ConnectConfigDlg";
+constexpr int kMaxSweepDevices = 254;
+
+std::string text(const char* key) {
+    return GetLangText(kSection, key);
+}
+
+void tell(const char* key, const char* captionKey, MsgIcon icon) {
+    GetUiNotifier()->MessageBox(text(key), captionKey ? text(captionKey) : std::string(), MsgButtons::Ok,
+                                icon);
+}
+
+// The box of a device of the wrong type, with the whole type answer in hexadecimal.
+void tellMismatch(std::int32_t rdfnAnswer) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "(0x%x)", static_cast<unsigned>(rdfnAnswer));
+    GetUiNotifier()->MessageBox(text("strMessBox14") + hex, text("strMessBox8"), MsgButtons::Ok,
+                                MsgIcon::Error);
+}
+
+void tellNoLink() {
+    GetUiNotifier()->MessageBox(GetResourceString(kIdsNoDeviceLinked), {}, MsgButtons::Ok, MsgIcon::Error);
+}
+
+void tellBaud(bool success) {
+    const std::string message = text(success ? "strMessBox15" : "strMessBox16");
+    GetUiNotifier()->MessageBox(message, message, MsgButtons::Ok, MsgIcon::None);
+}
+
+} // namespace
+
+CConnectConfigActions::CConnectConfigActions(CCommunicateManager& link) : m_link(link) {}
+
+bool CConnectConfigActions::ConnectLink(const ConnectChoice& choice, DeviceIdentifyHooks& hooks) {
+    if (choice.linkType == 0) {
+        // Only a real address may reach the resolver; a host name or a typing slip is refused here.
+        if (!ParseIpv4Text(choice.address)) {
+            tell("strMessBox4", "strMessBox8", MsgIcon::Error);
+            return false;
+        }
+        m_link.Connect(choice.address, choice.protocol == 1 ? 1 : 0);
+    } else {
+        const auto port = SerialPortIndexOfName(choice.serialPortName);
+        if (port && choice.serialRate > 0) {
+            m_link.OpenSerialLink(*port, choice.serialRate);
+        }
+    }
+    if (!m_link.IsConnected()) {
+        tell("strMessBox9", "strMessBox8", MsgIcon::Error);
+        return false;
+    }
+    if (!identify(hooks)) {
+        m_link.Disconnect();
+        return false;
+    }
+    CSysConfManager settings;
+    settings.SetDefaultIP(choice.address);
+    settings.SetInt("DefaultAdddresss", "LastMode", choice.linkType);
+    settings.SetTCPorUDP(choice.protocol);
+    tell("strMessBox7", "strMessBox8", MsgIcon::Information);
+    return true;
+}
+
+bool CConnectConfigActions::identify(DeviceIdentifyHooks& hooks) {
+    std::int32_t rdfnAnswer = -1;
+    switch (IdentifyDevice(m_link, hooks, &rdfnAnswer)) {
+    case IdentifyOutcome::Identified:
+        return true;
+    case IdentifyOutcome::WrongModel:
+        tell("strMessBox13", "strMessBox8", MsgIcon::Error);
+        return false;
+    case IdentifyOutcome::OverTemperature:
+        // Both temperature boxes were shown while the device was still linked.
+        return false;
+    case IdentifyOutcome::UnservedType:
+    case IdentifyOutcome::NoDeviceCode:
+        tellMismatch(rdfnAnswer);
+        return false;
+    }
+    return false;
+}
+
+void CConnectConfigActions::DisconnectLink(DeviceIdentifyHooks& hooks) {
+    m_link.Disconnect();
+    if (m_link.IsConnected()) {
+        tell("strMessBox12", "strMessBox11", MsgIcon::Error);
+    } else {
+        tell("strMessBox10", "strMessBox11", MsgIcon::Information);
+    }
+    GetGlobalManager()->SetDeviceSubType(0);
+    if (GetCurrentUser().level != kLevelNormalUser) {
+        hooks.UpdateDevicePanels();
+    }
+}
+
+std::optional<NetworkInputs> CConnectConfigActions::ReadDeviceNetwork() {
+    if (!m_link.IsConnected()) {
+        tellNoLink();
+        return std::nullopt;
+    }
+    NetworkRecord record{};
+    if (m_link.CmdRNET(kUnitDevice, kPrefixNone, record) != 0) {
+        tell("strMessBox1", "strMessBox2", MsgIcon::Error);
+        return std::nullopt;
+    }
+    const NetworkInputs texts = NetworkInputsOfRecord(record);
+    tell("strMessBox3", "strMessBox2", MsgIcon::Information);
+    return texts;
+}
+
+NetworkInputField CConnectConfigActions::WriteDeviceNetwork(const NetworkInputs& inputs) {
+    if (!m_link.IsConnected()) {
+        tellNoLink();
+        return NetworkInputField::None;
+    }
+    NetworkRecord record{};
+    const NetworkInputField invalid = ReadNetworkInputs(inputs, record);
+    if (invalid != NetworkInputField::None) {
+        tell("strMessBox4", "strMessBox18", MsgIcon::Error);
+        return invalid;
+    }
+    if (m_link.CmdWNET(kUnitDevice, kPrefixNone, record) != 0) {
+        tell("strMessBox5", "strMessBox18", MsgIcon::Error);
+    } else {
+        tell("strMessBox6", "strMessBox18", MsgIcon::Information);
+    }
+    return NetworkInputField::None;
+}
+
+std::optional<int> CConnectConfigActions::ApplyBaudRate(int index, const std::string& serialPortName) {
+    const int target = BaudRateOfIndex(index);
+    std::optional<int> result;
+    if (target == 0) {
+        // No rate chosen: nothing the device could be told.
+    } else if (m_link.IsConnected()) {
+        if (m_link.CmdSCOM(index + 1) == 0) {
+            result = target;
+        }
+    } else if (const auto port = SerialPortIndexOfName(serialPortName)) {
+        result = findSerialRate(index, *port);
+    }
+    if (result) {
+        CSysConfManager().SetInt("LastComRate", "LastComRate", *result);
+    }
+    tellBaud(result.has_value());
+    return result;
+}
+
+std::optional<int> CConnectConfigActions::findSerialRate(int index, int portIndex) {
+    constexpr int kRates = static_cast<int>(kDeviceBaudRates.size());
+    const int target = BaudRateOfIndex(index);
+    const int code = index + 1;
+    std::optional<int> result;
+    m_link.SetFastPoll(1);
+    m_link.OpenSerialLink(portIndex, target);
+    int attemptIndex = index;
+    bool accepted = false;
+    for (int attempt = 0; attempt < kRates && !accepted; ++attempt) {
+        accepted = m_link.CmdSCOM(code) == 0;
+        if (!accepted) {
+            attemptIndex = (attemptIndex + 1) % kRates;
+            m_link.Disconnect();
+            m_link.OpenSerialLink(portIndex, BaudRateOfIndex(attemptIndex));
+        }
+    }
+    if (accepted) {
+        // The device switches over after its reply; it is asked again at the new rate.
+        std::this_thread::sleep_for(GetWaits().baudSettle);
+        m_link.Disconnect();
+        m_link.OpenSerialLink(portIndex, target);
+        std::int32_t answer = 0;
+        if (m_link.CmdGCOM(answer) == 0 && answer == code) {
+            result = target;
+        }
+    }
+    m_link.SetFastPoll(0);
+    m_link.Disconnect();
+    return result;
+}
+
+std::optional<int> CConnectConfigActions::ReadDeviceBaudIndex() {
+    std::int32_t answer = 0;
+    if (m_link.CmdGCOM(answer) != 0 || BaudRateOfIndex(answer - 1) == 0) {
+        return std::nullopt;
+    }
+    return answer - 1;
+}
+
+std::vector<SearchRow> CConnectConfigActions::SearchByBroadcast() {
+    return RowsOfBroadcast(FindDevicesByBroadcast());
+}
+
+std::vector<SearchRow> CConnectConfigActions::SweepSearch() {
+    std::vector<tagLanDevice> found(kMaxSweepDevices);
+    int count = 0;
+    m_link.DiscoverDevices(found, count);
+    found.resize(static_cast<std::size_t>(std::clamp(count, 0, kMaxSweepDevices)));
+    return RowsOfSweep(found);
+}
+
+void CConnectConfigActions::TellSearchFinished() {
+    tell("strMessBox17", nullptr, MsgIcon::Information);
+}
+
+} // namespace quorlen

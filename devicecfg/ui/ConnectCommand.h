@@ -1,0 +1,12 @@
+#pragma once
+// The main window's connect command: the connection settings dialog, then the device load after a
+// successful connection.
+class QWidget;
+
+namespace quorlen {
+
+class CCommandRegistry;
+
+void BindConnectCommand(CCommandRegistry& registry, QWidget* frame);
+
+} // namespace quorlen

@@ -1,0 +1,541 @@
+#include "devicecfg/ui/ConnectConfigDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "app/CurrentUser.h"
+#include "app/DeviceIdentification.h"
+#include "app/SarnovaApp.h"
+#include "app/base/LangText.h"
+#include "app/base/SysConfManager.h"
+#include "app/ui/CommandRegistry.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ShellHooks.h"
+#include "app/ui/ViewArea.h"
+#include "devicecfg/ConnectConfigActions.h"
+#include "link/CommunicateManager.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr const char* kSection = "ConnectConfigDlg";
+constexpr int kCmdShowWall1 = 35146;
+constexpr int kMaxFieldText = 255;
+
+std::function<void(QWidget*)>& loopSerialOpener() {
+    static std::function<void(QWidget*)> opener;
+    return opener;
+}
+
+QString lang(const char* key) {
+    return QString::fromStdString(GetLangText(kSection, key));
+}
+
+// Without the application object (a dialog run on its own) the main frame takes the device's changes.
+class FrameIdentifyHooks : public DeviceIdentifyHooks {
+public:
+    void UpdateDevicePanels() override { UpdateFramePanels(GetMainFrame()); }
+    void SetViewModeAndSwitch(int viewMode) override { SetFrameViewMode(GetMainFrame(), viewMode); }
+};
+
+DeviceIdentifyHooks& identifyHooks() {
+    static FrameIdentifyHooks frameHooks;
+    if (CSarnovaApp* app = GetSarnovaApp()) {
+        return app->Host();
+    }
+    return frameHooks;
+}
+
+QPushButton* makeButton(const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    // Enter must never press a button of this dialog.
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* makeEdit(const QString& name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(kMaxFieldText);
+    return edit;
+}
+
+std::string textOf(const QLineEdit* edit) {
+    return edit->text().trimmed().toStdString();
+}
+
+} // namespace
+
+CConnectConfigDlg::CConnectConfigDlg(QWidget* parent) : QDialog(parent), m_link(*GetCommunicateManager()) {
+    setObjectName(QStringLiteral("connectConfigDlg"));
+    setWindowTitle(QStringLiteral("Communication configuration"));
+    setWindowIcon(QApplication::windowIcon());
+    buildLayout();
+    applyTexts();
+    loadSettings();
+    fillSerialPorts();
+    m_curBaud->setText(QString::number(CSysConfManager().GetInt("LastComRate", "LastComRate", 115200)));
+    m_searchList->setToolTip(lang("strTip1"));
+    m_search->setToolTip(lang("strTip2"));
+    m_advanced->setToolTip(lang("strTip3"));
+    m_update->setToolTip(lang("strTip4"));
+    m_detect->setToolTip(lang("strTip5"));
+    for (int rate : kDeviceBaudRates) {
+        m_baudList->addItem(QString::number(rate));
+    }
+    m_baudList->setCurrentIndex(0);
+    const int level = GetCurrentUser().level;
+    if (level == kLevelSceneUser || level == kLevelNormalUser) {
+        m_advanced->hide();
+        m_loopSerial->hide();
+    }
+    m_loopSerial->setEnabled(static_cast<bool>(loopSerialOpener()));
+}
+
+CConnectConfigDlg::~CConnectConfigDlg() = default;
+
+void CConnectConfigDlg::SetLoopSerialOpener(std::function<void(QWidget*)> opener) {
+    loopSerialOpener() = std::move(opener);
+}
+
+void CConnectConfigDlg::buildLayout() {
+    auto* root = new QVBoxLayout(this);
+
+    m_linkGroup = new QGroupBox(this);
+    auto* linkGrid = new QGridLayout(m_linkGroup);
+    m_netRadio = new QRadioButton(m_linkGroup);
+    m_netRadio->setObjectName(QStringLiteral("linkNetwork"));
+    m_serialRadio = new QRadioButton(m_linkGroup);
+    m_serialRadio->setObjectName(QStringLiteral("linkSerial"));
+    auto* linkTypes = new QButtonGroup(m_linkGroup);
+    linkTypes->addButton(m_netRadio, 0);
+    linkTypes->addButton(m_serialRadio, 1);
+    m_tcpRadio = new QRadioButton(QStringLiteral("TCP"), m_linkGroup);
+    m_tcpRadio->setObjectName(QStringLiteral("protocolTcp"));
+    m_udpRadio = new QRadioButton(QStringLiteral("UDP"), m_linkGroup);
+    m_udpRadio->setObjectName(QStringLiteral("protocolUdp"));
+    auto* protocols = new QButtonGroup(m_linkGroup);
+    protocols->addButton(m_tcpRadio, 0);
+    protocols->addButton(m_udpRadio, 1);
+    m_addressLabel = new QLabel(m_linkGroup);
+    m_address = makeEdit(QStringLiteral("deviceAddress"), m_linkGroup);
+    m_serialLabel = new QLabel(m_linkGroup);
+    m_serialLabel->setObjectName(QStringLiteral("serialPortLabel"));
+    m_serialPorts = new QComboBox(m_linkGroup);
+    m_serialPorts->setObjectName(QStringLiteral("serialPort"));
+    m_curBaudLabel = new QLabel(m_linkGroup);
+    m_curBaud = makeEdit(QStringLiteral("currentBaud"), m_linkGroup);
+    m_curBaud->setReadOnly(true);
+    m_connect = makeButton(QStringLiteral("connectButton"), m_linkGroup);
+    m_connect->setCheckable(true);
+    linkGrid->addWidget(m_netRadio, 0, 0);
+    linkGrid->addWidget(m_tcpRadio, 0, 1);
+    linkGrid->addWidget(m_udpRadio, 0, 2);
+    linkGrid->addWidget(m_addressLabel, 1, 0);
+    linkGrid->addWidget(m_address, 1, 1, 1, 2);
+    linkGrid->addWidget(m_serialRadio, 2, 0);
+    linkGrid->addWidget(m_serialLabel, 3, 0);
+    linkGrid->addWidget(m_serialPorts, 3, 1, 1, 2);
+    linkGrid->addWidget(m_curBaudLabel, 4, 0);
+    linkGrid->addWidget(m_curBaud, 4, 1, 1, 2);
+    linkGrid->addWidget(m_connect, 5, 2);
+    root->addWidget(m_linkGroup);
+
+    m_searchGroup = new QGroupBox(this);
+    auto* searchBox = new QVBoxLayout(m_searchGroup);
+    m_searchList = new QTreeWidget(m_searchGroup);
+    m_searchList->setObjectName(QStringLiteral("searchList"));
+    m_searchList->setRootIsDecorated(false);
+    m_searchList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_searchList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_searchList->header()->setSectionsMovable(true);
+    m_searchList->setHeaderLabels({lang("strNO"), lang("strIPAdrees"), lang("strNetmask"),
+                                   lang("strMACAdrees"), lang("strIntroductions")});
+    const int widths[] = {50, 100, 100, 120, 100};
+    for (int c = 0; c < 5; ++c) {
+        m_searchList->setColumnWidth(c, widths[c]);
+    }
+    searchBox->addWidget(m_searchList);
+    auto* buttons = new QHBoxLayout;
+    m_search = makeButton(QStringLiteral("searchButton"), m_searchGroup);
+    m_sweep = makeButton(QStringLiteral("sweepButton"), m_searchGroup);
+    m_sweep->setText(QStringLiteral("travers_ip_search"));
+    m_advanced = makeButton(QStringLiteral("advancedButton"), m_searchGroup);
+    m_loopSerial = makeButton(QStringLiteral("loopSerialButton"), m_searchGroup);
+    for (QPushButton* b : {m_search, m_sweep, m_advanced, m_loopSerial}) {
+        buttons->addWidget(b);
+    }
+    searchBox->addLayout(buttons);
+
+    m_advancedGroup = new QGroupBox(m_searchGroup);
+    m_advancedGroup->setObjectName(QStringLiteral("advancedGroup"));
+    auto* netGrid = new QGridLayout(m_advancedGroup);
+    m_ipLabel = new QLabel(m_advancedGroup);
+    m_maskLabel = new QLabel(m_advancedGroup);
+    m_gatewayLabel = new QLabel(m_advancedGroup);
+    m_macLabel = new QLabel(m_advancedGroup);
+    m_netIp = makeEdit(QStringLiteral("netIp"), m_advancedGroup);
+    m_netMask = makeEdit(QStringLiteral("netMask"), m_advancedGroup);
+    m_netGateway = makeEdit(QStringLiteral("netGateway"), m_advancedGroup);
+    m_netMac = makeEdit(QStringLiteral("netMac"), m_advancedGroup);
+    m_detect = makeButton(QStringLiteral("detectButton"), m_advancedGroup);
+    m_update = makeButton(QStringLiteral("updateButton"), m_advancedGroup);
+    const std::pair<QLabel*, QLineEdit*> rows[] = {{m_ipLabel, m_netIp},
+                                                   {m_maskLabel, m_netMask},
+                                                   {m_gatewayLabel, m_netGateway},
+                                                   {m_macLabel, m_netMac}};
+    for (int r = 0; r < 4; ++r) {
+        netGrid->addWidget(rows[r].first, r, 0);
+        netGrid->addWidget(rows[r].second, r, 1);
+    }
+    netGrid->addWidget(m_detect, 0, 2);
+    netGrid->addWidget(m_update, 1, 2);
+    searchBox->addWidget(m_advancedGroup);
+
+    m_baudFrame = new QFrame(m_searchGroup);
+    m_baudFrame->setObjectName(QStringLiteral("baudFrame"));
+    m_baudFrame->setFrameShape(QFrame::StyledPanel);
+    auto* baudRow = new QHBoxLayout(m_baudFrame);
+    m_baudLabel = new QLabel(m_baudFrame);
+    m_baudList = new QComboBox(m_baudFrame);
+    m_baudList->setObjectName(QStringLiteral("baudList"));
+    m_baudApply = makeButton(QStringLiteral("baudApply"), m_baudFrame);
+    baudRow->addWidget(m_baudLabel);
+    baudRow->addWidget(m_baudList, 1);
+    baudRow->addWidget(m_baudApply);
+    searchBox->addWidget(m_baudFrame);
+    root->addWidget(m_searchGroup, 1);
+
+    connect(linkTypes, &QButtonGroup::idClicked, this, [this] { readMembersFromControls(); });
+    connect(m_connect, &QPushButton::clicked, this, &CConnectConfigDlg::OnConnect);
+    connect(m_search, &QPushButton::clicked, this, &CConnectConfigDlg::SearchDevices);
+    connect(m_sweep, &QPushButton::clicked, this, &CConnectConfigDlg::SweepDevices);
+    connect(m_searchList, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { onSearchListDblClk(item); });
+    connect(m_advanced, &QPushButton::clicked, this, &CConnectConfigDlg::OnAdvanced);
+    connect(m_detect, &QPushButton::clicked, this, &CConnectConfigDlg::ReadDeviceNetwork);
+    connect(m_update, &QPushButton::clicked, this, &CConnectConfigDlg::WriteDeviceNetwork);
+    connect(m_baudApply, &QPushButton::clicked, this, &CConnectConfigDlg::ApplyBaudRate);
+    connect(m_loopSerial, &QPushButton::clicked, this, [this] {
+        if (loopSerialOpener()) {
+            loopSerialOpener()(this);
+        }
+    });
+}
+
+void CConnectConfigDlg::applyTexts() {
+    const bool linked = m_link.IsConnected() != 0;
+    m_connect->setText(lang(linked ? "strBtnText2" : "strBtnText1"));
+    m_connect->setChecked(linked);
+    m_ipLabel->setText(lang("strIPAdrees"));
+    m_maskLabel->setText(lang("strNetmask"));
+    m_gatewayLabel->setText(lang("strGateway"));
+    m_macLabel->setText(lang("strMACAdrees"));
+    m_baudLabel->setText(lang("strBaudRate"));
+    m_detect->setText(lang("strDetect"));
+    m_update->setText(lang("strUpdate"));
+    m_baudApply->setText(lang("strApply"));
+    m_search->setText(lang("strSearch"));
+    m_loopSerial->setText(lang("strLoopserial"));
+    m_advancedGroup->setTitle(lang("strCommunication"));
+    m_searchGroup->setTitle(lang("strSearchDeviceText"));
+    m_addressLabel->setText(lang("strDeviceIP"));
+    m_netRadio->setText(lang("strNetConnect"));
+    if (m_serialPorts->count() > 0) {
+        m_serialLabel->setText(lang("strSerialPort"));
+    }
+    m_curBaudLabel->setText(lang("strCurBaudRate"));
+    m_serialRadio->setText(lang("strSeriallPortConnect"));
+    m_linkGroup->setTitle(lang("strDeviceCommunicationConfigText"));
+}
+
+void CConnectConfigDlg::loadSettings() {
+    const CSysConfManager settings;
+    std::string address = settings.GetDefaultIP();
+    if (address.empty()) {
+        address = "192.168.1.200";
+    }
+    m_address->setText(QString::fromStdString(address));
+    m_linkType = settings.GetInt("DefaultAdddresss", "LastMode", 0) == 1 ? 1 : 0;
+    m_netIp->setText(QStringLiteral("192.168.1.200"));
+    m_netMask->setText(QStringLiteral("255.255.255.0"));
+    m_netGateway->setText(QStringLiteral("192.168.1.1"));
+    m_netMac->setText(QStringLiteral("00-78-DC-E6-78-48"));
+    m_netMac->setFocus();
+    m_netMac->selectAll();
+    m_protocol = settings.GetTCPorUDP() == 1 ? 1 : 0;
+    setControlsFromMembers();
+}
+
+void CConnectConfigDlg::fillSerialPorts() {
+    std::string list;
+    m_link.EnumSerialPorts(list);
+    std::vector<std::pair<int, QString>> ports;
+    for (const QString& name : QString::fromStdString(list).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto index = SerialPortIndexOfName(name.toStdString());
+        ports.emplace_back(index.value_or(-1), name);
+    }
+    if (ports.empty()) {
+        m_linkType = 0;
+        m_serialRadio->setEnabled(false);
+        m_serialPorts->setEnabled(false);
+        m_serialLabel->setText(lang("strIDC_LABEL_DEV_COM_Text"));
+        setControlsFromMembers();
+        return;
+    }
+    // In port-number order, so that COM10 follows COM9.
+    std::sort(ports.begin(), ports.end());
+    for (const auto& port : ports) {
+        m_serialPorts->addItem(port.second);
+    }
+    m_serialPorts->setCurrentIndex(m_serialPorts->count() - 1);
+    m_serialLabel->setText(lang("strSerialPort"));
+}
+
+void CConnectConfigDlg::setControlsFromMembers() {
+    (m_linkType == 1 ? m_serialRadio : m_netRadio)->setChecked(true);
+    (m_protocol == 1 ? m_udpRadio : m_tcpRadio)->setChecked(true);
+}
+
+void CConnectConfigDlg::readMembersFromControls() {
+    m_linkType = m_serialRadio->isChecked() ? 1 : 0;
+    m_protocol = m_udpRadio->isChecked() ? 1 : 0;
+}
+
+void CConnectConfigDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_firstShow) {
+        // The dialog opens with the advanced section folded away.
+        m_firstShow = false;
+        toggleAdvanced();
+    }
+}
+
+void CConnectConfigDlg::toggleAdvanced() {
+    const bool expand = m_advancedExpanded == 0;
+    m_advanced->setText(lang(expand ? "strIDC_BTN_ADVANCE_NETCFG_Text2" : "strIDC_BTN_ADVANCE_NETCFG_Text1"));
+    m_advancedExpanded = expand ? 1 : 0;
+    m_advancedGroup->setVisible(expand);
+    m_baudFrame->setVisible(expand);
+    adjustSize();
+}
+
+void CConnectConfigDlg::keyPressEvent(QKeyEvent* event) {
+    // Only the close button or a successful connection ends the dialog.
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CConnectConfigDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CConnectConfigDlg::mouseMoveEvent(QMouseEvent* event) {
+    // The dialog is dragged by its background as by its caption.
+    if (event->buttons() & Qt::LeftButton) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void CConnectConfigDlg::OnConnect() {
+    CMainFrame* frame = GetMainFrame();
+    if (frame) {
+        frame->GetCommandRegistry()->Trigger(kCmdShowWall1);
+        if (frame->GetViewArea()) {
+            frame->GetViewArea()->SetCurrentWall(0);
+        }
+    }
+    CConnectConfigActions actions(m_link);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_link.IsConnected()) {
+        QApplication::restoreOverrideCursor();
+        actions.DisconnectLink(identifyHooks());
+    } else {
+        readMembersFromControls();
+        ConnectChoice choice;
+        choice.linkType = m_linkType;
+        choice.protocol = m_protocol;
+        choice.address = textOf(m_address);
+        choice.serialPortName = m_serialPorts->currentText().toStdString();
+        choice.serialRate = m_curBaud->text().toInt();
+        QApplication::restoreOverrideCursor();
+        actions.ConnectLink(choice, identifyHooks());
+    }
+    applyTexts();
+    const bool linked = m_link.IsConnected() != 0;
+    updateStatusBar(linked);
+    if (linked) {
+        accept();
+    }
+}
+
+void CConnectConfigDlg::updateStatusBar(bool connected) {
+    CMainFrame* frame = GetMainFrame();
+    if (!frame) {
+        return;
+    }
+    if (auto* label = frame->statusBar()->findChild<QLabel*>(QStringLiteral("statusLabel1"))) {
+        label->setText(lang(connected ? "strConnected" : "strNonConnected"));
+    }
+    frame->statusBar()->update();
+}
+
+std::vector<SearchRow> CConnectConfigDlg::runSearch(const QString& title,
+                                                    std::function<std::vector<SearchRow>()> search) {
+    QDialog progress(this);
+    progress.setObjectName(QStringLiteral("searchProgress"));
+    progress.setWindowTitle(title);
+    progress.setWindowFlags(progress.windowFlags() & ~Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(&progress);
+    auto* bar = new QProgressBar(&progress);
+    bar->setRange(0, 0);
+    layout->addWidget(bar);
+    progress.setModal(true);
+    progress.show();
+
+    std::vector<SearchRow> rows;
+    std::atomic<bool> finished{false};
+    QEventLoop loop;
+    std::thread worker([&] {
+        rows = search();
+        finished = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    // The loop may also have been ended by a quit of the program; the worker still has to finish, and
+    // may need this thread for its message boxes meanwhile.
+    while (!finished) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    worker.join();
+    progress.hide();
+    return rows;
+}
+
+void CConnectConfigDlg::fillSearchList(const std::vector<SearchRow>& rows) {
+    m_searchList->setUpdatesEnabled(false);
+    m_searchList->clear();
+    for (const SearchRow& row : rows) {
+        auto* item = new QTreeWidgetItem(m_searchList);
+        const std::string* texts[] = {&row.number, &row.ipAddress, &row.subnetMask, &row.macAddress,
+                                      &row.introduction};
+        for (int c = 0; c < 5; ++c) {
+            item->setText(c, QString::fromStdString(*texts[c]));
+        }
+    }
+    m_searchList->setUpdatesEnabled(true);
+}
+
+void CConnectConfigDlg::SearchDevices() {
+    CCommunicateManager& link = m_link;
+    fillSearchList(
+        runSearch(m_search->text(), [&link] { return CConnectConfigActions(link).SearchByBroadcast(); }));
+    CConnectConfigActions::TellSearchFinished();
+    readMembersFromControls();
+}
+
+void CConnectConfigDlg::SweepDevices() {
+    CCommunicateManager& link = m_link;
+    fillSearchList(runSearch(m_sweep->text(), [&link] { return CConnectConfigActions(link).SweepSearch(); }));
+    CConnectConfigActions::TellSearchFinished();
+}
+
+void CConnectConfigDlg::onSearchListDblClk(QTreeWidgetItem* item) {
+    if (!item) {
+        return;
+    }
+    const QString ip = item->text(1).left(kMaxFieldText);
+    m_address->setText(ip);
+    m_netIp->setText(ip);
+    m_netMask->setText(item->text(2).left(kMaxFieldText));
+    m_netMac->setText(item->text(3).left(kMaxFieldText));
+}
+
+void CConnectConfigDlg::OnAdvanced() {
+    if (m_advancedExpanded == 0) {
+        ReadDeviceNetwork();
+        if (const auto index = CConnectConfigActions(m_link).ReadDeviceBaudIndex()) {
+            m_baudList->setCurrentIndex(*index);
+        }
+    }
+    toggleAdvanced();
+}
+
+void CConnectConfigDlg::ReadDeviceNetwork() {
+    if (const auto texts = CConnectConfigActions(m_link).ReadDeviceNetwork()) {
+        m_netMac->setText(QString::fromStdString(texts->macAddress));
+        m_netIp->setText(QString::fromStdString(texts->ipAddress));
+        m_netMask->setText(QString::fromStdString(texts->subnetMask));
+        m_netGateway->setText(QString::fromStdString(texts->gateway));
+    }
+}
+
+void CConnectConfigDlg::WriteDeviceNetwork() {
+    NetworkInputs inputs;
+    inputs.ipAddress = textOf(m_netIp);
+    inputs.subnetMask = textOf(m_netMask);
+    inputs.gateway = textOf(m_netGateway);
+    inputs.macAddress = textOf(m_netMac);
+    switch (CConnectConfigActions(m_link).WriteDeviceNetwork(inputs)) {
+    case NetworkInputField::IpAddress:
+        m_netIp->setFocus();
+        break;
+    case NetworkInputField::SubnetMask:
+        m_netMask->setFocus();
+        break;
+    case NetworkInputField::Gateway:
+        m_netGateway->setFocus();
+        break;
+    case NetworkInputField::MacAddress:
+        m_netMac->setFocus();
+        m_netMac->selectAll();
+        break;
+    case NetworkInputField::None:
+        break;
+    }
+}
+
+void CConnectConfigDlg::ApplyBaudRate() {
+    readMembersFromControls();
+    const auto rate = CConnectConfigActions(m_link).ApplyBaudRate(m_baudList->currentIndex(),
+                                                                  m_serialPorts->currentText().toStdString());
+    if (rate) {
+        m_curBaud->setText(QString::number(*rate));
+    }
+}
+
+bool RunConnectConfigDlg(QWidget* parent) {
+    CConnectConfigDlg dialog(parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace quorlen

@@ -1,0 +1,167 @@
+// Start-up without the stored device: the notice, then the connection settings dialog, in which the
+// operator connects to the simulator on loopback; the device load follows.
+#include <gtest/gtest.h>
+
+// Before Qt: the simulator's card table has a member that Qt's "slots" keyword would take.
+#include "devsim/DeviceSimulator.h"
+#include "devsim/SimIdentity.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <string>
+
+#include "WindowScript.h"
+#include "app/AppData.h"
+#include "app/CurrentUser.h"
+#include "app/SarnovaApp.h"
+#include "app/UiLanguage.h"
+#include "app/UserManager.h"
+#include "app/base/DeviceFolder.h"
+#include "app/base/LangText.h"
+#include "app/base/LogManager.h"
+#include "app/base/SysConfManager.h"
+#include "app/ui/LoginDlg.h"
+#include "app/ui/QtAppHost.h"
+#include "devicecfg/ui/ConnectConfigDlg.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "platform/Waits.h"
+#include "remote/SoapServer.h"
+#include "support/TempDataHome.h"
+
+namespace quorlen {
+namespace {
+
+using namespace std::chrono_literals;
+using test::MessageBoxScript;
+using test::WhenVisible;
+
+constexpr int kHangGuardMs = 60000;
+
+class ConnectStartupTest : public test::DataHomeTest {
+protected:
+    void SetUp() override {
+        Waits w;
+        w.exchange = 500ms;
+        w.connectWindow = 2000ms;
+        w.connectIo = 200ms;
+        w.greetingPause = 0ms;
+        w.rawRetryPause = 1ms;
+        w.taskStartPause = 0ms;
+        w.loadStepPause = 0ms;
+        w.afterLoadPause = 0ms;
+        SetWaits(w);
+        m_previousPack = GetLanguageFilePath();
+        m_previousName = QApplication::applicationDisplayName();
+        m_previousService = GetSoapServerOptions();
+        SoapServerOptions service = m_previousService;
+        service.host = "127.0.0.1";
+        SetSoapServerOptions(service);
+        SetCurrentUser(tagUserData{});
+        SetUiLanguage(UiLanguage::Default);
+        SetDeviceFolderName("");
+        GetAppData()->Reload();
+        InstallIdentityHandlers(m_sim, m_identity);
+        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
+        CUserManager users;
+        ASSERT_EQ(users.AddUser(users.GetFreeId(), "op", "op_pw", kLevelAdministrator), 1);
+        // The stored device is a serial one, so start-up tries nothing and shows the notice.
+        CSysConfManager settings;
+        settings.SetDefaultIP("127.0.0.1");
+        settings.SetInt("DefaultAdddresss", "LastMode", 1);
+    }
+
+    void TearDown() override {
+        GetCommunicateManager()->Disconnect();
+        GetCommunicateManager()->SetDevicePort(62452);
+        SetWaits(Waits{});
+        SetLanguageFilePath(m_previousPack);
+        QApplication::setApplicationDisplayName(m_previousName);
+        SetSoapServerOptions(m_previousService);
+        SetCurrentUser(tagUserData{});
+        SetUiLanguage(UiLanguage::Default);
+        SetDeviceFolderName("");
+        g_nViewModeLocked = 0;
+        CAppData().Save();
+        GetAppData()->Reload();
+    }
+
+    DeviceSimulator m_sim;
+    SimIdentityState m_identity;
+    std::filesystem::path m_previousPack;
+    QString m_previousName;
+    SoapServerOptions m_previousService;
+};
+
+TEST_F(ConnectStartupTest, NoticeThenConnectionDialogThenDeviceLoad) {
+    QtAppHost host(QtAppHost::Options{false});
+    CSarnovaApp app(host);
+
+    WhenVisible<CLoginDlg> login([](CLoginDlg* dlg) {
+        dlg->findChild<QComboBox*>(QStringLiteral("userName"))->setCurrentText(QStringLiteral("op"));
+        dlg->findChild<QComboBox*>(QStringLiteral("language"))->setCurrentIndex(1); // English
+        QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("password")), QStringLiteral("op_pw"));
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("login")), Qt::LeftButton);
+    });
+    // OK to the notice and to every box after it.
+    MessageBoxScript boxes({QMessageBox::Ok});
+    const std::uint16_t port = m_sim.Port();
+    WhenVisible<CConnectConfigDlg> connection([port](CConnectConfigDlg* dlg) {
+        GetCommunicateManager()->SetDevicePort(port);
+        // The stored link is a serial one; the operator switches to the network.
+        auto* network = dlg->findChild<QRadioButton*>(QStringLiteral("linkNetwork"));
+        QTest::mouseClick(network, Qt::LeftButton, {}, QPoint(4, network->height() / 2));
+        if (!network->isChecked()) {
+            dlg->reject(); // never a real serial port
+            return;
+        }
+        dlg->findChild<QLineEdit*>(QStringLiteral("deviceAddress"))->setText(QStringLiteral("127.0.0.1"));
+        QTimer::singleShot(0, dlg, [dlg] {
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+        });
+    });
+    bool loaded = false;
+    QTimer close;
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        if (!host.MainWindow() || !m_sim.WaitForRequests(1, 0ms)) {
+            return;
+        }
+        for (const SimRequest& r : m_sim.Requests()) {
+            loaded = loaded || r.code == "GYNC";
+        }
+        bool dialogsGone = true;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            dialogsGone = dialogsGone && !qobject_cast<QDialog*>(w);
+        }
+        if (loaded && dialogsGone) {
+            close.stop();
+            host.MainWindow()->close();
+        }
+    });
+    close.start(20);
+    bool hung = false;
+    QTimer::singleShot(kHangGuardMs, &host, [&] {
+        hung = true;
+        host.PostQuit();
+    });
+
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(hung);
+    EXPECT_EQ(connection.Count(), 1);
+    EXPECT_TRUE(loaded);
+    ASSERT_GE(boxes.Texts().size(), 2);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("Device unreachable")));
+    EXPECT_EQ(boxes.Texts()[1], QStringLiteral("Device connected, click OK to initialization"));
+    EXPECT_EQ(CSysConfManager().GetInt("DefaultAdddresss", "LastMode", -1), 0);
+    EXPECT_EQ(CSysConfManager().GetDefaultIP(), "127.0.0.1");
+}
+
+} // namespace
+} // namespace quorlen
