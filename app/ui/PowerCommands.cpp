@@ -2,6 +2,8 @@
 
 #include "app/ui/CommandRegistry.h"
 #include "app/ui/MainFrame.h"
+#include "devicecfg/ui/ConnectConfigDlg.h"
+#include "devicecfg/ui/LoopCOMDialog.h"
 #include "link/CommunicateManager.h"
 
 namespace quorlen {
@@ -40,6 +42,14 @@ void BindPowerCommands(CMainFrame& frame) {
     registry->Bind(kPowerOrderSettings, [commands] { commands->ShowSettings(); });
     registry->Bind(kPowerOn, [commands] { commands->GetOrder().Send(PowerOrderKind::On); });
     registry->Bind(kPowerOff, [commands] { commands->GetOrder().Send(PowerOrderKind::Off); });
+    // The connection dialog's loop-out button sets up the same port; looked up when pressed, so a
+    // dialog that outlives the window opens nothing.
+    CConnectConfigDlg::SetLoopSerialOpener([](QWidget* parent) {
+        if (CPowerCommands* power = GetPowerCommands()) {
+            CLoopCOMDialog dialog(power->GetContext(), parent);
+            dialog.exec();
+        }
+    });
 }
 
 CPowerCommands* GetPowerCommands() {

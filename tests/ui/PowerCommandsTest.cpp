@@ -16,6 +16,8 @@
 #include "app/ui/CommandRegistry.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PowerCommands.h"
+#include "devicecfg/ui/ConnectConfigDlg.h"
+#include "devicecfg/ui/LoopCOMDialog.h"
 #include "devicecfg/ui/OnOffScreenSet.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimOutputs.h"
@@ -161,6 +163,22 @@ TEST_F(PowerCommandsTest, PortThatCannotBeOpenedIsReported) {
     ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(kPowerOn));
     EXPECT_EQ(m_notifier->Texts(), Texts{"serial port open failure!"});
     EXPECT_TRUE(m_pauses.empty());
+}
+
+TEST_F(PowerCommandsTest, ConnectionDialogsLoopOutButtonOpensThePortSettings) {
+    tagUserData admin;
+    admin.id = 1;
+    admin.name = "Admin";
+    admin.level = kLevelAdministrator;
+    SetCurrentUser(admin);
+    CMainFrame frame;
+    CConnectConfigDlg dialog(&frame);
+    auto* button = dialog.findChild<QPushButton*>(QStringLiteral("loopSerialButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    test::WhenVisible<CLoopCOMDialog> close([](CLoopCOMDialog* loop) { loop->reject(); });
+    button->click();
+    EXPECT_EQ(close.Count(), 1);
 }
 
 } // namespace
