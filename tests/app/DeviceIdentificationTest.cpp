@@ -131,7 +131,7 @@ TEST_F(DeviceIdentificationTest, ServedDeviceClassesAreAccepted) {
     };
     for (const ServedCase& c : cases) {
         SCOPED_TRACE(c.type);
-        m_identity.Update([&](SimIdentity& d) { d.deviceType = c.type; });
+        m_identity.Edit([&](SimIdentity& d) { d.deviceType = c.type; });
         GetGlobalManager()->SetDeviceSubType(c.subTypeBefore);
         g_nViewModeLocked = 0;
         m_hooks.steps.clear();
@@ -157,7 +157,7 @@ TEST_F(DeviceIdentificationTest, ServedDeviceClassesAreAccepted) {
 }
 
 TEST_F(DeviceIdentificationTest, DeviceCodeNamesTheFolderInReplyOrder) {
-    m_identity.Update([](SimIdentity& d) { d.code = {10, -1, 0, 7}; });
+    m_identity.Edit([](SimIdentity& d) { d.code = {10, -1, 0, 7}; });
     EXPECT_EQ(IdentifyDevice(m_link, m_hooks), IdentifyOutcome::Identified);
     EXPECT_EQ(GetDeviceFolderName(), "10--1-0-7");
 }
@@ -207,7 +207,7 @@ TEST_F(DeviceIdentificationTest, RefusedDevicesCloseTheLinkAndKeepNoFolder) {
     int closed = 0;
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        m_identity.Update([&](SimIdentity& d) {
+        m_identity.Edit([&](SimIdentity& d) {
             d.model = c.model;
             d.deviceType = c.type;
             d.status = c.status;
@@ -241,7 +241,7 @@ TEST_F(DeviceIdentificationTest, RefusedDevicesCloseTheLinkAndKeepNoFolder) {
 }
 
 TEST_F(DeviceIdentificationTest, OverTemperatureTellsTwiceThenSendsTheClearFrame) {
-    m_identity.Update([](SimIdentity& d) { d.status = 256; });
+    m_identity.Edit([](SimIdentity& d) { d.status = 256; });
     EXPECT_EQ(IdentifyDevice(m_link, m_hooks), IdentifyOutcome::OverTemperature);
 
     const auto messages = m_notifier->Messages();

@@ -215,7 +215,7 @@ TEST_F(SarnovaAppTest, NoNetworkModeMeansNoConnectionAndTheNotice) {
 }
 
 TEST_F(SarnovaAppTest, RefusedDeviceAtStartupClosesTheLinkAndShowsTheNotice) {
-    m_identity.Update([](SimIdentity& d) { d.status = 256; });
+    m_identity.Edit([](SimIdentity& d) { d.status = 256; });
     EXPECT_EQ(run(), 0);
 
     EXPECT_EQ(m_host.steps, (Steps{"crash handler", "login 0", "application name", "main window",

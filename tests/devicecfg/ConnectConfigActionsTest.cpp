@@ -152,8 +152,8 @@ TEST_F(ConnectConfigActionsTest, ARefusedDeviceIsToldAndLeavesNoLinkNorSettings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_identity.Update([](SimIdentity& d) { d = SimIdentity{}; });
-        m_identity.Update(c.device);
+        m_identity.Edit([](SimIdentity& d) { d = SimIdentity{}; });
+        m_identity.Edit(c.device);
         m_notifier->Clear();
         m_sim.ClearRequests();
         EXPECT_FALSE(m_actions.ConnectLink(tcpChoice(), m_hooks));
@@ -214,7 +214,7 @@ TEST_F(ConnectConfigActionsTest, UdpConnectionRunsItsRequestsOverDatagrams) {
 }
 
 TEST_F(ConnectConfigActionsTest, DisconnectingTellsAndResetsTheScreenMode) {
-    m_identity.Update([](SimIdentity& d) { d.deviceType = 0xC1000000u; });
+    m_identity.Edit([](SimIdentity& d) { d.deviceType = 0xC1000000u; });
     ASSERT_TRUE(m_actions.ConnectLink(tcpChoice(), m_hooks));
     EXPECT_EQ(GetGlobalManager()->GetDeviceSubType(), 1);
     m_notifier->Clear();
@@ -281,7 +281,7 @@ TEST_F(ConnectConfigActionsTest, WritingNetworkSettingsSendsOnlyValidInputs) {
     EXPECT_EQ(m_actions.WriteDeviceNetwork({"127.0.0.8", "255.255.0.0", "127.0.0.1", "0a-0b-0c-0d-0e-0f"}),
               NetworkInputField::None);
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Setting success, reboot device to take effect"});
-    EXPECT_EQ(m_identity.Snapshot().network, (std::array<std::int32_t, 18>{127, 0, 0, 8, 255, 255, 0, 0, 127,
+    EXPECT_EQ(m_identity.Get().network, (std::array<std::int32_t, 18>{127, 0, 0, 8, 255, 255, 0, 0, 127,
                                                                            0, 0, 1, 10, 11, 12, 13, 14, 15}));
     EXPECT_TRUE(m_link.IsConnected());
 
@@ -295,7 +295,7 @@ TEST_F(ConnectConfigActionsTest, BaudChangeOverTheLinkIsStored) {
     ASSERT_EQ(m_link.Connect("127.0.0.1", 0), 1);
     EXPECT_EQ(m_actions.ReadDeviceBaudIndex(), 3); // the simulator starts at code 4
     EXPECT_EQ(m_actions.ApplyBaudRate(2, ""), 9600);
-    EXPECT_EQ(m_identity.Snapshot().baud, 3);
+    EXPECT_EQ(m_identity.Get().baud, 3);
     EXPECT_EQ(setting("LastComRate", "LastComRate"), "9600");
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Baud rate modification success"});
     EXPECT_EQ(m_notifier->Messages()[0].caption, "Baud rate modification success");
@@ -339,7 +339,7 @@ protected:
 
 TEST_F(ConnectConfigSerialTest, WithoutALinkTheRateIsSetOnTheSerialPort) {
     EXPECT_EQ(m_actions.ApplyBaudRate(5, m_portName), 57600);
-    EXPECT_EQ(m_identity.Snapshot().baud, 6);
+    EXPECT_EQ(m_identity.Get().baud, 6);
     EXPECT_EQ(setting("LastComRate", "LastComRate"), "57600");
     EXPECT_EQ(scomCount(), 1);
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Baud rate modification success"});

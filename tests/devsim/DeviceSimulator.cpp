@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "SimFrameReader.h"
+#include "SimWorker.h"
 
 namespace quorlen {
 
@@ -37,9 +38,8 @@ struct DeviceSimulator::Impl {
         std::array<char, kReadChunk> buffer{};
     };
 
-    asio::io_context io;
-    asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
-    std::thread thread;
+    SimWorker worker; // first: the sockets below go before its thread does
+    asio::io_context& io = worker.io;
 
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unique_ptr<udp::socket> udpSocket;
@@ -62,14 +62,6 @@ struct DeviceSimulator::Impl {
     int closedConnections = 0;
     std::uint16_t port = 0;
     std::uint16_t foreignPort = 0;
-
-    // Runs a task on the worker thread and waits for it.
-    template <typename F> auto OnWorker(F task) -> decltype(task()) {
-        std::packaged_task<decltype(task())()> job(std::move(task));
-        auto result = job.get_future();
-        asio::post(io, [&job] { job(); });
-        return result.get();
-    }
 
     void Record(std::string_view bytes) {
         std::lock_guard lock(mutex);
@@ -216,22 +208,19 @@ struct DeviceSimulator::Impl {
     }
 };
 
-DeviceSimulator::DeviceSimulator() : m_impl(std::make_unique<Impl>()) {
-    m_impl->thread = std::thread([impl = m_impl.get()] { impl->io.run(); });
-}
+DeviceSimulator::DeviceSimulator() : m_impl(std::make_unique<Impl>()) {}
 
 DeviceSimulator::~DeviceSimulator() {
     Stop();
 }
 
 bool DeviceSimulator::StartNetwork(const std::string& address, std::uint16_t port) {
-    boost::system::error_code ec;
-    const auto ip = asio::ip::make_address_v4(address, ec);
-    if (ec || !ip.is_loopback() || !m_impl->thread.joinable()) {
+    const auto ip = SimLoopbackAddress(address);
+    if (!ip || !m_impl->worker.Running()) {
         return false;
     }
     Impl& s = *m_impl;
-    return s.OnWorker([&s, ip, port]() -> bool {
+    return s.worker.Run([&s, ip = *ip, port]() -> bool {
         for (int attempt = 0; attempt < 20; ++attempt) {
             boost::system::error_code e;
             auto acceptor = std::make_unique<tcp::acceptor>(s.io);
@@ -282,11 +271,11 @@ std::uint16_t DeviceSimulator::ForeignPort() const {
 }
 
 std::string DeviceSimulator::StartSerial() {
-    if (!m_impl->thread.joinable()) {
+    if (!m_impl->worker.Running()) {
         return {};
     }
     Impl& s = *m_impl;
-    return s.OnWorker([&s]() -> std::string {
+    return s.worker.Run([&s]() -> std::string {
         int masterFd = -1;
         int slaveFd = -1;
         char name[256] = {};
@@ -307,15 +296,7 @@ std::string DeviceSimulator::StartSerial() {
 
 void DeviceSimulator::Stop() {
     Impl& s = *m_impl;
-    if (!s.thread.joinable()) {
-        return;
-    }
-    s.OnWorker([&s] {
-        s.CloseAll();
-        s.work.reset();
-        s.io.stop();
-    });
-    s.thread.join();
+    s.worker.Stop([&s] { s.CloseAll(); });
 }
 
 void DeviceSimulator::On(const std::string& code, const std::string& replyTemplate) {

@@ -238,7 +238,7 @@ void SimChassis::BuildIdentity() {
     const int outputCards = CeilDiv(m_config.outputSlots, 4);
     // System card, input cards, output cards, a preview card, a 3D-sync card and an auxiliary card.
     const int cards = 1 + inputCards + outputCards + 3;
-    m_identity.Update([&](SimIdentity& d) {
+    m_identity.Edit([&](SimIdentity& d) {
         d.columns = kCardsPerRow;
         d.rows = CeilDiv(cards, kCardsPerRow);
         d.functions = {{769, 1}, {771, 1}, {784, 1}};
@@ -257,7 +257,7 @@ void SimChassis::BuildIdentity() {
 }
 
 void SimChassis::BuildOverlaysAndScenes() {
-    m_overlays.Update([](SimOverlays& d) {
+    m_overlays.Edit([](SimOverlays& d) {
         d.subtitleCount = {2, 1, 0, 0, 0, 0};
         d.background = {1, 0, 2, 0, 0, 0};
         d.logos["1X"].block = {1, 80, -1, 10, 20, 128, 64};
@@ -283,7 +283,7 @@ void SimChassis::InstallMergedHandlers() {
         } else if (*function == 256) {
             answer = m_scenes->Chunked() ? 2 : 1;
         } else {
-            const SimIdentity d = m_identity.Snapshot();
+            const SimIdentity d = m_identity.Get();
             const auto it = d.functions.find(*function);
             answer = it != d.functions.end() ? it->second : d.otherFunctions;
         }

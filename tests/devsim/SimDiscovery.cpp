@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "SimWorker.h"
+
 namespace quorlen {
 
 namespace asio = boost::asio;
@@ -20,9 +22,8 @@ struct SimDiscovery::Impl {
         std::string from;
     };
 
-    asio::io_context io;
-    asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
-    std::thread thread;
+    SimWorker worker; // first: the sockets below go before its thread does
+    asio::io_context& io = worker.io;
     std::unique_ptr<udp::socket> socket;
     udp::endpoint sender;
     std::array<char, 65536> buffer{};
@@ -30,13 +31,6 @@ struct SimDiscovery::Impl {
     mutable std::mutex mutex;
     std::vector<Answer> answers;
     std::vector<Datagram> received;
-
-    template <typename F> auto OnWorker(F task) -> decltype(task()) {
-        std::packaged_task<decltype(task())()> job(std::move(task));
-        auto result = job.get_future();
-        asio::post(io, [&job] { job(); });
-        return result.get();
-    }
 
     void Send(const Answer& answer, const udp::endpoint& to) {
         boost::system::error_code ec;
@@ -81,22 +75,19 @@ struct SimDiscovery::Impl {
     }
 };
 
-SimDiscovery::SimDiscovery() : m_impl(std::make_unique<Impl>()) {
-    m_impl->thread = std::thread([impl = m_impl.get()] { impl->io.run(); });
-}
+SimDiscovery::SimDiscovery() : m_impl(std::make_unique<Impl>()) {}
 
 SimDiscovery::~SimDiscovery() {
     Stop();
 }
 
 bool SimDiscovery::Start(const std::string& address, std::uint16_t port) {
-    boost::system::error_code ec;
-    const auto ip = asio::ip::make_address_v4(address, ec);
-    if (ec || !ip.is_loopback() || !m_impl->thread.joinable()) {
+    const auto ip = SimLoopbackAddress(address);
+    if (!ip || !m_impl->worker.Running()) {
         return false;
     }
     Impl& s = *m_impl;
-    return s.OnWorker([&s, ip, port]() -> bool {
+    return s.worker.Run([&s, ip = *ip, port]() -> bool {
         boost::system::error_code e;
         auto socket = std::make_unique<udp::socket>(s.io);
         socket->open(udp::v4(), e);
@@ -112,18 +103,12 @@ bool SimDiscovery::Start(const std::string& address, std::uint16_t port) {
 
 void SimDiscovery::Stop() {
     Impl& s = *m_impl;
-    if (!s.thread.joinable()) {
-        return;
-    }
-    s.OnWorker([&s] {
+    s.worker.Stop([&s] {
         boost::system::error_code ignored;
         if (s.socket) {
             s.socket->close(ignored);
         }
-        s.work.reset();
-        s.io.stop();
     });
-    s.thread.join();
 }
 
 void SimDiscovery::AddAnswer(const std::string& text, const std::string& fromAddress) {

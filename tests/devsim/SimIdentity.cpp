@@ -17,7 +17,7 @@ using simans::Join;
 void OnValues(DeviceSimulator& sim, SimIdentityState& state, const std::string& code,
               std::function<std::string(const SimIdentity&, const SimRequest&)> values) {
     sim.On(code, [&state, values](const SimRequest& r) -> std::optional<std::string> {
-        return Answer(r, values(state.Snapshot(), r));
+        return Answer(r, values(state.Get(), r));
     });
 }
 
@@ -60,7 +60,7 @@ void InstallIdentityHandlers(DeviceSimulator& sim, SimIdentityState& state) {
     });
 
     sim.On("RSMG", [&state](const SimRequest& r) -> std::optional<std::string> {
-        const SimIdentity d = state.Snapshot();
+        const SimIdentity d = state.Get();
         const auto slot = r.args.size() == 1 ? IntArg(r.args[0]) : std::nullopt;
         if (!slot || *slot < 1 || *slot > d.rows * d.columns) {
             return Answer(r, "RTER,1");
@@ -70,7 +70,7 @@ void InstallIdentityHandlers(DeviceSimulator& sim, SimIdentityState& state) {
         return Answer(r, Join(std::array<std::int32_t, 4>{*slot, c.kind, c.info, c.picture}));
     });
     sim.On("RRPE", [&state](const SimRequest& r) -> std::optional<std::string> {
-        const SimIdentity d = state.Snapshot();
+        const SimIdentity d = state.Get();
         const auto wall = r.args.size() == 1 ? IntArg(r.args[0]) : std::nullopt;
         if (!wall || *wall < 1 || *wall > 6) {
             return Answer(r, "RTER,1");
@@ -89,7 +89,7 @@ void InstallIdentityHandlers(DeviceSimulator& sim, SimIdentityState& state) {
             }
             network[i] = *v;
         }
-        state.Update([&](SimIdentity& d) { d.network = network; });
+        state.Edit([&](SimIdentity& d) { d.network = network; });
         return Answer(r, "RTOK");
     });
     sim.On("SCOM", [&state](const SimRequest& r) -> std::optional<std::string> {
@@ -97,7 +97,7 @@ void InstallIdentityHandlers(DeviceSimulator& sim, SimIdentityState& state) {
         if (!baud) {
             return Answer(r, "RTER,1");
         }
-        state.Update([&](SimIdentity& d) { d.baud = *baud; });
+        state.Edit([&](SimIdentity& d) { d.baud = *baud; });
         return Answer(r, "RTOK");
     });
 }

@@ -5,16 +5,15 @@
 //
 //   SimIdentityState identity;
 //   InstallIdentityHandlers(sim, identity);
-//   identity.Update([](SimIdentity& d) { d.rows = 2; d.columns = 10; });
+//   identity.Edit([](SimIdentity& d) { d.rows = 2; d.columns = 10; });
 #include <array>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 
-namespace quorlen {
+#include "SimState.h"
 
-class DeviceSimulator;
+namespace quorlen {
 
 struct SimCard {
     std::int32_t kind = 0; // 1–6, 255; 0 for an empty slot
@@ -49,21 +48,7 @@ struct SimIdentity {
 };
 
 // Shared between the test and the simulator's thread.
-class SimIdentityState {
-public:
-    template <typename F> void Update(F&& change) {
-        std::lock_guard lock(m_mutex);
-        change(m_data);
-    }
-    SimIdentity Snapshot() const {
-        std::lock_guard lock(m_mutex);
-        return m_data;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    SimIdentity m_data;
-};
+using SimIdentityState = SimState<SimIdentity>;
 
 void InstallIdentityHandlers(DeviceSimulator& sim, SimIdentityState& state);
 

@@ -11,14 +11,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace quorlen {
+#include "SimState.h"
 
-class DeviceSimulator;
+namespace quorlen {
 
 struct SimInputPort {
     std::int32_t type = 6; // GCTP
@@ -56,18 +55,7 @@ struct SimInputState {
     SimInputState();
 };
 
-class SimInputs {
-public:
-    // Runs `f` on the state under the lock the handlers take.
-    template <typename F> auto With(F&& f) {
-        std::lock_guard lock(m_mutex);
-        return f(m_state);
-    }
-
-private:
-    std::mutex m_mutex;
-    SimInputState m_state;
-};
+using SimInputs = SimState<SimInputState>;
 
 // Answers the input port commands (GCTP, GPM3, WPM3, GPMD, SPMD, GOFN, GRTS, RPM3, GETR, GCMG, RPM1,
 // WPM1, RST1, ATO1, RPM2, WPM2, RST2, RPHS, WPHS, RICS, WICS, RCUT, WCUT, RINT, WINT, WEDI, RIIP, WIIP,

@@ -125,7 +125,7 @@ void OnGroupSet(DeviceSimulator& sim, SimOverlayState& state, const std::string&
             return Answer(r, "RTER,1");
         }
         bool accepted = false;
-        state.Update([&](SimOverlays& d) {
+        state.Edit([&](SimOverlays& d) {
             accepted = change(d.groups[ref->wall][ref->group], *values);
             if (accepted && raisesCount) {
                 d.subtitleCount[ref->wall] = std::max(d.subtitleCount[ref->wall], ref->group + 1);
@@ -143,7 +143,7 @@ void OnLogoSet(DeviceSimulator& sim, SimOverlayState& state, const std::string& 
         if (r.prefix.empty() || !values || values->size() != count) {
             return Answer(r, "RTER,1");
         }
-        state.Update([&](SimOverlays& d) {
+        state.Edit([&](SimOverlays& d) {
             for (std::size_t i = 0; i < count; ++i) {
                 d.logos[r.prefix].block[first + i] = (*values)[i];
             }
@@ -160,7 +160,7 @@ void OnWallValue(DeviceSimulator& sim, SimOverlayState& state, const std::string
         if (!wall || *wall < 1 || *wall > 6) {
             return Answer(r, "RTER,1");
         }
-        return Answer(r, std::to_string(*wall) + "," + std::to_string(value(state.Snapshot(), *wall - 1)));
+        return Answer(r, std::to_string(*wall) + "," + std::to_string(value(state.Get(), *wall - 1)));
     });
 }
 
@@ -215,7 +215,7 @@ void InstallSubtitleHandlers(DeviceSimulator& sim, SimOverlayState& state) {
         if (!ref) {
             return Answer(r, "RTER,1");
         }
-        const SimSubtitleGroup g = state.Snapshot().groups[ref->wall][ref->group];
+        const SimSubtitleGroup g = state.Get().groups[ref->wall][ref->group];
         const std::array<std::int32_t, 12> wire = {
             g.show,  g.transparency1, g.transparency2, g.backTransparent, g.x,    g.y,
             g.width, g.height,        g.backColour,    g.textColour,      g.mode, g.speed};
@@ -228,8 +228,7 @@ void InstallSubtitleHandlers(DeviceSimulator& sim, SimOverlayState& state) {
             return Answer(r, "RTER,1");
         }
         bool placed = false;
-        state.Update(
-            [&](SimOverlays& d) { placed = Place(d.groups[ref->wall][ref->group].picture, *chunk); });
+        state.Edit([&](SimOverlays& d) { placed = Place(d.groups[ref->wall][ref->group].picture, *chunk); });
         return Answer(r, placed ? "RTOK" : "RTER,3");
     });
 }
@@ -243,7 +242,7 @@ void InstallLogoHandlers(DeviceSimulator& sim, SimOverlayState& state) {
         if (r.prefix.empty()) {
             return Answer(r, "RTER,1");
         }
-        const auto logos = state.Snapshot().logos;
+        const auto logos = state.Get().logos;
         const auto logo = logos.find(r.prefix);
         return Answer(r, Join(logo != logos.end() ? logo->second.block : SimLogo{}.block));
     });
@@ -253,7 +252,7 @@ void InstallLogoHandlers(DeviceSimulator& sim, SimOverlayState& state) {
             return Answer(r, "RTER,1");
         }
         bool placed = false;
-        state.Update([&](SimOverlays& d) { placed = Place(d.logos[r.prefix].picture, *chunk); });
+        state.Edit([&](SimOverlays& d) { placed = Place(d.logos[r.prefix].picture, *chunk); });
         return Answer(r, placed ? "RTOK" : "RTER,3");
     });
 }
@@ -264,7 +263,7 @@ void InstallSegmentHandlers(DeviceSimulator& sim, SimOverlayState& state) {
         if (!wall) {
             return Answer(r, "RTER,1");
         }
-        return Answer(r, r.args[0] + "," + std::to_string(state.Snapshot().segmentWalls[*wall].count));
+        return Answer(r, r.args[0] + "," + std::to_string(state.Get().segmentWalls[*wall].count));
     });
     sim.On("STLQ", [&state](const SimRequest& r) -> std::optional<std::string> {
         const auto wall = r.args.size() == 2 ? ParseSegmentWall(r.args[0]) : std::nullopt;
@@ -272,7 +271,7 @@ void InstallSegmentHandlers(DeviceSimulator& sim, SimOverlayState& state) {
         if (!wall || !count || *count < 0) {
             return Answer(r, "RTER,1");
         }
-        state.Update([&](SimOverlays& d) { d.segmentWalls[*wall].count = *count; });
+        state.Edit([&](SimOverlays& d) { d.segmentWalls[*wall].count = *count; });
         return Answer(r, "RTOK");
     });
     sim.On("GTLL", [&state](const SimRequest& r) -> std::optional<std::string> {
@@ -281,7 +280,7 @@ void InstallSegmentHandlers(DeviceSimulator& sim, SimOverlayState& state) {
         if (!wall || !number) {
             return Answer(r, "RTER,1");
         }
-        const SimSegmentWall w = state.Snapshot().segmentWalls[*wall];
+        const SimSegmentWall w = state.Get().segmentWalls[*wall];
         if (*number < 1 || *number > w.count) {
             return Answer(r, "RTNS");
         }
@@ -295,7 +294,7 @@ void InstallSegmentHandlers(DeviceSimulator& sim, SimOverlayState& state) {
             return Answer(r, "RTER,1");
         }
         bool stored = false;
-        state.Update([&](SimOverlays& d) {
+        state.Edit([&](SimOverlays& d) {
             SimSegmentWall& w = d.segmentWalls[*wall];
             const std::int32_t number = (*values)[0];
             if (number >= 1 && number <= w.count) {
@@ -312,14 +311,14 @@ void InstallSegmentHandlers(DeviceSimulator& sim, SimOverlayState& state) {
         if (!wall) {
             return Answer(r, "RTER,1");
         }
-        return Answer(r, r.args[0] + (state.Snapshot().segmentWalls[*wall].multi ? ",1" : ",0"));
+        return Answer(r, r.args[0] + (state.Get().segmentWalls[*wall].multi ? ",1" : ",0"));
     });
     sim.On("STLG", [&state](const SimRequest& r) -> std::optional<std::string> {
         const auto wall = r.args.size() == 2 ? ParseSegmentWall(r.args[0]) : std::nullopt;
         if (!wall || (r.args[1] != "0" && r.args[1] != "1")) {
             return Answer(r, "RTER,1");
         }
-        state.Update([&](SimOverlays& d) { d.segmentWalls[*wall].multi = r.args[1] == "1"; });
+        state.Edit([&](SimOverlays& d) { d.segmentWalls[*wall].multi = r.args[1] == "1"; });
         return Answer(r, "RTOK");
     });
 }

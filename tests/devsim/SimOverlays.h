@@ -7,17 +7,16 @@
 //   SimOverlayState overlays;
 //   InstallOverlayHandlers(sim, overlays);
 //   ... upload ...
-//   overlays.Snapshot().groups[0][1].picture   // the bytes of group 2 on wall A, reassembled
+//   overlays.Get().groups[0][1].picture   // the bytes of group 2 on wall A, reassembled
 #include <array>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
-namespace quorlen {
+#include "SimState.h"
 
-class DeviceSimulator;
+namespace quorlen {
 
 struct SimSubtitleGroup {
     std::int32_t show = 0;
@@ -58,21 +57,7 @@ struct SimOverlays {
 };
 
 // Shared between the test and the simulator's thread.
-class SimOverlayState {
-public:
-    template <typename F> void Update(F&& change) {
-        std::lock_guard lock(m_mutex);
-        change(m_data);
-    }
-    SimOverlays Snapshot() const {
-        std::lock_guard lock(m_mutex);
-        return m_data;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    SimOverlays m_data;
-};
+using SimOverlayState = SimState<SimOverlays>;
 
 void InstallOverlayHandlers(DeviceSimulator& sim, SimOverlayState& state);
 

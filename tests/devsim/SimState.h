@@ -20,6 +20,11 @@ public:
         std::lock_guard lock(m_mutex);
         change(m_data);
     }
+    // Runs `f` on the state under the lock the handlers take, and returns what it returns.
+    template <typename F> auto With(F&& f) {
+        std::lock_guard lock(m_mutex);
+        return f(m_data);
+    }
 
 private:
     mutable std::mutex m_mutex;

@@ -9,14 +9,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace quorlen {
+#include "SimState.h"
 
-class DeviceSimulator;
+namespace quorlen {
 
 struct SimScreen {
     std::int32_t output = 0;
@@ -51,18 +50,7 @@ struct SimWallState {
     SimWallState();
 };
 
-class SimWalls {
-public:
-    // Runs `f` on the state under the lock the handlers take.
-    template <typename F> auto With(F&& f) {
-        std::lock_guard lock(m_mutex);
-        return f(m_state);
-    }
-
-private:
-    std::mutex m_mutex;
-    SimWallState m_state;
-};
+using SimWalls = SimState<SimWallState>;
 
 // Answers RCN1-6, WCN1-6, GOPS, SOPS, GACT, SACT, WLGN, GYNC, SYNC, RRTN and WRTN from `walls`. Requests
 // that the device would not take (wrong value count, unknown wall, a value it cannot read) are refused.

@@ -26,7 +26,7 @@ protected:
         m_sim.SetGreeting("");
         InstallIdentityHandlers(m_sim, m_identity);
         m_sim.On("GYNC", "<GYNC,0,5>");
-        m_identity.Update([](SimIdentity& d) {
+        m_identity.Edit([](SimIdentity& d) {
             d.functions = {{784, 1}, {769, 2}, {771, 0}};
             d.rows = 2;
             d.columns = 3;
@@ -191,7 +191,7 @@ TEST_F(IdentityLinkTest, SilenceEndsTheLinkAndLaterCommandsFailWithoutTraffic) {
 TEST_F(IdentityLinkTest, NetworkSettingsNeedExactlyEighteenValues) {
     Network network{};
     ASSERT_EQ(m_link.CmdRNET(kUnitDevice, kPrefixNone, network), 0);
-    EXPECT_EQ(network, m_identity.Snapshot().network);
+    EXPECT_EQ(network, m_identity.Get().network);
 
     const Network wanted = {192, 168, 1, 200, 255, 255, 255, 0, 192, 168, 1, 1, 0, 17, 34, 51, 68, 85};
     m_sim.ClearRequests();
@@ -277,7 +277,7 @@ TEST_F(IdentityLinkTest, RepliesCutShortAreFailuresNotZeros) {
 }
 
 TEST_F(IdentityLinkTest, ChassisRowsAndColumnsKeepTheirPlaceInBothForms) {
-    m_identity.Update([](SimIdentity& d) {
+    m_identity.Edit([](SimIdentity& d) {
         d.chassis = 120;
         d.rows = 2;
         d.columns = 10;

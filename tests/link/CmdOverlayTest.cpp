@@ -185,7 +185,7 @@ TEST_F(OverlayLinkTest, EachCommandsFrameAndResultPerDeviceAnswer) {
         EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
     }
     // The sets reached the device's state.
-    const SimOverlays d = m_overlays.Snapshot();
+    const SimOverlays d = m_overlays.Get();
     EXPECT_EQ(d.groups[2][2].show, 1);
     EXPECT_EQ(d.groups[1][1].x, 100);
     EXPECT_EQ(d.groups[0][0].speed, 5);
@@ -221,7 +221,7 @@ TEST_F(OverlayLinkTest, SilenceEndsTheLinkAndLaterCommandsFailWithoutTraffic) {
 }
 
 TEST_F(OverlayLinkTest, ReadsFillTheirOutputsOnlyFromCompleteReplies) {
-    m_overlays.Update([](SimOverlays& d) {
+    m_overlays.Edit([](SimOverlays& d) {
         d.subtitleCount[1] = 4;
         d.background[5] = 2;
         d.groups[2][1] = {1, 0, 2, -1, 100, 50, 800, 64, 255, 16777215, 3, 5, {}, {}, {}};
@@ -277,7 +277,7 @@ TEST_F(OverlayLinkTest, QueuedCommandsAnswerAtOnceAndLeaveInOrder) {
                                         "<STLC,2A,255,16777215>"}));
     EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
     SettleQueuedFrames();
-    const SimOverlays d = m_overlays.Snapshot();
+    const SimOverlays d = m_overlays.Get();
     EXPECT_EQ(d.groups[0][1].textColour, 16777215);
     EXPECT_EQ(d.subtitleCount[0], 2);
     EXPECT_EQ(d.subtitleCount[2], 1);
@@ -293,7 +293,7 @@ TEST_F(OverlayLinkTest, SubtitleUploadsArriveWhole) {
         EXPECT_EQ(RequestFrames(m_sim), ChunkFrames("<WTLD,2A,", picture, c.chunks));
         SettleQueuedFrames();
         if (c.size > 0) {
-            EXPECT_EQ(m_overlays.Snapshot().groups[0][1].picture, Text(picture));
+            EXPECT_EQ(m_overlays.Get().groups[0][1].picture, Text(picture));
         }
     }
 }
@@ -306,7 +306,7 @@ TEST_F(OverlayLinkTest, LogoUploadsArriveWhole) {
         EXPECT_EQ(Link().CmdWLGD(0x00010005, kPrefixInput, picture), 0);
         EXPECT_EQ(RequestFrames(m_sim), ChunkFrames("<5.1X,WLGD,", picture, c.chunks));
         if (c.size > 0) {
-            EXPECT_EQ(m_overlays.Snapshot().logos.at("5.1X").picture, Text(picture));
+            EXPECT_EQ(m_overlays.Get().logos.at("5.1X").picture, Text(picture));
         }
     }
 }
@@ -387,7 +387,7 @@ TEST_F(SerialOverlayTest, UploadFramesAreExchangedOneByOne) {
     const Bytes picture = Picture(1000);
     EXPECT_EQ(m_link.CmdWTLD(kUnitDevice, kPrefixNone, 3, 0, picture), 0);
     EXPECT_EQ(RequestFrames(m_sim), ChunkFrames("<WTLD,1D,", picture, kUploadCases.back().chunks));
-    EXPECT_EQ(m_overlays.Snapshot().groups[3][0].picture, Text(picture));
+    EXPECT_EQ(m_overlays.Get().groups[3][0].picture, Text(picture));
     for (const SimRequest& r : m_sim.Requests()) {
         EXPECT_EQ(r.via, SimRequest::Via::Serial);
     }
@@ -401,7 +401,7 @@ TEST_F(SerialOverlayTest, UploadFramesAreExchangedOneByOne) {
     m_sim.ClearRequests();
     EXPECT_EQ(m_link.CmdWLGD(7, kPrefixInput, Picture(385)), 0);
     EXPECT_EQ(RequestFrames(m_sim), ChunkFrames("<7X,WLGD,", Picture(385), {{1, 384}, {385, 1}}));
-    EXPECT_EQ(m_overlays.Snapshot().logos.at("7X").picture, Text(Picture(385)));
+    EXPECT_EQ(m_overlays.Get().logos.at("7X").picture, Text(Picture(385)));
 }
 
 } // namespace

@@ -192,7 +192,7 @@ TEST_F(TypedColourTest, SegmentCommandsFramesAndResults) {
         EXPECT_EQ(c.call(), c.result) << c.frame;
         EXPECT_EQ(Frames(), std::vector<std::string>{c.frame});
     }
-    EXPECT_EQ(m_overlays.Snapshot().segmentWalls[1].count, 3);
+    EXPECT_EQ(m_overlays.Get().segmentWalls[1].count, 3);
 }
 
 TEST_F(TypedColourTest, SegmentRepliesOfTheWrongShapeGiveNothing) {

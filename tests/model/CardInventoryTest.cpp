@@ -51,7 +51,7 @@ TEST(CardInventory, SlotTypesSelectTheirList) {
 }
 
 TEST_F(ChassisTest, InventoryAsksEverySlotInOrderAndSortsEachListByCardInfo) {
-    m_identity.Update([](SimIdentity& d) {
+    m_identity.Edit([](SimIdentity& d) {
         d.rows = 2;
         d.columns = 10;
         d.slots = {{1, {3, 0x5802, 0}},  {3, {1, 0x7002, 0}},  {7, {1, 0x7001, 0}},  {8, {2, 0x7211, 0}},
@@ -88,7 +88,7 @@ TEST_F(ChassisTest, InventoryAsksEverySlotInOrderAndSortsEachListByCardInfo) {
 }
 
 TEST_F(ChassisTest, InventoryStopsAtTheFirstSlotThatCannotBeRead) {
-    m_identity.Update([](SimIdentity& d) {
+    m_identity.Edit([](SimIdentity& d) {
         d.rows = 1;
         d.columns = 8;
     });
@@ -111,12 +111,12 @@ TEST_F(ChassisTest, InventoryStopsAtTheFirstSlotThatCannotBeRead) {
 
 TEST_F(ChassisTest, InventoryOfAChassisWithoutSlotsIsEmpty) {
     CCtrlCard cards;
-    m_identity.Update([](SimIdentity& d) { d.slots = {{1, {1, 0x7001, 0}}}; });
+    m_identity.Edit([](SimIdentity& d) { d.slots = {{1, {1, 0x7001, 0}}}; });
     ASSERT_EQ(cards.Refresh(), 1);
     ASSERT_EQ(cards.GetInputCardCount(), 1);
 
     for (const auto& [rows, columns] : {std::pair{0, 3}, std::pair{2, 0}, std::pair{-1, 4}}) {
-        m_identity.Update([rows = rows, columns = columns](SimIdentity& d) {
+        m_identity.Edit([rows = rows, columns = columns](SimIdentity& d) {
             d.rows = rows;
             d.columns = columns;
         });
@@ -130,7 +130,7 @@ TEST_F(ChassisTest, InventoryOfAChassisWithoutSlotsIsEmpty) {
 }
 
 TEST_F(ChassisTest, WallSyncStatusPerWall) {
-    m_identity.Update([](SimIdentity& d) {
+    m_identity.Edit([](SimIdentity& d) {
         d.functions[784] = 1;
         d.wallSync = {4, 1, 0, 5, 0, 2};
     });
@@ -149,7 +149,7 @@ TEST_F(ChassisTest, WallSyncStatusPerWall) {
     EXPECT_EQ(status.GetStatus(-1), 0);
 
     // A device without the function: nothing per wall.
-    m_identity.Update([](SimIdentity& d) { d.functions[784] = 2; });
+    m_identity.Edit([](SimIdentity& d) { d.functions[784] = 2; });
     m_sim.ClearRequests();
     status.Refresh();
     EXPECT_EQ(status.IsSupported(), 0);
@@ -209,7 +209,7 @@ TEST(ChassisPictures, BoardTypeNames) {
 }
 
 TEST_F(ChassisTest, PanelOfAVerticalChassis) {
-    m_identity.Update([](SimIdentity& d) {
+    m_identity.Edit([](SimIdentity& d) {
         d.chassis = 120;
         d.rows = 2;
         d.columns = 3;
@@ -238,7 +238,7 @@ TEST_F(ChassisTest, PanelOfAVerticalChassis) {
 
 // Rows are reply value 1 and columns value 2: a 1 x 4 chassis is one row of four slots.
 TEST_F(ChassisTest, PanelRowsAndColumnsComeFromTheirOwnReplyValues) {
-    m_identity.Update([](SimIdentity& d) {
+    m_identity.Edit([](SimIdentity& d) {
         d.chassis = 20;
         d.rows = 1;
         d.columns = 4;
@@ -253,7 +253,7 @@ TEST_F(ChassisTest, PanelRowsAndColumnsComeFromTheirOwnReplyValues) {
 }
 
 TEST_F(ChassisTest, PanelStopsAtAFailedSlotAndKeepsWhatWasRead) {
-    m_identity.Update([](SimIdentity& d) {
+    m_identity.Edit([](SimIdentity& d) {
         d.rows = 2;
         d.columns = 4;
     });
@@ -273,7 +273,7 @@ TEST_F(ChassisTest, PanelStopsAtAFailedSlotAndKeepsWhatWasRead) {
 }
 
 TEST_F(ChassisTest, PanelWithoutSlotsOrChassisReply) {
-    m_identity.Update([](SimIdentity& d) {
+    m_identity.Edit([](SimIdentity& d) {
         d.chassis = 30;
         d.rows = 2;
         d.columns = 0;

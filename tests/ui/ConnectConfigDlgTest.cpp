@@ -193,7 +193,7 @@ TEST_F(ConnectConfigDlgTest, ConnectsOverTcpAndEndsWithTheDeviceIdentified) {
 }
 
 TEST_F(ConnectConfigDlgTest, ARefusedDeviceIsToldTheLinkClosedAndTheDialogStays) {
-    m_identity.Update([](SimIdentity& d) { d.model = 1407; });
+    m_identity.Edit([](SimIdentity& d) { d.model = 1407; });
     CMainFrame frame;
     CConnectConfigDlg dialog(&frame);
     dialog.show();
@@ -211,7 +211,7 @@ TEST_F(ConnectConfigDlgTest, ARefusedDeviceIsToldTheLinkClosedAndTheDialogStays)
     EXPECT_EQ(setting("TCPorUDP", "TCPorUDP"), "<missing>");
 
     // Once the device is one the program serves, the same dialog connects and says so in the frame.
-    m_identity.Update([](SimIdentity& d) { d.model = 1408; });
+    m_identity.Edit([](SimIdentity& d) { d.model = 1408; });
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(child<QLabel>(&frame, "statusLabel1")->text(), QStringLiteral("Device connected"));
@@ -281,8 +281,8 @@ TEST_F(ConnectConfigDlgTest, DeviceNetworkSettingsAreReadAndOnlyValidOnesWritten
     child<QLineEdit>(&dialog, "netIp")->setText(QStringLiteral("127.0.0.42"));
     QTest::mouseClick(child<QPushButton>(&dialog, "updateButton"), Qt::LeftButton);
     EXPECT_EQ(boxes.Texts().value(2), QStringLiteral("Setting success, reboot device to take effect"));
-    EXPECT_EQ(m_identity.Snapshot().network[3], 42);
-    EXPECT_EQ(m_identity.Snapshot().network[17], 0x66);
+    EXPECT_EQ(m_identity.Get().network[3], 42);
+    EXPECT_EQ(m_identity.Get().network[17], 0x66);
 
     // Disconnecting keeps the dialog open.
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
