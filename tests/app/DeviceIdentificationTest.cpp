@@ -16,6 +16,7 @@
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimIdentity.h"
 #include "link/CommunicateManager.h"
+#include "link/SimLinkSupport.h"
 #include "model/LoadTargets.h"
 #include "platform/Paths.h"
 #include "platform/UiNotifier.h"
@@ -45,13 +46,7 @@ public:
 class DeviceIdentificationTest : public test::DataHomeTest {
 protected:
     void SetUp() override {
-        Waits w;
-        w.exchange = 500ms;
-        w.connectWindow = 2000ms;
-        w.connectIo = 200ms;
-        w.greetingPause = 0ms;
-        w.rawRetryPause = 1ms;
-        SetWaits(w);
+        SetWaits(test::StartupLinkWaits());
         m_previousNotifier = SetUiNotifier(m_notifier);
         GetLogManager()->SetPath(CLogManager::DisconnectedPath());
         GetGlobalManager()->SetDeviceSubType(0);

@@ -6,17 +6,15 @@
 #include "app/DevicePanelText.h"
 #include "app/base/LangText.h"
 #include "platform/Paths.h"
+#include "support/SessionSupport.h"
 
 namespace quorlen {
 namespace {
 
 class DevicePanelTextTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
-    }
-    void TearDown() override { SetLanguageFilePath(m_previousPack); }
+    void SetUp() override { m_pack.Use(); }
+    void TearDown() override { m_pack.Restore(); }
 
     static tagBasePort input(const std::string& name, int type, std::int32_t address, int level = 0) {
         tagBasePort p;
@@ -38,7 +36,7 @@ protected:
     }
 
 private:
-    std::filesystem::path m_previousPack;
+    test::EnglishPack m_pack;
 };
 
 TEST_F(DevicePanelTextTest, SourceTextsAndIcons) {

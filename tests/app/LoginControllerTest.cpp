@@ -15,6 +15,7 @@
 #include "app/base/SysConfManager.h"
 #include "platform/Paths.h"
 #include "platform/UiNotifier.h"
+#include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 
 namespace fs = std::filesystem;
@@ -30,15 +31,14 @@ const std::string kWrongPassword = "Password incorrect, please input correct use
 class LoginControllerTest : public test::DataHomeTest {
 protected:
     void SetUp() override {
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_pack.Use();
         m_previousNotifier = SetUiNotifier(m_notifier);
         SetCurrentUser(tagUserData{});
         SetUiLanguage(UiLanguage::Default);
     }
     void TearDown() override {
         SetUiNotifier(m_previousNotifier);
-        SetLanguageFilePath(m_previousPack);
+        m_pack.Restore();
         SetCurrentUser(tagUserData{});
         SetUiLanguage(UiLanguage::Default);
     }
@@ -59,7 +59,7 @@ protected:
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
 
 private:
-    fs::path m_previousPack;
+    test::EnglishPack m_pack;
     std::shared_ptr<UiNotifier> m_previousNotifier;
 };
 

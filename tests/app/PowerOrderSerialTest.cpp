@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,10 +18,11 @@
 #include "app/base/SysConfManager.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkTestSupport.h"
-#include "link/SerialPortList.h"
+#include "link/PassThroughPty.h"
 #include "link/SerialPortOther.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "support/SessionSupport.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -36,8 +33,6 @@ namespace {
 using Result = CPowerOrder::Result;
 using Pauses = std::vector<std::chrono::milliseconds>;
 
-// Only guards against a hang; nothing is asserted about how long anything takes.
-constexpr int kHangGuardMs = 20000;
 constexpr const char* kSection = "LastConnectMode";
 
 void storeList(PowerOrderKind kind, const std::string& text) {
@@ -71,69 +66,27 @@ class PowerOrderSerialTest : public test::LinkTest {
 protected:
     void SetUp() override {
         LinkTest::SetUp();
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
-        int slave = -1;
-        char name[256] = {};
-        ASSERT_EQ(::openpty(&m_master, &slave, name, nullptr, nullptr), 0);
-        // Only the port under test holds the far end open, so the master sees when it is closed.
-        ::close(slave);
-        m_slaveName = name;
-        CSysConfManager().SetString("SerialLink", "ExtraDevice", m_slaveName);
-        for (const SerialPortEntry& entry : ListSerialPorts()) {
-            if (entry.devicePath == name) {
-                m_com = std::stoi(entry.name.substr(3));
-            }
-        }
-        ASSERT_GT(m_com, 0);
+        m_pack.Use();
+        m_pty.Open();
+        ASSERT_GT(m_pty.Com(), 0);
         setConf(kSection, "LastConnectMode", 1);
-        setConf(kSection, "LastComID", m_com);
+        setConf(kSection, "LastComID", m_pty.Com());
         m_order.SetSleeper([this](std::chrono::milliseconds d) { m_pauses.push_back(d); });
     }
 
     void TearDown() override {
         m_port.ClosePort();
-        if (m_master >= 0) {
-            ::close(m_master);
-        }
-        SetLanguageFilePath(m_previousPack);
+        m_pty.HangUp();
+        m_pack.Restore();
         LinkTest::TearDown();
     }
 
-    bool DeviceOpen() const {
-        pollfd p{m_master, POLLIN, 0};
-        ::poll(&p, 1, 0);
-        return (p.revents & POLLHUP) == 0;
-    }
+    bool DeviceOpen() const { return m_pty.DeviceOpen(); }
+    std::string Receive(std::size_t count) { return m_pty.Receive(count); }
+    termios LineSettings() const { return m_pty.LineSettings(); }
 
-    // Reads until `count` bytes came or the line stays silent past the hang guard.
-    std::string Receive(std::size_t count) {
-        std::string got;
-        char buffer[4096];
-        while (got.size() < count) {
-            pollfd p{m_master, POLLIN, 0};
-            if (::poll(&p, 1, kHangGuardMs) <= 0 || !(p.revents & POLLIN)) {
-                break;
-            }
-            const ssize_t n = ::read(m_master, buffer, std::min(sizeof buffer, count - got.size()));
-            if (n <= 0) {
-                break;
-            }
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
-    }
-
-    termios LineSettings() const {
-        termios t{};
-        ::tcgetattr(m_master, &t);
-        return t;
-    }
-
-    fs::path m_previousPack;
-    int m_master = -1;
-    std::string m_slaveName;
-    int m_com = 0;
+    test::EnglishPack m_pack;
+    test::PassThroughPty m_pty;
     CCommunicateManager m_link; // never connected: nothing may go through the device
     CSerialPortOther m_port;
     CPowerOrder m_order{m_port, m_link};
@@ -179,9 +132,9 @@ TEST_F(PowerOrderSerialTest, PortIsOpenedWithTheStoredSettings) {
         SCOPED_TRACE(c.name);
         m_port.ClosePort();
         fs::remove(CSysConfManager::DefaultPath());
-        CSysConfManager().SetString("SerialLink", "ExtraDevice", m_slaveName);
+        CSysConfManager().SetString("SerialLink", "ExtraDevice", m_pty.SlaveName());
         setConf(kSection, "LastConnectMode", 1);
-        setConf(kSection, "LastComID", m_com);
+        setConf(kSection, "LastComID", m_pty.Com());
         for (auto [key, value] : {std::pair{"LastComRate", c.rate}, std::pair{"LastComBits", c.stopBits},
                                   std::pair{"LastComCheckType", c.parity}}) {
             if (value) {
@@ -229,8 +182,8 @@ TEST_F(PowerOrderSerialTest, PortThatCannotBeOpenedIsReportedBeforeTheList) {
 
     // Settings the port refuses: its own report comes first.
     m_notifier->Clear();
-    CSysConfManager().SetString("SerialLink", "ExtraDevice", m_slaveName);
-    setConf(kSection, "LastComID", m_com);
+    CSysConfManager().SetString("SerialLink", "ExtraDevice", m_pty.SlaveName());
+    setConf(kSection, "LastComID", m_pty.Com());
     setConf(kSection, "LastComDataBit", 9);
     EXPECT_EQ(m_order.Send(PowerOrderKind::On), Result::PortOpenFailed);
     auto texts = m_notifier->Texts();
@@ -257,10 +210,10 @@ TEST_F(PowerOrderSerialTest, PortErrorsAreShownOnTheCallingThreadNotTheWriter) {
     EXPECT_EQ(Receive(1), "A");
 
     // The far end hangs up: the next write fails on the port's writer thread.
-    ::close(m_master);
-    m_master = -1;
+    m_pty.HangUp();
     ASSERT_EQ(m_order.Send(PowerOrderKind::On), Result::Sent);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangGuardMs);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(test::PassThroughPty::kHangGuardMs);
     while (notifier->Shown().empty() && std::chrono::steady_clock::now() < until) {
         m_order.ShowPortMessages();
         std::this_thread::yield();

@@ -21,6 +21,7 @@
 #include "link/SerialPortOther.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "support/SessionSupport.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -48,8 +49,7 @@ class PowerOrderTest : public test::LinkTest {
 protected:
     void SetUp() override {
         LinkTest::SetUp();
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_pack.Use();
         m_sim.SetGreeting("");
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
         InstallOutputHandlers(m_sim, m_outputs);
@@ -65,7 +65,7 @@ protected:
     }
 
     void TearDown() override {
-        SetLanguageFilePath(m_previousPack);
+        m_pack.Restore();
         LinkTest::TearDown();
     }
 
@@ -81,7 +81,7 @@ protected:
         CSysConfManager().SetInt(section, key, value);
     }
 
-    fs::path m_previousPack;
+    test::EnglishPack m_pack;
     SimOutputs m_outputs;
     DeviceSimulator m_sim;
     CCommunicateManager m_link;

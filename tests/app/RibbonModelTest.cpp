@@ -9,6 +9,7 @@
 #include "app/UserData.h"
 #include "app/base/LangText.h"
 #include "platform/Paths.h"
+#include "support/SessionSupport.h"
 
 namespace quorlen {
 namespace {
@@ -16,11 +17,8 @@ namespace {
 // The ribbon as the English pack words it.
 class RibbonModelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
-    }
-    void TearDown() override { SetLanguageFilePath(m_previousPack); }
+    void SetUp() override { m_pack.Use(); }
+    void TearDown() override { m_pack.Restore(); }
 
     static std::vector<std::string> categoryCaptions(const CRibbonModel& m) {
         std::vector<std::string> out;
@@ -64,7 +62,7 @@ protected:
     }
 
 private:
-    std::filesystem::path m_previousPack;
+    test::EnglishPack m_pack;
 };
 
 const std::vector<std::string> kMainFunctionPanels{"Switch Mode",

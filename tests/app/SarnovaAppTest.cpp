@@ -20,6 +20,7 @@
 #include "devsim/SimIdentity.h"
 #include "link/CommunicateManager.h"
 #include "link/ResourceUtils.h"
+#include "link/SimLinkSupport.h"
 #include "platform/Paths.h"
 #include "platform/RecordingBusyPopup.h"
 #include "platform/UiNotifier.h"
@@ -38,12 +39,7 @@ constexpr auto kHangGuard = 10s;
 class SarnovaAppTest : public test::DataHomeTest {
 protected:
     void SetUp() override {
-        Waits w;
-        w.exchange = 500ms;
-        w.connectWindow = 2000ms;
-        w.connectIo = 200ms;
-        w.greetingPause = 0ms;
-        w.rawRetryPause = 1ms;
+        Waits w = test::StartupLinkWaits();
         w.taskStartPause = 0ms;
         w.loadStepPause = 0ms;
         w.afterLoadPause = 0ms;

@@ -11,6 +11,7 @@
 #include "app/base/LangText.h"
 #include "platform/Paths.h"
 #include "platform/UiNotifier.h"
+#include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 
 namespace fs = std::filesystem;
@@ -24,13 +25,12 @@ constexpr const char* kOnlyOwnAccount = "普通用户不容许改其他用户或
 class UserAdminControllerTest : public test::DataHomeTest {
 protected:
     void SetUp() override {
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_pack.Use();
         m_previousNotifier = SetUiNotifier(m_notifier);
     }
     void TearDown() override {
         SetUiNotifier(m_previousNotifier);
-        SetLanguageFilePath(m_previousPack);
+        m_pack.Restore();
     }
 
     // Adds an account under the next free id and returns it as stored.
@@ -74,7 +74,7 @@ protected:
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
 
 private:
-    fs::path m_previousPack;
+    test::EnglishPack m_pack;
     std::shared_ptr<UiNotifier> m_previousNotifier;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/Paths.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
+#include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen {
@@ -54,8 +55,7 @@ protected:
         w.baudSettle = 0ms;
         SetWaits(w);
         m_previousNotifier = SetUiNotifier(m_notifier);
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_pack.Use();
         GetLogManager()->SetPath(CLogManager::DisconnectedPath());
         SetDeviceFolderName("");
         g_nViewModeLocked = 0;
@@ -71,7 +71,7 @@ protected:
     void TearDown() override {
         m_link.Disconnect();
         SetUiNotifier(m_previousNotifier);
-        SetLanguageFilePath(m_previousPack);
+        m_pack.Restore();
         SetWaits(Waits{});
         SetCurrentUser(tagUserData{});
         SetDeviceFolderName("");
@@ -110,7 +110,7 @@ protected:
 
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<UiNotifier> m_previousNotifier;
-    std::filesystem::path m_previousPack;
+    test::EnglishPack m_pack;
     DeviceSimulator m_sim;
     SimIdentityState m_identity;
     CCommunicateManager m_link;
@@ -281,8 +281,8 @@ TEST_F(ConnectConfigActionsTest, WritingNetworkSettingsSendsOnlyValidInputs) {
     EXPECT_EQ(m_actions.WriteDeviceNetwork({"127.0.0.8", "255.255.0.0", "127.0.0.1", "0a-0b-0c-0d-0e-0f"}),
               NetworkInputField::None);
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Setting success, reboot device to take effect"});
-    EXPECT_EQ(m_identity.Get().network, (std::array<std::int32_t, 18>{127, 0, 0, 8, 255, 255, 0, 0, 127,
-                                                                           0, 0, 1, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(m_identity.Get().network, (std::array<std::int32_t, 18>{127, 0, 0, 8, 255, 255, 0, 0, 127, 0, 0,
+                                                                      1, 10, 11, 12, 13, 14, 15}));
     EXPECT_TRUE(m_link.IsConnected());
 
     m_sim.InjectFault(SimFault::Refuse, "WNET");

@@ -8,19 +8,17 @@
 #include "app/base/LangText.h"
 #include "devicecfg/ConnectConfigRules.h"
 #include "platform/Paths.h"
+#include "support/SessionSupport.h"
 
 namespace quorlen {
 namespace {
 
 class ConnectConfigRulesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
-    }
-    void TearDown() override { SetLanguageFilePath(m_previousPack); }
+    void SetUp() override { m_pack.Use(); }
+    void TearDown() override { m_pack.Restore(); }
 
-    std::filesystem::path m_previousPack;
+    test::EnglishPack m_pack;
 };
 
 TEST_F(ConnectConfigRulesTest, BaudListIndexGivesTheDeviceRate) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "SimLinkSupport.h"
 #include "app/base/LogManager.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
@@ -17,12 +18,8 @@ namespace quorlen::test {
 class LinkTest : public DataHomeTest {
 protected:
     void SetUp() override {
-        Waits w;
-        w.exchange = std::chrono::milliseconds(300);
+        Waits w = LoopbackWaits();
         w.saveExchange = std::chrono::milliseconds(300);
-        w.connectWindow = std::chrono::milliseconds(2000);
-        w.connectIo = std::chrono::milliseconds(100);
-        w.greetingPause = std::chrono::milliseconds(0);
         w.rawRetryPause = std::chrono::milliseconds(1);
         w.serialPoll = std::chrono::milliseconds(2);
         w.serialPollCount = 150;

@@ -1,11 +1,6 @@
 // The pass-through serial port on a pseudo-terminal: the test reads the far end of the line.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -13,86 +8,37 @@
 #include <vector>
 
 #include "LinkTestSupport.h"
-#include "app/base/SysConfManager.h"
+#include "PassThroughPty.h"
 #include "link/CommSettings.h"
-#include "link/SerialPortList.h"
 #include "link/SerialPortOther.h"
 #include "platform/TextCodec.h"
 
 namespace quorlen {
 namespace {
 
-// Only guards against a hang; nothing is asserted about how long anything takes.
-constexpr int kHangGuardMs = 20000;
 constexpr int kMask = 0x0001 | 0x0002; // character received, event character received
 
 class SerialPortOtherTest : public test::LinkTest {
 protected:
     void SetUp() override {
         LinkTest::SetUp();
-        int slave = -1;
-        char name[256] = {};
-        ASSERT_EQ(::openpty(&m_master, &slave, name, nullptr, nullptr), 0);
-        // Only the port under test holds the far end open, so the master sees when it is closed.
-        ::close(slave);
-        CSysConfManager().SetString("SerialLink", "ExtraDevice", name);
-        for (const SerialPortEntry& entry : ListSerialPorts()) {
-            if (entry.devicePath == name) {
-                m_com = std::stoi(entry.name.substr(3));
-            }
-        }
-        ASSERT_GT(m_com, 0);
+        m_pty.Open();
+        ASSERT_GT(m_pty.Com(), 0);
     }
 
     void TearDown() override {
-        if (m_master >= 0) {
-            ::close(m_master);
-        }
+        m_pty.HangUp();
         LinkTest::TearDown();
     }
 
     int Open(CSerialPortOther& port, int bufferSize = 512) {
-        return port.InitPort(nullptr, m_com, 9600, 'N', 8, 1, kMask, bufferSize);
+        return port.InitPort(nullptr, m_pty.Com(), 9600, 'N', 8, 1, kMask, bufferSize);
     }
 
-    bool DeviceOpen() const {
-        pollfd p{m_master, POLLIN, 0};
-        ::poll(&p, 1, 0);
-        return (p.revents & POLLHUP) == 0;
-    }
-
-    // Reads until `count` bytes came or the line stays silent past the hang guard.
-    std::string Receive(std::size_t count) {
-        std::string got;
-        char buffer[4096];
-        while (got.size() < count) {
-            pollfd p{m_master, POLLIN, 0};
-            if (::poll(&p, 1, kHangGuardMs) <= 0 || !(p.revents & POLLIN)) {
-                break;
-            }
-            const ssize_t n = ::read(m_master, buffer, std::min(sizeof buffer, count - got.size()));
-            if (n <= 0) {
-                break;
-            }
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
-    }
-
+    bool DeviceOpen() const { return m_pty.DeviceOpen(); }
+    std::string Receive(std::size_t count) { return m_pty.Receive(count); }
     // What the line holds now, without waiting.
-    std::string Drain() {
-        std::string got;
-        char buffer[4096];
-        pollfd p{m_master, POLLIN, 0};
-        while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-            if (n <= 0) {
-                break;
-            }
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
-    }
+    std::string Drain() { return m_pty.Pending(); }
 
     static void Write(CSerialPortOther& port, const std::string& bytes) {
         port.WriteToPort(reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -112,8 +58,7 @@ protected:
         return writes;
     }
 
-    int m_master = -1;
-    int m_com = 0;
+    test::PassThroughPty m_pty;
 };
 
 TEST_F(SerialPortOtherTest, WritesArriveWholeAndInOrder) {
@@ -162,7 +107,7 @@ TEST_F(SerialPortOtherTest, InitPortWhileMonitoringReopensAndNeedsANewStart) {
     ASSERT_EQ(port.StartMonitoring(), 1);
     Write(port, "one");
     EXPECT_EQ(Receive(3), "one");
-    ASSERT_EQ(port.InitPort(nullptr, m_com, 19200, 'E', 8, 2, kMask, 512), 1);
+    ASSERT_EQ(port.InitPort(nullptr, m_pty.Com(), 19200, 'E', 8, 2, kMask, 512), 1);
     Write(port, "two");
     EXPECT_EQ(Drain(), "");
     ASSERT_EQ(port.StartMonitoring(), 1);
@@ -234,14 +179,14 @@ TEST_F(SerialPortOtherTest, SettingsFailureClosesThePortAndReportsTheStep) {
         // Open and monitoring first: the failing InitPort must stop and close them.
         ASSERT_EQ(Open(port), 1);
         ASSERT_EQ(port.StartMonitoring(), 1);
-        EXPECT_EQ(port.InitPort(nullptr, m_com, c.baud, c.parity, c.data, c.stop, kMask, 512), 0);
+        EXPECT_EQ(port.InitPort(nullptr, m_pty.Com(), c.baud, c.parity, c.data, c.stop, kMask, 512), 0);
         EXPECT_FALSE(DeviceOpen());
         EXPECT_EQ(port.StartMonitoring(), 0);
 
         const auto messages = m_notifier->Messages();
         ASSERT_EQ(messages.size(), 1u);
         const std::string head = std::string("WARNING:  ") + c.step + " Failed with the following error: \n";
-        const std::string tail = "\nPort: " + std::to_string(m_com) + "\n";
+        const std::string tail = "\nPort: " + std::to_string(m_pty.Com()) + "\n";
         EXPECT_EQ(messages[0].text.rfind(head, 0), 0u) << messages[0].text;
         EXPECT_GT(messages[0].text.size(), head.size() + tail.size());
         EXPECT_TRUE(messages[0].text.ends_with(tail)) << messages[0].text;
@@ -270,11 +215,12 @@ TEST_F(SerialPortOtherTest, StalledWriteIsReportedThroughTheSink) {
         Write(port, w);
     }
     auto future = reported.get_future();
-    ASSERT_EQ(future.wait_for(std::chrono::milliseconds(kHangGuardMs)), std::future_status::ready);
+    ASSERT_EQ(future.wait_for(std::chrono::milliseconds(test::PassThroughPty::kHangGuardMs)),
+              std::future_status::ready);
     const std::string expected =
         "Application Error|WARNING:  WriteFile() Failed with the following error: \n" +
-        std::error_code(ETIMEDOUT, std::generic_category()).message() + "\nPort: " + std::to_string(m_com) +
-        "\n|" + std::to_string(static_cast<int>(MsgIcon::Error));
+        std::error_code(ETIMEDOUT, std::generic_category()).message() +
+        "\nPort: " + std::to_string(m_pty.Com()) + "\n|" + std::to_string(static_cast<int>(MsgIcon::Error));
     EXPECT_EQ(future.get(), expected);
     port.ClosePort();
     EXPECT_FALSE(DeviceOpen());

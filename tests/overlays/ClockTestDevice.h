@@ -12,6 +12,7 @@
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimClocks.h"
 #include "link/CommunicateManager.h"
+#include "link/SimLinkSupport.h"
 #include "model/OutputManager.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
@@ -22,20 +23,13 @@ namespace quorlen::test {
 class ClockDeviceTest : public DataHomeTest {
 protected:
     void SetUp() override {
-        Waits w;
-        w.exchange = std::chrono::milliseconds(300);
+        Waits w = LoopbackWaits();
         w.saveExchange = std::chrono::milliseconds(300);
-        w.connectWindow = std::chrono::milliseconds(2000);
-        w.connectIo = std::chrono::milliseconds(100);
-        w.greetingPause = std::chrono::milliseconds(0);
         w.rawRetryPause = std::chrono::milliseconds(1);
         SetWaits(w);
         m_previousNotifier = SetUiNotifier(m_notifier);
         InstallClockHandlers(m_sim, m_clocks);
-        m_sim.SetGreeting("");
-        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
-        GetCommunicateManager()->SetDevicePort(m_sim.Port());
-        ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        ASSERT_NO_FATAL_FAILURE(ConnectLinkTo(m_sim));
     }
 
     void TearDown() override {
@@ -48,25 +42,10 @@ protected:
 
     // The wall outputs, in list order: (address, name).
     static void SetOutputs(const std::vector<std::pair<std::int32_t, std::string>>& outputs) {
-        COutputManager* list = GetOutputManager();
-        list->RemoveAllPorts();
-        int key = 0;
-        for (const auto& [address, name] : outputs) {
-            tagBasePort port;
-            port.key = key++;
-            port.address = address;
-            port.name = name;
-            list->AddPort(port);
-        }
+        SetWallOutputs(outputs);
     }
 
-    std::vector<std::string> Frames() const {
-        std::vector<std::string> frames;
-        for (const SimRequest& r : m_sim.Requests()) {
-            frames.push_back(r.bytes);
-        }
-        return frames;
-    }
+    std::vector<std::string> Frames() const { return SimFrames(m_sim); }
 
     std::vector<std::string> Codes() const {
         std::vector<std::string> codes;

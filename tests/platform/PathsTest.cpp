@@ -3,39 +3,14 @@
 #include <cstdlib>
 
 #include "platform/Paths.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-            m_had = true;
-        }
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_had) {
-            ::setenv(m_name, m_old.c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
+using test::ScopedEnv;
 
 TEST(Paths, DataHomeMovesEveryWritableFolder) {
     test::TempDataHome home;

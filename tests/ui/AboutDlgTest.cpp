@@ -19,6 +19,7 @@
 #include "app/ui/MainFrame.h"
 #include "devsim/SimRunState.h"
 #include "model/InputManager.h"
+#include "support/SessionSupport.h"
 
 namespace quorlen {
 namespace {
@@ -108,11 +109,7 @@ TEST_F(AboutDlgTest, SimplifiedLayoutDumpsTheRunningStateOnEachPress) {
 }
 
 TEST_F(AboutDlgTest, AboutCommandOpensTheBox) {
-    tagUserData user;
-    user.id = 1;
-    user.name = "op";
-    user.level = kLevelAdministrator;
-    SetCurrentUser(user);
+    test::SignInAs(kLevelAdministrator);
     CMainFrame frame;
     test::WhenVisible<CAboutDlg> about(
         [](CAboutDlg* dialog) { dialog->findChild<QPushButton*>("ok")->click(); });

@@ -20,6 +20,7 @@
 #include "app/ui/QtUiNotifier.h"
 #include "app/ui/UserDlg.h"
 #include "platform/Paths.h"
+#include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen {
@@ -32,15 +33,14 @@ using test::WhenVisible;
 class AccountDialogsTest : public test::DataHomeTest {
 protected:
     void SetUp() override {
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_pack.Use();
         m_previousNotifier = SetUiNotifier(std::make_shared<QtUiNotifier>());
         SetCurrentUser(tagUserData{});
         SetUiLanguage(UiLanguage::Default);
     }
     void TearDown() override {
         SetUiNotifier(m_previousNotifier);
-        SetLanguageFilePath(m_previousPack);
+        m_pack.Restore();
         SetCurrentUser(tagUserData{});
     }
 
@@ -60,7 +60,7 @@ protected:
     }
 
 private:
-    std::filesystem::path m_previousPack;
+    test::EnglishPack m_pack;
     std::shared_ptr<UiNotifier> m_previousNotifier;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ClockDialogFixture.h"
+#include "support/SessionSupport.h"
 
 namespace quorlen {
 namespace {
@@ -186,11 +187,7 @@ TEST_F(ClockDataDialogTest, TheMainWindowsClockCommandRunsTheDialog) {
 TEST_F(ClockDataDialogTest, TheMainWindowBindsTheClockCommand) {
     const fs::path previousPack = GetLanguageFilePath();
     SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
-    tagUserData user;
-    user.id = 1;
-    user.name = "op";
-    user.level = kLevelAdministrator;
-    SetCurrentUser(user);
+    test::SignInAs(kLevelAdministrator);
     {
         CMainFrame frame;
         EXPECT_TRUE(frame.GetCommandRegistry()->IsBound(kClockSetCommand));

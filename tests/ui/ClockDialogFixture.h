@@ -31,6 +31,7 @@
 #include "devsim/SimClocks.h"
 #include "link/CommunicateManager.h"
 #include "link/HexParameterFile.h"
+#include "link/SimLinkSupport.h"
 #include "model/OutputManager.h"
 #include "overlays/ui/ClockFrameCommands.h"
 #include "overlays/ui/ClockImageDialog.h"
@@ -40,6 +41,7 @@
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen::test {
@@ -47,30 +49,6 @@ namespace quorlen::test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Block = SimClockData::Block;
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-            m_had = true;
-        }
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (m_had) {
-            ::setenv(m_name, m_old.c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
 
 inline std::string HexBytes(std::size_t bytes, unsigned seed) {
     static const char digits[] = "0123456789ABCDEF";
@@ -98,12 +76,8 @@ inline bool WaitOffGui(const std::function<bool()>& done) {
 class ClockDialogTest : public DataHomeTest {
 protected:
     void SetUp() override {
-        Waits w;
-        w.exchange = 300ms;
+        Waits w = LoopbackWaits();
         w.saveExchange = 300ms;
-        w.connectWindow = 2000ms;
-        w.connectIo = 100ms;
-        w.greetingPause = 0ms;
         w.rawRetryPause = 1ms;
         w.popupCheck = 1ms;
         SetWaits(w);
@@ -114,10 +88,7 @@ protected:
         fs::current_path(m_home.Root());
 
         InstallClockHandlers(m_sim, m_clocks);
-        m_sim.SetGreeting("");
-        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
-        GetCommunicateManager()->SetDevicePort(m_sim.Port());
-        ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        ASSERT_NO_FATAL_FAILURE(ConnectLinkTo(m_sim));
 
         setOutputs({{1, "Output 1"}, {2, "Output 2"}, {3, "Output 3"}});
         m_clocks.Update([](SimClockOutputs& o) {
@@ -139,26 +110,10 @@ protected:
     }
 
     static void setOutputs(const std::vector<std::pair<std::int32_t, std::string>>& outputs) {
-        GetOutputManager()->RemoveAllPorts();
-        int key = 0;
-        for (const auto& [address, name] : outputs) {
-            tagBasePort port;
-            port.key = key++;
-            port.address = address;
-            port.name = name;
-            GetOutputManager()->AddPort(port);
-        }
+        SetWallOutputs(outputs);
     }
 
-    std::vector<std::string> frames(const std::string& code = {}) const {
-        std::vector<std::string> out;
-        for (const SimRequest& r : m_sim.Requests()) {
-            if (code.empty() || r.code == code) {
-                out.push_back(r.bytes);
-            }
-        }
-        return out;
-    }
+    std::vector<std::string> frames(const std::string& code = {}) const { return SimFrames(m_sim, code); }
 
     template <class T> static T* child(QWidget* parent, const char* name) {
         T* w = parent->findChild<T*>(QString::fromLatin1(name));

@@ -43,6 +43,7 @@
 #include "link/LinkStatus.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
+#include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen {
@@ -80,15 +81,10 @@ protected:
         w.baudSettle = 0ms;
         SetWaits(w);
         m_previousNotifier = SetUiNotifier(std::make_shared<QtUiNotifier>());
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_pack.Use();
         GetLogManager()->SetPath(CLogManager::DisconnectedPath());
         SetDeviceFolderName("");
-        tagUserData admin;
-        admin.id = 1;
-        admin.name = "op";
-        admin.level = kLevelAdministrator;
-        SetCurrentUser(admin);
+        test::SignInAs(kLevelAdministrator);
         // Whatever a test clicks, the stored device is a loopback one.
         CSysConfManager settings;
         settings.SetDefaultIP("127.0.0.1");
@@ -109,7 +105,7 @@ protected:
         GetCommunicateManager()->SetDevicePort(kDefaultDevicePort);
         SetLanDiscoverySettings(LanDiscoverySettings{});
         SetUiNotifier(m_previousNotifier);
-        SetLanguageFilePath(m_previousPack);
+        m_pack.Restore();
         SetWaits(Waits{});
         SetCurrentUser(tagUserData{});
         SetDeviceFolderName("");
@@ -161,7 +157,7 @@ protected:
     }
 
     std::shared_ptr<UiNotifier> m_previousNotifier;
-    std::filesystem::path m_previousPack;
+    test::EnglishPack m_pack;
     DeviceSimulator m_sim;
     SimIdentityState m_identity;
     std::map<int, std::unique_ptr<DeviceSimulator>> m_lan;

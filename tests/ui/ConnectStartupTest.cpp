@@ -17,6 +17,7 @@
 #include <chrono>
 #include <string>
 
+#include "StartupUiTest.h"
 #include "WindowScript.h"
 #include "app/AppData.h"
 #include "app/CurrentUser.h"
@@ -45,31 +46,10 @@ using test::WhenVisible;
 
 constexpr int kHangGuardMs = 60000;
 
-class ConnectStartupTest : public test::DataHomeTest {
+class ConnectStartupTest : public test::StartupUiTest {
 protected:
     void SetUp() override {
-        Waits w;
-        w.exchange = 500ms;
-        w.connectWindow = 2000ms;
-        w.connectIo = 200ms;
-        w.greetingPause = 0ms;
-        w.rawRetryPause = 1ms;
-        w.taskStartPause = 0ms;
-        w.loadStepPause = 0ms;
-        w.afterLoadPause = 0ms;
-        SetWaits(w);
-        m_previousPack = GetLanguageFilePath();
-        m_previousName = QApplication::applicationDisplayName();
-        m_previousService = GetSoapServerOptions();
-        SoapServerOptions service = m_previousService;
-        service.host = "127.0.0.1";
-        SetSoapServerOptions(service);
-        SetCurrentUser(tagUserData{});
-        SetUiLanguage(UiLanguage::Default);
-        SetDeviceFolderName("");
-        GetAppData()->Reload();
-        InstallIdentityHandlers(m_sim, m_identity);
-        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
+        ASSERT_NO_FATAL_FAILURE(StartupUiTest::SetUp());
         CUserManager users;
         ASSERT_EQ(users.AddUser(users.GetFreeId(), "op", "op_pw", kLevelAdministrator), 1);
         // The stored device is a serial one, so start-up tries nothing and shows the notice.
@@ -81,23 +61,8 @@ protected:
     void TearDown() override {
         GetCommunicateManager()->Disconnect();
         GetCommunicateManager()->SetDevicePort(62452);
-        SetWaits(Waits{});
-        SetLanguageFilePath(m_previousPack);
-        QApplication::setApplicationDisplayName(m_previousName);
-        SetSoapServerOptions(m_previousService);
-        SetCurrentUser(tagUserData{});
-        SetUiLanguage(UiLanguage::Default);
-        SetDeviceFolderName("");
-        g_nViewModeLocked = 0;
-        CAppData().Save();
-        GetAppData()->Reload();
+        StartupUiTest::TearDown();
     }
-
-    DeviceSimulator m_sim;
-    SimIdentityState m_identity;
-    std::filesystem::path m_previousPack;
-    QString m_previousName;
-    SoapServerOptions m_previousService;
 };
 
 TEST_F(ConnectStartupTest, NoticeThenConnectionDialogThenDeviceLoad) {

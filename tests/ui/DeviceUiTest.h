@@ -18,11 +18,13 @@
 #include "app/base/LogManager.h"
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
+#include "link/SimLinkSupport.h"
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
 #include "platform/RecordingBusyPopup.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
+#include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen::test {
@@ -30,19 +32,14 @@ namespace quorlen::test {
 class DeviceUiTest : public DataHomeTest {
 protected:
     void SetUp() override {
-        Waits w;
-        w.exchange = std::chrono::milliseconds(300);
-        w.connectWindow = std::chrono::milliseconds(2000);
-        w.connectIo = std::chrono::milliseconds(100);
-        w.greetingPause = std::chrono::milliseconds(0);
+        Waits w = LoopbackWaits();
         w.taskStartPause = std::chrono::milliseconds(0);
         w.loadStepPause = std::chrono::milliseconds(0);
         w.afterSceneLoadPause = std::chrono::milliseconds(0);
         SetWaits(w);
         m_previousNotifier = SetUiNotifier(m_notifier);
         m_previousPopup = SetBusyPopup(m_popup);
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_pack.Use();
         m_previousLanguage = GetUiLanguage();
         SetUiLanguage(UiLanguage::English);
         m_previousFolder = GetDeviceFolderName();
@@ -54,27 +51,18 @@ protected:
         DestroyCommunicateManager();
         SetDeviceFolderName(m_previousFolder);
         SetUiLanguage(m_previousLanguage);
-        SetLanguageFilePath(m_previousPack);
+        m_pack.Restore();
         SetBusyPopup(m_previousPopup);
         SetUiNotifier(m_previousNotifier);
         SetWaits(Waits{});
     }
 
     void Connect(DeviceSimulator& sim) {
-        sim.SetGreeting("");
-        ASSERT_TRUE(sim.StartNetwork("127.0.0.1", 0));
-        GetCommunicateManager()->SetDevicePort(sim.Port());
-        ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        ASSERT_NO_FATAL_FAILURE(ConnectLinkTo(sim));
         sim.ClearRequests();
     }
 
-    static std::vector<std::string> Frames(const DeviceSimulator& sim) {
-        std::vector<std::string> frames;
-        for (const SimRequest& r : sim.Requests()) {
-            frames.push_back(r.bytes);
-        }
-        return frames;
-    }
+    static std::vector<std::string> Frames(const DeviceSimulator& sim) { return SimFrames(sim); }
 
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<RecordingBusyPopup> m_popup = std::make_shared<RecordingBusyPopup>();
@@ -82,7 +70,7 @@ protected:
 private:
     std::shared_ptr<UiNotifier> m_previousNotifier;
     std::shared_ptr<BusyPopup> m_previousPopup;
-    std::filesystem::path m_previousPack;
+    EnglishPack m_pack;
     UiLanguage m_previousLanguage = UiLanguage::Default;
     std::string m_previousFolder;
 };

@@ -30,24 +30,17 @@
 #include "model/LoadTargets.h"
 #include "model/ModelTestSupport.h"
 #include "platform/Paths.h"
+#include "support/SessionSupport.h"
 #include "wall/WallViewModel.h"
 
 namespace quorlen {
 namespace {
 
-void logIn(int level) {
-    tagUserData user;
-    user.id = 1;
-    user.name = "op";
-    user.level = level;
-    SetCurrentUser(user);
-}
-
 class FrameCommandsUiTest : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        logIn(kLevelAdministrator);
+        test::SignInAs(kLevelAdministrator);
     }
     void TearDown() override {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -104,7 +97,7 @@ TEST_F(FrameCommandsUiTest, TaskEndRunsOnTheGuiThreadAndSkipsDevicePanelsForNorm
     };
     for (const Case c : {Case{kLevelSceneUser, 0}, Case{kLevelNormalUser, 0}, Case{kLevelAdministrator, 1}}) {
         SCOPED_TRACE(c.level);
-        logIn(c.level);
+        test::SignInAs(c.level);
         int quickCall = 0;
         int sceneLists = 0;
         int panels = 0;

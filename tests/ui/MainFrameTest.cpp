@@ -34,6 +34,7 @@
 #include "link/LinkStatus.h"
 #include "model/OutputManager.h"
 #include "platform/Paths.h"
+#include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen {
@@ -62,27 +63,19 @@ public:
 class MainFrameTest : public test::DataHomeTest {
 protected:
     void SetUp() override {
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
-        logIn(kLevelAdministrator);
+        m_pack.Use();
+        test::SignInAs(kLevelAdministrator);
     }
     void TearDown() override {
         flush();
         SetCurrentUser(tagUserData{});
-        SetLanguageFilePath(m_previousPack);
+        m_pack.Restore();
         g_nViewModeLocked = 0;
         GetGlobalManager()->SetDeviceSubType(0);
         DestroyInputManager();
         DestroyOutputManager();
     }
 
-    static void logIn(int level) {
-        tagUserData user;
-        user.id = 1;
-        user.name = "op";
-        user.level = level;
-        SetCurrentUser(user);
-    }
     // Runs the deletions a ribbon rebuild leaves for later.
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -123,7 +116,7 @@ protected:
     }
 
 private:
-    std::filesystem::path m_previousPack;
+    test::EnglishPack m_pack;
 };
 
 TEST_F(MainFrameTest, OpensWithTheRibbonPanesBarsAndStatusBar) {
@@ -212,7 +205,7 @@ TEST_F(MainFrameTest, SwitchedOffWallsGetTheDisabledPlaceholder) {
 }
 
 TEST_F(MainFrameTest, SwitchUserRebuildsTheRibbonAndGatesCommandsByLevel) {
-    logIn(kLevelSceneUser);
+    test::SignInAs(kLevelSceneUser);
     CMainFrame frame;
     frame.show();
     frame.AddPlanButton(3, "Evening", 2);
@@ -226,7 +219,7 @@ TEST_F(MainFrameTest, SwitchUserRebuildsTheRibbonAndGatesCommandsByLevel) {
     EXPECT_FALSE(frame.GetCommandRegistry()->Trigger(32913));
     EXPECT_FALSE(ranUserDialog);
 
-    logIn(kLevelAdministrator);
+    test::SignInAs(kLevelAdministrator);
     frame.UpdateCommandStates(); // notices the new level on its own
     EXPECT_EQ(tabs(frame), (QStringList{"Main Function", "Setup", "Management Tool"}));
     EXPECT_NE(frame.GetRibbon()->GetStyleButton(), nullptr);
@@ -235,7 +228,7 @@ TEST_F(MainFrameTest, SwitchUserRebuildsTheRibbonAndGatesCommandsByLevel) {
     EXPECT_TRUE(frame.GetCommandRegistry()->Trigger(32913));
     EXPECT_TRUE(ranUserDialog);
 
-    logIn(kLevelNormalUser);
+    test::SignInAs(kLevelNormalUser);
     frame.OnUserChanged();
     EXPECT_EQ(tabs(frame), (QStringList{"Main Function", "Management Tool"}));
     EXPECT_EQ(panelCaptions(frame, 1), (QStringList{"Screen wall power management"}));
@@ -253,9 +246,9 @@ TEST_F(MainFrameTest, DevicePanelsSurviveARibbonRebuild) {
     EXPECT_FALSE(panelCaptions(frame, 1).contains("3D sync card"));
     EXPECT_EQ(ribbonButton(frame, 35169), nullptr);
 
-    logIn(kLevelNormalUser);
+    test::SignInAs(kLevelNormalUser);
     frame.OnUserChanged();
-    logIn(kLevelAdministrator);
+    test::SignInAs(kLevelAdministrator);
     frame.OnUserChanged();
     EXPECT_FALSE(panelCaptions(frame, 1).contains("Active area settings"));
     GetGlobalManager()->SetDeviceSubType(0);

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "PassThroughPty.h"
 #include "WindowScript.h"
 #include "app/PowerOrder.h"
 #include "app/base/LangText.h"
@@ -27,9 +26,11 @@
 #include "devsim/SimOutputs.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkTestSupport.h"
+#include "link/PassThroughPty.h"
 #include "link/SerialPortOther.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "support/SessionSupport.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -53,8 +54,7 @@ class OnOffScreenSetTest : public test::LinkTest {
 protected:
     void SetUp() override {
         LinkTest::SetUp();
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_pack.Use();
         m_sim.SetGreeting("");
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
         InstallOutputHandlers(m_sim, m_outputs);
@@ -68,7 +68,7 @@ protected:
     void TearDown() override {
         m_port.ClosePort();
         m_link.Disconnect();
-        SetLanguageFilePath(m_previousPack);
+        m_pack.Restore();
         LinkTest::TearDown();
     }
 
@@ -129,7 +129,7 @@ protected:
     }
     std::vector<std::string> loopCommands() { return m_outputs.Get().loopCommands; }
 
-    fs::path m_previousPack;
+    test::EnglishPack m_pack;
     SimOutputs m_outputs;
     DeviceSimulator m_sim;
     CCommunicateManager m_link;

@@ -30,6 +30,7 @@
 #include "app/ui/RenameDlg.h"
 #include "model/InitialManager.h"
 #include "model/OutputManager.h"
+#include "support/SessionSupport.h"
 
 namespace quorlen {
 namespace {
@@ -42,11 +43,7 @@ protected:
     void SetUp() override {
         DeviceUiTest::SetUp();
         // A scene user's source tree is disabled.
-        tagUserData user;
-        user.id = 1;
-        user.name = "op";
-        user.level = kLevelAdministrator;
-        SetCurrentUser(user);
+        test::SignInAs(kLevelAdministrator);
         CInputManager* inputs = GetInputManager();
         inputs->RemoveAllPorts();
         const struct {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "PassThroughPty.h"
 #include "WindowScript.h"
 #include "app/CurrentUser.h"
 #include "app/Singletons.h"
@@ -23,10 +22,12 @@
 #include "devsim/SimOutputs.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkTestSupport.h"
+#include "link/PassThroughPty.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "support/SessionSupport.h"
 
 using namespace std::chrono_literals;
 
@@ -49,13 +50,8 @@ class PowerCommandsTest : public test::LinkTest {
 protected:
     void SetUp() override {
         LinkTest::SetUp();
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
-        tagUserData user;
-        user.id = 1;
-        user.name = "op";
-        user.level = kLevelSceneUser; // the power panel is open to every level
-        SetCurrentUser(user);
+        m_pack.Use();
+        test::SignInAs(kLevelSceneUser); // the power panel is open to every level
         m_sim.SetGreeting("");
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
         InstallOutputHandlers(m_sim, m_outputs);
@@ -64,7 +60,7 @@ protected:
         GetCommunicateManager()->Disconnect();
         GetCommunicateManager()->SetDevicePort(kDefaultDevicePort);
         SetCurrentUser(tagUserData{});
-        SetLanguageFilePath(m_previousPack);
+        m_pack.Restore();
         DestroyInputManager();
         DestroyOutputManager();
         LinkTest::TearDown();
@@ -83,7 +79,7 @@ protected:
     }
     std::vector<std::string> loopCommands() { return m_outputs.Get().loopCommands; }
 
-    std::filesystem::path m_previousPack;
+    test::EnglishPack m_pack;
     SimOutputs m_outputs;
     DeviceSimulator m_sim;
     Pauses m_pauses;

@@ -22,6 +22,7 @@
 #include "devsim/SimScenes.h"
 #include "devsim/SimWindows.h"
 #include "link/CommunicateManager.h"
+#include "link/SimLinkSupport.h"
 #include "matrix/MartixSceneManager.h"
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
@@ -29,6 +30,7 @@
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/ui/SceneCommands.h"
+#include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen {
@@ -39,31 +41,19 @@ using test::ProcessEventsUntil;
 class SceneCommandsTest : public test::DataHomeTest {
 protected:
     void SetUp() override {
-        Waits w;
-        w.exchange = std::chrono::milliseconds(300);
-        w.connectWindow = std::chrono::milliseconds(2000);
-        w.connectIo = std::chrono::milliseconds(100);
-        w.greetingPause = std::chrono::milliseconds(0);
+        Waits w = test::LoopbackWaits();
         w.rawRetryPause = std::chrono::milliseconds(1);
         w.storedScenePause = std::chrono::milliseconds(0);
         w.storedSceneRebuild = std::chrono::milliseconds(0);
         SetWaits(w);
-        m_previousPack = GetLanguageFilePath();
-        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_pack.Use();
         m_previousNotifier = SetUiNotifier(m_notifier);
         SetDeviceFolderName("1-2-3-4");
-        tagUserData user;
-        user.id = 1;
-        user.name = "op";
-        user.level = kLevelAdministrator;
-        SetCurrentUser(user);
+        test::SignInAs(kLevelAdministrator);
 
         InstallWindowHandlers(m_sim, m_windows);
         InstallSceneHandlers(m_sim, m_windows, m_scenes);
-        m_sim.SetGreeting("");
-        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
-        GetCommunicateManager()->SetDevicePort(m_sim.Port());
-        ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
         m_sim.ClearRequests();
     }
     void TearDown() override {
@@ -74,7 +64,7 @@ protected:
         SetCurrentUser(tagUserData{});
         SetDeviceFolderName("");
         SetUiNotifier(m_previousNotifier);
-        SetLanguageFilePath(m_previousPack);
+        m_pack.Restore();
         SetWaits(Waits{});
     }
 
@@ -112,7 +102,7 @@ protected:
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
 
 private:
-    std::filesystem::path m_previousPack;
+    test::EnglishPack m_pack;
     std::shared_ptr<UiNotifier> m_previousNotifier;
 };
 

@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "StartupUiTest.h"
 #include "WindowScript.h"
 #include "app/AppData.h"
 #include "app/CurrentUser.h"
@@ -131,58 +132,19 @@ private:
     bool m_done = false;
 };
 
-class StartupFlowTest : public test::DataHomeTest {
+class StartupFlowTest : public test::StartupUiTest {
 protected:
     void SetUp() override {
-        Waits w;
-        w.exchange = 500ms;
-        w.connectWindow = 2000ms;
-        w.connectIo = 200ms;
-        w.greetingPause = 0ms;
-        w.rawRetryPause = 1ms;
-        w.taskStartPause = 0ms;
-        w.loadStepPause = 0ms;
-        w.afterLoadPause = 0ms;
-        SetWaits(w);
-        m_previousPack = GetLanguageFilePath();
-        m_previousName = QApplication::applicationDisplayName();
-        m_previousService = GetSoapServerOptions();
-        serviceOnLoopback();
-        SetCurrentUser(tagUserData{});
-        SetUiLanguage(UiLanguage::Default);
-        SetDeviceFolderName("");
-        GetAppData()->Reload();
-
-        InstallIdentityHandlers(m_sim, m_identity);
-        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
+        ASSERT_NO_FATAL_FAILURE(StartupUiTest::SetUp());
         m_options.devicePort = m_sim.Port();
         addOperator();
-    }
-
-    void TearDown() override {
-        SetWaits(Waits{});
-        SetLanguageFilePath(m_previousPack);
-        QApplication::setApplicationDisplayName(m_previousName);
-        SetSoapServerOptions(m_previousService);
-        SetCurrentUser(tagUserData{});
-        SetUiLanguage(UiLanguage::Default);
-        SetDeviceFolderName("");
-        g_nViewModeLocked = 0;
-        // The process's application data as a fresh data home has it: no language list.
-        CAppData().Save();
-        GetAppData()->Reload();
     }
 
     static std::string setting(const char* section, const char* key) {
         return CSysConfManager().GetString(section, key, "<missing>");
     }
 
-    DeviceSimulator m_sim;
-    SimIdentityState m_identity;
     CSarnovaApp::Options m_options;
-    fs::path m_previousPack;
-    QString m_previousName;
-    SoapServerOptions m_previousService;
 };
 
 TEST_F(StartupFlowTest, LoginThenMainWindowThenDeviceThenOrderlyShutdown) {

@@ -13,6 +13,7 @@
 #include "devsim/SimWindows.h"
 #include "model/ModelTestSupport.h"
 #include "model/OutputManager.h"
+#include "support/SessionSupport.h"
 #include "wall/WallViewModel.h"
 
 namespace quorlen {
@@ -21,19 +22,11 @@ namespace {
 using test::FakeDeviceState;
 using test::FakeFrameHost;
 
-void logIn(int level) {
-    tagUserData user;
-    user.id = 1;
-    user.name = "op";
-    user.level = level;
-    SetCurrentUser(user);
-}
-
 class FrameCommandsTest : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        logIn(kLevelAdministrator);
+        test::SignInAs(kLevelAdministrator);
         m_commands = std::make_unique<CFrameCommands>(m_view, m_host, m_device);
     }
     void TearDown() override {
@@ -160,7 +153,7 @@ TEST_F(FrameCommandsTest, EnableAndCheckRulesFollowModeLevelAndDevice) {
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Situation& s = c.situation;
-        logIn(c.level);
+        test::SignInAs(c.level);
         m_view.SetViewMode(s.mode);
         m_view.SetCurrentWall(s.wall);
         m_host.dialogs.clear();
@@ -188,7 +181,7 @@ TEST_F(FrameCommandsTest, ARefusedCommandDoesNothingWhenItArrivesAnyway) {
     DeviceSimulator sim;
     Connect(sim);
     buildWall(0, 2);
-    logIn(kLevelNormalUser);
+    test::SignInAs(kLevelNormalUser);
     EXPECT_FALSE(m_commands->Execute(35168)); // unmap is the administrator's
     EXPECT_FALSE(m_commands->Execute(216));
     m_view.SetViewMode(1);

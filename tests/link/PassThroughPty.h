@@ -1,8 +1,6 @@
 #pragma once
 // A pseudo-terminal that the program sees as one of its serial ports ("COMn" through the settings'
 // extra device); the test reads what arrives at the far end.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -19,6 +17,9 @@ namespace quorlen::test {
 
 class PassThroughPty {
 public:
+    // Only guards against a hang; nothing is asserted about how long anything takes.
+    static constexpr int kHangGuardMs = 20000;
+
     // Call after the data home is in place; Com() is 0 when it could not be set up.
     void Open() {
         int slave = -1;
@@ -26,7 +27,7 @@ public:
         if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0) {
             return;
         }
-        // Only the port under test holds the far end open.
+        // Only the port under test holds the far end open, so the master sees when it is closed.
         ::close(slave);
         m_slaveName = name;
         CSysConfManager().SetString("SerialLink", "ExtraDevice", m_slaveName);
@@ -36,16 +37,28 @@ public:
             }
         }
     }
-    ~PassThroughPty() {
+    ~PassThroughPty() { HangUp(); }
+
+    int Com() const { return m_com; }
+    const std::string& SlaveName() const { return m_slaveName; }
+
+    // The far end goes away: the port's next write fails.
+    void HangUp() {
         if (m_master >= 0) {
             ::close(m_master);
+            m_master = -1;
         }
     }
 
-    int Com() const { return m_com; }
+    // Whether the port under test still holds the line open.
+    bool DeviceOpen() const {
+        pollfd p{m_master, POLLIN, 0};
+        ::poll(&p, 1, 0);
+        return (p.revents & POLLHUP) == 0;
+    }
 
     // Reads until `count` bytes came or the line stays silent past the hang guard.
-    std::string Receive(std::size_t count, int hangGuardMs = 20000) {
+    std::string Receive(std::size_t count, int hangGuardMs = kHangGuardMs) {
         std::string got;
         char buffer[4096];
         while (got.size() < count) {
