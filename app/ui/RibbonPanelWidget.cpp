@@ -116,6 +116,22 @@ void CRibbonPanelWidget::FillMenu(QMenu* menu, const std::vector<RibbonElement>&
     }
 }
 
+namespace {
+
+// A button with sub-items opens them from its arrow; the button itself still runs its own command.
+void attachSubItems(QToolButton* button, const RibbonElement& element, RibbonImageStrip strip,
+                    CCommandRegistry* registry) {
+    if (element.subItems.empty()) {
+        return;
+    }
+    auto* menu = new CRibbonMenu(button);
+    CRibbonPanelWidget::FillMenu(menu, element.subItems, strip, registry);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+} // namespace
+
 QWidget* CRibbonPanelWidget::largeButton(const RibbonElement& element) {
     auto* button = new QToolButton;
     QAction* proxy = m_registry->CreateProxy(element.commandId, wrapCaption(DisplayText(element)),
@@ -128,12 +144,7 @@ QWidget* CRibbonPanelWidget::largeButton(const RibbonElement& element) {
     button->setFixedHeight(kContentHeight);
     button->setMaximumWidth(kLargeButtonMaxWidth);
     button->setProperty("commandId", element.commandId);
-    if (!element.subItems.empty()) {
-        auto* menu = new CRibbonMenu(button);
-        FillMenu(menu, element.subItems, m_strip, m_registry);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
+    attachSubItems(button, element, m_strip, m_registry);
     return button;
 }
 
@@ -166,12 +177,7 @@ QWidget* CRibbonPanelWidget::smallElement(const RibbonElement& element) {
     button->setIconSize(QSize(kSmallIcon, kSmallIcon));
     button->setAutoRaise(true);
     button->setProperty("commandId", element.commandId);
-    if (!element.subItems.empty()) {
-        auto* menu = new CRibbonMenu(button);
-        FillMenu(menu, element.subItems, m_strip, m_registry);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
+    attachSubItems(button, element, m_strip, m_registry);
     return button;
 }
 
