@@ -1,8 +1,9 @@
 #pragma once
 // Small pieces the stateful simulator handlers share: the reply frame, argument numbers, value lists.
 #include <charconv>
-#include <initializer_list>
 #include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,20 @@ inline std::optional<std::int32_t> IntArg(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+// An argument as strtol reads it (leading blanks and a sign are taken), the output and preview
+// handlers' rule; nothing when anything else follows the number.
+inline std::optional<std::int32_t> Number(const std::string& text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == nullptr || *end != '\0') {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
 }
 
 // Every argument as a whole integer, and exactly `count` of them.

@@ -3,9 +3,16 @@
 #include <cstdlib>
 #include <optional>
 
+#include "SimAnswers.h"
+
 namespace quorlen {
 
 namespace {
+
+using simans::Accept;
+using simans::Answer;
+using simans::Number;
+using simans::Refuse;
 
 using Rule = std::function<std::string(SimOutputData&, const SimRequest&)>;
 
@@ -13,31 +20,6 @@ constexpr std::array<std::int32_t, 12> kDefaultTiming = {60,   2200, 1920, 88, 4
                                                          1125, 1080, 4,    5,  1,  14850};
 constexpr std::array<std::int32_t, 11> kDefaultSecondary = {2200, 1920, 88, 44, 1,    1125,
                                                             1080, 4,    5,  1,  14850};
-
-std::string Frame(const SimRequest& r, const std::string& body) {
-    return "<" + (r.prefix.empty() ? std::string() : r.prefix + ",") + r.code +
-           (body.empty() ? std::string() : "," + body) + ">";
-}
-
-std::string Ack(const SimRequest& r) {
-    return Frame(r, "RTOK");
-}
-
-std::string Refuse(const SimRequest& r) {
-    return Frame(r, "RTNS");
-}
-
-std::optional<std::int32_t> Number(const std::string& text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == nullptr || *end != '\0') {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
-}
 
 // Exactly `count` integer arguments.
 template <std::size_t N> std::optional<std::array<std::int32_t, N>> Numbers(const SimRequest& r) {
@@ -89,7 +71,7 @@ template <std::size_t N> Rule SyncSetting(std::size_t first) {
         }
         std::copy(values->begin(), values->end(),
                   port->settings.begin() + static_cast<std::ptrdiff_t>(first));
-        return Ack(r);
+        return Accept(r);
     };
 }
 
@@ -101,7 +83,7 @@ Rule Colour(std::map<std::string, std::array<std::int32_t, 4>> SimOutputData::*t
             return Refuse(r);
         }
         (d.*table)[r.prefix] = *values;
-        return Ack(r);
+        return Accept(r);
     };
 }
 
@@ -121,7 +103,7 @@ Rule TestPattern() {
             pattern += "," + a;
         }
         d.testPatterns[r.prefix] = pattern;
-        return Ack(r);
+        return Accept(r);
     };
 }
 
@@ -143,14 +125,14 @@ std::string Switch(SimOutputData& d, const SimRequest& r) {
         for (std::int32_t o = 1; o <= d.outputCount; ++o) {
             route(o);
         }
-        return Ack(r);
+        return Accept(r);
     }
     const auto output = n == 3 ? Number(r.args[2]) : std::nullopt;
     if (*mode != 0 || !output || *output < 1 || *output > d.outputCount) {
         return Refuse(r);
     }
     route(*output);
-    return Ack(r);
+    return Accept(r);
 }
 
 const std::vector<std::pair<const char*, Rule>>& Rules() {
@@ -161,7 +143,7 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
                  return Refuse(r);
              }
              const auto it = d.timings.try_emplace(r.prefix, kDefaultTiming).first;
-             return Frame(r, "1," + Join(it->second));
+             return Answer(r, "1," + Join(it->second));
          }},
         {"WOUT",
          [](SimOutputData& d, const SimRequest& r) {
@@ -172,14 +154,14 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
              std::array<std::int32_t, 12> timing{};
              std::copy(values->begin() + 1, values->end(), timing.begin());
              d.timings[r.prefix] = timing;
-             return Ack(r);
+             return Accept(r);
          }},
         {"REDN",
          [](SimOutputData& d, const SimRequest& r) {
              if (!IsPortPrefix(r.prefix, 'Y') || !r.args.empty()) {
                  return Refuse(r);
              }
-             return Frame(r, Join(d.secondary.try_emplace(r.prefix, kDefaultSecondary).first->second));
+             return Answer(r, Join(d.secondary.try_emplace(r.prefix, kDefaultSecondary).first->second));
          }},
         {"RSTF",
          [](SimOutputData& d, const SimRequest& r) {
@@ -187,7 +169,7 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
                  return Refuse(r);
              }
              ++d.resets[r.prefix];
-             return Ack(r);
+             return Accept(r);
          }},
         {"TST0", TestPattern()},
         {"TST2", TestPattern()},
@@ -198,7 +180,7 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
                  return Refuse(r);
              }
              d.osd[r.prefix] = (*values)[1];
-             return Ack(r);
+             return Accept(r);
          }},
         {"COSD",
          [](SimOutputData& d, const SimRequest& r) {
@@ -206,7 +188,7 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
                  return Refuse(r);
              }
              d.osd.erase(r.prefix);
-             return Ack(r);
+             return Accept(r);
          }},
         {"SBGC", Colour(&SimOutputData::background)},
         {"SWDC", Colour(&SimOutputData::windowColour)},
@@ -222,9 +204,9 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
              } else {
                  d.blendMap[(*values)[0]] = (*values)[1];
              }
-             return Ack(r);
+             return Accept(r);
          }},
-        {"GBYP", [](SimOutputData& d, const SimRequest& r) { return Frame(r, Join(d.bypass)); }},
+        {"GBYP", [](SimOutputData& d, const SimRequest& r) { return Answer(r, Join(d.bypass)); }},
         {"SBYP",
          [](SimOutputData& d, const SimRequest& r) {
              const auto values = Numbers<3>(r);
@@ -232,7 +214,7 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
                  return Refuse(r);
              }
              d.bypass = *values;
-             return Ack(r);
+             return Accept(r);
          }},
         {"WBYP",
          [](SimOutputData& d, const SimRequest& r) {
@@ -244,19 +226,19 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
                  argument += "," + r.args[i];
              }
              d.loopCommands.push_back(argument);
-             return Ack(r);
+             return Accept(r);
          }},
         {"GSYN",
-         [](SimOutputData& d, const SimRequest& r) { return Frame(r, std::to_string(d.syncPorts.size())); }},
+         [](SimOutputData& d, const SimRequest& r) { return Answer(r, std::to_string(d.syncPorts.size())); }},
         {"GSYP",
          [](SimOutputData& d, const SimRequest& r) {
              const SimSyncPort* port = SyncPort(d, r);
-             return port == nullptr ? Refuse(r) : Frame(r, Join(port->settings));
+             return port == nullptr ? Refuse(r) : Answer(r, Join(port->settings));
          }},
         {"GSYS",
          [](SimOutputData& d, const SimRequest& r) {
              const SimSyncPort* port = SyncPort(d, r);
-             return port == nullptr ? Refuse(r) : Frame(r, Join(port->status));
+             return port == nullptr ? Refuse(r) : Answer(r, Join(port->status));
          }},
         {"SSYM", SyncSetting<2>(0)},
         {"SSYD", SyncSetting<1>(2)},

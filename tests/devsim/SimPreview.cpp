@@ -2,39 +2,21 @@
 
 #include <cstdlib>
 
+#include "SimAnswers.h"
+
 namespace quorlen {
 
 namespace {
+
+using simans::Accept;
+using simans::Answer;
+using simans::Number;
+using simans::Refuse;
 
 using Rule = std::function<std::string(SimPreviewData&, const SimRequest&)>;
 
 // The simulator's own answer to RNET for the device as a whole.
 const char* const kDeviceNetworkReply = "<RNET,127,0,0,1,255,0,0,0,127,0,0,1,0,17,34,51,68,85>";
-
-std::string Frame(const SimRequest& r, const std::string& body) {
-    return "<" + (r.prefix.empty() ? std::string() : r.prefix + ",") + r.code +
-           (body.empty() ? std::string() : "," + body) + ">";
-}
-
-std::string Ack(const SimRequest& r) {
-    return Frame(r, "RTOK");
-}
-
-std::string Refuse(const SimRequest& r) {
-    return Frame(r, "RTNS");
-}
-
-std::optional<std::int32_t> Number(const std::string& text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == nullptr || *end != '\0') {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
-}
 
 // A source as the device writes it: "n", or "n.m" for sub-port m of port n.
 std::optional<std::int32_t> Address(const std::string& text) {
@@ -106,8 +88,8 @@ std::string Cell(SimPreviewData& d, const SimRequest& r) {
     const auto it = card->cells.find(number);
     const SimPreviewCell empty{"0", 0, {number}};
     const SimPreviewCell& cell = it == card->cells.end() ? empty : it->second;
-    return Frame(r, r.args[0] + "," + r.args[1] + "," + cell.source + "," + std::to_string(cell.displayCode) +
-                        "," + Join(cell.cells));
+    return Answer(r, r.args[0] + "," + r.args[1] + "," + cell.source + "," +
+                         std::to_string(cell.displayCode) + "," + Join(cell.cells));
 }
 
 std::string CardSetting(SimPreviewData& d, const SimRequest& r) {
@@ -117,7 +99,7 @@ std::string CardSetting(SimPreviewData& d, const SimRequest& r) {
         return Refuse(r);
     }
     const std::int32_t group = (*values)[0];
-    return Frame(r, std::to_string(group) + "," + Join(card->groups[static_cast<std::size_t>(group - 1)]));
+    return Answer(r, std::to_string(group) + "," + Join(card->groups[static_cast<std::size_t>(group - 1)]));
 }
 
 // Groups 1 to 3 carry one value, group 4 three; other groups are acknowledged and change nothing.
@@ -136,7 +118,7 @@ std::string SetCardSetting(SimPreviewData& d, const SimRequest& r) {
         auto& stored = card->groups[static_cast<std::size_t>(*group - 1)];
         std::copy(values->begin() + 1, values->end(), stored.begin());
     }
-    return Ack(r);
+    return Accept(r);
 }
 
 // OVTM and OVMD: camera, stream -> camera, stream and three values.
@@ -148,7 +130,7 @@ Rule StreamValues(std::array<std::int32_t, 3> SimCameraStream::*field) {
         if (stream == nullptr) {
             return Refuse(r);
         }
-        return Frame(r, r.args[0] + "," + r.args[1] + "," + Join(stream->*field));
+        return Answer(r, r.args[0] + "," + r.args[1] + "," + Join(stream->*field));
     };
 }
 
@@ -156,7 +138,7 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
     static const std::vector<std::pair<const char*, Rule>> rules = {
         {"GMNN",
          [](SimPreviewData& d, const SimRequest& r) {
-             return Frame(
+             return Answer(
                  r, std::to_string(d.reportedCount.value_or(static_cast<std::int32_t>(d.cards.size()))));
          }},
         {"GMNP",
@@ -166,8 +148,8 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
              if (card == nullptr) {
                  return Refuse(r);
              }
-             return Frame(r,
-                          r.args[0] + "," + std::to_string(card->rows) + "," + std::to_string(card->columns));
+             return Answer(r, r.args[0] + "," + std::to_string(card->rows) + "," +
+                                  std::to_string(card->columns));
          }},
         {"GMNI", Cell},
         {"GMNT", CardSetting},
@@ -184,7 +166,7 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
              }
              target->mode = *mode;
              target->modeValue = *source;
-             return Ack(r);
+             return Accept(r);
          }},
         {"SMNP",
          [](SimPreviewData& d, const SimRequest& r) {
@@ -195,7 +177,7 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
              }
              card->rows = (*values)[1];
              card->columns = (*values)[2];
-             return Ack(r);
+             return Accept(r);
          }},
         {"GMNR",
          [](SimPreviewData& d, const SimRequest& r) {
@@ -203,7 +185,7 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
              if (!values || (*values)[0] < 1 || (*values)[0] > 6) {
                  return Refuse(r);
              }
-             return Frame(r, r.args[0] + "," + Join(d.echo[(*values)[0]]));
+             return Answer(r, r.args[0] + "," + Join(d.echo[(*values)[0]]));
          }},
         {"SMNR",
          [](SimPreviewData& d, const SimRequest& r) {
@@ -212,7 +194,7 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
                  return Refuse(r);
              }
              d.echo[(*values)[0]] = {(*values)[1], (*values)[2], (*values)[3], (*values)[4]};
-             return Ack(r);
+             return Accept(r);
          }},
         {"RNET",
          [](SimPreviewData& d, const SimRequest& r) -> std::string {
@@ -220,12 +202,12 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
                  return kDeviceNetworkReply;
              }
              const SimPreviewCard* card = AddressedCard(d, r);
-             return card == nullptr ? Refuse(r) : Frame(r, Join(card->network));
+             return card == nullptr ? Refuse(r) : Answer(r, Join(card->network));
          }},
         {"WNET",
          [](SimPreviewData& d, const SimRequest& r) {
              if (!IsCardRequest(r)) {
-                 return Ack(r);
+                 return Accept(r);
              }
              SimPreviewCard* card = AddressedCard(d, r);
              const auto values = Numbers(r, 18);
@@ -233,15 +215,15 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
                  return Refuse(r);
              }
              std::copy(values->begin(), values->end(), card->network.begin());
-             return Ack(r);
+             return Accept(r);
          }},
         {"OVNM",
-         [](SimPreviewData& d, const SimRequest& r) { return Frame(r, std::to_string(d.cameras.size())); }},
+         [](SimPreviewData& d, const SimRequest& r) { return Answer(r, std::to_string(d.cameras.size())); }},
         {"OVIP",
          [](SimPreviewData& d, const SimRequest& r) {
              const auto values = Numbers(r, 1);
              const SimCamera* camera = values ? At(d.cameras, (*values)[0]) : nullptr;
-             return camera == nullptr ? Refuse(r) : Frame(r, r.args[0] + "," + camera->address);
+             return camera == nullptr ? Refuse(r) : Answer(r, r.args[0] + "," + camera->address);
          }},
         {"OVRP",
          [](SimPreviewData& d, const SimRequest& r) {
@@ -254,7 +236,7 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
              for (const std::string& url : camera->streamUrls) {
                  body += "," + url;
              }
-             return Frame(r, body);
+             return Answer(r, body);
          }},
         {"OVTM", StreamValues(&SimCameraStream::timing)},
         {"OVMD", StreamValues(&SimCameraStream::mode)},
@@ -267,7 +249,7 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
              }
              camera->user = r.args[1];
              camera->password = r.args[2];
-             return Ack(r);
+             return Accept(r);
          }},
     };
     return rules;
