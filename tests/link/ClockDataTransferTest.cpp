@@ -14,6 +14,7 @@
 #include "devsim/SimClockData.h"
 #include "link/CommunicateManager.h"
 #include "link/HexParameterFile.h"
+#include "link/SimLinkSupport.h"
 #include "platform/BusyPopup.h"
 #include "platform/RecordingBusyPopup.h"
 
@@ -62,10 +63,7 @@ protected:
         m_previousPopup = SetBusyPopup(m_popup);
         m_previousFolder = fs::current_path();
         fs::current_path(m_home.Root());
-        m_sim.SetGreeting("");
-        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
-        GetCommunicateManager()->SetDevicePort(m_sim.Port());
-        ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
     }
 
     void TearDown() override {

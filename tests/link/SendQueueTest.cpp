@@ -14,6 +14,7 @@
 #include "devsim/DeviceSimulator.h"
 #include "link/AyncSendQueue.h"
 #include "link/CommunicateManager.h"
+#include "link/SimLinkSupport.h"
 #include "platform/Waits.h"
 #include "support/TempDataHome.h"
 
@@ -182,10 +183,7 @@ protected:
         waits.greetingPause = 0ms;
         waits.connectIo = 50ms;
         SetWaits(waits);
-        m_sim.SetGreeting("");
-        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
-        GetCommunicateManager()->SetDevicePort(m_sim.Port());
-        ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
     }
 
     void TearDown() override {
@@ -194,13 +192,7 @@ protected:
         SetWaits(m_savedWaits);
     }
 
-    std::vector<std::string> Received() const {
-        std::vector<std::string> frames;
-        for (const auto& request : m_sim.Requests()) {
-            frames.push_back(request.bytes);
-        }
-        return frames;
-    }
+    std::vector<std::string> Received() const { return test::SimFrames(m_sim); }
 
     DeviceSimulator m_sim;
     Waits m_savedWaits;

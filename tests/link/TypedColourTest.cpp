@@ -17,6 +17,7 @@
 #include "link/ColorParameters.h"
 #include "link/CommunicateManager.h"
 #include "link/Input3DMode.h"
+#include "link/SimLinkSupport.h"
 #include "link/SubTitleCommands.h"
 
 namespace quorlen {
@@ -79,13 +80,7 @@ protected:
         LinkTest::TearDown();
     }
 
-    std::vector<std::string> Frames() const {
-        std::vector<std::string> frames;
-        for (const SimRequest& r : m_sim.Requests()) {
-            frames.push_back(r.bytes);
-        }
-        return frames;
-    }
+    std::vector<std::string> Frames() const { return test::SimFrames(m_sim); }
 
     // Before the simulator, whose handlers use them.
     SimOverlayState m_overlays;

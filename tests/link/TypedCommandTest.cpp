@@ -17,6 +17,7 @@
 #include "link/CommandOnlySet.h"
 #include "link/CommandSupportFunction.h"
 #include "link/CommunicateManager.h"
+#include "link/SimLinkSupport.h"
 #include "platform/TextCodec.h"
 #include "platform/Waits.h"
 #include "support/TempDataHome.h"
@@ -194,10 +195,7 @@ protected:
         waits.connectIo = 50ms;
         waits.rawRetryPause = 5ms;
         SetWaits(waits);
-        m_sim.SetGreeting("");
-        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
-        GetCommunicateManager()->SetDevicePort(m_sim.Port());
-        ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
     }
 
     void TearDown() override {
@@ -216,13 +214,7 @@ protected:
         });
     }
 
-    std::vector<std::string> RequestBytes() const {
-        std::vector<std::string> frames;
-        for (const auto& request : m_sim.Requests()) {
-            frames.push_back(request.bytes);
-        }
-        return frames;
-    }
+    std::vector<std::string> RequestBytes() const { return test::SimFrames(m_sim); }
 
     DeviceSimulator m_sim;
     Waits m_savedWaits;
