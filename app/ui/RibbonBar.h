@@ -3,15 +3,15 @@
 // category, the Style button at the end of the tab row, and the panels of the current category. It draws
 // a CRibbonModel; every element runs its command through the command registry.
 #include <QList>
+#include <QMenu>
 #include <QPointer>
+#include <QToolButton>
 #include <QWidget>
 
 #include "app/RibbonModel.h"
 
-class QMenu;
 class QStackedWidget;
 class QTabBar;
-class QToolButton;
 
 namespace quorlen {
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <QButtonGroup>
 
 #include "app/CurrentUser.h"
 #include "app/DeviceIdentification.h"

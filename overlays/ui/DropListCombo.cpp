@@ -1,5 +1,7 @@
 #include "overlays/ui/DropListCombo.h"
 
+#include <QAbstractItemView>
+
 namespace quorlen {
 
 CDropListCombo::CDropListCombo(QWidget* parent) : QComboBox(parent) {}
