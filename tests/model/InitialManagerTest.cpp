@@ -53,6 +53,15 @@ protected:
     }
 
     static CInitialManager* Runner() { return GetInitialManager(); }
+    // A start or task run that has also finished its end on the worker.
+    int StartLoad() {
+        const int before = m_frame->TaskEnds();
+        return settled(Runner()->Start(), before);
+    }
+    int RunTaskWithPopup() {
+        const int before = m_frame->TaskEnds();
+        return settled(Runner()->RunTask(true), before);
+    }
 
     std::vector<std::string> Frames() const { return test::ModelTest::Frames(m_chassis->Sim()); }
     bool Sent(const std::string& frame) const {
@@ -60,19 +69,25 @@ protected:
         return std::find(frames.begin(), frames.end(), frame) != frames.end();
     }
     std::vector<std::string> Texts() const { return m_popup->ShownTexts(); }
+    int settled(int started, int endsBefore) {
+        if (started == 1) {
+            EXPECT_TRUE(m_frame->WaitForTaskEnds(endsBefore + 1, std::chrono::seconds(20)));
+        }
+        return started;
+    }
 
     std::vector<std::string> m_events;
     int m_soapStarts = 0;
 };
 
 TEST_F(InitialManagerTest, StartUpLoadSendsItsRequestsInOrder) {
-    ASSERT_EQ(Runner()->Start(), 1);
+    ASSERT_EQ(StartLoad(), 1);
     const std::vector<std::string> frames = Frames();
     EXPECT_EQ(frames, test::kStartupLoadGolden);
 }
 
 TEST_F(InitialManagerTest, CompleteLoadEndsReadyWithTheLinkWatchAndTheRemoteService) {
-    ASSERT_EQ(Runner()->Start(), 1);
+    ASSERT_EQ(StartLoad(), 1);
     EXPECT_EQ(Runner()->IsReady(), 1);
     EXPECT_EQ(Runner()->GetTask(), CInitialManager::kTaskLoaded);
     EXPECT_EQ(m_frame->Count("StartLinkTimer"), 1);
@@ -81,11 +96,14 @@ TEST_F(InitialManagerTest, CompleteLoadEndsReadyWithTheLinkWatchAndTheRemoteServ
     EXPECT_EQ(m_popup->ShowingCount(), 1);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Ready", "Start to initialize the port information",
                                                  "Start to initialize", "Initialization done"}));
-    // The sync mode, then the source tree and output list of the wall load, the output list of the
-    // layouts, and the source tree once the popup is down.
-    EXPECT_EQ(m_frame->Calls(),
-              (std::vector<std::string>{"SyncMode:0", "RefreshSourceTree", "RefreshOutputList",
-                                        "RefreshOutputList", "StartLinkTimer", "RefreshSourceTree"}));
+    // The sync mode, then the source tree and output list of the wall load and the output list of the
+    // layouts. Once the popup is down the starter refreshes the source tree while the task's end arms
+    // the link watch; the two run on different threads.
+    std::vector<std::string> calls = m_frame->Calls();
+    ASSERT_EQ(calls.size(), 6u);
+    std::sort(calls.begin() + 4, calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"SyncMode:0", "RefreshSourceTree", "RefreshOutputList",
+                                               "RefreshOutputList", "RefreshSourceTree", "StartLinkTimer"}));
 
     // What the load filled.
     EXPECT_EQ(GetCtrlCard()->GetInputCardCount(), 1);
@@ -102,8 +120,8 @@ TEST_F(InitialManagerTest, CompleteLoadEndsReadyWithTheLinkWatchAndTheRemoteServ
 }
 
 TEST_F(InitialManagerTest, SecondStartStartsTheRemoteServiceAgain) {
-    ASSERT_EQ(Runner()->Start(), 1);
-    ASSERT_EQ(Runner()->Start(), 1);
+    ASSERT_EQ(StartLoad(), 1);
+    ASSERT_EQ(StartLoad(), 1);
     EXPECT_EQ(m_soapStarts, 2);
 }
 
@@ -143,7 +161,7 @@ TEST_F(InitialManagerTest, FailedStepShowsItsTextAndKeepsWhatWasLoadedBefore) {
         SetMainFrameTarget(m_frame);
         Chassis().FailNth(c.code, c.nth, c.fault);
 
-        ASSERT_EQ(Runner()->Start(), 1);
+        ASSERT_EQ(StartLoad(), 1);
         EXPECT_EQ(Texts().back(), c.text);
         EXPECT_EQ(Runner()->IsReady(), 0);
         EXPECT_EQ(Runner()->GetTask(), CInitialManager::kTaskLoaded);
@@ -158,17 +176,17 @@ TEST_F(InitialManagerTest, FailedStepShowsItsTextAndKeepsWhatWasLoadedBefore) {
 }
 
 TEST_F(InitialManagerTest, FailedReloadDoesNotArmTheLinkWatch) {
-    ASSERT_EQ(Runner()->Start(), 1);
+    ASSERT_EQ(StartLoad(), 1);
     ASSERT_EQ(Runner()->IsReady(), 1);
     Chassis().FailNth("GBMG", 1);
-    ASSERT_EQ(Runner()->Start(), 1);
+    ASSERT_EQ(StartLoad(), 1);
     EXPECT_EQ(Runner()->IsReady(), 0);
     EXPECT_EQ(m_frame->Count("StartLinkTimer"), 1);
 }
 
 TEST_F(InitialManagerTest, MatrixPageSkipsTheWallWindows) {
     m_view->viewMode = 1;
-    ASSERT_EQ(Runner()->Start(), 1);
+    ASSERT_EQ(StartLoad(), 1);
     EXPECT_TRUE(Sent("<CALL,0N>"));
     EXPECT_FALSE(Sent("<CALL,0A>"));
     EXPECT_EQ(Runner()->IsReady(), 1);
@@ -236,14 +254,14 @@ TEST_F(InitialManagerTest, StartWithoutLinkDoesNothing) {
 }
 
 TEST_F(InitialManagerTest, DisconnectMarksTheDeviceNotReady) {
-    ASSERT_EQ(Runner()->Start(), 1);
+    ASSERT_EQ(StartLoad(), 1);
     ASSERT_EQ(Runner()->IsReady(), 1);
     GetCommunicateManager()->Disconnect();
     EXPECT_EQ(Runner()->IsReady(), 0);
 }
 
 TEST_F(InitialManagerTest, RefreshingTheSourcesReloadsStatusAndMatrix) {
-    ASSERT_EQ(Runner()->Start(), 1);
+    ASSERT_EQ(StartLoad(), 1);
     Sim().ClearRequests();
     m_popup = std::make_shared<RecordingBusyPopup>();
     SetBusyPopup(m_popup);
@@ -251,7 +269,7 @@ TEST_F(InitialManagerTest, RefreshingTheSourcesReloadsStatusAndMatrix) {
     SetMainFrameTarget(m_frame);
 
     Runner()->SetTask(CInitialManager::kTaskRefreshSources);
-    ASSERT_EQ(Runner()->RunTask(true), 1);
+    ASSERT_EQ(RunTaskWithPopup(), 1);
     EXPECT_EQ(Texts(),
               (std::vector<std::string>{"Ready", "Refreshing signal sources", "Signal refreshing done"}));
     EXPECT_EQ(m_frame->Calls(),
@@ -263,7 +281,7 @@ TEST_F(InitialManagerTest, RefreshingTheSourcesReloadsStatusAndMatrix) {
 
     Chassis().FailNth("CALL", 1);
     Runner()->SetTask(CInitialManager::kTaskRefreshSources);
-    ASSERT_EQ(Runner()->RunTask(true), 1);
+    ASSERT_EQ(RunTaskWithPopup(), 1);
     EXPECT_EQ(Texts().back(), "Scene Initialization failed");
     EXPECT_EQ(m_frame->Count("ShowSourceTree"), 2);
 }
@@ -324,7 +342,7 @@ TEST_F(InitialManagerTest, DestroyStopsThreadsFirstThenDeletesInOrder) {
 }
 
 TEST_F(InitialManagerTest, GettersAfterDestroyGiveFreshObjects) {
-    ASSERT_EQ(Runner()->Start(), 1);
+    ASSERT_EQ(StartLoad(), 1);
     Runner()->DestroyManagers();
     EXPECT_EQ(GetInputManager()->GetPortCount(), 0);
     EXPECT_EQ(GetOutputManager()->GetPortCount(), 0);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +32,25 @@ public:
     void HideSourceTree() override { Record("HideSourceTree"); }
     void ShowSourceTree() override { Record("ShowSourceTree"); }
     void StartLinkTimer() override { Record("StartLinkTimer"); }
+    // The end runs on the worker, as the default does; counted, so a test can wait until it is over
+    // before it looks (the task closes its popup before the end runs).
+    void PostTaskEnded(CInitialManager& runner) override {
+        runner.FinishTask();
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_taskEnds;
+        }
+        m_ended.notify_all();
+    }
+    // Waits until `count` task ends have run; false when they did not come within `timeout`.
+    bool WaitForTaskEnds(int count, std::chrono::milliseconds timeout) const {
+        std::unique_lock lock(m_mutex);
+        return m_ended.wait_for(lock, timeout, [&] { return m_taskEnds >= count; });
+    }
+    int TaskEnds() const {
+        std::lock_guard lock(m_mutex);
+        return m_taskEnds;
+    }
 
     std::vector<std::string> Calls() const {
         std::lock_guard lock(m_mutex);
@@ -46,7 +67,9 @@ private:
         m_calls.push_back(std::move(call));
     }
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_ended;
     std::vector<std::string> m_calls;
+    int m_taskEnds = 0;
 };
 
 // A wall view that exists and keeps everything it is given.
