@@ -24,7 +24,6 @@ namespace {
 
 // The frame's trees keep each item's list index here.
 constexpr int kIndexRole = Qt::UserRole;
-constexpr int kPortTypeIp = 10;
 constexpr int kNoSignalQuery = -1;
 
 QString treeText(const char* key) {
@@ -40,6 +39,8 @@ QAction* addEntry(QMenu& menu, int id, const char* key) {
 int chosenId(QAction* action) {
     return action ? action->data().toInt() : 0;
 }
+
+constexpr int kIpStreamBoard = 0x7051;
 
 // Signal types without an EDID of their own: SDI, CVBS and the PAL/NTSC variants.
 bool TakesEdid(int signalType) {
@@ -106,7 +107,9 @@ void CPortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPo
         0) {
         signalType = kNoSignalQuery;
     }
-    const bool ipInput = inputs->GetDisplayType(index) == kPortTypeIp;
+    // The board tells whether the input takes a stream address: only IP-stream boards do.
+    const bool ipInput =
+        GetCommunicateManager()->CmdRDID(static_cast<std::uint32_t>(address), kPrefixInput) == kIpStreamBoard;
 
     QMenu menu(m_frame);
     menu.setObjectName(QStringLiteral("inputPortMenu"));

@@ -73,6 +73,10 @@ protected:
             outputs->AddPort(p);
         }
         m_sim.On("RIIP", "<RIIP,rtsp://10.0.0.5/live>");
+        // Port 2 sits on an IP-stream board; the others on video boards.
+        m_sim.On("RDID", [](const SimRequest& r) -> std::optional<std::string> {
+            return r.prefix == "2X" ? "<RDID,28753>" : "<RDID,4096>";
+        });
     }
 
     void TearDown() override {
@@ -141,6 +145,7 @@ TEST_F(PortTreeMenusTest, InputMenuOffersWhatThePortTakes) {
         {0, -1, {"Refresh signal source lists", "Rename", "EDID update"}},
         {0, 3, {"Refresh signal source lists", "Rename"}},  // SDI takes no EDID
         {0, 33, {"Refresh signal source lists", "Rename"}}, // nor does NTSC
+        // Port 2's board is an IP-stream board: a stream address, and no EDID.
         {kIpInput, 6, {"Refresh signal source lists", "Rename", "Setup RTSP network address"}},
     };
     for (const auto& c : cases) {
@@ -301,9 +306,11 @@ TEST_F(PortTreeMenusTest, AddressDialogOpensWithTheDevicesAddressSelected) {
         EXPECT_EQ(selected, shown);
         EXPECT_EQ(openedAt, m_clickedAt);
         std::vector<std::string> frames = Frames(m_sim);
-        ASSERT_FALSE(frames.empty());
-        EXPECT_EQ(frames.front(), "<2X,RPM3>");
-        frames.erase(frames.begin());
+        // The menu asks the signal type and the board first.
+        ASSERT_GE(frames.size(), 2u);
+        EXPECT_EQ(frames[0], "<2X,RPM3>");
+        EXPECT_EQ(frames[1], "<2X,RDID>");
+        frames.erase(frames.begin(), frames.begin() + 2);
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(GetInputManager()->GetRtspAddress(kIpInput), c.stored);
         EXPECT_TRUE(m_notifier->Messages().empty());
@@ -446,8 +453,8 @@ TEST_F(PortTreeMenusTest, EdidUpdateAsksForTheFileInTheFileDialog) {
     EXPECT_EQ(filters, (QStringList{"dat File(*.dat)", "All Files (*.*)"}));
     EXPECT_EQ(suffix, "dat");
     const std::vector<std::string> frames = Frames(m_sim);
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[1].rfind("<1X,WEDI,-127,-127,", 0), 0u);
+    ASSERT_EQ(frames, (std::vector<std::string>{"<1X,RPM3>", "<1X,RDID>", frames.back()}));
+    EXPECT_EQ(frames.back().rfind("<1X,WEDI,-127,-127,", 0), 0u);
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Update success!"});
 }
 
