@@ -423,13 +423,11 @@ void CFrameCommands::SceneRefresh() {
         return;
     }
     const int wall = m_view.GetCurrentWall();
-    std::vector<std::int32_t> windows;
-    int count = 0;
-    if (GetCommunicateManager()->CallScene(kUnitDevice, kPrefixNone, 0, windows, count, 1, 1, wall, 0) != 0) {
+    const auto windows = ReadSceneList(0, wall, 1);
+    if (!windows) {
         return; // the wall stays as it was
     }
-    const std::size_t n = std::min(windows.size(), static_cast<std::size_t>(std::max(count, 0)));
-    m_view.LoadWindowList(std::span<const std::int32_t>(windows.data(), n), wall);
+    m_view.LoadWindowList(*windows, wall);
     zoomToFit();
 }
 

@@ -59,15 +59,7 @@ void CMartixSceneManager::ClearScenes(int) {
 }
 
 int CMartixSceneManager::CallScene(int id) {
-    std::vector<std::int32_t> values;
-    int count = 0;
-    if (GetCommunicateManager()->CallScene(kUnitDevice, kPrefixNone, id, values, count, 1, 0, kMatrixWall,
-                                           0) != 0) {
-        return 0;
-    }
-    const std::size_t n = std::min(values.size(), static_cast<std::size_t>(std::max(count, 0)));
-    GetWallViewTarget()->ApplySwitchList(std::span<const std::int32_t>(values.data(), n));
-    return 1;
+    return CallMatrixSceneIntoView(id);
 }
 
 int CMartixSceneManager::CallScene(int id, int) {

@@ -46,11 +46,6 @@ TargetSlot<CMatrixSceneTarget> g_matrixScenes;
 TargetSlot<CSwitchPageTarget> g_switchPage;
 TargetSlot<COverlayTarget> g_overlays;
 
-std::span<const std::int32_t> ListOf(const std::vector<std::int32_t>& values, int count) {
-    const std::size_t n = std::min(values.size(), static_cast<std::size_t>(std::max(count, 0)));
-    return {values.data(), n};
-}
-
 } // namespace
 
 // ---- Main window ----
@@ -108,32 +103,45 @@ void CWallSceneTarget::Create() {}
 void CWallSceneTarget::Destroy() {}
 
 int CWallSceneTarget::ReadAllWallWindows() {
-    CCommunicateManager* link = GetCommunicateManager();
-    const auto view = GetWallViewTarget();
-    for (int wall = 0; wall < kWallCount; ++wall) {
-        std::vector<std::int32_t> windows;
-        int count = 0;
-        // Wall 0 is asked without the query mark, as the device has always been asked for it.
-        const int queryOnly = wall == 0 ? 0 : 1;
-        if (link->CallScene(kUnitDevice, kPrefixNone, 0, windows, count, 1, queryOnly, wall, 0) != 0) {
-            return 0;
-        }
-        view->LoadWindowList(ListOf(windows, count), wall);
-    }
-    return 1;
+    return ReadAllWallWindowsIntoView();
 }
 
 void CMatrixSceneTarget::Create() {}
 void CMatrixSceneTarget::Destroy() {}
 
 int CMatrixSceneTarget::CallScene(int scene) {
+    return CallMatrixSceneIntoView(scene);
+}
+
+std::optional<std::vector<std::int32_t>> ReadSceneList(int scene, int wall, int queryOnly) {
     std::vector<std::int32_t> values;
     int count = 0;
-    if (GetCommunicateManager()->CallScene(kUnitDevice, kPrefixNone, scene, values, count, 1, 0, kMatrixWall,
+    if (GetCommunicateManager()->CallScene(kUnitDevice, kPrefixNone, scene, values, count, 1, queryOnly, wall,
                                            0) != 0) {
+        return std::nullopt;
+    }
+    values.resize(std::min(values.size(), static_cast<std::size_t>(std::max(count, 0))));
+    return values;
+}
+
+int ReadAllWallWindowsIntoView() {
+    const auto view = GetWallViewTarget();
+    for (int wall = 0; wall < kWallCount; ++wall) {
+        const auto windows = ReadSceneList(0, wall, wall == 0 ? 0 : 1);
+        if (!windows) {
+            return 0;
+        }
+        view->LoadWindowList(*windows, wall);
+    }
+    return 1;
+}
+
+int CallMatrixSceneIntoView(int scene) {
+    const auto values = ReadSceneList(scene, kMatrixWall, 0);
+    if (!values) {
         return 0;
     }
-    GetWallViewTarget()->ApplySwitchList(ListOf(values, count));
+    GetWallViewTarget()->ApplySwitchList(*values);
     return 1;
 }
 

@@ -147,6 +147,15 @@ public:
     virtual void DestroyBackgroundState();
 };
 
+// A scene's list as the device reads it back after CALL (`queryOnly` 1 reads without recalling): 9 values a
+// window on a wall, the switch list on the matrix wall. Nothing when the request failed.
+std::optional<std::vector<std::int32_t>> ReadSceneList(int scene, int wall, int queryOnly);
+// The current windows of walls 0 to 5 into the wall view (wall 0 asked without the query mark, as the
+// device has always been asked for it); 0 as soon as one read fails.
+int ReadAllWallWindowsIntoView();
+// Recalls a matrix scene (0: reads the current switching) and hands the switch list to the wall view.
+int CallMatrixSceneIntoView(int scene);
+
 // Each getter returns the installed object, or the default; never null. Setting null restores the
 // default.
 std::shared_ptr<CMainFrameTarget> GetMainFrameTarget();

@@ -28,11 +28,6 @@ constexpr int kSceneIdMax = 128;
 std::mutex g_currentWallMutex;
 std::function<int()> g_currentWall;
 
-std::span<const std::int32_t> listOf(const std::vector<std::int32_t>& values, int count) {
-    const std::size_t n = std::min(values.size(), static_cast<std::size_t>(std::max(count, 0)));
-    return {values.data(), n};
-}
-
 } // namespace
 
 CBaseSceneManager::CBaseSceneManager() : m_lists(kListCount) {
@@ -311,31 +306,19 @@ std::vector<CSceneHeadInfo> CBaseSceneManager::CopyScenes(int type) const {
 // ---- Device ----
 
 int CBaseSceneManager::CallScene(int id, int wall) {
-    std::vector<std::int32_t> windows;
-    int count = 0;
-    if (wall < 0 || wall >= kListCount ||
-        GetCommunicateManager()->CallScene(kUnitDevice, kPrefixNone, id, windows, count, 1, 0, wall, 0) !=
-            0) {
+    if (wall < 0 || wall >= kListCount) {
         return 0;
     }
-    GetWallViewTarget()->LoadWindowList(listOf(windows, count), wall);
+    const auto windows = ReadSceneList(id, wall, 0);
+    if (!windows) {
+        return 0;
+    }
+    GetWallViewTarget()->LoadWindowList(*windows, wall);
     return 1;
 }
 
 int CBaseSceneManager::ReadAllWallWindows() {
-    CCommunicateManager* link = GetCommunicateManager();
-    const auto view = GetWallViewTarget();
-    for (int wall = 0; wall < kListCount; ++wall) {
-        std::vector<std::int32_t> windows;
-        int count = 0;
-        // Wall 0 is recalled as well; the others are only read.
-        const int queryOnly = wall == 0 ? 0 : 1;
-        if (link->CallScene(kUnitDevice, kPrefixNone, 0, windows, count, 1, queryOnly, wall, 0) != 0) {
-            return 0;
-        }
-        view->LoadWindowList(listOf(windows, count), wall);
-    }
-    return 1;
+    return ReadAllWallWindowsIntoView();
 }
 
 // ---- Singleton ----
