@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode="${1:-run}"
+# Paths below the checkout hash alike in every clone, so one compiler cache serves them all.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 scripts/install-deps.sh
 
 # The tests build unoptimised: it compiles about twice as fast and keeps assertions on.

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache clang-format
   qt6-base-dev libgl-dev fonts-wqy-microhei
   libboost-dev libboost-serialization-dev libboost-locale-dev libboost-thread-dev libboost-system-dev
   gsoap libgsoap-dev libtinyxml-dev libssl-dev
