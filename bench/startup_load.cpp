@@ -16,9 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/base/DeviceFolder.h"
-#include "app/base/LangText.h"
-#include "app/base/SysConfManager.h"
+#include "base/DeviceFolder.h"
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
 #include "devsim/SimChassis.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"

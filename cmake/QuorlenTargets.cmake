@@ -30,6 +30,20 @@ function(quorlen_add_folder_library name folder)
   endif()
 endfunction()
 
+# A widget library: the folder's sources with moc, on top of the given libraries and Qt Widgets.
+function(quorlen_add_ui_library name folder)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  set(_deps)
+  foreach(dep ${ARGN})
+    list(APPEND _deps quorlen_${dep})
+  endforeach()
+  add_library(quorlen_${name} STATIC ${_srcs})
+  set_target_properties(quorlen_${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(quorlen_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(quorlen_${name} PUBLIC ${_deps} Qt6::Widgets)
+  quorlen_warnings(quorlen_${name})
+endfunction()
+
 # A test executable per area: every .cpp in the folder, GoogleTest main, one CTest entry per test.
 function(quorlen_add_test_dir name)
   cmake_parse_arguments(T "OWN_MAIN" "" "LIBS" ${ARGN})

@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/CurrentUser.h"
-#include "app/DeviceIdentification.h"
-#include "app/ResourceStrings.h"
-#include "app/Singletons.h"
-#include "app/base/LangText.h"
-#include "app/base/SysConfManager.h"
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/LanBroadcast.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
+#include "shell/CurrentUser.h"
+#include "shell/DeviceIdentification.h"
+#include "shell/ResourceStrings.h"
+#include "shell/Singletons.h"
 
 namespace quorlen {
 
@@ -52,9 +52,9 @@ void tellBaud(bool success) {
 
 } // namespace
 
-CConnectConfigActions::CConnectConfigActions(CCommunicateManager& link) : m_link(link) {}
+ConnectConfigActions::ConnectConfigActions(CCommunicateManager& link) : m_link(link) {}
 
-bool CConnectConfigActions::ConnectLink(const ConnectChoice& choice, DeviceIdentifyHooks& hooks) {
+bool ConnectConfigActions::ConnectLink(const ConnectChoice& choice, DeviceIdentifyHooks& hooks) {
     if (choice.linkType == 0) {
         // Only a real address may reach the resolver; a host name or a typing slip is refused here.
         if (!ParseIpv4Text(choice.address)) {
@@ -84,7 +84,7 @@ bool CConnectConfigActions::ConnectLink(const ConnectChoice& choice, DeviceIdent
     return true;
 }
 
-bool CConnectConfigActions::identify(DeviceIdentifyHooks& hooks) {
+bool ConnectConfigActions::identify(DeviceIdentifyHooks& hooks) {
     std::int32_t rdfnAnswer = -1;
     switch (IdentifyDevice(m_link, hooks, &rdfnAnswer)) {
     case IdentifyOutcome::Identified:
@@ -103,7 +103,7 @@ bool CConnectConfigActions::identify(DeviceIdentifyHooks& hooks) {
     return false;
 }
 
-void CConnectConfigActions::DisconnectLink(DeviceIdentifyHooks& hooks) {
+void ConnectConfigActions::DisconnectLink(DeviceIdentifyHooks& hooks) {
     m_link.Disconnect();
     if (m_link.IsConnected()) {
         tell("strMessBox12", "strMessBox11", MsgIcon::Error);
@@ -116,7 +116,7 @@ void CConnectConfigActions::DisconnectLink(DeviceIdentifyHooks& hooks) {
     }
 }
 
-std::optional<NetworkInputs> CConnectConfigActions::ReadDeviceNetwork() {
+std::optional<NetworkInputs> ConnectConfigActions::ReadDeviceNetwork() {
     if (!m_link.IsConnected()) {
         tellNoLink();
         return std::nullopt;
@@ -131,7 +131,7 @@ std::optional<NetworkInputs> CConnectConfigActions::ReadDeviceNetwork() {
     return texts;
 }
 
-NetworkInputField CConnectConfigActions::WriteDeviceNetwork(const NetworkInputs& inputs) {
+NetworkInputField ConnectConfigActions::WriteDeviceNetwork(const NetworkInputs& inputs) {
     if (!m_link.IsConnected()) {
         tellNoLink();
         return NetworkInputField::None;
@@ -150,7 +150,7 @@ NetworkInputField CConnectConfigActions::WriteDeviceNetwork(const NetworkInputs&
     return NetworkInputField::None;
 }
 
-std::optional<int> CConnectConfigActions::ApplyBaudRate(int index, const std::string& serialPortName) {
+std::optional<int> ConnectConfigActions::ApplyBaudRate(int index, const std::string& serialPortName) {
     const int target = BaudRateOfIndex(index);
     std::optional<int> result;
     if (target == 0) {
@@ -169,7 +169,7 @@ std::optional<int> CConnectConfigActions::ApplyBaudRate(int index, const std::st
     return result;
 }
 
-std::optional<int> CConnectConfigActions::findSerialRate(int index, int portIndex) {
+std::optional<int> ConnectConfigActions::findSerialRate(int index, int portIndex) {
     constexpr int kRates = static_cast<int>(kDeviceBaudRates.size());
     const int target = BaudRateOfIndex(index);
     const int code = index + 1;
@@ -201,7 +201,7 @@ std::optional<int> CConnectConfigActions::findSerialRate(int index, int portInde
     return result;
 }
 
-std::optional<int> CConnectConfigActions::ReadDeviceBaudIndex() {
+std::optional<int> ConnectConfigActions::ReadDeviceBaudIndex() {
     std::int32_t answer = 0;
     if (m_link.CmdGCOM(answer) != 0 || BaudRateOfIndex(answer - 1) == 0) {
         return std::nullopt;
@@ -209,11 +209,11 @@ std::optional<int> CConnectConfigActions::ReadDeviceBaudIndex() {
     return answer - 1;
 }
 
-std::vector<SearchRow> CConnectConfigActions::SearchByBroadcast() {
+std::vector<SearchRow> ConnectConfigActions::SearchByBroadcast() {
     return RowsOfBroadcast(FindDevicesByBroadcast());
 }
 
-std::vector<SearchRow> CConnectConfigActions::SweepSearch() {
+std::vector<SearchRow> ConnectConfigActions::SweepSearch() {
     std::vector<tagLanDevice> found(kMaxSweepDevices);
     int count = 0;
     m_link.DiscoverDevices(found, count);
@@ -221,7 +221,7 @@ std::vector<SearchRow> CConnectConfigActions::SweepSearch() {
     return RowsOfSweep(found);
 }
 
-void CConnectConfigActions::TellSearchFinished() {
+void ConnectConfigActions::TellSearchFinished() {
     tell("strMessBox17", nullptr, MsgIcon::Information);
 }
 

@@ -22,9 +22,9 @@ struct ConnectChoice {
     int serialRate = 0;         // the device's present rate
 };
 
-class CConnectConfigActions {
+class ConnectConfigActions {
 public:
-    explicit CConnectConfigActions(CCommunicateManager& link);
+    explicit ConnectConfigActions(CCommunicateManager& link);
 
     // Opens the chosen link and identifies the device. True when a served device is linked; the choice
     // is then stored in the settings. A refused device leaves no link.

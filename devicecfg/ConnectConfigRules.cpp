@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "app/SharedUtils.h"
-#include "app/base/LangText.h"
+#include "base/LangText.h"
+#include "shell/SharedUtils.h"
 
 namespace quorlen {
 

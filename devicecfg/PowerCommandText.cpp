@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "app/PowerOrder.h"
+#include "devicecfg/PowerOrder.h"
 #include "platform/FileReplace.h"
 #include "platform/TextCodec.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/PowerOrderFile.h"
+#include "devicecfg/PowerOrderFile.h"
 
 namespace quorlen {
 

@@ -1,7 +1,7 @@
 #include "link/CommunicateManager.h"
 
-#include "app/base/LangText.h"
-#include "app/base/LogManager.h"
+#include "base/LangText.h"
+#include "base/LogManager.h"
 #include "link/SerialPortList.h"
 #include "platform/UiNotifier.h"
 

@@ -79,14 +79,14 @@ public:
     int CmdUDPS(std::uint32_t unit, int prefixType); // value 0, −1 on failure or more than one value
 
     // ---- Command catalogue: one declaration file and one source file per family ----
-#include "link/CommunicateManager_Window.inc"
-#include "link/CommunicateManager_Scene.inc"
-#include "link/CommunicateManager_Wall.inc"
+#include "link/CommunicateManager_Identity.inc"
 #include "link/CommunicateManager_Input.inc"
 #include "link/CommunicateManager_Output.inc"
-#include "link/CommunicateManager_Preview.inc"
 #include "link/CommunicateManager_Overlay.inc"
-#include "link/CommunicateManager_Identity.inc"
+#include "link/CommunicateManager_Preview.inc"
+#include "link/CommunicateManager_Scene.inc"
+#include "link/CommunicateManager_Wall.inc"
+#include "link/CommunicateManager_Window.inc"
 
     // ---- LAN discovery ----
     // Sweeps the local /24 network (GetLanDiscoverySettings) and probes every host that answered; the
@@ -106,9 +106,15 @@ public:
     private:
         CCommunicateManager& m_manager;
     };
-    CDeviceSocket& LinkSocket() { return m_socket; }
-    CDeviceSocket& ProbeSocket() { return m_probeSocket; }
-    CSerialPort& SerialPort() { return m_serial; }
+    CDeviceSocket& LinkSocket() {
+        return m_socket;
+    }
+    CDeviceSocket& ProbeSocket() {
+        return m_probeSocket;
+    }
+    CSerialPort& SerialPort() {
+        return m_serial;
+    }
 
 private:
     int SendIntegers(SenderKind sender, const char* code, std::span<std::int32_t> values, int argCount,

@@ -1,5 +1,5 @@
 // LAN discovery, method A: the sweep of the local network, then a probe of every host that answered.
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LanDiscoverySettings.h"
 #include "link/LanSweep.h"
@@ -31,7 +31,7 @@ void CCommunicateManager::DiscoverDevices(std::span<tagLanDevice> devices, int& 
         GetUiNotifier()->MessageBox(text, {}, MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    CLanSweep sweep(*local, settings.devicePort);
+    LanSweep sweep(*local, settings.devicePort);
     sweep.Run();
     const std::vector<tagLanDevice> hosts = sweep.Hosts();
 

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/base/LogManager.h"
+#include "base/LogManager.h"
 #include "link/LinkStatus.h"
 #include "link/ReplyCollector.h"
 #include "platform/Waits.h"
@@ -335,8 +335,7 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
         return kStatusFailure;
     }
     const std::string_view req(reinterpret_cast<const char*>(request), length);
-    CReplyCollector collector(
-        {FrameKindOf(req), capacity, true, anyName ? std::string() : std::string(code)});
+    ReplyCollector collector({FrameKindOf(req), capacity, true, anyName ? std::string() : std::string(code)});
     if (logHex && !isUdp) {
         std::string line;
         line.reserve(length * 5);
@@ -363,10 +362,10 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
         }
         const auto state = collector.Feed(std::string_view(chunk, got));
         reply = collector.Frame();
-        if (state == CReplyCollector::State::Complete) {
+        if (state == ReplyCollector::State::Complete) {
             return static_cast<int>(reply.size());
         }
-        if (state == CReplyCollector::State::Overflow) {
+        if (state == ReplyCollector::State::Overflow) {
             return kStatusFailure;
         }
     }

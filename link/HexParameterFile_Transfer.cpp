@@ -177,7 +177,7 @@ CHexParameterFile::ReadHexParameters(const std::vector<std::string>& portLabels,
     result.content.FileName = "HexFile";
     result.content.FileDate = "2018.9.4 19:6:56";
     {
-        CTransferPopup popup(GetBusyPopup(), kReadPopupText, m_cancel);
+        TransferPopup popup(GetBusyPopup(), kReadPopupText, m_cancel);
         for (const std::string& label : portLabels) {
             auto set = ReadSet(label, type, result.outcome);
             if (!set) {
@@ -252,7 +252,7 @@ bool CHexParameterFile::WriteHexParameters(const std::vector<tagHexFile>& files)
     bool matched = false; // some set passed the device's checks
     std::string failedCode;
     {
-        CTransferPopup popup(GetBusyPopup(), kWritePopupText, m_cancel);
+        TransferPopup popup(GetBusyPopup(), kWritePopupText, m_cancel);
         bool stop = false;
         for (const tagHexFile& set : files) {
             if (stop) {

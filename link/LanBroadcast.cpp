@@ -14,7 +14,7 @@ constexpr int kReceiveRounds = 2;
 constexpr std::size_t kMaxReplies = 1024;
 
 // The socket set-up both requests share; false at the first step that fails.
-bool prepare(CLanUdpSocket& socket, const LanDiscoverySettings& settings) {
+bool prepare(LanUdpSocket& socket, const LanDiscoverySettings& settings) {
     const auto local = ResolveLocalIpAddress(settings);
     return socket.Create() && socket.SetBroadcastOption() &&
            socket.SetReceiveTimeout(GetWaits().udpReceive) &&
@@ -23,10 +23,10 @@ bool prepare(CLanUdpSocket& socket, const LanDiscoverySettings& settings) {
 
 } // namespace
 
-std::vector<CLanUdpSocket::Reply> BroadcastUdpRequest(const std::string& request) {
+std::vector<LanUdpSocket::Reply> BroadcastUdpRequest(const std::string& request) {
     const LanDiscoverySettings settings = GetLanDiscoverySettings();
-    std::vector<CLanUdpSocket::Reply> replies;
-    CLanUdpSocket socket;
+    std::vector<LanUdpSocket::Reply> replies;
+    LanUdpSocket socket;
     if (!prepare(socket, settings) ||
         !socket.SendUdp(request, settings.broadcastAddress, settings.devicePort)) {
         socket.CloseUdpSocket();
@@ -34,7 +34,7 @@ std::vector<CLanUdpSocket::Reply> BroadcastUdpRequest(const std::string& request
         return replies;
     }
     while (replies.size() < kMaxReplies) {
-        CLanUdpSocket::Reply reply = socket.ReceiveUdpReply(kReceiveRounds);
+        LanUdpSocket::Reply reply = socket.ReceiveUdpReply(kReceiveRounds);
         if (reply.text.empty()) {
             break;
         }
@@ -46,7 +46,7 @@ std::vector<CLanUdpSocket::Reply> BroadcastUdpRequest(const std::string& request
 
 std::string UdpRequest(const std::string& deviceAddress, const std::string& request) {
     const LanDiscoverySettings settings = GetLanDiscoverySettings();
-    CLanUdpSocket socket;
+    LanUdpSocket socket;
     if (!prepare(socket, settings) || !socket.SendUdp(request, deviceAddress, settings.devicePort)) {
         socket.CloseUdpSocket();
         return {};
@@ -59,7 +59,7 @@ std::string UdpRequest(const std::string& deviceAddress, const std::string& requ
 
 std::vector<LanBroadcastDevice> FindDevicesByBroadcast() {
     std::vector<LanBroadcastDevice> devices;
-    for (const CLanUdpSocket::Reply& reply : BroadcastUdpRequest("<RNET>")) {
+    for (const LanUdpSocket::Reply& reply : BroadcastUdpRequest("<RNET>")) {
         const std::vector<std::string> fields = SplitRnetReply(reply.text);
         if (fields.size() != kRnetReplyFields) {
             continue;

@@ -13,7 +13,7 @@ namespace quorlen {
 
 // Every answer that came before a receive time-out passed in silence; empty when none came or a set-up
 // step failed (its message, then "数据发送失败！", told the operator).
-std::vector<CLanUdpSocket::Reply> BroadcastUdpRequest(const std::string& request);
+std::vector<LanUdpSocket::Reply> BroadcastUdpRequest(const std::string& request);
 // One answer of the device at `deviceAddress` (device port); datagrams of anyone else are dropped. Empty
 // on silence or failure.
 std::string UdpRequest(const std::string& deviceAddress, const std::string& request);

@@ -31,10 +31,10 @@ int hostNumber(const std::string& address) {
 
 } // namespace
 
-CLanSweep::CLanSweep(const std::string& localAddress, std::uint16_t port)
+LanSweep::LanSweep(const std::string& localAddress, std::uint16_t port)
     : m_prefix(NetworkPrefix(localAddress)), m_port(port) {}
 
-std::optional<std::string> CLanSweep::NetworkPrefix(const std::string& localAddress) {
+std::optional<std::string> LanSweep::NetworkPrefix(const std::string& localAddress) {
     boost::system::error_code ec;
     const auto address = asio::ip::make_address_v4(localAddress, ec);
     if (ec) {
@@ -44,7 +44,7 @@ std::optional<std::string> CLanSweep::NetworkPrefix(const std::string& localAddr
     return text.substr(0, text.rfind('.') + 1);
 }
 
-void CLanSweep::Run() {
+void LanSweep::Run() {
     if (!m_prefix) {
         return;
     }
@@ -95,14 +95,14 @@ void CLanSweep::Run() {
     }
 }
 
-void CLanSweep::Add(const std::string& address) {
+void LanSweep::Add(const std::string& address) {
     std::lock_guard lock(m_tableMutex);
     tagLanDevice host;
     host.address = address;
     m_table.push_back(host);
 }
 
-std::vector<tagLanDevice> CLanSweep::Hosts() const {
+std::vector<tagLanDevice> LanSweep::Hosts() const {
     std::vector<tagLanDevice> hosts;
     {
         std::lock_guard lock(m_tableMutex);

@@ -11,10 +11,10 @@
 
 namespace quorlen {
 
-class CLanSweep {
+class LanSweep {
 public:
     // Hosts 1 to 254 of the network of `localAddress` (a dotted IPv4 address), the local host included.
-    CLanSweep(const std::string& localAddress, std::uint16_t port);
+    LanSweep(const std::string& localAddress, std::uint16_t port);
 
     // "a.b.c." of a dotted IPv4 address; none when the text is not one.
     static std::optional<std::string> NetworkPrefix(const std::string& localAddress);

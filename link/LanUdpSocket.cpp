@@ -25,7 +25,7 @@ void tell(const char* text) {
 
 } // namespace
 
-struct CLanUdpSocket::Impl {
+struct LanUdpSocket::Impl {
     asio::io_context io;
     udp::socket socket{io};
     std::chrono::milliseconds receiveTimeout{0};
@@ -58,31 +58,31 @@ struct CLanUdpSocket::Impl {
     }
 };
 
-CLanUdpSocket::CLanUdpSocket() : m_impl(std::make_unique<Impl>()) {}
+LanUdpSocket::LanUdpSocket() : m_impl(std::make_unique<Impl>()) {}
 
-CLanUdpSocket::~CLanUdpSocket() {
+LanUdpSocket::~LanUdpSocket() {
     CloseUdpSocket();
 }
 
-bool CLanUdpSocket::Create() {
+bool LanUdpSocket::Create() {
     boost::system::error_code ec;
     m_impl->socket.close(ec);
     m_impl->socket.open(udp::v4(), ec);
     return !ec;
 }
 
-bool CLanUdpSocket::SetBroadcastOption() {
+bool LanUdpSocket::SetBroadcastOption() {
     boost::system::error_code ec;
     m_impl->socket.set_option(asio::socket_base::broadcast(true), ec);
     return !ec;
 }
 
-bool CLanUdpSocket::SetReceiveTimeout(std::chrono::milliseconds timeout) {
+bool LanUdpSocket::SetReceiveTimeout(std::chrono::milliseconds timeout) {
     m_impl->receiveTimeout = timeout;
     return true;
 }
 
-bool CLanUdpSocket::BindUdpToLocalAddress(const std::string& localAddress, std::uint16_t port) {
+bool LanUdpSocket::BindUdpToLocalAddress(const std::string& localAddress, std::uint16_t port) {
     boost::system::error_code ec;
     const auto address = asio::ip::make_address_v4(localAddress, ec);
     if (!ec) {
@@ -95,7 +95,7 @@ bool CLanUdpSocket::BindUdpToLocalAddress(const std::string& localAddress, std::
     return true;
 }
 
-bool CLanUdpSocket::SendUdp(const std::string& text, const std::string& address, std::uint16_t port) {
+bool LanUdpSocket::SendUdp(const std::string& text, const std::string& address, std::uint16_t port) {
     boost::system::error_code ec;
     const auto target = asio::ip::make_address_v4(address, ec);
     std::size_t sent = 0;
@@ -109,8 +109,8 @@ bool CLanUdpSocket::SendUdp(const std::string& text, const std::string& address,
     return true;
 }
 
-CLanUdpSocket::Reply
-CLanUdpSocket::ReceiveUdpReply(int rounds, std::optional<std::pair<std::string, std::uint16_t>> onlyFrom) {
+LanUdpSocket::Reply
+LanUdpSocket::ReceiveUdpReply(int rounds, std::optional<std::pair<std::string, std::uint16_t>> onlyFrom) {
     Reply reply;
     std::optional<udp::endpoint> wanted;
     if (onlyFrom) {
@@ -154,7 +154,7 @@ CLanUdpSocket::ReceiveUdpReply(int rounds, std::optional<std::pair<std::string, 
     return reply;
 }
 
-void CLanUdpSocket::CloseUdpSocket() {
+void LanUdpSocket::CloseUdpSocket() {
     boost::system::error_code ignored;
     m_impl->socket.close(ignored);
 }

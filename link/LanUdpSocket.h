@@ -9,7 +9,7 @@
 
 namespace quorlen {
 
-class CLanUdpSocket {
+class LanUdpSocket {
 public:
     struct Reply {
         std::string text;
@@ -17,10 +17,10 @@ public:
         std::uint16_t senderPort = 0;
     };
 
-    CLanUdpSocket();
-    ~CLanUdpSocket();
-    CLanUdpSocket(const CLanUdpSocket&) = delete;
-    CLanUdpSocket& operator=(const CLanUdpSocket&) = delete;
+    LanUdpSocket();
+    ~LanUdpSocket();
+    LanUdpSocket(const LanUdpSocket&) = delete;
+    LanUdpSocket& operator=(const LanUdpSocket&) = delete;
 
     // A new UDP socket; false (and nothing shown) when none could be made.
     bool Create();

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 
 namespace quorlen {
 

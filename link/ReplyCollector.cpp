@@ -16,9 +16,9 @@ FrameKind FrameKindOf(std::string_view request) {
     return FrameKind::Text;
 }
 
-CReplyCollector::CReplyCollector(Options options) : m_options(std::move(options)) {}
+ReplyCollector::ReplyCollector(Options options) : m_options(std::move(options)) {}
 
-CReplyCollector::State CReplyCollector::Feed(std::string_view chunk) {
+ReplyCollector::State ReplyCollector::Feed(std::string_view chunk) {
     if (m_state != State::Collecting) {
         return m_state;
     }
@@ -46,7 +46,7 @@ CReplyCollector::State CReplyCollector::Feed(std::string_view chunk) {
     return m_state;
 }
 
-bool CReplyCollector::Store(char c) {
+bool ReplyCollector::Store(char c) {
     if (m_frame.size() >= m_options.capacity) {
         m_state = State::Overflow;
         return false;
@@ -56,7 +56,7 @@ bool CReplyCollector::Store(char c) {
 }
 
 // True when the stored text from its last "," reads ',"N"' with the quote just stored.
-bool CReplyCollector::ClosesCountedHeader() const {
+bool ReplyCollector::ClosesCountedHeader() const {
     const std::size_t k = m_frame.size();
     if (k < 4 || m_frame[k - 2] == ',') {
         return false;
@@ -73,7 +73,7 @@ bool CReplyCollector::ClosesCountedHeader() const {
     return true;
 }
 
-void CReplyCollector::FeedText(char c) {
+void ReplyCollector::FeedText(char c) {
     if (!m_inFrame) {
         if (c != '<') {
             return;
@@ -113,7 +113,7 @@ void CReplyCollector::FeedText(char c) {
     m_countedEnd = 0;
 }
 
-void CReplyCollector::FeedBinary(char c) {
+void ReplyCollector::FeedBinary(char c) {
     if (!Store(c)) {
         return;
     }

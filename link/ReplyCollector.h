@@ -14,7 +14,7 @@ enum class FrameKind { Text, Binary, Raw };
 
 FrameKind FrameKindOf(std::string_view request);
 
-class CReplyCollector {
+class ReplyCollector {
 public:
     struct Options {
         FrameKind kind = FrameKind::Text;
@@ -29,7 +29,7 @@ public:
 
     enum class State { Collecting, Complete, Overflow };
 
-    explicit CReplyCollector(Options options);
+    explicit ReplyCollector(Options options);
 
     // Adds the bytes of one read. Bytes after the end of a completed frame are ignored.
     State Feed(std::string_view chunk);

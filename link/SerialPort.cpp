@@ -212,7 +212,7 @@ int CSerialPort::Transact(const unsigned char* request, std::size_t length, std:
     std::this_thread::sleep_for(waits.serialWritePause);
     const std::string_view req(reinterpret_cast<const char*>(request), length);
     // The serial link knows no counted data and no command-code test: the first ">" ends a text frame.
-    CReplyCollector collector({FrameKindOf(req), capacity, false, {}});
+    ReplyCollector collector({FrameKindOf(req), capacity, false, {}});
     const bool fast = m_fastPoll != nullptr && m_fastPoll->load() != 0;
     const auto pause = fast ? waits.serialFastPoll : waits.serialPoll;
     const int limit = fast ? waits.serialFastPollCount : waits.serialPollCount;
@@ -222,10 +222,10 @@ int CSerialPort::Transact(const unsigned char* request, std::size_t length, std:
         const auto state = collector.Feed(std::string_view(reinterpret_cast<const char*>(chunk),
                                                            static_cast<std::size_t>(std::max(got, 0))));
         reply = collector.Frame();
-        if (state == CReplyCollector::State::Complete) {
+        if (state == ReplyCollector::State::Complete) {
             return static_cast<int>(reply.size());
         }
-        if (state == CReplyCollector::State::Overflow) {
+        if (state == ReplyCollector::State::Overflow) {
             return kStatusFailure;
         }
         std::this_thread::sleep_for(pause);

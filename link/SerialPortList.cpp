@@ -5,7 +5,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/base/SysConfManager.h"
+#include "base/SysConfManager.h"
 
 namespace fs = std::filesystem;
 

@@ -23,7 +23,7 @@ bool Set(const std::string& code, const std::vector<std::string>& args) {
 
 } // namespace
 
-std::optional<std::int32_t> CSubTitleCommands::CmdGTLQ(const std::string& wallArgument) {
+std::optional<std::int32_t> SubTitleCommands::CmdGTLQ(const std::string& wallArgument) {
     if (!IsPlainArgument(wallArgument)) {
         return std::nullopt;
     }
@@ -34,7 +34,7 @@ std::optional<std::int32_t> CSubTitleCommands::CmdGTLQ(const std::string& wallAr
     return CCommandHandleToUI::ParseInt32((*fields)[1]);
 }
 
-std::optional<std::array<std::int32_t, 8>> CSubTitleCommands::CmdGTLL(const std::vector<std::string>& args) {
+std::optional<std::array<std::int32_t, 8>> SubTitleCommands::CmdGTLL(const std::vector<std::string>& args) {
     if (!ArePlainArguments(args)) {
         return std::nullopt;
     }
@@ -53,7 +53,7 @@ std::optional<std::array<std::int32_t, 8>> CSubTitleCommands::CmdGTLL(const std:
     return segment;
 }
 
-bool CSubTitleCommands::CmdGTLG(const std::string& wallArgument) {
+bool SubTitleCommands::CmdGTLG(const std::string& wallArgument) {
     if (!IsPlainArgument(wallArgument)) {
         return false;
     }
@@ -61,15 +61,15 @@ bool CSubTitleCommands::CmdGTLG(const std::string& wallArgument) {
     return fields && (*fields)[1] == "1";
 }
 
-bool CSubTitleCommands::CmdSTLQ(const std::vector<std::string>& args) {
+bool SubTitleCommands::CmdSTLQ(const std::vector<std::string>& args) {
     return Set("STLQ", args);
 }
 
-bool CSubTitleCommands::CmdSTLL(const std::vector<std::string>& args) {
+bool SubTitleCommands::CmdSTLL(const std::vector<std::string>& args) {
     return Set("STLL", args);
 }
 
-bool CSubTitleCommands::CmdSTLG(const std::string& wallArgument, bool on) {
+bool SubTitleCommands::CmdSTLG(const std::string& wallArgument, bool on) {
     return Set("STLG", {wallArgument, on ? "1" : "0"});
 }
 

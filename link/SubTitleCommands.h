@@ -10,7 +10,7 @@
 
 namespace quorlen {
 
-class CSubTitleCommands {
+class SubTitleCommands {
 public:
     // The wall's segment count; nothing when the read failed.
     static std::optional<std::int32_t> CmdGTLQ(const std::string& wallArgument);

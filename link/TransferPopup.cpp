@@ -4,8 +4,8 @@
 
 namespace quorlen {
 
-CTransferPopup::CTransferPopup(std::shared_ptr<BusyPopup> popup, const std::string& text,
-                               std::atomic<bool>& cancel)
+TransferPopup::TransferPopup(std::shared_ptr<BusyPopup> popup, const std::string& text,
+                             std::atomic<bool>& cancel)
     : m_popup(std::move(popup)), m_cancel(cancel) {
     m_thread = std::thread([this, text] {
         if (!m_popup->ShowBusyDialog(true, text)) {
@@ -15,11 +15,11 @@ CTransferPopup::CTransferPopup(std::shared_ptr<BusyPopup> popup, const std::stri
     });
 }
 
-CTransferPopup::~CTransferPopup() {
+TransferPopup::~TransferPopup() {
     Close();
 }
 
-void CTransferPopup::Close() {
+void TransferPopup::Close() {
     if (!m_thread.joinable()) {
         return;
     }

@@ -11,14 +11,14 @@
 
 namespace quorlen {
 
-class CTransferPopup {
+class TransferPopup {
 public:
     // Shows `text` at once. When a popup is already up only its text changes, and Escape on it is not
     // seen as a cancel.
-    CTransferPopup(std::shared_ptr<BusyPopup> popup, const std::string& text, std::atomic<bool>& cancel);
-    ~CTransferPopup();
-    CTransferPopup(const CTransferPopup&) = delete;
-    CTransferPopup& operator=(const CTransferPopup&) = delete;
+    TransferPopup(std::shared_ptr<BusyPopup> popup, const std::string& text, std::atomic<bool>& cancel);
+    ~TransferPopup();
+    TransferPopup(const TransferPopup&) = delete;
+    TransferPopup& operator=(const TransferPopup&) = delete;
 
     // Waits until the popup is up, cancelled or gone, closes it and waits for its thread. Closing never
     // sets the cancel flag. Later calls do nothing.

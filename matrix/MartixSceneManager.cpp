@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "app/base/DeviceFolder.h"
+#include "base/DeviceFolder.h"
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"

@@ -4,15 +4,15 @@
 
 namespace quorlen {
 
-void CMatrixSceneStoreTarget::Create() {
+void MatrixSceneStoreTarget::Create() {
     GetMartixSceneManager()->Reload();
 }
 
-void CMatrixSceneStoreTarget::Destroy() {
+void MatrixSceneStoreTarget::Destroy() {
     DestroyMartixSceneManager();
 }
 
-int CMatrixSceneStoreTarget::CallScene(int scene) {
+int MatrixSceneStoreTarget::CallScene(int scene) {
     return GetMartixSceneManager()->CallScene(scene);
 }
 

@@ -4,7 +4,7 @@
 
 namespace quorlen {
 
-class CMatrixSceneStoreTarget : public CMatrixSceneTarget {
+class MatrixSceneStoreTarget : public MatrixSceneTarget {
 public:
     void Create() override;
     void Destroy() override;

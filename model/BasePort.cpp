@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 #include "platform/TextCodec.h"
 
 namespace quorlen {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/base/LogManager.h"
+#include "base/LogManager.h"
 #include "link/AyncSendQueue.h"
 #include "link/CommunicateManager.h"
 #include "model/3dSyncPortManager.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <thread>
 
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "model/3dSyncPortManager.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "model/DefaultPorts.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <mutex>
 
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 #include "link/CommandHandleToUI.h"
 #include "link/CommandSupportFunction.h"
 #include "link/CommunicateManager.h"
@@ -213,7 +213,7 @@ int CInputManager::LoadInputPorts() {
     const std::vector<WallInputEntry> entries = WallInputEntries(map->inputs);
 
     RemoveAllPorts();
-    CPortListBuilder builder(CPortListBuilder::Kind::Wall, *this);
+    PortListBuilder builder(PortListBuilder::Kind::Wall, *this);
     for (const WallInputEntry& e : entries) {
         builder.AddEntry(e.entry, e.cutAllowed);
     }

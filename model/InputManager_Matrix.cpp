@@ -2,7 +2,7 @@
 // type, signal and audio state.
 #include <set>
 
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 #include "link/CommandSupportFunction.h"
 #include "link/CommunicateManager.h"
 #include "link/InputPortValues.h"
@@ -83,7 +83,7 @@ int CInputManager::LoadMatrixPorts() {
     const std::vector<MatrixInputEntry> entries = MatrixInputEntries(inputSlots);
 
     RemoveAllPorts();
-    CPortListBuilder builder(CPortListBuilder::Kind::Matrix, *this);
+    PortListBuilder builder(PortListBuilder::Kind::Matrix, *this);
     for (const MatrixInputEntry& e : entries) {
         if (e.dualChannel) {
             builder.AddDualChannelEntry(PortNumberOf(e.entry));

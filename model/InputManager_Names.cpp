@@ -1,9 +1,9 @@
 // The port-name operations of CInputManager: names the operator gave ports, kept per device.
 #include <cstdio>
 
-#include "app/base/DeviceFolder.h"
-#include "app/base/LangText.h"
-#include "app/base/SysConfManager.h"
+#include "base/DeviceFolder.h"
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
 #include "model/InputManager.h"
 
 namespace quorlen {

@@ -38,78 +38,78 @@ private:
     std::shared_ptr<T> m_target;
 };
 
-TargetSlot<CMainFrameTarget> g_mainFrame;
-TargetSlot<CWallViewTarget> g_wallView;
-TargetSlot<CPreviewCardTarget> g_previewCards;
-TargetSlot<CWallSceneTarget> g_wallScenes;
-TargetSlot<CMatrixSceneTarget> g_matrixScenes;
-TargetSlot<CSwitchPageTarget> g_switchPage;
-TargetSlot<COverlayTarget> g_overlays;
+TargetSlot<MainFrameTarget> g_mainFrame;
+TargetSlot<WallViewTarget> g_wallView;
+TargetSlot<PreviewCardTarget> g_previewCards;
+TargetSlot<WallSceneTarget> g_wallScenes;
+TargetSlot<MatrixSceneTarget> g_matrixScenes;
+TargetSlot<SwitchPageTarget> g_switchPage;
+TargetSlot<OverlayTarget> g_overlays;
 
 } // namespace
 
 // ---- Main window ----
 
-void CMainFrameTarget::SetSyncMode(int) {}
-void CMainFrameTarget::RefreshSourceTree() {}
-void CMainFrameTarget::RefreshOutputList() {}
-void CMainFrameTarget::HideSourceTree() {}
-void CMainFrameTarget::ShowSourceTree() {}
-void CMainFrameTarget::StartLinkTimer() {}
-void CMainFrameTarget::BeginStartLoad() {}
-void CMainFrameTarget::EndStartLoad() {}
+void MainFrameTarget::SetSyncMode(int) {}
+void MainFrameTarget::RefreshSourceTree() {}
+void MainFrameTarget::RefreshOutputList() {}
+void MainFrameTarget::HideSourceTree() {}
+void MainFrameTarget::ShowSourceTree() {}
+void MainFrameTarget::StartLinkTimer() {}
+void MainFrameTarget::BeginStartLoad() {}
+void MainFrameTarget::EndStartLoad() {}
 
-void CMainFrameTarget::PostTaskEnded(CInitialManager& runner) {
+void MainFrameTarget::PostTaskEnded(CInitialManager& runner) {
     runner.FinishTask();
 }
 
 // ---- Wall view ----
 
-bool CWallViewTarget::Exists() const {
+bool WallViewTarget::Exists() const {
     return false;
 }
-int CWallViewTarget::GetViewMode() const {
+int WallViewTarget::GetViewMode() const {
     return 2;
 }
-void CWallViewTarget::SetOutputCardTable(std::vector<tagOutputCardLayers>) {}
-tagSpliceModel CWallViewTarget::GetWallLayout(int) const {
+void WallViewTarget::SetOutputCardTable(std::vector<tagOutputCardLayers>) {}
+tagSpliceModel WallViewTarget::GetWallLayout(int) const {
     return {};
 }
-void CWallViewTarget::SetWallLayout(int, const tagSpliceModel&) {}
-void CWallViewTarget::ReleaseMainWall() {}
-void CWallViewTarget::ApplyMainLayout(const tagSpliceModel&) {}
-void CWallViewTarget::ApplyMainScreens(std::span<const tagScreenInfo>) {}
-void CWallViewTarget::BuildWallScreens(std::span<const tagScreenInfo>, const tagSpliceModel&, int) {}
-ViewZoom CWallViewTarget::GetZoom() const {
+void WallViewTarget::SetWallLayout(int, const tagSpliceModel&) {}
+void WallViewTarget::ReleaseMainWall() {}
+void WallViewTarget::ApplyMainLayout(const tagSpliceModel&) {}
+void WallViewTarget::ApplyMainScreens(std::span<const tagScreenInfo>) {}
+void WallViewTarget::BuildWallScreens(std::span<const tagScreenInfo>, const tagSpliceModel&, int) {}
+ViewZoom WallViewTarget::GetZoom() const {
     return {};
 }
-void CWallViewTarget::SetActiveArea(int, const WallActiveArea&) {}
-void CWallViewTarget::InvalidateCanvas() {}
-void CWallViewTarget::LoadWindowList(std::span<const std::int32_t>, int) {}
-void CWallViewTarget::ApplySwitchList(std::span<const std::int32_t>) {}
-void CWallViewTarget::RefreshSwitchPage() {}
-void CWallViewTarget::StopSubtitleTimer() {}
+void WallViewTarget::SetActiveArea(int, const WallActiveArea&) {}
+void WallViewTarget::InvalidateCanvas() {}
+void WallViewTarget::LoadWindowList(std::span<const std::int32_t>, int) {}
+void WallViewTarget::ApplySwitchList(std::span<const std::int32_t>) {}
+void WallViewTarget::RefreshSwitchPage() {}
+void WallViewTarget::StopSubtitleTimer() {}
 
 // ---- Preview cards ----
 
-int CPreviewCardTarget::LoadCards() {
+int PreviewCardTarget::LoadCards() {
     return 1;
 }
-void CPreviewCardTarget::Destroy() {}
+void PreviewCardTarget::Destroy() {}
 
 // ---- Scene stores ----
 
-void CWallSceneTarget::Create() {}
-void CWallSceneTarget::Destroy() {}
+void WallSceneTarget::Create() {}
+void WallSceneTarget::Destroy() {}
 
-int CWallSceneTarget::ReadAllWallWindows() {
+int WallSceneTarget::ReadAllWallWindows() {
     return ReadAllWallWindowsIntoView();
 }
 
-void CMatrixSceneTarget::Create() {}
-void CMatrixSceneTarget::Destroy() {}
+void MatrixSceneTarget::Create() {}
+void MatrixSceneTarget::Destroy() {}
 
-int CMatrixSceneTarget::CallScene(int scene) {
+int MatrixSceneTarget::CallScene(int scene) {
     return CallMatrixSceneIntoView(scene);
 }
 
@@ -147,14 +147,14 @@ int CallMatrixSceneIntoView(int scene) {
 
 // ---- Switching page ----
 
-void CSwitchPageTarget::LoadInputVolumes(int) {}
-void CSwitchPageTarget::LoadOutputVolumes(int) {}
-void CSwitchPageTarget::LoadOutputTree() {}
-void CSwitchPageTarget::LoadBlockedCrosspoints() {}
+void SwitchPageTarget::LoadInputVolumes(int) {}
+void SwitchPageTarget::LoadOutputVolumes(int) {}
+void SwitchPageTarget::LoadOutputTree() {}
+void SwitchPageTarget::LoadBlockedCrosspoints() {}
 
 // ---- Overlays ----
 
-void COverlayTarget::LoadSubtitleGroups() {
+void OverlayTarget::LoadSubtitleGroups() {
     CCommunicateManager* link = GetCommunicateManager();
     if (link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionSubtitles) != 0) {
         return;
@@ -171,7 +171,7 @@ void COverlayTarget::LoadSubtitleGroups() {
     }
 }
 
-void COverlayTarget::LoadBackgroundState() {
+void OverlayTarget::LoadBackgroundState() {
     CCommunicateManager* link = GetCommunicateManager();
     if (link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionBaseMaps) != 0) {
         return;
@@ -182,51 +182,51 @@ void COverlayTarget::LoadBackgroundState() {
     }
 }
 
-void COverlayTarget::DestroySubtitleGroups() {}
-void COverlayTarget::DestroyBackgroundState() {}
+void OverlayTarget::DestroySubtitleGroups() {}
+void OverlayTarget::DestroyBackgroundState() {}
 
 // ---- Installation ----
 
-std::shared_ptr<CMainFrameTarget> GetMainFrameTarget() {
+std::shared_ptr<MainFrameTarget> GetMainFrameTarget() {
     return g_mainFrame.Get();
 }
-void SetMainFrameTarget(std::shared_ptr<CMainFrameTarget> target) {
+void SetMainFrameTarget(std::shared_ptr<MainFrameTarget> target) {
     g_mainFrame.Set(std::move(target));
 }
-std::shared_ptr<CWallViewTarget> GetWallViewTarget() {
+std::shared_ptr<WallViewTarget> GetWallViewTarget() {
     return g_wallView.Get();
 }
-void SetWallViewTarget(std::shared_ptr<CWallViewTarget> target) {
+void SetWallViewTarget(std::shared_ptr<WallViewTarget> target) {
     g_wallView.Set(std::move(target));
 }
-std::shared_ptr<CPreviewCardTarget> GetPreviewCardTarget() {
+std::shared_ptr<PreviewCardTarget> GetPreviewCardTarget() {
     return g_previewCards.Get();
 }
-void SetPreviewCardTarget(std::shared_ptr<CPreviewCardTarget> target) {
+void SetPreviewCardTarget(std::shared_ptr<PreviewCardTarget> target) {
     g_previewCards.Set(std::move(target));
 }
-std::shared_ptr<CWallSceneTarget> GetWallSceneTarget() {
+std::shared_ptr<WallSceneTarget> GetWallSceneTarget() {
     return g_wallScenes.Get();
 }
-void SetWallSceneTarget(std::shared_ptr<CWallSceneTarget> target) {
+void SetWallSceneTarget(std::shared_ptr<WallSceneTarget> target) {
     g_wallScenes.Set(std::move(target));
 }
-std::shared_ptr<CMatrixSceneTarget> GetMatrixSceneTarget() {
+std::shared_ptr<MatrixSceneTarget> GetMatrixSceneTarget() {
     return g_matrixScenes.Get();
 }
-void SetMatrixSceneTarget(std::shared_ptr<CMatrixSceneTarget> target) {
+void SetMatrixSceneTarget(std::shared_ptr<MatrixSceneTarget> target) {
     g_matrixScenes.Set(std::move(target));
 }
-std::shared_ptr<CSwitchPageTarget> GetSwitchPageTarget() {
+std::shared_ptr<SwitchPageTarget> GetSwitchPageTarget() {
     return g_switchPage.Get();
 }
-void SetSwitchPageTarget(std::shared_ptr<CSwitchPageTarget> target) {
+void SetSwitchPageTarget(std::shared_ptr<SwitchPageTarget> target) {
     g_switchPage.Set(std::move(target));
 }
-std::shared_ptr<COverlayTarget> GetOverlayTarget() {
+std::shared_ptr<OverlayTarget> GetOverlayTarget() {
     return g_overlays.Get();
 }
-void SetOverlayTarget(std::shared_ptr<COverlayTarget> target) {
+void SetOverlayTarget(std::shared_ptr<OverlayTarget> target) {
     g_overlays.Set(std::move(target));
 }
 

@@ -23,9 +23,9 @@ namespace quorlen {
 class CInitialManager;
 
 // The main window.
-class CMainFrameTarget {
+class MainFrameTarget {
 public:
-    virtual ~CMainFrameTarget() = default;
+    virtual ~MainFrameTarget() = default;
     // The output sync mode the device reported (GYNC).
     virtual void SetSyncMode(int mode);
     virtual void RefreshSourceTree();
@@ -62,9 +62,9 @@ struct WallActiveArea {
 };
 
 // The wall view and its pages.
-class CWallViewTarget {
+class WallViewTarget {
 public:
-    virtual ~CWallViewTarget() = default;
+    virtual ~WallViewTarget() = default;
     // False while there is no wall view: the output-card table is then not built.
     virtual bool Exists() const;
     // 1 matrix switching page, 2 wall canvas.
@@ -96,18 +96,18 @@ public:
 };
 
 // The preview cards.
-class CPreviewCardTarget {
+class PreviewCardTarget {
 public:
-    virtual ~CPreviewCardTarget() = default;
+    virtual ~PreviewCardTarget() = default;
     // Re-reads the cards; the start-up load does not look at the result.
     virtual int LoadCards();
     virtual void Destroy();
 };
 
 // The wall scene store.
-class CWallSceneTarget {
+class WallSceneTarget {
 public:
-    virtual ~CWallSceneTarget() = default;
+    virtual ~WallSceneTarget() = default;
     // Makes the store when it is missing and reloads it from the device folder.
     virtual void Create();
     virtual void Destroy();
@@ -116,9 +116,9 @@ public:
 };
 
 // The matrix scene store.
-class CMatrixSceneTarget {
+class MatrixSceneTarget {
 public:
-    virtual ~CMatrixSceneTarget() = default;
+    virtual ~MatrixSceneTarget() = default;
     virtual void Create();
     virtual void Destroy();
     // Recalls a matrix scene (0: reads the current switching) and hands the switch list to the wall
@@ -127,9 +127,9 @@ public:
 };
 
 // The matrix switching page.
-class CSwitchPageTarget {
+class SwitchPageTarget {
 public:
-    virtual ~CSwitchPageTarget() = default;
+    virtual ~SwitchPageTarget() = default;
     virtual void LoadInputVolumes(int matrixInputCount);
     virtual void LoadOutputVolumes(int matrixOutputCount);
     virtual void LoadOutputTree();
@@ -138,9 +138,9 @@ public:
 };
 
 // Subtitle groups and the per-wall base-map state.
-class COverlayTarget {
+class OverlayTarget {
 public:
-    virtual ~COverlayTarget() = default;
+    virtual ~OverlayTarget() = default;
     virtual void LoadSubtitleGroups();
     virtual void LoadBackgroundState();
     virtual void DestroySubtitleGroups();
@@ -158,19 +158,19 @@ int CallMatrixSceneIntoView(int scene);
 
 // Each getter returns the installed object, or the default; never null. Setting null restores the
 // default.
-std::shared_ptr<CMainFrameTarget> GetMainFrameTarget();
-void SetMainFrameTarget(std::shared_ptr<CMainFrameTarget> target);
-std::shared_ptr<CWallViewTarget> GetWallViewTarget();
-void SetWallViewTarget(std::shared_ptr<CWallViewTarget> target);
-std::shared_ptr<CPreviewCardTarget> GetPreviewCardTarget();
-void SetPreviewCardTarget(std::shared_ptr<CPreviewCardTarget> target);
-std::shared_ptr<CWallSceneTarget> GetWallSceneTarget();
-void SetWallSceneTarget(std::shared_ptr<CWallSceneTarget> target);
-std::shared_ptr<CMatrixSceneTarget> GetMatrixSceneTarget();
-void SetMatrixSceneTarget(std::shared_ptr<CMatrixSceneTarget> target);
-std::shared_ptr<CSwitchPageTarget> GetSwitchPageTarget();
-void SetSwitchPageTarget(std::shared_ptr<CSwitchPageTarget> target);
-std::shared_ptr<COverlayTarget> GetOverlayTarget();
-void SetOverlayTarget(std::shared_ptr<COverlayTarget> target);
+std::shared_ptr<MainFrameTarget> GetMainFrameTarget();
+void SetMainFrameTarget(std::shared_ptr<MainFrameTarget> target);
+std::shared_ptr<WallViewTarget> GetWallViewTarget();
+void SetWallViewTarget(std::shared_ptr<WallViewTarget> target);
+std::shared_ptr<PreviewCardTarget> GetPreviewCardTarget();
+void SetPreviewCardTarget(std::shared_ptr<PreviewCardTarget> target);
+std::shared_ptr<WallSceneTarget> GetWallSceneTarget();
+void SetWallSceneTarget(std::shared_ptr<WallSceneTarget> target);
+std::shared_ptr<MatrixSceneTarget> GetMatrixSceneTarget();
+void SetMatrixSceneTarget(std::shared_ptr<MatrixSceneTarget> target);
+std::shared_ptr<SwitchPageTarget> GetSwitchPageTarget();
+void SetSwitchPageTarget(std::shared_ptr<SwitchPageTarget> target);
+std::shared_ptr<OverlayTarget> GetOverlayTarget();
+void SetOverlayTarget(std::shared_ptr<OverlayTarget> target);
 
 } // namespace quorlen

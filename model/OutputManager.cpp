@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/SwitchInputLookup.h"

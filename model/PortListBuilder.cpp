@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "model/InputManager.h"
@@ -56,12 +56,12 @@ std::int32_t SubPortSkipKey(std::int32_t address) {
     return port % 2 == 1 ? port : address;
 }
 
-CPortListBuilder::CPortListBuilder(Kind kind, CInputManager& list)
+PortListBuilder::PortListBuilder(Kind kind, CInputManager& list)
     : m_kind(kind), m_list(list), m_names(CInputManager::PortNameFile()),
       m_namesStored(HasStoredPortNames(CInputManager::PortNameFile())),
       m_portWord(GetLangText("KDTreeCtrl", "strPort")) {}
 
-const std::string& CPortListBuilder::TypeName(int code) {
+const std::string& PortListBuilder::TypeName(int code) {
     auto it = m_typeNames.find(code);
     if (it == m_typeNames.end()) {
         it = m_typeNames.emplace(code, GetPortTypeName(code)).first;
@@ -69,7 +69,7 @@ const std::string& CPortListBuilder::TypeName(int code) {
     return it->second;
 }
 
-tagBasePort CPortListBuilder::StartRecord(bool cutAllowed) {
+tagBasePort PortListBuilder::StartRecord(bool cutAllowed) {
     tagBasePort port;
     port.portType = kPortTypeDvi;
     port.timing.lastMember = kUnreadTimingMark;
@@ -81,7 +81,7 @@ tagBasePort CPortListBuilder::StartRecord(bool cutAllowed) {
     return port;
 }
 
-int CPortListBuilder::ResolveDisplayType(int cardType, std::int32_t address, bool subPort) {
+int PortListBuilder::ResolveDisplayType(int cardType, std::int32_t address, bool subPort) {
     if (cardType == kPortTypeUnresolved) {
         const auto answer = ForcedTypeOf(address);
         return answer && IsDpAnswerOfDualMode(*answer) ? kPortTypeDp : kPortTypeHdmi4k;
@@ -99,7 +99,7 @@ int CPortListBuilder::ResolveDisplayType(int cardType, std::int32_t address, boo
     return cardType;
 }
 
-std::string CPortListBuilder::StoredName(int key, int displayType) const {
+std::string PortListBuilder::StoredName(int key, int displayType) const {
     if (!m_namesStored) {
         return {};
     }
@@ -112,8 +112,8 @@ std::string CPortListBuilder::StoredName(int key, int displayType) const {
     return wall ? m_names.GetInPortName(key) : m_names.GetMatrixInPortName(key);
 }
 
-std::string CPortListBuilder::NameFor(int key, int displayType, int cardType, std::int32_t address,
-                                      int level) {
+std::string PortListBuilder::NameFor(int key, int displayType, int cardType, std::int32_t address,
+                                     int level) {
     std::string name = StoredName(key, displayType);
     if (name.empty()) {
         bool fourK = false;
@@ -135,11 +135,11 @@ std::string CPortListBuilder::NameFor(int key, int displayType, int cardType, st
     return CutToUtf16Units(name, kPortNameMax);
 }
 
-void CPortListBuilder::Append(tagBasePort& port) {
+void PortListBuilder::Append(tagBasePort& port) {
     m_list.AddPort(port);
 }
 
-void CPortListBuilder::AddEntry(std::int32_t entry, bool cutAllowed) {
+void PortListBuilder::AddEntry(std::int32_t entry, bool cutAllowed) {
     const int n = PortNumberOf(entry);
     const int code = SubPortCodeOf(entry);
 
@@ -203,7 +203,7 @@ void CPortListBuilder::AddEntry(std::int32_t entry, bool cutAllowed) {
     }
 }
 
-void CPortListBuilder::AddDualChannelEntry(int n) {
+void PortListBuilder::AddDualChannelEntry(int n) {
     tagBasePort port = StartRecord(true);
     port.address = n;
     const int cardType = CardTypeOf(n);

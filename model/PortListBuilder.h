@@ -9,19 +9,19 @@
 #include <set>
 #include <string>
 
-#include "app/base/SysConfManager.h"
+#include "base/SysConfManager.h"
 #include "model/BasePort.h"
 
 namespace quorlen {
 
 class CInputManager;
 
-class CPortListBuilder {
+class PortListBuilder {
 public:
     enum class Kind { Wall, Matrix };
 
     // Records are appended to `list` one by one as they are built.
-    CPortListBuilder(Kind kind, CInputManager& list);
+    PortListBuilder(Kind kind, CInputManager& list);
 
     // One entry: the port number in the low 16 bits and, for a port with sub-ports, the sub-port code
     // above. `cutAllowed` is false for wall ports the input cutting dialog must not offer.

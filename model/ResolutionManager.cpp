@@ -7,7 +7,7 @@
 #include <span>
 #include <tuple>
 
-#include "app/base/DeviceFolder.h"
+#include "base/DeviceFolder.h"
 
 namespace fs = std::filesystem;
 

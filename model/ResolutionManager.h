@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseFileManager.h"
+#include "base/BaseFileManager.h"
 #include "model/Timing.h"
 
 namespace quorlen {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/UiLanguage.h"
+#include "shell/UiLanguage.h"
 
 namespace quorlen {
 

@@ -24,7 +24,7 @@ struct Waits {
     ms serialWritePause{2};   // after writing a request to the serial port
     ms serialFastPoll{10};    // one poll while searching the device's baud rate
     int serialFastPollCount{21};
-    ms passThroughWriteBase{1000};   // write time-out of the pass-through port: this plus
+    ms passThroughWriteBase{1000};    // write time-out of the pass-through port: this plus
     ms passThroughWritePerByte{1000}; // this for every byte of the write
     ms probeGreeting{6000};           // a probed host's greeting during LAN discovery
     ms udpReceive{500};               // one receive of the discovery datagrams

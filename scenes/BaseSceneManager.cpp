@@ -5,8 +5,8 @@
 #include <span>
 #include <system_error>
 
-#include "app/base/DeviceFolder.h"
-#include "app/base/LangText.h"
+#include "base/DeviceFolder.h"
+#include "base/LangText.h"
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/base/BaseFileManager.h"
+#include "base/BaseFileManager.h"
 #include "scenes/SceneHeadInfo.h"
 
 namespace quorlen {

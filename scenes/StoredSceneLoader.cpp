@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "platform/BusyPopup.h"
@@ -27,7 +27,7 @@ std::string text(const char* key) {
 
 } // namespace
 
-struct CStoredSceneLoader::State {
+struct StoredSceneLoader::State {
     std::mutex mutex;
     std::condition_variable changed;
     bool stopping = false;
@@ -58,14 +58,14 @@ StoredSceneJob WallScenesJob(int wall) {
     return {GetBaseSceneManager(), wall, wall};
 }
 
-CStoredSceneLoader::CStoredSceneLoader(LoadedNotice notice)
+StoredSceneLoader::StoredSceneLoader(LoadedNotice notice)
     : m_notice(std::move(notice)), m_state(std::make_shared<State>()) {}
 
-CStoredSceneLoader::~CStoredSceneLoader() {
+StoredSceneLoader::~StoredSceneLoader() {
     Stop();
 }
 
-bool CStoredSceneLoader::Run(const StoredSceneJob& job) {
+bool StoredSceneLoader::Run(const StoredSceneJob& job) {
     if (!job.store || IsRunning()) {
         return false;
     }
@@ -75,7 +75,7 @@ bool CStoredSceneLoader::Run(const StoredSceneJob& job) {
     auto state = std::make_shared<State>();
     state->running = true;
     m_state = state;
-    m_worker = std::thread(&CStoredSceneLoader::Work, state, job, m_notice);
+    m_worker = std::thread(&StoredSceneLoader::Work, state, job, m_notice);
 
     const bool closedByProgram = GetBusyPopup()->ShowBusyDialog(true, text("strLoadingScene"));
     {
@@ -87,28 +87,28 @@ bool CStoredSceneLoader::Run(const StoredSceneJob& job) {
     return true;
 }
 
-bool CStoredSceneLoader::IsRunning() const {
+bool StoredSceneLoader::IsRunning() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->running;
 }
 
-void CStoredSceneLoader::Wait() {
+void StoredSceneLoader::Wait() {
     if (m_worker.joinable()) {
         m_worker.join();
     }
 }
 
-void CStoredSceneLoader::Stop() {
+void StoredSceneLoader::Stop() {
     m_state->Set(&State::stopping);
     Wait();
 }
 
-int CStoredSceneLoader::ExitCode() const {
+int StoredSceneLoader::ExitCode() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->exitCode;
 }
 
-void CStoredSceneLoader::Work(const std::shared_ptr<State>& state, StoredSceneJob job, LoadedNotice notice) {
+void StoredSceneLoader::Work(const std::shared_ptr<State>& state, StoredSceneJob job, LoadedNotice notice) {
     const auto popup = GetBusyPopup();
     const Waits waits = GetWaits();
     // The popup must be up before the worker closes it: a close that came first would be lost and leave

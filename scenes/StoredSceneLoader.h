@@ -27,15 +27,15 @@ struct StoredSceneJob {
 // The wall store's scenes of wall 0-5.
 StoredSceneJob WallScenesJob(int wall);
 
-class CStoredSceneLoader {
+class StoredSceneLoader {
 public:
     // The frame rebuilds its quick-call labels and scene lists on the GUI thread, then calls `handled`.
     using LoadedNotice = std::function<void(std::function<void()> handled)>;
 
-    explicit CStoredSceneLoader(LoadedNotice notice);
-    ~CStoredSceneLoader();
-    CStoredSceneLoader(const CStoredSceneLoader&) = delete;
-    CStoredSceneLoader& operator=(const CStoredSceneLoader&) = delete;
+    explicit StoredSceneLoader(LoadedNotice notice);
+    ~StoredSceneLoader();
+    StoredSceneLoader(const StoredSceneLoader&) = delete;
+    StoredSceneLoader& operator=(const StoredSceneLoader&) = delete;
 
     // Starts the worker on `job` and shows the busy popup until the worker closes it. An operator's
     // Escape stops the load after the scene being asked (the scenes found so far stay). False, with

@@ -4,15 +4,15 @@
 
 namespace quorlen {
 
-void CWallSceneStoreTarget::Create() {
+void WallSceneStoreTarget::Create() {
     GetBaseSceneManager()->Reload();
 }
 
-void CWallSceneStoreTarget::Destroy() {
+void WallSceneStoreTarget::Destroy() {
     DestroyBaseSceneManager();
 }
 
-int CWallSceneStoreTarget::ReadAllWallWindows() {
+int WallSceneStoreTarget::ReadAllWallWindows() {
     return GetBaseSceneManager()->ReadAllWallWindows();
 }
 

@@ -4,7 +4,7 @@
 
 namespace quorlen {
 
-class CWallSceneStoreTarget : public CWallSceneTarget {
+class WallSceneStoreTarget : public WallSceneTarget {
 public:
     void Create() override;
     void Destroy() override;

@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
             ++n;
         }
         code << "\nconst EmbeddedResource kResources[] = {\n"
-             << table.str() << "};\nconst std::size_t kResourceCount = " << n << ";\n} // namespace quorlen::embedded\n";
+             << table.str() << "};\nconst std::size_t kResourceCount = " << n
+             << ";\n} // namespace quorlen::embedded\n";
         const std::string out = code.str();
         // Leave the file alone when nothing changed, so dependants are not rebuilt.
         std::string old;

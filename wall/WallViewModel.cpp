@@ -20,39 +20,39 @@ bool emptyRect(const tagScreenInfo& s) {
 
 } // namespace
 
-CWallViewModel::CWallViewModel() = default;
+WallViewModel::WallViewModel() = default;
 
 // ---- The start-up load ----
 
-int CWallViewModel::GetViewMode() const {
+int WallViewModel::GetViewMode() const {
     std::lock_guard lock(m_mutex);
     return m_viewMode;
 }
 
-void CWallViewModel::SetOutputCardTable(std::vector<tagOutputCardLayers> table) {
+void WallViewModel::SetOutputCardTable(std::vector<tagOutputCardLayers> table) {
     std::lock_guard lock(m_mutex);
     m_cardTable = std::move(table);
 }
 
-tagSpliceModel CWallViewModel::GetWallLayout(int wall) const {
+tagSpliceModel WallViewModel::GetWallLayout(int wall) const {
     std::lock_guard lock(m_mutex);
     return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].layout : tagSpliceModel{};
 }
 
-void CWallViewModel::SetWallLayout(int wall, const tagSpliceModel& layout) {
+void WallViewModel::SetWallLayout(int wall, const tagSpliceModel& layout) {
     std::lock_guard lock(m_mutex);
     if (validWall(wall)) {
         m_walls[static_cast<std::size_t>(wall)].layout = layout;
     }
 }
 
-void CWallViewModel::ReleaseMainWall() {
+void WallViewModel::ReleaseMainWall() {
     std::lock_guard lock(m_mutex);
     m_walls[0].screens.clear();
     m_walls[0].windows.clear();
 }
 
-void CWallViewModel::ApplyMainLayout(const tagSpliceModel& layout) {
+void WallViewModel::ApplyMainLayout(const tagSpliceModel& layout) {
     std::lock_guard lock(m_mutex);
     m_walls[0].layout = layout;
     if (m_currentWall == 0) {
@@ -60,13 +60,13 @@ void CWallViewModel::ApplyMainLayout(const tagSpliceModel& layout) {
     }
 }
 
-void CWallViewModel::ApplyMainScreens(std::span<const tagScreenInfo> screens) {
+void WallViewModel::ApplyMainScreens(std::span<const tagScreenInfo> screens) {
     std::lock_guard lock(m_mutex);
     buildScreens(m_walls[0], screens);
 }
 
-void CWallViewModel::BuildWallScreens(std::span<const tagScreenInfo> screens, const tagSpliceModel& layout,
-                                      int wall) {
+void WallViewModel::BuildWallScreens(std::span<const tagScreenInfo> screens, const tagSpliceModel& layout,
+                                     int wall) {
     std::lock_guard lock(m_mutex);
     if (!validWall(wall)) {
         return;
@@ -76,7 +76,7 @@ void CWallViewModel::BuildWallScreens(std::span<const tagScreenInfo> screens, co
     buildScreens(w, screens);
 }
 
-void CWallViewModel::buildScreens(Wall& wall, std::span<const tagScreenInfo> screens) {
+void WallViewModel::buildScreens(Wall& wall, std::span<const tagScreenInfo> screens) {
     wall.screens.clear();
     // A device that reports no rectangles gets the regular grid of its layout.
     const bool grid = std::all_of(screens.begin(), screens.end(), emptyRect);
@@ -102,7 +102,7 @@ void CWallViewModel::buildScreens(Wall& wall, std::span<const tagScreenInfo> scr
     }
 }
 
-ViewZoom CWallViewModel::GetZoom() const {
+ViewZoom WallViewModel::GetZoom() const {
     std::lock_guard lock(m_mutex);
     ViewZoom zoom;
     zoom.numerator = static_cast<std::int32_t>(std::lround(m_zoom * kZoomDenominator));
@@ -110,7 +110,7 @@ ViewZoom CWallViewModel::GetZoom() const {
     return zoom;
 }
 
-void CWallViewModel::SetActiveArea(int wall, const WallActiveArea& area) {
+void WallViewModel::SetActiveArea(int wall, const WallActiveArea& area) {
     std::lock_guard lock(m_mutex);
     if (!validWall(wall)) {
         return;
@@ -123,7 +123,7 @@ void CWallViewModel::SetActiveArea(int wall, const WallActiveArea& area) {
     }
 }
 
-void CWallViewModel::LoadWindowList(std::span<const std::int32_t> values, int wall) {
+void WallViewModel::LoadWindowList(std::span<const std::int32_t> values, int wall) {
     std::lock_guard lock(m_mutex);
     if (!validWall(wall)) {
         return;
@@ -147,52 +147,52 @@ void CWallViewModel::LoadWindowList(std::span<const std::int32_t> values, int wa
     m_walls[static_cast<std::size_t>(wall)].windows = std::move(windows);
 }
 
-void CWallViewModel::ApplySwitchList(std::span<const std::int32_t> values) {
+void WallViewModel::ApplySwitchList(std::span<const std::int32_t> values) {
     std::lock_guard lock(m_mutex);
     m_switchList.assign(values.begin(), values.end());
 }
 
 // ---- The frame's commands ----
 
-void CWallViewModel::SetViewMode(int mode) {
+void WallViewModel::SetViewMode(int mode) {
     std::lock_guard lock(m_mutex);
     if (mode == kViewModeMatrix || mode == kViewModeWall) {
         m_viewMode = mode;
     }
 }
 
-int CWallViewModel::GetCurrentWall() const {
+int WallViewModel::GetCurrentWall() const {
     std::lock_guard lock(m_mutex);
     return m_currentWall;
 }
 
-void CWallViewModel::SetCurrentWall(int wall) {
+void WallViewModel::SetCurrentWall(int wall) {
     std::lock_guard lock(m_mutex);
     if (validWall(wall)) {
         m_currentWall = wall;
     }
 }
 
-void CWallViewModel::UseWallLayout(int wall) {
+void WallViewModel::UseWallLayout(int wall) {
     std::lock_guard lock(m_mutex);
     if (validWall(wall)) {
         m_currentLayout = m_walls[static_cast<std::size_t>(wall)].layout;
     }
 }
 
-int CWallViewModel::GetWindowCount(int wall) const {
+int WallViewModel::GetWindowCount(int wall) const {
     std::lock_guard lock(m_mutex);
     return validWall(wall) ? static_cast<int>(m_walls[static_cast<std::size_t>(wall)].windows.size()) : -1;
 }
 
-void CWallViewModel::RemoveAllWindows(int wall) {
+void WallViewModel::RemoveAllWindows(int wall) {
     std::lock_guard lock(m_mutex);
     if (validWall(wall)) {
         m_walls[static_cast<std::size_t>(wall)].windows.clear();
     }
 }
 
-std::vector<FrameScreen> CWallViewModel::GetScreens(int wall) const {
+std::vector<FrameScreen> WallViewModel::GetScreens(int wall) const {
     std::lock_guard lock(m_mutex);
     std::vector<FrameScreen> out;
     if (validWall(wall)) {
@@ -203,7 +203,7 @@ std::vector<FrameScreen> CWallViewModel::GetScreens(int wall) const {
     return out;
 }
 
-void CWallViewModel::SetScreenOutputPort(int wall, int index, std::int32_t port) {
+void WallViewModel::SetScreenOutputPort(int wall, int index, std::int32_t port) {
     std::lock_guard lock(m_mutex);
     if (!validWall(wall)) {
         return;
@@ -214,12 +214,12 @@ void CWallViewModel::SetScreenOutputPort(int wall, int index, std::int32_t port)
     }
 }
 
-bool CWallViewModel::IsActiveAreaEnabled(int wall) const {
+bool WallViewModel::IsActiveAreaEnabled(int wall) const {
     std::lock_guard lock(m_mutex);
     return validWall(wall) && m_walls[static_cast<std::size_t>(wall)].activeArea;
 }
 
-void CWallViewModel::SetActiveAreaEnabled(int wall, int flag) {
+void WallViewModel::SetActiveAreaEnabled(int wall, int flag) {
     std::lock_guard lock(m_mutex);
     if (!validWall(wall)) {
         return;
@@ -232,19 +232,19 @@ void CWallViewModel::SetActiveAreaEnabled(int wall, int flag) {
     }
 }
 
-double CWallViewModel::GetZoomFactor() const {
+double WallViewModel::GetZoomFactor() const {
     std::lock_guard lock(m_mutex);
     return m_zoom;
 }
 
-void CWallViewModel::SetZoom(double zoom) {
+void WallViewModel::SetZoom(double zoom) {
     std::lock_guard lock(m_mutex);
     if (std::isfinite(zoom) && zoom > 0) {
         m_zoom = std::max(zoom, kZoomMin);
     }
 }
 
-double CWallViewModel::ZoomToFit(int clientWidth, int clientHeight) {
+double WallViewModel::ZoomToFit(int clientWidth, int clientHeight) {
     std::lock_guard lock(m_mutex);
     const Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
     std::int64_t extentX = 0;
@@ -270,37 +270,37 @@ double CWallViewModel::ZoomToFit(int clientWidth, int clientHeight) {
 
 // ---- Read back ----
 
-std::vector<WallWindow> CWallViewModel::GetWindows(int wall) const {
+std::vector<WallWindow> WallViewModel::GetWindows(int wall) const {
     std::lock_guard lock(m_mutex);
     return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].windows : std::vector<WallWindow>{};
 }
 
-std::vector<WallScreen> CWallViewModel::GetWallScreens(int wall) const {
+std::vector<WallScreen> WallViewModel::GetWallScreens(int wall) const {
     std::lock_guard lock(m_mutex);
     return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].screens : std::vector<WallScreen>{};
 }
 
-tagPortRect CWallViewModel::GetActiveAreaDevice(int wall) const {
+tagPortRect WallViewModel::GetActiveAreaDevice(int wall) const {
     std::lock_guard lock(m_mutex);
     return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].activeDevice : tagPortRect{};
 }
 
-tagPortRect CWallViewModel::GetActiveAreaCanvas(int wall) const {
+tagPortRect WallViewModel::GetActiveAreaCanvas(int wall) const {
     std::lock_guard lock(m_mutex);
     return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].activeCanvas : tagPortRect{};
 }
 
-tagSpliceModel CWallViewModel::GetCurrentLayout() const {
+tagSpliceModel WallViewModel::GetCurrentLayout() const {
     std::lock_guard lock(m_mutex);
     return m_currentLayout;
 }
 
-std::vector<tagOutputCardLayers> CWallViewModel::GetOutputCardTable() const {
+std::vector<tagOutputCardLayers> WallViewModel::GetOutputCardTable() const {
     std::lock_guard lock(m_mutex);
     return m_cardTable;
 }
 
-std::vector<std::int32_t> CWallViewModel::GetSwitchList() const {
+std::vector<std::int32_t> WallViewModel::GetSwitchList() const {
     std::lock_guard lock(m_mutex);
     return m_switchList;
 }

@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "app/FrameView.h"
 #include "model/LoadTargets.h"
+#include "shell/FrameView.h"
 
 namespace quorlen {
 
@@ -36,12 +36,12 @@ struct WallScreen {
     bool operator==(const WallScreen&) const = default;
 };
 
-class CWallViewModel : public CWallViewTarget, public CFrameView {
+class WallViewModel : public WallViewTarget, public FrameView {
 public:
     static constexpr int kWallCount = 6;
     static constexpr int kValuesPerWindow = 9;
 
-    CWallViewModel();
+    WallViewModel();
 
     // ---- The start-up load ----
     bool Exists() const override { return true; }

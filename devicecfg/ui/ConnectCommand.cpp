@@ -3,14 +3,14 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/RibbonModel.h"
-#include "app/ui/CommandRegistry.h"
 #include "devicecfg/ui/ConnectConfigDlg.h"
 #include "model/InitialManager.h"
+#include "shell/RibbonModel.h"
+#include "widgets/CommandRegistry.h"
 
 namespace quorlen {
 
-void BindConnectCommand(CCommandRegistry& registry, QWidget* frame) {
+void BindConnectCommand(CommandRegistry& registry, QWidget* frame) {
     registry.Bind(ribbon_cmd::kConnect, [parent = QPointer<QWidget>(frame)] {
         if (RunConnectConfigDlg(parent)) {
             GetInitialManager()->Start();

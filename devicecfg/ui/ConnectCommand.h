@@ -5,8 +5,8 @@ class QWidget;
 
 namespace quorlen {
 
-class CCommandRegistry;
+class CommandRegistry;
 
-void BindConnectCommand(CCommandRegistry& registry, QWidget* frame);
+void BindConnectCommand(CommandRegistry& registry, QWidget* frame);
 
 } // namespace quorlen

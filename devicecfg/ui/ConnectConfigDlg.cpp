@@ -1,6 +1,7 @@
 #include "devicecfg/ui/ConnectConfigDlg.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFrame>
@@ -21,19 +22,18 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
-#include <QButtonGroup>
 
-#include "app/CurrentUser.h"
-#include "app/DeviceIdentification.h"
-#include "app/SarnovaApp.h"
-#include "app/base/LangText.h"
-#include "app/base/SysConfManager.h"
-#include "app/ui/CommandRegistry.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/ShellHooks.h"
-#include "app/ui/ViewArea.h"
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
 #include "devicecfg/ConnectConfigActions.h"
 #include "link/CommunicateManager.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/ShellHooks.h"
+#include "mainwindow/ViewArea.h"
+#include "shell/CurrentUser.h"
+#include "shell/DeviceIdentification.h"
+#include "shell/SarnovaApp.h"
+#include "widgets/CommandRegistry.h"
 
 namespace quorlen {
 
@@ -375,7 +375,7 @@ void CConnectConfigDlg::OnConnect() {
             frame->GetViewArea()->SetCurrentWall(0);
         }
     }
-    CConnectConfigActions actions(m_link);
+    ConnectConfigActions actions(m_link);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_link.IsConnected()) {
         QApplication::restoreOverrideCursor();
@@ -459,15 +459,15 @@ void CConnectConfigDlg::fillSearchList(const std::vector<SearchRow>& rows) {
 void CConnectConfigDlg::SearchDevices() {
     CCommunicateManager& link = m_link;
     fillSearchList(
-        runSearch(m_search->text(), [&link] { return CConnectConfigActions(link).SearchByBroadcast(); }));
-    CConnectConfigActions::TellSearchFinished();
+        runSearch(m_search->text(), [&link] { return ConnectConfigActions(link).SearchByBroadcast(); }));
+    ConnectConfigActions::TellSearchFinished();
     readMembersFromControls();
 }
 
 void CConnectConfigDlg::SweepDevices() {
     CCommunicateManager& link = m_link;
-    fillSearchList(runSearch(m_sweep->text(), [&link] { return CConnectConfigActions(link).SweepSearch(); }));
-    CConnectConfigActions::TellSearchFinished();
+    fillSearchList(runSearch(m_sweep->text(), [&link] { return ConnectConfigActions(link).SweepSearch(); }));
+    ConnectConfigActions::TellSearchFinished();
 }
 
 void CConnectConfigDlg::onSearchListDblClk(QTreeWidgetItem* item) {
@@ -484,7 +484,7 @@ void CConnectConfigDlg::onSearchListDblClk(QTreeWidgetItem* item) {
 void CConnectConfigDlg::OnAdvanced() {
     if (m_advancedExpanded == 0) {
         ReadDeviceNetwork();
-        if (const auto index = CConnectConfigActions(m_link).ReadDeviceBaudIndex()) {
+        if (const auto index = ConnectConfigActions(m_link).ReadDeviceBaudIndex()) {
             m_baudList->setCurrentIndex(*index);
         }
     }
@@ -492,7 +492,7 @@ void CConnectConfigDlg::OnAdvanced() {
 }
 
 void CConnectConfigDlg::ReadDeviceNetwork() {
-    if (const auto texts = CConnectConfigActions(m_link).ReadDeviceNetwork()) {
+    if (const auto texts = ConnectConfigActions(m_link).ReadDeviceNetwork()) {
         m_netMac->setText(QString::fromStdString(texts->macAddress));
         m_netIp->setText(QString::fromStdString(texts->ipAddress));
         m_netMask->setText(QString::fromStdString(texts->subnetMask));
@@ -506,7 +506,7 @@ void CConnectConfigDlg::WriteDeviceNetwork() {
     inputs.subnetMask = textOf(m_netMask);
     inputs.gateway = textOf(m_netGateway);
     inputs.macAddress = textOf(m_netMac);
-    switch (CConnectConfigActions(m_link).WriteDeviceNetwork(inputs)) {
+    switch (ConnectConfigActions(m_link).WriteDeviceNetwork(inputs)) {
     case NetworkInputField::IpAddress:
         m_netIp->setFocus();
         break;
@@ -527,8 +527,8 @@ void CConnectConfigDlg::WriteDeviceNetwork() {
 
 void CConnectConfigDlg::ApplyBaudRate() {
     readMembersFromControls();
-    const auto rate = CConnectConfigActions(m_link).ApplyBaudRate(m_baudList->currentIndex(),
-                                                                  m_serialPorts->currentText().toStdString());
+    const auto rate = ConnectConfigActions(m_link).ApplyBaudRate(m_baudList->currentIndex(),
+                                                                 m_serialPorts->currentText().toStdString());
     if (rate) {
         m_curBaud->setText(QString::number(*rate));
     }

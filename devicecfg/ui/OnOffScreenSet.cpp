@@ -19,11 +19,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/PowerOrder.h"
-#include "app/PowerOrderFile.h"
-#include "app/base/LangText.h"
-#include "app/base/SysConfManager.h"
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
 #include "devicecfg/PowerCommandText.h"
+#include "devicecfg/PowerOrder.h"
+#include "devicecfg/PowerOrderFile.h"
 #include "link/CommunicateManager.h"
 #include "link/SerialPortOther.h"
 #include "link/TextArgumentCheck.h"
@@ -373,7 +373,7 @@ void COnOffScreenSet::TestCommands() {
     // In hex mode the lines go out as they would be stored, without their spaces.
     const std::vector<std::string> lines =
         SplitCommandBoxLines(hex ? FormatPowerOrderText(text, true) : text);
-    CPowerOrder* order = m_context.order;
+    PowerOrder* order = m_context.order;
     if (!order) {
         return;
     }

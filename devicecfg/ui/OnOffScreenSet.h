@@ -20,13 +20,13 @@ class QWidget;
 namespace quorlen {
 
 class CCommunicateManager;
-class CPowerOrder;
+class PowerOrder;
 class CSerialPortOther;
 
 // The main window's pass-through port and what sends through it.
 struct PassThroughContext {
     CSerialPortOther* port = nullptr;
-    CPowerOrder* order = nullptr;
+    PowerOrder* order = nullptr;
     CCommunicateManager* link = nullptr;
     // The computer's serial ports; null: the machine's own list.
     std::function<std::vector<SerialPortEntry>()> listPorts;

@@ -3,12 +3,12 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/ui/CommandRegistry.h"
 #include "overlays/ui/ClockSetDlg.h"
+#include "widgets/CommandRegistry.h"
 
 namespace quorlen {
 
-void BindClockFrameCommands(CCommandRegistry* registry, QWidget* owner) {
+void BindClockFrameCommands(CommandRegistry* registry, QWidget* owner) {
     registry->Bind(kClockSetCommand, [owner = QPointer<QWidget>(owner)] {
         CClockSetDlg dlg(owner);
         dlg.exec();

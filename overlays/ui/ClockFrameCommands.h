@@ -4,11 +4,11 @@ class QWidget;
 
 namespace quorlen {
 
-class CCommandRegistry;
+class CommandRegistry;
 
 constexpr int kClockSetCommand = 35195;
 
 // Binds the clock settings dialog, run modally over `owner`.
-void BindClockFrameCommands(CCommandRegistry* registry, QWidget* owner);
+void BindClockFrameCommands(CommandRegistry* registry, QWidget* owner);
 
 } // namespace quorlen

@@ -10,7 +10,7 @@
 #include "overlays/ui/ClockMessageBoxes.h"
 #include "overlays/ui/ClockPageParts.h"
 #include "overlays/ui/ClockSetDlg.h"
-#include "overlays/ui/DropListCombo.h"
+#include "widgets/DropListCombo.h"
 
 namespace quorlen {
 
@@ -18,10 +18,10 @@ CClockImageDialog::CClockImageDialog(CClockSetDlg* host, QWidget* parent) : QWid
     const bool chinese = ClockTextsInChinese();
     m_x = MakeClockCoordinateEdit(this, QStringLiteral("x"));
     m_y = MakeClockCoordinateEdit(this, QStringLiteral("y"));
-    m_backTransparency = new CDropListCombo(this);
+    m_backTransparency = new DropListCombo(this);
     m_backTransparency->setObjectName(QStringLiteral("backTransparency"));
     FillClockCombo(m_backTransparency, ClockImageBackTransparencyEntries(chinese));
-    m_transparency = new CDropListCombo(this);
+    m_transparency = new DropListCombo(this);
     m_transparency->setObjectName(QStringLiteral("transparency"));
     FillClockCombo(m_transparency, ClockImageTransparencyEntries(chinese));
     QPushButton* setPosition = MakeClockSetButton(this, QStringLiteral("setPosition"));
@@ -44,10 +44,10 @@ CClockImageDialog::CClockImageDialog(CClockSetDlg* host, QWidget* parent) : QWid
 
     connect(setPosition, &QPushButton::clicked, this, &CClockImageDialog::onSetPosition);
     connect(setBack, &QPushButton::clicked, this, &CClockImageDialog::onSetBackTransparency);
-    connect(m_backTransparency, &CDropListCombo::dropDownClosed, this,
+    connect(m_backTransparency, &DropListCombo::dropDownClosed, this,
             &CClockImageDialog::onSetBackTransparency);
     connect(setTransparency, &QPushButton::clicked, this, &CClockImageDialog::onSetTransparency);
-    connect(m_transparency, &CDropListCombo::dropDownClosed, this, &CClockImageDialog::onSetTransparency);
+    connect(m_transparency, &DropListCombo::dropDownClosed, this, &CClockImageDialog::onSetTransparency);
 }
 
 void CClockImageDialog::ShowSettings(const ClockImageSettings& settings) {

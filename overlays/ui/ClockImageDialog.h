@@ -10,7 +10,7 @@ class QLineEdit;
 namespace quorlen {
 
 class CClockSetDlg;
-class CDropListCombo;
+class DropListCombo;
 
 class CClockImageDialog : public QWidget {
     Q_OBJECT
@@ -27,8 +27,8 @@ private:
     CClockSetDlg* m_host;
     QLineEdit* m_x;
     QLineEdit* m_y;
-    CDropListCombo* m_backTransparency;
-    CDropListCombo* m_transparency;
+    DropListCombo* m_backTransparency;
+    DropListCombo* m_transparency;
 };
 
 } // namespace quorlen

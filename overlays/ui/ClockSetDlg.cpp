@@ -12,7 +12,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/UiLanguage.h"
 #include "link/HexParameterFile.h"
 #include "overlays/ClockCommand.h"
 #include "overlays/ClockSettings.h"
@@ -20,8 +19,9 @@
 #include "overlays/ui/ClockImageDialog.h"
 #include "overlays/ui/ClockMessageBoxes.h"
 #include "overlays/ui/ClockTextDialog.h"
-#include "overlays/ui/DropListCombo.h"
 #include "overlays/ui/RunWhileHandlingEvents.h"
+#include "shell/UiLanguage.h"
+#include "widgets/DropListCombo.h"
 
 namespace quorlen {
 
@@ -74,11 +74,11 @@ void CClockSetDlg::buildWidgets() {
     (new QVBoxLayout(outputBox))->addWidget(m_outputs);
 
     auto* basic = new QGroupBox(QStringLiteral("Basic Settings"), this);
-    m_clockId = new CDropListCombo(basic);
+    m_clockId = new DropListCombo(basic);
     m_clockId->setObjectName(QStringLiteral("clockId"));
-    m_timeZone = new CDropListCombo(basic);
+    m_timeZone = new DropListCombo(basic);
     m_timeZone->setObjectName(QStringLiteral("timeZone"));
-    m_display = new CDropListCombo(basic);
+    m_display = new DropListCombo(basic);
     m_display->setObjectName(QStringLiteral("display"));
     for (const std::string& entry : ClockDisplayEntries(chinese)) {
         m_display->addItem(text(entry));
@@ -150,9 +150,9 @@ void CClockSetDlg::buildWidgets() {
     whole->addLayout(middle, 1);
 
     connect(m_setTimeZone, &QPushButton::clicked, this, &CClockSetDlg::onSetTimeZone);
-    connect(m_timeZone, &CDropListCombo::dropDownClosed, this, &CClockSetDlg::onSetTimeZone);
+    connect(m_timeZone, &DropListCombo::dropDownClosed, this, &CClockSetDlg::onSetTimeZone);
     connect(setDisplay, &QPushButton::clicked, this, &CClockSetDlg::onSetDisplayMode);
-    connect(m_display, &CDropListCombo::dropDownClosed, this, &CClockSetDlg::onSetDisplayMode);
+    connect(m_display, &DropListCombo::dropDownClosed, this, &CClockSetDlg::onSetDisplayMode);
     connect(saveCurrent, &QPushButton::clicked, this, &CClockSetDlg::onSaveCurrent);
     if (saveAll) {
         connect(saveAll, &QPushButton::clicked, this, &CClockSetDlg::onSaveAll);

@@ -19,7 +19,7 @@ namespace quorlen {
 
 class CClockImageDialog;
 class CClockTextDialog;
-class CDropListCombo;
+class DropListCombo;
 
 class CClockSetDlg : public QDialog {
     Q_OBJECT
@@ -63,9 +63,9 @@ private:
     CClockTextDialog* m_textPage = nullptr;
     std::map<int, std::string> m_timeZones;      // id -> name
     std::map<int, std::int32_t> m_outputAddress; // list position -> device address
-    CDropListCombo* m_clockId = nullptr;
-    CDropListCombo* m_timeZone = nullptr;
-    CDropListCombo* m_display = nullptr;
+    DropListCombo* m_clockId = nullptr;
+    DropListCombo* m_timeZone = nullptr;
+    DropListCombo* m_display = nullptr;
     QPushButton* m_setTimeZone = nullptr;
     FileChooser m_chooseFile;
     bool m_transferRunning = false;

@@ -10,8 +10,8 @@
 #include "overlays/ui/ClockMessageBoxes.h"
 #include "overlays/ui/ClockPageParts.h"
 #include "overlays/ui/ClockSetDlg.h"
-#include "overlays/ui/ColourButton.h"
-#include "overlays/ui/DropListCombo.h"
+#include "widgets/ColourButton.h"
+#include "widgets/DropListCombo.h"
 
 namespace quorlen {
 
@@ -25,8 +25,8 @@ std::int32_t ClockColourToWire(const QColor& colour) {
 
 namespace {
 
-CDropListCombo* makeCombo(QWidget* parent, const QString& name, const std::vector<std::string>& entries) {
-    auto* combo = new CDropListCombo(parent);
+DropListCombo* makeCombo(QWidget* parent, const QString& name, const std::vector<std::string>& entries) {
+    auto* combo = new DropListCombo(parent);
     combo->setObjectName(name);
     FillClockCombo(combo, entries);
     return combo;
@@ -41,9 +41,9 @@ CClockTextDialog::CClockTextDialog(CClockSetDlg* host, QWidget* parent) : QWidge
         makeCombo(this, QStringLiteral("backTransparency"), ClockTextBackTransparencyEntries(chinese));
     m_textTransparency =
         makeCombo(this, QStringLiteral("textTransparency"), ClockTextTransparencyEntries(chinese));
-    m_fontColour = new CColourButton(this);
+    m_fontColour = new ColourButton(this);
     m_fontColour->setObjectName(QStringLiteral("fontColour"));
-    m_backColour = new CColourButton(this);
+    m_backColour = new ColourButton(this);
     m_backColour->setObjectName(QStringLiteral("backColour"));
     m_x = MakeClockCoordinateEdit(this, QStringLiteral("x"));
     m_y = MakeClockCoordinateEdit(this, QStringLiteral("y"));
@@ -77,13 +77,13 @@ CClockTextDialog::CClockTextDialog(CClockSetDlg* host, QWidget* parent) : QWidge
 
     connect(setPosition, &QPushButton::clicked, this, &CClockTextDialog::onSetPosition);
     connect(setFormat, &QPushButton::clicked, this, &CClockTextDialog::onSetFormat);
-    connect(m_format, &CDropListCombo::dropDownClosed, this, &CClockTextDialog::onSetFormat);
+    connect(m_format, &DropListCombo::dropDownClosed, this, &CClockTextDialog::onSetFormat);
     connect(setColours, &QPushButton::clicked, this, &CClockTextDialog::onSetColours);
     connect(setBack, &QPushButton::clicked, this, &CClockTextDialog::onSetBackTransparency);
-    connect(m_backTransparency, &CDropListCombo::dropDownClosed, this,
+    connect(m_backTransparency, &DropListCombo::dropDownClosed, this,
             &CClockTextDialog::onSetBackTransparency);
     connect(setText, &QPushButton::clicked, this, &CClockTextDialog::onSetTextTransparency);
-    connect(m_textTransparency, &CDropListCombo::dropDownClosed, this,
+    connect(m_textTransparency, &DropListCombo::dropDownClosed, this,
             &CClockTextDialog::onSetTextTransparency);
 }
 

@@ -13,8 +13,8 @@ class QLineEdit;
 namespace quorlen {
 
 class CClockSetDlg;
-class CColourButton;
-class CDropListCombo;
+class ColourButton;
+class DropListCombo;
 
 // Colours travel as 0xRRGGBB.
 QColor ClockColourFromWire(std::int32_t wire);
@@ -35,11 +35,11 @@ private:
     void onSetTextTransparency();
 
     CClockSetDlg* m_host;
-    CDropListCombo* m_format;
-    CDropListCombo* m_backTransparency;
-    CDropListCombo* m_textTransparency;
-    CColourButton* m_fontColour;
-    CColourButton* m_backColour;
+    DropListCombo* m_format;
+    DropListCombo* m_backTransparency;
+    DropListCombo* m_textTransparency;
+    ColourButton* m_fontColour;
+    ColourButton* m_backColour;
     QLineEdit* m_x;
     QLineEdit* m_y;
 };

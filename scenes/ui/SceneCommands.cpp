@@ -5,11 +5,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/ViewModeRules.h"
-#include "app/base/LangText.h"
-#include "app/ui/CommandRegistry.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/ViewArea.h"
+#include "base/LangText.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/ViewArea.h"
 #include "matrix/MartixSceneManager.h"
 #include "matrix/MatrixSceneTarget.h"
 #include "platform/UiNotifier.h"
@@ -17,6 +15,8 @@
 #include "scenes/BaseSceneManager.h"
 #include "scenes/WallSceneTarget.h"
 #include "scenes/ui/StoreSceneSource.h"
+#include "shell/ViewModeRules.h"
+#include "widgets/CommandRegistry.h"
 
 namespace quorlen {
 
@@ -36,7 +36,7 @@ public:
 
 } // namespace
 
-CSceneCommands::CSceneCommands(CMainFrame& frame)
+SceneCommands::SceneCommands(CMainFrame& frame)
     : QObject(&frame), m_frame(frame), m_loader([this](std::function<void()> handled) {
           // The frame's "scenes loaded" message: handled on the GUI thread while the worker waits.
           QMetaObject::invokeMethod(
@@ -51,19 +51,19 @@ CSceneCommands::CSceneCommands(CMainFrame& frame)
     setObjectName(QStringLiteral("sceneCommands"));
 }
 
-CSceneCommands::~CSceneCommands() {
+SceneCommands::~SceneCommands() {
     m_loader.Stop();
 }
 
-bool CSceneCommands::IsQuickCallEnabled(int n) const {
-    return CStoreSceneSource::HasScene(isMatrixMode(m_frame), m_frame.GetViewArea()->GetCurrentWall(), n);
+bool SceneCommands::IsQuickCallEnabled(int n) const {
+    return StoreSceneSource::HasScene(isMatrixMode(m_frame), m_frame.GetViewArea()->GetCurrentWall(), n);
 }
 
-bool CSceneCommands::IsQuickCallChecked(int n) const {
+bool SceneCommands::IsQuickCallChecked(int n) const {
     return IsQuickCallEnabled(n) && m_frame.GetState().currentQuickCallScene == n;
 }
 
-void CSceneCommands::QuickCall(int n) {
+void SceneCommands::QuickCall(int n) {
     const WaitCursor busy;
     if (!IsQuickCallEnabled(n)) {
         GetUiNotifier()->MessageBox(GetLangText("MainFrm", "strMessBox7"), {}, MsgButtons::Ok, MsgIcon::None);
@@ -74,7 +74,7 @@ void CSceneCommands::QuickCall(int n) {
     m_frame.GetCommandRegistry()->UpdateStates();
 }
 
-void CSceneCommands::LoadStoredScenes() {
+void SceneCommands::LoadStoredScenes() {
     const StoredSceneJob job =
         isMatrixMode(m_frame) ? MatrixScenesJob() : WallScenesJob(m_frame.GetViewArea()->GetCurrentWall());
     if (!m_loader.Run(job)) {
@@ -83,36 +83,36 @@ void CSceneCommands::LoadStoredScenes() {
     QTimer::singleShot(GetWaits().storedSceneRebuild, this, [this] { rebuild(); });
 }
 
-void CSceneCommands::rebuild() {
+void SceneCommands::rebuild() {
     m_frame.RefreshSceneLists();
     m_frame.UpdateQuickCallButtons();
     m_frame.GetCommandRegistry()->UpdateStates();
 }
 
-CSceneCommands* BindSceneCommands(CMainFrame& frame, CCommandRegistry& registry) {
-    auto* commands = new CSceneCommands(frame);
-    QPointer<CViewArea> view = frame.GetViewArea();
+SceneCommands* BindSceneCommands(CMainFrame& frame, CommandRegistry& registry) {
+    auto* commands = new SceneCommands(frame);
+    QPointer<ViewArea> view = frame.GetViewArea();
     CBaseSceneManager::SetCurrentWallSource([view] { return view ? view->GetCurrentWall() : 0; });
-    frame.SetSceneSource(std::make_shared<CStoreSceneSource>());
+    frame.SetSceneSource(std::make_shared<StoreSceneSource>());
 
-    for (int i = 0; i < CSceneCommands::kQuickCallCount; ++i) {
-        const int id = CSceneCommands::kFirstQuickCall + i;
+    for (int i = 0; i < SceneCommands::kQuickCallCount; ++i) {
+        const int id = SceneCommands::kFirstQuickCall + i;
         const int n = i + 1;
         registry.Bind(id, [commands, n] { commands->QuickCall(n); });
         registry.SetEnableRule(id, [commands, n] { return commands->IsQuickCallEnabled(n); });
         registry.SetCheckRule(id, [commands, n] { return commands->IsQuickCallChecked(n); });
     }
-    registry.Bind(CSceneCommands::kLoadStoredScenes, [commands] { commands->LoadStoredScenes(); });
+    registry.Bind(SceneCommands::kLoadStoredScenes, [commands] { commands->LoadStoredScenes(); });
     return commands;
 }
 
-CSceneCommands* GetSceneCommands(const CMainFrame& frame) {
-    return frame.findChild<CSceneCommands*>(QStringLiteral("sceneCommands"), Qt::FindDirectChildrenOnly);
+SceneCommands* GetSceneCommands(const CMainFrame& frame) {
+    return frame.findChild<SceneCommands*>(QStringLiteral("sceneCommands"), Qt::FindDirectChildrenOnly);
 }
 
 void InstallSceneStores() {
-    SetWallSceneTarget(std::make_shared<CWallSceneStoreTarget>());
-    SetMatrixSceneTarget(std::make_shared<CMatrixSceneStoreTarget>());
+    SetWallSceneTarget(std::make_shared<WallSceneStoreTarget>());
+    SetMatrixSceneTarget(std::make_shared<MatrixSceneStoreTarget>());
 }
 
 } // namespace quorlen

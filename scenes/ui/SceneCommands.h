@@ -7,10 +7,10 @@
 
 namespace quorlen {
 
-class CCommandRegistry;
+class CommandRegistry;
 class CMainFrame;
 
-class CSceneCommands : public QObject {
+class SceneCommands : public QObject {
     Q_OBJECT
 public:
     static constexpr int kFirstQuickCall = 33009;
@@ -18,8 +18,8 @@ public:
     static constexpr int kLoadStoredScenes = 35140;
 
     // Owned by the frame.
-    explicit CSceneCommands(CMainFrame& frame);
-    ~CSceneCommands() override;
+    explicit SceneCommands(CMainFrame& frame);
+    ~SceneCommands() override;
 
     // Calls scene n (1-10) of the current mode's store; a missing scene gets "The scene not existed".
     void QuickCall(int n);
@@ -29,19 +29,19 @@ public:
     // Replaces the current mode's local scene list with the device's stored scenes, behind the busy
     // popup; the lists and quick-call labels are rebuilt after the popup (and its pause).
     void LoadStoredScenes();
-    CStoredSceneLoader& Loader() { return m_loader; }
+    StoredSceneLoader& Loader() { return m_loader; }
 
 private:
     void rebuild();
 
     CMainFrame& m_frame;
-    CStoredSceneLoader m_loader;
+    StoredSceneLoader m_loader;
 };
 
 // Gives the frame the scene stores as its scene source and binds the scene commands.
-CSceneCommands* BindSceneCommands(CMainFrame& frame, CCommandRegistry& registry);
+SceneCommands* BindSceneCommands(CMainFrame& frame, CommandRegistry& registry);
 // The frame's scene commands, or null.
-CSceneCommands* GetSceneCommands(const CMainFrame& frame);
+SceneCommands* GetSceneCommands(const CMainFrame& frame);
 
 // Installs the wall and matrix scene stores where the start-up load and the device identification reach
 // them. Call before the task runner creates the managers.

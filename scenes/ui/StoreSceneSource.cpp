@@ -18,7 +18,7 @@ int listOf(bool matrix, int wall) {
 
 } // namespace
 
-std::vector<RibbonSceneEntry> CStoreSceneSource::ListScenes(bool matrix, int wall) const {
+std::vector<RibbonSceneEntry> StoreSceneSource::ListScenes(bool matrix, int wall) const {
     std::vector<RibbonSceneEntry> entries;
     for (const CSceneHeadInfo& scene : storeOf(matrix).CopyScenes(listOf(matrix, wall))) {
         entries.push_back({scene.m_sceneID, scene.GetName(), scene.m_menuIcon, scene.m_shortcut});
@@ -26,14 +26,14 @@ std::vector<RibbonSceneEntry> CStoreSceneSource::ListScenes(bool matrix, int wal
     return entries;
 }
 
-int CStoreSceneSource::CallScene(bool matrix, int wall, int sceneId) {
+int StoreSceneSource::CallScene(bool matrix, int wall, int sceneId) {
     if (matrix) {
         return GetMartixSceneManager()->CallScene(sceneId);
     }
     return GetBaseSceneManager()->CallScene(sceneId, wall);
 }
 
-bool CStoreSceneSource::HasScene(bool matrix, int wall, int sceneId) {
+bool StoreSceneSource::HasScene(bool matrix, int wall, int sceneId) {
     return storeOf(matrix).FindSceneIndex(sceneId, listOf(matrix, wall)) >= 0;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The main window's view of the two scene stores: the wall store's list of one wall, or the matrix store.
-#include "app/FrameSceneSource.h"
+#include "shell/FrameSceneSource.h"
 
 namespace quorlen {
 
-class CStoreSceneSource : public FrameSceneSource {
+class StoreSceneSource : public FrameSceneSource {
 public:
     std::vector<RibbonSceneEntry> ListScenes(bool matrix, int wall) const override;
     int CallScene(bool matrix, int wall, int sceneId) override;

@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/CurrentUser.h"
-#include "app/DeviceIdentification.h"
-#include "app/Singletons.h"
-#include "app/base/DeviceFolder.h"
-#include "app/base/LangText.h"
-#include "app/base/LogManager.h"
-#include "app/base/SysConfManager.h"
+#include "base/DeviceFolder.h"
+#include "base/LangText.h"
+#include "base/LogManager.h"
+#include "base/SysConfManager.h"
 #include "devicecfg/ConnectConfigActions.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimIdentity.h"
@@ -22,6 +19,9 @@
 #include "platform/Paths.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
+#include "shell/CurrentUser.h"
+#include "shell/DeviceIdentification.h"
+#include "shell/Singletons.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 
@@ -114,7 +114,7 @@ protected:
     DeviceSimulator m_sim;
     SimIdentityState m_identity;
     CCommunicateManager m_link;
-    CConnectConfigActions m_actions{m_link};
+    ConnectConfigActions m_actions{m_link};
     RecordingHooks m_hooks;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 #include "devicecfg/ConnectConfigRules.h"
 #include "platform/Paths.h"
 #include "support/SessionSupport.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "LinkTestSupport.h"
-#include "app/base/SysConfManager.h"
+#include "base/SysConfManager.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimOverlays.h"
 #include "link/AyncSendQueue.h"

@@ -106,10 +106,10 @@ TEST(ArpCache, FindsCompleteEntriesOnly) {
 }
 
 TEST(LanSweep, SweepsTheWholeSlash24OfTheLocalAddress) {
-    EXPECT_EQ(CLanSweep::NetworkPrefix("192.168.1.37"), "192.168.1.");
-    EXPECT_EQ(CLanSweep::NetworkPrefix("10.0.0.254"), "10.0.0.");
-    EXPECT_EQ(CLanSweep::NetworkPrefix("192.168.1"), std::nullopt);
-    EXPECT_EQ(CLanSweep::NetworkPrefix("host.local"), std::nullopt);
+    EXPECT_EQ(LanSweep::NetworkPrefix("192.168.1.37"), "192.168.1.");
+    EXPECT_EQ(LanSweep::NetworkPrefix("10.0.0.254"), "10.0.0.");
+    EXPECT_EQ(LanSweep::NetworkPrefix("192.168.1"), std::nullopt);
+    EXPECT_EQ(LanSweep::NetworkPrefix("host.local"), std::nullopt);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "SimLinkSupport.h"
-#include "app/base/LogManager.h"
+#include "base/LogManager.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "support/TempDataHome.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/base/SysConfManager.h"
+#include "base/SysConfManager.h"
 #include "link/SerialPortList.h"
 
 namespace quorlen::test {

@@ -11,7 +11,7 @@
 namespace quorlen {
 namespace {
 
-using State = CReplyCollector::State;
+using State = ReplyCollector::State;
 
 // A binary frame of `total` bytes: "<" 0xC3, filler, the length in bytes 7 and 8, ">" at the end.
 // The upper nibble of byte 8 carries other bits, which the length ignores.
@@ -45,7 +45,7 @@ class CollectorTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CollectorTest, CollectsTheFrame) {
     const Case& c = GetParam();
-    CReplyCollector collector({c.kind, c.capacity, c.network, c.network ? c.code : std::string()});
+    ReplyCollector collector({c.kind, c.capacity, c.network, c.network ? c.code : std::string()});
     State state = State::Collecting;
     for (const std::string& r : c.reads) {
         state = collector.Feed(r);

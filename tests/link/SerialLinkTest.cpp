@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "LinkTestSupport.h"
-#include "app/base/SysConfManager.h"
+#include "base/SysConfManager.h"
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
 #include "link/SerialPortList.h"

@@ -135,7 +135,7 @@ TEST_F(TypedColourTest, ColourReadSurvivesRefusalsErrorsAndOddReplies) {
 }
 
 TEST_F(TypedColourTest, SegmentCommandsFramesAndResults) {
-    using S = CSubTitleCommands;
+    using S = SubTitleCommands;
     const std::vector<std::string> segment = {"1B", "2", "10", "20", "300", "40", "5", "6", "7", "8"};
     struct Case {
         std::function<std::string()> call; // the result, rendered
@@ -191,7 +191,7 @@ TEST_F(TypedColourTest, SegmentCommandsFramesAndResults) {
 }
 
 TEST_F(TypedColourTest, SegmentRepliesOfTheWrongShapeGiveNothing) {
-    using S = CSubTitleCommands;
+    using S = SubTitleCommands;
     const std::vector<std::pair<std::string, std::string>> gtll = {{"GTLL", "<GTLL,1,2,3,4,5,6,7>"},
                                                                    {"GTLL", "<GTLL,1,2,3,4,5,6,7,8,9>"},
                                                                    {"GTLL", "<GTLL,1,2,3,4,5,6,7,x>"},
@@ -214,7 +214,7 @@ TEST_F(TypedColourTest, SegmentRepliesOfTheWrongShapeGiveNothing) {
 }
 
 TEST_F(TypedColourTest, ArgumentsThatWouldReshapeTheFrameAreNotSent) {
-    using S = CSubTitleCommands;
+    using S = SubTitleCommands;
     const std::vector<std::string> bads = {"1B,9", "1B>", "<1B", "1\"5\"", std::string("1B\0", 3)};
     for (const std::string& bad : bads) {
         EXPECT_FALSE(S::CmdGTLQ(bad).has_value());
@@ -264,8 +264,8 @@ TEST_F(TypedColourTest, EveryRequestFailsAtOnceWithoutALink) {
     const ColorParameters p = ReadColorParameters(3);
     EXPECT_FALSE(p.enabled);
     EXPECT_TRUE(p.saturation.empty() && p.hue.empty() && p.colourTemperature.empty());
-    EXPECT_FALSE(CSubTitleCommands::CmdGTLQ("1B").has_value());
-    EXPECT_FALSE(CSubTitleCommands::CmdSTLG("1B", true));
+    EXPECT_FALSE(SubTitleCommands::CmdGTLQ("1B").has_value());
+    EXPECT_FALSE(SubTitleCommands::CmdSTLG("1B", true));
     EXPECT_FALSE(CmdRO3DChecked(5).has_value());
     EXPECT_FALSE(CmdG3DM(5).has_value());
     EXPECT_FALSE(CmdWO3D(5, 1));

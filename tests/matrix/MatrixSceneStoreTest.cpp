@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/DeviceFolder.h"
+#include "base/DeviceFolder.h"
 #include "matrix/MartixSceneManager.h"
 #include "matrix/MatrixSceneTarget.h"
 #include "scenes/SceneTestSupport.h"
@@ -57,7 +57,7 @@ TEST_F(MatrixSceneStoreTest, OneListFiledByIdInItsOwnFile) {
     auto* raw = reinterpret_cast<unsigned char*>(bytes.data());
     ScrambleBuffer(raw, raw, bytes.size());
     WriteBytes(File(), bytes + "xyz");
-    CMatrixSceneStoreTarget target;
+    MatrixSceneStoreTarget target;
     target.Create(); // the process store, reloaded
     EXPECT_EQ(Ids(GetMartixSceneManager()->CopyScenes(0)), (std::vector<int>{10, 15, 30, 13}));
     EXPECT_EQ(ReadBytes(File()), bytes + "xyz");
@@ -77,7 +77,7 @@ TEST_F(MatrixSceneStoreTest, CallSceneHandsTheSwitchListToTheView) {
         }
         return std::string("<CALL,RTNS>");
     });
-    CMatrixSceneStoreTarget target;
+    MatrixSceneStoreTarget target;
     EXPECT_EQ(target.CallScene(7), 1);
     EXPECT_EQ(Frames(), std::vector<std::string>{"<CALL,7N>"});
     ASSERT_EQ(m_view->switchLists.size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(MatrixSceneStoreTest, StoredScenesAreAskedWithLetterNAndFiledWithWall7) {
     StoreOnDevice('A', 5, "Wall scene");
     GetMartixSceneManager()->AddScene(MakeStoredScene(99, 7, "stale"));
     int notices = 0;
-    CStoredSceneLoader loader([&](std::function<void()> handled) {
+    StoredSceneLoader loader([&](std::function<void()> handled) {
         ++notices;
         handled();
     });

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 #include "platform/Paths.h"
 
 namespace quorlen {

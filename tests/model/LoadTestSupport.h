@@ -24,7 +24,7 @@
 namespace quorlen::test {
 
 // Records what the loads tell the main window, as "Name" or "Name:value".
-class RecordingFrame : public CMainFrameTarget {
+class RecordingFrame : public MainFrameTarget {
 public:
     void SetSyncMode(int mode) override { Record("SyncMode:" + std::to_string(mode)); }
     void RefreshSourceTree() override { Record("RefreshSourceTree"); }
@@ -73,7 +73,7 @@ private:
 };
 
 // A wall view that exists and keeps everything it is given.
-class RecordingView : public CWallViewTarget {
+class RecordingView : public WallViewTarget {
 public:
     struct State {
         std::vector<std::vector<tagOutputCardLayers>> cardTables;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/base/DeviceFolder.h"
-#include "app/base/LangText.h"
-#include "app/base/LogManager.h"
+#include "base/DeviceFolder.h"
+#include "base/LangText.h"
+#include "base/LogManager.h"
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
 #include "link/SimLinkSupport.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseFileManager.h"
-#include "app/base/DeviceFolder.h"
+#include "base/BaseFileManager.h"
+#include "base/DeviceFolder.h"
 #include "platform/Paths.h"
 #include "support/TempDataHome.h"
 

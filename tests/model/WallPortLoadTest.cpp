@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LoadTestSupport.h"
-#include "app/base/SysConfManager.h"
+#include "base/SysConfManager.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 

@@ -19,7 +19,9 @@ TEST(TextCodec, GbkRoundTripAndBadInput) {
     EXPECT_EQ(GbkToUtf8("\xD6\xD0\xCE\xC4"), zhong);
     EXPECT_FALSE(GbkToUtf8Checked("\xD6").has_value()); // truncated double-byte character
     EXPECT_FALSE(Utf8ToGbkChecked("\xF0\x9F\x98\x80").has_value());
-    EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80" "b"), "a?b");
+    EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80"
+                        "b"),
+              "a?b");
 }
 
 TEST(TextCodec, MalformedUtf8BecomesReplacement) {

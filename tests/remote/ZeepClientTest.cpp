@@ -32,7 +32,8 @@ class ZeepClientTest : public SoapServiceTest {
 protected:
     // The client's output lines for one scenario of tests/remote/zeep_client.py.
     std::vector<std::string> RunClient(const std::string& scenario) {
-        const std::filesystem::path script = std::filesystem::path(QUORLEN_REMOTE_TEST_DIR) / "zeep_client.py";
+        const std::filesystem::path script =
+            std::filesystem::path(QUORLEN_REMOTE_TEST_DIR) / "zeep_client.py";
         const std::string command = pythonInterpreter() + " '" + script.string() + "' " +
                                     std::to_string(m_port) + " " + scenario + " 2>&1";
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);

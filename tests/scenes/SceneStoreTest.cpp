@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "app/base/DeviceFolder.h"
+#include "base/DeviceFolder.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneHeadInfo.h"
 

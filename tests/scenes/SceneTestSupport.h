@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/base/BaseFileManager.h"
+#include "base/BaseFileManager.h"
 #include "devsim/SimScenes.h"
 #include "devsim/SimWindows.h"
 #include "model/LoadTargets.h"
@@ -26,7 +26,7 @@
 namespace quorlen::test {
 
 // What the scene stores hand to the wall view.
-class RecordingWallView : public CWallViewTarget {
+class RecordingWallView : public WallViewTarget {
 public:
     void LoadWindowList(std::span<const std::int32_t> values, int wall) override {
         std::lock_guard lock(m_mutex);

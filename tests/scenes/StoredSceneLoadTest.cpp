@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "app/base/DeviceFolder.h"
+#include "base/DeviceFolder.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/StoredSceneLoader.h"
 
@@ -34,7 +34,7 @@ protected:
 
     // Runs one load to its end as the frame does: popup on this thread, the notice handled at once.
     int Load(const StoredSceneJob& job) {
-        CStoredSceneLoader loader([this](std::function<void()> handled) {
+        StoredSceneLoader loader([this](std::function<void()> handled) {
             ++m_notices;
             handled();
         });
@@ -165,7 +165,7 @@ TEST_F(StoredSceneLoadTest, EscapeStopsTheLoadWithoutTheNotice) {
 TEST_F(StoredSceneLoadTest, AStopReleasesAWorkerWaitingForTheNotice) {
     StoreOnDevice('A', 1, "One");
     std::atomic<bool> noticed{false};
-    CStoredSceneLoader loader([&](std::function<void()>) { noticed = true; }); // never handled
+    StoredSceneLoader loader([&](std::function<void()>) { noticed = true; }); // never handled
     ASSERT_TRUE(loader.Run(WallScenesJob(0)));
     // Bounded only against a hang; the notice comes as soon as scene 128 has been asked.
     for (int i = 0; i < 20000 && !noticed; ++i) {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/CurrentUser.h"
-#include "app/base/LangText.h"
+#include "base/LangText.h"
 #include "platform/Paths.h"
+#include "shell/CurrentUser.h"
 
 namespace quorlen::test {
 

@@ -11,15 +11,15 @@
 
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
-#include "app/BuildVersion.h"
-#include "app/CurrentUser.h"
-#include "app/DeviceDiagnostics.h"
-#include "app/ui/AboutDlg.h"
-#include "app/ui/CommandRegistry.h"
-#include "app/ui/MainFrame.h"
 #include "devsim/SimRunState.h"
+#include "mainwindow/AboutDlg.h"
+#include "mainwindow/MainFrame.h"
 #include "model/InputManager.h"
+#include "shell/BuildVersion.h"
+#include "shell/CurrentUser.h"
+#include "shell/DeviceDiagnostics.h"
 #include "support/SessionSupport.h"
+#include "widgets/CommandRegistry.h"
 
 namespace quorlen {
 namespace {

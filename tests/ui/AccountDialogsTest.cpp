@@ -10,16 +10,16 @@
 #include <memory>
 
 #include "WindowScript.h"
-#include "app/CurrentUser.h"
-#include "app/UiLanguage.h"
-#include "app/UserManager.h"
-#include "app/base/LangText.h"
-#include "app/base/SysConfManager.h"
-#include "app/ui/LoginDlg.h"
-#include "app/ui/NewPasswordDlg.h"
-#include "app/ui/QtUiNotifier.h"
-#include "app/ui/UserDlg.h"
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
+#include "mainwindow/QtUiNotifier.h"
 #include "platform/Paths.h"
+#include "shell/CurrentUser.h"
+#include "shell/UiLanguage.h"
+#include "shell/UserManager.h"
+#include "shell/ui/LoginDlg.h"
+#include "shell/ui/NewPasswordDlg.h"
+#include "shell/ui/UserDlg.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 
@@ -76,7 +76,7 @@ TEST_F(AccountDialogsTest, FirstLoginAsAdminSetsAPasswordFirst) {
 
     MessageBoxScript boxes;
     bool stayedAfterMismatch = false;
-    WhenVisible<CNewPasswordDlg> firstPassword([&](CNewPasswordDlg* dlg) {
+    WhenVisible<NewPasswordDlg> firstPassword([&](NewPasswordDlg* dlg) {
         type(child<QLineEdit>(*dlg, "newPassword"), QStringLiteral("secret_1"));
         type(child<QLineEdit>(*dlg, "confirmation"), QStringLiteral("secret_2"));
         QTest::mouseClick(child<QPushButton>(*dlg, "ok"), Qt::LeftButton);
@@ -97,8 +97,8 @@ TEST_F(AccountDialogsTest, FirstLoginAsAdminSetsAPasswordFirst) {
 TEST_F(AccountDialogsTest, CancellingTheFirstPasswordStaysInTheLogin) {
     CLoginDlg login(0);
     login.show();
-    WhenVisible<CNewPasswordDlg> giveUp(
-        [&](CNewPasswordDlg* dlg) { QTest::mouseClick(child<QPushButton>(*dlg, "cancel"), Qt::LeftButton); });
+    WhenVisible<NewPasswordDlg> giveUp(
+        [&](NewPasswordDlg* dlg) { QTest::mouseClick(child<QPushButton>(*dlg, "cancel"), Qt::LeftButton); });
     QTest::mouseClick(child<QPushButton>(login, "login"), Qt::LeftButton);
     EXPECT_EQ(giveUp.Count(), 1);
     EXPECT_TRUE(login.isVisible());

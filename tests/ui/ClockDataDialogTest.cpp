@@ -170,7 +170,7 @@ TEST_F(ClockDataDialogTest, ADownloadTheDeviceDoesNotTakeIsReportedAsFailed) {
 }
 
 TEST_F(ClockDataDialogTest, TheMainWindowsClockCommandRunsTheDialog) {
-    CCommandRegistry registry;
+    CommandRegistry registry;
     QWidget owner;
     BindClockFrameCommands(&registry, &owner);
     int opened = 0;

@@ -43,8 +43,8 @@ TEST_F(ClockSetDlgTest, OpensWithTheOutputsThatHaveClocksAndLoadsClockOneOfTheFi
     EXPECT_EQ(child<QComboBox>(text, "format")->currentText(),
               QStringLiteral("English long format 24 hours"));
     // 16711680 is red on the wire, 65280 green.
-    EXPECT_EQ(child<CColourButton>(text, "backColour")->Colour(), QColor(255, 0, 0));
-    EXPECT_EQ(child<CColourButton>(text, "fontColour")->Colour(), QColor(0, 255, 0));
+    EXPECT_EQ(child<ColourButton>(text, "backColour")->Colour(), QColor(255, 0, 0));
+    EXPECT_EQ(child<ColourButton>(text, "fontColour")->Colour(), QColor(0, 255, 0));
     EXPECT_EQ(child<QComboBox>(text, "backTransparency")->currentText(), QStringLiteral("opaque"));
     EXPECT_EQ(child<QComboBox>(text, "textTransparency")->currentText(), QStringLiteral("Transparent"));
 
@@ -238,7 +238,7 @@ TEST_F(ClockSetDlgTest, TextPageSendsBothColoursAndEveryValue) {
     // Unchanged colours go back as they came.
     child<QPushButton>(page, "setColours")->click();
     // Only the font colour changed: the background shown still goes with it.
-    auto* font = child<CColourButton>(page, "fontColour");
+    auto* font = child<ColourButton>(page, "fontColour");
     font->SetPicker([](QWidget*, const QColor&) { return QColor(0, 0, 255); });
     font->click();
     child<QPushButton>(page, "setColours")->click();

@@ -28,23 +28,23 @@
 #include <string>
 
 #include "WindowScript.h"
-#include "app/CurrentUser.h"
-#include "app/Singletons.h"
-#include "app/base/DeviceFolder.h"
-#include "app/base/LangText.h"
-#include "app/base/LogManager.h"
-#include "app/base/SysConfManager.h"
-#include "app/ui/CommandRegistry.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/QtUiNotifier.h"
+#include "base/DeviceFolder.h"
+#include "base/LangText.h"
+#include "base/LogManager.h"
+#include "base/SysConfManager.h"
 #include "devicecfg/ui/ConnectConfigDlg.h"
 #include "link/CommunicateManager.h"
 #include "link/LanDiscoverySettings.h"
 #include "link/LinkStatus.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/QtUiNotifier.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
+#include "shell/CurrentUser.h"
+#include "shell/Singletons.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/CommandRegistry.h"
 
 namespace quorlen {
 namespace {

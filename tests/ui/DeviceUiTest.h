@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/UiLanguage.h"
-#include "app/base/DeviceFolder.h"
-#include "app/base/LangText.h"
-#include "app/base/LogManager.h"
+#include "base/DeviceFolder.h"
+#include "base/LangText.h"
+#include "base/LogManager.h"
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
 #include "link/SimLinkSupport.h"
@@ -24,6 +23,7 @@
 #include "platform/RecordingBusyPopup.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
+#include "shell/UiLanguage.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 

@@ -13,25 +13,25 @@
 #include <thread>
 
 #include "WindowScript.h"
-#include "app/CurrentUser.h"
-#include "app/base/SysConfManager.h"
-#include "app/ui/CommandRegistry.h"
-#include "app/ui/DlgTimerSet.h"
-#include "app/ui/MYToolBar.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/MainFrameHost.h"
-#include "app/ui/OpenCloseWallSetDlg.h"
-#include "app/ui/QtMainFrameTarget.h"
-#include "app/ui/RibbonBar.h"
-#include "app/ui/ViewArea.h"
-#include "app/ui/ZoomSlider.h"
+#include "base/SysConfManager.h"
 #include "devsim/DeviceSimulator.h"
+#include "mainwindow/DlgTimerSet.h"
+#include "mainwindow/MYToolBar.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/MainFrameHost.h"
+#include "mainwindow/QtMainFrameTarget.h"
+#include "mainwindow/RibbonBar.h"
+#include "mainwindow/ViewArea.h"
+#include "mainwindow/ZoomSlider.h"
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "model/ModelTestSupport.h"
 #include "platform/Paths.h"
+#include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
 #include "wall/WallViewModel.h"
+#include "wall/ui/OpenCloseWallSetDlg.h"
+#include "widgets/CommandRegistry.h"
 
 namespace quorlen {
 namespace {
@@ -67,7 +67,7 @@ protected:
 TEST_F(FrameCommandsUiTest, LinkWatchStopsItselfOnceTheLinkIsDownWithoutTraffic) {
     DeviceSimulator sim;
     Connect(sim);
-    CQtMainFrameTarget target({});
+    QtMainFrameTarget target({});
     EXPECT_EQ(target.GetLinkWatchPeriod(), 10000);
     target.StartLinkTimer();
     ASSERT_TRUE(target.IsLinkWatchActive());
@@ -101,11 +101,11 @@ TEST_F(FrameCommandsUiTest, TaskEndRunsOnTheGuiThreadAndSkipsDevicePanelsForNorm
         int quickCall = 0;
         int sceneLists = 0;
         int panels = 0;
-        CQtMainFrameTarget::Hooks hooks;
+        QtMainFrameTarget::Hooks hooks;
         hooks.updateQuickCallButtons = [&] { ++quickCall; };
         hooks.refreshSceneLists = [&] { ++sceneLists; };
         hooks.updateDevicePanels = [&] { ++panels; };
-        CQtMainFrameTarget target(hooks);
+        QtMainFrameTarget target(hooks);
         CInitialManager runner;
         runner.SetTask(CInitialManager::kTaskRefreshSources);
 
@@ -127,7 +127,7 @@ TEST_F(FrameCommandsUiTest, TaskEndRunsOnTheGuiThreadAndSkipsDevicePanelsForNorm
 TEST_F(FrameCommandsUiTest, FrameInstallsItsWallViewAndTheViewAreaSharesModeAndWall) {
     CMainFrame frame;
     EXPECT_EQ(GetMainFrameTarget(), frame.GetFrameTarget());
-    EXPECT_EQ(GetWallViewTarget().get(), static_cast<CWallViewTarget*>(&frame.GetWallView()));
+    EXPECT_EQ(GetWallViewTarget().get(), static_cast<WallViewTarget*>(&frame.GetWallView()));
     frame.GetViewArea()->SetCurrentWall(3);
     EXPECT_EQ(frame.GetWallView().GetCurrentWall(), 3);
     frame.OnSwitchMode();
@@ -159,7 +159,7 @@ TEST_F(FrameCommandsUiTest, RibbonSnapButtonsAndZoomSliderRunTheirCommands) {
 TEST_F(FrameCommandsUiTest, WallsOnOffDialogSwitchesAWallAndItsButton) {
     CMainFrame frame;
     frame.show();
-    CCommandRegistry* commands = frame.GetCommandRegistry();
+    CommandRegistry* commands = frame.GetCommandRegistry();
     ASSERT_EQ(wallButtonCommand(frame, 2), 1000);
 
     {
@@ -202,7 +202,7 @@ TEST_F(FrameCommandsUiTest, PeriodicRefreshTakesTheIntervalFromItsDialogAndCance
     Connect(sim);
     CMainFrame frame;
     frame.show();
-    CCommandRegistry* commands = frame.GetCommandRegistry();
+    CommandRegistry* commands = frame.GetCommandRegistry();
     {
         test::WhenVisible<CDlgTimerSet> answer([](CDlgTimerSet* dialog) {
             EXPECT_EQ(dialog->GetIntervalEdit()->text(), QStringLiteral("15"));

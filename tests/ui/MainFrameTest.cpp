@@ -18,24 +18,24 @@
 #include <tuple>
 
 #include "WindowScript.h"
-#include "app/CurrentUser.h"
-#include "app/FrameSceneSource.h"
-#include "app/Singletons.h"
-#include "app/base/LangText.h"
-#include "app/base/SysConfManager.h"
-#include "app/ui/CommandRegistry.h"
-#include "app/ui/MYToolBar.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/OutlookBar.h"
-#include "app/ui/RibbonBar.h"
-#include "app/ui/RibbonPanelWidget.h"
-#include "app/ui/ViewArea.h"
-#include "app/ui/ZoomSlider.h"
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
 #include "link/LinkStatus.h"
+#include "mainwindow/MYToolBar.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/OutlookBar.h"
+#include "mainwindow/RibbonBar.h"
+#include "mainwindow/RibbonPanelWidget.h"
+#include "mainwindow/ViewArea.h"
+#include "mainwindow/ZoomSlider.h"
 #include "model/OutputManager.h"
 #include "platform/Paths.h"
+#include "shell/CurrentUser.h"
+#include "shell/FrameSceneSource.h"
+#include "shell/Singletons.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/CommandRegistry.h"
 
 namespace quorlen {
 namespace {
@@ -88,7 +88,7 @@ protected:
     }
     static QStringList panelCaptions(const CMainFrame& frame, int category) {
         QStringList out;
-        for (CRibbonPanelWidget* panel : frame.GetRibbon()->GetPanels(category)) {
+        for (RibbonPanelWidget* panel : frame.GetRibbon()->GetPanels(category)) {
             out << panel->Caption();
         }
         return out;
@@ -377,7 +377,7 @@ TEST_F(MainFrameTest, LayoutAndBarVisibilitySurviveARestart) {
         CMainFrame frame;
         frame.show();
         frame.resize(1000, 700);
-        CCommandRegistry* commands = frame.GetCommandRegistry();
+        CommandRegistry* commands = frame.GetCommandRegistry();
         commands->Trigger(35139); // quick-call bar off
         commands->Trigger(59393); // status bar off
         commands->Trigger(35128); // output pane on

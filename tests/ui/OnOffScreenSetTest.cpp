@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "WindowScript.h"
-#include "app/PowerOrder.h"
-#include "app/base/LangText.h"
-#include "app/base/SysConfManager.h"
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
+#include "devicecfg/PowerOrder.h"
 #include "devicecfg/ui/LoopCOMDialog.h"
 #include "devicecfg/ui/OnOffScreenSet.h"
 #include "devsim/DeviceSimulator.h"
@@ -134,7 +134,7 @@ protected:
     DeviceSimulator m_sim;
     CCommunicateManager m_link;
     CSerialPortOther m_port;
-    CPowerOrder m_order{m_port, m_link};
+    PowerOrder m_order{m_port, m_link};
     Pauses m_pauses;
     test::PassThroughPty m_pty;
 };

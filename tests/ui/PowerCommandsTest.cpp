@@ -8,26 +8,26 @@
 #include <vector>
 
 #include "WindowScript.h"
-#include "app/CurrentUser.h"
-#include "app/Singletons.h"
-#include "app/base/LangText.h"
-#include "app/base/SysConfManager.h"
-#include "app/ui/CommandRegistry.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/PowerCommands.h"
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
 #include "devicecfg/ui/ConnectConfigDlg.h"
 #include "devicecfg/ui/LoopCOMDialog.h"
 #include "devicecfg/ui/OnOffScreenSet.h"
+#include "devicecfg/ui/PowerCommands.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimOutputs.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkTestSupport.h"
 #include "link/PassThroughPty.h"
+#include "mainwindow/MainFrame.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "shell/CurrentUser.h"
+#include "shell/Singletons.h"
 #include "support/SessionSupport.h"
+#include "widgets/CommandRegistry.h"
 
 using namespace std::chrono_literals;
 
@@ -70,8 +70,8 @@ protected:
         ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
     }
     // Every pause of the frame's sequences is recorded instead of slept.
-    CPowerCommands* powerOf(CMainFrame& frame) {
-        CPowerCommands* power = GetPowerCommands();
+    PowerCommands* powerOf(CMainFrame& frame) {
+        PowerCommands* power = GetPowerCommands();
         EXPECT_NE(power, nullptr);
         EXPECT_EQ(power->parent(), &frame);
         power->GetOrder().SetSleeper([this](std::chrono::milliseconds d) { m_pauses.push_back(d); });
@@ -91,7 +91,7 @@ TEST_F(PowerCommandsTest, PowerButtonsSendTheirListsThroughTheDevice) {
     CSysConfManager().SetInt(kSection, "LastDealyTime", 5);
     CMainFrame frame;
     powerOf(frame);
-    CCommandRegistry* commands = frame.GetCommandRegistry();
+    CommandRegistry* commands = frame.GetCommandRegistry();
 
     ASSERT_TRUE(commands->Trigger(kPowerOn));
     EXPECT_EQ(loopCommands(), (Texts{"0,PWR ON", "0," + Utf8ToGbk("开机"), "0,INPUT 1"}));
@@ -128,7 +128,7 @@ TEST_F(PowerCommandsTest, PowerButtonsSendThroughTheWindowsPassThroughPort) {
     storeList("turnOnOrder.DAT", "AA01FF\r\n5502\r\n0D");
     storeList("turnOffOrder.DAT", "BB");
     CMainFrame frame;
-    CPowerCommands* power = powerOf(frame);
+    PowerCommands* power = powerOf(frame);
 
     ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(kPowerOn));
     EXPECT_EQ(pty.Receive(6), std::string("\xAA\x01\xFF\x55\x02\x0D", 6));

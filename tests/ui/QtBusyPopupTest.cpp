@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "WindowScript.h"
-#include "app/ui/QtBusyPopup.h"
-#include "app/ui/WaittingMsg.h"
+#include "widgets/QtBusyPopup.h"
+#include "widgets/WaittingMsg.h"
 
 namespace quorlen {
 namespace {

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <thread>
 
-#include "app/ui/QtUiNotifier.h"
+#include "mainwindow/QtUiNotifier.h"
 
 namespace quorlen {
 namespace {
@@ -33,9 +33,8 @@ TEST(QtUiNotifier, WorkerThreadBoxRunsOnGuiThreadAndReturnsAnswer) {
     QString seen;
     answerNextBox(QMessageBox::No, &seen);
     int answer = 0;
-    std::thread worker([&] {
-        answer = notifier.MessageBox("Overwrite?", "", MsgButtons::YesNo, MsgIcon::Question);
-    });
+    std::thread worker(
+        [&] { answer = notifier.MessageBox("Overwrite?", "", MsgButtons::YesNo, MsgIcon::Question); });
     while (answer == 0) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }

@@ -9,20 +9,16 @@
 #include <vector>
 
 #include "WindowScript.h"
-#include "app/CurrentUser.h"
-#include "app/base/DeviceFolder.h"
-#include "app/base/LangText.h"
-#include "app/ui/CommandRegistry.h"
-#include "app/ui/MYToolBar.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/QtBusyPopup.h"
-#include "app/ui/ViewArea.h"
-#include "app/ui/WaittingMsg.h"
+#include "base/DeviceFolder.h"
+#include "base/LangText.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimScenes.h"
 #include "devsim/SimWindows.h"
 #include "link/CommunicateManager.h"
 #include "link/SimLinkSupport.h"
+#include "mainwindow/MYToolBar.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/ViewArea.h"
 #include "matrix/MartixSceneManager.h"
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
@@ -30,8 +26,12 @@
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/ui/SceneCommands.h"
+#include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/CommandRegistry.h"
+#include "widgets/QtBusyPopup.h"
+#include "widgets/WaittingMsg.h"
 
 namespace quorlen {
 namespace {
@@ -131,7 +131,7 @@ TEST_F(SceneCommandsTest, QuickCallButtonsCallStoredScenesAndRefuseMissingOnes) 
 
     // A quick call of a missing scene that gets through before the buttons are refreshed.
     m_sim.ClearRequests();
-    CSceneCommands* commands = GetSceneCommands(frame);
+    SceneCommands* commands = GetSceneCommands(frame);
     ASSERT_NE(commands, nullptr);
     commands->QuickCall(2);
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"The scene not existed"});
@@ -170,7 +170,7 @@ TEST_F(SceneCommandsTest, LoadCommandRefillsTheStoreBehindThePopupAndRebuildsThe
     ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(35140)); // returns once the popup has ended
     EXPECT_EQ(popups.Count(), 1);
     EXPECT_EQ(popup->IsBusyDialogVisible(), false);
-    CSceneCommands* commands = GetSceneCommands(frame);
+    SceneCommands* commands = GetSceneCommands(frame);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !commands->Loader().IsRunning(); }));
     ASSERT_TRUE(ProcessEventsUntil([&] { return labels(frame)[0] == QStringLiteral("Hall1"); }));
     EXPECT_EQ(commands->Loader().ExitCode(), 0);

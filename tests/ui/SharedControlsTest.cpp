@@ -12,15 +12,15 @@
 #include <QTest>
 
 #include "WindowScript.h"
-#include "app/ui/BnItem.h"
-#include "app/ui/EditCtrl.h"
-#include "app/ui/IconListBox.h"
-#include "app/ui/InplaceEdit.h"
-#include "app/ui/LargeIconComboBox.h"
-#include "app/ui/MySliderCtrl.h"
-#include "app/ui/NumberEdit.h"
-#include "app/ui/OtherEditCtrl.h"
-#include "app/ui/SmallIconComboBox.h"
+#include "widgets/BnItem.h"
+#include "widgets/EditCtrl.h"
+#include "widgets/IconListBox.h"
+#include "widgets/InplaceEdit.h"
+#include "widgets/LargeIconComboBox.h"
+#include "widgets/MySliderCtrl.h"
+#include "widgets/NumberEdit.h"
+#include "widgets/OtherEditCtrl.h"
+#include "widgets/SmallIconComboBox.h"
 
 namespace quorlen {
 namespace {

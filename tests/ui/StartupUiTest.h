@@ -9,16 +9,16 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/AppData.h"
-#include "app/CurrentUser.h"
-#include "app/UiLanguage.h"
-#include "app/base/DeviceFolder.h"
-#include "app/base/LangText.h"
+#include "base/DeviceFolder.h"
+#include "base/LangText.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimIdentity.h"
 #include "link/LinkStatus.h"
 #include "link/SimLinkSupport.h"
 #include "remote/SoapServer.h"
+#include "shell/AppData.h"
+#include "shell/CurrentUser.h"
+#include "shell/UiLanguage.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen::test {

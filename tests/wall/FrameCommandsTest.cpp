@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "FrameTestSupport.h"
-#include "app/CurrentUser.h"
-#include "app/base/SysConfManager.h"
+#include "base/SysConfManager.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimScenes.h"
 #include "devsim/SimWindows.h"
 #include "model/ModelTestSupport.h"
 #include "model/OutputManager.h"
+#include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
 #include "wall/WallViewModel.h"
 
@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         ModelTest::SetUp();
         test::SignInAs(kLevelAdministrator);
-        m_commands = std::make_unique<CFrameCommands>(m_view, m_host, m_device);
+        m_commands = std::make_unique<FrameCommands>(m_view, m_host, m_device);
     }
     void TearDown() override {
         m_commands.reset();
@@ -48,10 +48,10 @@ protected:
         m_view.BuildWallScreens(infos, layout, wall);
     }
 
-    CWallViewModel m_view;
+    WallViewModel m_view;
     FakeFrameHost m_host;
     std::shared_ptr<FakeDeviceState> m_device = std::make_shared<FakeDeviceState>();
-    std::unique_ptr<CFrameCommands> m_commands;
+    std::unique_ptr<FrameCommands> m_commands;
 };
 
 // ---- Enable and check rules ----
@@ -309,7 +309,7 @@ TEST_F(FrameCommandsTest, WallFlagsAndRefreshIntervalComeFromTheSettings) {
     CSysConfManager settings;
     settings.SetInt("WallSetState", "wall3", 1);
     settings.SetInt("REFRESHTIME", "REFRESHTIME", 4);
-    CFrameCommands commands(m_view, m_host, m_device);
+    FrameCommands commands(m_view, m_host, m_device);
     EXPECT_EQ(commands.IsWallEnabled(2), 1);
     EXPECT_EQ(commands.IsWallEnabled(1), 0);
     EXPECT_EQ(commands.State().refreshInterval, 10);

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/FrameCommands.h"
-#include "app/FrameHost.h"
+#include "shell/FrameCommands.h"
+#include "shell/FrameHost.h"
 
 namespace quorlen::test {
 
-class FakeFrameHost : public CFrameHost {
+class FakeFrameHost : public FrameHost {
 public:
     std::set<int> dialogs;            // commands whose dialog exists
     std::map<int, bool> dialogAnswer; // OK or Cancel; Cancel when missing
@@ -67,7 +67,7 @@ public:
     std::function<void(int)> onDialog;
 };
 
-class FakeDeviceState : public CFrameDeviceState {
+class FakeDeviceState : public FrameDeviceState {
 public:
     bool connected = true;
     bool syncSupported = false;

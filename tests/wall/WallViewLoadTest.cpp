@@ -26,7 +26,7 @@ protected:
     }
 
     SimChassis m_chassis;
-    std::shared_ptr<CWallViewModel> m_model = std::make_shared<CWallViewModel>();
+    std::shared_ptr<WallViewModel> m_model = std::make_shared<WallViewModel>();
 };
 
 TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
@@ -48,7 +48,7 @@ TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
     ASSERT_EQ(GetWallSceneTarget()->ReadAllWallWindows(), 1);
 
     const SimChassisConfig& config = m_chassis.Config();
-    for (int wall = 0; wall < CWallViewModel::kWallCount; ++wall) {
+    for (int wall = 0; wall < WallViewModel::kWallCount; ++wall) {
         SCOPED_TRACE(wall);
         const std::vector<WallScreen> screens = m_model->GetWallScreens(wall);
         ASSERT_EQ(screens.size(), static_cast<std::size_t>(config.screenRows * config.screenColumns));

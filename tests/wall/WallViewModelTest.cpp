@@ -8,7 +8,7 @@ namespace quorlen {
 namespace {
 
 TEST(WallViewModelTest, WindowListTakesNineValuesAWindowWithExclusiveRightAndBottom) {
-    CWallViewModel model;
+    WallViewModel model;
     const std::vector<std::int32_t> values{
         1, 7, 0x10003, 2, 0, 0,   0,   959, 539, // a window
         1, 9, 4,       1, 0, 100, 100, 99,  199, // right before left: not a window
@@ -31,7 +31,7 @@ TEST(WallViewModelTest, WindowListTakesNineValuesAWindowWithExclusiveRightAndBot
 }
 
 TEST(WallViewModelTest, ScreensKeepTheDeviceRectanglesOrFollowTheGridWhenAllAreEmpty) {
-    CWallViewModel model;
+    WallViewModel model;
     tagSpliceModel layout;
     layout.nHorzScreens = 2;
     layout.nVertScreens = 1;
@@ -60,7 +60,7 @@ TEST(WallViewModelTest, ScreensKeepTheDeviceRectanglesOrFollowTheGridWhenAllAreE
 }
 
 TEST(WallViewModelTest, ClearingTheActiveAreaDropsBothRecords) {
-    CWallViewModel model;
+    WallViewModel model;
     WallActiveArea area;
     area.enabled = true;
     area.device = {10, 20, 1010, 620};
@@ -81,7 +81,7 @@ TEST(WallViewModelTest, ClearingTheActiveAreaDropsBothRecords) {
 }
 
 TEST(WallViewModelTest, ZoomToFitFitsTheCurrentWallsScreensAndKeepsTheZoomWithoutRoom) {
-    CWallViewModel model;
+    WallViewModel model;
     tagSpliceModel layout;
     model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 3839, 1079, 0}}, layout, 1);
     model.SetCurrentWall(1);
@@ -98,7 +98,7 @@ TEST(WallViewModelTest, ZoomToFitFitsTheCurrentWallsScreensAndKeepsTheZoomWithou
 }
 
 TEST(WallViewModelTest, ViewModeAndCurrentWallIgnoreValuesOutsideTheirRange) {
-    CWallViewModel model;
+    WallViewModel model;
     EXPECT_EQ(model.GetViewMode(), 2);
     model.SetViewMode(1);
     model.SetViewMode(3);

@@ -1,0 +1,130 @@
+#include "mainwindow/AboutDlg.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMutex>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "base/DeviceFolder.h"
+#include "base/LangText.h"
+#include "model/InputManager.h"
+#include "platform/Paths.h"
+#include "shell/BuildVersion.h"
+#include "shell/DeviceDiagnostics.h"
+#include "shell/UiLanguage.h"
+#include "widgets/CommandRegistry.h"
+#include "widgets/TemplateText.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr int kCmdAbout = 35167;
+
+QMutex g_openerMutex;
+CAboutDlg::UrlOpener g_opener;
+
+bool OpenUrl(const QUrl& url) {
+    CAboutDlg::UrlOpener opener;
+    {
+        QMutexLocker lock(&g_openerMutex);
+        opener = g_opener;
+    }
+    return opener ? opener(url) : QDesktopServices::openUrl(url);
+}
+
+QUrl LocalUrl(const std::filesystem::path& path) {
+    return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+}
+
+QString aboutText(const char* key) {
+    return QString::fromStdString(GetLangText("AboutDlg", key));
+}
+
+QPushButton* makeButton(const QString& text, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+CAboutDlg::UrlOpener CAboutDlg::SetUrlOpener(UrlOpener opener) {
+    QMutexLocker lock(&g_openerMutex);
+    std::swap(g_opener, opener);
+    return opener;
+}
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("aboutDlg"));
+    setWindowTitle(
+        TemplateText("About Quorlen Controller", "关于 Quorlen Controller", "關於 Quorlen Controller"));
+    setWindowIcon(QApplication::windowIcon());
+    const bool simplifiedLayout = GetUiLanguage() == UiLanguage::Default;
+
+    auto* layout = new QVBoxLayout(this);
+    if (simplifiedLayout) {
+        auto* name = new QLabel(aboutText("strAppName"), this);
+        name->setObjectName(QStringLiteral("appName"));
+        layout->addWidget(name);
+    }
+    auto* version = new QLabel(
+        QString::fromStdString(BuildVersionOf(QApplication::applicationFilePath().toStdString())), this);
+    version->setObjectName(QStringLiteral("buildVersion"));
+    layout->addWidget(version);
+    layout->addWidget(new QLabel(QStringLiteral("Copyright (C) Quorlen"), this));
+
+    auto* tools = new QHBoxLayout;
+    // The device information list is not part of this program yet.
+    QPushButton* deviceInfo = makeButton(aboutText("strGetDevInfo"), "deviceInfo", this);
+    deviceInfo->setEnabled(false);
+    tools->addWidget(deviceInfo);
+    QPushButton* openConfig = makeButton(aboutText("strOpenIniFile"), "openConfig", this);
+    connect(openConfig, &QPushButton::clicked, this, &CAboutDlg::onOpenConfigFolder);
+    tools->addWidget(openConfig);
+    QPushButton* updateLog = makeButton(aboutText("strUpdateLog"), "updateLog", this);
+    connect(updateLog, &QPushButton::clicked, this, &CAboutDlg::onUpdateLog);
+    tools->addWidget(updateLog);
+    if (simplifiedLayout) {
+        QPushButton* runState = makeButton(QString::fromUtf8("设备运行信息"), "runState", this);
+        connect(runState, &QPushButton::clicked, this, &CAboutDlg::onRunState);
+        tools->addWidget(runState);
+    }
+    layout->addLayout(tools);
+
+    auto* ok = makeButton(TemplateText("OK", "确定", "確定"), "ok", this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* okRow = new QHBoxLayout;
+    okRow->addStretch();
+    okRow->addWidget(ok);
+    layout->addLayout(okRow);
+}
+
+void CAboutDlg::onOpenConfigFolder() {
+    OpenUrl(LocalUrl(CurrentDeviceFolder()));
+}
+
+void CAboutDlg::onUpdateLog() {
+    OpenUrl(LocalUrl(ModuleDirectory() / "updatelog.txt"));
+}
+
+void CAboutDlg::onRunState() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DeviceDiagnostics::DumpRunState(*GetInputManager());
+    QApplication::restoreOverrideCursor();
+}
+
+void BindAboutCommand(CommandRegistry& registry, QWidget* parent) {
+    registry.Bind(kCmdAbout, [parent] {
+        CAboutDlg dialog(parent);
+        dialog.exec();
+    });
+}
+
+} // namespace quorlen

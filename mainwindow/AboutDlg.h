@@ -1,0 +1,32 @@
+#pragma once
+// The about box: the program's build time and the operator's support tools - the device's configuration
+// folder, the update log and, in the Simplified Chinese layout, the device's running-state dump.
+#include <QDialog>
+#include <functional>
+
+class QUrl;
+
+namespace quorlen {
+
+class CommandRegistry;
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+
+    // Opens a folder or file with the desktop's default handler; tests install a stand-in.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    // Returns the previous opener; null restores the desktop's.
+    static UrlOpener SetUrlOpener(UrlOpener opener);
+
+private:
+    void onOpenConfigFolder();
+    void onUpdateLog();
+    void onRunState();
+};
+
+// Command 35167 opens the about box over `parent`.
+void BindAboutCommand(CommandRegistry& registry, QWidget* parent);
+
+} // namespace quorlen

@@ -1,0 +1,98 @@
+#include "mainwindow/ApplicationLook.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QStyleFactory>
+
+#include "platform/Paths.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr int kBlueLook = 215;
+
+QString layoutFile() {
+    return QString::fromStdString((ConfigFolder() / "Workspace.ini").string());
+}
+
+// Window, button and highlight colours of each colour set.
+struct Colours {
+    const char* variant;
+    QRgb window;
+    QRgb button;
+    QRgb highlight;
+    QRgb text;
+};
+
+constexpr Colours kColours[] = {
+    {"classic", 0xffd4d0c8, 0xffd4d0c8, 0xff0a246a, 0xff000000},
+    {"xp", 0xffece9d8, 0xffece9d8, 0xff316ac5, 0xff000000},
+    {"2003", 0xffc3daf9, 0xffdde9f8, 0xff316ac5, 0xff000000},
+    {"vs2005", 0xffeeede5, 0xfff5f4ee, 0xff3169c6, 0xff000000},
+    {"blue", 0xffbfdbff, 0xffdbe8f8, 0xff3d7bd6, 0xff15428b},
+    {"black", 0xff535353, 0xff6b6b6b, 0xff8ba8d4, 0xffffffff},
+    {"silver", 0xffd0d4dd, 0xffe7e9ee, 0xff6b86b0, 0xff000000},
+    {"aqua", 0xffc9d9e7, 0xffe1ebf3, 0xff5b8fbf, 0xff000000},
+};
+
+} // namespace
+
+ApplicationLook LookFor(int id) {
+    switch (id) {
+    case 210:
+        return {id, QStringLiteral("Windows"), QStringLiteral("classic")};
+    case 211:
+        return {id, QStringLiteral("Fusion"), QStringLiteral("xp")};
+    case 212:
+        return {id, QStringLiteral("Windows"), QStringLiteral("xp")};
+    case 213:
+        return {id, QStringLiteral("Fusion"), QStringLiteral("2003")};
+    case 214:
+        return {id, QStringLiteral("Fusion"), QStringLiteral("vs2005")};
+    case 216:
+        return {id, QStringLiteral("Fusion"), QStringLiteral("black")};
+    case 217:
+        return {id, QStringLiteral("Fusion"), QStringLiteral("silver")};
+    case 218:
+        return {id, QStringLiteral("Fusion"), QStringLiteral("aqua")};
+    default:
+        return {kBlueLook, QStringLiteral("Fusion"), QStringLiteral("blue")};
+    }
+}
+
+QPalette LookPalette(const ApplicationLook& look) {
+    for (const Colours& c : kColours) {
+        if (look.variant == QLatin1String(c.variant)) {
+            QPalette palette(QColor::fromRgba(c.button), QColor::fromRgba(c.window));
+            palette.setColor(QPalette::Highlight, QColor::fromRgba(c.highlight));
+            palette.setColor(QPalette::WindowText, QColor::fromRgba(c.text));
+            palette.setColor(QPalette::ButtonText, QColor::fromRgba(c.text));
+            return palette;
+        }
+    }
+    return QPalette();
+}
+
+void ApplyApplicationLook(int id) {
+    const ApplicationLook look = LookFor(id);
+    if (QStyleFactory::keys().contains(look.style, Qt::CaseInsensitive)) {
+        QApplication::setStyle(look.style);
+    }
+    QApplication::setPalette(LookPalette(look));
+}
+
+int LoadApplicationLook() {
+    QSettings settings(layoutFile(), QSettings::IniFormat);
+    bool ok = false;
+    const int id = settings.value(QStringLiteral("ApplicationLook"), kBlueLook).toInt(&ok);
+    return ok ? id : kBlueLook;
+}
+
+void SaveApplicationLook(int id) {
+    QSettings settings(layoutFile(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("ApplicationLook"), id);
+    settings.sync();
+}
+
+} // namespace quorlen

@@ -1,0 +1,211 @@
+#pragma once
+// The program's single main window: the ribbon, the source pane (port tree and plan page), the output
+// list pane, the preview pane (created on demand), the scene quick-call and screen-wall bars, the status
+// bar with its zoom slider, and the view area (wall canvas or matrix switching page) in the middle.
+//
+// Every ribbon, toolbar and status-bar element runs a command id through the command registry; the
+// handlers of the frame's own commands (mode switch, pane toggles, scene entries, plan buttons, exit)
+// are bound here, the others by the command handlers of their subsystems.
+//
+// The window layout (pane sizes and places, bar visibility) is kept between runs in "Workspace.ini" of
+// the config folder.
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/DevicePanelText.h"
+#include "shell/FrameCommands.h"
+#include "shell/RibbonModel.h"
+
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+
+namespace quorlen {
+
+class CommandRegistry;
+class MainFrameHost;
+class QtMainFrameTarget;
+class WallViewModel;
+class CMYToolBar;
+class COutlookBar;
+class RibbonBar;
+class ViewArea;
+class ZoomSlider;
+class FrameSceneSource;
+
+// Pane and bar ids, as the window layout names them.
+constexpr int kSourcePaneId = 185;
+constexpr int kOutputPaneId = 35129;
+constexpr int kPreviewPaneId = 1429;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // ---- Busy popup: forwards to the process popup (any thread) ----
+    bool ShowBusyDialog(bool show, const std::string& text);
+    void SetBusyText(const std::string& text);
+
+    // ---- Commands ----
+    CommandRegistry* GetCommandRegistry() const { return m_registry; }
+    // Re-evaluates every command's enabled and checked state; also rebuilds the ribbon when the logged-in
+    // user's level has changed. Runs by itself a few times a second.
+    void UpdateCommandStates();
+    MainFrameState& GetState() { return m_commands->State(); }
+    // The frame's own commands, the wall view they act on, the window side they use, and what the
+    // start-up load and the task runner call on the frame.
+    FrameCommands& GetFrameCommands() { return *m_commands; }
+    WallViewModel& GetWallView() { return *m_wallView; }
+    MainFrameHost* GetFrameHost() const { return m_host; }
+    std::shared_ptr<QtMainFrameTarget> GetFrameTarget() const { return m_target; }
+    // The view zoomed by itself: the slider and the label follow.
+    void SetZoomRatio(double ratio);
+
+    // ---- Ribbon ----
+    RibbonBar* GetRibbon() const { return m_ribbon; }
+    const CRibbonModel& GetRibbonModel() const { return m_ribbonModel; }
+    // Rebuilds the ribbon for the logged-in user's level (after "switch user"); the scene entries, the
+    // plan buttons and the device panels are carried over. A scene user's source tree is disabled.
+    void OnUserChanged();
+    // Rebuilds the scene entries and the mode-switch caption from the scene store of the current mode.
+    void RefreshSceneLists();
+    // Adds or removes the ribbon panels that depend on the connected device's sub-type and 3D-sync ports.
+    void UpdateDevicePanels();
+    void AddPlanButton(int planId, const std::string& title, int iconIndex);
+    // A caption that replaces the command's ribbon caption from now on (kept through rebuilds).
+    void SetRibbonCaption(int commandId, const std::string& caption);
+    void RunPlan(int planId);
+    // The plan page runs the plans; installed by the plan subsystem.
+    void SetPlanRunner(std::function<void(int planId)> runner);
+
+    // ---- Port trees ----
+    // Any thread: a worker's call is carried out by the GUI thread while the worker waits, so the GUI
+    // thread must never wait for a worker that makes these calls.
+    void RefreshSourceTree();
+    void UpdateSourceTreeTexts();
+    void RefreshOutputList();
+    void UpdateOutputListTexts();
+    QTreeWidget* GetSourceTree() const { return m_sourceTree; }
+    QTreeWidget* GetOutputTree() const { return m_outputTree; }
+    // Items counted by the last source tree rebuild (one port tooltip each).
+    int GetSourceItemCount() const { return m_sourceItemCount; }
+    // The text followed by "(<type name><address>)" of wall output `outputIndex` (the matrix output for
+    // GetMatrixOutputLabel); the text alone for an index outside the list.
+    std::string GetOutputLabel(const std::string& text, int outputIndex) const;
+    std::string FormatOutputLabel(const std::string& text, int outputIndex) const;
+    std::string GetMatrixOutputLabel(const std::string& text, int outputIndex) const;
+    // The text followed by the front-matrix output feeding wall input `inputIndex`, when the map has one.
+    std::string AppendFrontMatrixLabel(const std::string& text, const FrontMatrixMap& map,
+                                       int inputIndex) const;
+    void GetFrontMatrixMap(FrontMatrixMap& map) const;
+    // Installed by the front-matrix subsystem.
+    void SetFrontMatrixMapSource(std::function<FrontMatrixMap()> source);
+
+    // ---- Scenes ----
+    void SetSceneSource(std::shared_ptr<FrameSceneSource> source);
+    // Calls a stored scene of the current mode (matrix store on the matrix page, else the current wall's).
+    void CallSceneById(int sceneId);
+    // Labels of the ten quick-call buttons from the scene store of the current mode.
+    void UpdateQuickCallButtons();
+
+    // ---- Panes, bars, status bar ----
+    COutlookBar* GetSourcePane() const { return m_sourcePane; }
+    COutlookBar* GetOutputPane() const;  // null until created
+    COutlookBar* GetPreviewPane() const; // null until created
+    // The output pane, created (hidden) when it does not exist yet.
+    COutlookBar* CreateOutputListPane();
+    // The preview pane at the bottom with `content` as its page; an existing pane is shown again.
+    COutlookBar* CreatePreviewPane(QWidget* content);
+    // Replaces the empty plan page of the source pane.
+    void SetPlanPageWidget(QWidget* page);
+    QWidget* GetPlanPage() const;
+    CMYToolBar* GetSceneCallBar() const { return m_sceneBar; }
+    CMYToolBar* GetWallScreenBar() const { return m_wallBar; }
+    ZoomSlider* GetZoomSlider() const { return m_zoomSlider; }
+    QToolButton* GetZoomLabel() const { return m_zoomLabel; }
+    void SetZoomLabelText(const QString& text);
+    ViewArea* GetViewArea() const { return m_view; }
+    // Wall 0-5: 1 when switched on. Wall 1 is always on.
+    int IsWallEnabled(int wall) const;
+    void SetWallEnabled(int wall, int enabled);
+    // Gives the buttons of switched-off walls the disabled placeholder command 1000.
+    void UpdateWallButtons();
+
+    // ---- Wall/matrix mode switch (command 35173) ----
+    // Toggles the view mode and rearranges the window for it. The command is disabled while the device
+    // locks the mode; the start-up calls this directly to put the window into the device's mode.
+    void OnSwitchMode();
+
+signals:
+    // The source tree was rebuilt; the port tooltips follow it.
+    void sourceTreeRefreshed(int itemCount);
+    // After a mode switch: previews stop and the video windows hide.
+    void viewModeSwitched(int newMode);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createRibbon();
+    void createStatusBar();
+    void createSourcePane();
+    void createWallScreenBar();
+    void createSceneCallBar();
+    void bindFrameCommands();
+    void installFrameTarget();
+    void rebuildRibbon();
+    void applyModeLayout(int mode);
+    void restoreLayout();
+    void saveLayout();
+    // Runs `work` on the GUI thread, waiting for it when called from another thread.
+    void onGuiThread(const std::function<void()>& work);
+    std::vector<RibbonSceneEntry> currentScenes() const;
+
+    CommandRegistry* m_registry = nullptr;
+    RibbonBar* m_ribbon = nullptr;
+    CRibbonModel m_ribbonModel;
+    int m_ribbonUserLevel = 0;
+    ViewArea* m_view = nullptr;
+    COutlookBar* m_sourcePane = nullptr;
+    QPointer<COutlookBar> m_outputPane;
+    QPointer<COutlookBar> m_previewPane;
+    QTreeWidget* m_sourceTree = nullptr;
+    QTreeWidget* m_outputTree = nullptr;
+    int m_sourceItemCount = 0;
+    CMYToolBar* m_sceneBar = nullptr;
+    CMYToolBar* m_wallBar = nullptr;
+    ZoomSlider* m_zoomSlider = nullptr;
+    QToolButton* m_zoomLabel = nullptr;
+    QTimer* m_stateTimer = nullptr;
+
+    std::shared_ptr<WallViewModel> m_wallView;
+    MainFrameHost* m_host = nullptr;
+    std::unique_ptr<FrameCommands> m_commands;
+    std::shared_ptr<QtMainFrameTarget> m_target;
+    std::map<int, std::string> m_ribbonCaptions;
+    std::shared_ptr<FrameSceneSource> m_scenes;
+    std::function<FrontMatrixMap()> m_frontMatrix;
+    std::function<void(int)> m_planRunner;
+    struct PlanButton {
+        int id;
+        std::string title;
+        int icon;
+    };
+    std::vector<PlanButton> m_plans;
+    bool m_devicePanelsApplied = false;
+    bool m_everShown = false;
+};
+
+// The main window, or null while there is none.
+CMainFrame* GetMainFrame();
+
+} // namespace quorlen

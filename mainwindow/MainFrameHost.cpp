@@ -1,0 +1,182 @@
+#include "mainwindow/MainFrameHost.h"
+
+#include <QApplication>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "base/SysConfManager.h"
+#include "mainwindow/ApplicationLook.h"
+#include "mainwindow/DlgTimerSet.h"
+#include "mainwindow/MYToolBar.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/OutlookBar.h"
+#include "mainwindow/ViewArea.h"
+#include "mainwindow/ZoomSlider.h"
+#include "shell/FrameCommands.h"
+#include "shell/ui/LoginDlg.h"
+#include "shell/ui/UserDlg.h"
+#include "wall/ui/OpenCloseWallSetDlg.h"
+
+namespace quorlen {
+
+MainFrameHost::MainFrameHost(CMainFrame& frame) : QObject(&frame), m_frame(frame) {
+    m_refreshTimer.setObjectName(QStringLiteral("refreshTimer%1").arg(kRefreshTimerId));
+    connect(&m_refreshTimer, &QTimer::timeout, this, &MainFrameHost::refreshTimerTicked);
+}
+
+void MainFrameHost::BeginWait() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void MainFrameHost::EndWait() {
+    QApplication::restoreOverrideCursor();
+}
+
+void MainFrameHost::ApplyLook(int look) {
+    ApplyApplicationLook(look);
+    m_frame.update();
+    m_frame.repaint();
+    SaveApplicationLook(look);
+}
+
+void MainFrameHost::RecalcLayout() {
+    m_frame.statusBar()->update();
+    m_frame.update();
+}
+
+bool MainFrameHost::IsSourcePaneVisible() const {
+    return !m_frame.GetSourcePane()->isHidden();
+}
+
+void MainFrameHost::SetSourcePaneVisible(bool visible) {
+    m_frame.GetSourcePane()->setVisible(visible);
+}
+
+bool MainFrameHost::HasOutputPane() const {
+    return m_frame.GetOutputPane() != nullptr;
+}
+
+bool MainFrameHost::IsOutputPaneVisible() const {
+    return m_frame.GetOutputPane() && !m_frame.GetOutputPane()->isHidden();
+}
+
+void MainFrameHost::SetOutputPaneVisible(bool visible) {
+    if (COutlookBar* pane = m_frame.GetOutputPane()) {
+        pane->setVisible(visible);
+    }
+}
+
+void MainFrameHost::CreateOutputPane() {
+    m_frame.CreateOutputListPane()->show();
+}
+
+bool MainFrameHost::IsQuickCallBarVisible() const {
+    return !m_frame.GetSceneCallBar()->isHidden();
+}
+
+void MainFrameHost::SetQuickCallBarVisible(bool visible) {
+    m_frame.GetSceneCallBar()->setVisible(visible);
+}
+
+int MainFrameHost::GetClientWidth() const {
+    return m_frame.GetViewArea()->width();
+}
+
+int MainFrameHost::GetClientHeight() const {
+    return m_frame.GetViewArea()->height();
+}
+
+int MainFrameHost::GetZoomSliderPosition() const {
+    return m_frame.GetZoomSlider()->GetPosition();
+}
+
+void MainFrameHost::SetZoomSliderPosition(int position) {
+    const QSignalBlocker quiet(m_frame.GetZoomSlider());
+    m_frame.GetZoomSlider()->SetPosition(position);
+}
+
+void MainFrameHost::SetZoomLabel(const std::string& text) {
+    m_frame.SetZoomLabelText(QString::fromStdString(text));
+}
+
+void MainFrameHost::SetSwitchZoomLevel(int level) {
+    m_frame.GetViewArea()->SetSwitchZoomLevel(level);
+}
+
+void MainFrameHost::InvalidateCanvas() {
+    if (QWidget* canvas = m_frame.GetViewArea()->GetCanvasWidget()) {
+        canvas->update();
+    }
+}
+
+void MainFrameHost::UpdateWallButtons() {
+    m_frame.UpdateWallButtons();
+    m_frame.GetWallScreenBar()->update();
+}
+
+void MainFrameHost::UpdateQuickCallButtons() {
+    m_frame.UpdateQuickCallButtons();
+}
+
+void MainFrameHost::RefreshSceneLists() {
+    m_frame.RefreshSceneLists();
+}
+
+void MainFrameHost::RefreshOutputList() {
+    m_frame.RefreshOutputList();
+}
+
+void MainFrameHost::SetCommandCaption(int commandId, const std::string& caption) {
+    m_frame.SetRibbonCaption(commandId, caption);
+}
+
+void MainFrameHost::StartRefreshTimer(int periodMs) {
+    m_refreshTimer.start(periodMs);
+}
+
+void MainFrameHost::StopRefreshTimer() {
+    m_refreshTimer.stop();
+}
+
+bool MainFrameHost::HasDialog(int commandId) const {
+    switch (commandId) {
+    case frame_cmd::kUserManagement:
+    case frame_cmd::kSwitchUser:
+    case frame_cmd::kWallsOnOff:
+    case frame_cmd::kPeriodicRefresh:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MainFrameHost::RunDialog(int commandId) {
+    FrameCommands& commands = m_frame.GetFrameCommands();
+    switch (commandId) {
+    case frame_cmd::kUserManagement: {
+        CUserDlg dialog(&m_frame);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    case frame_cmd::kSwitchUser: {
+        CLoginDlg dialog(CSysConfManager().GetInt("Lang", "CurLang", 0), &m_frame);
+        const bool ok = dialog.exec() == QDialog::Accepted;
+        if (ok) {
+            m_frame.UpdateCommandStates(); // the new user's ribbon
+        }
+        return ok;
+    }
+    case frame_cmd::kWallsOnOff: {
+        COpenCloseWallSetDlg dialog([&commands](int wall, int flag) { commands.SetWallEnabled(wall, flag); },
+                                    &m_frame);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    case frame_cmd::kPeriodicRefresh: {
+        CDlgTimerSet dialog([&commands](int seconds) { commands.SetRefreshInterval(seconds); }, &m_frame);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace quorlen

@@ -1,0 +1,160 @@
+#include "mainwindow/QtAppHost.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QProcess>
+#include <mutex>
+
+#include "mainwindow/QtUiNotifier.h"
+#include "mainwindow/ShellHooks.h"
+#include "platform/CrashHandler.h"
+#include "scenes/ui/SceneCommands.h"
+#include "shell/ResourceStrings.h"
+#include "shell/ui/LoginDlg.h"
+#include "widgets/QtBusyPopup.h"
+
+namespace quorlen {
+
+namespace {
+
+// The quit signals may arrive at any time, also while no host exists.
+std::mutex g_hostMutex;
+QtAppHost* g_host = nullptr;
+
+void postQuitToHost() {
+    std::lock_guard lock(g_hostMutex);
+    if (g_host) {
+        g_host->PostQuit();
+    }
+}
+
+} // namespace
+
+QtAppHost::QtAppHost() : QtAppHost(Options{}) {}
+
+QtAppHost::QtAppHost(Options options, QObject* parent)
+    : QObject(parent), m_options(options), m_notifier(std::make_shared<QtUiNotifier>()),
+      m_popup(std::make_shared<QtBusyPopup>()),
+      m_starter([](const QString& program, const QStringList& arguments) {
+          return QProcess::startDetached(program, arguments);
+      }) {
+    m_previousNotifier = SetUiNotifier(m_notifier);
+    m_previousPopup = SetBusyPopup(m_popup);
+    InstallSceneStores();
+    QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName)));
+    std::lock_guard lock(g_hostMutex);
+    g_host = this;
+}
+
+QtAppHost::~QtAppHost() {
+    {
+        std::lock_guard lock(g_hostMutex);
+        if (g_host == this) {
+            g_host = nullptr;
+        }
+    }
+    DestroyMainWindow();
+    SetBusyPopup(m_previousPopup);
+    SetUiNotifier(m_previousNotifier);
+}
+
+QMainWindow* QtAppHost::MainWindow() const {
+    return m_mainWindow;
+}
+
+void QtAppHost::SetProcessStarter(ProcessStarter starter) {
+    m_starter = std::move(starter);
+}
+
+void QtAppHost::InstallCrashHandler() {
+    if (m_options.installCrashHandler) {
+        quorlen::InstallCrashHandler(postQuitToHost);
+    }
+}
+
+std::optional<int> QtAppHost::RunLogin(int runningLanguage) {
+    CLoginDlg login(runningLanguage);
+    if (login.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return login.GetLanguageIndex();
+}
+
+void QtAppHost::SetApplicationName(const std::string& name) {
+    QApplication::setApplicationDisplayName(QString::fromStdString(name));
+}
+
+bool QtAppHost::CreateMainWindow() {
+    QMainWindow* window = MakeMainWindow();
+    if (!window) {
+        return false;
+    }
+    m_mainWindow = window;
+    m_notifier->SetOwner(window);
+    m_popup->SetOwner(window);
+    window->show();
+    window->update();
+    return true;
+}
+
+void QtAppHost::DestroyMainWindow() {
+    m_notifier->SetOwner(nullptr);
+    m_popup->SetOwner(nullptr);
+    delete m_mainWindow.data();
+}
+
+bool QtAppHost::RunConnectNotice() {
+    return ExecConnectNotice(nullptr);
+}
+
+bool QtAppHost::RunConnectConfig() {
+    return ExecConnectConfig(nullptr);
+}
+
+int QtAppHost::RunEventLoop() {
+    return QApplication::exec();
+}
+
+void QtAppHost::PostQuit() {
+    m_quitRequested = true;
+    QMetaObject::invokeMethod(this, &QtAppHost::quitNow, Qt::QueuedConnection);
+}
+
+void QtAppHost::quitNow() {
+    // The frame gets its own close handling first; the exit then also ends any modal window still open,
+    // whether the event loop runs yet or start-up is still in progress.
+    if (m_mainWindow) {
+        m_mainWindow->close();
+    }
+    QCoreApplication::exit(0);
+    // Closing the last window queued an automatic quit of its own; this exit already covers it, and left
+    // queued it would end the next event loop of the process at once.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+}
+
+void QtAppHost::StartServiceThreads() {
+    quorlen::StartServiceThreads();
+}
+
+void QtAppHost::StopPreviewChannels() {
+    StopPreviewVideo();
+}
+
+void QtAppHost::StopBackgroundThreads() {
+    StopServiceThreads();
+}
+
+bool QtAppHost::StartNewInstance() {
+    return m_starter &&
+           m_starter(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+}
+
+void QtAppHost::UpdateDevicePanels() {
+    UpdateFramePanels(m_mainWindow);
+}
+
+void QtAppHost::SetViewModeAndSwitch(int viewMode) {
+    SetFrameViewMode(m_mainWindow, viewMode);
+}
+
+} // namespace quorlen

@@ -1,0 +1,72 @@
+#pragma once
+// The windowing side of the application object: the login, the main window, the connection dialogs, the
+// event loop and the orderly quit. Owns the program's message-box notifier and busy popup for its
+// lifetime. Create it on the GUI thread after the QApplication; one per process.
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "shell/AppHost.h"
+
+class QMainWindow;
+
+namespace quorlen {
+
+class BusyPopup;
+class QtBusyPopup;
+class QtUiNotifier;
+class UiNotifier;
+
+class QtAppHost : public QObject, public AppHost {
+    Q_OBJECT
+public:
+    using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+
+    struct Options {
+        // A test run inside another program leaves that program's signal handling alone.
+        bool installCrashHandler = true;
+    };
+
+    QtAppHost();
+    explicit QtAppHost(Options options, QObject* parent = nullptr);
+    ~QtAppHost() override;
+
+    // Replaces the detached start of a new instance (tests record it instead).
+    void SetProcessStarter(ProcessStarter starter);
+    QMainWindow* MainWindow() const;
+
+    void InstallCrashHandler() override;
+    std::optional<int> RunLogin(int runningLanguage) override;
+    void SetApplicationName(const std::string& name) override;
+    bool CreateMainWindow() override;
+    void DestroyMainWindow() override;
+    bool RunConnectNotice() override;
+    bool RunConnectConfig() override;
+    int RunEventLoop() override;
+    void PostQuit() override;
+    bool IsQuitRequested() const override { return m_quitRequested.load(); }
+    void StartServiceThreads() override;
+    void StopPreviewChannels() override;
+    void StopBackgroundThreads() override;
+    bool StartNewInstance() override;
+
+    void UpdateDevicePanels() override;
+    void SetViewModeAndSwitch(int viewMode) override;
+
+private:
+    void quitNow();
+
+    Options m_options;
+    std::shared_ptr<QtUiNotifier> m_notifier;
+    std::shared_ptr<UiNotifier> m_previousNotifier;
+    std::shared_ptr<QtBusyPopup> m_popup;
+    std::shared_ptr<BusyPopup> m_previousPopup;
+    QPointer<QMainWindow> m_mainWindow;
+    ProcessStarter m_starter;
+    std::atomic<bool> m_quitRequested{false};
+};
+
+} // namespace quorlen

@@ -1,0 +1,56 @@
+#include "mainwindow/ShellHooks.h"
+
+#include <QMessageBox>
+
+#include "devicecfg/ui/ConnectConfigDlg.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/ViewArea.h"
+#include "remote/SoapServer.h"
+
+namespace quorlen {
+
+QMainWindow* MakeMainWindow() {
+    return new CMainFrame;
+}
+
+void UpdateFramePanels(QMainWindow* window) {
+    if (auto* frame = qobject_cast<CMainFrame*>(window)) {
+        frame->UpdateDevicePanels();
+    }
+}
+
+void SetFrameViewMode(QMainWindow* window, int viewMode) {
+    auto* frame = qobject_cast<CMainFrame*>(window);
+    if (!frame || !frame->GetViewArea()) {
+        return;
+    }
+    frame->GetViewArea()->SetViewMode(viewMode);
+    frame->OnSwitchMode();
+}
+
+bool ExecConnectNotice(QWidget* parent) {
+    QMessageBox notice(QMessageBox::Information, QStringLiteral("Notice"),
+                       QStringLiteral("Device unreachable, check network setting and cables!\n"
+                                      "Click \"OK\" for communication settings\n"
+                                      "Click \"Cancel\" for demo mode"),
+                       QMessageBox::Ok | QMessageBox::Cancel, parent);
+    return notice.exec() == QMessageBox::Ok;
+}
+
+bool ExecConnectConfig(QWidget* parent) {
+    return RunConnectConfigDlg(parent);
+}
+
+void StartServiceThreads() {
+    StartSoapServer();
+}
+
+void StopPreviewVideo() {
+    // No preview cards yet.
+}
+
+void StopServiceThreads() {
+    StopSoapServer();
+}
+
+} // namespace quorlen

@@ -1,0 +1,11 @@
+#include <QApplication>
+
+#include "mainwindow/QtAppHost.h"
+#include "shell/SarnovaApp.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    quorlen::QtAppHost host;
+    quorlen::CSarnovaApp app(host);
+    return app.Run();
+}

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Fails when product code includes a header from a layer above its own, when two folders of one layer
+include each other in a circle, or when a logic folder includes a Qt Widgets header.
+
+Layers, bottom up: platform, base, link, model, shell, the subsystems' logic, widgets, the widget folders
+(shell/ui and each subsystem's ui/), mainwindow. Usage: check-layers.py [source-root]
+"""
+import os
+import re
+import sys
+
+SUBSYSTEMS = ["wall", "video", "scenes", "matrix", "devicecfg", "overlays", "remote"]
+CORE = ["platform", "base", "link", "model", "shell"]
+
+
+def allowed_targets(folder):
+    """The folders that `folder` may include from, its own included."""
+    if folder in CORE:
+        return set(CORE[: CORE.index(folder) + 1])
+    below_shell = set(CORE)
+    if folder in SUBSYSTEMS:
+        return below_shell | set(SUBSYSTEMS)
+    if folder == "widgets":
+        return below_shell | {"widgets"}
+    if folder.endswith("/ui"):
+        return below_shell | set(SUBSYSTEMS) | {"widgets", "shell/ui"} | {s + "/ui" for s in SUBSYSTEMS}
+    if folder == "mainwindow":
+        return None  # the top: anything
+    raise KeyError(folder)
+
+
+PRODUCT = CORE + SUBSYSTEMS + ["widgets", "shell/ui", "mainwindow"] + [s + "/ui" for s in SUBSYSTEMS]
+LOGIC = set(CORE) | set(SUBSYSTEMS)
+INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
+
+
+def folder_of(path):
+    d = os.path.dirname(path)
+    return d if d in PRODUCT else None
+
+
+def widgets_headers():
+    for base in ("/usr/include/x86_64-linux-gnu/qt6/QtWidgets", "/usr/include/qt6/QtWidgets"):
+        if os.path.isdir(base):
+            return {n for n in os.listdir(base) if not n.endswith(".h") or n.startswith("q")}
+    return set()
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    widget_names = widgets_headers()
+    errors = []
+    edges = {}
+    for folder in PRODUCT:
+        full = os.path.join(root, folder)
+        if not os.path.isdir(full):
+            continue
+        for name in sorted(os.listdir(full)):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            rel = folder + "/" + name
+            with open(os.path.join(full, name), encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            for mo in INCLUDE.finditer(text):
+                line = text.count("\n", 0, mo.start()) + 1
+                kind, target = mo.group(1), mo.group(2)
+                if kind == "<":
+                    stem = target.split("/")[-1]
+                    if folder in LOGIC and (target.startswith("QtWidgets") or stem in widget_names):
+                        errors.append(f"{rel}:{line}: logic includes the widget header <{target}>")
+                    continue
+                to = folder_of(target)
+                if to is None or to == folder:
+                    continue
+                allowed = allowed_targets(folder)
+                if allowed is not None and to not in allowed:
+                    errors.append(f"{rel}:{line}: includes \"{target}\" from {to}, above {folder}")
+                edges.setdefault(folder, set()).add(to)
+    # Circles among folders of one layer.
+    state = {}
+
+    def visit(node, stack):
+        state[node] = 1
+        for nxt in sorted(edges.get(node, ())):
+            if state.get(nxt) == 1:
+                cycle = stack[stack.index(nxt):] + [nxt] if nxt in stack else [node, nxt]
+                errors.append("folders include each other in a circle: " + " -> ".join(cycle))
+            elif nxt not in state:
+                visit(nxt, stack + [nxt])
+        state[node] = 2
+
+    for node in sorted(edges):
+        if node not in state:
+            visit(node, [node])
+    pending_file = os.path.join(root, "scripts", "layers-pending.txt")
+    pending = set()
+    if os.path.exists(pending_file):
+        with open(pending_file, encoding="utf-8") as f:
+            pending = {l.strip() for l in f if l.strip() and not l.startswith("#")}
+
+    def key(e):
+        return re.sub(r":\d+:", ":", e)
+
+    for e in errors:
+        print(("pending: " if key(e) in pending else "") + e)
+    errors = [e for e in errors if key(e) not in pending]
+    if errors:
+        print(f"{len(errors)} layer error(s)")
+        return 1
+    print("layers: no upward include")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,66 @@
+#include "shell/DeviceDiagnostics.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/DeviceFolder.h"
+#include "link/CommandHandleToUI.h"
+#include "link/CommunicateManager.h"
+#include "link/PortLabel.h"
+#include "model/InputManager.h"
+#include "platform/Paths.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr const char* kCode = "GDRS";
+
+int ItemCount(const std::string& label) {
+    const auto values = GetCommandHandleToUI()->QueryCommand(label, kCode, {"0"}, true);
+    return values && !values->empty() ? values->front() : 0;
+}
+
+// Opened per answer, as the service tools may read the file between answers; an answer that cannot be
+// written is dropped.
+bool AppendLine(const std::filesystem::path& file, const std::vector<unsigned char>& reply) {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    if (!out) {
+        return false;
+    }
+    out.write(reinterpret_cast<const char*>(reply.data()), static_cast<std::streamsize>(reply.size()));
+    out.write("\r\n", 2);
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+std::filesystem::path DeviceDiagnostics::RunStateLogPath() {
+    return DeviceInfoFolder() / (GetDeviceFolderName() + "run_state.log");
+}
+
+int DeviceDiagnostics::DumpRunState(const CInputManager& inputs) {
+    const std::filesystem::path file = RunStateLogPath();
+    CreateParentFolders(file);
+    CCommunicateManager* link = GetCommunicateManager();
+    int written = 0;
+    for (const tagBasePort& port : inputs.GetPorts()) {
+        const std::string label = FormatPortLabelX(static_cast<std::uint32_t>(port.address));
+        const int count = ItemCount(label);
+        for (int item = 0; item < count; ++item) {
+            // Nothing more can be asked once the link is gone.
+            if (!link->IsConnected()) {
+                return written;
+            }
+            const std::string frame = "<" + label + "," + kCode + "," + std::to_string(item) + ">";
+            const auto reply = link->SendRawText(frame.data(), static_cast<int>(frame.size()));
+            if (AppendLine(file, reply)) {
+                ++written;
+            }
+        }
+    }
+    return written;
+}
+
+} // namespace quorlen

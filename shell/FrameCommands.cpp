@@ -1,0 +1,555 @@
+#include "shell/FrameCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "link/ScreenInfo.h"
+#include "model/InputManager.h"
+#include "model/LoadTargets.h"
+#include "model/MachinePanelTool.h"
+#include "model/OutputManager.h"
+#include "model/WallSyncStatus.h"
+#include "platform/UiNotifier.h"
+#include "shell/CurrentUser.h"
+#include "shell/FrameHost.h"
+#include "shell/FrameView.h"
+#include "shell/ResourceStrings.h"
+#include "shell/RibbonModel.h"
+#include "shell/ViewModeRules.h"
+
+namespace quorlen {
+
+namespace {
+
+using namespace frame_cmd;
+
+constexpr int kWalls = 6;
+constexpr int kIdsNoLogoSupport = 109;
+constexpr int kDisplayTypeIp = 10;
+constexpr int kChassisWithoutSync = 15;
+constexpr int kSliderMin = 10;
+constexpr int kSliderMax = 100;
+
+// Dialogs of subsystems that the frame only opens; each stays disabled while its dialog is missing.
+constexpr int kDialogCommands[] = {32907, 32908, 32909, 32910, 32911, 35134, 35135, 35158, 35172,
+                                   35179, 35180, 35184, 35185, 35187, 35191, 35192, 35197};
+// Preview and echo.
+constexpr int kVideoCommands[] = {35160, 35161, 35162, 35163, 35164};
+constexpr int kNoActionCommands[] = {32912, 32931, 35132, 35133};
+
+template <class List> bool contains(const List& list, int id) {
+    return std::find(std::begin(list), std::end(list), id) != std::end(list);
+}
+
+std::string text(const char* section, const char* key) {
+    return GetLangText(section, key);
+}
+
+} // namespace
+
+// ---- Device state ----
+
+bool FrameDeviceState::IsConnected() const {
+    return GetCommunicateManager()->IsConnected() != 0;
+}
+
+bool FrameDeviceState::IsWallSyncSupported() const {
+    return ::quorlen::GetWallSyncStatus()->IsSupported() != 0;
+}
+
+int FrameDeviceState::GetWallSyncStatus(int wall) const {
+    return ::quorlen::GetWallSyncStatus()->GetStatus(wall);
+}
+
+void FrameDeviceState::RefreshWallSync() {
+    ::quorlen::GetWallSyncStatus()->Refresh();
+}
+
+bool FrameDeviceState::AnyLogoSupport() const {
+    const CInputManager* inputs = GetInputManager();
+    for (int i = 0; i < inputs->GetPortCount(); ++i) {
+        if (inputs->GetLogoSupported(i) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FrameDeviceState::AnyIpInput() const {
+    const CInputManager* inputs = GetInputManager();
+    for (int i = 0; i < inputs->GetPortCount(); ++i) {
+        if (inputs->GetDisplayType(i) == kDisplayTypeIp) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int FrameDeviceState::GetChassisCode() const {
+    if (!m_chassisCode && IsConnected()) {
+        CMachinePanelTool* panel = GetMachinePanelTool();
+        panel->ReadChassis();
+        m_chassisCode = panel->GetPanelInfo().chassisCode;
+    }
+    return m_chassisCode.value_or(0);
+}
+
+// ---- Commands ----
+
+FrameCommands::FrameCommands(FrameView& view, FrameHost& host, std::shared_ptr<FrameDeviceState> device)
+    : m_view(view), m_host(host),
+      m_device(device ? std::move(device) : std::make_shared<FrameDeviceState>()) {
+    CSysConfManager settings;
+    for (int wall = 1; wall < kWalls; ++wall) {
+        m_state.wallEnabled[static_cast<std::size_t>(wall)] =
+            settings.GetInt("WallSetState", "wall" + std::to_string(wall + 1), 0) == 1 ? 1 : 0;
+    }
+    m_state.refreshInterval =
+        std::max(settings.GetInt("REFRESHTIME", "REFRESHTIME", kDefaultRefreshInterval), kMinRefreshInterval);
+}
+
+const std::vector<int>& FrameCommands::CommandIds() {
+    static const std::vector<int> ids = [] {
+        std::vector<int> out;
+        for (int id = kFirstLook; id <= kLastLook; ++id) {
+            out.push_back(id);
+        }
+        for (int id = kFirstWall; id <= kLastWall; ++id) {
+            out.push_back(id);
+        }
+        out.insert(out.end(),
+                   {kCaptionBarOption, kRecalcLayout, kSourcePane,      kSceneRefresh,  kUserManagement,
+                    kZoomToFit,        kZoomSlider,   kSwitchUser,      kOutputPane,    kAutoFit,
+                    kQuickCallBar,     kWallsOnOff,   kResetActiveArea, kUnmapOutputs,  kSnapToWindows,
+                    kSnapToGridLines,  kSnapToBoth,   kPeriodicRefresh, kSyncBackplane, kSyncOff,
+                    kInputLogos,       kPreviewSync,  kWallSwitchedOff});
+        out.insert(out.end(), std::begin(kDialogCommands), std::end(kDialogCommands));
+        out.insert(out.end(), std::begin(kVideoCommands), std::end(kVideoCommands));
+        out.insert(out.end(), std::begin(kNoActionCommands), std::end(kNoActionCommands));
+        return out;
+    }();
+    return ids;
+}
+
+bool FrameCommands::wallMode() const {
+    return m_view.GetViewMode() != kViewModeMatrix;
+}
+
+bool FrameCommands::IsEnabled(int commandId) const {
+    if (!contains(CommandIds(), commandId)) {
+        return false;
+    }
+    return CRibbonModel::IsPermitted(GetCurrentUser().level, commandId) && ruleAllows(commandId);
+}
+
+bool FrameCommands::ruleAllows(int id) const {
+    if (id == kWallSwitchedOff || contains(kVideoCommands, id)) {
+        return false;
+    }
+    if (id >= kFirstWall && id <= kLastWall) {
+        return wallMode();
+    }
+    switch (id) {
+    case kSourcePane:
+    case kOutputPane:
+    case kAutoFit:
+    case kResetActiveArea:
+    case kUnmapOutputs:
+    case kSnapToWindows:
+    case kSnapToGridLines:
+    case kSnapToBoth:
+        return wallMode();
+    case kWallsOnOff:
+        return wallMode() && m_host.HasDialog(id);
+    case kSetActiveArea:
+        return wallMode() && m_host.HasDialog(id);
+    case kIpCardSettings:
+        return m_host.HasDialog(id) && m_device->AnyIpInput();
+    case kSyncBackplane:
+    case kSyncOff:
+        return !wallMode();
+    case kUserManagement:
+    case kSwitchUser:
+    case kPeriodicRefresh:
+        return m_host.HasDialog(id);
+    case kInputLogos:
+        // Without a logo-capable input the command only tells the operator so.
+        return m_host.HasDialog(id) || !m_device->AnyLogoSupport();
+    case kPreviewSync:
+        return m_device->IsWallSyncSupported() && m_view.GetCurrentWall() == 0;
+    case kSyncSettings:
+        // The chassis is asked only once the other conditions hold.
+        return m_view.GetCurrentWall() == 0 && m_host.HasDialog(id) &&
+               m_device->GetChassisCode() != kChassisWithoutSync;
+    default:
+        break;
+    }
+    if (contains(kDialogCommands, id)) {
+        return m_host.HasDialog(id);
+    }
+    return true;
+}
+
+std::optional<bool> FrameCommands::IsChecked(int id) const {
+    if (id >= kFirstLook && id <= kLastLook) {
+        return m_state.look == id;
+    }
+    if (id >= kFirstWall && id <= kLastWall) {
+        return m_view.GetCurrentWall() == id - kFirstWall;
+    }
+    switch (id) {
+    case kSourcePane:
+        return m_host.IsSourcePaneVisible();
+    case kAutoFit:
+        return m_state.autoFit == 1;
+    case kQuickCallBar:
+        return m_host.IsQuickCallBarVisible();
+    case kSnapToWindows:
+        return m_state.snapToWindows == 1;
+    case kSnapToGridLines:
+        return m_state.snapToGridLines == 1;
+    case kSnapToBoth:
+        return m_state.snapToBoth == 1;
+    case kSyncBackplane:
+        return m_state.syncMode == 2;
+    case kSyncOff:
+        return m_state.syncMode == 0;
+    case kPreviewSync:
+        return m_device->IsWallSyncSupported() && m_view.GetCurrentWall() == 0 &&
+               m_device->GetWallSyncStatus(0) > 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool FrameCommands::Execute(int commandId) {
+    if (!IsEnabled(commandId)) {
+        return false;
+    }
+    run(commandId);
+    return true;
+}
+
+void FrameCommands::run(int id) {
+    if (id >= kFirstLook && id <= kLastLook) {
+        m_host.BeginWait();
+        m_state.look = id;
+        m_host.ApplyLook(id);
+        m_host.EndWait();
+        return;
+    }
+    if (id >= kFirstWall && id <= kLastWall) {
+        ShowWall(id - kFirstWall);
+        return;
+    }
+    switch (id) {
+    case kCaptionBarOption:
+        ShowMessage("CaptionBar Option!");
+        return;
+    case kRecalcLayout:
+        m_host.RecalcLayout();
+        return;
+    case kSourcePane:
+        m_host.SetSourcePaneVisible(!m_host.IsSourcePaneVisible());
+        m_host.RecalcLayout();
+        return;
+    case kSceneRefresh:
+        SceneRefresh();
+        return;
+    case kZoomToFit:
+        zoomToFit();
+        return;
+    case kZoomSlider:
+        onZoomSlider(m_host.GetZoomSliderPosition());
+        return;
+    case kOutputPane:
+        if (m_host.HasOutputPane()) {
+            m_host.SetOutputPaneVisible(!m_host.IsOutputPaneVisible());
+            m_host.RecalcLayout();
+        } else {
+            m_host.CreateOutputPane();
+            zoomToFit();
+            m_host.InvalidateCanvas();
+        }
+        return;
+    case kAutoFit:
+        m_state.autoFit = m_state.autoFit == 1 ? 0 : 1;
+        return;
+    case kQuickCallBar:
+        m_host.SetQuickCallBarVisible(!m_host.IsQuickCallBarVisible());
+        m_host.RecalcLayout();
+        return;
+    case kWallsOnOff:
+        wallsOnOff();
+        return;
+    case kResetActiveArea:
+        resetActiveArea();
+        return;
+    case kUnmapOutputs:
+        unmapOutputs();
+        return;
+    case kSnapToWindows:
+        toggleSnap(m_state.snapToWindows);
+        return;
+    case kSnapToGridLines:
+        toggleSnap(m_state.snapToGridLines);
+        return;
+    case kSnapToBoth:
+        toggleSnap(m_state.snapToBoth);
+        return;
+    case kPeriodicRefresh:
+        periodicRefresh();
+        return;
+    case kSyncBackplane:
+        setSyncMode(2);
+        return;
+    case kSyncOff:
+        setSyncMode(0);
+        return;
+    case kInputLogos:
+        inputLogos();
+        return;
+    case kPreviewSync:
+        previewSync();
+        return;
+    default:
+        break;
+    }
+    if (id == kUserManagement || id == kSwitchUser || contains(kDialogCommands, id)) {
+        m_host.RunDialog(id);
+    }
+}
+
+// ---- Walls ----
+
+int FrameCommands::IsWallEnabled(int wall) const {
+    if (wall < 0 || wall >= kWalls) {
+        return 0;
+    }
+    return wall == 0 ? 1 : m_state.wallEnabled[static_cast<std::size_t>(wall)];
+}
+
+void FrameCommands::SetWallEnabled(int wall, int enabled) {
+    if (wall < 0 || wall >= kWalls) {
+        return;
+    }
+    m_state.wallEnabled[static_cast<std::size_t>(wall)] = enabled == 1 ? 1 : 0;
+}
+
+void FrameCommands::ShowWall(int wall) {
+    if (wall < 0 || wall >= kWalls) {
+        return;
+    }
+    m_host.BeginWait();
+    m_view.SetCurrentWall(wall);
+    m_host.UpdateWallButtons();
+    m_view.UseWallLayout(wall);
+    m_host.UpdateQuickCallButtons();
+    zoomToFit();
+    m_host.InvalidateCanvas();
+    m_host.RefreshSceneLists();
+    m_host.StopSubtitleTimer();
+    m_host.UpdateQuickCallButtons();
+    m_host.EndWait();
+}
+
+void FrameCommands::wallsOnOff() {
+    const int current = m_view.GetCurrentWall();
+    if (!m_host.RunDialog(kWallsOnOff)) {
+        return;
+    }
+    m_host.UpdateWallButtons();
+    if (current > 0 && IsWallEnabled(current) == 0) {
+        ShowWall(0);
+    }
+}
+
+// ---- Zoom ----
+
+std::string FrameCommands::ZoomLabel(double ratio) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%4.1f%%", ratio * 100.0);
+    return buffer;
+}
+
+void FrameCommands::SetZoomRatio(double ratio) {
+    if (!std::isfinite(ratio)) {
+        return;
+    }
+    const double scaled =
+        std::clamp(ratio * 100.0, static_cast<double>(kSliderMin), static_cast<double>(kSliderMax));
+    m_host.SetZoomSliderPosition(static_cast<int>(scaled));
+    m_host.SetZoomLabel(ZoomLabel(ratio));
+    m_host.RecalcLayout();
+}
+
+void FrameCommands::zoomToFit() {
+    SetZoomRatio(m_view.ZoomToFit(m_host.GetClientWidth(), m_host.GetClientHeight()));
+}
+
+void FrameCommands::onZoomSlider(int position) {
+    if (!wallMode()) {
+        m_host.SetSwitchZoomLevel(position);
+        return;
+    }
+    if (position <= 0) {
+        return; // a zoom of nothing would leave no canvas
+    }
+    m_view.SetZoom(position / 100.0);
+    m_host.SetZoomLabel(ZoomLabel(m_view.GetZoomFactor()));
+    m_host.RecalcLayout();
+}
+
+// ---- Snaps ----
+
+void FrameCommands::toggleSnap(int& chosen) {
+    const int now = chosen == 1 ? 0 : 1;
+    if (now == 1) {
+        m_state.snapToWindows = m_state.snapToGridLines = m_state.snapToBoth = 0;
+    }
+    chosen = now;
+}
+
+// ---- Scene refresh ----
+
+void FrameCommands::SceneRefresh() {
+    if (!wallMode()) {
+        GetMatrixSceneTarget()->CallScene(0);
+        return;
+    }
+    const int wall = m_view.GetCurrentWall();
+    const auto windows = ReadSceneList(0, wall, 1);
+    if (!windows) {
+        return; // the wall stays as it was
+    }
+    m_view.LoadWindowList(*windows, wall);
+    zoomToFit();
+}
+
+void FrameCommands::OnRefreshTimer() {
+    if (m_state.periodicRefresh == 1) {
+        SceneRefresh();
+    }
+}
+
+// ---- Active area ----
+
+void FrameCommands::resetActiveArea() {
+    const int wall = m_view.GetCurrentWall();
+    if (!m_view.IsActiveAreaEnabled(wall)) {
+        return;
+    }
+    CCommunicateManager* link = GetCommunicateManager();
+    const std::string caption = text("MainFrm", "strMessBox9");
+    if (link->CmdSACT(wall, 0, 0, 0, 0) != 0) {
+        GetUiNotifier()->MessageBox(text("MainFrm", "strMessBox10"), caption, MsgButtons::Ok, MsgIcon::Error);
+    } else {
+        link->CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
+        m_view.RemoveAllWindows(wall);
+        m_view.SetActiveAreaEnabled(wall, 0);
+        GetUiNotifier()->MessageBox(text("MainFrm", "strMessBox8"), caption, MsgButtons::Ok,
+                                    MsgIcon::Information);
+    }
+    m_host.InvalidateCanvas();
+}
+
+// ---- Unmap ----
+
+void FrameCommands::unmapOutputs() {
+    const int wall = m_view.GetCurrentWall();
+    if (m_view.GetWindowCount(wall) >= 1) {
+        ShowMessage(text("KDTreeCtrl", "strMessBox10"));
+        return;
+    }
+    if (GetUiNotifier()->MessageBox(text("MainFrm", "strMessBox13"), {}, MsgButtons::YesNo,
+                                    MsgIcon::Warning) != kIdYes) {
+        return;
+    }
+    CCommunicateManager* link = GetCommunicateManager();
+    COutputManager* outputs = GetOutputManager();
+    const std::vector<FrameScreen> screens = m_view.GetScreens(wall);
+    std::string refused;
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        const FrameScreen& screen = screens[i];
+        tagScreenInfo info;
+        info.nScreenNo = screen.screenNo;
+        info.nOutputPort = -1;
+        info.left = screen.rect.left;
+        info.top = screen.rect.top;
+        info.right = screen.rect.right - 1;
+        info.bottom = screen.rect.bottom - 1;
+        // The model follows the device: a screen it refused keeps its output.
+        if (link->CmdSOPS(kUnitDevice, kPrefixNone, wall, info) != 0) {
+            refused += (refused.empty() ? "" : ", ") + std::to_string(screen.screenNo);
+            continue;
+        }
+        const int index = outputs->IndexFromAddress(screen.outputPort);
+        if (index >= 0) {
+            outputs->SetScreenAssigned(index, 0);
+            outputs->SetWallIndex(index, -1);
+        }
+        m_view.SetScreenOutputPort(wall, static_cast<int>(i), -1);
+    }
+    m_host.InvalidateCanvas();
+    m_host.RefreshOutputList();
+    if (!refused.empty()) {
+        GetUiNotifier()->MessageBox("The device refused to unmap the output of screen " + refused + ".", {},
+                                    MsgButtons::Ok, MsgIcon::Error);
+    }
+}
+
+// ---- Periodic refresh ----
+
+void FrameCommands::SetRefreshInterval(int seconds) {
+    m_state.refreshInterval = std::max(seconds, kMinRefreshInterval);
+    CSysConfManager().SetInt("REFRESHTIME", "REFRESHTIME", m_state.refreshInterval);
+}
+
+void FrameCommands::periodicRefresh() {
+    if (m_state.periodicRefresh == 1) {
+        m_state.periodicRefresh = 0;
+        m_host.StopRefreshTimer();
+        m_host.SetCommandCaption(kPeriodicRefresh, text("MainFrm", "strTimerRefresh"));
+        return;
+    }
+    if (!m_host.RunDialog(kPeriodicRefresh) || !m_device->IsConnected()) {
+        return;
+    }
+    m_state.periodicRefresh = 1;
+    m_host.StartRefreshTimer(m_state.refreshInterval * 1000);
+    m_host.SetCommandCaption(kPeriodicRefresh, text("MainFrm", "strCancelTimerRefresh"));
+}
+
+// ---- Device sync ----
+
+void FrameCommands::setSyncMode(int mode) {
+    if (m_state.syncMode == mode) {
+        return;
+    }
+    if (GetCommunicateManager()->CmdSYNC(1, mode, -1, -1) == 0) {
+        m_state.syncMode = mode;
+    }
+}
+
+void FrameCommands::previewSync() {
+    const int wall = m_view.GetCurrentWall();
+    const int flag = m_device->GetWallSyncStatus(wall);
+    const std::string frame = "<WRPE," + std::to_string(wall + 1) + "," + (flag == 0 ? "1" : "0") + ">";
+    GetCommunicateManager()->SendRawText(frame.c_str(), static_cast<int>(frame.size()));
+    m_device->RefreshWallSync();
+}
+
+void FrameCommands::inputLogos() {
+    if (!m_device->AnyLogoSupport()) {
+        ShowMessage(GetResourceString(kIdsNoLogoSupport));
+        return;
+    }
+    m_host.RunDialog(kInputLogos);
+}
+
+} // namespace quorlen

@@ -1,0 +1,143 @@
+#pragma once
+// The main frame's own commands: what each id does and when it is enabled or checked. Every command
+// also needs the logged-in user's level to allow it: a refused command is disabled and does nothing
+// when it arrives anyway. Runs on the user-interface thread; the window is reached through FrameHost,
+// the wall view through FrameView and the device through the link.
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorlen {
+
+class FrameHost;
+class FrameView;
+
+namespace frame_cmd {
+constexpr int kFirstLook = 210;
+constexpr int kLastLook = 218;
+constexpr int kCaptionBarOption = 220;
+constexpr int kRecalcLayout = 221;
+constexpr int kSourcePane = 222;
+constexpr int kSceneRefresh = 32903;
+constexpr int kUserManagement = 32913;
+constexpr int kZoomToFit = 32928;
+constexpr int kZoomSlider = 32929;
+constexpr int kSwitchUser = 32930;
+constexpr int kOutputPane = 35128;
+constexpr int kAutoFit = 35130;
+constexpr int kQuickCallBar = 35139;
+constexpr int kFirstWall = 35146;
+constexpr int kLastWall = 35151;
+constexpr int kWallsOnOff = 35152;
+constexpr int kSetActiveArea = 35158;
+constexpr int kResetActiveArea = 35159;
+constexpr int kUnmapOutputs = 35168;
+constexpr int kIpCardSettings = 35172;
+constexpr int kSnapToWindows = 35174;
+constexpr int kSnapToGridLines = 35175;
+constexpr int kPeriodicRefresh = 35176;
+constexpr int kSnapToBoth = 35181;
+constexpr int kSyncBackplane = 35182;
+constexpr int kSyncOff = 35183;
+constexpr int kInputLogos = 35186;
+constexpr int kSubtitles = 35187;
+constexpr int kBaseMaps = 35191;
+constexpr int kPreviewSync = 35194;
+constexpr int kSyncSettings = 35197;
+constexpr int kWallSwitchedOff = 1000;
+} // namespace frame_cmd
+
+constexpr int kDefaultLook = 215;
+constexpr int kDefaultRefreshInterval = 15; // seconds
+constexpr int kMinRefreshInterval = 10;
+constexpr int kRefreshTimerId = 20481;
+
+// Frame state that the commands read and write.
+struct MainFrameState {
+    int autoFit = 0;
+    int snapToWindows = 0;
+    int snapToGridLines = 0;
+    int snapToBoth = 0;
+    int periodicRefresh = 0;
+    int refreshInterval = kDefaultRefreshInterval;
+    int syncMode = -1;
+    int currentQuickCallScene = -1; // 1-10 after a quick call
+    int look = kDefaultLook;
+    std::array<int, 6> wallEnabled{1, 0, 0, 0, 0, 0};
+};
+
+// What the rules read of the device; the default reads the link and the device model.
+class FrameDeviceState {
+public:
+    virtual ~FrameDeviceState() = default;
+    virtual bool IsConnected() const;
+    virtual bool IsWallSyncSupported() const;
+    virtual int GetWallSyncStatus(int wall) const;
+    virtual void RefreshWallSync();
+    // At least one wall input port supports station logos / has the IP display type.
+    virtual bool AnyLogoSupport() const;
+    virtual bool AnyIpInput() const;
+    // The chassis code, read from the device once while connected; 0 until then.
+    virtual int GetChassisCode() const;
+
+private:
+    mutable std::optional<int> m_chassisCode;
+};
+
+class FrameCommands {
+public:
+    // The settings give the wall on/off flags and the refresh interval.
+    FrameCommands(FrameView& view, FrameHost& host,
+                  std::shared_ptr<FrameDeviceState> device = std::make_shared<FrameDeviceState>());
+
+    // Every command id handled here.
+    static const std::vector<int>& CommandIds();
+
+    bool IsEnabled(int commandId) const;
+    // Nothing for a command without a check mark.
+    std::optional<bool> IsChecked(int commandId) const;
+    // Runs the command when it is enabled for the logged-in user; false when refused.
+    bool Execute(int commandId);
+
+    MainFrameState& State() { return m_state; }
+    const MainFrameState& State() const { return m_state; }
+
+    // Walls 0-5. Wall 0 is always reported on. The settings file is the wall dialog's to write.
+    int IsWallEnabled(int wall) const;
+    void SetWallEnabled(int wall, int enabled);
+    // Raised to at least 10 seconds; also written to the settings file.
+    void SetRefreshInterval(int seconds);
+    // The view zoomed by itself: slider and label follow.
+    void SetZoomRatio(double ratio);
+    // Timer 20481.
+    void OnRefreshTimer();
+    void ShowWall(int wall);
+    void SceneRefresh();
+    // The label text for a zoom factor, "%4.1f%%".
+    static std::string ZoomLabel(double ratio);
+
+private:
+    bool ruleAllows(int commandId) const;
+    bool wallMode() const;
+    void run(int commandId);
+    void zoomToFit();
+    void onZoomSlider(int position);
+    void toggleSnap(int& chosen);
+    void wallsOnOff();
+    void resetActiveArea();
+    void unmapOutputs();
+    void periodicRefresh();
+    void setSyncMode(int mode);
+    void previewSync();
+    void inputLogos();
+
+    FrameView& m_view;
+    FrameHost& m_host;
+    std::shared_ptr<FrameDeviceState> m_device;
+    MainFrameState m_state;
+};
+
+} // namespace quorlen

@@ -1,0 +1,178 @@
+#include "shell/SarnovaApp.h"
+
+#include <atomic>
+
+#include "base/LanguagePacks.h"
+#include "base/SysConfManager.h"
+#include "link/AyncSendQueue.h"
+#include "link/CommunicateManager.h"
+#include "model/InitialManager.h"
+#include "platform/UiNotifier.h"
+#include "shell/AppData.h"
+#include "shell/AppSession.h"
+#include "shell/ResourceStrings.h"
+#include "shell/Singletons.h"
+
+namespace quorlen {
+
+namespace {
+
+std::atomic<CSarnovaApp*> g_app{nullptr};
+
+constexpr const char* kPackFailure = "Lock Resource fail!";
+
+} // namespace
+
+CSarnovaApp* GetSarnovaApp() {
+    return g_app.load();
+}
+
+CSarnovaApp::CSarnovaApp(AppHost& host) : CSarnovaApp(host, Options{}) {}
+
+CSarnovaApp::CSarnovaApp(AppHost& host, Options options) : m_host(host), m_options(options) {
+    g_app.store(this);
+}
+
+CSarnovaApp::~CSarnovaApp() {
+    CSarnovaApp* self = this;
+    g_app.compare_exchange_strong(self, nullptr);
+}
+
+int CSarnovaApp::Run() {
+    if (InitInstance() && !m_host.IsQuitRequested()) {
+        m_exitCode = m_host.RunEventLoop();
+    }
+    const int code = ExitInstance();
+    // Only now: the new instance must find the settings and application data as this one left them,
+    // and the device link and service port free.
+    if (m_restartPending) {
+        m_host.StartNewInstance();
+    }
+    return code;
+}
+
+bool CSarnovaApp::InitInstance() {
+    m_host.InstallCrashHandler();
+    readRestartFlag();
+
+    bool loaded = false;
+    m_languageIndex = PrepareLanguage(&loaded);
+    if (!loaded) {
+        ShowMessage(kPackFailure);
+    }
+
+    // Every start logs in, also after a language switch.
+    const std::optional<int> chosen = m_host.RunLogin(m_languageIndex);
+    if (!chosen || m_host.IsQuitRequested()) {
+        return false;
+    }
+    m_languageIndex = *chosen;
+    m_host.SetApplicationName(GetResourceString(kIdsAppName));
+    loadPackOrTell(m_languageIndex);
+
+    StartInitialManager();
+    if (!m_host.CreateMainWindow()) {
+        return false;
+    }
+    if (m_host.IsQuitRequested()) {
+        return true;
+    }
+    if (ConnectAtStartup() != 1) {
+        // Any answer but OK to both leaves the program running without a device.
+        if (m_host.IsQuitRequested() || !m_host.RunConnectNotice()) {
+            return true;
+        }
+        if (m_host.IsQuitRequested() || !m_host.RunConnectConfig()) {
+            return true;
+        }
+    }
+    startDeviceLoad();
+    return true;
+}
+
+int CSarnovaApp::ExitInstance() {
+    // The shipped language packs are read-only program data here; there is no file mark to clear.
+    m_host.DestroyMainWindow();
+    if (m_decodersStarted) {
+        m_host.StopPreviewChannels();
+    }
+    // Nothing may still send, serve or tour once the managers are gone.
+    GetAyncSendQueue()->Stop();
+    m_host.StopBackgroundThreads();
+    ReleaseManagers();
+    SaveSessionAtExit();
+    return m_exitCode;
+}
+
+int CSarnovaApp::ConnectAtStartup() {
+    const CSysConfManager settings;
+    const std::string address = settings.GetDefaultIP();
+    const int transport = settings.GetTCPorUDP();
+    // Only a network link is reopened at start-up; without one the model query could only fail.
+    if (settings.GetInt("DefaultAdddresss", "LastMode", 0) != 0) {
+        return 0;
+    }
+    CCommunicateManager* link = GetCommunicateManager();
+    if (m_options.devicePort != 0) {
+        link->SetDevicePort(m_options.devicePort);
+    }
+    if (!link->Connect(address, transport)) {
+        return 0;
+    }
+    return IdentifyDevice(*link, m_host) == IdentifyOutcome::Identified ? 1 : 0;
+}
+
+int CSarnovaApp::LoadLanguagePack(int& index) {
+    return quorlen::LoadLanguagePack(index, GetAppData()->GetLanguageFileNames());
+}
+
+void CSarnovaApp::StartInitialManager() {
+    CInitialManager::Hooks hooks;
+    hooks.createGlobalManager = [] { GetGlobalManager(); };
+    hooks.destroyGlobalManager = [] { DestroyGlobalManager(); };
+    hooks.startSoapServer = [&host = m_host] {
+        if (!host.IsQuitRequested()) {
+            host.StartServiceThreads();
+        }
+    };
+    // The service threads are stopped by ExitInstance before the runner goes.
+    CInitialManager* runner = GetInitialManager();
+    runner->SetHooks(std::move(hooks));
+    runner->CreateManagers();
+}
+
+void CSarnovaApp::ReleaseManagers() {
+    DestroyInitialManager();
+    DestroyGlobalManager();
+}
+
+void CSarnovaApp::SwitchLanguage(int index) {
+    CSysConfManager settings;
+    settings.SetInt("Lang", "CurLang", index);
+    settings.SetInt("RESTART", "RESTART", 1);
+    m_restartPending = true;
+    m_host.PostQuit();
+}
+
+void CSarnovaApp::readRestartFlag() {
+    CSysConfManager settings;
+    m_restarted = settings.GetInt("RESTART", "RESTART", 0) == 1;
+    // The flag describes one start only.
+    if (m_restarted) {
+        settings.SetInt("RESTART", "RESTART", 0);
+    }
+}
+
+void CSarnovaApp::loadPackOrTell(int& index) {
+    if (LoadLanguagePack(index) != 1) {
+        ShowMessage(kPackFailure);
+    }
+}
+
+void CSarnovaApp::startDeviceLoad() {
+    if (!m_host.IsQuitRequested()) {
+        GetInitialManager()->Start();
+    }
+}
+
+} // namespace quorlen

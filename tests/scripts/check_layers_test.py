@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""The layer check against small trees: what it lets through and what it stops."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers.py")
+
+
+def run(files):
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w") as f:
+                f.write(text)
+        r = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+        return r.returncode, r.stdout
+
+
+class LayerCheck(unittest.TestCase):
+    def test_downward_includes_pass(self):
+        rc, out = run({
+            "link/A.h": '#include "base/B.h"\n#include "platform/P.h"\n',
+            "mainwindow/M.cpp": '#include "wall/ui/W.h"\n#include "widgets/X.h"\n',
+            "wall/ui/W.h": '#include "widgets/X.h"\n#include "wall/Model.h"\n',
+        })
+        self.assertEqual(rc, 0, out)
+
+    def test_each_upward_include_fails(self):
+        cases = [
+            ("base/B.cpp", '#include "link/L.h"\n'),
+            ("link/L.cpp", '#include "shell/S.h"\n'),
+            ("shell/S.cpp", '#include "wall/W.h"\n'),
+            ("wall/W.cpp", '#include "widgets/X.h"\n'),
+            ("widgets/X.cpp", '#include "scenes/S.h"\n'),
+            ("scenes/ui/D.cpp", '#include "mainwindow/MainFrame.h"\n'),
+        ]
+        for path, text in cases:
+            with self.subTest(path=path):
+                rc, out = run({path: text})
+                self.assertEqual(rc, 1, out)
+                self.assertIn(path + ":1:", out)
+
+    def test_widget_header_in_logic_fails(self):
+        rc, out = run({"model/M.cpp": "#include <QDialog>\n"})
+        if "widget header" not in out:
+            self.skipTest("no Qt Widgets headers on this machine")
+        self.assertEqual(rc, 1)
+
+    def test_peer_circle_fails(self):
+        rc, out = run({"wall/A.h": '#include "scenes/B.h"\n', "scenes/B.h": '#include "wall/A.h"\n'})
+        self.assertEqual(rc, 1)
+        self.assertIn("circle", out)
+
+    def test_pending_entries_are_reported_but_pass(self):
+        rc, out = run({
+            "scenes/ui/D.cpp": '#include "mainwindow/MainFrame.h"\n',
+            "scripts/layers-pending.txt": 'scenes/ui/D.cpp: includes "mainwindow/MainFrame.h" from mainwindow, '
+                                          "above scenes/ui\n",
+        })
+        self.assertIn("pending:", out)
+        self.assertNotIn("circle", out)
+        self.assertEqual(rc, 0, out)
+
+
+if __name__ == "__main__":
+    unittest.main()

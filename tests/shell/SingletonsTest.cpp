@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include "platform/SingletonSlot.h"
+#include "shell/Singletons.h"
+
+namespace quorlen {
+namespace {
+
+struct Counted {
+    static inline std::atomic<int> constructed{0};
+    static inline std::atomic<int> destroyed{0};
+    Counted() {
+        ++constructed;
+        std::this_thread::yield(); // widen the window in which a second creator could slip in
+    }
+    ~Counted() { ++destroyed; }
+    int value = 0;
+};
+
+class SingletonSlotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Counted::constructed = 0;
+        Counted::destroyed = 0;
+    }
+};
+
+TEST_F(SingletonSlotTest, ConcurrentFirstCallsCreateOneObject) {
+    constexpr int kThreads = 8;
+    for (int round = 0; round < 50; ++round) {
+        SingletonSlot<Counted> slot;
+        std::latch start(kThreads);
+        std::vector<Counted*> seen(kThreads, nullptr);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                seen[i] = slot.Get();
+            });
+        }
+        for (auto& t : threads) {
+            t.join();
+        }
+        ASSERT_NE(seen[0], nullptr);
+        for (Counted* p : seen) {
+            ASSERT_EQ(p, seen[0]) << "round " << round;
+        }
+        ASSERT_EQ(Counted::constructed, round + 1) << "round " << round;
+        slot.Destroy();
+    }
+    EXPECT_EQ(Counted::destroyed, 50);
+}
+
+TEST_F(SingletonSlotTest, DestroyLetsTheNextGetMakeAFreshObject) {
+    SingletonSlot<Counted> slot;
+    bool created = false;
+    slot.Get(&created)->value = 5;
+    EXPECT_TRUE(created);
+    EXPECT_EQ(slot.Get(&created)->value, 5);
+    EXPECT_FALSE(created);
+
+    slot.Destroy();
+    EXPECT_EQ(Counted::destroyed, 1);
+    EXPECT_EQ(slot.Get(&created)->value, 0);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(Counted::constructed, 2);
+
+    slot.Destroy();
+    slot.Destroy(); // nothing left to delete
+    EXPECT_EQ(Counted::destroyed, 2);
+}
+
+TEST(GlobalManagerSingletonTest, DestroyedManagerComesBackWithSubTypeZero) {
+    CGlobalManager* manager = GetGlobalManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(GetGlobalManager(), manager);
+    manager->SetDeviceSubType(1);
+    EXPECT_EQ(GetGlobalManager()->GetDeviceSubType(), 1);
+
+    DestroyGlobalManager();
+    EXPECT_EQ(GetGlobalManager()->GetDeviceSubType(), 0);
+    DestroyGlobalManager();
+}
+
+} // namespace
+} // namespace quorlen

@@ -1,0 +1,190 @@
+// The stream-address edit of an IP input and its credentials step, against the simulator.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/InputManager.h"
+#include "model/ModelTestSupport.h"
+#include "video/RtspSourceEditor.h"
+
+namespace quorlen {
+namespace {
+
+using Edit = RtspSourceEditor::EditOutcome;
+using Credentials = RtspSourceEditor::CredentialsOutcome;
+
+class RtspSourceEditorTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        for (int i = 0; i < 3; ++i) {
+            tagBasePort p;
+            p.key = i;
+            p.address = i + 1;
+            m_inputs.AddPort(p);
+        }
+        m_sim.On("RIIP", "<RIIP,rtsp://10.0.0.5/live>");
+        Connect(m_sim);
+    }
+
+    RtspSourceEditor::AddressPrompt Answer(std::optional<std::string> text) {
+        return [this, text](const std::string& current, int x, int y) {
+            m_shown.push_back(current + "@" + std::to_string(x) + "," + std::to_string(y));
+            return text;
+        };
+    }
+    RtspSourceEditor::CredentialsOpener Opener() {
+        return [this](int index, const std::string& entered) {
+            m_opened.push_back(std::to_string(index) + ":" + entered);
+        };
+    }
+
+    // No answer: the link reports the lost device itself, then the editor tells what it means here.
+    std::vector<std::string> TextsAfterTheLinksOwn() const {
+        std::vector<std::string> texts = m_notifier->Texts();
+        if (!texts.empty()) {
+            texts.erase(texts.begin());
+        }
+        return texts;
+    }
+
+    DeviceSimulator m_sim;
+    CInputManager m_inputs;
+    RtspSourceEditor m_editor{m_inputs};
+    std::vector<std::string> m_shown;
+    std::vector<std::string> m_opened;
+};
+
+TEST_F(RtspSourceEditorTest, AcceptedAddressBecomesThePortsStreamAddress) {
+    EXPECT_EQ(m_editor.EditRtspSource(1, 40, 60, Answer("rtsp://10.0.0.9/main"), Opener()), Edit::Stored);
+    EXPECT_EQ(m_shown, (std::vector<std::string>{"rtsp://10.0.0.5/live@40,60"}));
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<2X,RIIP>", "<2X,WIIP,rtsp://10.0.0.9/main>"}));
+    EXPECT_EQ(m_inputs.GetRtspAddress(1), "rtsp://10.0.0.9/main");
+    EXPECT_TRUE(m_notifier->Messages().empty());
+    EXPECT_TRUE(m_opened.empty());
+}
+
+TEST_F(RtspSourceEditorTest, CancelOrEmptyTextSendsNoWrite) {
+    EXPECT_EQ(m_editor.EditRtspSource(0, 0, 0, Answer(std::nullopt), Opener()), Edit::Ended);
+    EXPECT_EQ(m_inputs.GetRtspAddress(0), "rtsp://10.0.0.5/live") << "the address read is kept";
+    EXPECT_EQ(m_editor.EditRtspSource(0, 0, 0, Answer(""), Opener()), Edit::Ended);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<1X,RIIP>", "<1X,RIIP>"}));
+}
+
+TEST_F(RtspSourceEditorTest, IndexOutsideTheListAsksNothing) {
+    EXPECT_EQ(m_editor.EditRtspSource(3, 0, 0, Answer("rtsp://x"), Opener()), Edit::Ended);
+    EXPECT_EQ(m_editor.EditRtspSource(-1, 0, 0, Answer("rtsp://x"), Opener()), Edit::Ended);
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_TRUE(Frames(m_sim).empty());
+}
+
+TEST_F(RtspSourceEditorTest, FailedReadShowsAnEmptyAddress) {
+    m_sim.InjectFault(SimFault::Refuse, "RIIP");
+    m_inputs.SetRtspAddress(2, "old");
+    EXPECT_EQ(m_editor.EditRtspSource(2, 0, 0, Answer(std::nullopt), Opener()), Edit::Ended);
+    EXPECT_EQ(m_shown, (std::vector<std::string>{"@0,0"}));
+    EXPECT_EQ(m_inputs.GetRtspAddress(2), "");
+}
+
+TEST_F(RtspSourceEditorTest, DeviceAnswersDecideWhatFollows) {
+    const struct {
+        SimFault fault;
+        Edit outcome;
+        std::vector<std::string> messages;
+        bool credentials;
+    } cases[] = {
+        {SimFault::NoLink, Edit::ConnectionFailed, {"The RTSP source connection failed!"}, false},
+        {SimFault::NoPassword, Edit::CredentialsNeeded, {}, true},
+        {SimFault::Refuse, Edit::Refused, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        m_notifier->Clear();
+        m_opened.clear();
+        m_inputs.SetRtspAddress(0, "");
+        m_sim.InjectFault(c.fault, "WIIP");
+        EXPECT_EQ(m_editor.EditRtspSource(0, 0, 0, Answer("cam.local/stream"), Opener()), c.outcome);
+        EXPECT_EQ(m_notifier->Texts(), c.messages);
+        for (const auto& message : m_notifier->Messages()) {
+            EXPECT_EQ(message.caption, "RTSP address setting");
+            EXPECT_EQ(message.icon, MsgIcon::Warning);
+        }
+        EXPECT_EQ(m_opened, c.credentials ? std::vector<std::string>{"0:cam.local/stream"}
+                                          : std::vector<std::string>{});
+        EXPECT_EQ(m_inputs.GetRtspAddress(0), "rtsp://10.0.0.5/live") << "only an accepted address is stored";
+    }
+}
+
+TEST_F(RtspSourceEditorTest, NoUsableReplyIsReportedAsUnknownError) {
+    m_sim.InjectFault(SimFault::Silence, "WIIP");
+    EXPECT_EQ(m_editor.EditRtspSource(0, 0, 0, Answer("cam.local/stream"), Opener()), Edit::UnknownError);
+    EXPECT_EQ(TextsAfterTheLinksOwn(), (std::vector<std::string>{"Unknow the RTSP source error"}));
+}
+
+TEST(RtspAddress, CredentialsAreComposedIntoTheAddress) {
+    EXPECT_EQ(RtspSourceEditor::ComposeRtspAddress("admin", "", "10.0.0.5/live"),
+              "rtsp://admin@10.0.0.5/live");
+    EXPECT_EQ(RtspSourceEditor::ComposeRtspAddress("admin", "s3cret", "10.0.0.5/live"),
+              "rtsp://admin:s3cret@10.0.0.5/live");
+}
+
+TEST_F(RtspSourceEditorTest, AcceptedCredentialsCloseTheDialogAndKeepTheRecord) {
+    m_inputs.SetRtspAddress(2, "before");
+    EXPECT_EQ(m_editor.SubmitCredentials(2, "10.0.0.5/live", "admin", "s3cret"), Credentials::Accepted);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<3X,WIIP,rtsp://admin:s3cret@10.0.0.5/live>"}));
+    EXPECT_TRUE(m_notifier->Messages().empty());
+    EXPECT_EQ(m_inputs.GetRtspAddress(2), "before");
+    const std::string log = test::ReadBytes(CLogManager::DisconnectedPath());
+    EXPECT_NE(log.find("WIIP,rtsp://admin:"), std::string::npos);
+    EXPECT_EQ(log.find("s3cret"), std::string::npos) << "the password never reaches the log";
+}
+
+TEST_F(RtspSourceEditorTest, RefusedCredentialsExplainAndAskWhetherToRetry) {
+    const struct {
+        SimFault fault;
+        int answer;
+        std::vector<std::string> messages;
+        Credentials outcome;
+    } cases[] = {
+        {SimFault::NoLink,
+         kIdYes,
+         {"The RTSP source connection failed!", "Reset or not? [Yes] Reset [NO] Abort"},
+         Credentials::Retry},
+        {SimFault::NoPassword,
+         kIdNo,
+         {"Setting user name / password error!", "Reset or not? [Yes] Reset [NO] Abort"},
+         Credentials::Abort},
+        {SimFault::Refuse, kIdYes, {"Reset or not? [Yes] Reset [NO] Abort"}, Credentials::Retry},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        m_notifier->Clear();
+        m_sim.InjectFault(c.fault, "WIIP");
+        if (c.messages.size() == 2) {
+            m_notifier->QueueAnswer(kIdOk); // the explanation's OK
+        }
+        m_notifier->QueueAnswer(c.answer);
+        EXPECT_EQ(m_editor.SubmitCredentials(0, "10.0.0.5/live", "admin", ""), c.outcome);
+        EXPECT_EQ(m_notifier->Texts(), c.messages);
+        const auto messages = m_notifier->Messages();
+        for (const auto& message : messages) {
+            EXPECT_EQ(message.caption, "RTSP address setting");
+        }
+        EXPECT_EQ(messages.back().buttons, MsgButtons::YesNo);
+    }
+}
+
+TEST_F(RtspSourceEditorTest, CredentialsWithoutAnswerReportTheFailedSetting) {
+    m_sim.InjectFault(SimFault::Silence, "WIIP");
+    m_notifier->QueueAnswer(kIdOk); // the link's message
+    m_notifier->QueueAnswer(kIdOk);
+    m_notifier->QueueAnswer(kIdNo);
+    EXPECT_EQ(m_editor.SubmitCredentials(0, "10.0.0.5/live", "admin", "pw"), Credentials::Abort);
+    EXPECT_EQ(TextsAfterTheLinksOwn(),
+              (std::vector<std::string>{"Setting filed!", "Reset or not? [Yes] Reset [NO] Abort"}));
+}
+
+} // namespace
+} // namespace quorlen

@@ -1,0 +1,50 @@
+#pragma once
+// Editing the stream address of an IP input: the address is read from the device, offered for editing
+// and written back; when the device asks for credentials, a second step builds an address with a user
+// name and password. The dialogs are the caller's: this class only drives them and reports outcomes.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quorlen {
+
+class CInputManager;
+
+class RtspSourceEditor {
+public:
+    // The address dialog at (x, y) with the current address; nothing when cancelled.
+    using AddressPrompt = std::function<std::optional<std::string>(const std::string& current, int x, int y)>;
+    // Opens the credentials dialog for the input and the address the operator entered.
+    using CredentialsOpener = std::function<void(int index, const std::string& entered)>;
+
+    enum class EditOutcome {
+        Ended,             // index outside the list, cancelled, or nothing entered
+        Stored,            // the device took the address
+        ConnectionFailed,  // the device could not reach the source (reported to the operator)
+        UnknownError,      // no usable reply (reported to the operator)
+        CredentialsNeeded, // the credentials dialog was opened
+        Refused,           // any other answer; nothing further is shown
+    };
+    // What the credentials dialog does after its OK: close (Accepted, Abort) or stay open with both
+    // edits emptied and the focus on the user name (Retry).
+    enum class CredentialsOutcome { Accepted, Retry, Abort };
+
+    // Edits the wall inputs of `inputs`.
+    explicit RtspSourceEditor(CInputManager& inputs);
+
+    EditOutcome EditRtspSource(int index, int x, int y, const AddressPrompt& askAddress,
+                               const CredentialsOpener& openCredentials);
+    // The credentials dialog's OK: sends the address with the credentials; on failure tells the operator
+    // why and asks whether to try again.
+    CredentialsOutcome SubmitCredentials(int index, const std::string& entered, const std::string& user,
+                                         const std::string& password);
+
+    // "rtsp://user@address", or "rtsp://user:password@address" when a password is given.
+    static std::string ComposeRtspAddress(const std::string& user, const std::string& password,
+                                          const std::string& entered);
+
+private:
+    CInputManager& m_inputs;
+};
+
+} // namespace quorlen

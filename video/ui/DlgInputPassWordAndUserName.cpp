@@ -1,0 +1,65 @@
+#include "video/ui/DlgInputPassWordAndUserName.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "video/RtspSourceEditor.h"
+#include "widgets/TemplateText.h"
+
+namespace quorlen {
+
+CDlgInputPassWordAndUserName::CDlgInputPassWordAndUserName(RtspSourceEditor& editor, int index,
+                                                           const std::string& entered, QWidget* parent)
+    : QDialog(parent), m_editor(editor), m_index(index), m_entered(entered) {
+    setObjectName(QStringLiteral("dlgInputPassWordAndUserName"));
+    setWindowTitle(TemplateText("Enter username and Password", "输入用户名和密码", "輸入用戶名和密碼"));
+    setWindowIcon(QApplication::windowIcon());
+
+    m_user = new QLineEdit(this);
+    m_user->setObjectName(QStringLiteral("userName"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("password"));
+    m_password->setEchoMode(QLineEdit::Password);
+
+    auto* form = new QFormLayout;
+    form->addRow(TemplateText("User Name:", "用户名:", "用戶名:"), m_user);
+    form->addRow(TemplateText("Password:", "密码:", "密碼:"), m_password);
+
+    // Only OK is offered; Escape or the close box still leave without sending.
+    auto* ok = new QPushButton(TemplateText("OK", "确定", "確定"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CDlgInputPassWordAndUserName::accept);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(row);
+    m_user->setFocus();
+}
+
+void CDlgInputPassWordAndUserName::accept() {
+    switch (m_editor.SubmitCredentials(m_index, m_entered, m_user->text().toStdString(),
+                                       m_password->text().toStdString())) {
+    case RtspSourceEditor::CredentialsOutcome::Accepted:
+        QDialog::accept();
+        break;
+    case RtspSourceEditor::CredentialsOutcome::Retry:
+        m_user->clear();
+        m_password->clear();
+        m_user->setFocus();
+        break;
+    case RtspSourceEditor::CredentialsOutcome::Abort:
+        QDialog::reject();
+        break;
+    }
+}
+
+} // namespace quorlen

@@ -1,0 +1,28 @@
+#pragma once
+// A button that shows a colour and lets the operator pick another; picking sends nothing.
+#include <QColor>
+#include <QPushButton>
+#include <functional>
+
+namespace quorlen {
+
+class ColourButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ColourButton(QWidget* parent = nullptr);
+
+    QColor Colour() const { return m_colour; }
+    void SetColour(const QColor& colour);
+
+    // Asks the operator for a colour, starting from the current one; an invalid colour means cancelled.
+    using Picker = std::function<QColor(QWidget* parent, const QColor& current)>;
+    void SetPicker(Picker picker);
+
+private:
+    void pick();
+
+    QColor m_colour = Qt::black;
+    Picker m_picker;
+};
+
+} // namespace quorlen

@@ -1,0 +1,16 @@
+#pragma once
+// The icon combo box with a tall selection field on white.
+#include "widgets/SmallIconComboBox.h"
+
+namespace quorlen {
+
+class CLargeIconComboBox : public CSmallIconComboBox {
+    Q_OBJECT
+public:
+    explicit CLargeIconComboBox(QWidget* parent = nullptr);
+
+protected:
+    void paintField(QPainter& painter, const QRect& field, const QIcon& icon) const override;
+};
+
+} // namespace quorlen
