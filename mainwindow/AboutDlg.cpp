@@ -16,14 +16,11 @@
 #include "shell/BuildVersion.h"
 #include "shell/DeviceDiagnostics.h"
 #include "shell/UiLanguage.h"
-#include "widgets/CommandRegistry.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
 
 namespace {
-
-constexpr int kCmdAbout = 35167;
 
 QMutex g_openerMutex;
 CAboutDlg::UrlOpener g_opener;
@@ -118,13 +115,6 @@ void CAboutDlg::onRunState() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     DeviceDiagnostics::DumpRunState(*GetInputManager());
     QApplication::restoreOverrideCursor();
-}
-
-void BindAboutCommand(CommandRegistry& registry, QWidget* parent) {
-    registry.Bind(kCmdAbout, [parent] {
-        CAboutDlg dialog(parent);
-        dialog.exec();
-    });
 }
 
 } // namespace quorlen

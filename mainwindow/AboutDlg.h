@@ -8,8 +8,6 @@ class QUrl;
 
 namespace quorlen {
 
-class CommandRegistry;
-
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
@@ -25,8 +23,5 @@ private:
     void onUpdateLog();
     void onRunState();
 };
-
-// Command 35167 opens the about box over `parent`.
-void BindAboutCommand(CommandRegistry& registry, QWidget* parent);
 
 } // namespace quorlen

@@ -5,12 +5,11 @@
 #include <QStyleFactory>
 
 #include "platform/Paths.h"
+#include "shell/CommandIds.h"
 
 namespace quorlen {
 
 namespace {
-
-constexpr int kBlueLook = 215;
 
 QString layoutFile() {
     return QString::fromStdString((ConfigFolder() / "Workspace.ini").string());
@@ -40,24 +39,24 @@ constexpr Colours kColours[] = {
 
 ApplicationLook LookFor(int id) {
     switch (id) {
-    case 210:
+    case cmd::kFirstLook:
         return {id, QStringLiteral("Windows"), QStringLiteral("classic")};
-    case 211:
+    case cmd::kFirstLook + 1:
         return {id, QStringLiteral("Fusion"), QStringLiteral("xp")};
-    case 212:
+    case cmd::kFirstLook + 2:
         return {id, QStringLiteral("Windows"), QStringLiteral("xp")};
-    case 213:
+    case cmd::kFirstLook + 3:
         return {id, QStringLiteral("Fusion"), QStringLiteral("2003")};
-    case 214:
+    case cmd::kFirstLook + 4:
         return {id, QStringLiteral("Fusion"), QStringLiteral("vs2005")};
-    case 216:
+    case cmd::kFirstLook + 6:
         return {id, QStringLiteral("Fusion"), QStringLiteral("black")};
-    case 217:
+    case cmd::kFirstLook + 7:
         return {id, QStringLiteral("Fusion"), QStringLiteral("silver")};
-    case 218:
+    case cmd::kFirstLook + 8:
         return {id, QStringLiteral("Fusion"), QStringLiteral("aqua")};
     default:
-        return {kBlueLook, QStringLiteral("Fusion"), QStringLiteral("blue")};
+        return {cmd::kLookBlue, QStringLiteral("Fusion"), QStringLiteral("blue")};
     }
 }
 
@@ -85,8 +84,8 @@ void ApplyApplicationLook(int id) {
 int LoadApplicationLook() {
     QSettings settings(layoutFile(), QSettings::IniFormat);
     bool ok = false;
-    const int id = settings.value(QStringLiteral("ApplicationLook"), kBlueLook).toInt(&ok);
-    return ok ? id : kBlueLook;
+    const int id = settings.value(QStringLiteral("ApplicationLook"), cmd::kLookBlue).toInt(&ok);
+    return ok ? id : cmd::kLookBlue;
 }
 
 void SaveApplicationLook(int id) {

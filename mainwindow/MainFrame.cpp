@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -14,11 +15,11 @@
 #include <atomic>
 
 #include "base/SysConfManager.h"
-#include "devicecfg/ui/ConnectCommand.h"
-#include "devicecfg/ui/PowerCommands.h"
+#include "devicecfg/ui/DeviceCfgCommands.h"
 #include "link/LinkStatus.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/ApplicationLook.h"
+#include "mainwindow/DlgTimerSet.h"
 #include "mainwindow/MYToolBar.h"
 #include "mainwindow/MainFrameHost.h"
 #include "mainwindow/OutlookBar.h"
@@ -31,12 +32,15 @@
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
 #include "scenes/ui/SceneCommands.h"
+#include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/FrameSceneSource.h"
 #include "shell/Singletons.h"
 #include "shell/ViewModeRules.h"
+#include "shell/ui/ShellCommands.h"
 #include "video/ui/PortTreeMenus.h"
 #include "wall/WallViewModel.h"
+#include "wall/ui/WallCommands.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
 
@@ -90,9 +94,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     addToolBar(Qt::TopToolBarArea, m_sceneBar);
     addToolBar(Qt::TopToolBarArea, m_wallBar);
 
-    bindFrameCommands();
+    registerCommands();
     installFrameTarget();
-    InstallPortTreeMenus(this);
     OnUserChanged();
     restoreLayout();
 
@@ -104,11 +107,15 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_stateTimer->start(kStateUpdatePeriodMs);
     UpdateCommandStates();
     g_mainFrame.store(this);
+    SetFrameSite(this);
 }
 
 CMainFrame::~CMainFrame() {
     CMainFrame* self = this;
     g_mainFrame.compare_exchange_strong(self, nullptr);
+    if (GetFrameSite() == this) {
+        SetFrameSite(nullptr);
+    }
     if (GetMainFrameTarget() == m_target) {
         SetMainFrameTarget(nullptr);
     }
@@ -137,37 +144,47 @@ void CMainFrame::onGuiThread(const std::function<void()>& work) {
 
 // ---- Commands ----
 
-void CMainFrame::bindFrameCommands() {
+void CMainFrame::registerCommands() {
+    // The gates every command passes, whoever registered it.
     m_registry->SetGate([this](int id) {
         return CRibbonModel::IsPermitted(GetCurrentUser().level, id) &&
                ViewModeRules::IsCommandAllowed(m_view->GetViewMode(), id);
     });
 
-    m_registry->Bind(ribbon_cmd::kModeSwitch, [this] { OnSwitchMode(); });
-    m_registry->SetEnableRule(ribbon_cmd::kModeSwitch,
-                              [] { return ViewModeRules::IsSwitchEnabled(g_nViewModeLocked.load()); });
-
-    m_registry->Bind(ribbon_cmd::kStatusBar, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
-    m_registry->SetCheckRule(ribbon_cmd::kStatusBar, [this] { return !statusBar()->isHidden(); });
-    m_registry->Bind(ribbon_cmd::kAppExit, [this] { close(); });
-    BindAboutCommand(*m_registry, this);
-    BindConnectCommand(*m_registry, this);
-
+    m_registry->Register(
+        cmd::kModeSwitch,
+        {.run = [this] { OnSwitchMode(); },
+         .enabled = [] { return ViewModeRules::IsSwitchEnabled(g_nViewModeLocked.load()); }});
+    m_registry->Register(cmd::kStatusBar,
+                         {.run = [this] { statusBar()->setVisible(statusBar()->isHidden()); },
+                          .checked = [this] { return !statusBar()->isHidden(); }});
+    m_registry->Register(cmd::kAppExit, {.run = [this] { close(); }});
+    m_registry->Register(cmd::kAbout, {.dialog = [this] {
+                             CAboutDlg dialog(this);
+                             return dialog.exec() == QDialog::Accepted;
+                         }});
     for (const int id : FrameCommands::CommandIds()) {
-        m_registry->Bind(id, [this, id] { m_commands->Execute(id); });
-        m_registry->SetEnableRule(id, [this, id] { return m_commands->IsEnabled(id); });
+        CommandRegistry::Command command{.run = [this, id] { m_commands->Execute(id); },
+                                         .enabled = [this, id] { return m_commands->IsEnabled(id); }};
         if (m_commands->IsChecked(id)) {
-            m_registry->SetCheckRule(id, [this, id] { return m_commands->IsChecked(id).value_or(false); });
+            command.checked = [this, id] { return m_commands->IsChecked(id).value_or(false); };
         }
+        m_registry->Register(id, std::move(command));
     }
+    m_registry->Register(cmd::kPeriodicRefresh, {.dialog = [this] {
+                             CDlgTimerSet dialog(
+                                 [this](int seconds) { m_commands->SetRefreshInterval(seconds); }, this);
+                             return dialog.exec() == QDialog::Accepted;
+                         }});
     connect(m_host, &MainFrameHost::refreshTimerTicked, this, [this] { m_commands->OnRefreshTimer(); });
 
-    for (int id = ribbon_cmd::kFirstSceneCommand; id <= ribbon_cmd::kLastSceneCommand; ++id) {
-        m_registry->Bind(id, [this, id] { CallSceneById(id - ribbon_cmd::kSceneBase); });
-    }
-    BindSceneCommands(*this, *m_registry);
-    BindPowerCommands(*this);
-    BindClockFrameCommands(m_registry, this);
+    // Each subsystem's commands.
+    RegisterShellCommands(*this);
+    RegisterWallCommands(*this);
+    RegisterSceneCommands(*this);
+    RegisterDeviceCfgCommands(*this);
+    RegisterClockCommands(*m_registry, this);
+    InstallPortTreeMenus(*this);
 }
 
 void CMainFrame::installFrameTarget() {
@@ -205,6 +222,22 @@ void CMainFrame::installFrameTarget() {
     m_target = std::make_shared<QtMainFrameTarget>(std::move(hooks));
     SetMainFrameTarget(m_target);
     SetWallViewTarget(m_wallView);
+}
+
+FrameView& CMainFrame::View() {
+    return *m_wallView;
+}
+
+void CMainFrame::SetViewModeAndSwitch(int viewMode) {
+    m_view->SetViewMode(viewMode);
+    OnSwitchMode();
+}
+
+void CMainFrame::SetLinkStateText(const QString& text) {
+    if (auto* label = statusBar()->findChild<QLabel*>(QStringLiteral("statusLabel1"))) {
+        label->setText(text);
+    }
+    statusBar()->update();
 }
 
 void CMainFrame::SetZoomRatio(double ratio) {
@@ -288,7 +321,7 @@ void CMainFrame::AddPlanButton(int planId, const std::string& title, int iconInd
         }
         m_plans.push_back({planId, title, iconIndex});
         m_ribbonModel.AddPlanButton(planId, title, iconIndex);
-        m_registry->Bind(planId + ribbon_cmd::kPlanBase, [this, planId] { RunPlan(planId); });
+        m_registry->Register(planId + cmd::kPlanBase, {.run = [this, planId] { RunPlan(planId); }});
         rebuildRibbon();
     });
 }

@@ -4,8 +4,8 @@
 // bar with its zoom slider, and the view area (wall canvas or matrix switching page) in the middle.
 //
 // Every ribbon, toolbar and status-bar element runs a command id through the command registry; the
-// handlers of the frame's own commands (mode switch, pane toggles, scene entries, plan buttons, exit)
-// are bound here, the others by the command handlers of their subsystems.
+// frame registers its own commands (mode switch, pane toggles, plan buttons, exit) and asks each
+// subsystem to register its own through the frame's site.
 //
 // The window layout (pane sizes and places, bar visibility) is kept between runs in "Workspace.ini" of
 // the config folder.
@@ -21,6 +21,7 @@
 #include "shell/DevicePanelText.h"
 #include "shell/FrameCommands.h"
 #include "shell/RibbonModel.h"
+#include "widgets/FrameSite.h"
 
 class QTimer;
 class QToolButton;
@@ -44,7 +45,7 @@ constexpr int kSourcePaneId = 185;
 constexpr int kOutputPaneId = 35129;
 constexpr int kPreviewPaneId = 1429;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public FrameSite {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
@@ -58,11 +59,11 @@ public:
     CommandRegistry* GetCommandRegistry() const { return m_registry; }
     // Re-evaluates every command's enabled and checked state; also rebuilds the ribbon when the logged-in
     // user's level has changed. Runs by itself a few times a second.
-    void UpdateCommandStates();
+    void UpdateCommandStates() override;
     MainFrameState& GetState() { return m_commands->State(); }
     // The frame's own commands, the wall view they act on, the window side they use, and what the
     // start-up load and the task runner call on the frame.
-    FrameCommands& GetFrameCommands() { return *m_commands; }
+    FrameCommands& GetFrameCommands() override { return *m_commands; }
     WallViewModel& GetWallView() { return *m_wallView; }
     MainFrameHost* GetFrameHost() const { return m_host; }
     std::shared_ptr<QtMainFrameTarget> GetFrameTarget() const { return m_target; }
@@ -76,9 +77,9 @@ public:
     // plan buttons and the device panels are carried over. A scene user's source tree is disabled.
     void OnUserChanged();
     // Rebuilds the scene entries and the mode-switch caption from the scene store of the current mode.
-    void RefreshSceneLists();
+    void RefreshSceneLists() override;
     // Adds or removes the ribbon panels that depend on the connected device's sub-type and 3D-sync ports.
-    void UpdateDevicePanels();
+    void UpdateDevicePanels() override;
     void AddPlanButton(int planId, const std::string& title, int iconIndex);
     // A caption that replaces the command's ribbon caption from now on (kept through rebuilds).
     void SetRibbonCaption(int commandId, const std::string& caption);
@@ -90,16 +91,16 @@ public:
     // Any thread: a worker's call is carried out by the GUI thread while the worker waits, so the GUI
     // thread must never wait for a worker that makes these calls.
     void RefreshSourceTree();
-    void UpdateSourceTreeTexts();
+    void UpdateSourceTreeTexts() override;
     void RefreshOutputList();
     void UpdateOutputListTexts();
-    QTreeWidget* GetSourceTree() const { return m_sourceTree; }
-    QTreeWidget* GetOutputTree() const { return m_outputTree; }
+    QTreeWidget* GetSourceTree() const override { return m_sourceTree; }
+    QTreeWidget* GetOutputTree() const override { return m_outputTree; }
     // Items counted by the last source tree rebuild (one port tooltip each).
     int GetSourceItemCount() const { return m_sourceItemCount; }
     // The text followed by "(<type name><address>)" of wall output `outputIndex` (the matrix output for
     // GetMatrixOutputLabel); the text alone for an index outside the list.
-    std::string GetOutputLabel(const std::string& text, int outputIndex) const;
+    std::string GetOutputLabel(const std::string& text, int outputIndex) const override;
     std::string FormatOutputLabel(const std::string& text, int outputIndex) const;
     std::string GetMatrixOutputLabel(const std::string& text, int outputIndex) const;
     // The text followed by the front-matrix output feeding wall input `inputIndex`, when the map has one.
@@ -110,11 +111,11 @@ public:
     void SetFrontMatrixMapSource(std::function<FrontMatrixMap()> source);
 
     // ---- Scenes ----
-    void SetSceneSource(std::shared_ptr<FrameSceneSource> source);
+    void SetSceneSource(std::shared_ptr<FrameSceneSource> source) override;
     // Calls a stored scene of the current mode (matrix store on the matrix page, else the current wall's).
-    void CallSceneById(int sceneId);
+    void CallSceneById(int sceneId) override;
     // Labels of the ten quick-call buttons from the scene store of the current mode.
-    void UpdateQuickCallButtons();
+    void UpdateQuickCallButtons() override;
 
     // ---- Panes, bars, status bar ----
     COutlookBar* GetSourcePane() const { return m_sourcePane; }
@@ -144,6 +145,13 @@ public:
     // locks the mode; the start-up calls this directly to put the window into the device's mode.
     void OnSwitchMode();
 
+    // ---- The rest of the site the subsystems register through ----
+    QWidget* Window() override { return this; }
+    CommandRegistry& Commands() override { return *m_registry; }
+    FrameView& View() override;
+    void SetViewModeAndSwitch(int viewMode) override;
+    void SetLinkStateText(const QString& text) override;
+
 signals:
     // The source tree was rebuilt; the port tooltips follow it.
     void sourceTreeRefreshed(int itemCount);
@@ -160,7 +168,7 @@ private:
     void createSourcePane();
     void createWallScreenBar();
     void createSceneCallBar();
-    void bindFrameCommands();
+    void registerCommands();
     void installFrameTarget();
     void rebuildRibbon();
     void applyModeLayout(int mode);

@@ -4,18 +4,14 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-#include "base/SysConfManager.h"
 #include "mainwindow/ApplicationLook.h"
-#include "mainwindow/DlgTimerSet.h"
 #include "mainwindow/MYToolBar.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/OutlookBar.h"
 #include "mainwindow/ViewArea.h"
 #include "mainwindow/ZoomSlider.h"
 #include "shell/FrameCommands.h"
-#include "shell/ui/LoginDlg.h"
-#include "shell/ui/UserDlg.h"
-#include "wall/ui/OpenCloseWallSetDlg.h"
+#include "widgets/CommandRegistry.h"
 
 namespace quorlen {
 
@@ -139,44 +135,11 @@ void MainFrameHost::StopRefreshTimer() {
 }
 
 bool MainFrameHost::HasDialog(int commandId) const {
-    switch (commandId) {
-    case frame_cmd::kUserManagement:
-    case frame_cmd::kSwitchUser:
-    case frame_cmd::kWallsOnOff:
-    case frame_cmd::kPeriodicRefresh:
-        return true;
-    default:
-        return false;
-    }
+    return m_frame.GetCommandRegistry()->HasDialog(commandId);
 }
 
 bool MainFrameHost::RunDialog(int commandId) {
-    FrameCommands& commands = m_frame.GetFrameCommands();
-    switch (commandId) {
-    case frame_cmd::kUserManagement: {
-        CUserDlg dialog(&m_frame);
-        return dialog.exec() == QDialog::Accepted;
-    }
-    case frame_cmd::kSwitchUser: {
-        CLoginDlg dialog(CSysConfManager().GetInt("Lang", "CurLang", 0), &m_frame);
-        const bool ok = dialog.exec() == QDialog::Accepted;
-        if (ok) {
-            m_frame.UpdateCommandStates(); // the new user's ribbon
-        }
-        return ok;
-    }
-    case frame_cmd::kWallsOnOff: {
-        COpenCloseWallSetDlg dialog([&commands](int wall, int flag) { commands.SetWallEnabled(wall, flag); },
-                                    &m_frame);
-        return dialog.exec() == QDialog::Accepted;
-    }
-    case frame_cmd::kPeriodicRefresh: {
-        CDlgTimerSet dialog([&commands](int seconds) { commands.SetRefreshInterval(seconds); }, &m_frame);
-        return dialog.exec() == QDialog::Accepted;
-    }
-    default:
-        return false;
-    }
+    return m_frame.GetCommandRegistry()->RunDialog(commandId);
 }
 
 } // namespace quorlen

@@ -1,6 +1,6 @@
 #pragma once
 // The main window as its commands see it: panes, bars, zoom controls, look, ribbon captions, the periodic
-// refresh timer (20481) and the dialogs the commands run.
+// refresh timer (20481) and the dialogs the commands run, as their subsystems registered them.
 #include <QObject>
 #include <QTimer>
 

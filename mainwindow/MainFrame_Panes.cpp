@@ -13,6 +13,7 @@
 #include "mainwindow/OutlookBar.h"
 #include "mainwindow/ViewArea.h"
 #include "mainwindow/ZoomSlider.h"
+#include "shell/CommandIds.h"
 #include "shell/FrameSceneSource.h"
 #include "shell/ViewModeRules.h"
 #include "widgets/CommandRegistry.h"
@@ -21,14 +22,6 @@ namespace quorlen {
 
 namespace {
 
-constexpr int kCmdGridLine = 32925;
-constexpr int kCmdZoomToFit = 32928;
-constexpr int kCmdZoomSlider = 32929;
-constexpr int kCmdFirstQuickCall = 33009;
-constexpr int kCmdFirstWall = 35146;
-constexpr int kCmdWallsOnOff = 35152;
-constexpr int kCmdWallSwitchedOff = 1000;
-constexpr int kQuickCallButtons = 10;
 constexpr int kWalls = 6;
 
 constexpr int kSourcePaneWidth = 280;
@@ -67,7 +60,7 @@ void CMainFrame::createStatusBar() {
     bar->addWidget(separator);
     auto* gridLine = new QCheckBox(lang("MainFrm", "strStateBarText"));
     gridLine->setObjectName(QStringLiteral("gridLineCheck"));
-    QAction* gridProxy = m_registry->CreateProxy(kCmdGridLine, gridLine->text(), {}, gridLine);
+    QAction* gridProxy = m_registry->CreateProxy(cmd::kGridLine, gridLine->text(), {}, gridLine);
     auto syncGrid = [gridLine, gridProxy] {
         gridLine->setEnabled(gridProxy->isEnabled());
         gridLine->setChecked(gridProxy->isChecked());
@@ -84,7 +77,7 @@ void CMainFrame::createStatusBar() {
     m_zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
     m_zoomLabel->setAutoRaise(true);
     m_zoomLabel->setDefaultAction(
-        m_registry->CreateProxy(kCmdZoomToFit, QStringLiteral("100%"), {}, m_zoomLabel));
+        m_registry->CreateProxy(cmd::kZoomToFit, QStringLiteral("100%"), {}, m_zoomLabel));
     bar->addPermanentWidget(m_zoomLabel);
     m_zoomSlider = new ZoomSlider(kZoomSliderWidth);
     m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
@@ -92,12 +85,12 @@ void CMainFrame::createStatusBar() {
     m_zoomSlider->SetRange(0, 100);
     m_zoomSlider->SetIncrement(1);
     m_zoomSlider->SetPosition(10);
-    QAction* sliderCommand = m_registry->Action(kCmdZoomSlider);
+    QAction* sliderCommand = m_registry->Action(cmd::kZoomSlider);
     connect(sliderCommand, &QAction::changed, m_zoomSlider,
             [this, sliderCommand] { m_zoomSlider->setEnabled(sliderCommand->isEnabled()); });
     m_zoomSlider->setEnabled(sliderCommand->isEnabled());
     connect(m_zoomSlider, &ZoomSlider::positionChanged, this,
-            [this] { m_registry->Trigger(kCmdZoomSlider); });
+            [this] { m_registry->Trigger(cmd::kZoomSlider); });
     bar->addPermanentWidget(m_zoomSlider);
     auto* state2 = new QLabel(lang("MainFrm", "strLabel2"));
     state2->setObjectName(QStringLiteral("statusLabel2"));
@@ -178,11 +171,11 @@ void CMainFrame::createWallScreenBar() {
         const QString name = ownNames
                                  ? lang("WallNewName", ("strScreenWall" + std::to_string(wall + 1)).c_str())
                                  : lang("MainFrm", "strScreenWall") + QString::number(wall + 1);
-        QAction* proxy =
-            m_registry->CreateProxy(kCmdFirstWall + wall, name, FrameIcons::WallButtonImage(wall), m_wallBar);
+        QAction* proxy = m_registry->CreateProxy(cmd::kFirstWall + wall, name,
+                                                 FrameIcons::WallButtonImage(wall), m_wallBar);
         m_wallBar->AddButton(proxy);
     }
-    m_wallBar->AddButton(m_registry->CreateProxy(kCmdWallsOnOff, lang("MainFrm", "strToolBarBtnText"),
+    m_wallBar->AddButton(m_registry->CreateProxy(cmd::kWallsOnOff, lang("MainFrm", "strToolBarBtnText"),
                                                  FrameIcons::WallButtonImage(6), m_wallBar));
     UpdateWallButtons();
 }
@@ -204,7 +197,7 @@ void CMainFrame::UpdateWallButtons() {
     for (int wall = 1; wall < kWalls; ++wall) {
         QToolButton* button = m_wallBar->GetButton(wall);
         const QAction* shown = button->defaultAction();
-        const int wanted = IsWallEnabled(wall) == 1 ? kCmdFirstWall + wall : kCmdWallSwitchedOff;
+        const int wanted = IsWallEnabled(wall) == 1 ? cmd::kFirstWall + wall : cmd::kWallSwitchedOff;
         if (shown->data().toInt() == wanted) {
             continue;
         }
@@ -215,8 +208,8 @@ void CMainFrame::UpdateWallButtons() {
 
 void CMainFrame::createSceneCallBar() {
     m_sceneBar = new CMYToolBar(lang("MainFrm", "strToolBarText"), QStringLiteral("sceneCallBar"), this);
-    for (int i = 0; i < kQuickCallButtons; ++i) {
-        m_sceneBar->AddButton(m_registry->CreateProxy(kCmdFirstQuickCall + i, QString(),
+    for (int i = 0; i < cmd::kQuickCallCount; ++i) {
+        m_sceneBar->AddButton(m_registry->CreateProxy(cmd::kFirstQuickCall + i, QString(),
                                                       FrameIcons::SceneButtonImage(i + 1), m_sceneBar));
     }
     UpdateQuickCallButtons();
@@ -226,7 +219,7 @@ void CMainFrame::UpdateQuickCallButtons() {
     onGuiThread([this] {
         const std::vector<RibbonSceneEntry> scenes = currentScenes();
         const QString word = lang("MainFrm", "strScene");
-        for (int i = 0; i < kQuickCallButtons; ++i) {
+        for (int i = 0; i < cmd::kQuickCallCount; ++i) {
             const int id = i + 1;
             const auto found = std::find_if(scenes.begin(), scenes.end(),
                                             [id](const RibbonSceneEntry& s) { return s.id == id; });

@@ -26,7 +26,7 @@ namespace quorlen {
 
 namespace {
 
-using namespace frame_cmd;
+using namespace cmd;
 
 constexpr int kWalls = 6;
 constexpr int kIdsNoLogoSupport = 109;
@@ -35,12 +35,11 @@ constexpr int kChassisWithoutSync = 15;
 constexpr int kSliderMin = 10;
 constexpr int kSliderMax = 100;
 
-// Dialogs of subsystems that the frame only opens; each stays disabled while its dialog is missing.
-constexpr int kDialogCommands[] = {32907, 32908, 32909, 32910, 32911, 35134, 35135, 35158, 35172,
-                                   35179, 35180, 35184, 35185, 35187, 35191, 35192, 35197};
+// Dialogs the frame opens under rules of its own; the dialog itself comes from its subsystem.
+constexpr int kDialogCommands[] = {kIpCardSettings, kSyncSettings};
 // Preview and echo.
-constexpr int kVideoCommands[] = {35160, 35161, 35162, 35163, 35164};
-constexpr int kNoActionCommands[] = {32912, 32931, 35132, 35133};
+constexpr int kVideoCommands[] = {kRecordSettings, kPreview, kSyncToScreenWall, kEcho, kEchoSettings};
+constexpr int kNoActionCommands[] = {kNoAction1, kNoAction2, kNoAction3, kNoAction4};
 
 template <class List> bool contains(const List& list, int id) {
     return std::find(std::begin(list), std::end(list), id) != std::end(list);
@@ -123,11 +122,11 @@ const std::vector<int>& FrameCommands::CommandIds() {
             out.push_back(id);
         }
         out.insert(out.end(),
-                   {kCaptionBarOption, kRecalcLayout, kSourcePane,      kSceneRefresh,  kUserManagement,
-                    kZoomToFit,        kZoomSlider,   kSwitchUser,      kOutputPane,    kAutoFit,
-                    kQuickCallBar,     kWallsOnOff,   kResetActiveArea, kUnmapOutputs,  kSnapToWindows,
-                    kSnapToGridLines,  kSnapToBoth,   kPeriodicRefresh, kSyncBackplane, kSyncOff,
-                    kInputLogos,       kPreviewSync,  kWallSwitchedOff});
+                   {kCaptionBarOption, kRecalcLayout,  kSourcePane,    kSceneRefresh,    kZoomToFit,
+                    kZoomSlider,       kOutputPane,    kAutoFit,       kQuickCallBar,    kWallsOnOff,
+                    kResetActiveArea,  kUnmapOutputs,  kSnapToWindows, kSnapToGridLines, kSnapToBoth,
+                    kPeriodicRefresh,  kSyncBackplane, kSyncOff,       kInputLogos,      kPreviewSync,
+                    kWallSwitchedOff});
         out.insert(out.end(), std::begin(kDialogCommands), std::end(kDialogCommands));
         out.insert(out.end(), std::begin(kVideoCommands), std::end(kVideoCommands));
         out.insert(out.end(), std::begin(kNoActionCommands), std::end(kNoActionCommands));
@@ -166,15 +165,11 @@ bool FrameCommands::ruleAllows(int id) const {
         return wallMode();
     case kWallsOnOff:
         return wallMode() && m_host.HasDialog(id);
-    case kSetActiveArea:
-        return wallMode() && m_host.HasDialog(id);
     case kIpCardSettings:
         return m_host.HasDialog(id) && m_device->AnyIpInput();
     case kSyncBackplane:
     case kSyncOff:
         return !wallMode();
-    case kUserManagement:
-    case kSwitchUser:
     case kPeriodicRefresh:
         return m_host.HasDialog(id);
     case kInputLogos:
@@ -188,9 +183,6 @@ bool FrameCommands::ruleAllows(int id) const {
                m_device->GetChassisCode() != kChassisWithoutSync;
     default:
         break;
-    }
-    if (contains(kDialogCommands, id)) {
-        return m_host.HasDialog(id);
     }
     return true;
 }
@@ -320,7 +312,7 @@ void FrameCommands::run(int id) {
     default:
         break;
     }
-    if (id == kUserManagement || id == kSwitchUser || contains(kDialogCommands, id)) {
+    if (contains(kDialogCommands, id)) {
         m_host.RunDialog(id);
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The main frame's own commands: what each id does and when it is enabled or checked. Every command
 // also needs the logged-in user's level to allow it: a refused command is disabled and does nothing
-// when it arrives anyway. Runs on the user-interface thread; the window is reached through FrameHost,
-// the wall view through FrameView and the device through the link.
+// when it arrives anyway. A few of them wrap a dialog that another subsystem registers; each of those
+// stays disabled while its dialog is missing. Runs on the user-interface thread; the window is reached
+// through FrameHost, the wall view through FrameView and the device through the link.
 #include <array>
 #include <functional>
 #include <memory>
@@ -10,47 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "shell/CommandIds.h"
+
 namespace quorlen {
 
 class FrameHost;
 class FrameView;
 
-namespace frame_cmd {
-constexpr int kFirstLook = 210;
-constexpr int kLastLook = 218;
-constexpr int kCaptionBarOption = 220;
-constexpr int kRecalcLayout = 221;
-constexpr int kSourcePane = 222;
-constexpr int kSceneRefresh = 32903;
-constexpr int kUserManagement = 32913;
-constexpr int kZoomToFit = 32928;
-constexpr int kZoomSlider = 32929;
-constexpr int kSwitchUser = 32930;
-constexpr int kOutputPane = 35128;
-constexpr int kAutoFit = 35130;
-constexpr int kQuickCallBar = 35139;
-constexpr int kFirstWall = 35146;
-constexpr int kLastWall = 35151;
-constexpr int kWallsOnOff = 35152;
-constexpr int kSetActiveArea = 35158;
-constexpr int kResetActiveArea = 35159;
-constexpr int kUnmapOutputs = 35168;
-constexpr int kIpCardSettings = 35172;
-constexpr int kSnapToWindows = 35174;
-constexpr int kSnapToGridLines = 35175;
-constexpr int kPeriodicRefresh = 35176;
-constexpr int kSnapToBoth = 35181;
-constexpr int kSyncBackplane = 35182;
-constexpr int kSyncOff = 35183;
-constexpr int kInputLogos = 35186;
-constexpr int kSubtitles = 35187;
-constexpr int kBaseMaps = 35191;
-constexpr int kPreviewSync = 35194;
-constexpr int kSyncSettings = 35197;
-constexpr int kWallSwitchedOff = 1000;
-} // namespace frame_cmd
-
-constexpr int kDefaultLook = 215;
+constexpr int kDefaultLook = cmd::kLookBlue;
 constexpr int kDefaultRefreshInterval = 15; // seconds
 constexpr int kMinRefreshInterval = 10;
 constexpr int kRefreshTimerId = 20481;

@@ -47,7 +47,7 @@ public:
     virtual void StartRefreshTimer(int /*periodMs*/) {}
     virtual void StopRefreshTimer() {}
 
-    // The dialog a command runs. A command whose dialog is not there stays disabled.
+    // The dialog registered for a command. A command whose dialog is not there stays disabled.
     virtual bool HasDialog(int /*commandId*/) const { return false; }
     // True when the dialog ended with OK.
     virtual bool RunDialog(int /*commandId*/) { return false; }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "base/LangText.h"
+#include "shell/CommandIds.h"
 #include "shell/UserData.h"
 
 namespace quorlen {
@@ -50,74 +51,85 @@ ElementRow separator() {
 constexpr std::size_t kScenePanelFixedElements = 8;
 
 const PanelRow& communicationPanel() {
-    static const PanelRow row{kFrame, "strCommunicatePanel", 1, {button(35207, "strRibbonConnect", 14)}};
+    static const PanelRow row{
+        kFrame, "strCommunicatePanel", 1, {button(cmd::kConnect, "strRibbonConnect", 14)}};
     return row;
 }
 
 const PanelRow& powerPanel() {
-    static const PanelRow row{
-        kFrame,
-        "strOnOffPanel",
-        4,
-        {button(35136, "strOnOffSet", 4), button(35137, "strOnScreen", 5), button(35138, "strOffScreen", 6)}};
+    static const PanelRow row{kFrame,
+                              "strOnOffPanel",
+                              4,
+                              {button(cmd::kPowerOrderSettings, "strOnOffSet", 4),
+                               button(cmd::kPowerOn, "strOnScreen", 5),
+                               button(cmd::kPowerOff, "strOffScreen", 6)}};
     return row;
 }
 
 const std::vector<PanelRow>& mainFunctionPanels() {
     static const std::vector<PanelRow> rows{
-        {kFrame, "strModeSwitch", 1, {button(35173, "strModeSwitch1", 21)}},
+        {kFrame, "strModeSwitch", 1, {button(cmd::kModeSwitch, "strModeSwitch1", 21)}},
         communicationPanel(),
         {kFrame,
          "strWndOrganizePanel",
          3,
-         {button(32914, "strNew", 27), smallButton(32915, "strClose", 28), smallButton(32916, "strClear", 29),
-          button(32922, "strLock", 30), check(35130, "strAUTOALIGN")}},
+         {button(cmd::kNewWindow, "strNew", 27), smallButton(cmd::kCloseWindow, "strClose", 28),
+          smallButton(cmd::kClearWindows, "strClear", 29), button(cmd::kLockWindows, "strLock", 30),
+          check(cmd::kAutoFit, "strAUTOALIGN")}},
         {kFrame,
          "strWndOperatePanel",
          4,
-         {button(32918, "strWndTop", 24), button(32919, "strWndBottom", 25), button(32920, "strWndUp", 24),
-          button(32921, "strWndDown", 25), button(32917, "strWndProperty", 31),
-          button(35174, "strSnapToWnd", 19), button(35175, "strSnapToGirdLines", 19),
-          button(35181, "strSnapToWndAndGirdLines", 19)}},
-        {kFrame, "strPreviewSyn", 2, {button(35194, "strSynStatus", 9)}},
+         {button(cmd::kWindowToTop, "strWndTop", 24), button(cmd::kWindowToBottom, "strWndBottom", 25),
+          button(cmd::kWindowUp, "strWndUp", 24), button(cmd::kWindowDown, "strWndDown", 25),
+          button(cmd::kWindowProperties, "strWndProperty", 31),
+          button(cmd::kSnapToWindows, "strSnapToWnd", 19),
+          button(cmd::kSnapToGridLines, "strSnapToGirdLines", 19),
+          button(cmd::kSnapToBoth, "strSnapToWndAndGirdLines", 19)}},
+        {kFrame, "strPreviewSyn", 2, {button(cmd::kPreviewSync, "strSynStatus", 9)}},
         {kFrame,
          "strScenePanel",
          2,
-         {button(32901, "strOpenScene", 10), button(32902, "strSaveScene", 9),
-          button(32903, "strFreshScene", 12), button(35176, "strTimerRefresh", 12),
-          button(32904, "strLoopScene", 13), button(32905, "strEditScene", 11),
-          button(35140, "strLoadScene", 11), separator()}},
+         {button(cmd::kOpenScene, "strOpenScene", 10), button(cmd::kSaveScene, "strSaveScene", 9),
+          button(cmd::kSceneRefresh, "strFreshScene", 12),
+          button(cmd::kPeriodicRefresh, "strTimerRefresh", 12), button(cmd::kSceneTours, "strLoopScene", 13),
+          button(cmd::kEditScenes, "strEditScene", 11), button(cmd::kLoadStoredScenes, "strLoadScene", 11),
+          separator()}},
         {kFrame,
          "strRecordPanel",
          2,
-         {button(35161, "strStartRecord", 10), button(35162, "strSyncToScreen", 9)}},
-        {kFrame, "strEchoPanel", 2, {button(35163, "strstratEcho", 10), button(35164, "strEchoSet", 9)}},
+         {button(cmd::kPreview, "strStartRecord", 10), button(cmd::kSyncToScreenWall, "strSyncToScreen", 9)}},
+        {kFrame,
+         "strEchoPanel",
+         2,
+         {button(cmd::kEcho, "strstratEcho", 10), button(cmd::kEchoSettings, "strEchoSet", 9)}},
         {kFrame,
          "strPanelView",
          5,
-         {check(59393, "strStateBar"), check(222, "strTaskBar"), check(35139, "strQuickScene")}},
-        {kFrame, "strPanelHelp", 5, {button(35167, "strAbout", 9)}},
-        {kFrame, "strQuitPanel", 6, {button(57665, "strAppExit", 17)}},
+         {check(cmd::kStatusBar, "strStateBar"), check(cmd::kSourcePane, "strTaskBar"),
+          check(cmd::kQuickCallBar, "strQuickScene")}},
+        {kFrame, "strPanelHelp", 5, {button(cmd::kAbout, "strAbout", 9)}},
+        {kFrame, "strQuitPanel", 6, {button(cmd::kAppExit, "strAppExit", 17)}},
     };
     return rows;
 }
 
 const PanelRow& activeAreaPanel() {
-    static const PanelRow row{
-        kFrame,
-        "strActiveAreaPanel",
-        7,
-        {button(35158, "strSetActiveArea", 21), button(35159, "strCancelActiveArea", 15)}};
+    static const PanelRow row{kFrame,
+                              "strActiveAreaPanel",
+                              7,
+                              {button(cmd::kSetActiveArea, "strSetActiveArea", 21),
+                               button(cmd::kResetActiveArea, "strCancelActiveArea", 15)}};
     return row;
 }
 
 const PanelRow& sync3dPanel() {
-    static const PanelRow row{kFrame, "str3DSyncCard", 6, {button(35185, "Str3DSyncCardSetting", 19)}};
+    static const PanelRow row{
+        kFrame, "str3DSyncCard", 6, {button(cmd::k3DSyncSettings, "Str3DSyncCardSetting", 19)}};
     return row;
 }
 
 ElementRow screenWallSettingsRow() {
-    return button(35169, "strScreenWallSet", 21);
+    return button(cmd::kScreenWallSettings, "strScreenWallSet", 21);
 }
 
 const std::vector<PanelRow>& setupPanels() {
@@ -125,33 +137,36 @@ const std::vector<PanelRow>& setupPanels() {
         {kFrame,
          "strInputPanel",
          5,
-         {button(32907, "strInputSetup", 18), button(35134, "strInCut", 23),
-          button(35186, "strLogoSet", 24)}},
+         {button(cmd::kInputSettings, "strInputSetup", 18), button(cmd::kInputCutting, "strInCut", 23),
+          button(cmd::kInputLogos, "strLogoSet", 24)}},
         {kFrame,
          "strOutputPanel",
          6,
-         {button(32923, "strSplitSet", 21), screenWallSettingsRow(), button(32908, "strOutputSetup", 15),
-          button(35128, "strOutputMap", 33), button(35168, "strCancelOutputMap", 33),
-          button(35187, "strSubtitleSet", 24), button(35191, "strBgImageSet", 24),
-          button(35195, "strClockSet", 24)}},
+         {button(cmd::kLayoutPlan, "strSplitSet", 21), screenWallSettingsRow(),
+          button(cmd::kOutputSettings, "strOutputSetup", 15), button(cmd::kOutputPane, "strOutputMap", 33),
+          button(cmd::kUnmapOutputs, "strCancelOutputMap", 33), button(cmd::kSubtitles, "strSubtitleSet", 24),
+          button(cmd::kBaseMaps, "strBgImageSet", 24), button(cmd::kClockSettings, "strClockSet", 24)}},
         activeAreaPanel(),
-        {kFrame, "strTestPanel", 6, {button(32909, nullptr, 19)}},
-        {kFrame, "strPortResetPanel", 6, {button(35135, nullptr, 19)}},
-        {kFrame, "strRecordSetPanel", 6, {button(35160, nullptr, 19)}},
-        {kFrame, "strIPCardSet", 6, {button(35172, nullptr, 19)}},
+        {kFrame, "strTestPanel", 6, {button(cmd::kTestPattern, nullptr, 19)}},
+        {kFrame, "strPortResetPanel", 6, {button(cmd::kPortReset, nullptr, 19)}},
+        {kFrame, "strRecordSetPanel", 6, {button(cmd::kRecordSettings, nullptr, 19)}},
+        {kFrame, "strIPCardSet", 6, {button(cmd::kIpCardSettings, nullptr, 19)}},
         sync3dPanel(),
-        {"SpliceSettingDlg", "strMessBox12", 4, {button(35197, nullptr, 25)}},
+        {"SpliceSettingDlg", "strMessBox12", 4, {button(cmd::kSyncSettings, nullptr, 25)}},
     };
     return rows;
 }
 
 const std::vector<PanelRow>& managementPanels() {
     static const std::vector<PanelRow> rows{
-        {kFrame, "strBackupPanel", 1, {button(32910, "strBackup", 0), button(32911, "strRestore", 1)}},
-        {kFrame, "strUserPanel", 3, {button(32913, "strUser", 3)}},
+        {kFrame,
+         "strBackupPanel",
+         1,
+         {button(cmd::kBackup, "strBackup", 0), button(cmd::kRestore, "strRestore", 1)}},
+        {kFrame, "strUserPanel", 3, {button(cmd::kUserManagement, "strUser", 3)}},
         powerPanel(),
-        {kFrame, "strNetWorkcamera", 4, {button(35192, "strNetWorkcamera", 4)}},
-        {kFrame, "strBatch", 4, {button(35179, "strBatch", 4)}},
+        {kFrame, "strNetWorkcamera", 4, {button(cmd::kNetworkCamera, "strNetWorkcamera", 4)}},
+        {kFrame, "strBatch", 4, {button(cmd::kBatch, "strBatch", 4)}},
     };
     return rows;
 }
@@ -242,17 +257,17 @@ RibbonApplicationMenu makeApplicationMenu() {
     m.caption = text(kFrame, "strSystem");
     m.tooltip = text(kFrame, "strSystemMenu");
     m.keyTip = "f";
-    RibbonElement open = menuButton(32901, "strOpen", 10);
+    RibbonElement open = menuButton(cmd::kOpenScene, "strOpen", 10);
     open.subItems.push_back(label("Exsiting Scene Files"));
     m.items.push_back(open);
-    m.items.push_back(menuButton(32902, "strSave", 9));
+    m.items.push_back(menuButton(cmd::kSaveScene, "strSave", 9));
     RibbonElement sep;
     sep.kind = Kind::Separator;
     m.items.push_back(sep);
-    m.items.push_back(menuButton(57665, "strExit", 17));
+    m.items.push_back(menuButton(cmd::kAppExit, "strExit", 17));
     m.recentCaption = text(kFrame, "strRecentFileList");
     m.recentWidth = 300;
-    m.bottomButton = menuButton(57665, "strExit", 17);
+    m.bottomButton = menuButton(cmd::kAppExit, "strExit", 17);
     return m;
 }
 
@@ -284,7 +299,7 @@ void collectIds(const std::vector<RibbonElement>& elements, std::set<int>& ids) 
 
 RibbonElement sceneSubItem(const RibbonSceneEntry& scene) {
     RibbonElement e;
-    e.commandId = scene.id + ribbon_cmd::kSceneBase;
+    e.commandId = scene.id + cmd::kSceneBase;
     e.caption = scene.name;
     e.image = scene.icon;
     e.smallOnly = true;
@@ -324,7 +339,7 @@ CRibbonModel CRibbonModel::Build(int level) {
                            "Office 2007 (Silver style)(&S)", "Office 2007 (Aqua style)(&A)"};
     for (int i = 0; i < 4; ++i) {
         RibbonElement look;
-        look.commandId = ribbon_cmd::kFirstLook + i;
+        look.commandId = cmd::kLookBlue + i;
         look.caption = looks[i];
         m.m_styleMenu.push_back(look);
     }
@@ -356,11 +371,10 @@ bool CRibbonModel::IsPermitted(int level, int commandId) {
 }
 
 void CRibbonModel::RefreshSceneLists(int viewMode, const std::vector<RibbonSceneEntry>& scenes) {
-    RibbonElement* appOpen = findIn(m_appMenu.items, ribbon_cmd::kOpenScene);
+    RibbonElement* appOpen = findIn(m_appMenu.items, cmd::kOpenScene);
     if (!appOpen) {
         // The menu's separator stays in front of Exit, so the new button goes before it.
-        m_appMenu.items.insert(m_appMenu.items.begin(),
-                               menuButton(ribbon_cmd::kOpenScene, "strLoadScene", 10));
+        m_appMenu.items.insert(m_appMenu.items.begin(), menuButton(cmd::kOpenScene, "strLoadScene", 10));
         appOpen = &m_appMenu.items.front();
     }
     appOpen->subItems.clear();
@@ -374,9 +388,9 @@ void CRibbonModel::RefreshSceneLists(int viewMode, const std::vector<RibbonScene
     RibbonPanel* scenePanel = nullptr;
     for (RibbonPanel& panel : first.panels) {
         if (!modeSwitch) {
-            modeSwitch = findIn(panel.elements, ribbon_cmd::kModeSwitch);
+            modeSwitch = findIn(panel.elements, cmd::kModeSwitch);
         }
-        if (!scenePanel && findIn(panel.elements, ribbon_cmd::kOpenScene)) {
+        if (!scenePanel && findIn(panel.elements, cmd::kOpenScene)) {
             scenePanel = &panel;
         }
     }
@@ -389,7 +403,7 @@ void CRibbonModel::RefreshSceneLists(int viewMode, const std::vector<RibbonScene
     if (scenePanel->elements.size() > kScenePanelFixedElements) {
         scenePanel->elements.resize(kScenePanelFixedElements);
     }
-    RibbonElement* panelOpen = findIn(scenePanel->elements, ribbon_cmd::kOpenScene);
+    RibbonElement* panelOpen = findIn(scenePanel->elements, cmd::kOpenScene);
     panelOpen->subItems.clear();
     std::vector<RibbonElement> quickCalls;
     for (const RibbonSceneEntry& scene : scenes) {
@@ -428,40 +442,39 @@ void CRibbonModel::UpdateDevicePanels(int deviceSubType, int sync3dPortCount) {
     };
 
     if (deviceSubType != 0) {
-        removePanelOf(ribbon_cmd::kSetActiveArea);
-        const int at = FindPanelIndex(1, ribbon_cmd::kScreenWallSettings);
+        removePanelOf(cmd::kSetActiveArea);
+        const int at = FindPanelIndex(1, cmd::kScreenWallSettings);
         if (at >= 0) {
             auto& elements = second.panels[static_cast<std::size_t>(at)].elements;
-            std::erase_if(elements, [](const RibbonElement& e) {
-                return e.commandId == ribbon_cmd::kScreenWallSettings;
-            });
+            std::erase_if(elements,
+                          [](const RibbonElement& e) { return e.commandId == cmd::kScreenWallSettings; });
         }
     } else {
-        if (!Contains(ribbon_cmd::kSetActiveArea)) {
-            insertPanelAfter(ribbon_cmd::kLayoutPlan, activeAreaPanel());
+        if (!Contains(cmd::kSetActiveArea)) {
+            insertPanelAfter(cmd::kLayoutPlan, activeAreaPanel());
         }
-        const int layoutPanel = FindPanelIndex(1, ribbon_cmd::kLayoutPlan);
-        if (!Contains(ribbon_cmd::kScreenWallSettings) && layoutPanel >= 0) {
+        const int layoutPanel = FindPanelIndex(1, cmd::kLayoutPlan);
+        if (!Contains(cmd::kScreenWallSettings) && layoutPanel >= 0) {
             RibbonPanel& panel = second.panels[static_cast<std::size_t>(layoutPanel)];
             const auto anchor =
                 std::find_if(panel.elements.begin(), panel.elements.end(),
-                             [](const RibbonElement& e) { return e.commandId == ribbon_cmd::kLayoutPlan; });
+                             [](const RibbonElement& e) { return e.commandId == cmd::kLayoutPlan; });
             panel.elements.insert(anchor + 1,
                                   makeElement(screenWallSettingsRow(), panel.textSection, panel.textKey));
         }
     }
 
     if (sync3dPortCount >= 1) {
-        if (!Contains(ribbon_cmd::k3DSyncSettings)) {
-            insertPanelAfter(ribbon_cmd::kIpCardSettings, sync3dPanel());
+        if (!Contains(cmd::k3DSyncSettings)) {
+            insertPanelAfter(cmd::kIpCardSettings, sync3dPanel());
         }
     } else {
-        removePanelOf(ribbon_cmd::k3DSyncSettings);
+        removePanelOf(cmd::k3DSyncSettings);
     }
 }
 
 void CRibbonModel::AddPlanButton(int planId, const std::string& title, int iconIndex) {
-    if (planId < 0 || m_categories.empty() || Contains(planId + ribbon_cmd::kPlanBase)) {
+    if (planId < 0 || m_categories.empty() || Contains(planId + cmd::kPlanBase)) {
         return;
     }
     RibbonCategory& first = m_categories.front();
@@ -473,7 +486,7 @@ void CRibbonModel::AddPlanButton(int planId, const std::string& title, int iconI
         m_planPanelIndex = static_cast<int>(first.panels.size()) - 1;
     }
     RibbonElement e;
-    e.commandId = planId + ribbon_cmd::kPlanBase;
+    e.commandId = planId + cmd::kPlanBase;
     e.caption = title;
     e.planIcon = iconIndex;
     first.panels[static_cast<std::size_t>(m_planPanelIndex)].elements.push_back(e);

@@ -66,31 +66,6 @@ struct RibbonSceneEntry {
     int quickCall = 0; // 1: also a large button of the scene panel
 };
 
-namespace ribbon_cmd {
-constexpr int kOpenScene = 32901;
-constexpr int kSaveScene = 32902;
-constexpr int kAppExit = 57665;
-constexpr int kModeSwitch = 35173;
-constexpr int kConnect = 35207;
-constexpr int kLayoutPlan = 32923;
-constexpr int kScreenWallSettings = 35169;
-constexpr int kSetActiveArea = 35158;
-constexpr int kResetActiveArea = 35159;
-constexpr int kIpCardSettings = 35172;
-constexpr int k3DSyncSettings = 35185;
-constexpr int kStatusBar = 59393;
-constexpr int kSourcePane = 222;
-constexpr int kQuickCallBar = 35139;
-constexpr int kOutputPane = 35128;
-constexpr int kFirstLook = 215;
-constexpr int kLastLook = 218;
-// Scene id n is command n + 34999; plan id n is command n + 360000.
-constexpr int kSceneBase = 34999;
-constexpr int kFirstSceneCommand = 35000;
-constexpr int kLastSceneCommand = 35127;
-constexpr int kPlanBase = 360000;
-} // namespace ribbon_cmd
-
 constexpr int kSceneIdMin = 1;
 constexpr int kSceneIdMax = 128;
 

@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <array>
 
+#include "shell/CommandIds.h"
+
 namespace quorlen {
 
 namespace {
 
 // Commands that act on the wall canvas, its panes or its windows.
-constexpr std::array kWallOnlyCommands{222,   35128, 35130, 35146, 35147, 35148, 35149, 35150, 35151, 35152,
-                                       35158, 35159, 35162, 35163, 35164, 35168, 35174, 35175, 35181};
+constexpr std::array kWallOnlyCommands{
+    cmd::kSourcePane,    cmd::kOutputPane,      cmd::kAutoFit,          cmd::kFirstWall, cmd::kFirstWall + 1,
+    cmd::kFirstWall + 2, cmd::kFirstWall + 3,   cmd::kFirstWall + 4,    cmd::kLastWall,  cmd::kWallsOnOff,
+    cmd::kSetActiveArea, cmd::kResetActiveArea, cmd::kSyncToScreenWall, cmd::kEcho,      cmd::kEchoSettings,
+    cmd::kUnmapOutputs,  cmd::kSnapToWindows,   cmd::kSnapToGridLines,  cmd::kSnapToBoth};
 // The device's sync mode is set from the matrix page only.
-constexpr std::array kMatrixOnlyCommands{35182, 35183};
+constexpr std::array kMatrixOnlyCommands{cmd::kSyncBackplane, cmd::kSyncOff};
 
 constexpr int kSwitchZoomMin = 1;
 constexpr int kSwitchZoomMax = 3;

@@ -25,6 +25,24 @@ QAction* CommandRegistry::Action(int commandId) {
     return entry(commandId).action;
 }
 
+void CommandRegistry::Register(int commandId, Command command) {
+    Entry& e = entry(commandId);
+    if (command.run) {
+        e.handler = std::move(command.run);
+    }
+    if (command.enabled) {
+        e.enableRule = std::move(command.enabled);
+    }
+    if (command.checked) {
+        e.checkRule = std::move(command.checked);
+        e.action->setCheckable(true);
+    }
+    if (command.dialog) {
+        e.dialog = std::move(command.dialog);
+    }
+    updateState(commandId, e);
+}
+
 void CommandRegistry::Bind(int commandId, Handler handler) {
     Entry& e = entry(commandId);
     e.handler = std::move(handler);
@@ -37,20 +55,22 @@ void CommandRegistry::Unbind(int commandId) {
 
 bool CommandRegistry::IsBound(int commandId) const {
     const auto it = m_entries.find(commandId);
-    return it != m_entries.end() && static_cast<bool>(it->second.handler);
+    return it != m_entries.end() && (it->second.handler || it->second.dialog);
 }
 
-void CommandRegistry::SetEnableRule(int commandId, Rule rule) {
-    Entry& e = entry(commandId);
-    e.enableRule = std::move(rule);
-    updateState(commandId, e);
+bool CommandRegistry::HasDialog(int commandId) const {
+    const auto it = m_entries.find(commandId);
+    return it != m_entries.end() && static_cast<bool>(it->second.dialog);
 }
 
-void CommandRegistry::SetCheckRule(int commandId, Rule rule) {
-    Entry& e = entry(commandId);
-    e.checkRule = std::move(rule);
-    e.action->setCheckable(static_cast<bool>(e.checkRule));
-    updateState(commandId, e);
+bool CommandRegistry::RunDialog(int commandId) {
+    const auto it = m_entries.find(commandId);
+    if (it == m_entries.end() || !it->second.dialog) {
+        return false;
+    }
+    // A copy: the dialog may register again while it is open.
+    const Dialog dialog = it->second.dialog;
+    return dialog();
 }
 
 void CommandRegistry::SetGate(Gate gate) {
@@ -60,7 +80,7 @@ void CommandRegistry::SetGate(Gate gate) {
 
 bool CommandRegistry::IsEnabled(int commandId) const {
     const auto it = m_entries.find(commandId);
-    if (it == m_entries.end() || !it->second.handler) {
+    if (it == m_entries.end() || !IsBound(commandId)) {
         return false;
     }
     if (m_gate && !m_gate(commandId)) {
@@ -100,8 +120,11 @@ bool CommandRegistry::Trigger(int commandId) {
         return false;
     }
     // A copy: the handler may rebind its own command.
-    const Handler handler = it->second.handler;
-    handler();
+    if (const Handler handler = it->second.handler) {
+        handler();
+    } else {
+        RunDialog(commandId);
+    }
     const auto after = m_entries.find(commandId);
     if (after != m_entries.end()) {
         updateState(commandId, after->second);

@@ -1,7 +1,9 @@
 #pragma once
-// One QAction per command id of the main window. The ribbon, the toolbars and the menus show stand-ins of
-// these actions; whoever handles a command binds its handler here. A command without a handler is
-// disabled, as is one that the gate (user level, view mode) or its own enable rule rules out; the gate
+// One QAction per command id of the main window (ids in shell/CommandIds.h). The ribbon, the toolbars and
+// the menus show stand-ins of these actions. Each subsystem registers the commands it owns here, once:
+// the handler, the enable and check rules and, for a dialog command, the function that opens the dialog.
+// A command with neither handler nor dialog is disabled, as is one that the gate (user level, view mode)
+// or its own enable rule rules out. The gate is set once by the window and applies to every command; it
 // is asked again when the command runs, so a stale button cannot slip a command through.
 #include <QObject>
 #include <QPointer>
@@ -21,20 +23,36 @@ public:
     using Handler = std::function<void()>;
     using Rule = std::function<bool()>;
     using Gate = std::function<bool(int commandId)>;
+    // Runs the dialog modally; true when it ended with OK.
+    using Dialog = std::function<bool()>;
+
+    // What a subsystem registers for one command; parts left empty are not touched, so a command's
+    // dialog may come from another subsystem than its handler (the frame's walls on/off, for one).
+    struct Command {
+        Handler run = {};  // without one, running the command opens its dialog
+        Rule enabled = {}; // on top of the gate
+        Rule checked = {}; // makes the command checkable
+        Dialog dialog = {};
+    };
 
     explicit CommandRegistry(QObject* parent = nullptr);
     ~CommandRegistry() override;
 
     // The command's action, created on first use.
     QAction* Action(int commandId);
-    // Replaces any earlier handler.
+    // Gives the command the parts that `command` holds, replacing those registered before.
+    void Register(int commandId, Command command);
+    // Replaces only the handler.
     void Bind(int commandId, Handler handler);
     void Unbind(int commandId);
+    // Has a handler or a dialog.
     bool IsBound(int commandId) const;
-    void SetEnableRule(int commandId, Rule rule);
-    // Makes the command checkable; its mark follows the rule.
-    void SetCheckRule(int commandId, Rule rule);
     void SetGate(Gate gate);
+
+    bool HasDialog(int commandId) const;
+    // Opens the command's dialog; false without one or when it was cancelled. The command's own handler
+    // calls this when it does more than open the dialog.
+    bool RunDialog(int commandId);
 
     // Whether the command may run now.
     bool IsEnabled(int commandId) const;
@@ -56,6 +74,7 @@ private:
         Handler handler;
         Rule enableRule;
         Rule checkRule;
+        Dialog dialog;
         std::vector<QPointer<QAction>> proxies;
         std::vector<QPointer<QAction>> alwaysEnabled; // proxies that lead to a sub-menu
     };

@@ -27,20 +27,19 @@
 #include "base/SysConfManager.h"
 #include "devicecfg/ConnectConfigActions.h"
 #include "link/CommunicateManager.h"
-#include "mainwindow/MainFrame.h"
-#include "mainwindow/ShellHooks.h"
-#include "mainwindow/ViewArea.h"
+#include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/DeviceIdentification.h"
+#include "shell/FrameView.h"
 #include "shell/SarnovaApp.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/FrameSite.h"
 
 namespace quorlen {
 
 namespace {
 
 constexpr const char* kSection = "ConnectConfigDlg";
-constexpr int kCmdShowWall1 = 35146;
 constexpr int kMaxFieldText = 255;
 
 std::function<void(QWidget*)>& loopSerialOpener() {
@@ -55,8 +54,16 @@ QString lang(const char* key) {
 // Without the application object (a dialog run on its own) the main frame takes the device's changes.
 class FrameIdentifyHooks : public DeviceIdentifyHooks {
 public:
-    void UpdateDevicePanels() override { UpdateFramePanels(GetMainFrame()); }
-    void SetViewModeAndSwitch(int viewMode) override { SetFrameViewMode(GetMainFrame(), viewMode); }
+    void UpdateDevicePanels() override {
+        if (FrameSite* site = GetFrameSite()) {
+            site->UpdateDevicePanels();
+        }
+    }
+    void SetViewModeAndSwitch(int viewMode) override {
+        if (FrameSite* site = GetFrameSite()) {
+            site->SetViewModeAndSwitch(viewMode);
+        }
+    }
 };
 
 DeviceIdentifyHooks& identifyHooks() {
@@ -368,12 +375,9 @@ void CConnectConfigDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CConnectConfigDlg::OnConnect() {
-    CMainFrame* frame = GetMainFrame();
-    if (frame) {
-        frame->GetCommandRegistry()->Trigger(kCmdShowWall1);
-        if (frame->GetViewArea()) {
-            frame->GetViewArea()->SetCurrentWall(0);
-        }
+    if (FrameSite* site = GetFrameSite()) {
+        site->Commands().Trigger(cmd::kFirstWall);
+        site->View().SetCurrentWall(0);
     }
     ConnectConfigActions actions(m_link);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -400,14 +404,9 @@ void CConnectConfigDlg::OnConnect() {
 }
 
 void CConnectConfigDlg::updateStatusBar(bool connected) {
-    CMainFrame* frame = GetMainFrame();
-    if (!frame) {
-        return;
+    if (FrameSite* site = GetFrameSite()) {
+        site->SetLinkStateText(lang(connected ? "strConnected" : "strNonConnected"));
     }
-    if (auto* label = frame->statusBar()->findChild<QLabel*>(QStringLiteral("statusLabel1"))) {
-        label->setText(lang(connected ? "strConnected" : "strNonConnected"));
-    }
-    frame->statusBar()->update();
 }
 
 std::vector<SearchRow> CConnectConfigDlg::runSearch(const QString& title,

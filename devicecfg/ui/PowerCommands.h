@@ -4,18 +4,19 @@
 // window goes.
 #include <QObject>
 
+class QWidget;
+
 #include "devicecfg/PowerOrder.h"
 #include "devicecfg/ui/OnOffScreenSet.h"
 #include "link/SerialPortOther.h"
 
 namespace quorlen {
 
-class CMainFrame;
-
 class PowerCommands : public QObject {
     Q_OBJECT
 public:
-    explicit PowerCommands(CMainFrame& frame);
+    // Owned by the window, the parent of its dialogs.
+    explicit PowerCommands(QWidget& window);
     ~PowerCommands() override;
 
     CSerialPortOther& GetPort() { return m_port; }
@@ -26,13 +27,11 @@ public:
     void ShowSettings();
 
 private:
-    CMainFrame& m_frame;
+    QWidget& m_window;
     CSerialPortOther m_port;
     PowerOrder m_order;
 };
 
-// Binds the power panel's commands of `frame`.
-void BindPowerCommands(CMainFrame& frame);
 // The power panel of the main window, or null while there is none.
 PowerCommands* GetPowerCommands();
 

@@ -4,15 +4,16 @@
 #include <QWidget>
 
 #include "overlays/ui/ClockSetDlg.h"
+#include "shell/CommandIds.h"
 #include "widgets/CommandRegistry.h"
 
 namespace quorlen {
 
-void BindClockFrameCommands(CommandRegistry* registry, QWidget* owner) {
-    registry->Bind(kClockSetCommand, [owner = QPointer<QWidget>(owner)] {
-        CClockSetDlg dlg(owner);
-        dlg.exec();
-    });
+void RegisterClockCommands(CommandRegistry& registry, QWidget* owner) {
+    registry.Register(cmd::kClockSettings, {.dialog = [owner = QPointer<QWidget>(owner)] {
+                          CClockSetDlg dlg(owner);
+                          return dlg.exec() == QDialog::Accepted;
+                      }});
 }
 
 } // namespace quorlen

@@ -1,14 +1,12 @@
 #pragma once
-// The main window's clock command.
+// The overlay subsystem's commands of the main window: the clock settings dialog.
 class QWidget;
 
 namespace quorlen {
 
 class CommandRegistry;
 
-constexpr int kClockSetCommand = 35195;
-
-// Binds the clock settings dialog, run modally over `owner`.
-void BindClockFrameCommands(CommandRegistry* registry, QWidget* owner);
+// Registers the clock settings dialog, run modally over `owner`.
+void RegisterClockCommands(CommandRegistry& registry, QWidget* owner);
 
 } // namespace quorlen

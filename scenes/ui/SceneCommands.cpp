@@ -1,13 +1,11 @@
 #include "scenes/ui/SceneCommands.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <memory>
 
 #include "base/LangText.h"
-#include "mainwindow/MainFrame.h"
-#include "mainwindow/ViewArea.h"
 #include "matrix/MartixSceneManager.h"
 #include "matrix/MatrixSceneTarget.h"
 #include "platform/UiNotifier.h"
@@ -15,15 +13,19 @@
 #include "scenes/BaseSceneManager.h"
 #include "scenes/WallSceneTarget.h"
 #include "scenes/ui/StoreSceneSource.h"
+#include "shell/CommandIds.h"
+#include "shell/FrameCommands.h"
+#include "shell/FrameView.h"
 #include "shell/ViewModeRules.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/FrameSite.h"
 
 namespace quorlen {
 
 namespace {
 
-bool isMatrixMode(const CMainFrame& frame) {
-    return frame.GetViewArea()->GetViewMode() == kViewModeMatrix;
+bool isMatrixMode(FrameSite& site) {
+    return site.View().GetViewMode() == kViewModeMatrix;
 }
 
 class WaitCursor {
@@ -36,14 +38,14 @@ public:
 
 } // namespace
 
-SceneCommands::SceneCommands(CMainFrame& frame)
-    : QObject(&frame), m_frame(frame), m_loader([this](std::function<void()> handled) {
+SceneCommands::SceneCommands(FrameSite& site)
+    : QObject(site.Window()), m_site(site), m_loader([this](std::function<void()> handled) {
           // The frame's "scenes loaded" message: handled on the GUI thread while the worker waits.
           QMetaObject::invokeMethod(
               this,
               [this, handled] {
-                  m_frame.UpdateQuickCallButtons();
-                  m_frame.RefreshSceneLists();
+                  m_site.UpdateQuickCallButtons();
+                  m_site.RefreshSceneLists();
                   handled();
               },
               Qt::QueuedConnection);
@@ -56,11 +58,11 @@ SceneCommands::~SceneCommands() {
 }
 
 bool SceneCommands::IsQuickCallEnabled(int n) const {
-    return StoreSceneSource::HasScene(isMatrixMode(m_frame), m_frame.GetViewArea()->GetCurrentWall(), n);
+    return StoreSceneSource::HasScene(isMatrixMode(m_site), m_site.View().GetCurrentWall(), n);
 }
 
 bool SceneCommands::IsQuickCallChecked(int n) const {
-    return IsQuickCallEnabled(n) && m_frame.GetState().currentQuickCallScene == n;
+    return IsQuickCallEnabled(n) && m_site.GetFrameCommands().State().currentQuickCallScene == n;
 }
 
 void SceneCommands::QuickCall(int n) {
@@ -69,14 +71,14 @@ void SceneCommands::QuickCall(int n) {
         GetUiNotifier()->MessageBox(GetLangText("MainFrm", "strMessBox7"), {}, MsgButtons::Ok, MsgIcon::None);
         return;
     }
-    m_frame.CallSceneById(n);
-    m_frame.GetState().currentQuickCallScene = n;
-    m_frame.GetCommandRegistry()->UpdateStates();
+    m_site.CallSceneById(n);
+    m_site.GetFrameCommands().State().currentQuickCallScene = n;
+    m_site.Commands().UpdateStates();
 }
 
 void SceneCommands::LoadStoredScenes() {
     const StoredSceneJob job =
-        isMatrixMode(m_frame) ? MatrixScenesJob() : WallScenesJob(m_frame.GetViewArea()->GetCurrentWall());
+        isMatrixMode(m_site) ? MatrixScenesJob() : WallScenesJob(m_site.View().GetCurrentWall());
     if (!m_loader.Run(job)) {
         return;
     }
@@ -84,30 +86,35 @@ void SceneCommands::LoadStoredScenes() {
 }
 
 void SceneCommands::rebuild() {
-    m_frame.RefreshSceneLists();
-    m_frame.UpdateQuickCallButtons();
-    m_frame.GetCommandRegistry()->UpdateStates();
+    m_site.RefreshSceneLists();
+    m_site.UpdateQuickCallButtons();
+    m_site.Commands().UpdateStates();
 }
 
-SceneCommands* BindSceneCommands(CMainFrame& frame, CommandRegistry& registry) {
-    auto* commands = new SceneCommands(frame);
-    QPointer<ViewArea> view = frame.GetViewArea();
-    CBaseSceneManager::SetCurrentWallSource([view] { return view ? view->GetCurrentWall() : 0; });
-    frame.SetSceneSource(std::make_shared<StoreSceneSource>());
+SceneCommands* RegisterSceneCommands(FrameSite& site) {
+    auto* commands = new SceneCommands(site);
+    // Asked while the window lives only: the scene managers outlive it.
+    CBaseSceneManager::SetCurrentWallSource(
+        [&site] { return GetFrameSite() == &site ? site.View().GetCurrentWall() : 0; });
+    site.SetSceneSource(std::make_shared<StoreSceneSource>());
 
-    for (int i = 0; i < SceneCommands::kQuickCallCount; ++i) {
-        const int id = SceneCommands::kFirstQuickCall + i;
-        const int n = i + 1;
-        registry.Bind(id, [commands, n] { commands->QuickCall(n); });
-        registry.SetEnableRule(id, [commands, n] { return commands->IsQuickCallEnabled(n); });
-        registry.SetCheckRule(id, [commands, n] { return commands->IsQuickCallChecked(n); });
+    CommandRegistry& registry = site.Commands();
+    for (int n = 1; n <= cmd::kQuickCallCount; ++n) {
+        registry.Register(cmd::kFirstQuickCall + n - 1,
+                          {.run = [commands, n] { commands->QuickCall(n); },
+                           .enabled = [commands, n] { return commands->IsQuickCallEnabled(n); },
+                           .checked = [commands, n] { return commands->IsQuickCallChecked(n); }});
     }
-    registry.Bind(SceneCommands::kLoadStoredScenes, [commands] { commands->LoadStoredScenes(); });
+    registry.Register(cmd::kLoadStoredScenes, {.run = [commands] { commands->LoadStoredScenes(); }});
+    for (int id = cmd::kFirstSceneCommand; id <= cmd::kLastSceneCommand; ++id) {
+        registry.Register(id, {.run = [&site, id] { site.CallSceneById(id - cmd::kSceneBase); }});
+    }
     return commands;
 }
 
-SceneCommands* GetSceneCommands(const CMainFrame& frame) {
-    return frame.findChild<SceneCommands*>(QStringLiteral("sceneCommands"), Qt::FindDirectChildrenOnly);
+SceneCommands* GetSceneCommands(FrameSite& site) {
+    return site.Window()->findChild<SceneCommands*>(QStringLiteral("sceneCommands"),
+                                                    Qt::FindDirectChildrenOnly);
 }
 
 void InstallSceneStores() {

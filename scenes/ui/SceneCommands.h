@@ -1,24 +1,19 @@
 #pragma once
-// The main window's scene commands: the ten quick-call buttons (33009-33018) and loading the stored
-// scenes from the device (35140). The stored-scene entries 35000-35127 are the frame's own.
+// The main window's scene commands: the ten quick-call buttons, loading the stored scenes from the
+// device, and the stored-scene entries of the ribbon and the application menu.
 #include <QObject>
 
 #include "scenes/StoredSceneLoader.h"
 
 namespace quorlen {
 
-class CommandRegistry;
-class CMainFrame;
+class FrameSite;
 
 class SceneCommands : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kFirstQuickCall = 33009;
-    static constexpr int kQuickCallCount = 10;
-    static constexpr int kLoadStoredScenes = 35140;
-
-    // Owned by the frame.
-    explicit SceneCommands(CMainFrame& frame);
+    // Owned by the window.
+    explicit SceneCommands(FrameSite& site);
     ~SceneCommands() override;
 
     // Calls scene n (1-10) of the current mode's store; a missing scene gets "The scene not existed".
@@ -34,14 +29,14 @@ public:
 private:
     void rebuild();
 
-    CMainFrame& m_frame;
+    FrameSite& m_site;
     StoredSceneLoader m_loader;
 };
 
-// Gives the frame the scene stores as its scene source and binds the scene commands.
-SceneCommands* BindSceneCommands(CMainFrame& frame, CommandRegistry& registry);
-// The frame's scene commands, or null.
-SceneCommands* GetSceneCommands(const CMainFrame& frame);
+// Gives the window the scene stores as its scene source and registers the scene commands.
+SceneCommands* RegisterSceneCommands(FrameSite& site);
+// The window's scene commands, or null.
+SceneCommands* GetSceneCommands(FrameSite& site);
 
 // Installs the wall and matrix scene stores where the start-up load and the device identification reach
 // them. Call before the task runner creates the managers.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ClockDialogFixture.h"
+#include "shell/CommandIds.h"
 #include "support/SessionSupport.h"
 
 namespace quorlen {
@@ -172,7 +173,7 @@ TEST_F(ClockDataDialogTest, ADownloadTheDeviceDoesNotTakeIsReportedAsFailed) {
 TEST_F(ClockDataDialogTest, TheMainWindowsClockCommandRunsTheDialog) {
     CommandRegistry registry;
     QWidget owner;
-    BindClockFrameCommands(&registry, &owner);
+    RegisterClockCommands(registry, &owner);
     int opened = 0;
     WhenVisible<CClockSetDlg> closer([&](CClockSetDlg* dlg) {
         ++opened;
@@ -180,7 +181,7 @@ TEST_F(ClockDataDialogTest, TheMainWindowsClockCommandRunsTheDialog) {
         EXPECT_EQ(dlg->findChild<QListWidget*>(QStringLiteral("outputs"))->count(), 2);
         dlg->close();
     });
-    EXPECT_TRUE(registry.Trigger(kClockSetCommand));
+    EXPECT_TRUE(registry.Trigger(cmd::kClockSettings));
     EXPECT_EQ(opened, 1);
 }
 
@@ -190,8 +191,8 @@ TEST_F(ClockDataDialogTest, TheMainWindowBindsTheClockCommand) {
     test::SignInAs(kLevelAdministrator);
     {
         CMainFrame frame;
-        EXPECT_TRUE(frame.GetCommandRegistry()->IsBound(kClockSetCommand));
-        EXPECT_TRUE(frame.GetCommandRegistry()->IsEnabled(kClockSetCommand));
+        EXPECT_TRUE(frame.GetCommandRegistry()->IsBound(cmd::kClockSettings));
+        EXPECT_TRUE(frame.GetCommandRegistry()->IsEnabled(cmd::kClockSettings));
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetCurrentUser(tagUserData{});

@@ -156,6 +156,61 @@ TEST_F(FrameCommandsUiTest, RibbonSnapButtonsAndZoomSliderRunTheirCommands) {
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"CaptionBar Option!"});
 }
 
+// A subsystem's dialog command needs its registration and nothing else; the level and view-mode gates
+// still apply to it, and the frame's commands that wrap a dialog take it from the same registration.
+TEST_F(FrameCommandsUiTest, ADialogRegisteredByItsSubsystemAloneIsLiveBehindTheGates) {
+    CMainFrame frame;
+    CommandRegistry* commands = frame.GetCommandRegistry();
+    frame.GetViewArea()->SetViewMode(2);
+    EXPECT_FALSE(commands->IsEnabled(32907));
+    EXPECT_FALSE(commands->IsEnabled(35158));
+    EXPECT_FALSE(commands->IsEnabled(35197));
+
+    int inputDialogs = 0;
+    commands->Register(32907, {.dialog = [&] {
+                           ++inputDialogs;
+                           return true;
+                       }});
+    int areaDialogs = 0;
+    commands->Register(35158, {.dialog = [&] {
+                           ++areaDialogs;
+                           return false;
+                       }});
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(commands->Action(32907)->isEnabled());
+    EXPECT_TRUE(commands->Trigger(32907));
+    EXPECT_EQ(inputDialogs, 1);
+    EXPECT_TRUE(commands->Trigger(35158));
+    EXPECT_EQ(areaDialogs, 1);
+
+    // The view-mode gate: the active area belongs to the wall canvas.
+    frame.GetViewArea()->SetViewMode(1);
+    frame.UpdateCommandStates();
+    EXPECT_FALSE(commands->Action(35158)->isEnabled());
+    EXPECT_FALSE(commands->Trigger(35158));
+    EXPECT_EQ(areaDialogs, 1);
+    frame.GetViewArea()->SetViewMode(2);
+
+    // The level gate: input settings are the administrator's.
+    test::SignInAs(kLevelNormalUser);
+    frame.UpdateCommandStates();
+    EXPECT_FALSE(commands->Action(32907)->isEnabled());
+    EXPECT_FALSE(commands->Trigger(32907));
+    EXPECT_EQ(inputDialogs, 1);
+    test::SignInAs(kLevelAdministrator);
+
+    // Sync settings keep the frame's own rule (wall 1 only) once their dialog is registered.
+    int syncDialogs = 0;
+    commands->Register(35197, {.dialog = [&] {
+                           ++syncDialogs;
+                           return true;
+                       }});
+    frame.GetViewArea()->SetCurrentWall(1);
+    EXPECT_FALSE(commands->IsEnabled(35197));
+    EXPECT_FALSE(commands->Trigger(35197));
+    EXPECT_EQ(syncDialogs, 0);
+}
+
 TEST_F(FrameCommandsUiTest, WallsOnOffDialogSwitchesAWallAndItsButton) {
     CMainFrame frame;
     frame.show();

@@ -191,7 +191,7 @@ TEST_F(PortTreeMenusTest, RenamingAnInputAddsItsPlaceAndStoresItUnderItsKey) {
         edit->setText("Camera");
         dialog->findChild<QPushButton*>("ok")->click();
     });
-    Choose(true, kCardInput, port_menu::kRename);
+    Choose(true, kCardInput, cmd::kRenamePort);
     ASSERT_EQ(rename.Count(), 1);
     EXPECT_EQ(shown, "HDMI4K60Port3");
     EXPECT_EQ(selected, "HDMI4K60Port3");
@@ -208,7 +208,7 @@ TEST_F(PortTreeMenusTest, CancelledRenameChangesNothing) {
         dialog->findChild<QLineEdit*>("name")->setText("Camera");
         dialog->findChild<QPushButton*>("cancel")->click();
     });
-    Choose(true, kCardInput, port_menu::kRename);
+    Choose(true, kCardInput, cmd::kRenamePort);
     ASSERT_EQ(rename.Count(), 1);
     EXPECT_EQ(GetInputManager()->GetPortName(kCardInput), "HDMI4K60Port3");
     EXPECT_FALSE(std::filesystem::exists(CInputManager::PortNameFile()));
@@ -228,7 +228,7 @@ TEST_F(PortTreeMenusTest, RenamingAnOutputStoresThePlainNameAndRelabelsItsItem) 
             dialog->findChild<QLineEdit*>("name")->setText(c.name);
             dialog->findChild<QPushButton*>("ok")->click();
         });
-        Choose(false, c.row, port_menu::kRename);
+        Choose(false, c.row, cmd::kRenamePort);
         ASSERT_EQ(rename.Count(), 1);
         EXPECT_EQ(openedAt, m_clickedAt - QPoint(200, 0));
         EXPECT_EQ(GetOutputManager()->GetPortName(c.row), c.name);
@@ -299,7 +299,7 @@ TEST_F(PortTreeMenusTest, AddressDialogOpensWithTheDevicesAddressSelected) {
             }
         });
         m_sim.On("RPM3", "<RPM3,6>");
-        Choose(true, kIpInput, port_menu::kRtspAddress);
+        Choose(true, kIpInput, cmd::kRtspAddress);
         ASSERT_EQ(address.Count(), 1);
         EXPECT_EQ(caption, "Setup RTSP network address");
         EXPECT_EQ(shown, "rtsp://10.0.0.5/live");
@@ -347,7 +347,7 @@ TEST_F(PortTreeMenusTest, EachDeviceAnswerToTheAddressIsHandled) {
             EXPECT_EQ(dialog->findChild<QLineEdit*>("password")->echoMode(), QLineEdit::Password);
             dialog->close();
         });
-        Choose(true, kIpInput, port_menu::kRtspAddress);
+        Choose(true, kIpInput, cmd::kRtspAddress);
         std::vector<std::string> texts = m_notifier->Texts();
         if (c.fault == SimFault::Silence && !texts.empty()) {
             texts.erase(texts.begin());
@@ -395,7 +395,7 @@ TEST_F(PortTreeMenusTest, CredentialsRetryEmptiesTheEditsAndNoCloses) {
         ok->click();
         openAtEnd = dialog->isVisible();
     });
-    Choose(true, kIpInput, port_menu::kRtspAddress);
+    Choose(true, kIpInput, cmd::kRtspAddress);
     ASSERT_EQ(credentials.Count(), 1);
     EXPECT_EQ(afterRetry, (QStringList{"", ""}));
     EXPECT_TRUE(openAfterRetry);
@@ -428,7 +428,7 @@ TEST_F(PortTreeMenusTest, CredentialsWithoutPasswordAreSentAsUserAtAddress) {
         dialog->findChild<QPushButton*>("ok")->click();
         openAtEnd = dialog->isVisible();
     });
-    Choose(true, kIpInput, port_menu::kRtspAddress);
+    Choose(true, kIpInput, cmd::kRtspAddress);
     EXPECT_FALSE(openAtEnd) << "accepted credentials close the dialog";
     EXPECT_EQ(Frames(m_sim).back(), "<2X,WIIP,rtsp://viewer@10.0.0.5/live>");
     EXPECT_TRUE(m_notifier->Messages().empty());
@@ -448,7 +448,7 @@ TEST_F(PortTreeMenusTest, EdidUpdateAsksForTheFileInTheFileDialog) {
         dialog->selectFile(QString::fromStdString(file.string()));
         static_cast<QDialog*>(dialog)->accept(); // as the Open button does
     });
-    Choose(true, 0, port_menu::kEdidUpdate);
+    Choose(true, 0, cmd::kEdidUpdate);
     ASSERT_EQ(files.Count(), 1);
     EXPECT_EQ(filters, (QStringList{"dat File(*.dat)", "All Files (*.*)"}));
     EXPECT_EQ(suffix, "dat");
@@ -488,7 +488,7 @@ TEST_F(PortTreeMenusTest, RefreshRunsTheSourceTaskWithThePopup) {
     m_sim.On("RPM3", "<RPM3,6>");
     auto popup = std::make_shared<CountingQtPopup>();
     const std::shared_ptr<BusyPopup> previous = SetBusyPopup(popup);
-    Choose(true, 0, port_menu::kRefreshSources);
+    Choose(true, 0, cmd::kRefreshSources);
     SetBusyPopup(previous);
     EXPECT_EQ(popup->showings, 1);
     const std::vector<std::string> frames = Frames(m_sim);
@@ -498,7 +498,7 @@ TEST_F(PortTreeMenusTest, RefreshRunsTheSourceTaskWithThePopup) {
 
 TEST_F(PortTreeMenusTest, RefreshWithoutALinkShowsNoPopupAndKeepsTheTask) {
     GetInitialManager()->SetTask(CInitialManager::kTaskLoaded);
-    Choose(true, 0, port_menu::kRefreshSources);
+    Choose(true, 0, cmd::kRefreshSources);
     EXPECT_EQ(m_popup->ShowingCount(), 0);
     EXPECT_EQ(GetInitialManager()->GetTask(), CInitialManager::kTaskLoaded);
     GetInitialManager()->SetTask(CInitialManager::kTaskNone);

@@ -2,10 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <QStringList>
 #include <QThread>
-
-#include "mainwindow/MainFrame.h"
 
 namespace quorlen {
 
@@ -48,22 +47,23 @@ std::optional<std::filesystem::path> ChooseFileToOpen(const CInputManager::FileD
     return std::filesystem::path(dialog.selectedFiles().front().toStdString());
 }
 
-void InstallEdidFileChooser() {
-    CInputManager::SetEdidFileChooser([](const CInputManager::FileDialogRequest& request) {
-        std::optional<std::filesystem::path> chosen;
-        auto ask = [&] { chosen = ChooseFileToOpen(request, GetMainFrame()); };
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) {
+void InstallEdidFileChooser(QWidget* parent) {
+    CInputManager::SetEdidFileChooser(
+        [parent = QPointer<QWidget>(parent)](const CInputManager::FileDialogRequest& request) {
+            std::optional<std::filesystem::path> chosen;
+            auto ask = [&] { chosen = ChooseFileToOpen(request, parent); };
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app) {
+                return chosen;
+            }
+            // A dialog lives on the GUI thread only.
+            if (QThread::currentThread() == app->thread()) {
+                ask();
+            } else {
+                QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
+            }
             return chosen;
-        }
-        // A dialog lives on the GUI thread only.
-        if (QThread::currentThread() == app->thread()) {
-            ask();
-        } else {
-            QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
-        }
-        return chosen;
-    });
+        });
 }
 
 } // namespace quorlen

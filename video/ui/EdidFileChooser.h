@@ -18,7 +18,7 @@ QString ToQtFileFilter(const std::string& filter);
 std::optional<std::filesystem::path> ChooseFileToOpen(const CInputManager::FileDialogRequest& request,
                                                       QWidget* parent);
 
-// Makes every EDID upload ask through ChooseFileToOpen, owned by the main window.
-void InstallEdidFileChooser();
+// Makes every EDID upload ask through ChooseFileToOpen, owned by `parent` while it lives.
+void InstallEdidFileChooser(QWidget* parent);
 
 } // namespace quorlen

@@ -9,14 +9,15 @@
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
-#include "mainwindow/MainFrame.h"
 #include "model/InitialManager.h"
 #include "model/OutputManager.h"
+#include "shell/CommandIds.h"
 #include "video/RtspSourceEditor.h"
 #include "video/ui/DlgInputPassWordAndUserName.h"
 #include "video/ui/DlgRtspUrl.h"
 #include "video/ui/EdidFileChooser.h"
 #include "video/ui/RenameDlg.h"
+#include "widgets/FrameSite.h"
 
 namespace quorlen {
 
@@ -59,11 +60,12 @@ bool TakesEdid(int signalType) {
 
 } // namespace
 
-PortTreeMenus::PortTreeMenus(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+PortTreeMenus::PortTreeMenus(FrameSite& site)
+    : QObject(site.Window()), m_site(site), m_window(site.Window()) {
     const struct {
         QTreeWidget* tree;
         bool inputs;
-    } trees[] = {{frame->GetSourceTree(), true}, {frame->GetOutputTree(), false}};
+    } trees[] = {{site.GetSourceTree(), true}, {site.GetOutputTree(), false}};
     for (const auto& t : trees) {
         if (!t.tree) {
             continue;
@@ -111,35 +113,35 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
     const bool ipInput =
         GetCommunicateManager()->CmdRDID(static_cast<std::uint32_t>(address), kPrefixInput) == kIpStreamBoard;
 
-    QMenu menu(m_frame);
+    QMenu menu(m_window);
     menu.setObjectName(QStringLiteral("inputPortMenu"));
-    addEntry(menu, port_menu::kRefreshSources, "strMenu1");
-    addEntry(menu, port_menu::kRename, "strMenu2");
+    addEntry(menu, cmd::kRefreshSources, "strMenu1");
+    addEntry(menu, cmd::kRenamePort, "strMenu2");
     if (ipInput && inputs->GetSubPortCode(index) != kChildParentOfFour) {
-        addEntry(menu, port_menu::kRtspAddress, "strMenu23");
+        addEntry(menu, cmd::kRtspAddress, "strMenu23");
     }
     if (!ipInput && TakesEdid(signalType)) {
-        addEntry(menu, port_menu::kEdidUpdate, "strMenu21");
+        addEntry(menu, cmd::kEdidUpdate, "strMenu21");
     }
 
     switch (chosenId(menu.exec(globalPos))) {
-    case port_menu::kRefreshSources:
+    case cmd::kRefreshSources:
         refreshSources();
         break;
-    case port_menu::kRename:
+    case cmd::kRenamePort:
         renameInput(index, globalPos);
         break;
-    case port_menu::kRtspAddress:
+    case cmd::kRtspAddress:
         editRtspSource(index, globalPos);
         break;
-    case port_menu::kEdidUpdate:
+    case cmd::kEdidUpdate:
         inputs->UpdateEdid(index);
         break;
     default:
         break;
     }
     // Also after a dismissed menu: the port's texts may have changed on the device meanwhile.
-    m_frame->UpdateSourceTreeTexts();
+    m_site.UpdateSourceTreeTexts();
 }
 
 void PortTreeMenus::ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPos) {
@@ -147,10 +149,10 @@ void PortTreeMenus::ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPo
     if (GetOutputManager()->GetPortAddress(index) < 0) {
         return;
     }
-    QMenu menu(m_frame);
+    QMenu menu(m_window);
     menu.setObjectName(QStringLiteral("outputPortMenu"));
-    addEntry(menu, port_menu::kRename, "strMenu2");
-    if (chosenId(menu.exec(globalPos)) == port_menu::kRename) {
+    addEntry(menu, cmd::kRenamePort, "strMenu2");
+    if (chosenId(menu.exec(globalPos)) == cmd::kRenamePort) {
         renameOutput(index, globalPos);
     }
 }
@@ -174,7 +176,7 @@ void PortTreeMenus::editRtspSource(int index, const QPoint& at) {
     editor.EditRtspSource(
         index, at.x(), at.y(),
         [this](const std::string& current, int x, int y) -> std::optional<std::string> {
-            CDlgRtspUrl dialog(QString::fromStdString(current), m_frame);
+            CDlgRtspUrl dialog(QString::fromStdString(current), m_window);
             dialog.SetPosition(QPoint(x, y));
             if (dialog.exec() != QDialog::Accepted) {
                 return std::nullopt;
@@ -182,14 +184,14 @@ void PortTreeMenus::editRtspSource(int index, const QPoint& at) {
             return dialog.GetAddress().toStdString();
         },
         [this, &editor](int input, const std::string& entered) {
-            CDlgInputPassWordAndUserName dialog(editor, input, entered, m_frame);
+            CDlgInputPassWordAndUserName dialog(editor, input, entered, m_window);
             dialog.exec();
         });
 }
 
 CInputManager::PortNamePrompt PortTreeMenus::renamePrompt() const {
-    return [frame = m_frame](const std::string& current, int x, int y) -> std::optional<std::string> {
-        CRenameDlg dialog(QString::fromStdString(current), frame);
+    return [window = m_window](const std::string& current, int x, int y) -> std::optional<std::string> {
+        CRenameDlg dialog(QString::fromStdString(current), window);
         dialog.SetPosition(QPoint(x, y));
         if (dialog.exec() != QDialog::Accepted) {
             return std::nullopt;
@@ -208,10 +210,10 @@ void PortTreeMenus::renameOutput(int index, const QPoint& at) {
     } else {
         text += "(" + GetLangText("KDTreeCtrl", "strScreen") + std::to_string(wall + 1) + ")";
     }
-    text = m_frame->GetOutputLabel(text, outputs->GetPortKey(index));
+    text = m_site.GetOutputLabel(text, outputs->GetPortKey(index));
     const QString label = QString::fromStdString(text);
     // Looked up again: the list may have been rebuilt while the dialog was open.
-    QTreeWidget* tree = m_frame->GetOutputTree();
+    QTreeWidget* tree = m_site.GetOutputTree();
     for (int i = 0; tree && i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = tree->topLevelItem(i);
         if (item->data(0, kIndexRole).toInt() == index) {
@@ -221,9 +223,9 @@ void PortTreeMenus::renameOutput(int index, const QPoint& at) {
     }
 }
 
-void InstallPortTreeMenus(CMainFrame* frame) {
-    new PortTreeMenus(frame);
-    InstallEdidFileChooser();
+void InstallPortTreeMenus(FrameSite& site) {
+    new PortTreeMenus(site);
+    InstallEdidFileChooser(site.Window());
 }
 
 } // namespace quorlen

@@ -9,22 +9,17 @@
 
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 
 namespace quorlen {
 
-class CMainFrame;
-
-namespace port_menu {
-constexpr int kRename = 32774;
-constexpr int kRefreshSources = 32775;
-constexpr int kEdidUpdate = 32773;
-constexpr int kRtspAddress = 35171;
-} // namespace port_menu
+class FrameSite;
 
 class PortTreeMenus : public QObject {
     Q_OBJECT
 public:
-    explicit PortTreeMenus(CMainFrame* frame);
+    // Owned by the window.
+    explicit PortTreeMenus(FrameSite& site);
     // The EDID upload's file dialog goes with the window that owns it.
     ~PortTreeMenus() override;
 
@@ -40,10 +35,11 @@ private:
     void renameOutput(int index, const QPoint& at);
     CInputManager::PortNamePrompt renamePrompt() const;
 
-    CMainFrame* m_frame;
+    FrameSite& m_site;
+    QWidget* m_window;
 };
 
-// Gives the frame's port trees their menus and the EDID upload its file dialog.
-void InstallPortTreeMenus(CMainFrame* frame);
+// Gives the window's port trees their menus and the EDID upload its file dialog.
+void InstallPortTreeMenus(FrameSite& site);
 
 } // namespace quorlen

@@ -1,0 +1,44 @@
+#include "devicecfg/ui/DeviceCfgCommands.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include "devicecfg/ui/ConnectConfigDlg.h"
+#include "devicecfg/ui/LoopCOMDialog.h"
+#include "devicecfg/ui/PowerCommands.h"
+#include "model/InitialManager.h"
+#include "shell/CommandIds.h"
+#include "widgets/CommandRegistry.h"
+#include "widgets/FrameSite.h"
+
+namespace quorlen {
+
+void RegisterDeviceCfgCommands(FrameSite& site) {
+    CommandRegistry& registry = site.Commands();
+    const QPointer<QWidget> parent = site.Window();
+    registry.Register(cmd::kConnect, {.run =
+                                          [&registry] {
+                                              if (registry.RunDialog(cmd::kConnect)) {
+                                                  GetInitialManager()->Start();
+                                              }
+                                          },
+                                      .dialog = [parent] { return RunConnectConfigDlg(parent); }});
+
+    auto* power = new PowerCommands(*site.Window());
+    registry.Register(cmd::kPowerOrderSettings, {.dialog = [power] {
+                          power->ShowSettings();
+                          return true;
+                      }});
+    registry.Register(cmd::kPowerOn, {.run = [power] { power->GetOrder().Send(PowerOrderKind::On); }});
+    registry.Register(cmd::kPowerOff, {.run = [power] { power->GetOrder().Send(PowerOrderKind::Off); }});
+    // The connection dialog's loop-out button sets up the same port; looked up when pressed, so a
+    // dialog that outlives the window opens nothing.
+    CConnectConfigDlg::SetLoopSerialOpener([](QWidget* dialogParent) {
+        if (PowerCommands* found = GetPowerCommands()) {
+            CLoopCOMDialog dialog(found->GetContext(), dialogParent);
+            dialog.exec();
+        }
+    });
+}
+
+} // namespace quorlen

@@ -1,0 +1,10 @@
+#pragma once
+// The device settings' commands of the main window: connect (the connection dialog, then the device
+// load after a successful connection) and the power panel (power-order settings, power on, power off).
+namespace quorlen {
+
+class FrameSite;
+
+void RegisterDeviceCfgCommands(FrameSite& site);
+
+} // namespace quorlen

@@ -1,0 +1,56 @@
+#pragma once
+// The main window as the subsystems' widgets see it when they register their commands and helpers: the
+// window to parent their dialogs, the command registry, the frame's commands and wall view, and the few
+// window services they call back. The main window implements it; the subsystems never see its class.
+#include <memory>
+#include <string>
+
+class QString;
+class QTreeWidget;
+class QWidget;
+
+namespace quorlen {
+
+class CommandRegistry;
+class FrameCommands;
+class FrameSceneSource;
+class FrameView;
+
+class FrameSite {
+public:
+    virtual ~FrameSite() = default;
+
+    // Parent of the subsystems' dialogs and owner of their helpers.
+    virtual QWidget* Window() = 0;
+    virtual CommandRegistry& Commands() = 0;
+    // Re-evaluates every command; also rebuilds the ribbon when the user's level changed.
+    virtual void UpdateCommandStates() = 0;
+    virtual FrameCommands& GetFrameCommands() = 0;
+    virtual FrameView& View() = 0;
+
+    // ---- Scenes ----
+    virtual void SetSceneSource(std::shared_ptr<FrameSceneSource> source) = 0;
+    virtual void CallSceneById(int sceneId) = 0;
+    virtual void RefreshSceneLists() = 0;
+    virtual void UpdateQuickCallButtons() = 0;
+
+    // ---- Port trees ----
+    virtual QTreeWidget* GetSourceTree() const = 0;
+    virtual QTreeWidget* GetOutputTree() const = 0;
+    virtual void UpdateSourceTreeTexts() = 0;
+    // The text followed by the output's type and address.
+    virtual std::string GetOutputLabel(const std::string& text, int outputIndex) const = 0;
+
+    // ---- Device ----
+    virtual void UpdateDevicePanels() = 0;
+    // Puts the wall view into the mode, then runs the mode switch.
+    virtual void SetViewModeAndSwitch(int viewMode) = 0;
+    // The status bar's link state text.
+    virtual void SetLinkStateText(const QString& text) = 0;
+};
+
+// The main window's site, or null while there is none.
+FrameSite* GetFrameSite();
+void SetFrameSite(FrameSite* site);
+
+} // namespace quorlen
