@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
-#   scripts/dev.sh run    install what is missing, build, start the program
+#   scripts/dev.sh run    install what is missing, build, start the program against the virtual device
+#                         (QUORLEN_CHASSIS=matrix-demo picks the other chassis)
 #   scripts/dev.sh test   install what is missing, build, run every test
 #   scripts/dev.sh bench  build and run the benchmarks
 set -euo pipefail
@@ -24,11 +25,32 @@ if [ "${CI:-}" = "true" ]; then
   werror=ON
 fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=$build_type -DQUORLEN_WERROR=$werror >/dev/null
-cmake --build "$build_dir"
+if [ "$mode" = "run" ]; then
+  cmake --build "$build_dir" --target quorlen-controller quorlen-devsim
+else
+  cmake --build "$build_dir"
+fi
 
 case "$mode" in
   run)
-    exec "$build_dir/bin/quorlen-controller"
+    # The demo keeps its own profile, so the operator's settings and devices stay untouched. Its sys.ini
+    # starts as the program writes one: UTF-16LE behind the FF FE mark.
+    profile="$(cd "$build_dir" && pwd)/demo-profile"
+    config="$profile/data/Quorlen Controller/Config"
+    if [ ! -f "$config/sys.ini" ]; then
+      mkdir -p "$config"
+      { printf '\xff\xfe'; sed 's/$/\r/' "$build_dir/bin/demo-profile/sys.ini" | iconv -f UTF-8 -t UTF-16LE; } \
+        >"$config/sys.ini"
+    fi
+    "$build_dir/bin/quorlen-devsim" --chassis "${QUORLEN_CHASSIS:-wall-demo}" --address 127.0.0.1 --port 62452 &
+    devsim=$!
+    trap 'kill "$devsim" 2>/dev/null; wait "$devsim" 2>/dev/null || true' EXIT
+    sleep 0.3
+    if ! kill -0 "$devsim" 2>/dev/null; then
+      echo "the virtual device did not start (see above)" >&2
+      exit 1
+    fi
+    QUORLEN_DATA_HOME="$profile" "$build_dir/bin/quorlen-controller"
     ;;
   test)
     cd "$build_dir"

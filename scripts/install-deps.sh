@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache clang-format
   qt6-base-dev libgl-dev fonts-wqy-microhei
   libboost-dev libboost-serialization-dev libboost-locale-dev libboost-thread-dev libboost-system-dev
-  gsoap libgsoap-dev libtinyxml-dev libssl-dev
+  gsoap libgsoap-dev libtinyxml-dev libssl-dev libjsoncpp-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-zeep

@@ -320,6 +320,10 @@ void DeviceSimulator::SetSilent(bool silent) {
     m_impl->table.SetSilent(silent);
 }
 
+void DeviceSimulator::OnRequest(std::function<void(const SimRequest&)> observer) {
+    m_impl->table.SetObserver(std::move(observer));
+}
+
 void DeviceSimulator::InjectFault(SimFault fault, const std::string& code,
                                   std::optional<std::string> parameter) {
     m_impl->table.InjectFault(fault, code, std::move(parameter));

@@ -48,6 +48,8 @@ public:
     void SetGreeting(const std::string& greeting);
     // While set, no request gets an answer.
     void SetSilent(bool silent);
+    // Called with every request as it arrives, on the simulator's thread (the program's request log).
+    void OnRequest(std::function<void(const SimRequest&)> observer);
 
     // Applies to the next request with this code (empty: any request); faults queue up in order.
     void InjectFault(SimFault fault, const std::string& code = {}, std::optional<std::string> parameter = {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "SimAnswers.h"
@@ -13,67 +14,69 @@ namespace {
 using simans::Answer;
 using simans::IntArg;
 
-constexpr int kWalls = 6;
-constexpr int kPortKinds = 8;
-constexpr int kCardsPerRow = 8;
-constexpr std::int32_t kTypeVga = 2;
-constexpr std::int32_t kTypeHdmi = 6;
-constexpr std::int32_t kTypeDvi = 8;
-constexpr std::int32_t kTypeDp = 9;
-constexpr std::int32_t kTypeIp = 10;
-constexpr std::int32_t kTypeHdmi4k60 = 38;
-constexpr std::int32_t kTypeDualMode = 254;
 constexpr std::array<std::int32_t, 12> kTiming1080p = {60, 2200, 1920, 88, 44, 1, 1125, 1080, 4, 5, 1, 14850};
-
-// Position i of the wall input slot map holds, by i mod 8: a plain HDMI port, an IP port, a port the
-// input cutting dialog must not offer, an HDMI port with two sub-ports, a dual-mode board, a 4 × 4 DP
-// board, a dual-channel 4K board with two sub-ports, and no port.
-enum PortKind { kPlain, kIp, kNoCut, kSubPorts, kDualMode, kFourByFour, kDualChannel4k, kEmpty };
-
-PortKind KindAt(int position) {
-    return static_cast<PortKind>(position % kPortKinds);
-}
 
 std::string InputPrefix(int port, int sub = 0) {
     return sub == 0 ? std::to_string(port) + "X" : std::to_string(port) + "." + std::to_string(sub) + "X";
 }
 
-int CeilDiv(int a, int b) {
-    return (a + b - 1) / b;
-}
-
-} // namespace
-
-std::int32_t SimChassis::WallInputSlotValue(int position) {
-    switch (KindAt(position)) {
-    case kPlain:
-    case kIp:
-    case kDualMode:
+std::int32_t SlotValueOf(SimInputKind kind) {
+    switch (kind) {
+    case SimInputKind::Plain:
+    case SimInputKind::Ip:
+    case SimInputKind::DualMode:
         return 1;
-    case kNoCut:
+    case SimInputKind::NoCut:
         return 2;
-    case kSubPorts:
-    case kDualChannel4k:
+    case SimInputKind::SubPorts:
+    case SimInputKind::DualChannel4k:
         return 0x20000;
-    case kFourByFour:
+    case SimInputKind::FourByFour:
         return 44 << 16; // four sub-ports of four sub-sub-ports
-    case kEmpty:
+    case SimInputKind::Empty:
         break;
     }
     return 0;
 }
 
-std::int32_t SimChassis::WallOutputSlotValue(int position) {
-    return position % kPortKinds == kPortKinds - 1 ? 2 : 1;
+SimWindow WindowOf(const SimWindowSpec& w) {
+    return SimWindow{w.id, w.source, w.level, 0, w.left, w.top, w.left + w.width - 1, w.top + w.height - 1};
 }
 
-SimChassis::SimChassis(const SimChassisConfig& config) : m_config(config) {
+std::vector<SimWindow> WindowsOf(const std::vector<SimWindowSpec>& specs) {
+    std::vector<SimWindow> windows;
+    for (const SimWindowSpec& w : specs) {
+        windows.push_back(WindowOf(w));
+    }
+    return windows;
+}
+
+} // namespace
+
+std::int32_t SimChassis::WallInputSlotValue(int position) {
+    return SlotValueOf(static_cast<SimInputKind>(position % 8));
+}
+
+std::int32_t SimChassis::WallOutputSlotValue(int position) {
+    return position % 8 == 7 ? 2 : 1;
+}
+
+SimChassis::SimChassis(const SimChassisConfig& config) : SimChassis(DescribeChassis(config)) {}
+
+SimChassis::SimChassis(const SimChassisDescription& description) : m_description(description) {
     BuildInputs();
     BuildOutputs();
     BuildWalls();
     BuildIdentity();
     BuildOverlaysAndScenes();
+    InstallHandlers();
+}
 
+SimChassis::~SimChassis() {
+    m_sim->Stop();
+}
+
+void SimChassis::InstallHandlers() {
     DeviceSimulator& sim = *m_sim;
     InstallIdentityHandlers(sim, m_identity);
     InstallInputHandlers(sim, m_inputs);
@@ -86,147 +89,119 @@ SimChassis::SimChassis(const SimChassisConfig& config) : m_config(config) {
     InstallMergedHandlers();
 }
 
-SimChassis::~SimChassis() {
-    m_sim->Stop();
-}
-
 void SimChassis::BuildInputs() {
+    const SimChassisDescription& d = m_description;
     m_inputs->With([&](SimInputState& s) {
         std::vector<std::int32_t> wallSlots;
-        for (int i = 0; i < m_config.inputSlots; ++i) {
-            const int port = i + 1;
-            wallSlots.push_back(WallInputSlotValue(i));
+        for (std::size_t i = 0; i < d.inputs.size(); ++i) {
+            const SimInputSpec& spec = d.inputs[i];
+            const int port = static_cast<int>(i) + 1;
+            wallSlots.push_back(SlotValueOf(spec.kind));
             SimInputPort& p = s.ports[InputPrefix(port)];
-            p.backup = port % 2 == 0 ? std::array<std::int32_t, 4>{2, port, 1, 0}
-                                     : std::array<std::int32_t, 4>{1, 0, 0, 0};
-            switch (KindAt(i)) {
-            case kPlain:
-                p.type = p.signalState = kTypeHdmi;
-                break;
-            case kIp:
-                p.type = p.signalState = kTypeIp;
-                p.streamAddress = "rtsp://127.0.0.1:554/cam" + std::to_string(port);
-                break;
-            case kNoCut:
-                p.type = p.signalState = kTypeVga;
-                p.detected = {60, 1344, 1024, 806, 768};
-                break;
-            case kSubPorts:
-                p.type = p.signalState = kTypeHdmi;
-                break;
-            case kDualMode:
-                p.type = kTypeDualMode;
-                p.forcedType = 283; // DP mode
-                p.signalState = kTypeDp;
-                break;
-            case kFourByFour:
-                p.type = p.signalState = kTypeDp;
+            p.backup = spec.backup;
+            p.type = spec.type;
+            p.signalState = spec.signalState.value_or(spec.type);
+            if (spec.forcedType) {
+                p.forcedType = *spec.forcedType;
+            }
+            if (spec.detected) {
+                p.detected = *spec.detected;
+            }
+            p.streamAddress = spec.stream;
+            if (spec.kind == SimInputKind::FourByFour) {
                 // The second sub-port of sub-port 2 is closed: it has no sub-sub-ports.
                 for (int sub = 1; sub <= 4; ++sub) {
                     s.ports[InputPrefix(port, sub)].secondSubport = sub == 2 ? 0 : 1;
                 }
-                break;
-            case kDualChannel4k:
-                p.type = kTypeHdmi4k60;
-                p.forcedType = 26;
+            }
+            if (spec.kind == SimInputKind::DualChannel4k) {
                 s.ports[InputPrefix(port, 1)].forcedType = 25;
                 s.ports[InputPrefix(port, 2)].forcedType = 26;
-                break;
-            case kEmpty:
-                break;
             }
         }
         std::vector<std::int32_t> wallOutputs;
-        for (int j = 0; j < m_config.outputSlots; ++j) {
-            const int port = j + 1;
-            wallOutputs.push_back(WallOutputSlotValue(j));
-            s.ports[std::to_string(port) + "Y"].type = kTypeDvi;
-            s.ports[std::to_string(port) + "Y"].rotationCapability = port % 4 == 1 ? 3 : 0;
-            s.features[port] = 2 | (port == 3 ? 4 : 0);
+        for (std::size_t j = 0; j < d.outputs.size(); ++j) {
+            const SimOutputSpec& spec = d.outputs[j];
+            const int port = static_cast<int>(j) + 1;
+            wallOutputs.push_back(spec.slotValue);
+            s.ports[std::to_string(port) + "Y"].type = spec.type;
+            s.ports[std::to_string(port) + "Y"].rotationCapability = spec.rotationCapability;
+            s.features[port] = spec.features;
         }
         s.slotMaps[176] = {wallSlots, wallOutputs};
 
-        // Matrix: a plain port, a dual-channel port, a port with two sub-ports, a plain port.
         std::vector<std::int32_t> matrixSlots;
-        for (int i = 0; i < m_config.matrixInputSlots; ++i) {
-            static constexpr std::array<std::int32_t, 4> kPattern = {1, 2, 0x20000, 1};
-            matrixSlots.push_back(kPattern[static_cast<std::size_t>(i % 4)]);
+        for (const SimMatrixInputSpec& m : d.matrixInputs) {
+            matrixSlots.push_back(m.slotValue);
         }
-        std::vector<std::int32_t> matrixOutputs;
-        for (int j = 0; j < m_config.matrixOutputSlots; ++j) {
-            matrixOutputs.push_back(j % 4 == 3 ? 2 : 1);
-        }
-        s.slotMaps[160] = {matrixSlots, matrixOutputs};
+        s.slotMaps[160] = {matrixSlots, d.matrixOutputs};
     });
 
     std::lock_guard lock(m_portMutex);
-    for (int i = 0; i < m_config.inputSlots; ++i) {
-        const int port = i + 1;
-        if (KindAt(i) == kPlain) {
-            m_portFunctions.answers[{InputPrefix(port), 513}] = 1; // input logos
+    for (std::size_t i = 0; i < d.inputs.size(); ++i) {
+        const std::string prefix = InputPrefix(static_cast<int>(i) + 1);
+        for (const auto& [function, answer] : d.inputs[i].functions) {
+            m_portFunctions.answers[{prefix, function}] = answer;
         }
-        if (KindAt(i) == kSubPorts) {
-            // The port confirms its sub-ports when asked.
-            m_portFunctions.answers[{InputPrefix(port), 848}] = 1;
-            m_gptx[InputPrefix(port)] = "1,2";
+        if (d.inputs[i].kind == SimInputKind::SubPorts) {
+            m_gptx[prefix] = "1,2";
         }
     }
-    for (int j = 0; j < m_config.outputSlots; ++j) {
-        if (j % 2 == 0) {
-            m_portFunctions.answers[{std::to_string(j + 1) + "Y", 816}] = 1;
+    for (std::size_t j = 0; j < d.outputs.size(); ++j) {
+        for (const auto& [function, answer] : d.outputs[j].functions) {
+            m_portFunctions.answers[{std::to_string(j + 1) + "Y", function}] = answer;
         }
     }
-    for (int i = 0; i < m_config.matrixInputSlots; ++i) {
-        if (i % 2 == 0) {
-            m_portFunctions.answers[{InputPrefix(i + 1), 832}] = 1;
+    for (std::size_t i = 0; i < d.matrixInputs.size(); ++i) {
+        for (const auto& [function, answer] : d.matrixInputs[i].functions) {
+            m_portFunctions.answers[{InputPrefix(static_cast<int>(i) + 1), function}] = answer;
         }
     }
 }
 
 void SimChassis::BuildOutputs() {
     m_outputs.Edit([&](SimOutputData& d) {
-        d.outputCount = m_config.matrixOutputSlots;
-        d.syncPorts.resize(static_cast<std::size_t>(m_config.syncPorts));
+        d.outputCount = static_cast<std::int32_t>(m_description.matrixOutputs.size());
+        d.syncPorts.resize(static_cast<std::size_t>(m_description.syncPorts));
         for (std::size_t n = 0; n < d.syncPorts.size(); ++n) {
             const auto v = static_cast<std::int32_t>(n);
             d.syncPorts[n].status = {1, 1, 500 + v, 500 - v};
             d.syncPorts[n].settings = {v, 1, 10, 20, 0, 1};
+        }
+        for (const auto& [output, input] : m_description.crosspoints) {
+            d.routes[output] = input;
         }
     });
 }
 
 void SimChassis::BuildWalls() {
     m_walls->With([&](SimWallState& s) {
-        const int rows = m_config.screenRows;
-        const int columns = m_config.screenColumns;
-        const int outputs = std::max(m_config.outputSlots, 1);
-        for (int w = 0; w < kWalls; ++w) {
+        for (std::size_t w = 0; w < m_description.walls.size(); ++w) {
+            const SimWallSpec& wall = m_description.walls[w];
             SimWallState::Layout layout{};
             layout[0] = 1;
             std::copy(kTiming1080p.begin(), kTiming1080p.end(), layout.begin() + 1);
-            layout[13] = rows;
-            layout[14] = columns;
+            layout[13] = wall.rows;
+            layout[14] = wall.columns;
             layout[17] = 8;
             layout[18] = 8;
-            layout[19] = w == 1 ? 3 : 0; // wall 2 rotates its screens
-            s.layouts[static_cast<std::size_t>(w)] = layout;
-            for (int n = 1; n <= rows * columns; ++n) {
-                const int row = (n - 1) / columns;
-                const int column = (n - 1) % columns;
+            layout[19] = wall.mode;
+            s.layouts[w] = layout;
+            int n = 1;
+            for (const SimScreenSpec& spec : wall.screens) {
                 SimScreen screen;
-                screen.output = (w * rows * columns + n - 1) % outputs + 1;
-                screen.left = column * 1920;
-                screen.top = row * 1080;
-                screen.right = screen.left + 1919;
-                screen.bottom = screen.top + 1079;
-                screen.rotation = w == 1 ? 90 : 0;
-                s.screens[{w, n}] = screen;
+                screen.output = spec.output;
+                screen.left = spec.left;
+                screen.top = spec.top;
+                screen.right = spec.left + spec.width - 1;
+                screen.bottom = spec.top + spec.height - 1;
+                screen.rotation = spec.rotation;
+                s.screens[{static_cast<int>(w), n++}] = screen;
             }
+            s.activeAreas[w] = wall.activeArea;
         }
-        s.activeAreas[0] = {0, 0, 1919, 1079};
-        s.activeAreas[3] = {100, 100, 1999, 999};
-        for (int j = 0; j < m_config.outputSlots; ++j) {
-            if ((j + 1) % 4 == 1) {
+        for (std::size_t j = 0; j < m_description.outputs.size(); ++j) {
+            if (m_description.outputs[j].rotated) {
                 s.portRotations[std::to_string(j + 1) + "Y"] = {std::to_string(j + 1), 90};
             }
         }
@@ -234,25 +209,16 @@ void SimChassis::BuildWalls() {
 }
 
 void SimChassis::BuildIdentity() {
-    const int inputCards = CeilDiv(m_config.inputSlots, 4);
-    const int outputCards = CeilDiv(m_config.outputSlots, 4);
-    // System card, input cards, output cards, a preview card, a 3D-sync card and an auxiliary card.
-    const int cards = 1 + inputCards + outputCards + 3;
     m_identity.Edit([&](SimIdentity& d) {
-        d.columns = kCardsPerRow;
-        d.rows = CeilDiv(cards, kCardsPerRow);
-        d.functions = {{769, 1}, {771, 1}, {784, 1}};
-        int slot = 1;
-        d.slots[slot++] = {3, 0x301, 0};
-        for (int c = 0; c < inputCards; ++c) {
-            d.slots[slot++] = {1, 0x100 + c % 3, 0};
+        d.model = m_description.model;
+        d.deviceType = m_description.deviceType;
+        d.code = m_description.code;
+        d.columns = m_description.cardColumns;
+        d.rows = m_description.cardRows;
+        d.functions = m_description.functions;
+        for (const auto& [slot, card] : m_description.cards) {
+            d.slots[slot] = {card.kind, card.info, 0};
         }
-        for (int c = 0; c < outputCards; ++c) {
-            d.slots[slot++] = {2, 0x200 + c % 2, 0};
-        }
-        d.slots[slot++] = {5, 0x501, 0};
-        d.slots[slot++] = {6, 0x601, 0};
-        d.slots[slot++] = {4, 0x401, 0};
     });
 }
 
@@ -262,10 +228,21 @@ void SimChassis::BuildOverlaysAndScenes() {
         d.background = {1, 0, 2, 0, 0, 0};
         d.logos["1X"].block = {1, 80, -1, 10, 20, 128, 64};
     });
-    m_windows->SetWindows(
-        'A', {SimWindow{1, "1", 1, 0, 0, 0, 1919, 1079}, SimWindow{2, "4.1", 2, 0, 100, 100, 1099, 699}});
-    m_windows->SetWindows('B', {SimWindow{1, "9", 1, 0, 0, 0, 3839, 1079}});
-    m_windows->SetWindows('N', {SimWindow{1, "1", 1, 0, 0, 0, 0, 0}, SimWindow{2, "2.1", 1, 0, 0, 0, 0, 0}});
+    for (std::size_t w = 0; w < m_description.walls.size(); ++w) {
+        const SimWallSpec& wall = m_description.walls[w];
+        const char letter = static_cast<char>('A' + w);
+        if (!wall.windows.empty()) {
+            m_windows->SetWindows(letter, WindowsOf(wall.windows));
+        }
+        for (const SimSceneSpec& scene : wall.scenes) {
+            m_scenes->SetScene(letter, scene.number, SimScene{WindowsOf(scene.windows), scene.name});
+        }
+    }
+    std::vector<SimWindow> switching;
+    for (const auto& [output, input] : m_description.crosspoints) {
+        switching.push_back(SimWindow{output, input, 1, 0, 0, 0, 0, 0});
+    }
+    m_windows->SetWindows('N', switching);
 }
 
 void SimChassis::InstallMergedHandlers() {

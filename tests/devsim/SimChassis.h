@@ -5,7 +5,7 @@
 // ports), outputs with their features, six walls with screens, the current windows and switching,
 // 3D-sync ports, subtitles and base maps - and failure injection at any request.
 //
-//   SimChassis chassis({.inputSlots = 56, .outputSlots = 56});
+//   SimChassis chassis({.inputSlots = 56, .outputSlots = 56});   // or from a SimChassisDescription
 //   chassis.Sim().StartNetwork();
 //   chassis.FailNth("GCMG", 3);          // the third slot-map request is refused
 //   chassis.Inputs().With([](SimInputState& s) { ... });   // any family's state stays editable
@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "DeviceSimulator.h"
+#include "SimChassisDescription.h"
 #include "SimIdentity.h"
 #include "SimInputs.h"
 #include "SimOutputs.h"
@@ -50,12 +51,13 @@ struct SimPortFunctions {
 class SimChassis {
 public:
     explicit SimChassis(const SimChassisConfig& config = {});
+    explicit SimChassis(const SimChassisDescription& description);
     ~SimChassis();
     SimChassis(const SimChassis&) = delete;
     SimChassis& operator=(const SimChassis&) = delete;
 
     DeviceSimulator& Sim() { return *m_sim; }
-    const SimChassisConfig& Config() const { return m_config; }
+    const SimChassisDescription& Description() const { return m_description; }
 
     SimIdentityState& Identity() { return m_identity; }
     SimInputs& Inputs() { return *m_inputs; }
@@ -83,9 +85,10 @@ private:
     void BuildWalls();
     void BuildIdentity();
     void BuildOverlaysAndScenes();
+    void InstallHandlers();
     void InstallMergedHandlers();
 
-    SimChassisConfig m_config;
+    SimChassisDescription m_description;
     SimIdentityState m_identity;
     std::shared_ptr<SimInputs> m_inputs = std::make_shared<SimInputs>();
     SimOutputs m_outputs;

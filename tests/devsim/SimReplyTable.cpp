@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 namespace quorlen {
 
@@ -65,6 +67,11 @@ void SimReplyTable::SetSilent(bool silent) {
     m_silent = silent;
 }
 
+void SimReplyTable::SetObserver(std::function<void(const SimRequest&)> observer) {
+    std::lock_guard lock(m_mutex);
+    m_observer = std::move(observer);
+}
+
 void SimReplyTable::InjectFault(SimFault fault, const std::string& code,
                                 std::optional<std::string> parameter) {
     std::lock_guard lock(m_mutex);
@@ -74,10 +81,13 @@ void SimReplyTable::InjectFault(SimFault fault, const std::string& code,
 std::optional<SimDelivery> SimReplyTable::Respond(const SimRequest& request) {
     std::optional<FaultEntry> fault;
     Handler handler;
+    std::function<void(const SimRequest&)> observer;
+    bool silent = false;
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
         m_arrived.notify_all();
+        observer = m_observer;
         for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
             if (it->code.empty() || it->code == request.code) {
                 fault = *it;
@@ -85,14 +95,18 @@ std::optional<SimDelivery> SimReplyTable::Respond(const SimRequest& request) {
                 break;
             }
         }
-        if (m_silent) {
-            return std::nullopt;
-        }
+        silent = m_silent;
         if (request.binary) {
             handler = m_binaryHandler;
         } else if (auto h = m_handlers.find(request.code); h != m_handlers.end()) {
             handler = h->second;
         }
+    }
+    if (observer) {
+        observer(request);
+    }
+    if (silent) {
+        return std::nullopt;
     }
     std::optional<std::string> reply;
     if (handler) {
@@ -132,6 +146,9 @@ std::optional<SimDelivery> SimReplyTable::Respond(const SimRequest& request) {
             break;
         case SimFault::StaleBefore:
             reply = fault->parameter.value_or("<GOPS,9,9>") + reply.value_or("");
+            break;
+        case SimFault::Delay:
+            std::this_thread::sleep_for(std::chrono::milliseconds(param.empty() ? 1000 : std::stoul(param)));
             break;
         case SimFault::ForeignDatagram: {
             SimDelivery d;

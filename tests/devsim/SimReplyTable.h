@@ -35,6 +35,7 @@ enum class SimFault {
     NoiseBefore,     // the parameter (default "\r\n#?") precedes the reply
     StaleBefore, // the parameter (default "<GOPS,9,9>") precedes the reply: a late answer to another request
     ForeignDatagram, // over UDP, the parameter (default the refusal) first comes from another port
+    Delay,           // the reply leaves after the parameter's milliseconds (default 1000); the device stalls
 };
 
 // How one reply leaves: its pieces in order, or the connection closed instead; over UDP optionally a
@@ -57,6 +58,8 @@ public:
     void On(const std::string& code, Handler handler);
     void OnBinary(Handler handler);
     void SetSilent(bool silent);
+    // Called with every request as it arrives, on the simulator's thread.
+    void SetObserver(std::function<void(const SimRequest&)> observer);
     void InjectFault(SimFault fault, const std::string& code, std::optional<std::string> parameter);
 
     // Records the request and decides the answer; nothing means no answer at all.
@@ -81,6 +84,7 @@ private:
     mutable std::condition_variable m_arrived;
     std::map<std::string, Handler> m_handlers;
     Handler m_binaryHandler;
+    std::function<void(const SimRequest&)> m_observer;
     bool m_silent = false;
     std::deque<FaultEntry> m_faults;
     std::vector<SimRequest> m_requests;

@@ -47,11 +47,11 @@ TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
     GetInitialManager()->LoadWallLayouts();
     ASSERT_EQ(GetWallSceneTarget()->ReadAllWallWindows(), 1);
 
-    const SimChassisConfig& config = m_chassis.Config();
     for (int wall = 0; wall < WallViewModel::kWallCount; ++wall) {
         SCOPED_TRACE(wall);
+        const SimWallSpec& described = m_chassis.Description().walls[static_cast<std::size_t>(wall)];
         const std::vector<WallScreen> screens = m_model->GetWallScreens(wall);
-        ASSERT_EQ(screens.size(), static_cast<std::size_t>(config.screenRows * config.screenColumns));
+        ASSERT_EQ(screens.size(), static_cast<std::size_t>(described.rows * described.columns));
         const SimScreen device = m_chassis.Walls().With([wall](SimWallState& s) {
             return s.screens.at({wall, 1});
         });
@@ -59,7 +59,7 @@ TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
         EXPECT_EQ(screens[0].outputPort, device.output);
         EXPECT_EQ(screens[0].rect,
                   (tagPortRect{device.left, device.top, device.right + 1, device.bottom + 1}));
-        EXPECT_EQ(m_model->GetWallLayout(wall).nHorzScreens, config.screenColumns);
+        EXPECT_EQ(m_model->GetWallLayout(wall).nHorzScreens, described.columns);
     }
     EXPECT_TRUE(m_model->IsActiveAreaEnabled(2));
     EXPECT_EQ(m_model->GetActiveAreaDevice(2), (tagPortRect{100, 50, 1100, 650}));
