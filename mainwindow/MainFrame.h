@@ -7,8 +7,8 @@
 // handlers of the frame's own commands (mode switch, pane toggles, scene entries, plan buttons, exit)
 // are bound here, the others by the command handlers of their subsystems.
 //
-// The window layout (pane sizes and places, bar visibility) is kept between runs in "Workspace.ini" of
-// the config folder.
+// The window layout (place, size and maximised state, pane sizes and places, bar visibility) is kept
+// between runs in "Workspace.ini" of the config folder.
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
