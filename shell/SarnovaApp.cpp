@@ -1,6 +1,8 @@
 #include "shell/SarnovaApp.h"
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include "base/LanguagePacks.h"
 #include "base/SysConfManager.h"
@@ -12,6 +14,7 @@
 #include "shell/AppSession.h"
 #include "shell/ResourceStrings.h"
 #include "shell/Singletons.h"
+#include "shell/UiLanguage.h"
 
 namespace quorlen {
 
@@ -20,6 +23,15 @@ namespace {
 std::atomic<CSarnovaApp*> g_app{nullptr};
 
 constexpr const char* kPackFailure = "Lock Resource fail!";
+
+// The user-interface variant the stored language asks for; the login settles the variant itself.
+UiLanguage storedVariant(int languageIndex) {
+    const std::vector<std::string> names = GetAppData()->GetLanguageList();
+    if (languageIndex < 0 || languageIndex >= static_cast<int>(names.size())) {
+        return GetUiLanguage();
+    }
+    return UiLanguageForName(names[static_cast<std::size_t>(languageIndex)]).value_or(GetUiLanguage());
+}
 
 } // namespace
 
@@ -60,6 +72,8 @@ bool CSarnovaApp::InitInstance() {
     if (!loaded) {
         ShowMessage(kPackFailure);
     }
+    // Window titles carry the program's name, so it follows the stored language from the first window.
+    m_host.SetApplicationName(GetResourceString(kIdsAppName, storedVariant(m_languageIndex)));
 
     // Every start logs in, also after a language switch.
     const std::optional<int> chosen = m_host.RunLogin(m_languageIndex);
