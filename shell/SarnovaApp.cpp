@@ -1,9 +1,10 @@
 #include "shell/SarnovaApp.h"
 
 #include <atomic>
+#include <filesystem>
 #include <string>
-#include <vector>
 
+#include "base/LangText.h"
 #include "base/LanguagePacks.h"
 #include "base/SysConfManager.h"
 #include "link/AyncSendQueue.h"
@@ -24,13 +25,17 @@ std::atomic<CSarnovaApp*> g_app{nullptr};
 
 constexpr const char* kPackFailure = "Lock Resource fail!";
 
-// The user-interface variant the stored language asks for; the login settles the variant itself.
-UiLanguage storedVariant(int languageIndex) {
-    const std::vector<std::string> names = GetAppData()->GetLanguageList();
-    if (languageIndex < 0 || languageIndex >= static_cast<int>(names.size())) {
-        return GetUiLanguage();
+// The user-interface variant of the pack in use, known by its file name as the packs are; before the
+// login this stands for the variant the login will settle.
+UiLanguage packVariant(const std::filesystem::path& pack) {
+    const std::string name = pack.filename().string();
+    if (name.find("ENG") != std::string::npos) {
+        return UiLanguage::English;
     }
-    return UiLanguageForName(names[static_cast<std::size_t>(languageIndex)]).value_or(GetUiLanguage());
+    if (name.find("FANTI") != std::string::npos) {
+        return UiLanguage::TraditionalChinese;
+    }
+    return UiLanguage::Default;
 }
 
 } // namespace
@@ -72,8 +77,8 @@ bool CSarnovaApp::InitInstance() {
     if (!loaded) {
         ShowMessage(kPackFailure);
     }
-    // Window titles carry the program's name, so it follows the stored language from the first window.
-    m_host.SetApplicationName(GetResourceString(kIdsAppName, storedVariant(m_languageIndex)));
+    // Window titles carry the program's name, so it follows the pack in use from the first window on.
+    m_host.SetApplicationName(GetResourceString(kIdsAppName, packVariant(GetLanguageFilePath())));
 
     // Every start logs in, also after a language switch.
     const std::optional<int> chosen = m_host.RunLogin(m_languageIndex);

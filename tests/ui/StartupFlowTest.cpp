@@ -204,8 +204,9 @@ TEST_F(StartupFlowTest, LoginThenMainWindowThenDeviceThenOrderlyShutdown) {
     EXPECT_TRUE(fs::exists(CAppData::FilePath()));
 }
 
-TEST_F(StartupFlowTest, TheLoginWindowIsTitledInTheStoredLanguage) {
-    CSysConfManager().SetInt("Lang", "CurLang", 1); // "英文"
+TEST_F(StartupFlowTest, TheLoginWindowIsTitledInTheLanguageOfThePackInUse) {
+    // A first start: no language list yet, so the English pack stands in.
+    CSysConfManager().SetInt("Lang", "CurLang", 1);
     QtAppHost host(QtAppHost::Options{false});
     CSarnovaApp app(host, m_options);
     QString title;
