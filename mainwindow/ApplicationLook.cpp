@@ -37,6 +37,13 @@ constexpr Colours kColours[] = {
 
 } // namespace
 
+QColor DisabledTextColour(const QColor& text, const QColor& background) {
+    // Halfway to the background: readable, yet plainly fainter than the enabled text.
+    auto mix = [](int a, int b) { return (a + b) / 2; };
+    return QColor(mix(text.red(), background.red()), mix(text.green(), background.green()),
+                  mix(text.blue(), background.blue()));
+}
+
 ApplicationLook LookFor(int id) {
     switch (id) {
     case cmd::kFirstLook:
@@ -65,8 +72,17 @@ QPalette LookPalette(const ApplicationLook& look) {
         if (look.variant == QLatin1String(c.variant)) {
             QPalette palette(QColor::fromRgba(c.button), QColor::fromRgba(c.window));
             palette.setColor(QPalette::Highlight, QColor::fromRgba(c.highlight));
-            palette.setColor(QPalette::WindowText, QColor::fromRgba(c.text));
-            palette.setColor(QPalette::ButtonText, QColor::fromRgba(c.text));
+            const QColor text = QColor::fromRgba(c.text);
+            // Set for the enabled groups only: the disabled group keeps a faded text of its own, which
+            // is what tells a disabled button from an enabled one.
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                palette.setColor(group, QPalette::WindowText, text);
+                palette.setColor(group, QPalette::ButtonText, text);
+            }
+            const QColor faded = DisabledTextColour(text, QColor::fromRgba(c.button));
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+                palette.setColor(QPalette::Disabled, role, faded);
+            }
             return palette;
         }
     }
@@ -75,10 +91,12 @@ QPalette LookPalette(const ApplicationLook& look) {
 
 void ApplyApplicationLook(int id) {
     const ApplicationLook look = LookFor(id);
+    // The palette first: a new style polishes the widgets again, and widgets under a style sheet (the
+    // ribbon's) take their colours from the palette in force at that moment.
+    QApplication::setPalette(LookPalette(look));
     if (QStyleFactory::keys().contains(look.style, Qt::CaseInsensitive)) {
         QApplication::setStyle(look.style);
     }
-    QApplication::setPalette(LookPalette(look));
 }
 
 int LoadApplicationLook() {

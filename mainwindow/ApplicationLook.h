@@ -14,7 +14,9 @@ struct ApplicationLook {
 
 // The look of an id; an unknown id gets the blue look (215).
 ApplicationLook LookFor(int id);
+// The look's palette; disabled text is drawn in DisabledTextColour of the look's text and button colours.
 QPalette LookPalette(const ApplicationLook& look);
+QColor DisabledTextColour(const QColor& text, const QColor& background);
 // Sets the application's style and palette.
 void ApplyApplicationLook(int id);
 // The stored look, 215 when none was stored.

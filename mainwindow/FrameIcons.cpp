@@ -1,9 +1,16 @@
 #include "mainwindow/FrameIcons.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace quorlen {
 
@@ -30,23 +37,68 @@ QPixmap render(const Draw& draw, int size) {
     return pm;
 }
 
-QIcon icon(const Draw& draw, std::initializer_list<int> sizes = {16, 24, 32}) {
-    QIcon result;
-    for (int size : sizes) {
-        const QPixmap pm = render(draw, size);
-        result.addPixmap(pm, QIcon::Normal);
-        // Toolbar buttons keep their picture when disabled; the greyed caption tells the state.
-        result.addPixmap(pm, QIcon::Disabled);
+// Draws the picture at whatever size and pixel ratio is asked for, so that it stays sharp on screens
+// that scale by 2 or more; fixed pixmaps would be stretched there.
+class DrawnIconEngine : public QIconEngine {
+public:
+    DrawnIconEngine(Draw draw, bool greyWhenDisabled)
+        : m_draw(std::move(draw)), m_greyWhenDisabled(greyWhenDisabled) {}
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
     }
-    return result;
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32)};
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0) {
+            return {};
+        }
+        const auto key = std::make_pair(side, static_cast<int>(mode));
+        const auto it = m_cache.find(key);
+        if (it != m_cache.end()) {
+            return it->second;
+        }
+        QPixmap pm = render(m_draw, side);
+        // Toolbar buttons keep their picture when disabled; the greyed caption tells the state.
+        const bool keep = mode == QIcon::Normal || (mode == QIcon::Disabled && !m_greyWhenDisabled);
+        if (!keep) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+        }
+        m_cache.emplace(key, pm);
+        return pm;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const int side = std::min(rect.width(), rect.height());
+        QPixmap pm = pixmap(QSize(side, side) * ratio, mode, state);
+        pm.setDevicePixelRatio(ratio);
+        const QRect target(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side,
+                           side);
+        painter->drawPixmap(target, pm);
+    }
+
+private:
+    Draw m_draw;
+    bool m_greyWhenDisabled;
+    std::map<std::pair<int, int>, QPixmap> m_cache;
+};
+
+QIcon icon(const Draw& draw) {
+    return QIcon(new DrawnIconEngine(draw, false));
 }
 
 QIcon greyingIcon(const Draw& draw) {
-    QIcon result;
-    for (int size : {16, 24, 32}) {
-        result.addPixmap(render(draw, size), QIcon::Normal);
-    }
-    return result;
+    return QIcon(new DrawnIconEngine(draw, true));
 }
 
 QPen pen(const QColor& c, qreal width = 2.0) {

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -26,6 +28,7 @@
 #include "mainwindow/QtMainFrameTarget.h"
 #include "mainwindow/RibbonBar.h"
 #include "mainwindow/ViewArea.h"
+#include "mainwindow/WindowPlacement.h"
 #include "model/3dSyncPortManager.h"
 #include "model/LoadTargets.h"
 #include "overlays/ui/ClockFrameCommands.h"
@@ -356,6 +359,22 @@ void CMainFrame::CallSceneById(int sceneId) {
 void CMainFrame::restoreLayout() {
     QSettings settings(layoutFile(), QSettings::IniFormat);
     restoreGeometry(settings.value(QStringLiteral("MainFrame/Geometry")).toByteArray());
+    // Qt only nudges a window that lies off every screen to the nearest edge; one left on a screen that
+    // is gone comes back centred on the primary screen instead.
+    const QRect saved = settings.value(QStringLiteral("MainFrame/Placement")).toRect();
+    if (saved.isValid()) {
+        QList<QRect> screens;
+        if (QScreen* primary = QGuiApplication::primaryScreen()) {
+            screens << primary->availableGeometry();
+        }
+        for (QScreen* screen : QGuiApplication::screens()) {
+            screens << screen->availableGeometry();
+        }
+        const QRect placed = PlaceRestoredWindow(saved, screens, minimumSize());
+        if (placed != saved) {
+            setGeometry(placed);
+        }
+    }
     restoreState(settings.value(QStringLiteral("MainFrame/State")).toByteArray(), kLayoutVersion);
     statusBar()->setVisible(settings.value(QStringLiteral("MainFrame/StatusBar"), true).toBool());
     // The source pane always comes back: a restored layout must not leave the operator without sources.
@@ -374,6 +393,7 @@ void CMainFrame::saveLayout() {
     }
     QSettings settings(layoutFile(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("MainFrame/Geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("MainFrame/Placement"), normalGeometry());
     settings.setValue(QStringLiteral("MainFrame/State"), saveState(kLayoutVersion));
     settings.setValue(QStringLiteral("MainFrame/StatusBar"), !statusBar()->isHidden());
     settings.sync();

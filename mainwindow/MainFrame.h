@@ -7,8 +7,8 @@
 // frame registers its own commands (mode switch, pane toggles, plan buttons, exit) and asks each
 // subsystem to register its own through the frame's site.
 //
-// The window layout (pane sizes and places, bar visibility) is kept between runs in "Workspace.ini" of
-// the config folder.
+// The window layout (place, size and maximised state, pane sizes and places, bar visibility) is kept
+// between runs in "Workspace.ini" of the config folder.
 #include <QMainWindow>
 #include <QPointer>
 #include <array>

@@ -1,7 +1,5 @@
 #include "shell/ResourceStrings.h"
 
-#include "shell/UiLanguage.h"
-
 namespace quorlen {
 
 namespace {
@@ -25,11 +23,15 @@ constexpr Entry kTable[] = {
 } // namespace
 
 std::string GetResourceString(int id) {
+    return GetResourceString(id, GetUiLanguage());
+}
+
+std::string GetResourceString(int id, UiLanguage variant) {
     for (const Entry& e : kTable) {
         if (e.id != id) {
             continue;
         }
-        if (GetUiLanguage() != UiLanguage::English && e.chinese) {
+        if (variant != UiLanguage::English && e.chinese) {
             return e.chinese;
         }
         return e.english;

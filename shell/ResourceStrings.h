@@ -3,6 +3,8 @@
 // follow the user-interface variant chosen at login (see UiLanguage), not the pack.
 #include <string>
 
+#include "shell/UiLanguage.h"
+
 namespace quorlen {
 
 constexpr int kIdsOverTemperature = 133;      // first over-temperature warning
@@ -10,8 +12,9 @@ constexpr int kIdsOverTemperatureClear = 134; // second one: what the operator m
 constexpr int kIdsNoDeviceLinked = 101;       // a device setting asked for without a link
 constexpr int kIdsAppName = 0xE000;           // the application's name
 
-// The text of `id` in the current user-interface variant; the English text where that variant has
-// none, empty for an unknown id.
+// The text of `id` in the current user-interface variant (or in `variant`); the English text where that
+// variant has none, empty for an unknown id.
 std::string GetResourceString(int id);
+std::string GetResourceString(int id, UiLanguage variant);
 
 } // namespace quorlen

@@ -1,7 +1,10 @@
 #include "shell/SarnovaApp.h"
 
 #include <atomic>
+#include <filesystem>
+#include <string>
 
+#include "base/LangText.h"
 #include "base/LanguagePacks.h"
 #include "base/SysConfManager.h"
 #include "link/AyncSendQueue.h"
@@ -12,6 +15,7 @@
 #include "shell/AppSession.h"
 #include "shell/ResourceStrings.h"
 #include "shell/Singletons.h"
+#include "shell/UiLanguage.h"
 
 namespace quorlen {
 
@@ -20,6 +24,19 @@ namespace {
 std::atomic<CSarnovaApp*> g_app{nullptr};
 
 constexpr const char* kPackFailure = "Lock Resource fail!";
+
+// The user-interface variant of the pack in use, known by its file name as the packs are; before the
+// login this stands for the variant the login will settle.
+UiLanguage packVariant(const std::filesystem::path& pack) {
+    const std::string name = pack.filename().string();
+    if (name.find("ENG") != std::string::npos) {
+        return UiLanguage::English;
+    }
+    if (name.find("FANTI") != std::string::npos) {
+        return UiLanguage::TraditionalChinese;
+    }
+    return UiLanguage::Default;
+}
 
 } // namespace
 
@@ -60,6 +77,8 @@ bool CSarnovaApp::InitInstance() {
     if (!loaded) {
         ShowMessage(kPackFailure);
     }
+    // Window titles carry the program's name, so it follows the pack in use from the first window on.
+    m_host.SetApplicationName(GetResourceString(kIdsAppName, packVariant(GetLanguageFilePath())));
 
     // Every start logs in, also after a language switch.
     const std::optional<int> chosen = m_host.RunLogin(m_languageIndex);

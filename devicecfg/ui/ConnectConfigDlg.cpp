@@ -34,6 +34,7 @@
 #include "shell/SarnovaApp.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/ListColumns.h"
 
 namespace quorlen {
 
@@ -41,6 +42,8 @@ namespace {
 
 constexpr const char* kSection = "ConnectConfigDlg";
 constexpr int kMaxFieldText = 255;
+// The search list's columns are at least this wide, also while the list is empty.
+const QList<int> kSearchListWidths = {50, 100, 100, 120, 100};
 
 std::function<void(QWidget*)>& loopSerialOpener() {
     static std::function<void(QWidget*)> opener;
@@ -180,10 +183,7 @@ void CConnectConfigDlg::buildLayout() {
     m_searchList->header()->setSectionsMovable(true);
     m_searchList->setHeaderLabels({lang("strNO"), lang("strIPAdrees"), lang("strNetmask"),
                                    lang("strMACAdrees"), lang("strIntroductions")});
-    const int widths[] = {50, 100, 100, 120, 100};
-    for (int c = 0; c < 5; ++c) {
-        m_searchList->setColumnWidth(c, widths[c]);
-    }
+    FitColumns(m_searchList, m_searchList->header(), kSearchListWidths);
     searchBox->addWidget(m_searchList);
     auto* buttons = new QHBoxLayout;
     m_search = makeButton(QStringLiteral("searchButton"), m_searchGroup);
@@ -452,6 +452,7 @@ void CConnectConfigDlg::fillSearchList(const std::vector<SearchRow>& rows) {
             item->setText(c, QString::fromStdString(*texts[c]));
         }
     }
+    FitColumns(m_searchList, m_searchList->header(), kSearchListWidths);
     m_searchList->setUpdatesEnabled(true);
 }
 

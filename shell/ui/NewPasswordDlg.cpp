@@ -38,6 +38,11 @@ NewPasswordDlg::NewPasswordDlg(LoginController& controller, QWidget* parent)
     form->addRow(lang("strNewPwd"), m_password);
     form->addRow(lang("strConfirmPwd"), m_confirmation);
 
+    // The rule shows from the start, so a refused password is no surprise.
+    auto* rule = new QLabel(lang("strNewPwdRule"), this);
+    rule->setObjectName(QStringLiteral("passwordRule"));
+    rule->setWordWrap(true);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(lang("strOK"));
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
@@ -49,6 +54,7 @@ NewPasswordDlg::NewPasswordDlg(LoginController& controller, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tip);
     layout->addLayout(form);
+    layout->addWidget(rule);
     layout->addWidget(buttons);
     m_password->setFocus();
 }

@@ -14,10 +14,14 @@
 
 #include "base/LangText.h"
 #include "shell/CurrentUser.h"
+#include "widgets/ListColumns.h"
 
 namespace quorlen {
 
 namespace {
+
+// The account list's columns are at least this wide, also while the list is empty.
+const QList<int> kAccountListWidths = {50, 100, 100};
 
 QString lang(const char* key) {
     return QString::fromStdString(GetLangText("UserDlg", key));
@@ -54,9 +58,7 @@ void CUserDlg::build() {
     m_list->setObjectName(QStringLiteral("accountList"));
     m_list->setHorizontalHeaderLabels({lang("strIcon"), lang("strUserName"), lang("strPermission")});
     m_list->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignCenter);
-    m_list->setColumnWidth(0, 50);
-    m_list->setColumnWidth(1, 100);
-    m_list->setColumnWidth(2, 100);
+    FitColumns(m_list, m_list->horizontalHeader(), kAccountListWidths);
     m_list->verticalHeader()->hide();
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -165,6 +167,7 @@ void CUserDlg::render() {
         level->setTextAlignment(Qt::AlignCenter);
         m_list->setItem(r, 2, level);
     }
+    FitColumns(m_list, m_list->horizontalHeader(), kAccountListWidths);
     if (view.selectedRow >= 0) {
         m_list->selectRow(view.selectedRow);
     } else {

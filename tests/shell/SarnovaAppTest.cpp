@@ -100,7 +100,8 @@ protected:
 TEST_F(SarnovaAppTest, CancelledLoginEndsTheProgramBeforeManagersAndWindows) {
     m_host.login = std::nullopt;
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "login 0", "destroy main window", "stop threads"}));
+    EXPECT_EQ(m_host.steps,
+              (Steps{"crash handler", "application name", "login 0", "destroy main window", "stop threads"}));
     EXPECT_EQ(m_sim.ConnectionCount(), 0);
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
@@ -116,10 +117,11 @@ TEST_F(SarnovaAppTest, StartsInOrderAndIdentifiesTheLastDevice) {
     };
     EXPECT_EQ(run(), 0);
 
-    EXPECT_EQ(m_host.steps,
-              (Steps{"crash handler", "login 0", "application name", "main window", "device panels",
-                     "view mode 2", "start service", "event loop", "destroy main window", "stop threads"}));
-    EXPECT_EQ(m_host.names, Steps{"Quorlen Management and Control Software"});
+    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "application name", "login 0", "application name",
+                                   "main window", "device panels", "view mode 2", "start service",
+                                   "event loop", "destroy main window", "stop threads"}));
+    // The stored language (the default one) names the program for the login; the chosen one after it.
+    EXPECT_EQ(m_host.names, (Steps{"拼接处理器控制程序", "Quorlen Management and Control Software"}));
     // The login runs with the stored language; the rest of the run with the chosen one.
     EXPECT_EQ(packAtLogin, ModuleDirectory() / "Config" / "CHN.ini");
     EXPECT_EQ(GetLanguageFilePath(), ModuleDirectory() / "Config" / "ENG.ini");
@@ -163,9 +165,12 @@ TEST_F(SarnovaAppTest, StoredLanguageSelectsThePackBeforeTheLogin) {
         const char* stored; // nullptr: no key
         int loginLanguage;
         const char* pack;
+        const char* nameAtLogin; // the program's name in the login window's title
     };
-    const LangCase cases[] = {
-        {nullptr, 0, "CHN.ini"}, {"-1", 0, "CHN.ini"}, {"1", 1, "ENG.ini"}, {"2", 2, "FANTI.ini"}};
+    const LangCase cases[] = {{nullptr, 0, "CHN.ini", "拼接处理器控制程序"},
+                              {"-1", 0, "CHN.ini", "拼接处理器控制程序"},
+                              {"1", 1, "ENG.ini", "Quorlen Management and Control Software"},
+                              {"2", 2, "FANTI.ini", "拼接处理器控制程序"}};
     for (const LangCase& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "none");
         CSysConfManager settings;
@@ -183,6 +188,7 @@ TEST_F(SarnovaAppTest, StoredLanguageSelectsThePackBeforeTheLogin) {
         run();
         EXPECT_TRUE(m_host.Saw("login " + std::to_string(c.loginLanguage)));
         EXPECT_EQ(packAtLogin, ModuleDirectory() / "Config" / c.pack);
+        EXPECT_EQ(m_host.names, Steps{c.nameAtLogin});
     }
 }
 
@@ -200,12 +206,12 @@ TEST_F(SarnovaAppTest, NoNetworkModeMeansNoConnectionAndTheNotice) {
         m_host = test::RecordingAppHost{};
         m_host.noticeOk = c.noticeOk;
         run();
-        Steps expected{"crash handler", "login 0", "application name", "main window"};
+        Steps expected{"crash handler", "application name", "login 0", "application name", "main window"};
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         expected.insert(expected.end(), {"destroy main window", "stop threads"});
         EXPECT_EQ(m_host.steps, expected);
         // The program's own name follows the user-interface variant (here the default one).
-        EXPECT_EQ(m_host.names, Steps{"拼接处理器控制程序"});
+        EXPECT_EQ(m_host.names, (Steps{"拼接处理器控制程序", "拼接处理器控制程序"}));
     }
     EXPECT_EQ(m_sim.ConnectionCount(), 0);
 }
@@ -214,8 +220,9 @@ TEST_F(SarnovaAppTest, RefusedDeviceAtStartupClosesTheLinkAndShowsTheNotice) {
     m_identity.Edit([](SimIdentity& d) { d.status = 256; });
     EXPECT_EQ(run(), 0);
 
-    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "login 0", "application name", "main window",
-                                   "connect notice", "event loop", "destroy main window", "stop threads"}));
+    EXPECT_EQ(m_host.steps,
+              (Steps{"crash handler", "application name", "login 0", "application name", "main window",
+                     "connect notice", "event loop", "destroy main window", "stop threads"}));
     EXPECT_EQ(m_notifier->Texts(),
               (Steps{"Current equipment temperature is too high!",
                      "The current temperature is too high. Clear the prompt,restart device!"}));
@@ -286,8 +293,8 @@ TEST_F(SarnovaAppTest, QuitDuringStartupSkipsTheRestAndStillShutsDown) {
         }
     };
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "login 0", "application name", "quit", "main window",
-                                   "destroy main window", "stop threads"}));
+    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "application name", "login 0", "application name", "quit",
+                                   "main window", "destroy main window", "stop threads"}));
     EXPECT_EQ(m_sim.ConnectionCount(), 0);
     EXPECT_TRUE(fs::exists(CAppData::FilePath()));
 }

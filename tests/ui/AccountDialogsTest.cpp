@@ -15,6 +15,7 @@
 #include "mainwindow/QtUiNotifier.h"
 #include "platform/Paths.h"
 #include "shell/CurrentUser.h"
+#include "shell/LoginController.h"
 #include "shell/UiLanguage.h"
 #include "shell/UserManager.h"
 #include "shell/ui/LoginDlg.h"
@@ -76,7 +77,12 @@ TEST_F(AccountDialogsTest, FirstLoginAsAdminSetsAPasswordFirst) {
 
     MessageBoxScript boxes;
     bool stayedAfterMismatch = false;
+    bool stayedAfterBadCharacters = false;
     WhenVisible<NewPasswordDlg> firstPassword([&](NewPasswordDlg* dlg) {
+        type(child<QLineEdit>(*dlg, "newPassword"), QStringLiteral("Bad-Pass"));
+        type(child<QLineEdit>(*dlg, "confirmation"), QStringLiteral("Bad-Pass"));
+        QTest::mouseClick(child<QPushButton>(*dlg, "ok"), Qt::LeftButton);
+        stayedAfterBadCharacters = dlg->isVisible();
         type(child<QLineEdit>(*dlg, "newPassword"), QStringLiteral("secret_1"));
         type(child<QLineEdit>(*dlg, "confirmation"), QStringLiteral("secret_2"));
         QTest::mouseClick(child<QPushButton>(*dlg, "ok"), Qt::LeftButton);
@@ -86,12 +92,40 @@ TEST_F(AccountDialogsTest, FirstLoginAsAdminSetsAPasswordFirst) {
     });
     QTest::mouseClick(child<QPushButton>(login, "login"), Qt::LeftButton);
 
+    EXPECT_TRUE(stayedAfterBadCharacters);
     EXPECT_TRUE(stayedAfterMismatch);
-    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("The two input paswords mismatch")});
+    EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("Invalid characters in password"),
+                                          QStringLiteral("The two input paswords mismatch")}));
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_FALSE(login.IsLanguageSwitch());
     EXPECT_EQ(GetCurrentUser().name, "Admin");
     EXPECT_TRUE(CUserManager::CheckPassword(GetCurrentUser(), "secret_1"));
+}
+
+TEST_F(AccountDialogsTest, TheNewPasswordDialogShowsTheRuleInEveryPack) {
+    struct PackCase {
+        const char* pack;
+        const char* rule;
+    };
+    const PackCase cases[] = {
+        {"ENG.ini", "At most 20 characters: lower-case letters, digits and underscore (_)."},
+        {"CHN.ini", "最多20个字符：小写字母、数字和下划线（_）。"},
+        {"FANTI.ini", "最多20個字元：小寫字母、數字和底線（_）。"},
+    };
+    for (const PackCase& c : cases) {
+        SCOPED_TRACE(c.pack);
+        SetLanguageFilePath(ModuleDirectory() / "Config" / c.pack);
+        LoginController controller(0);
+        NewPasswordDlg dlg(controller);
+        dlg.show();
+        auto* rule = child<QLabel>(dlg, "passwordRule");
+        ASSERT_NE(rule, nullptr);
+        EXPECT_TRUE(rule->isVisible());
+        EXPECT_EQ(rule->text(), QString::fromUtf8(c.rule));
+        // Under the fields, above the buttons.
+        EXPECT_GT(rule->y(), child<QLineEdit>(dlg, "confirmation")->geometry().bottom());
+        EXPECT_LT(rule->geometry().bottom(), child<QPushButton>(dlg, "ok")->mapTo(&dlg, QPoint()).y());
+    }
 }
 
 TEST_F(AccountDialogsTest, CancellingTheFirstPasswordStaysInTheLogin) {

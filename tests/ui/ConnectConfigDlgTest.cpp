@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -288,6 +289,16 @@ TEST_F(ConnectConfigDlgTest, DeviceNetworkSettingsAreReadAndOnlyValidOnesWritten
     EXPECT_EQ(child<QPushButton>(&dialog, "connectButton")->text(), QStringLiteral("Connect"));
 }
 
+// Every column of the list is at least as wide as its caption and its rows need.
+void expectColumnsFit(QTreeWidget* list) {
+    QHeaderView* header = list->header();
+    for (int c = 0; c < list->columnCount(); ++c) {
+        SCOPED_TRACE(list->headerItem()->text(c).toStdString());
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
+        EXPECT_GE(header->sectionSize(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c));
+    }
+}
+
 TEST_F(ConnectConfigDlgTest, SweepListsTheDeviceAndIgnoresAHostWithoutBanner) {
     StartLanDevices({5, 7});
     m_lan[7]->SetGreeting(""); // accepts connections, never greets
@@ -327,6 +338,9 @@ TEST_F(ConnectConfigDlgTest, BroadcastSearchListsEachAnswerWithItsType) {
     segment.AddAnswer("<RNET,1,2,3,4,5,6,127,0,0,6,255,0,0,0,127,0,0>", "127.0.0.6"); // 18 fields
     CConnectConfigDlg dialog;
     dialog.show();
+    auto* empty = child<QTreeWidget>(&dialog, "searchList");
+    EXPECT_EQ(empty->headerItem()->text(0), QStringLiteral("Serial NO."));
+    expectColumnsFit(empty);
 
     MessageBoxScript boxes;
     QTest::mouseClick(child<QPushButton>(&dialog, "searchButton"), Qt::LeftButton);
@@ -336,6 +350,7 @@ TEST_F(ConnectConfigDlgTest, BroadcastSearchListsEachAnswerWithItsType) {
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(rowTexts(list, 0),
               (QStringList{"1", "127.0.0.5", "255.0.0.0", "00-11-22-33-44-55", "Hybrid matrix"}));
+    expectColumnsFit(list);
     ASSERT_EQ(segment.Received().size(), 1u);
     EXPECT_EQ(segment.Received()[0].text, "<RNET>");
 }

@@ -3,8 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
@@ -12,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <thread>
@@ -21,12 +26,14 @@
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
 #include "link/LinkStatus.h"
+#include "mainwindow/ApplicationLook.h"
 #include "mainwindow/MYToolBar.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/OutlookBar.h"
 #include "mainwindow/RibbonBar.h"
 #include "mainwindow/RibbonPanelWidget.h"
 #include "mainwindow/ViewArea.h"
+#include "mainwindow/WindowPlacement.h"
 #include "mainwindow/ZoomSlider.h"
 #include "model/OutputManager.h"
 #include "platform/Paths.h"
@@ -531,6 +538,186 @@ TEST_F(MainFrameTest, ApplicationMenuListsTheSavedScenesUnderOpen) {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(open).center());
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(menu->isVisible());
+}
+
+// ---- How the window looks and where it opens ----
+
+// How near the nearest pixel of `image` in `region` comes to `colour`: the sum of the three channels'
+// differences, 0 for the very colour.
+int nearestTo(const QImage& image, const QRect& region, const QColor& colour) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int nearest = 3 * 255;
+    for (int y = std::max(region.top(), 0); y <= region.bottom() && y < rgb.height(); ++y) {
+        for (int x = std::max(region.left(), 0); x <= region.right() && x < rgb.width(); ++x) {
+            const QColor c(rgb.pixel(x, y));
+            nearest =
+                std::min(nearest, std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                                      std::abs(c.blue() - colour.blue()));
+        }
+    }
+    return nearest;
+}
+
+TEST_F(MainFrameTest, DisabledCommandsShowTheDisabledTextColourInEveryLook) {
+    CMainFrame frame;
+    frame.GetCommandRegistry()->Bind(35146, [] {});
+    frame.show();
+    frame.UpdateCommandStates();
+    QToolButton* disabledLarge = ribbonButton(frame, 32907);
+    QToolButton* enabledLarge = ribbonButton(frame, 35173);
+    ASSERT_NE(disabledLarge, nullptr);
+    ASSERT_NE(enabledLarge, nullptr);
+    // Walls 2-6 are switched off at first: their bar buttons are disabled.
+    QToolButton* enabledBar = frame.GetWallScreenBar()->GetButton(0);
+    QToolButton* disabledBar = frame.GetWallScreenBar()->GetButton(1);
+    ASSERT_FALSE(disabledLarge->isEnabled());
+    ASSERT_TRUE(enabledLarge->isEnabled());
+    ASSERT_FALSE(disabledBar->isEnabled());
+    ASSERT_TRUE(enabledBar->isEnabled());
+
+    struct Case {
+        QToolButton* button;
+        bool enabled;
+        bool captionBelow; // large buttons: caption under the icon; bar buttons: beside it
+    };
+    const Case cases[] = {{disabledLarge, false, true},
+                          {enabledLarge, true, true},
+                          {disabledBar, false, false},
+                          {enabledBar, true, false}};
+    for (int look = 210; look <= 218; ++look) {
+        SCOPED_TRACE(look);
+        ApplyApplicationLook(look);
+        QCoreApplication::processEvents(); // as the look command's event loop would
+        const QPalette palette = QApplication::palette();
+        const QColor normal = palette.color(QPalette::Active, QPalette::ButtonText);
+        const QColor faded = palette.color(QPalette::Disabled, QPalette::ButtonText);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.button->text().toStdString());
+            const QImage shot = c.button->grab().toImage();
+            const QSize icon = c.button->iconSize();
+            const QRect caption = c.captionBelow ? QRect(0, icon.height() + 4, shot.width(), shot.height())
+                                                 : QRect(icon.width() + 4, 0, shot.width(), shot.height());
+            const int toNormal = nearestTo(shot, caption, normal);
+            const int toFaded = nearestTo(shot, caption, faded);
+            // Text pixels come in the exact colour; the disabled caption nowhere near the normal one.
+            if (c.enabled) {
+                EXPECT_LE(toNormal, 10);
+            } else {
+                EXPECT_LE(toFaded, 10);
+                EXPECT_GE(toNormal, 150);
+            }
+        }
+    }
+    ApplyApplicationLook(LoadApplicationLook());
+}
+
+// Whether the opaque pixels of `picture` appear unchanged somewhere in `shot`.
+bool showsUnchanged(const QImage& shot, const QImage& picture) {
+    const QImage s = shot.convertToFormat(QImage::Format_ARGB32);
+    const QImage p = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int oy = 0; oy + p.height() <= s.height(); ++oy) {
+        for (int ox = 0; ox + p.width() <= s.width(); ++ox) {
+            bool same = true;
+            for (int y = 0; same && y < p.height(); ++y) {
+                for (int x = 0; same && x < p.width(); ++x) {
+                    const QRgb want = p.pixel(x, y);
+                    same = qAlpha(want) != 255 || (s.pixel(ox + x, oy + y) & 0xffffff) == (want & 0xffffff);
+                }
+            }
+            if (same) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(MainFrameTest, RibbonIconsAreDrawnSharpAtTwiceThePixelRatio) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_GE(screens.size(), 2);
+    ASSERT_EQ(screens[1]->devicePixelRatio(), 2.0);
+    CMainFrame frame;
+    frame.setGeometry(QRect(screens[1]->availableGeometry().topLeft() + QPoint(40, 40), QSize(1000, 700)));
+    frame.show();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return frame.devicePixelRatio() == 2.0; }));
+    QToolButton* button = ribbonButton(frame, 35173);
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->iconSize(), QSize(32, 32));
+
+    // On the screen that scales by 2 the button shows the picture drawn at 64 pixels, not the 32-pixel
+    // one stretched.
+    const QImage shot = button->grab().toImage();
+    ASSERT_EQ(shot.devicePixelRatio(), 2.0);
+    const QIcon icon = button->icon();
+    const QImage sharp = icon.pixmap(QSize(64, 64), 1.0).toImage();
+    const QImage stretched = icon.pixmap(QSize(32, 32), 1.0).toImage().scaled(64, 64);
+    EXPECT_TRUE(showsUnchanged(shot, sharp));
+    EXPECT_FALSE(showsUnchanged(shot, stretched));
+}
+
+TEST(WindowPlacementTest, KeepsAReachablePlaceAndCentresTheRest) {
+    const QRect primary(0, 0, 1600, 1000);
+    const QRect second(1600, 0, 1280, 1024);
+    const QSize minimum(800, 600);
+    struct Case {
+        const char* what;
+        QRect saved;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"on the primary", {100, 80, 900, 650}, {100, 80, 900, 650}},
+        {"on the second screen", {1700, 100, 1000, 700}, {1700, 100, 1000, 700}},
+        {"half off the right edge", {2430, 100, 900, 650}, {2430, 100, 900, 650}},
+        {"mostly off the left edge", {-700, 100, 900, 650}, {350, 175, 900, 650}},
+        {"on a screen that is gone", {5000, 4000, 900, 650}, {350, 175, 900, 650}},
+        {"gone and larger than the primary", {5000, 0, 2000, 1200}, {0, 0, 1600, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PlaceRestoredWindow(c.saved, {primary, second}, minimum), c.expected);
+    }
+    // A primary screen smaller than the minimum still gets the minimum size.
+    EXPECT_EQ(PlaceRestoredWindow({5000, 0, 900, 650}, {QRect(0, 0, 640, 480)}, minimum).size(), minimum);
+}
+
+TEST_F(MainFrameTest, PlaceSizeAndMaximisedStateSurviveARestart) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_GE(screens.size(), 2);
+    const QRect onSecond(screens[1]->availableGeometry().topLeft() + QPoint(120, 90), QSize(900, 650));
+    {
+        CMainFrame frame;
+        frame.show();
+        frame.setGeometry(onSecond);
+        frame.close();
+    }
+    const QString file = QString::fromStdString((ConfigFolder() / "Workspace.ini").string());
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("MainFrame/Placement").toRect(), onSecond);
+    {
+        CMainFrame frame;
+        frame.show();
+        EXPECT_EQ(frame.geometry(), onSecond);
+        frame.showMaximized();
+        ASSERT_TRUE(test::ProcessEventsUntil([&] { return frame.isMaximized(); }));
+        frame.close();
+    }
+    CMainFrame frame;
+    frame.show();
+    EXPECT_TRUE(frame.isMaximized());
+    EXPECT_EQ(frame.normalGeometry(), onSecond);
+}
+
+TEST_F(MainFrameTest, AWindowLeftOnAMissingScreenOpensCentredOnThePrimary) {
+    {
+        CMainFrame frame;
+        frame.show();
+        frame.setGeometry(QRect(5000, 4000, 900, 650)); // on a screen unplugged since
+        frame.close();
+    }
+    CMainFrame frame;
+    frame.show();
+    const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(frame.size(), QSize(900, 650));
+    EXPECT_LE((frame.geometry().center() - primary.center()).manhattanLength(), 2);
 }
 
 } // namespace

@@ -204,6 +204,24 @@ TEST_F(StartupFlowTest, LoginThenMainWindowThenDeviceThenOrderlyShutdown) {
     EXPECT_TRUE(fs::exists(CAppData::FilePath()));
 }
 
+TEST_F(StartupFlowTest, TheLoginWindowIsTitledInTheLanguageOfThePackInUse) {
+    // A first start: no language list yet, so the English pack stands in.
+    CSysConfManager().SetInt("Lang", "CurLang", 1);
+    QtAppHost host(QtAppHost::Options{false});
+    CSarnovaApp app(host, m_options);
+    QString title;
+    WhenVisible<CLoginDlg> login([&](CLoginDlg* dlg) {
+        // The title bar shows the window's own title, then the program's name.
+        title = dlg->windowTitle() + QStringLiteral(" — ") + QApplication::applicationDisplayName();
+        dlg->reject();
+    });
+    app.Run();
+    EXPECT_EQ(title, QStringLiteral("Login — Quorlen Management and Control Software"));
+    for (const QChar c : title) {
+        EXPECT_FALSE(c.script() == QChar::Script_Han) << title.toStdString();
+    }
+}
+
 TEST_F(StartupFlowTest, WithoutDeviceTheNoticeIsShownAndCancelMeansDemoMode) {
     pinDeviceAddress(1);
     QtAppHost host(QtAppHost::Options{false});

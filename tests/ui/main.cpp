@@ -3,12 +3,43 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Two screens side by side, the primary on the left, as an operator's desk often has: the window
+// placement tests need a screen to leave and one to come back to. The second one is a high-density
+// screen that scales by 2 (1280 x 1024 in window coordinates).
+constexpr const char* kScreens = R"({"screens": [
+  {"name": "primary", "x": 0, "y": 0, "width": 1600, "height": 1000,
+   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+  {"name": "second", "x": 1600, "y": 0, "width": 2560, "height": 2048,
+   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}
+]})";
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    std::filesystem::path screens;
+    if (!platform || std::string(platform) == "offscreen") {
+        screens = std::filesystem::temp_directory_path() /
+                  ("quorlen-ui-screens-" + std::to_string(::getpid()) + ".json");
+        std::ofstream(screens) << kScreens;
+        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.string()).c_str(), 1);
     }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (!screens.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(screens, ignored);
+    }
+    return result;
 }
