@@ -1,24 +1,20 @@
 #include "base/DeviceFolder.h"
 
-#include <mutex>
-
+#include "platform/GuardedValue.h"
 #include "platform/Paths.h"
 
 namespace quorlen {
 
 namespace {
-std::mutex g_folderMutex;
-std::string g_folderName;
+GuardedValue<std::string> g_folderName;
 } // namespace
 
 std::string GetDeviceFolderName() {
-    std::lock_guard lock(g_folderMutex);
-    return g_folderName;
+    return g_folderName.Get();
 }
 
 void SetDeviceFolderName(const std::string& name) {
-    std::lock_guard lock(g_folderMutex);
-    g_folderName = name;
+    g_folderName.Set(name);
 }
 
 std::filesystem::path DeviceInfoFolder() {

@@ -1,14 +1,12 @@
 #include "base/LangText.h"
 
-#include <mutex>
-
 #include "base/SysConfManager.h"
+#include "platform/GuardedValue.h"
 
 namespace quorlen {
 
 namespace {
-std::mutex g_langMutex;
-std::filesystem::path g_langPath;
+GuardedValue<std::filesystem::path> g_langPath;
 } // namespace
 
 std::string GetLangText(const char* section, const char* key) {
@@ -21,13 +19,11 @@ std::string GetLangText(const char* section, const char* key) {
 }
 
 void SetLanguageFilePath(const std::filesystem::path& path) {
-    std::lock_guard lock(g_langMutex);
-    g_langPath = path;
+    g_langPath.Set(path);
 }
 
 std::filesystem::path GetLanguageFilePath() {
-    std::lock_guard lock(g_langMutex);
-    return g_langPath;
+    return g_langPath.Get();
 }
 
 } // namespace quorlen

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "base/DeviceFolder.h"
+#include "platform/SingletonSlot.h"
 
 namespace fs = std::filesystem;
 
@@ -19,8 +20,7 @@ namespace {
 
 std::mutex g_appendMutex; // lines from all threads are written whole, one after the other
 
-std::mutex g_instanceMutex;
-std::unique_ptr<CLogManager> g_instance;
+constinit SingletonSlot<CLogManager> g_instance;
 
 bool isAuthorityEnd(char c) {
     return c == ',' || c == '>' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"';
@@ -219,16 +219,11 @@ int CLogManager::openFor(const fs::path& path) {
 }
 
 CLogManager* GetLogManager() {
-    std::lock_guard lock(g_instanceMutex);
-    if (!g_instance) {
-        g_instance = std::make_unique<CLogManager>();
-    }
-    return g_instance.get();
+    return g_instance.Get();
 }
 
 void DestroyLogManager() {
-    std::lock_guard lock(g_instanceMutex);
-    g_instance.reset();
+    g_instance.Destroy();
 }
 
 } // namespace quorlen

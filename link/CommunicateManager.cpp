@@ -3,6 +3,7 @@
 #include "base/LangText.h"
 #include "base/LogManager.h"
 #include "link/SerialPortList.h"
+#include "platform/SingletonSlot.h"
 #include "platform/UiNotifier.h"
 
 namespace quorlen {
@@ -15,8 +16,7 @@ namespace {
 // Holds of the exchange lock by this thread; messages wait until the outermost one ends.
 thread_local int t_exchangeDepth = 0;
 
-std::mutex g_managerMutex;
-std::unique_ptr<CCommunicateManager> g_manager;
+constinit SingletonSlot<CCommunicateManager> g_manager;
 
 } // namespace
 
@@ -181,19 +181,11 @@ void CCommunicateManager::SetDisconnectHandler(std::function<void()> handler) {
 }
 
 CCommunicateManager* GetCommunicateManager() {
-    std::lock_guard lock(g_managerMutex);
-    if (!g_manager) {
-        g_manager = std::make_unique<CCommunicateManager>();
-    }
-    return g_manager.get();
+    return g_manager.Get();
 }
 
 void DestroyCommunicateManager() {
-    std::unique_ptr<CCommunicateManager> old;
-    {
-        std::lock_guard lock(g_managerMutex);
-        old = std::move(g_manager);
-    }
+    g_manager.Destroy();
 }
 
 } // namespace quorlen

@@ -4,6 +4,7 @@
 
 #include "link/HexParameterXml.h"
 #include "platform/FileReplace.h"
+#include "platform/SingletonSlot.h"
 
 namespace quorlen {
 
@@ -43,9 +44,12 @@ bool CHexParameterFile::ReadHexParameterFile(const std::string& path) {
     return true;
 }
 
+namespace {
+constinit SingletonSlot<CHexParameterFile, SlotEnd::AtExit> g_hexParameterFile;
+} // namespace
+
 CHexParameterFile* GetHexParameterFile() {
-    static CHexParameterFile instance;
-    return &instance;
+    return g_hexParameterFile.Get();
 }
 
 } // namespace quorlen

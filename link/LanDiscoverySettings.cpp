@@ -6,27 +6,25 @@
 #include <arpa/inet.h>
 #include <boost/asio/ip/address_v4.hpp>
 #include <ifaddrs.h>
-#include <mutex>
 #include <net/if.h>
 #include <netinet/in.h>
+
+#include "platform/GuardedValue.h"
 
 namespace quorlen {
 
 namespace {
 
-std::mutex g_settingsMutex;
-LanDiscoverySettings g_settings;
+GuardedValue<LanDiscoverySettings> g_settings;
 
 } // namespace
 
 LanDiscoverySettings GetLanDiscoverySettings() {
-    std::lock_guard lock(g_settingsMutex);
-    return g_settings;
+    return g_settings.Get();
 }
 
 void SetLanDiscoverySettings(const LanDiscoverySettings& settings) {
-    std::lock_guard lock(g_settingsMutex);
-    g_settings = settings;
+    g_settings.Set(settings);
 }
 
 std::optional<std::string> GetLocalIpAddress() {

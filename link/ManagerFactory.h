@@ -1,7 +1,8 @@
 #pragma once
 // Base of the process-wide tools that exist once per class: the typed command classes, the send queue
-// and others. The instance is a function-local static, so its first use constructs it under the
-// language's thread-safe initialisation and the exit sequence destroys it.
+// and others. Their slot ends at process exit, after everything they created (see SingletonSlot).
+#include "platform/SingletonSlot.h"
+
 namespace quorlen {
 
 template <typename T> class ManagerFactory {
@@ -10,13 +11,16 @@ public:
     ManagerFactory& operator=(const ManagerFactory&) = delete;
 
     static T& GetInstance() {
-        static T instance;
-        return instance;
+        // Made here, where T's factory friendship lets it be constructed.
+        return *s_instance.GetWith([] { return new T(); });
     }
 
 protected:
     ManagerFactory() = default;
     ~ManagerFactory() = default;
+
+private:
+    static constinit inline SingletonSlot<T, SlotEnd::AtExit> s_instance;
 };
 
 } // namespace quorlen

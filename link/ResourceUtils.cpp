@@ -14,9 +14,4 @@ bool VectorContains(int value, const std::vector<int>& values) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-CMyTool& GetMyTool() {
-    static CMyTool tool;
-    return tool;
-}
-
 } // namespace quorlen

@@ -1,11 +1,10 @@
 #pragma once
 // Small free functions the link code offers to other parts.
+// Not used yet: waits for the logo upload of overlays/ui and the port loads of model/.
 #include <cstddef>
 #include <filesystem>
 #include <string_view>
 #include <vector>
-
-#include "link/MyTool.h"
 
 namespace quorlen {
 
@@ -19,8 +18,5 @@ bool VectorContains(int value, const std::vector<int>& values);
 constexpr std::size_t AlignUp(std::size_t size, std::size_t alignment) {
     return (size + alignment - 1) & ~(alignment - 1);
 }
-
-// The process-wide instance, built on first use.
-CMyTool& GetMyTool();
 
 } // namespace quorlen

@@ -1,19 +1,15 @@
 #include "link/SwitchInputLookup.h"
 
-#include <mutex>
+#include "platform/GuardedValue.h"
 
 namespace quorlen {
 
 namespace {
-
-std::mutex g_lookupMutex;
-SwitchInputLookup g_lookup;
-
+GuardedValue<SwitchInputLookup> g_lookup;
 } // namespace
 
 void SetSwitchInputLookup(SwitchInputLookup lookup) {
-    std::lock_guard lock(g_lookupMutex);
-    g_lookup = std::move(lookup);
+    g_lookup.Set(std::move(lookup));
 }
 
 std::string FormatSwitchInput(std::uint32_t address, const std::optional<SwitchInputEntry>& entry) {
@@ -31,12 +27,8 @@ std::string FormatSwitchInput(std::uint32_t address) {
     if (address == 0) {
         return "0";
     }
-    SwitchInputLookup lookup;
-    {
-        std::lock_guard lock(g_lookupMutex);
-        lookup = g_lookup;
-    }
-    // Called outside the lock: the list takes its own lock to answer.
+    // A copy, called outside the lock: the list takes its own lock to answer.
+    const SwitchInputLookup lookup = g_lookup.Get();
     return FormatSwitchInput(address, lookup ? lookup(address) : std::nullopt);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "link/CommunicateManager.h"
+#include "platform/SingletonSlot.h"
 
 namespace quorlen {
 
@@ -175,9 +176,12 @@ tagPanelInfo CMachinePanelTool::GetPanelInfo() const {
     return m_info;
 }
 
+namespace {
+constinit SingletonSlot<CMachinePanelTool, SlotEnd::AtExit> g_machinePanelTool;
+} // namespace
+
 CMachinePanelTool* GetMachinePanelTool() {
-    static CMachinePanelTool tool;
-    return &tool;
+    return g_machinePanelTool.Get();
 }
 
 const std::map<int, tagBoardTypeName>& InitBoardTypeNames() {

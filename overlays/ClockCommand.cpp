@@ -5,6 +5,7 @@
 #include "link/CommandHandleToUI.h"
 #include "link/CommandOnlySet.h"
 #include "link/CommandSupportFunction.h"
+#include "platform/SingletonSlot.h"
 
 namespace quorlen {
 
@@ -157,9 +158,12 @@ std::string CClockCommand::Channel(std::int32_t address) {
     return std::to_string(address) + "Y";
 }
 
+namespace {
+constinit SingletonSlot<CClockCommand, SlotEnd::AtExit> g_clockCommand;
+} // namespace
+
 CClockCommand* GetClockCommand() {
-    static CClockCommand instance;
-    return &instance;
+    return g_clockCommand.Get();
 }
 
 } // namespace quorlen

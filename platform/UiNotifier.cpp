@@ -1,5 +1,7 @@
 #include "platform/UiNotifier.h"
 
+#include "platform/GuardedValue.h"
+
 namespace quorlen {
 
 namespace {
@@ -18,8 +20,7 @@ int firstButton(MsgButtons b) {
     return kIdOk;
 }
 
-std::mutex g_notifierMutex;
-std::shared_ptr<UiNotifier> g_notifier = std::make_shared<RecordingNotifier>();
+GuardedValue<std::shared_ptr<UiNotifier>> g_notifier{std::make_shared<RecordingNotifier>()};
 
 } // namespace
 
@@ -61,15 +62,11 @@ void RecordingNotifier::Clear() {
 }
 
 std::shared_ptr<UiNotifier> GetUiNotifier() {
-    std::lock_guard lock(g_notifierMutex);
-    return g_notifier;
+    return g_notifier.Get();
 }
 
 std::shared_ptr<UiNotifier> SetUiNotifier(std::shared_ptr<UiNotifier> notifier) {
-    std::lock_guard lock(g_notifierMutex);
-    auto previous = g_notifier;
-    g_notifier = notifier ? std::move(notifier) : std::make_shared<RecordingNotifier>();
-    return previous;
+    return g_notifier.Set(notifier ? std::move(notifier) : std::make_shared<RecordingNotifier>());
 }
 
 int ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon) {

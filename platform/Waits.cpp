@@ -1,22 +1,19 @@
 #include "platform/Waits.h"
 
-#include <mutex>
+#include "platform/GuardedValue.h"
 
 namespace quorlen {
 
 namespace {
-std::mutex g_waitsMutex;
-Waits g_waits;
+GuardedValue<Waits> g_waits;
 } // namespace
 
 Waits GetWaits() {
-    std::lock_guard lock(g_waitsMutex);
-    return g_waits;
+    return g_waits.Get();
 }
 
 void SetWaits(const Waits& waits) {
-    std::lock_guard lock(g_waitsMutex);
-    g_waits = waits;
+    g_waits.Set(waits);
 }
 
 } // namespace quorlen

@@ -1,5 +1,6 @@
 #pragma once
 // The icon combo box with a tall selection field on white.
+// Not used yet: waits for the plan editor of scenes/ui.
 #include "widgets/SmallIconComboBox.h"
 
 namespace quorlen {

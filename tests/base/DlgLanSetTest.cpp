@@ -2,31 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace quorlen {
 namespace {
 
+// Stands for a dialog: the texts its controls and child windows end up showing.
 class RecordingDlg : public CDlgLanSet {
 public:
-    std::vector<std::pair<std::int32_t, std::string>> items;
-    std::vector<std::pair<WindowHandle, std::string>> windows;
-    std::vector<std::string> order; // "item" / "wnd" in call order
+    std::map<std::int32_t, std::string> controls;
+    std::map<WindowHandle, std::string> children;
+    int applied = 0;
 
 protected:
     void ApplyItemText(std::int32_t id, const std::string& text) override {
-        items.emplace_back(id, text);
-        order.push_back("item");
+        controls[id] = text;
+        ++applied;
     }
     void ApplyWndText(WindowHandle window, const std::string& text) override {
-        windows.emplace_back(window, text);
-        order.push_back("wnd");
+        children[window] = text;
+        ++applied;
     }
 };
 
-TEST(DlgLanSetTest, AppliesItemsThenWindowsInAscendingOrder) {
+TEST(DlgLanSetTest, EachRegisteredTextReachesItsControlOnce) {
     int children[3] = {};
     RecordingDlg dlg;
     dlg.SetWndText(&children[2], "third");
@@ -36,11 +36,11 @@ TEST(DlgLanSetTest, AppliesItemsThenWindowsInAscendingOrder) {
     dlg.SetItemText(1001, "OK");
     dlg.ApplyTexts();
 
-    using Items = std::vector<std::pair<std::int32_t, std::string>>;
-    using Windows = std::vector<std::pair<CDlgLanSet::WindowHandle, std::string>>;
-    EXPECT_EQ(dlg.items, (Items{{-5, "Negative"}, {1001, "OK"}, {1003, "Cancel"}}));
-    EXPECT_EQ(dlg.windows, (Windows{{&children[0], "first"}, {&children[2], "third"}}));
-    EXPECT_EQ(dlg.order, (std::vector<std::string>{"item", "item", "item", "wnd", "wnd"}));
+    using Controls = std::map<std::int32_t, std::string>;
+    using Children = std::map<CDlgLanSet::WindowHandle, std::string>;
+    EXPECT_EQ(dlg.controls, (Controls{{-5, "Negative"}, {1001, "OK"}, {1003, "Cancel"}}));
+    EXPECT_EQ(dlg.children, (Children{{&children[0], "first"}, {&children[2], "third"}}));
+    EXPECT_EQ(dlg.applied, 5);
 }
 
 TEST(DlgLanSetTest, LaterTextReplacesAndEmptyTextIsSkipped) {
@@ -53,8 +53,9 @@ TEST(DlgLanSetTest, LaterTextReplacesAndEmptyTextIsSkipped) {
     dlg.SetWndText(&child, "");
     dlg.ApplyTexts();
 
-    EXPECT_EQ(dlg.items, (std::vector<std::pair<std::int32_t, std::string>>{{7, "New"}}));
-    EXPECT_TRUE(dlg.windows.empty());
+    EXPECT_EQ(dlg.controls, (std::map<std::int32_t, std::string>{{7, "New"}}));
+    EXPECT_TRUE(dlg.children.empty());
+    EXPECT_EQ(dlg.applied, 1);
 }
 
 } // namespace

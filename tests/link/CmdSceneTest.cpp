@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CmdTableSupport.h"
+#include "CmdTableRunner.h"
 #include "devsim/SimScenes.h"
 #include "devsim/SimWindows.h"
 #include "link/CommandConventions.h"
@@ -99,38 +99,49 @@ TEST_F(CmdSceneTest, EachCommandSendsItsFrameAndMapsTheDeviceAnswer) {
     std::string name;
     std::vector<std::int32_t> list;
     int count = 0;
-    const std::vector<test::CmdRow> rows = {
-        {"GFNS 256", [](CCommunicateManager& m) { return m.CmdGFNS256(kUnitDevice, kPrefixNone); },
-         "<GFNS,256>", 0, kFail, kFail, kFail},
-        {"GWNN",
-         [&](CCommunicateManager& m) { return m.CmdGWNN(kUnitDevice, kPrefixNone, 0, 5, windowCount); },
-         "<GWNN,5A>", 0, kFail, kFail, kFail},
+    const std::vector<test::CommandCase> rows = {
+        test::ResultCase(
+            "GFNS 256", "GFNS", [](CCommunicateManager& m) { return m.CmdGFNS256(kUnitDevice, kPrefixNone); },
+            "<GFNS,256>", 0, kFail, kFail, kFail),
+        test::ResultCase(
+            "GWNN", "GWNN",
+            [&](CCommunicateManager& m) { return m.CmdGWNN(kUnitDevice, kPrefixNone, 0, 5, windowCount); },
+            "<GWNN,5A>", 0, kFail, kFail, kFail),
         // A device error is handed on as it is.
-        {"SAVE", [](CCommunicateManager& m) { return m.CmdSAVE(kUnitDevice, kPrefixNone, 5, 0); },
-         "<SAVE,5A>", 0, kFail, kStatusDeviceError, kFail},
-        {"SAVE matrix",
-         [](CCommunicateManager& m) { return m.CmdSAVE(kUnitDevice, kPrefixNone, 2, kMatrixWall); },
-         "<SAVE,2N>", 0, kFail, kStatusDeviceError, kFail},
-        {"SWNN", [](CCommunicateManager& m) { return m.CmdSWNN(kUnitDevice, kPrefixNone, 5, 0, 33); },
-         "<SWNN,5A,33>", 0, kFail, kFail, kFail},
+        test::ResultCase(
+            "SAVE", "SAVE", [](CCommunicateManager& m) { return m.CmdSAVE(kUnitDevice, kPrefixNone, 5, 0); },
+            "<SAVE,5A>", 0, kFail, kStatusDeviceError, kFail),
+        test::ResultCase(
+            "SAVE matrix", "SAVE",
+            [](CCommunicateManager& m) { return m.CmdSAVE(kUnitDevice, kPrefixNone, 2, kMatrixWall); },
+            "<SAVE,2N>", 0, kFail, kStatusDeviceError, kFail),
+        test::ResultCase(
+            "SWNN", "SWNN",
+            [](CCommunicateManager& m) { return m.CmdSWNN(kUnitDevice, kPrefixNone, 5, 0, 33); },
+            "<SWNN,5A,33>", 0, kFail, kFail, kFail),
         // Refusals and errors carry no name, which reads as "no name" rather than as a failed request.
-        {"RSCN", [&](CCommunicateManager& m) { return m.CmdRSCN(kUnitDevice, kPrefixNone, 7, 1, name); },
-         "<RSCN,7B>", 0, kStatusFailure, kStatusFailure, kFail},
-        {"WSCN",
-         [](CCommunicateManager& m) {
-             return m.CmdWSCN(SceneNameInfo{kUnitDevice, kPrefixNone, 7, 1, kSceneNameKind, "Lobby1"});
-         },
-         "<WSCN,7B,4,\"6\"Lobby1>", 0, kFail, kFail, kFail},
-        {"CALL existence",
-         [&](CCommunicateManager& m) {
-             return m.CallScene(kUnitDevice, kPrefixNone, 5, list, count, 0, 1, 0, 1);
-         },
-         "<CALL,5A,1>", 0, kFail, kFail, kFail},
-        {"CALL matrix",
-         [&](CCommunicateManager& m) {
-             return m.CallScene(kUnitDevice, kPrefixNone, 1, list, count, 1, 0, kMatrixWall, 0);
-         },
-         "<CALL,1N>", 0, kFail, kFail, kFail},
+        test::ResultCase(
+            "RSCN", "RSCN",
+            [&](CCommunicateManager& m) { return m.CmdRSCN(kUnitDevice, kPrefixNone, 7, 1, name); },
+            "<RSCN,7B>", 0, kStatusFailure, kStatusFailure, kFail),
+        test::ResultCase(
+            "WSCN", "WSCN",
+            [](CCommunicateManager& m) {
+                return m.CmdWSCN(SceneNameInfo{kUnitDevice, kPrefixNone, 7, 1, kSceneNameKind, "Lobby1"});
+            },
+            "<WSCN,7B,4,\"6\"Lobby1>", 0, kFail, kFail, kFail),
+        test::ResultCase(
+            "CALL existence", "CALL",
+            [&](CCommunicateManager& m) {
+                return m.CallScene(kUnitDevice, kPrefixNone, 5, list, count, 0, 1, 0, 1);
+            },
+            "<CALL,5A,1>", 0, kFail, kFail, kFail),
+        test::ResultCase(
+            "CALL matrix", "CALL",
+            [&](CCommunicateManager& m) {
+                return m.CallScene(kUnitDevice, kPrefixNone, 1, list, count, 1, 0, kMatrixWall, 0);
+            },
+            "<CALL,1N>", 0, kFail, kFail, kFail),
     };
     RunTable(rows, [&] {
         m_scenes->SetChunked(true);

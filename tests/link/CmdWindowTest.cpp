@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CmdTableSupport.h"
+#include "CmdTableRunner.h"
 #include "devsim/SimWindows.h"
 #include "link/CommandConventions.h"
 #include "link/PreviewGuard.h"
@@ -60,35 +60,47 @@ TEST_F(CmdWindowTest, EachCommandSendsItsFrameAndMapsTheDeviceAnswer) {
     int vs = 0;
     int w = 0;
     int h = 0;
-    const std::vector<test::CmdRow> rows = {
-        {"OPEN",
-         [](CCommunicateManager& m) {
-             return m.CmdOPEN(kUnitDevice, kPrefixNone, 4, 0x00010005, 0, 0, 0, 1919, 1079, 0);
-         },
-         "<OPEN,4A,5.1,0,0,0,1919,1079>", 0, kFail, kFail, kFail},
-        {"MOVE",
-         [](CCommunicateManager& m) {
-             return m.CmdMOVE(kUnitDevice, kPrefixNone, 3, 5, 0, 10, 20, 969, 559, 1);
-         },
-         "<MOVE,3B,5,0,10,20,969,559>", 0, kFail, kFail, kFail},
-        {"SIZE",
-         [](CCommunicateManager& m) {
-             return m.CmdSIZE(kUnitDevice, kPrefixNone, 3, 6, 0, 0, 0, 479, 269, 5);
-         },
-         "<SIZE,3F,6,0,0,0,479,269>", 0, kFail, kFail, kFail},
-        {"MOVS", [](CCommunicateManager& m) { return m.CmdMOVS(kUnitDevice, kPrefixNone, 3, 0x00020007, 0); },
-         "<MOVS,3A,7.2>", 0, kFail, kFail, kFail},
-        {"MOVZ", [](CCommunicateManager& m) { return m.CmdMOVZ(kUnitDevice, kPrefixNone, 3, 2, 0); },
-         "<MOVZ,3A,2>", 0, kFail, kFail, kFail},
-        {"SHUT", [](CCommunicateManager& m) { return m.CmdSHUT(kUnitDevice, kPrefixNone, 3, 0); },
-         "<SHUT,3A>", 0, kFail, kFail, kFail},
-        {"WICT",
-         [](CCommunicateManager& m) { return m.CmdWICT(kUnitDevice, kPrefixNone, 3, 0, 5, 8, 4, 960, 540); },
-         "<WICT,3A,5,8,4,960,540>", 0, kFail, kFail, kFail},
+    const std::vector<test::CommandCase> rows = {
+        test::ResultCase(
+            "OPEN", "OPEN",
+            [](CCommunicateManager& m) {
+                return m.CmdOPEN(kUnitDevice, kPrefixNone, 4, 0x00010005, 0, 0, 0, 1919, 1079, 0);
+            },
+            "<OPEN,4A,5.1,0,0,0,1919,1079>", 0, kFail, kFail, kFail),
+        test::ResultCase(
+            "MOVE", "MOVE",
+            [](CCommunicateManager& m) {
+                return m.CmdMOVE(kUnitDevice, kPrefixNone, 3, 5, 0, 10, 20, 969, 559, 1);
+            },
+            "<MOVE,3B,5,0,10,20,969,559>", 0, kFail, kFail, kFail),
+        test::ResultCase(
+            "SIZE", "SIZE",
+            [](CCommunicateManager& m) {
+                return m.CmdSIZE(kUnitDevice, kPrefixNone, 3, 6, 0, 0, 0, 479, 269, 5);
+            },
+            "<SIZE,3F,6,0,0,0,479,269>", 0, kFail, kFail, kFail),
+        test::ResultCase(
+            "MOVS", "MOVS",
+            [](CCommunicateManager& m) { return m.CmdMOVS(kUnitDevice, kPrefixNone, 3, 0x00020007, 0); },
+            "<MOVS,3A,7.2>", 0, kFail, kFail, kFail),
+        test::ResultCase(
+            "MOVZ", "MOVZ",
+            [](CCommunicateManager& m) { return m.CmdMOVZ(kUnitDevice, kPrefixNone, 3, 2, 0); },
+            "<MOVZ,3A,2>", 0, kFail, kFail, kFail),
+        test::ResultCase(
+            "SHUT", "SHUT", [](CCommunicateManager& m) { return m.CmdSHUT(kUnitDevice, kPrefixNone, 3, 0); },
+            "<SHUT,3A>", 0, kFail, kFail, kFail),
+        test::ResultCase(
+            "WICT", "WICT",
+            [](CCommunicateManager& m) {
+                return m.CmdWICT(kUnitDevice, kPrefixNone, 3, 0, 5, 8, 4, 960, 540);
+            },
+            "<WICT,3A,5,8,4,960,540>", 0, kFail, kFail, kFail),
         // Only a device error is reported; a refusal or a lost link reads as a window without a cut.
-        {"RICT",
-         [&](CCommunicateManager& m) { return m.CmdRICT(kUnitDevice, kPrefixNone, 3, 0, hs, vs, w, h); },
-         "<RICT,3A>", 0, 0, kStatusDeviceError, 0},
+        test::ResultCase(
+            "RICT", "RICT",
+            [&](CCommunicateManager& m) { return m.CmdRICT(kUnitDevice, kPrefixNone, 3, 0, hs, vs, w, h); },
+            "<RICT,3A>", 0, 0, kStatusDeviceError, 0),
     };
     RunTable(rows, [&] { ResetWalls(); });
 }

@@ -81,9 +81,5 @@ TEST(ResourceUtilsSmallTest, VectorContains) {
     EXPECT_FALSE(VectorContains(4, {1, 2, 3}));
 }
 
-TEST(ResourceUtilsSmallTest, MyToolIsOnePerProcess) {
-    EXPECT_EQ(&GetMyTool(), &GetMyTool());
-}
-
 } // namespace
 } // namespace quorlen

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -73,6 +75,37 @@ TEST_F(SingletonSlotTest, DestroyLetsTheNextGetMakeAFreshObject) {
     slot.Destroy();
     slot.Destroy(); // nothing left to delete
     EXPECT_EQ(Counted::destroyed, 2);
+}
+
+// Tools that last until exit end like function-local statics did: each after everything made later, so a
+// tool whose destructor still uses another one made during its construction finds it alive.
+struct Shouts {
+    explicit Shouts(const char* name) : m_name(name) {}
+    ~Shouts() { std::fprintf(stderr, "%s ended\n", m_name); }
+    const char* m_name;
+};
+struct Inner : Shouts {
+    Inner() : Shouts("inner") {}
+};
+constinit SingletonSlot<Inner, SlotEnd::AtExit> g_inner;
+struct Outer : Shouts {
+    Outer() : Shouts("outer") { g_inner.Get(); }
+};
+constinit SingletonSlot<Outer, SlotEnd::AtExit> g_outer;
+struct Later : Shouts {
+    Later() : Shouts("later") {}
+};
+constinit SingletonSlot<Later, SlotEnd::AtExit> g_later;
+
+TEST(SingletonSlotDeathTest, AtExitSlotsEndInReverseOrderOfCreation) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            g_outer.Get();
+            g_later.Get();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "later ended\nouter ended\ninner ended");
 }
 
 TEST(GlobalManagerSingletonTest, DestroyedManagerComesBackWithSubTypeZero) {
