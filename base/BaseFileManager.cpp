@@ -119,6 +119,11 @@ fs::path CBaseFileManager::GetPath() const {
     return m_path;
 }
 
+void CBaseFileManager::CopyPathText(std::string& text) const {
+    std::lock_guard lock(m_pathMutex);
+    text.assign(m_path.native());
+}
+
 void ScrambleBuffer(const unsigned char* src, unsigned char* dst, std::size_t length) {
     if (length < 2) {
         if (length == 1 && dst != src) {

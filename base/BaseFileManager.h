@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <mutex>
+#include <string>
 
 namespace quorlen {
 
@@ -28,6 +29,9 @@ public:
     // Stores the path and creates the missing folders up to its file name.
     void SetPath(const std::filesystem::path& path);
     std::filesystem::path GetPath() const;
+    // The path as text into `text`, whose storage is reused: no path object is built (the log asks
+    // for it at every line).
+    void CopyPathText(std::string& text) const;
     int IsModified() const;
 
 protected:

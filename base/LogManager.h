@@ -2,6 +2,7 @@
 // The communication log "kdtrix.log": one time-stamped line per request, reply and link event.
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@ class CLogManager : public CBaseFileManager {
 public:
     // Starts on the common log of the "DeviceInfo" folder (no device known yet).
     CLogManager();
+    // Writes the lines still queued.
     ~CLogManager() override;
 
     int Load(const std::filesystem::path* path, int flag) override;
@@ -22,10 +24,16 @@ public:
 
     // Appends "[y-m-d h:m:s] text" and a line end; nothing when length < 1. Credentials in the text are
     // masked first. Lines from several threads never interleave.
+    // The line is stamped and queued for the log's writer thread, to the file of the path set at the
+    // time of the call; a full queue makes the caller wait, it never drops a line.
     void AppendLog(const char* text, int length);
     void AppendLog(std::string_view text) { AppendLog(text.data(), static_cast<int>(text.size())); }
     // Several lines written together (a request and its reply); empty texts are skipped.
     void AppendLogs(std::span<const std::string_view> texts);
+
+    // Writes every line queued so far (by any instance) before it returns. The process calls it before
+    // it ends; readers of the log file call it before they read.
+    static void Flush();
 
     // Log file paths by connection state.
     static std::filesystem::path InitialPath();                             // before any device is known
@@ -37,16 +45,22 @@ public:
     void SetClock(ClockFn clock);
 
 private:
-    int openFor(const std::filesystem::path& path);
     void appendLine(std::string& out, std::string_view text) const;
-    void closeFile();
 
     ClockFn m_clock;
-    int m_fd = -1;
-    std::filesystem::path m_openPath;
-    std::uint64_t m_openInode = 0;
-    std::uint64_t m_openDevice = 0;
+    // Under the append lock.
+    mutable std::string m_stamp;
+    std::string m_pathText;
+    mutable std::time_t m_stampTime = 0;
 };
+
+// Writes the queued log lines from inside a fatal-signal handler: async-signal-safe calls only. Lines a
+// writer is writing at that moment are waited for (a short while at most).
+void FlushLogForCrash();
+
+// Tests: while held, the writer thread leaves queued lines alone (Flush and the crash path still write
+// them), so that lines can be caught in the queue.
+void HoldLogWriter(bool held);
 
 // Replaces the secret parts of a logged frame or text: the password of "rtsp://user:password@host"
 // and the credential arguments of requests that carry them (camera login).

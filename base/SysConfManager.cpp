@@ -45,7 +45,16 @@ int CSysConfManager::Save(const fs::path*, int) {
     return 1;
 }
 
+void CSysConfManager::TakeSnapshot() {
+    CIniFile ini;
+    ini.Open(GetPath());
+    m_snapshot = ini.Snapshot();
+}
+
 int CSysConfManager::GetInt(const std::string& section, const std::string& key, int defaultValue) const {
+    if (m_snapshot) {
+        return m_snapshot->GetInt(section, key, defaultValue);
+    }
     CIniFile ini;
     ini.Open(GetPath());
     return ini.GetInt(section, key, defaultValue);
@@ -53,6 +62,9 @@ int CSysConfManager::GetInt(const std::string& section, const std::string& key, 
 
 std::string CSysConfManager::GetString(const std::string& section, const std::string& key,
                                        const std::string& defaultValue) const {
+    if (m_snapshot) {
+        return m_snapshot->GetString(section, key, defaultValue);
+    }
     CIniFile ini;
     ini.Open(GetPath());
     return ini.GetString(section, key, defaultValue);
@@ -64,6 +76,7 @@ std::string CSysConfManager::GetStringDefault(const std::string& section, const 
 }
 
 void CSysConfManager::SetInt(const std::string& section, const std::string& key, int value) {
+    m_snapshot.reset();
     CIniFile ini;
     if (ini.Open(GetPath())) {
         ini.SetInt(section, key, value);
@@ -72,6 +85,7 @@ void CSysConfManager::SetInt(const std::string& section, const std::string& key,
 
 void CSysConfManager::SetString(const std::string& section, const std::string& key,
                                 const std::string& value) {
+    m_snapshot.reset();
     CIniFile ini;
     if (ini.Open(GetPath())) {
         ini.SetString(section, key, value);

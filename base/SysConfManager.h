@@ -1,11 +1,14 @@
 #pragma once
 // Typed access to the settings file "sys.ini" (or, after SetPath, to any other file of the same INI form:
 // per-device port names, language packs). Short-lived: every call opens, uses and releases the file, so
-// nothing is cached between calls. No accessor reports an error: reads fall back to their defaults.
+// nothing is cached between calls (unless asked, see TakeSnapshot). No accessor reports an error: reads
+// fall back to their defaults.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/BaseFileManager.h"
+#include "platform/IniFile.h"
 
 namespace quorlen {
 
@@ -20,6 +23,10 @@ public:
 
     int Load(const std::filesystem::path* path, int flag) override;
     int Save(const std::filesystem::path* path, int flag) override;
+
+    // Reads from here on come from the file as it is now, until the next write through this object: one
+    // reading for many lookups in a row (a load naming hundreds of ports).
+    void TakeSnapshot();
 
     int GetInt(const std::string& section, const std::string& key, int defaultValue) const;
     std::string GetString(const std::string& section, const std::string& key,
@@ -71,6 +78,9 @@ public:
     void SetPortType(int port, const std::string& type);
     std::string GetMatrixInPortType(int port) const;
     void SetMatrixInPortType(int port, const std::string& type);
+
+private:
+    std::optional<CIniSnapshot> m_snapshot;
 };
 
 } // namespace quorlen

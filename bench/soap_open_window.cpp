@@ -1,6 +1,8 @@
-// openWindow calls per second through the remote control service (one HTTP connection per call, as the
-// service keeps no connection alive), side by side with direct CmdOPEN calls on the same link and
-// simulator. Counters: soap_per_s, direct_per_s, soap_vs_direct (service rate / direct rate).
+// openWindow calls per second through the remote control service, side by side with direct CmdOPEN calls
+// on the same link and simulator, for two kinds of client: one HTTP connection per call
+// (BM_OpenWindowSoapVsDirect), and one kept connection for many calls ("Connection: keep-alive", as
+// python3-zeep sends; BM_OpenWindowKeepAliveVsDirect). Counters of each: soap_per_s, direct_per_s,
+// soap_vs_direct (service rate / direct rate).
 // The service writes a line per connection to standard output; the report goes to standard error.
 #include <benchmark/benchmark.h>
 
@@ -45,6 +47,9 @@ const std::string kEnvelope =
 const std::string kRequest = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n"
                              "Content-Length: " +
                              std::to_string(kEnvelope.size()) + "\r\n\r\n" + kEnvelope;
+const std::string kKeepAliveRequest = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n"
+                                      "Content-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                                      std::to_string(kEnvelope.size()) + "\r\n\r\n" + kEnvelope;
 
 // One simulator, one connected link and one listening service for the whole run.
 class Bench {
@@ -72,11 +77,10 @@ private:
     std::uint16_t m_port = 0;
 };
 
-// One call on a new connection; true when the answer carries result 0.
-bool SoapOpenWindow(std::uint16_t port) {
+int ConnectLoopback(std::uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        return false;
+        return -1;
     }
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
@@ -84,9 +88,75 @@ bool SoapOpenWindow(std::uint16_t port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A client that keeps its connection: reads each answer by its Content-Length, and connects again when
+// the service closed the connection.
+class KeptClient {
+public:
+    explicit KeptClient(std::uint16_t port) : m_port(port) {}
+    ~KeptClient() { closeConnection(); }
+
+    bool OpenWindow() {
+        if (m_fd < 0 && (m_fd = ConnectLoopback(m_port)) < 0) {
+            return false;
+        }
+        if (::send(m_fd, kKeepAliveRequest.data(), kKeepAliveRequest.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(kKeepAliveRequest.size())) {
+            closeConnection();
+            return false;
+        }
+        std::string reply;
+        std::size_t headerEnd = std::string::npos;
+        std::size_t total = 0;
+        std::array<char, 4096> buffer{};
+        while (headerEnd == std::string::npos || reply.size() < total) {
+            const ssize_t n = ::recv(m_fd, buffer.data(), buffer.size(), 0);
+            if (n <= 0) {
+                closeConnection();
+                return false;
+            }
+            reply.append(buffer.data(), static_cast<std::size_t>(n));
+            if (headerEnd == std::string::npos && (headerEnd = reply.find("\r\n\r\n")) != std::string::npos) {
+                const std::size_t at = reply.find("Content-Length: ");
+                if (at == std::string::npos || at > headerEnd) {
+                    closeConnection();
+                    return false;
+                }
+                total = headerEnd + 4 + std::stoul(reply.substr(at + 16));
+            }
+        }
+        if (reply.find("Connection: close") < headerEnd) {
+            closeConnection();
+        }
+        return reply.find("<result>0</result>") != std::string::npos;
+    }
+
+private:
+    void closeConnection() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+    std::uint16_t m_port;
+    int m_fd = -1;
+};
+
+// One call on a new connection; true when the answer carries result 0.
+bool SoapOpenWindow(std::uint16_t port) {
+    const int fd = ConnectLoopback(port);
+    if (fd < 0) {
+        return false;
+    }
     std::string reply;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::send(fd, kRequest.data(), kRequest.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(kRequest.size())) {
+    if (::send(fd, kRequest.data(), kRequest.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(kRequest.size())) {
         std::array<char, 4096> buffer{};
         for (ssize_t n; (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) {
             reply.append(buffer.data(), static_cast<std::size_t>(n));
@@ -100,15 +170,14 @@ bool DirectOpen() {
     return GetCommunicateManager()->CmdOPEN(kUnitDevice, kPrefixNone, 3, 5, 0, 0, 0, 1919, 1079, 0) == 0;
 }
 
-void BM_OpenWindowSoapVsDirect(benchmark::State& state) {
-    Bench& bench = Bench::Get();
+template <class SoapCall> void CompareWithDirect(benchmark::State& state, SoapCall soapCall) {
     Clock::duration soapTime{};
     Clock::duration directTime{};
     std::int64_t calls = 0;
     for (auto _ : state) {
         // Alternating keeps both paths under the same conditions.
         const auto t0 = Clock::now();
-        const bool soap = SoapOpenWindow(bench.ServicePort());
+        const bool soap = soapCall();
         const auto t1 = Clock::now();
         const bool direct = DirectOpen();
         const auto t2 = Clock::now();
@@ -128,7 +197,18 @@ void BM_OpenWindowSoapVsDirect(benchmark::State& state) {
         state.counters["soap_vs_direct"] = directSeconds / soapSeconds;
     }
 }
+
+void BM_OpenWindowSoapVsDirect(benchmark::State& state) {
+    const std::uint16_t port = Bench::Get().ServicePort();
+    CompareWithDirect(state, [port] { return SoapOpenWindow(port); });
+}
 BENCHMARK(BM_OpenWindowSoapVsDirect)->UseRealTime()->MinTime(3.0);
+
+void BM_OpenWindowKeepAliveVsDirect(benchmark::State& state) {
+    KeptClient client(Bench::Get().ServicePort());
+    CompareWithDirect(state, [&client] { return client.OpenWindow(); });
+}
+BENCHMARK(BM_OpenWindowKeepAliveVsDirect)->UseRealTime()->MinTime(3.0);
 
 } // namespace
 } // namespace quorlen

@@ -4,7 +4,7 @@
 // Counters: requests (per load); load_ms; rtt_us, one exchange of a small port query with the same
 // simulator; ratio = load time / (requests × rtt_us), target at most 1.2; replay_ms, the load's own
 // requests sent back to back by the raw sender, i.e. the load without any work of its own between the
-// exchanges (load_ms / replay_ms is the load's overhead over its exchanges).
+// exchanges); load_vs_replay = load_ms / replay_ms, target at most 1.10.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -158,6 +158,7 @@ void BM_StartupLoad(benchmark::State& state) {
     state.counters["rtt_us"] = rttMicros / n;
     state.counters["replay_ms"] = replayMicros / n / 1000.0;
     state.counters["ratio"] = loadMicros / (static_cast<double>(requests) * rttMicros);
+    state.counters["load_vs_replay"] = loadMicros / replayMicros;
 }
 BENCHMARK(BM_StartupLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/LogManager.h"
@@ -34,6 +36,8 @@ namespace {
 constexpr std::size_t kReceiveChunk = 2048;
 constexpr std::size_t kGreetingBytes = 1024;
 constexpr int kRawReceives = 4;
+// How far a blocking receive may overrun its deadline before its time-out is set anew.
+constexpr std::chrono::milliseconds kReceiveSlack{20};
 
 enum class Received { Data, Closed, Failed };
 
@@ -56,6 +60,7 @@ struct CDeviceSocket::Impl {
 
     std::atomic<int> connected{0};
     std::atomic<int> isUdp{0};
+    std::chrono::milliseconds receiveTimeout{0}; // SO_RCVTIMEO of the TCP socket, 0 while unset
 
     LinkNoticeQueue notices;
 
@@ -78,6 +83,21 @@ struct CDeviceSocket::Impl {
     }
 
     bool Send(std::string_view bytes, bool all) {
+        // Over TCP a frame normally fits the socket buffer: one send without the event loop. Only what
+        // does not fit goes through the loop, which waits with the time-out.
+        if (!isUdp) {
+            const ssize_t n =
+                ::send(tcpSocket.native_handle(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0 && (static_cast<std::size_t>(n) == bytes.size() || !all)) {
+                return true;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                return false;
+            }
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<std::size_t>(n));
+            }
+        }
         bool done = false;
         boost::system::error_code ec;
         std::size_t sent = 0;
@@ -94,10 +114,37 @@ struct CDeviceSocket::Impl {
         } else {
             tcpSocket.async_write_some(buffer, handler);
         }
-        if (!RunFor(done, GetWaits().connectIo) || ec) {
+        const bool finished = RunFor(done, GetWaits().connectIo) && !ec;
+        if (!isUdp) {
+            // The event loop made the socket non-blocking again.
+            boost::system::error_code ignored;
+            tcpSocket.native_non_blocking(false, ignored);
+        }
+        if (!finished) {
             return false;
         }
         return all ? sent == bytes.size() : sent > 0;
+    }
+
+    // A blocking TCP receive bounded by SO_RCVTIMEO, which is only changed when it differs from the
+    // time left by more than the slack: a steady exchange time-out costs no extra call. Nothing when the
+    // caller should wait with poll() instead (the time-out could not be set).
+    std::optional<ssize_t> ReceiveBlocking(int fd, char* buffer, std::size_t max, Clock::duration left) {
+        const auto wanted = std::chrono::ceil<std::chrono::milliseconds>(left);
+        if (wanted.count() <= 0) {
+            return std::nullopt;
+        }
+        if (receiveTimeout.count() == 0 || receiveTimeout > wanted + kReceiveSlack ||
+            receiveTimeout + kReceiveSlack < wanted) {
+            timeval tv{};
+            tv.tv_sec = static_cast<time_t>(wanted.count() / 1000);
+            tv.tv_usec = static_cast<suseconds_t>((wanted.count() % 1000) * 1000);
+            if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) {
+                return std::nullopt;
+            }
+            receiveTimeout = wanted;
+        }
+        return ::recv(fd, buffer, max, 0);
     }
 
     // One receive of at most `max` bytes before `deadline`. Over UDP only the device's datagrams count.
@@ -108,6 +155,18 @@ struct CDeviceSocket::Impl {
         const int fd = udpMode ? udpSocket.native_handle() : tcpSocket.native_handle();
         if (fd < 0) {
             return Received::Failed;
+        }
+        if (!udpMode) {
+            if (const auto n = ReceiveBlocking(fd, buffer, max, deadline - Clock::now())) {
+                if (*n >= 0) {
+                    got = static_cast<std::size_t>(*n);
+                    return got == 0 ? Received::Closed : Received::Data;
+                }
+                if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+                    return Received::Failed;
+                }
+                // Timed out, interrupted, or the socket is non-blocking after all: the loop below decides.
+            }
         }
         for (;;) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -188,6 +247,9 @@ struct CDeviceSocket::Impl {
             CloseSockets();
             return false;
         }
+        // Blocking from here, so that a receive is one call; the time-out comes from SO_RCVTIMEO.
+        tcpSocket.native_non_blocking(false, ec);
+        receiveTimeout = std::chrono::milliseconds(0);
         connected = 1;
         GetLogManager()->AppendLog("connect success");
         return true;

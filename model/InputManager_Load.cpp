@@ -106,6 +106,12 @@ std::int32_t WallOutputEntry(std::int32_t value, int index) {
 
 // The texts and stored names the outputs of one load are named from.
 struct OutputNaming {
+    OutputNaming() {
+        if (namesStored) {
+            names.TakeSnapshot();
+        }
+    }
+
     std::string output = GetLangText("InputManager", "strOutput");
     std::string corrected = GetLangText("InputManager", "strAdd1");
     CSysConfManager names{CInputManager::PortNameFile()};

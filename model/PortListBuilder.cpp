@@ -59,7 +59,11 @@ std::int32_t SubPortSkipKey(std::int32_t address) {
 PortListBuilder::PortListBuilder(Kind kind, CInputManager& list)
     : m_kind(kind), m_list(list), m_names(CInputManager::PortNameFile()),
       m_namesStored(HasStoredPortNames(CInputManager::PortNameFile())),
-      m_portWord(GetLangText("KDTreeCtrl", "strPort")) {}
+      m_portWord(GetLangText("KDTreeCtrl", "strPort")) {
+    if (m_namesStored) {
+        m_names.TakeSnapshot(); // one reading for all the ports of the load
+    }
+}
 
 const std::string& PortListBuilder::TypeName(int code) {
     auto it = m_typeNames.find(code);

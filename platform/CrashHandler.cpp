@@ -35,6 +35,7 @@ constexpr std::size_t kAltStackSize = 64 * 1024;
 
 std::atomic<long> g_crashingThread{0};
 std::atomic<int> g_quitWriteFd{-1};
+std::atomic<void (*)()> g_crashLogFlush{nullptr};
 
 std::mutex g_quitMutex;
 CCrashHandler::QuitCallback g_onQuit;
@@ -119,6 +120,9 @@ void enterCrash() {
 
 // `sig` 0: not a signal; `cause` and `detail` then say what happened.
 void writeCrashDump(int sig, const siginfo_t* info, const char* cause, const char* detail) {
+    if (void (*flush)() = g_crashLogFlush.load()) {
+        flush();
+    }
     writeText(STDERR_FILENO, kMessage);
     const int fd = ::open(kDumpName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
@@ -326,6 +330,10 @@ void CCrashHandler::SetThreadExceptionHandlers() {
     }
     t_altStack.memory = memory;
     t_altStack.size = size;
+}
+
+void SetCrashLogFlush(void (*flush)()) {
+    g_crashLogFlush.store(flush);
 }
 
 void InstallCrashHandler(CCrashHandler::QuitCallback onQuit) {

@@ -21,6 +21,11 @@ public:
     static void SetThreadExceptionHandlers();
 };
 
+// Called first when the process crashes, before the report is written, so that what the program still
+// holds in memory for its files (the queued log lines) reaches them. It runs inside a signal handler:
+// async-signal-safe calls only. Null removes it.
+void SetCrashLogFlush(void (*flush)());
+
 // Start-up installation: the process handlers, then the calling thread's.
 void InstallCrashHandler(CCrashHandler::QuitCallback onQuit = {});
 

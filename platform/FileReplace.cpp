@@ -17,6 +17,14 @@ namespace quorlen {
 std::mutex& FileMutex(const fs::path& path) {
     static std::mutex registryMutex;
     static std::map<std::string, std::unique_ptr<std::mutex>> locks;
+    // The same spelling finds its lock without normalising the path again (settings are read often).
+    static std::map<std::string, std::mutex*, std::less<>> bySpelling;
+    {
+        std::lock_guard guard(registryMutex);
+        if (const auto it = bySpelling.find(path.native()); it != bySpelling.end()) {
+            return *it->second;
+        }
+    }
     std::error_code ec;
     fs::path key = fs::absolute(path, ec);
     if (ec) {
@@ -26,6 +34,10 @@ std::mutex& FileMutex(const fs::path& path) {
     auto& slot = locks[key.lexically_normal().string()];
     if (!slot) {
         slot = std::make_unique<std::mutex>();
+    }
+    // A relative spelling names another file once the working folder changes.
+    if (path.is_absolute()) {
+        bySpelling[path.native()] = slot.get();
     }
     return *slot;
 }

@@ -1,9 +1,13 @@
 #include "platform/IniFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdint>
+#include <ctime>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -355,6 +359,74 @@ bool storableName(std::string_view name, bool isSection) {
 
 } // namespace
 
+struct IniDocument : Document {
+    explicit IniDocument(Document doc) : Document(std::move(doc)) {}
+};
+
+namespace {
+
+// Parsed files kept for reads (the language pack and the port names are looked up hundreds of times per
+// load): a file is read and parsed again when its identity, size or times changed. A file changed just
+// now is not kept, as two writes within one tick of the file system clock leave the same times.
+struct CachedFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    std::shared_ptr<const IniDocument> doc;
+};
+
+constexpr std::size_t kMaxCachedFiles = 64;
+constexpr long long kSettledNs = 200'000'000; // well above the coarsest clock tick of file times
+
+std::mutex g_cacheMutex;
+std::map<std::string, CachedFile> g_cache;
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Under the file's lock. Null when the file cannot be read.
+std::shared_ptr<const IniDocument> readDocument(const fs::path& path) {
+    struct stat st {};
+    const bool known = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (known) {
+        std::lock_guard lock(g_cacheMutex);
+        const auto it = g_cache.find(path.native());
+        if (it != g_cache.end() && it->second.device == st.st_dev && it->second.inode == st.st_ino &&
+            it->second.size == st.st_size && sameTime(it->second.modified, st.st_mtim) &&
+            sameTime(it->second.changed, st.st_ctim)) {
+            return it->second.doc;
+        }
+    }
+    const auto bytes = ReadFileBytes(path, kMaxFileSize);
+    if (!bytes) {
+        return nullptr;
+    }
+    auto doc = std::make_shared<const IniDocument>(parse(*bytes));
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto age = [&now](const timespec& t) {
+        return (static_cast<long long>(now.tv_sec) - t.tv_sec) * 1'000'000'000LL + (now.tv_nsec - t.tv_nsec);
+    };
+    if (known && age(st.st_mtim) > kSettledNs && age(st.st_ctim) > kSettledNs) {
+        std::lock_guard lock(g_cacheMutex);
+        if (g_cache.size() >= kMaxCachedFiles) {
+            g_cache.clear();
+        }
+        g_cache[path.native()] = CachedFile{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, doc};
+    }
+    return doc;
+}
+
+void forgetDocument(const fs::path& path) {
+    std::lock_guard lock(g_cacheMutex);
+    g_cache.erase(path.native());
+}
+
+} // namespace
+
 bool CIniFile::Open(const fs::path& path) {
     m_path = path;
     if (path.empty()) {
@@ -378,18 +450,28 @@ int CIniFile::GetInt(std::string_view section, std::string_view key, int default
 
 std::string CIniFile::GetString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
-    if (m_path.empty()) {
-        return std::string(defaultValue);
-    }
-    std::optional<std::string> bytes;
-    {
+    return Snapshot().GetString(section, key, defaultValue);
+}
+
+CIniSnapshot CIniFile::Snapshot() const {
+    CIniSnapshot snapshot;
+    if (!m_path.empty()) {
         std::lock_guard lock(FileMutex(m_path));
-        bytes = ReadFileBytes(m_path, kMaxFileSize);
+        snapshot.m_doc = readDocument(m_path);
     }
-    if (!bytes) {
+    return snapshot;
+}
+
+int CIniSnapshot::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
+    return parseDecimal(GetString(section, key, CIniFile::FormatIniValue(defaultValue)));
+}
+
+std::string CIniSnapshot::GetString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue) const {
+    if (!m_doc) {
         return std::string(defaultValue);
     }
-    const Document doc = parse(*bytes);
+    const Document& doc = *m_doc;
     const auto header = findSection(doc, section);
     if (!header) {
         return std::string(defaultValue);
@@ -398,7 +480,7 @@ std::string CIniFile::GetString(std::string_view section, std::string_view key,
     if (!line) {
         return std::string(defaultValue);
     }
-    return cutToChars(doc.lines[*line].value, kMaxValueChars);
+    return cutToChars(doc.lines[*line].value, CIniFile::kMaxValueChars);
 }
 
 bool CIniFile::SetInt(std::string_view section, std::string_view key, int value) {
@@ -464,6 +546,7 @@ bool CIniFile::SetString(std::string_view section, std::string_view key, std::st
         doc.lines.push_back(makeLine(encode(enc, "[" + std::string(sectionName) + "]"), crlf));
         doc.lines.push_back(makeLine(encode(enc, std::string(keyName) + "=" + text), crlf));
     }
+    forgetDocument(m_path);
     return ReplaceFileBytes(m_path, serialise(doc));
 }
 

@@ -10,10 +10,25 @@
 // rename, so a reader never sees half of it.
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace quorlen {
+
+struct IniDocument;
+
+// The file as it was read once, for many lookups in a row; the same rules as CIniFile's reads.
+class CIniSnapshot {
+public:
+    int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+    std::string GetString(std::string_view section, std::string_view key,
+                          std::string_view defaultValue) const;
+
+private:
+    friend class CIniFile;
+    std::shared_ptr<const IniDocument> m_doc; // null: the file could not be read
+};
 
 class CIniFile {
 public:
@@ -28,6 +43,9 @@ public:
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
     std::string GetString(std::string_view section, std::string_view key,
                           std::string_view defaultValue) const;
+
+    // Reads the file once for the lookups that follow.
+    CIniSnapshot Snapshot() const;
 
     // False when the file cannot be read or rewritten, or the section or key name cannot be stored.
     // Line breaks in a value are stored as blanks: a value is always one line.

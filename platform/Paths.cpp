@@ -65,6 +65,9 @@ bool CreateParentFolders(const fs::path& file) {
         return true;
     }
     std::error_code ec;
+    if (fs::is_directory(parent, ec)) {
+        return true;
+    }
     fs::create_directories(parent, ec);
     return !ec && fs::is_directory(parent, ec);
 }

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace quorlen {
@@ -68,8 +69,12 @@ char32_t nextUtf8(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+// Only between UTF-8 and GBK, which both keep ASCII as it is: plain ASCII text needs no converter.
 std::optional<std::string> iconvConvert(std::string_view in, const char* to, const char* from,
                                         bool substitute) {
+    if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(in);
+    }
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return std::nullopt;

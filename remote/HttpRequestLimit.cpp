@@ -71,6 +71,9 @@ void HttpRequestLimit::ParseHeader(std::string_view header) {
         }
         const std::string_view name = trimmed(line.substr(0, colon));
         const std::string_view value = trimmed(line.substr(colon + 1));
+        if (sameName(name, "Connection")) {
+            m_keepAlive = sameName(value, "keep-alive");
+        }
         if (sameName(name, "Transfer-Encoding") && !sameName(value, "identity")) {
             m_unbounded = true; // the runtime reads chunked bodies itself
             return;

@@ -16,6 +16,10 @@ public:
     // How many more bytes belong to the request; nothing while that is unknown (header still arriving,
     // a chunked body, a Content-Length that is no number, a header too long to follow).
     std::optional<std::size_t> Remaining() const;
+    // More bytes came than the request holds (the start of another request).
+    bool Overran() const { return m_headerDone && !m_unbounded && m_bodyReceived > m_bodyLength; }
+    // The header asked for the connection to stay open ("Connection: keep-alive").
+    bool KeepAliveAsked() const { return m_keepAlive; }
 
 private:
     void ParseHeader(std::string_view header);
@@ -26,6 +30,7 @@ private:
     bool m_unbounded = false;
     std::size_t m_bodyLength = 0;
     std::size_t m_bodyReceived = 0;
+    bool m_keepAlive = false;
 };
 
 } // namespace quorlen

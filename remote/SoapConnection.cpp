@@ -50,6 +50,7 @@ std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size
     while (true) {
         const ssize_t n = ::recv(soap->socket, buffer, size, MSG_DONTWAIT);
         if (n > 0) {
+            connection.received += static_cast<std::size_t>(n);
             connection.request.Consume(std::string_view(buffer, static_cast<std::size_t>(n)));
             return static_cast<std::size_t>(n);
         }
@@ -67,10 +68,50 @@ std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size
     }
 }
 
+int SoapResponseHeader(struct soap* soap, int status, ULONG64 count) {
+    SoapConnection& connection = connectionOf(soap);
+    // Only a plain answer of known length can be followed by another on the same connection.
+    connection.keepOpen = status == SOAP_OK && connection.request.KeepAliveAsked() &&
+                          connection.request.Remaining() == 0 && !connection.request.Overran() &&
+                          connection.served < connection.maxRequests;
+    soap->keep_alive = connection.keepOpen ? 1 : 0;
+    return connection.runtimeResponse(soap, status, count);
+}
+
+void SoapServeConnection(struct soap* soap) {
+    SoapConnection& connection = connectionOf(soap);
+    while (true) {
+        connection.request = HttpRequestLimit{};
+        connection.answered = false;
+        connection.keepOpen = false;
+        connection.received = 0;
+        ++connection.served;
+        soap->keep_alive = 0;
+        // Whatever the runtime holds belongs to the request just served: reads stop at a request's end.
+        soap->bufidx = soap->buflen = 0;
+        SoapServeRequest(soap);
+        const bool again = connection.keepOpen && soap->error == SOAP_OK && soap_valid_socket(soap->socket);
+        soap_destroy(soap);
+        soap_end(soap);
+        if (!again || !waitFor(soap->socket, POLLIN, connection.keepAliveIdle)) {
+            break;
+        }
+    }
+    if (soap_valid_socket(soap->socket)) {
+        soap->keep_alive = 0;
+        soap_force_closesock(soap);
+    }
+}
+
 void SoapServeRequest(struct soap* soap) {
     soap_begin(soap);
     if (soap_begin_recv(soap) != SOAP_OK || soap_envelope_begin_in(soap) != SOAP_OK ||
         soap_recv_header(soap) != SOAP_OK || soap_body_begin_in(soap) != SOAP_OK) {
+        // A kept connection the client closes instead of sending another request just ends.
+        if (connectionOf(soap).served > 1 && connectionOf(soap).received == 0) {
+            soap_closesock(soap);
+            return;
+        }
         // The runtime reports such a request as the POST (or PUT, ...) itself.
         if (soap->error >= SOAP_POST && soap->error <= SOAP_CONNECT && !connectionOf(soap).answered) {
             if (soap->version == 0) {

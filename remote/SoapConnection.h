@@ -21,9 +21,24 @@ struct SoapConnection {
     HttpRequestLimit request;
     std::chrono::milliseconds receiveTimeout{};
     std::chrono::milliseconds sendTimeout{};
+    std::chrono::milliseconds keepAliveIdle{};
+    int maxRequests = 1;
     std::filesystem::path description;
-    bool answered = false; // some of the response has left
+    bool answered = false;    // some of the response has left
+    int served = 0;           // requests taken on this connection, the current one included
+    std::size_t received = 0; // bytes of the current request
+    bool keepOpen = false;    // the current response leaves the connection open for the next request
+    int (*runtimeResponse)(struct soap*, int, ULONG64) = nullptr;
 };
+
+// Serves requests until the client closes, asks to close, stays idle for the keep-alive time, or has
+// sent the most requests a connection takes.
+void SoapServeConnection(struct soap* soap);
+
+// Response header hook: decides whether the connection stays open after this response (the client asked
+// for it, the request was read to its end, and it was not the last one allowed), then lets the runtime
+// write the header with that decision.
+int SoapResponseHeader(struct soap* soap, int status, ULONG64 count);
 
 // Serves the connection's one request the way the runtime does, except that a POST holding no SOAP
 // envelope, which the runtime would drop without a word, is answered with a client fault.

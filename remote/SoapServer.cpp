@@ -112,9 +112,7 @@ int closeConnectionSocket(struct soap* soap, SOAP_SOCKET socket) {
 }
 
 int SoapServeThread(struct soap* soap) {
-    SoapServeRequest(soap);
-    soap_destroy(soap);
-    soap_end(soap);
+    SoapServeConnection(soap);
     auto* connection = static_cast<SoapConnection*>(soap->user);
     soap_free(soap);
     ServerState& s = state();
@@ -172,11 +170,15 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     connection.receiveTimeout = options.receiveTimeout;
     connection.sendTimeout = options.sendTimeout;
     connection.description = options.descriptionFolder;
+    connection.keepAliveIdle = options.keepAliveIdle;
+    connection.maxRequests = std::max(options.maxRequestsPerConnection, 1);
+    connection.runtimeResponse = copy->fresponse;
     ++s.active;
     copy->user = &connection;
     copy->fclosesocket = closeConnectionSocket;
     copy->frecv = SoapReceiveRequest;
     copy->fsend = SoapSendWithTimeout;
+    copy->fresponse = SoapResponseHeader;
     if (s.stopRequested) {
         ::shutdown(socket, SHUT_RDWR);
     }
@@ -264,7 +266,8 @@ void RunSoapServer() {
         options = s.running;
     }
 
-    // Default modes: no strict validation, no keep-alive. The connections enforce the time-outs.
+    // Default modes: no strict validation. Each response decides whether its connection stays open; the
+    // connections enforce the time-outs.
     struct soap server;
     soap_init(&server);
     soap_set_namespaces(&server, namespaces);

@@ -1,6 +1,7 @@
 #pragma once
 // The remote control service's transport: one server thread listening on TCP port 8087, one thread per
-// accepted connection (one request each), and the service description handed out on "?wsdl".
+// accepted connection, and the service description handed out on "?wsdl". A connection serves one
+// request, or a bounded series of them when its client asks to keep it ("Connection: keep-alive").
 //
 // The task runner calls StartSoapServer after each start-up load; a start while a server listens
 // changes nothing, so at most one listener exists. StopSoapServer ends the service, cuts the open
@@ -20,6 +21,8 @@ struct SoapServerOptions {
     std::chrono::milliseconds receiveTimeout{60000};  // per connection
     std::chrono::milliseconds acceptTimeout{3600000}; // without a new connection the service ends
     int maxConnections = 32;                          // further connections wait in the backlog
+    std::chrono::milliseconds keepAliveIdle{5000};    // a kept connection closes after this long unused
+    int maxRequestsPerConnection = 1000;              // the last one is answered with "Connection: close"
     std::filesystem::path descriptionFolder;          // where "ns.wsdl" is read; empty: the working folder
 };
 

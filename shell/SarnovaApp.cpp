@@ -6,6 +6,7 @@
 
 #include "base/LangText.h"
 #include "base/LanguagePacks.h"
+#include "base/LogManager.h"
 #include "base/SysConfManager.h"
 #include "link/AyncSendQueue.h"
 #include "link/CommunicateManager.h"
@@ -120,6 +121,8 @@ int CSarnovaApp::ExitInstance() {
     m_host.StopBackgroundThreads();
     ReleaseManagers();
     SaveSessionAtExit();
+    // The log's writer thread may still hold lines; they reach their files before the process ends.
+    CLogManager::Flush();
     return m_exitCode;
 }
 

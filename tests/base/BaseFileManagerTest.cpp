@@ -130,6 +130,7 @@ TEST_F(BaseFileManagerTest, FailuresReturnZeroAndLogTheirLine) {
     EXPECT_EQ(m_manager.ReadFile(&absent, buf, size), 0);
     EXPECT_EQ(size, sizeof buf);
 
+    CLogManager::Flush();
     const std::string log = ReadBytes(CLogManager::DisconnectedPath());
     EXPECT_NE(log.find("Create File [\xEF\xBC\x9A" + own.string() + " Failed!\r\n"), std::string::npos)
         << log;

@@ -1,19 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <regex>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "base/DeviceFolder.h"
 #include "base/LogManager.h"
+#include "platform/CrashHandler.h"
 #include "platform/Paths.h"
 #include "support/TempDataHome.h"
+
+extern char** environ;
 
 namespace quorlen {
 namespace {
 
-using test::ReadBytes;
+// The file as it is once every queued line is written.
+std::string ReadBytes(const std::filesystem::path& path) {
+    CLogManager::Flush();
+    return test::ReadBytes(path);
+}
 
 std::chrono::system_clock::time_point localTime(int y, int mo, int d, int h, int mi, int s) {
     std::tm tm{};
@@ -34,6 +50,7 @@ protected:
         m_log = std::make_unique<CLogManager>();
         m_log->SetClock([] { return localTime(2024, 3, 7, 9, 5, 2); });
     }
+    void TearDown() override { HoldLogWriter(false); }
     std::unique_ptr<CLogManager> m_log;
 };
 
@@ -77,6 +94,7 @@ TEST_F(LogManagerTest, PathFollowsConnectionState) {
 
 TEST_F(LogManagerTest, RemovedOrReplacedFileIsRecreatedForTheNextLine) {
     m_log->AppendLog("one");
+    CLogManager::Flush(); // written to the file that is then removed
     std::filesystem::remove(CLogManager::DisconnectedPath());
     m_log->AppendLog("two");
     EXPECT_EQ(ReadBytes(CLogManager::DisconnectedPath()), "[2024-3-7 9:5:2] two\r\n");
@@ -116,6 +134,161 @@ TEST_F(LogManagerTest, ConcurrentAppendsNeverInterleave) {
     }
     EXPECT_EQ(matched, static_cast<std::size_t>(kThreads * kLines));
     EXPECT_EQ(covered, content.size());
+}
+
+TEST_F(LogManagerTest, LinesQueuedWhilePathsChangeLandInTheirOwnFiles) {
+    HoldLogWriter(true); // all of it is still queued when the path changes back and forth
+    m_log->AppendLog("common 1");
+    m_log->SetPath(CLogManager::DevicePath("1-2-3-4"));
+    m_log->AppendLog("device 1");
+    m_log->SetPath(CLogManager::DisconnectedPath());
+    m_log->AppendLog("common 2");
+    m_log->SetPath(CLogManager::DevicePath("1-2-3-4"));
+    m_log->AppendLog("device 2");
+    EXPECT_EQ(test::ReadBytes(CLogManager::DisconnectedPath()), "");
+    EXPECT_EQ(ReadBytes(CLogManager::DisconnectedPath()),
+              "[2024-3-7 9:5:2] common 1\r\n[2024-3-7 9:5:2] common 2\r\n");
+    EXPECT_EQ(ReadBytes(CLogManager::DevicePath("1-2-3-4")),
+              "[2024-3-7 9:5:2] device 1\r\n[2024-3-7 9:5:2] device 2\r\n");
+}
+
+TEST_F(LogManagerTest, FullQueueMakesTheCallerWaitAndLosesNothing) {
+    HoldLogWriter(true);
+    constexpr int kLines = 20000; // about 2.6 MB, more than the queue holds
+    std::atomic<int> appended{0};
+    std::thread caller([&] {
+        for (int i = 0; i < kLines; ++i) {
+            m_log->AppendLog("<L," + std::to_string(i) + "," + std::string(100, 'y') + ">");
+            ++appended;
+        }
+    });
+    // The caller stops once the queue is full.
+    int last = -1;
+    for (int i = 0; i < 200 && appended.load() != last; ++i) {
+        last = appended.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_GT(appended.load(), 0);
+    EXPECT_LT(appended.load(), kLines);
+    HoldLogWriter(false);
+    caller.join();
+    const std::string content = ReadBytes(CLogManager::DisconnectedPath());
+    std::string expected;
+    for (int i = 0; i < kLines; ++i) {
+        expected += "[2024-3-7 9:5:2] <L," + std::to_string(i) + "," + std::string(100, 'y') + ">\r\n";
+    }
+    EXPECT_EQ(content.size(), expected.size());
+    EXPECT_TRUE(content == expected);
+}
+
+TEST_F(LogManagerTest, TextLongerThanTheQueueIsWrittenWhole) {
+    std::string text(3u << 20, 'z');
+    text += "end";
+    m_log->AppendLog(text);
+    m_log->AppendLog("next");
+    EXPECT_EQ(ReadBytes(CLogManager::DisconnectedPath()),
+              "[2024-3-7 9:5:2] " + text + "\r\n[2024-3-7 9:5:2] next\r\n");
+}
+
+// The end of a process with lines still queued: each way it ends writes them before it is gone. The
+// child is this test program again, started with the role in its environment.
+constexpr const char* kRoleVar = "QUORLEN_LOG_END_ROLE";
+constexpr int kQueuedLines = 500;
+
+std::string queuedLine(int i) {
+    return "<LINE," + std::to_string(i) + ">";
+}
+
+[[noreturn]] void runEndRole(const std::string& role) {
+    static std::atomic<bool> quit{false};
+    InstallCrashHandler([] { quit = true; });
+    HoldLogWriter(true);
+    for (int i = 0; i < kQueuedLines; ++i) {
+        GetLogManager()->AppendLog(queuedLine(i));
+    }
+    if (role == "exit") {
+        std::exit(0);
+    }
+    if (role == "SIGTERM" || role == "SIGINT") {
+        // The program's orderly quit: the signal asks for it, the main thread ends the process.
+        ::raise(role == "SIGTERM" ? SIGTERM : SIGINT);
+        for (int i = 0; i < 6000 && !quit; ++i) {
+            ::usleep(1000);
+        }
+        std::exit(quit ? 0 : 3);
+    }
+    if (role == "SIGSEGV") {
+        ::raise(SIGSEGV);
+    }
+    if (role == "terminate") {
+        std::thread([] { throw std::runtime_error("uncaught"); }).join();
+    }
+    std::_Exit(4);
+}
+
+TEST(LogProcessEnd, QueuedLinesAreWrittenOnEveryWayOut) {
+    if (const char* role = std::getenv(kRoleVar)) {
+        runEndRole(role);
+    }
+    struct Case {
+        const char* role;
+        int exitCode;
+        bool crashReport;
+    };
+    const Case cases[] = {
+        {"exit", 0, false},   {"SIGTERM", 0, false},  {"SIGINT", 0, false},
+        {"SIGSEGV", 1, true}, {"terminate", 1, true},
+    };
+    std::string expectedTail;
+    for (int i = 0; i < kQueuedLines; ++i) {
+        expectedTail += queuedLine(i) + "\r\n";
+    }
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + self->test_suite_name() + "." + self->name();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role);
+        test::TempDataHome home; // the child inherits it through the environment
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            env.emplace_back(*e);
+        }
+        env.push_back(std::string(kRoleVar) + "=" + c.role);
+        std::vector<char*> envp;
+        for (std::string& e : env) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        std::string program = "/proc/self/exe";
+        std::string arg = filter;
+        char* argv[] = {program.data(), arg.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, home.Root().c_str());
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        EXPECT_EQ(std::filesystem::exists(home.Root() / "crashdump.dmp"), c.crashReport);
+
+        // Every line, once, in order.
+        std::string log = test::ReadBytes(CLogManager::DisconnectedPath());
+        std::string bodies;
+        for (std::size_t at = 0; at < log.size();) {
+            const std::size_t open = log.find("] ", at);
+            const std::size_t end = log.find("\r\n", at);
+            if (open == std::string::npos || end == std::string::npos) {
+                break;
+            }
+            bodies += log.substr(open + 2, end + 2 - open - 2);
+            at = end + 2;
+        }
+        EXPECT_EQ(bodies, expectedTail);
+    }
 }
 
 TEST(MaskCredentials, MasksPasswordsOnly) {

@@ -192,3 +192,23 @@ TEST_F(SysConfManagerTest, UnreadableFileGivesDefaultsAndLosesWritesSilently) {
 
 } // namespace
 } // namespace quorlen
+
+namespace quorlen {
+namespace {
+
+TEST_F(SysConfManagerTest, SnapshotServesReadsUntilTheNextWrite) {
+    CSysConfManager conf;
+    conf.SetInPortName(3, "Lobby");
+    conf.TakeSnapshot();
+    CSysConfManager other;
+    other.SetInPortName(3, "Hall");
+    other.SetPortType(3, "6");
+    EXPECT_EQ(conf.GetInPortName(3), "Lobby");
+    EXPECT_EQ(conf.GetPortType(3), "");
+    conf.SetOutPortName(1, "Left"); // a write through it reads the file again
+    EXPECT_EQ(conf.GetInPortName(3), "Hall");
+    EXPECT_EQ(conf.GetPortType(3), "6");
+}
+
+} // namespace
+} // namespace quorlen

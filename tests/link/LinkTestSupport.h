@@ -34,7 +34,10 @@ protected:
         SetWaits(Waits{});
     }
 
-    std::string CommonLog() const { return ReadBytes(CLogManager::DisconnectedPath()); }
+    std::string CommonLog() const {
+        CLogManager::Flush();
+        return ReadBytes(CLogManager::DisconnectedPath());
+    }
 
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<UiNotifier> m_previousNotifier;

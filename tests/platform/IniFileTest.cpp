@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,6 +263,61 @@ TEST(IniFormatTest, FormatIniValueIsDecimal) {
     EXPECT_EQ(CIniFile::FormatIniValue(0), "0");
     EXPECT_EQ(CIniFile::FormatIniValue(-2000), "-2000");
     EXPECT_EQ(CIniFile::FormatIniValue(INT_MIN), "-2147483648");
+}
+
+} // namespace
+} // namespace quorlen
+
+namespace quorlen {
+namespace {
+
+// Reads are served from a parsed copy while the file stays as it was; any change reaches the next read.
+TEST_F(IniFileTest, ReadsFollowEveryChangeOfTheFile) {
+    WriteBytes(File(), "[a]\r\nb=one\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // old enough to be kept parsed
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(File()));
+    EXPECT_EQ(ini.GetString("a", "b", ""), "one");
+    EXPECT_EQ(ini.GetString("a", "b", ""), "one");
+
+    // Rewritten in place with the same size and its old modification time put back.
+    struct stat before {};
+    ASSERT_EQ(::stat(File().c_str(), &before), 0);
+    {
+        std::FILE* f = std::fopen(File().c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fputs("[a]\r\nb=two\r\n", f);
+        std::fclose(f);
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), times, 0), 0);
+    EXPECT_EQ(ini.GetString("a", "b", ""), "two");
+
+    // Replaced by another file, and written through another reader.
+    WriteBytes(File(), "[a]\r\nb=three\r\n");
+    EXPECT_EQ(ini.GetString("a", "b", ""), "three");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ini.GetString("a", "b", ""), "three");
+    CIniFile writer;
+    ASSERT_TRUE(writer.Open(File()));
+    ASSERT_TRUE(writer.SetString("a", "b", "four"));
+    EXPECT_EQ(ini.GetString("a", "b", ""), "four");
+    fs::remove(File());
+    EXPECT_EQ(ini.GetString("a", "b", "gone"), "gone");
+}
+
+TEST_F(IniFileTest, SnapshotKeepsTheFileAsItWasRead) {
+    WriteBytes(File(), "[a]\r\nb=one\r\nn=7\r\n");
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(File()));
+    const CIniSnapshot snapshot = ini.Snapshot();
+    WriteBytes(File(), "[a]\r\nb=two\r\n");
+    EXPECT_EQ(snapshot.GetString("A", "B", ""), "one"); // the same matching rules as a read
+    EXPECT_EQ(snapshot.GetInt("a", "n", 0), 7);
+    EXPECT_EQ(snapshot.GetString("a", "missing", "dflt"), "dflt");
+    EXPECT_EQ(ini.GetString("a", "b", ""), "two");
+    fs::remove(File());
+    EXPECT_EQ(ini.Snapshot().GetString("a", "b", "dflt"), "dflt");
 }
 
 } // namespace

@@ -49,8 +49,41 @@ bool LoopbackClient::Send(std::string_view bytes) {
     return true;
 }
 
+std::string LoopbackClient::ReadResponse() {
+    std::string received = std::move(m_pending);
+    m_pending.clear();
+    char buffer[4096];
+    std::size_t total = std::string::npos;
+    while (total == std::string::npos || received.size() < total) {
+        if (total == std::string::npos) {
+            if (const std::size_t end = received.find("\r\n\r\n"); end != std::string::npos) {
+                const std::string headers = received.substr(0, end);
+                const std::size_t at = headers.find("Content-Length: ");
+                if (at == std::string::npos) {
+                    return {};
+                }
+                total = end + 4 + std::stoul(headers.substr(at + 16));
+                continue;
+            }
+        }
+        const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            m_peerClosed = n == 0 || errno == ECONNRESET;
+            return {};
+        }
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    m_pending = received.substr(total);
+    received.resize(total);
+    return received;
+}
+
 std::string LoopbackClient::ReadToEnd() {
-    std::string received;
+    std::string received = std::move(m_pending);
+    m_pending.clear();
     char buffer[4096];
     while (true) {
         const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);

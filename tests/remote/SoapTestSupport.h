@@ -30,12 +30,16 @@ public:
     bool Send(std::string_view bytes);
     // Everything until the server closes the connection (30 s at most between bytes).
     std::string ReadToEnd();
+    // One response read by its Content-Length, leaving the connection open; empty when the connection
+    // ended first or the response has no length.
+    std::string ReadResponse();
     // True once ReadToEnd saw the server close or reset the connection, not the wait run out.
     bool PeerClosed() const { return m_peerClosed; }
 
 private:
     int m_fd = -1;
     bool m_peerClosed = false;
+    std::string m_pending; // bytes read past the last response
 };
 
 struct HttpResponse {

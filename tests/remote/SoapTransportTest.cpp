@@ -1,5 +1,6 @@
-// The service's transport: the description on "?wsdl", one request per connection, connections served
-// side by side up to the cap, time-outs, and one listener however often it is started.
+// The service's transport: the description on "?wsdl", one request per connection or a bounded series on
+// a kept one, connections served side by side up to the cap, time-outs, and one listener however often
+// it is started.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,15 +77,99 @@ TEST_F(SoapTransportTest, DescriptionIsReadFromTheFolderAtEachRequest) {
     EXPECT_EQ(response.body, big);
 }
 
-TEST_F(SoapTransportTest, OneRequestPerConnectionEvenWithKeepAlive) {
-    const std::string request = SoapPostRequest(Envelope("<ns:shutWindow><Winid>1A</Winid></ns:shutWindow>"),
-                                                false, "Connection: keep-alive\r\n");
+std::string keptShutRequest(const std::string& winId, const std::string& connection = "keep-alive") {
+    return SoapPostRequest(Envelope("<ns:shutWindow><Winid>" + winId + "</Winid></ns:shutWindow>"), false,
+                           "Connection: " + connection + "\r\n");
+}
+
+// The answer's result, and whether it announced the close of the connection.
+struct KeptAnswer {
+    std::optional<std::string> result;
+    bool closing = false;
+};
+
+KeptAnswer readKeptAnswer(LoopbackClient& client) {
+    const HttpResponse response = ParseHttpResponse(client.ReadResponse());
+    return {ElementText(response.body, "result"),
+            response.headers.find("Connection: close") != std::string::npos};
+}
+
+TEST_F(SoapTransportTest, AClientThatKeepsItsConnectionIsAnsweredOnItUntilItAsksToClose) {
     LoopbackClient client(m_port);
-    ASSERT_TRUE(client.Send(request + request));
-    const std::string received = client.ReadToEnd();
+    for (const std::string winId : {"1A", "2A", "3A"}) {
+        ASSERT_TRUE(client.Send(keptShutRequest(winId)));
+        const KeptAnswer answer = readKeptAnswer(client);
+        EXPECT_EQ(answer.result, "0") << winId;
+        EXPECT_FALSE(answer.closing) << winId;
+    }
+    ASSERT_TRUE(client.Send(keptShutRequest("4A", "close")));
+    const KeptAnswer last = readKeptAnswer(client);
+    EXPECT_EQ(last.result, "0");
+    EXPECT_TRUE(last.closing);
+    EXPECT_EQ(client.ReadToEnd(), "");
     EXPECT_TRUE(client.PeerClosed());
-    EXPECT_EQ(countOf(received, "HTTP/1.1 "), 1u) << received;
-    EXPECT_EQ(Frames(), std::vector<std::string>{"<SHUT,1A>"});
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>", "<SHUT,3A>", "<SHUT,4A>"}));
+}
+
+TEST_F(SoapTransportTest, AKeptConnectionEndsAfterItsLastRequestOrWhenIdle) {
+    SoapServerOptions options = TestOptions();
+    options.maxRequestsPerConnection = 2;
+    options.keepAliveIdle = 100ms;
+    RestartServer(options);
+
+    LoopbackClient full(m_port);
+    ASSERT_TRUE(full.Send(keptShutRequest("1A")));
+    EXPECT_FALSE(readKeptAnswer(full).closing);
+    ASSERT_TRUE(full.Send(keptShutRequest("2A")));
+    const KeptAnswer last = readKeptAnswer(full);
+    EXPECT_EQ(last.result, "0");
+    EXPECT_TRUE(last.closing);
+    EXPECT_EQ(full.ReadToEnd(), "");
+    EXPECT_TRUE(full.PeerClosed());
+
+    LoopbackClient idle(m_port);
+    ASSERT_TRUE(idle.Send(keptShutRequest("3A")));
+    EXPECT_FALSE(readKeptAnswer(idle).closing);
+    EXPECT_EQ(idle.ReadToEnd(), ""); // nothing more is sent, and the idle time closes it
+    EXPECT_TRUE(idle.PeerClosed());
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>", "<SHUT,3A>"}));
+}
+
+TEST_F(SoapTransportTest, ClientsThatDoNotAskToKeepTheConnectionGetOneAnswerAndTheClose) {
+    // Pipelined requests: the second arrives with the first, so the connection is not kept.
+    const std::string pipelined = keptShutRequest("1A");
+    const std::string cases[] = {shutRequest("2A"), keptShutRequest("3A", "close"), pipelined + pipelined};
+    for (const std::string& request : cases) {
+        LoopbackClient client(m_port);
+        ASSERT_TRUE(client.Send(request));
+        const std::string received = client.ReadToEnd();
+        EXPECT_TRUE(client.PeerClosed());
+        EXPECT_EQ(countOf(received, "HTTP/1.1 "), 1u) << received;
+        EXPECT_NE(received.find("Connection: close"), std::string::npos) << received;
+        EXPECT_EQ(ElementText(ParseHttpResponse(received).body, "result"), "0");
+    }
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,2A>", "<SHUT,3A>", "<SHUT,1A>"}));
+}
+
+TEST_F(SoapTransportTest, AKeptConnectionHoldsItsPlaceUnderTheCap) {
+    SoapServerOptions options = TestOptions();
+    options.maxConnections = 1;
+    RestartServer(options);
+
+    LoopbackClient kept(m_port);
+    ASSERT_TRUE(kept.Send(keptShutRequest("1A")));
+    EXPECT_EQ(readKeptAnswer(kept).result, "0");
+    // Waits in the backlog while the kept connection is open, however long that takes.
+    LoopbackClient waiting(m_port);
+    ASSERT_TRUE(waiting.Send(shutRequest("2A")));
+    ASSERT_TRUE(kept.Send(keptShutRequest("3A")));
+    EXPECT_EQ(readKeptAnswer(kept).result, "0");
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,3A>"}));
+
+    ASSERT_TRUE(kept.Send(keptShutRequest("4A", "close")));
+    EXPECT_TRUE(readKeptAnswer(kept).closing);
+    EXPECT_EQ(ElementText(ParseHttpResponse(waiting.ReadToEnd()).body, "result"), "0");
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,3A>", "<SHUT,4A>", "<SHUT,2A>"}));
 }
 
 TEST_F(SoapTransportTest, TwoClientsAreServedAtOnce) {

@@ -89,6 +89,7 @@ protected:
     // Where the next line of the communication log goes.
     static fs::path logLandsIn() {
         GetLogManager()->AppendLog("marker line");
+        CLogManager::Flush();
         for (const fs::path& p : {CLogManager::DisconnectedPath(), CLogManager::DevicePath("1-2-3-4")}) {
             if (test::ReadBytes(p).find("marker line") != std::string::npos) {
                 return p;

@@ -137,6 +137,7 @@ TEST_F(SarnovaAppTest, StartsInOrderAndIdentifiesTheLastDevice) {
     ASSERT_GE(codes.size(), 5u);
     EXPECT_EQ(Steps(codes.begin(), codes.begin() + 5), (Steps{"QZKT", "RDFN", "GSTA", "RCOD", "GYNC"}));
     // The log moved into the device folder once the device was known.
+    CLogManager::Flush();
     EXPECT_NE(test::ReadBytes(CLogManager::DisconnectedPath()).find("<RCOD>"), std::string::npos);
     EXPECT_EQ(test::ReadBytes(CLogManager::DisconnectedPath()).find("<GYNC"), std::string::npos);
     EXPECT_NE(test::ReadBytes(CLogManager::DevicePath("1-2-3-4")).find("<GYNC"), std::string::npos);

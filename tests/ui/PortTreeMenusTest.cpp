@@ -408,6 +408,7 @@ TEST_F(PortTreeMenusTest, CredentialsRetryEmptiesTheEditsAndNoCloses) {
     EXPECT_EQ(std::vector<std::string>(frames.end() - 2, frames.end()),
               (std::vector<std::string>{"<2X,WIIP,rtsp://admin:s3cret@cam.local/stream>",
                                         "<2X,WIIP,rtsp://admin:0ther@cam.local/stream>"}));
+    CLogManager::Flush();
     const std::string log = test::ReadBytes(CLogManager::DisconnectedPath());
     EXPECT_NE(log.find("WIIP,rtsp://admin:****@cam.local/stream"), std::string::npos);
     EXPECT_EQ(log.find("s3cret"), std::string::npos) << "passwords never reach the log";

@@ -195,6 +195,7 @@ TEST_F(StartupFlowTest, LoginThenMainWindowThenDeviceThenOrderlyShutdown) {
     // Then the device load, logged in the device's own folder.
     ASSERT_GE(requests.size(), 5u);
     EXPECT_EQ(requests[4].code, "GYNC");
+    CLogManager::Flush();
     EXPECT_NE(test::ReadBytes(CLogManager::DevicePath("1-2-3-4")).find("<GYNC"), std::string::npos);
 
     // Shut down: the window is gone, the link closed, the device and application data kept.
@@ -332,6 +333,8 @@ TEST_F(StartupFlowTest, QuitSignalsAtTheLoginEndTheRealProgramCleanly) {
     EXPECT_EQ(m_sim.ConnectionCount(), 0);
 }
 
+constexpr const char* kQueuedMarker = "line queued before the quit signal";
+
 // The child role of SigtermQuitsTheRunningProgramInOrder: the program with its real crash handler,
 // logged in by script, in the parent's data home; it tells the parent once the device is identified.
 [[noreturn]] void runProgramAsChild(const char* port, const char* readyFile) {
@@ -344,8 +347,14 @@ TEST_F(StartupFlowTest, QuitSignalsAtTheLoginEndTheRealProgramCleanly) {
         CSarnovaApp app(host, options);
         WhenVisible<CLoginDlg> login(logIn);
         MessageBoxScript boxes;
+        // From here on the log's writer thread leaves its lines queued: the marker reaches the file only
+        // through the shutdown's flush.
         OnceReady ready([&] { return startupOver(host) && identified(); },
-                        [&] { test::WriteBytes(readyFile, "ready"); });
+                        [&] {
+                            HoldLogWriter(true);
+                            GetLogManager()->AppendLog(kQueuedMarker);
+                            test::WriteBytes(readyFile, "ready");
+                        });
         code = app.Run();
     }
     std::fflush(nullptr);
@@ -392,6 +401,7 @@ TEST(StartupSignalTest, SigtermQuitsTheRunningProgramInOrder) {
     EXPECT_EQ(CSysConfManager().GetString("LastDevConfig", "LastDevConfig", ""), "1-2-3-4");
     EXPECT_TRUE(fs::exists(CAppData::FilePath()));
     EXPECT_FALSE(fs::exists(home.Root() / "crashdump.dmp"));
+    EXPECT_NE(test::ReadBytes(CLogManager::DevicePath("1-2-3-4")).find(kQueuedMarker), std::string::npos);
 }
 
 } // namespace

@@ -136,6 +136,7 @@ TEST_F(RtspSourceEditorTest, AcceptedCredentialsCloseTheDialogAndKeepTheRecord) 
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<3X,WIIP,rtsp://admin:s3cret@10.0.0.5/live>"}));
     EXPECT_TRUE(m_notifier->Messages().empty());
     EXPECT_EQ(m_inputs.GetRtspAddress(2), "before");
+    CLogManager::Flush();
     const std::string log = test::ReadBytes(CLogManager::DisconnectedPath());
     EXPECT_NE(log.find("WIIP,rtsp://admin:"), std::string::npos);
     EXPECT_EQ(log.find("s3cret"), std::string::npos) << "the password never reaches the log";
