@@ -54,6 +54,15 @@ CCommunicateManager::ExchangeHold::~ExchangeHold() {
     m_manager.LeaveExchange();
 }
 
+CCommunicateManager::SavingExchange::SavingExchange(CCommunicateManager& manager)
+    : m_hold(manager), m_manager(manager), m_previous(manager.m_replyWait) {
+    m_manager.m_replyWait = ReplyWait::Saving;
+}
+
+CCommunicateManager::SavingExchange::~SavingExchange() {
+    m_manager.m_replyWait = m_previous;
+}
+
 void CCommunicateManager::EnterExchange() {
     m_csExchange.lock();
     ++t_exchangeDepth;

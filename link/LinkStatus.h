@@ -18,6 +18,28 @@ constexpr int kStatusNoPassword = -4; // "NOPW", text commands only
 inline bool IsFailureStatus(int status) {
     return (status & kStatusFailure) != 0;
 }
+inline bool IsAccepted(int status) {
+    return status == kStatusOk;
+}
+inline bool IsRefused(int status) {
+    return status == kStatusRefused;
+}
+// No link, nothing sent, no reply, or a reply for some other command.
+inline bool IsNoReply(int status) {
+    return status == kStatusFailure;
+}
+inline bool IsDeviceError(int status) {
+    return status == kStatusDeviceError;
+}
+
+// Results of the command methods (link/CommandConventions.h): 0 for success; kResultFailed when the
+// request failed or the device did not accept it. Some methods also return one of the statuses above
+// unchanged, as their comments say.
+constexpr int kResultOk = 0;
+constexpr int kResultFailed = -1;
+inline bool IsFailedResult(int result) {
+    return result == kResultFailed;
+}
 
 // Requests to the device as a whole; with prefix type 1 this value never reaches the wire.
 constexpr std::uint32_t kUnitDevice = 0x5802;
@@ -38,6 +60,10 @@ constexpr int kLinkNetwork = 1;
 constexpr int kLinkSerial = 2;
 
 constexpr std::uint16_t kDefaultDevicePort = 62452;
+
+// How long an exchange waits for its reply. The command decides: a request that makes the device save
+// takes far longer to answer, whatever its arguments say.
+enum class ReplyWait { Ordinary, Saving };
 
 // 0 no link, 1 network (TCP or UDP), 2 serial. Read anywhere; written under the exchange lock.
 extern std::atomic<int> g_nLinkState;

@@ -320,6 +320,10 @@ void DeviceSimulator::SetSilent(bool silent) {
     m_impl->table.SetSilent(silent);
 }
 
+void DeviceSimulator::SetReplyDelay(const std::string& code, std::chrono::milliseconds delay) {
+    m_impl->table.SetReplyDelay(code, delay);
+}
+
 void DeviceSimulator::InjectFault(SimFault fault, const std::string& code,
                                   std::optional<std::string> parameter) {
     m_impl->table.InjectFault(fault, code, std::move(parameter));

@@ -48,6 +48,8 @@ public:
     void SetGreeting(const std::string& greeting);
     // While set, no request gets an answer.
     void SetSilent(bool silent);
+    // Every later reply to `code` leaves `delay` after the request arrived; zero ends the delay.
+    void SetReplyDelay(const std::string& code, std::chrono::milliseconds delay);
 
     // Applies to the next request with this code (empty: any request); faults queue up in order.
     void InjectFault(SimFault fault, const std::string& code = {}, std::optional<std::string> parameter = {});

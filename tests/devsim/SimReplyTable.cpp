@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
 
 namespace quorlen {
 
@@ -65,6 +66,11 @@ void SimReplyTable::SetSilent(bool silent) {
     m_silent = silent;
 }
 
+void SimReplyTable::SetReplyDelay(const std::string& code, std::chrono::milliseconds delay) {
+    std::lock_guard lock(m_mutex);
+    m_delays[code] = delay;
+}
+
 void SimReplyTable::InjectFault(SimFault fault, const std::string& code,
                                 std::optional<std::string> parameter) {
     std::lock_guard lock(m_mutex);
@@ -74,6 +80,7 @@ void SimReplyTable::InjectFault(SimFault fault, const std::string& code,
 std::optional<SimDelivery> SimReplyTable::Respond(const SimRequest& request) {
     std::optional<FaultEntry> fault;
     Handler handler;
+    std::chrono::milliseconds delay{0};
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
@@ -88,11 +95,17 @@ std::optional<SimDelivery> SimReplyTable::Respond(const SimRequest& request) {
         if (m_silent) {
             return std::nullopt;
         }
+        if (auto d = m_delays.find(request.code); d != m_delays.end()) {
+            delay = d->second;
+        }
         if (request.binary) {
             handler = m_binaryHandler;
         } else if (auto h = m_handlers.find(request.code); h != m_handlers.end()) {
             handler = h->second;
         }
+    }
+    if (delay.count() > 0) {
+        std::this_thread::sleep_for(delay);
     }
     std::optional<std::string> reply;
     if (handler) {

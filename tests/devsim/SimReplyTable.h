@@ -57,6 +57,9 @@ public:
     void On(const std::string& code, Handler handler);
     void OnBinary(Handler handler);
     void SetSilent(bool silent);
+    // Every later reply to `code` leaves this much later (zero: at once). The request is recorded on
+    // arrival, before the wait.
+    void SetReplyDelay(const std::string& code, std::chrono::milliseconds delay);
     void InjectFault(SimFault fault, const std::string& code, std::optional<std::string> parameter);
 
     // Records the request and decides the answer; nothing means no answer at all.
@@ -82,6 +85,7 @@ private:
     std::map<std::string, Handler> m_handlers;
     Handler m_binaryHandler;
     bool m_silent = false;
+    std::map<std::string, std::chrono::milliseconds> m_delays;
     std::deque<FaultEntry> m_faults;
     std::vector<SimRequest> m_requests;
 };
