@@ -1,9 +1,7 @@
 #include "link/CommunicateManager.h"
 
-#include "base/LangText.h"
 #include "base/LogManager.h"
 #include "link/SerialPortList.h"
-#include "platform/UiNotifier.h"
 
 namespace quorlen {
 
@@ -75,7 +73,7 @@ void CCommunicateManager::LeaveExchange() {
     }
     m_csExchange.unlock();
     for (const LinkNotice& n : notices) {
-        GetUiNotifier()->MessageBox(n.text, {}, MsgButtons::Ok, n.icon);
+        PresentLinkNotice(n);
     }
 }
 
@@ -116,11 +114,10 @@ int CCommunicateManager::Connect(const std::string& host, int udp) {
     }
     g_nLinkState = kLinkNetwork;
     if (CmdQZKT(kUnitDevice, kPrefixNone) == 1408 && CmdUDPS(kUnitDevice, kPrefixNone) != 1) {
-        std::string text = GetLangText("CommunicateManager", "MessBox2");
-        if (text.empty()) {
-            text = "The equipment to be connected doesn't support UDP mode, use TCP or UART to connect！";
-        }
-        PostNotice({std::move(text), MsgIcon::None});
+        PostNotice(LinkNotice::FromLanguagePack(
+            "CommunicateManager", "MessBox2",
+            "The equipment to be connected doesn't support UDP mode, use TCP or UART to connect！",
+            MsgIcon::None));
         m_socket.Close();
         g_nLinkState = kLinkNone;
         return 0;

@@ -2,6 +2,7 @@
 // Status codes of the senders, prefix types and the unit value of the device as a whole.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace quorlen {
 
@@ -44,15 +45,34 @@ inline bool IsFailedResult(int result) {
 // Requests to the device as a whole; with prefix type 1 this value never reaches the wire.
 constexpr std::uint32_t kUnitDevice = 0x5802;
 
-// Prefix types: which letter follows the unit value in the request's address prefix.
-constexpr int kPrefixNone = 1;   // no prefix
-constexpr int kPrefixInput = 2;  // "%dX" / "%d.%dX"
-constexpr int kPrefixOutput = 3; // "%dY"
-constexpr int kPrefixP = 4;
-constexpr int kPrefixQ = 5;
-constexpr int kPrefixR = 6;
-constexpr int kPrefixT = 7;
-constexpr int kPrefixG = 8;
+// Prefix types: which letter follows the unit value in the request's address prefix. The command methods
+// take the type as an int; the encoder turns it into PrefixType (PrefixTypeOf) and writes any other value
+// in the one-number form.
+enum class PrefixType {
+    None = 1,   // no prefix
+    Input = 2,  // "%dX" / "%d.%dX"
+    Output = 3, // "%dY"
+    P = 4,
+    Q = 5,
+    R = 6,
+    T = 7,
+    G = 8,
+};
+constexpr int kPrefixNone = static_cast<int>(PrefixType::None);
+constexpr int kPrefixInput = static_cast<int>(PrefixType::Input);
+constexpr int kPrefixOutput = static_cast<int>(PrefixType::Output);
+constexpr int kPrefixP = static_cast<int>(PrefixType::P);
+constexpr int kPrefixQ = static_cast<int>(PrefixType::Q);
+constexpr int kPrefixR = static_cast<int>(PrefixType::R);
+constexpr int kPrefixT = static_cast<int>(PrefixType::T);
+constexpr int kPrefixG = static_cast<int>(PrefixType::G);
+
+constexpr std::optional<PrefixType> PrefixTypeOf(int prefixType) {
+    if (prefixType < kPrefixNone || prefixType > kPrefixG) {
+        return std::nullopt;
+    }
+    return static_cast<PrefixType>(prefixType);
+}
 
 // Link states of g_nLinkState.
 constexpr int kLinkNone = 0;
