@@ -162,7 +162,7 @@ PowerOrder::Result PowerOrder::Send(PowerOrderKind kind) {
 
     for (const std::string& line : list.lines) {
         if (mode == kModeDevice) {
-            if (m_link.CmdWBYP(hexMode, line) == -1) {
+            if (IsFailedResult(m_link.CmdWBYP(hexMode, line))) {
                 return Result::Refused;
             }
             Pause(kAfterDevicePause);

@@ -10,23 +10,23 @@ namespace quorlen {
 
 // Q: 0 for any reply that is not a failure (the caller then fills its outputs), −1 otherwise.
 inline int ResultQ(int status) {
-    return IsFailureStatus(status) ? -1 : 0;
+    return IsFailureStatus(status) ? kResultFailed : kResultOk;
 }
 // S: 0 only for "RTOK".
 inline int ResultS(int status) {
-    return status == kStatusOk ? 0 : -1;
+    return IsAccepted(status) ? kResultOk : kResultFailed;
 }
 // S2: as S, but a refusal ("RTNS") is told apart.
 inline int ResultS2(int status) {
-    return status == kStatusRefused ? kStatusRefused : ResultS(status);
+    return IsRefused(status) ? kStatusRefused : ResultS(status);
 }
 // F: −1 for a failure, 0 for acceptance and data replies alike.
 inline int ResultF(int status) {
-    return IsFailureStatus(status) ? -1 : 0;
+    return IsFailureStatus(status) ? kResultFailed : kResultOk;
 }
 // V: a reply value, −1 for a failure.
 inline int ResultV(int status, std::int32_t value) {
-    return IsFailureStatus(status) ? -1 : value;
+    return IsFailureStatus(status) ? kResultFailed : value;
 }
 // R: the status unchanged.
 inline int ResultR(int status) {

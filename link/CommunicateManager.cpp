@@ -1,10 +1,8 @@
 #include "link/CommunicateManager.h"
 
-#include "base/LangText.h"
 #include "base/LogManager.h"
 #include "link/SerialPortList.h"
 #include "platform/SingletonSlot.h"
-#include "platform/UiNotifier.h"
 
 namespace quorlen {
 
@@ -54,6 +52,15 @@ CCommunicateManager::ExchangeHold::~ExchangeHold() {
     m_manager.LeaveExchange();
 }
 
+CCommunicateManager::SavingExchange::SavingExchange(CCommunicateManager& manager)
+    : m_hold(manager), m_manager(manager), m_previous(manager.m_replyWait) {
+    m_manager.m_replyWait = ReplyWait::Saving;
+}
+
+CCommunicateManager::SavingExchange::~SavingExchange() {
+    m_manager.m_replyWait = m_previous;
+}
+
 void CCommunicateManager::EnterExchange() {
     m_csExchange.lock();
     ++t_exchangeDepth;
@@ -66,7 +73,7 @@ void CCommunicateManager::LeaveExchange() {
     }
     m_csExchange.unlock();
     for (const LinkNotice& n : notices) {
-        GetUiNotifier()->MessageBox(n.text, {}, MsgButtons::Ok, n.icon);
+        PresentLinkNotice(n);
     }
 }
 
@@ -107,11 +114,10 @@ int CCommunicateManager::Connect(const std::string& host, int udp) {
     }
     g_nLinkState = kLinkNetwork;
     if (CmdQZKT(kUnitDevice, kPrefixNone) == 1408 && CmdUDPS(kUnitDevice, kPrefixNone) != 1) {
-        std::string text = GetLangText("CommunicateManager", "MessBox2");
-        if (text.empty()) {
-            text = "The equipment to be connected doesn't support UDP mode, use TCP or UART to connect！";
-        }
-        PostNotice({std::move(text), MsgIcon::None});
+        PostNotice(LinkNotice::FromLanguagePack(
+            "CommunicateManager", "MessBox2",
+            "The equipment to be connected doesn't support UDP mode, use TCP or UART to connect！",
+            MsgIcon::None));
         m_socket.Close();
         g_nLinkState = kLinkNone;
         return 0;

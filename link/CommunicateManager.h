@@ -106,6 +106,20 @@ public:
     private:
         CCommunicateManager& m_manager;
     };
+    // For a command that makes the device save: holds the exchange lock, and the exchanges made meanwhile
+    // wait the long reply time-out. Every other exchange waits the ordinary one, whatever its text holds.
+    class SavingExchange {
+    public:
+        explicit SavingExchange(CCommunicateManager& manager);
+        ~SavingExchange();
+        SavingExchange(const SavingExchange&) = delete;
+        SavingExchange& operator=(const SavingExchange&) = delete;
+
+    private:
+        ExchangeHold m_hold;
+        CCommunicateManager& m_manager;
+        ReplyWait m_previous;
+    };
     CDeviceSocket& LinkSocket() {
         return m_socket;
     }
@@ -144,6 +158,7 @@ private:
     std::atomic<int> m_fastPoll{0};
     CDeviceSocket m_probeSocket;
     std::recursive_mutex m_csExchange;
+    ReplyWait m_replyWait = ReplyWait::Ordinary; // guarded by m_csExchange
 
     std::vector<LinkNotice> m_pendingNotices; // guarded by m_csExchange
     std::mutex m_handlerMutex;

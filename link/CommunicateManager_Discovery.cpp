@@ -1,9 +1,8 @@
 // LAN discovery, method A: the sweep of the local network, then a probe of every host that answered.
-#include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LanDiscoverySettings.h"
 #include "link/LanSweep.h"
-#include "platform/UiNotifier.h"
+#include "link/LinkNotice.h"
 
 namespace quorlen {
 
@@ -24,11 +23,9 @@ void CCommunicateManager::DiscoverDevices(std::span<tagLanDevice> devices, int& 
     const LanDiscoverySettings settings = GetLanDiscoverySettings();
     const auto local = ResolveLocalIpAddress(settings);
     if (!local) {
-        std::string text = GetLangText("CommunicateManager", "MessBox1");
-        if (text.empty()) {
-            text = "Error! Failed in reading device IP address！";
-        }
-        GetUiNotifier()->MessageBox(text, {}, MsgButtons::Ok, MsgIcon::Warning);
+        PresentLinkNotice(LinkNotice::FromLanguagePack("CommunicateManager", "MessBox1",
+                                                       "Error! Failed in reading device IP address！",
+                                                       MsgIcon::Warning));
         return;
     }
     LanSweep sweep(*local, settings.devicePort);

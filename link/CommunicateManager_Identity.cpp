@@ -5,6 +5,7 @@
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/IntReply.h"
+#include "link/PortLabel.h"
 
 namespace quorlen {
 
@@ -183,6 +184,16 @@ int CCommunicateManager::CmdRRPE(std::uint32_t unit, int prefixType, int index, 
     const IntReply reply = IntReply::Ask(*this, "RRPE", {index + 1}, prefixType, unit);
     value = reply.Has(2) ? reply[1] : 0;
     return 0;
+}
+
+void CCommunicateManager::CmdCTMP() {
+    static constexpr char kFrame[] = "<CTMP>";
+    (void)SendRawText(kFrame, static_cast<int>(sizeof kFrame - 1));
+}
+
+std::vector<unsigned char> CCommunicateManager::CmdGDRS(std::uint32_t inputAddress, int item) {
+    const std::string frame = "<" + FormatPortLabelX(inputAddress) + ",GDRS," + std::to_string(item) + ">";
+    return SendRawText(frame.data(), static_cast<int>(frame.size()));
 }
 
 } // namespace quorlen

@@ -74,6 +74,137 @@ struct ChunkedRead {
     std::vector<std::int32_t> contents;
 };
 
+// What one scene recall asks for.
+struct SceneCall {
+    std::uint32_t unit;
+    int prefixType;
+    int scene;
+    int wallIndex;
+    bool queryOnly;
+    bool wantList;
+    bool withContents;
+
+    std::string sceneArg() const { return FormatWallId(scene, wallIndex); }
+    std::string callText() const { return queryOnly ? sceneArg() + ",1" : sceneArg(); }
+};
+
+// One value: reply value 1, the first window's entry marker, so nonzero when the scene has windows.
+int callSceneExists(CCommunicateManager& link, const SceneCall& call, std::vector<std::int32_t>& windows) {
+    std::vector<std::string> slots = MakeReplySlots();
+    if (IsFailureStatus(link.SendTextQuery("CALL", call.callText(), slots, call.prefixType, call.unit))) {
+        return kResultFailed;
+    }
+    windows.assign(1, SlotToInt(slots[1]));
+    return kResultOk;
+}
+
+// The matrix answers with its switch list in the CALL reply.
+int callMatrixScene(CCommunicateManager& link, const SceneCall& call, std::vector<std::int32_t>& windows,
+                    int& count) {
+    std::vector<std::string> slots = MakeReplySlots();
+    const int status = link.SendTextQuery("CALL", call.callText(), slots, call.prefixType, call.unit);
+    if (IsFailureStatus(status)) {
+        return kResultFailed;
+    }
+    if (call.wantList) {
+        const int n = std::max(status - 1, 0);
+        windows.clear();
+        for (int i = 1; i <= n; ++i) {
+            windows.push_back(SlotToIntWithoutWallLetter(slots[static_cast<std::size_t>(i)]));
+        }
+        count = n;
+    }
+    return kResultOk;
+}
+
+// The whole window list in the CALL reply.
+int callFlatScene(CCommunicateManager& link, const SceneCall& call, std::vector<std::int32_t>& windows,
+                  int& count) {
+    std::vector<std::string> slots = MakeReplySlots();
+    const int status = link.SendTextQuery("CALL", call.callText(), slots, call.prefixType, call.unit);
+    if (IsFailureStatus(status)) {
+        return kResultFailed;
+    }
+    const int n = std::max(status - 1, 0);
+    // A list that does not split into whole windows is not a scene.
+    if (n % kWindowEntryValues != 0) {
+        return kSceneListMismatch;
+    }
+    if (call.wantList) {
+        windows.clear();
+        appendWindowValues(slots, 1, n, windows);
+        count = n;
+    }
+    return kResultOk;
+}
+
+// CALL, then the window count and the list in chunks of 32 windows (each followed by its contents when
+// asked for).
+int callChunkedScene(CCommunicateManager& link, const SceneCall& call, std::vector<std::int32_t>& windows,
+                     int& count, std::vector<std::int32_t>& contents) {
+    const std::string sceneArg = call.sceneArg();
+    std::vector<std::string> slots = MakeReplySlots();
+    // A refused recall must not pass off the stored windows as the wall's.
+    if (!call.queryOnly &&
+        IsFailureStatus(link.SendTextQuery("CALL", sceneArg, slots, call.prefixType, call.unit))) {
+        return kResultFailed;
+    }
+    int total = 0;
+    if (link.CmdGWNN(call.unit, call.prefixType, call.wallIndex, call.scene, total) != kResultOk) {
+        return kSceneListMismatch;
+    }
+    if (total == 0) {
+        windows.assign(1, 0);
+        count = 1;
+        if (call.wantList && call.withContents) {
+            contents.clear();
+        }
+        return kResultOk;
+    }
+    if (total < 0 || total > kMaxSceneValues / kWindowEntryValues) {
+        return kSceneListMismatch;
+    }
+    ChunkedRead read;
+    for (int start = 0; start < total;) {
+        const int c = std::min(kSceneChunkWindows, total - start);
+        const std::string text = chunkText(sceneArg, start, c);
+        ClearReplySlots(slots);
+        int status = link.SendTextQuery("GWNM", text, slots, call.prefixType, call.unit);
+        if (IsFailureStatus(status)) {
+            return kResultFailed;
+        }
+        if (SlotToInt(slots[2]) != c || status < kChunkHeadValues + c * kWindowEntryValues) {
+            return kSceneListMismatch;
+        }
+        appendWindowValues(slots, kChunkHeadValues, c * kWindowEntryValues, read.windows);
+        if (call.withContents) {
+            ClearReplySlots(slots);
+            status = link.SendTextQuery("GWCT", text, slots, call.prefixType, call.unit);
+            if (IsFailureStatus(status)) {
+                return kResultFailed;
+            }
+            const int end = kChunkHeadValues + c * kContentEntryValues;
+            if (SlotToInt(slots[2]) != c || status < end) {
+                return kSceneListMismatch;
+            }
+            for (int i = kChunkHeadValues; i < end; ++i) {
+                if (i % kContentEntryValues != kChunkHeadValues) {
+                    read.contents.push_back(SlotToIntWithoutWallLetter(slots[static_cast<std::size_t>(i)]));
+                }
+            }
+        }
+        start += c;
+    }
+    if (call.wantList) {
+        count = static_cast<int>(read.windows.size());
+        windows = std::move(read.windows);
+        if (call.withContents) {
+            contents = std::move(read.contents);
+        }
+    }
+    return kResultOk;
+}
+
 } // namespace
 
 int CCommunicateManager::CmdGFNS256(std::uint32_t unit, int prefixType) {
@@ -83,7 +214,7 @@ int CCommunicateManager::CmdGFNS256(std::uint32_t unit, int prefixType) {
     const bool chunked = !IsFailureStatus(status) && values[1] == 2;
     SetFunction256(chunked ? 1 : 0);
     if (IsFailureStatus(status)) {
-        return -1;
+        return kResultFailed;
     }
     return chunked ? 0 : kStatusRefused;
 }
@@ -91,12 +222,12 @@ int CCommunicateManager::CmdGFNS256(std::uint32_t unit, int prefixType) {
 int CCommunicateManager::CmdGWNN(std::uint32_t unit, int prefixType, int wallIndex, int scene,
                                  int& windowCount) {
     if (!isWallIndex(wallIndex)) {
-        return -1;
+        return kResultFailed;
     }
     std::vector<std::string> slots = MakeReplySlots();
     const int status = SendTextQuery("GWNN", FormatWallId(scene, wallIndex), slots, prefixType, unit);
     if (IsFailureStatus(status)) {
-        return -1;
+        return kResultFailed;
     }
     windowCount = SlotToInt(slots[1]);
     return 0;
@@ -115,126 +246,37 @@ int CCommunicateManager::CallSceneEx(std::uint32_t unit, int prefixType, int sce
                                      std::vector<std::int32_t>& contents, int wantList, int queryOnly,
                                      int wallIndex, int existenceOnly, int withContents) {
     if (!isSceneWall(wallIndex)) {
-        return -1;
+        return kResultFailed;
     }
-    const std::string sceneArg = FormatWallId(scene, wallIndex);
-    const std::string callText = queryOnly ? sceneArg + ",1" : sceneArg;
-    std::vector<std::string> slots = MakeReplySlots();
-
+    const SceneCall call{unit,          prefixType,       scene, wallIndex, queryOnly != 0,
+                         wantList != 0, withContents != 0};
+    // One command from the device's point of view: no other thread's request may land between its parts.
+    ExchangeHold hold(*this);
     if (existenceOnly) {
-        if (IsFailureStatus(SendTextQuery("CALL", callText, slots, prefixType, unit))) {
-            return -1;
-        }
-        windows.assign(1, SlotToInt(slots[1]));
-        return 0;
+        return callSceneExists(*this, call, windows);
     }
-
     if (wallIndex == kMatrixWall) {
-        const int status = SendTextQuery("CALL", callText, slots, prefixType, unit);
-        if (IsFailureStatus(status)) {
-            return -1;
-        }
-        if (wantList) {
-            const int n = std::max(status - 1, 0);
-            windows.clear();
-            for (int i = 1; i <= n; ++i) {
-                windows.push_back(SlotToIntWithoutWallLetter(slots[static_cast<std::size_t>(i)]));
-            }
-            count = n;
-        }
-        return 0;
+        return callMatrixScene(*this, call, windows, count);
     }
-
-    if (CmdGFNS256(unit, prefixType) != 0) {
-        const int status = SendTextQuery("CALL", callText, slots, prefixType, unit);
-        if (IsFailureStatus(status)) {
-            return -1;
-        }
-        const int n = std::max(status - 1, 0);
-        // A list that does not split into whole windows is not a scene.
-        if (n % kWindowEntryValues != 0) {
-            return kStatusFailure;
-        }
-        if (wantList) {
-            windows.clear();
-            appendWindowValues(slots, 1, n, windows);
-            count = n;
-        }
-        return 0;
+    if (CmdGFNS256(unit, prefixType) != kResultOk) {
+        return callFlatScene(*this, call, windows, count);
     }
-
-    // Chunked form. A refused recall must not pass off the stored windows as the wall's.
-    if (!queryOnly && IsFailureStatus(SendTextQuery("CALL", sceneArg, slots, prefixType, unit))) {
-        return -1;
-    }
-    int total = 0;
-    if (CmdGWNN(unit, prefixType, wallIndex, scene, total) != 0) {
-        return kStatusFailure;
-    }
-    if (total == 0) {
-        windows.assign(1, 0);
-        count = 1;
-        if (wantList && withContents) {
-            contents.clear();
-        }
-        return 0;
-    }
-    if (total < 0 || total > kMaxSceneValues / kWindowEntryValues) {
-        return kStatusFailure;
-    }
-    ChunkedRead read;
-    for (int start = 0; start < total;) {
-        const int c = std::min(kSceneChunkWindows, total - start);
-        const std::string text = chunkText(sceneArg, start, c);
-        ClearReplySlots(slots);
-        int status = SendTextQuery("GWNM", text, slots, prefixType, unit);
-        if (IsFailureStatus(status)) {
-            return -1;
-        }
-        if (SlotToInt(slots[2]) != c || status < kChunkHeadValues + c * kWindowEntryValues) {
-            return kStatusFailure;
-        }
-        appendWindowValues(slots, kChunkHeadValues, c * kWindowEntryValues, read.windows);
-        if (withContents) {
-            ClearReplySlots(slots);
-            status = SendTextQuery("GWCT", text, slots, prefixType, unit);
-            if (IsFailureStatus(status)) {
-                return -1;
-            }
-            const int end = kChunkHeadValues + c * kContentEntryValues;
-            if (SlotToInt(slots[2]) != c || status < end) {
-                return kStatusFailure;
-            }
-            for (int i = kChunkHeadValues; i < end; ++i) {
-                if (i % kContentEntryValues != kChunkHeadValues) {
-                    read.contents.push_back(SlotToIntWithoutWallLetter(slots[static_cast<std::size_t>(i)]));
-                }
-            }
-        }
-        start += c;
-    }
-    if (wantList) {
-        count = static_cast<int>(read.windows.size());
-        windows = std::move(read.windows);
-        if (withContents) {
-            contents = std::move(read.contents);
-        }
-    }
-    return 0;
+    return callChunkedScene(*this, call, windows, count, contents);
 }
 
 int CCommunicateManager::CmdSAVE(std::uint32_t unit, int prefixType, int scene, int wallIndex) {
     if (!isSceneWall(wallIndex)) {
-        return -1;
+        return kResultFailed;
     }
+    SavingExchange saving(*this);
     const int status = sendSceneSet(*this, "SAVE", FormatWallId(scene, wallIndex), prefixType, unit);
-    return status == kStatusDeviceError ? status : ResultS(status);
+    return IsDeviceError(status) ? status : ResultS(status);
 }
 
 int CCommunicateManager::CmdSWNN(std::uint32_t unit, int prefixType, int scene, int wallIndex,
                                  int windowCount) {
     if (!isWallIndex(wallIndex)) {
-        return -1;
+        return kResultFailed;
     }
     std::vector<std::string> slots = MakeReplySlots();
     const std::string text = FormatWallId(scene, wallIndex) + "," + std::to_string(windowCount);
@@ -245,22 +287,25 @@ int CCommunicateManager::SaveSceneLayout(std::uint32_t unit, int prefixType, int
                                          const std::vector<SaveSceneInfo>& windows) {
     // The scene number comes from the first record: without one there is nothing to address.
     if (!isWallIndex(wallIndex) || windows.empty()) {
-        return -1;
+        return kResultFailed;
     }
     const std::string sceneArg = FormatWallId(windows.front().scene, wallIndex);
+    // One command from the device's point of view: no other thread's request may land between its parts.
+    ExchangeHold hold(*this);
 
-    if (CmdGFNS256(unit, prefixType) != 0) {
+    if (CmdGFNS256(unit, prefixType) != kResultOk) {
         std::string text = sceneArg + ",1";
         for (const SaveSceneInfo& w : windows) {
             text += "," + windowEntryText(w, wallIndex);
         }
         // A text past the sender's limit is not sent and reads as a failure.
+        SavingExchange saving(*this);
         return ResultS(sendSceneSet(*this, "SAVE", text, prefixType, unit));
     }
 
     const int total = static_cast<int>(windows.size());
-    if (CmdSWNN(unit, prefixType, windows.front().scene, wallIndex, total) != 0) {
-        return kStatusFailure;
+    if (CmdSWNN(unit, prefixType, windows.front().scene, wallIndex, total) != kResultOk) {
+        return kSceneListMismatch;
     }
     for (int start = 0; start < total;) {
         const int c = std::min(kSceneChunkWindows, total - start);
@@ -273,22 +318,22 @@ int CCommunicateManager::SaveSceneLayout(std::uint32_t unit, int prefixType, int
         }
         if (IsFailureStatus(sendSceneSet(*this, "SWNM", entries, prefixType, unit)) ||
             IsFailureStatus(sendSceneSet(*this, "SWCT", contents, prefixType, unit))) {
-            return -1;
+            return kResultFailed;
         }
         start += c;
     }
-    return 0;
+    return kResultOk;
 }
 
 int CCommunicateManager::CmdRSCN(std::uint32_t unit, int prefixType, int scene, int wallIndex,
                                  std::string& name) {
     if (!isSceneWall(wallIndex)) {
-        return -1;
+        return kResultFailed;
     }
     std::string reply;
     const int status = SendCommandRawReply("RSCN", FormatWallId(scene, wallIndex), reply, prefixType, unit);
     if (IsFailureStatus(status)) {
-        return -1;
+        return kResultFailed;
     }
     // The name runs from the last quote to the frame's closing character.
     std::string raw;
@@ -302,12 +347,12 @@ int CCommunicateManager::CmdRSCN(std::uint32_t unit, int prefixType, int scene, 
 
 int CCommunicateManager::CmdWSCN(const SceneNameInfo& info) {
     if (!isSceneWall(info.wallIndex)) {
-        return -1;
+        return kResultFailed;
     }
     // The device counts the name in its own encoding; a quote inside would cut the name when read back.
     const std::optional<std::string> deviceName = Utf8ToGbkChecked(info.name);
     if (!deviceName || info.name.find('"') != std::string::npos) {
-        return -1;
+        return kResultFailed;
     }
     const std::string text = FormatWallId(info.scene, info.wallIndex) + "," + std::to_string(info.kind) +
                              ",\"" + std::to_string(deviceName->size()) + "\"" + info.name;

@@ -39,7 +39,7 @@ std::optional<int> CCommunicateManager::ExchangeFramed(const std::string& reques
         return m_serial.Transact(bytes, request.size(), reply, replyCapacity);
     }
     if (m_socket.IsConnected()) {
-        return m_socket.TransactFramed(bytes, request.size(), reply, replyCapacity, code);
+        return m_socket.TransactFramed(bytes, request.size(), reply, replyCapacity, code, m_replyWait);
     }
     return std::nullopt;
 }
@@ -86,7 +86,7 @@ int CCommunicateManager::SendIntegers(SenderKind sender, const char* code, std::
             return kStatusFailure;
         }
         result = socket->TransactFramed(reinterpret_cast<const unsigned char*>(request.data()),
-                                        request.size(), reply, kIntBuffer - 1, code);
+                                        request.size(), reply, kIntBuffer - 1, code, m_replyWait);
         for (LinkNotice& n : socket->TakeNotices()) {
             PostNotice(std::move(n));
         }
@@ -186,7 +186,7 @@ std::vector<unsigned char> CCommunicateManager::SendRaw(const unsigned char* fra
     if (m_serial.IsOpen()) {
         failed = IsFailureStatus(m_serial.Transact(bytes, request.size(), reply, kRawBuffer - 1));
     } else if (m_socket.IsConnected()) {
-        (void)m_socket.Transact(bytes, request.size(), reply, kRawBuffer - 1);
+        (void)m_socket.Transact(bytes, request.size(), reply, kRawBuffer - 1, m_replyWait);
     }
     LogText(reply);
     if (failed) {

@@ -323,4 +323,9 @@ int CCommunicateManager::CmdWRTNEx(std::uint32_t unit, int prefixType, int scree
     return ResultS(SendTextCommand("WRTN", text, 1, reply, prefixType, unit));
 }
 
+void CCommunicateManager::CmdWRPE(int wallIndex, bool on) {
+    const std::string frame = "<WRPE," + std::to_string(wallIndex + 1) + "," + (on ? "1" : "0") + ">";
+    (void)SendRawText(frame.data(), static_cast<int>(frame.size()));
+}
+
 } // namespace quorlen

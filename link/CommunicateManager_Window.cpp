@@ -19,6 +19,23 @@ std::string windowIdText(int windowId, int wallIndex) {
     return FormatWallId(windowId, wallIndex);
 }
 
+// "id,source,reserved,left,top,right,bottom" of OPEN, MOVE and SIZE.
+std::string placementText(std::string_view id, std::string_view source, int reserved, int left, int top,
+                          int right, int bottom) {
+    std::string text(id);
+    text += ',';
+    text += source;
+    for (const int v : {reserved, left, top, right, bottom}) {
+        text += ',' + std::to_string(v);
+    }
+    return text;
+}
+
+int sendWindowText(CCommunicateManager& link, const char* code, const std::string& text) {
+    std::array<std::uint8_t, 64> reply{};
+    return link.SendTextCommand(code, text, 1, reply, kPrefixNone, kUnitDevice);
+}
+
 int sendWindowSet(CCommunicateManager& link, const char* code, const std::string& text, int prefixType,
                   std::uint32_t unit) {
     std::array<std::uint8_t, 64> reply{};
@@ -37,10 +54,8 @@ int sendPlacement(CCommunicateManager& link, const char* code, std::uint32_t uni
     if (id.empty()) {
         return -1;
     }
-    const std::string text = id + "," + sourceText + "," + std::to_string(reserved) + "," +
-                             std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
-                             "," + std::to_string(bottom);
-    return sendWindowSet(link, code, text, prefixType, unit);
+    return sendWindowSet(link, code, placementText(id, sourceText, reserved, left, top, right, bottom),
+                         prefixType, unit);
 }
 
 } // namespace
@@ -129,6 +144,31 @@ int CCommunicateManager::CmdWICT(std::uint32_t unit, int prefixType, int windowI
                              std::to_string(vStart) + "," + std::to_string(width) + "," +
                              std::to_string(height);
     return sendWindowSet(*this, "WICT", text, prefixType, unit);
+}
+
+int CCommunicateManager::CmdOPENText(std::string_view windowId, std::string_view source, int left, int top,
+                                     int right, int bottom) {
+    return sendWindowText(*this, "OPEN", placementText(windowId, source, 0, left, top, right, bottom));
+}
+
+int CCommunicateManager::CmdMOVEText(std::string_view windowId, std::string_view source, int left, int top,
+                                     int right, int bottom) {
+    return sendWindowText(*this, "MOVE", placementText(windowId, source, 0, left, top, right, bottom));
+}
+
+int CCommunicateManager::CmdMOVSText(std::string_view windowId, std::string_view source) {
+    std::string text(windowId);
+    text += ',';
+    text += source;
+    return sendWindowText(*this, "MOVS", text);
+}
+
+int CCommunicateManager::CmdMOVZText(std::string_view windowId, int level) {
+    return sendWindowText(*this, "MOVZ", std::string(windowId) + ',' + std::to_string(level));
+}
+
+int CCommunicateManager::CmdSHUTText(std::string_view windowId) {
+    return sendWindowText(*this, "SHUT", std::string(windowId));
 }
 
 } // namespace quorlen

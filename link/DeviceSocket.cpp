@@ -41,8 +41,8 @@ constexpr std::chrono::milliseconds kReceiveSlack{20};
 
 enum class Received { Data, Closed, Failed };
 
-bool mentions(std::string_view request, std::string_view word) {
-    return request.find(word) != std::string_view::npos;
+std::chrono::milliseconds replyTimeout(const Waits& waits, ReplyWait wait) {
+    return wait == ReplyWait::Saving ? waits.saveExchange : waits.exchange;
 }
 
 } // namespace
@@ -224,7 +224,7 @@ struct CDeviceSocket::Impl {
     }
 
     int Framed(const unsigned char* request, std::size_t length, std::string& reply, std::size_t capacity,
-               std::string_view code, bool anyName, bool logHex);
+               std::string_view code, bool anyName, bool logHex, ReplyWait wait);
 
     // A fresh TCP connection that must complete within the connect window.
     bool ConnectTcp(const std::string& host, std::uint16_t port) {
@@ -360,7 +360,7 @@ int CDeviceSocket::IsUdp() const {
 }
 
 int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, std::string& reply,
-                            std::size_t capacity) {
+                            std::size_t capacity, ReplyWait wait) {
     Impl& s = *m_impl;
     reply.clear();
     if (!s.connected) {
@@ -369,7 +369,7 @@ int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, st
     const std::string_view req(reinterpret_cast<const char*>(request), length);
     (void)s.Send(req, false);
     const Waits waits = GetWaits();
-    const auto timeout = mentions(req, "SAVE") || mentions(req, "SVBG") ? waits.saveExchange : waits.exchange;
+    const auto timeout = replyTimeout(waits, wait);
     char chunk[kReceiveChunk];
     for (int receives = 1;; ++receives) {
         const std::size_t room = std::min(kReceiveChunk, capacity - std::min(capacity, reply.size()));
@@ -391,7 +391,8 @@ int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, st
 }
 
 int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length, std::string& reply,
-                                std::size_t capacity, std::string_view code, bool anyName, bool logHex) {
+                                std::size_t capacity, std::string_view code, bool anyName, bool logHex,
+                                ReplyWait wait) {
     reply.clear();
     if (!connected) {
         return kStatusFailure;
@@ -415,7 +416,7 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
         return kStatusFailure;
     }
     const Waits waits = GetWaits();
-    const auto timeout = mentions(req, "SAVE") ? waits.saveExchange : waits.exchange;
+    const auto timeout = replyTimeout(waits, wait);
     char chunk[kReceiveChunk];
     for (;;) {
         std::size_t got = 0;
@@ -440,18 +441,18 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
 }
 
 int CDeviceSocket::TransactFramed(const unsigned char* request, std::size_t length, std::string& reply,
-                                  std::size_t capacity, std::string_view code) {
-    return m_impl->Framed(request, length, reply, capacity, code, false, false);
+                                  std::size_t capacity, std::string_view code, ReplyWait wait) {
+    return m_impl->Framed(request, length, reply, capacity, code, false, false, wait);
 }
 
 int CDeviceSocket::TransactFramedAnyName(const unsigned char* request, std::size_t length, std::string& reply,
                                          std::size_t capacity) {
-    return m_impl->Framed(request, length, reply, capacity, {}, true, false);
+    return m_impl->Framed(request, length, reply, capacity, {}, true, false, ReplyWait::Ordinary);
 }
 
 int CDeviceSocket::TransactBinary(const unsigned char* request, std::size_t length, std::string& reply,
                                   std::size_t capacity) {
-    return m_impl->Framed(request, length, reply, capacity, {}, true, true);
+    return m_impl->Framed(request, length, reply, capacity, {}, true, true, ReplyWait::Ordinary);
 }
 
 void CDeviceSocket::SetNoticeSink(std::function<void(LinkNotice)> sink) {

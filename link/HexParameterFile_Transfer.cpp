@@ -6,9 +6,9 @@
 
 #include "link/CommandOnlySet.h"
 #include "link/HexParameterFile.h"
+#include "link/LinkNotice.h"
 #include "link/TransferPopup.h"
 #include "platform/BusyPopup.h"
-#include "platform/UiNotifier.h"
 
 namespace quorlen {
 
@@ -22,7 +22,7 @@ constexpr const char* kWritePopupText = "正在时钟数据设置,按ESC取消�
 constexpr const char* kWriteCaption = "时钟数据设置";
 
 void tell(const std::string& text, const std::string& caption = {}) {
-    GetUiNotifier()->MessageBox(text, caption, MsgButtons::Ok, MsgIcon::None);
+    PresentLinkNotice({text, MsgIcon::None, caption});
 }
 
 std::string prefixOf(const std::string& label) {

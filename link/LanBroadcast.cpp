@@ -1,8 +1,8 @@
 #include "link/LanBroadcast.h"
 
 #include "link/LanDiscoverySettings.h"
+#include "link/LinkNotice.h"
 #include "link/RnetReply.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 
 namespace quorlen {
@@ -30,7 +30,7 @@ std::vector<LanUdpSocket::Reply> BroadcastUdpRequest(const std::string& request)
     if (!prepare(socket, settings) ||
         !socket.SendUdp(request, settings.broadcastAddress, settings.devicePort)) {
         socket.CloseUdpSocket();
-        GetUiNotifier()->MessageBox("数据发送失败！", {}, MsgButtons::Ok, MsgIcon::None);
+        PresentLinkNotice({"数据发送失败！", MsgIcon::None});
         return replies;
     }
     while (replies.size() < kMaxReplies) {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <boost/asio.hpp>
 
-#include "platform/UiNotifier.h"
+#include "link/LinkNotice.h"
 
 namespace quorlen {
 
@@ -20,7 +20,7 @@ constexpr std::size_t kReplyBuffer = 3000;
 constexpr std::size_t kReceiveChunk = 2048;
 
 void tell(const char* text) {
-    GetUiNotifier()->MessageBox(text, {}, MsgButtons::Ok, MsgIcon::None);
+    PresentLinkNotice({text, MsgIcon::None});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Status codes of the senders, prefix types and the unit value of the device as a whole.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace quorlen {
 
@@ -18,19 +19,60 @@ constexpr int kStatusNoPassword = -4; // "NOPW", text commands only
 inline bool IsFailureStatus(int status) {
     return (status & kStatusFailure) != 0;
 }
+inline bool IsAccepted(int status) {
+    return status == kStatusOk;
+}
+inline bool IsRefused(int status) {
+    return status == kStatusRefused;
+}
+// No link, nothing sent, no reply, or a reply for some other command.
+inline bool IsNoReply(int status) {
+    return status == kStatusFailure;
+}
+inline bool IsDeviceError(int status) {
+    return status == kStatusDeviceError;
+}
+
+// Results of the command methods (link/CommandConventions.h): 0 for success; kResultFailed when the
+// request failed or the device did not accept it. Some methods also return one of the statuses above
+// unchanged, as their comments say.
+constexpr int kResultOk = 0;
+constexpr int kResultFailed = -1;
+inline bool IsFailedResult(int result) {
+    return result == kResultFailed;
+}
 
 // Requests to the device as a whole; with prefix type 1 this value never reaches the wire.
 constexpr std::uint32_t kUnitDevice = 0x5802;
 
-// Prefix types: which letter follows the unit value in the request's address prefix.
-constexpr int kPrefixNone = 1;   // no prefix
-constexpr int kPrefixInput = 2;  // "%dX" / "%d.%dX"
-constexpr int kPrefixOutput = 3; // "%dY"
-constexpr int kPrefixP = 4;
-constexpr int kPrefixQ = 5;
-constexpr int kPrefixR = 6;
-constexpr int kPrefixT = 7;
-constexpr int kPrefixG = 8;
+// Prefix types: which letter follows the unit value in the request's address prefix. The command methods
+// take the type as an int; the encoder turns it into PrefixType (PrefixTypeOf) and writes any other value
+// in the one-number form.
+enum class PrefixType {
+    None = 1,   // no prefix
+    Input = 2,  // "%dX" / "%d.%dX"
+    Output = 3, // "%dY"
+    P = 4,
+    Q = 5,
+    R = 6,
+    T = 7,
+    G = 8,
+};
+constexpr int kPrefixNone = static_cast<int>(PrefixType::None);
+constexpr int kPrefixInput = static_cast<int>(PrefixType::Input);
+constexpr int kPrefixOutput = static_cast<int>(PrefixType::Output);
+constexpr int kPrefixP = static_cast<int>(PrefixType::P);
+constexpr int kPrefixQ = static_cast<int>(PrefixType::Q);
+constexpr int kPrefixR = static_cast<int>(PrefixType::R);
+constexpr int kPrefixT = static_cast<int>(PrefixType::T);
+constexpr int kPrefixG = static_cast<int>(PrefixType::G);
+
+constexpr std::optional<PrefixType> PrefixTypeOf(int prefixType) {
+    if (prefixType < kPrefixNone || prefixType > kPrefixG) {
+        return std::nullopt;
+    }
+    return static_cast<PrefixType>(prefixType);
+}
 
 // Link states of g_nLinkState.
 constexpr int kLinkNone = 0;
@@ -38,6 +80,10 @@ constexpr int kLinkNetwork = 1;
 constexpr int kLinkSerial = 2;
 
 constexpr std::uint16_t kDefaultDevicePort = 62452;
+
+// How long an exchange waits for its reply. The command decides: a request that makes the device save
+// takes far longer to answer, whatever its arguments say.
+enum class ReplyWait { Ordinary, Saving };
 
 // 0 no link, 1 network (TCP or UDP), 2 serial. Read anywhere; written under the exchange lock.
 extern std::atomic<int> g_nLinkState;

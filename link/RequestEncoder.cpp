@@ -1,36 +1,54 @@
 #include "link/RequestEncoder.h"
 
-#include <array>
 #include <cstdio>
+#include <optional>
+
+#include "link/LinkStatus.h"
 
 namespace quorlen {
 
 namespace {
 
 // Which prefix types each sender writes with its own letter; the others fall back to "<%d,".
-bool supportsPrefix(SenderKind sender, int prefixType) {
+bool supportsPrefix(SenderKind sender, PrefixType prefixType) {
     switch (prefixType) {
-    case 1:
-    case 2:
-    case 3:
-    case 6:
+    case PrefixType::None:
+    case PrefixType::Input:
+    case PrefixType::Output:
+    case PrefixType::R:
         return true;
-    case 4:
-    case 5:
+    case PrefixType::P:
+    case PrefixType::Q:
         return sender == SenderKind::Command || sender == SenderKind::CommandOnSocket ||
                sender == SenderKind::RawReply;
-    case 7:
+    case PrefixType::T:
         return sender == SenderKind::Command || sender == SenderKind::CommandOnSocket;
-    case 8:
+    case PrefixType::G:
         return sender == SenderKind::Command;
-    default:
-        return false;
     }
+    return false;
 }
 
-char prefixLetter(int prefixType) {
-    static constexpr std::array<char, 9> kLetters{0, 0, 'X', 'Y', 'P', 'Q', 'R', 'T', 'G'};
-    return kLetters[static_cast<std::size_t>(prefixType)];
+char prefixLetter(PrefixType prefixType) {
+    switch (prefixType) {
+    case PrefixType::Input:
+        return 'X';
+    case PrefixType::Output:
+        return 'Y';
+    case PrefixType::P:
+        return 'P';
+    case PrefixType::Q:
+        return 'Q';
+    case PrefixType::R:
+        return 'R';
+    case PrefixType::T:
+        return 'T';
+    case PrefixType::G:
+        return 'G';
+    case PrefixType::None:
+        break;
+    }
+    return 0;
 }
 
 bool hasSubCode(std::uint32_t v) {
@@ -58,18 +76,19 @@ bool alwaysPlainValues(SenderKind sender, std::string_view code) {
 std::string EncodeFrameStart(SenderKind sender, int prefixType, std::uint32_t unit, std::string_view code) {
     const std::string name(code);
     char buf[64];
-    if (!supportsPrefix(sender, prefixType)) {
+    const std::optional<PrefixType> type = PrefixTypeOf(prefixType);
+    if (!type || !supportsPrefix(sender, *type)) {
         std::snprintf(buf, sizeof buf, "<%d,", static_cast<std::int32_t>(unit));
         return buf + name;
     }
-    if (prefixType == 1) {
+    if (*type == PrefixType::None) {
         return "<" + name;
     }
-    if (prefixType == 2 && hasSubCode(unit)) {
+    if (*type == PrefixType::Input && hasSubCode(unit)) {
         std::snprintf(buf, sizeof buf, "<%u.%uX,", unit & 0xFFFFu, unit >> 16);
         return buf + name;
     }
-    std::snprintf(buf, sizeof buf, "<%d%c,", static_cast<std::int32_t>(unit), prefixLetter(prefixType));
+    std::snprintf(buf, sizeof buf, "<%d%c,", static_cast<std::int32_t>(unit), prefixLetter(*type));
     return buf + name;
 }
 

@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "link/LinkStatus.h"
+
 namespace quorlen {
+
+// A scene recall or write whose window counts do not add up (the device's list is inconsistent, or it
+// gave no count); the request itself went through. Other failures are kResultFailed.
+constexpr int kSceneListMismatch = kStatusFailure;
 
 // A window list is flat: 9 values per window (entry marker 1, window id, source, level, a fifth value
 // kept unread, left, top, right, bottom; right and bottom inclusive).

@@ -13,6 +13,7 @@
 #include <termios.h>
 
 #include "link/CommSettings.h"
+#include "link/LinkNotice.h"
 #include "link/SerialPortList.h"
 #include "platform/TextCodec.h"
 
@@ -341,7 +342,7 @@ void CSerialPortOther::Report(const char* step, const std::string& systemText) {
     if (sink) {
         sink(text, kErrorCaption, MsgIcon::Error);
     } else {
-        ShowMessage(text, kErrorCaption, MsgIcon::Error);
+        PresentLinkNotice({text, MsgIcon::Error, kErrorCaption});
     }
 }
 

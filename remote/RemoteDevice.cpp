@@ -1,7 +1,6 @@
 #include "remote/RemoteDevice.h"
 
 #include <algorithm>
-#include <array>
 
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
@@ -9,41 +8,13 @@
 
 namespace quorlen {
 
-std::string FormatRemotePlacement(std::string_view winId, std::string_view sourceId, int left, int top,
-                                  int right, int bottom) {
-    std::string text(winId);
-    text += ',';
-    text += sourceId;
-    for (const int v : {0, left, top, right, bottom}) {
-        text += ',' + std::to_string(v);
-    }
-    return text;
-}
-
-std::string FormatRemoteSourceChange(std::string_view winId, std::string_view sourceId) {
-    std::string text(winId);
-    text += ',';
-    text += sourceId;
-    return text;
-}
-
-std::string FormatRemoteLayer(std::string_view winId, int z) {
-    return std::string(winId) + ',' + std::to_string(z);
-}
-
-int SendRemoteWindowCommand(const char* code, const std::string& text) {
-    // The service drives the device directly, past the canvas and its preview guard.
-    std::array<std::uint8_t, 64> reply{};
-    return GetCommunicateManager()->SendTextCommand(code, text, 1, reply, kPrefixNone, kUnitDevice);
-}
-
 int RecallRemoteScene(int scene, int wallIndex, std::vector<RemoteWindow>& windows) {
     std::vector<std::int32_t> values;
     int count = 0;
     const int result = GetCommunicateManager()->CallScene(kUnitDevice, kPrefixNone, scene, values, count, 1,
                                                           0, wallIndex, 0);
     windows.clear();
-    if (result == 0 && wallIndex != kMatrixWall) {
+    if (result == kResultOk && wallIndex != kMatrixWall) {
         values.resize(static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(values.size()))));
         windows = RemoteWindowsFromSceneList(values, wallIndex);
     }

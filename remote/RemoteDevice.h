@@ -1,9 +1,8 @@
 #pragma once
-// What the remote control service does on the device: the window commands and the scene calls, each
-// sent through the one communication manager on the calling connection's thread.
+// What the remote control service does on the device beyond the window commands (the communication
+// manager's Cmd…Text methods): the scene calls, sent through the one manager on the connection's thread.
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace quorlen {
@@ -18,17 +17,6 @@ struct RemoteWindow {
     int bottom = 0;
     int level = 0;
 };
-
-// Argument texts of the window commands; the ids must have passed the remote validators.
-// OPEN and MOVE: id, source, 0, left, top, right, bottom.
-std::string FormatRemotePlacement(std::string_view winId, std::string_view sourceId, int left, int top,
-                                  int right, int bottom);
-std::string FormatRemoteSourceChange(std::string_view winId, std::string_view sourceId);
-std::string FormatRemoteLayer(std::string_view winId, int z);
-
-// One window command with its argument text, to the device as a whole. Result: the link's status,
-// 0 only when the device answered "RTOK".
-int SendRemoteWindowCommand(const char* code, const std::string& text);
 
 // Recalls scene `scene` of wall `wallIndex` (0 to 5, or the matrix) and reads back its windows (none
 // for the matrix, whose read-back is a switch list). 0 when the device recalled it; else the failure.

@@ -3,8 +3,10 @@
 // reaches the device.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "link/CommunicateManager.h"
 #include "quorlenH.h"
 #include "remote/RemoteDevice.h"
 #include "remote/RemoteValidators.h"
@@ -38,15 +40,17 @@ char* requestCopy(struct soap* soap, const std::string& text) {
     return soap_strdup(soap, text.c_str());
 }
 
-int placeWindow(struct soap* soap, const char* code, int left, int top, int right, int bottom, char* sourceID,
-                char* Winid, int& result) {
+using Placement = int (CCommunicateManager::*)(std::string_view, std::string_view, int, int, int, int);
+
+int placeWindow(struct soap* soap, Placement command, int left, int top, int right, int bottom,
+                char* sourceID, char* Winid, int& result) {
     if (!isWindowId(Winid)) {
         return clientFault(soap, kBadWindowId);
     }
     if (!isPortAddress(sourceID)) {
         return clientFault(soap, kBadSourceId);
     }
-    result = SendRemoteWindowCommand(code, FormatRemotePlacement(Winid, sourceID, left, top, right, bottom));
+    result = (GetCommunicateManager()->*command)(Winid, sourceID, left, top, right, bottom);
     return SOAP_OK;
 }
 
@@ -98,27 +102,29 @@ int ns__getSignls(struct soap* soap, char** signlList) {
 
 int ns__openWindow(struct soap* soap, int left, int top, int right, int bottom, char* sourceID, char* Winid,
                    struct ns__openWindowResponse* response) {
-    return placeWindow(soap, "OPEN", left, top, right, bottom, sourceID, Winid, response->result);
+    return placeWindow(soap, &CCommunicateManager::CmdOPENText, left, top, right, bottom, sourceID, Winid,
+                       response->result);
 }
 
 int ns__shutWindow(struct soap* soap, char* Winid, struct ns__shutWindowResponse* response) {
     if (!isWindowId(Winid)) {
         return clientFault(soap, kBadWindowId);
     }
-    response->result = SendRemoteWindowCommand("SHUT", Winid);
+    response->result = GetCommunicateManager()->CmdSHUTText(Winid);
     return SOAP_OK;
 }
 
 int ns__moveWindow(struct soap* soap, int left, int top, int right, int bottom, char* sourceID, char* Winid,
                    struct ns__moveWindowResponse* response) {
-    return placeWindow(soap, "MOVE", left, top, right, bottom, sourceID, Winid, response->result);
+    return placeWindow(soap, &CCommunicateManager::CmdMOVEText, left, top, right, bottom, sourceID, Winid,
+                       response->result);
 }
 
 int ns__MoveWindowLVL(struct soap* soap, char* Winid, int z, struct ns__MoveWindowLVLResponse* response) {
     if (!isWindowId(Winid)) {
         return clientFault(soap, kBadWindowId);
     }
-    response->result = SendRemoteWindowCommand("MOVZ", FormatRemoteLayer(Winid, z));
+    response->result = GetCommunicateManager()->CmdMOVZText(Winid, z);
     return SOAP_OK;
 }
 
@@ -130,7 +136,7 @@ int ns__MoveWindowSignl(struct soap* soap, char* Winid, char* signlID,
     if (!isPortAddress(signlID)) {
         return clientFault(soap, kBadSignalId);
     }
-    response->result = SendRemoteWindowCommand("MOVS", FormatRemoteSourceChange(Winid, signlID));
+    response->result = GetCommunicateManager()->CmdMOVSText(Winid, signlID);
     return SOAP_OK;
 }
 

@@ -53,8 +53,7 @@ int DeviceDiagnostics::DumpRunState(const CInputManager& inputs) {
             if (!link->IsConnected()) {
                 return written;
             }
-            const std::string frame = "<" + label + "," + kCode + "," + std::to_string(item) + ">";
-            const auto reply = link->SendRawText(frame.data(), static_cast<int>(frame.size()));
+            const auto reply = link->CmdGDRS(static_cast<std::uint32_t>(port.address), item);
             if (AppendLine(file, reply)) {
                 ++written;
             }

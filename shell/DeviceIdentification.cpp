@@ -35,8 +35,7 @@ void tellOverTemperature(CCommunicateManager& link) {
     GetUiNotifier()->MessageBox(hot, hot, MsgButtons::Ok, MsgIcon::Error);
     const std::string clear = GetResourceString(kIdsOverTemperatureClear);
     GetUiNotifier()->MessageBox(clear, clear, MsgButtons::Ok, MsgIcon::None);
-    static constexpr char kClearTemperature[] = "<CTMP>";
-    link.SendRaw(reinterpret_cast<const unsigned char*>(kClearTemperature), sizeof kClearTemperature - 1);
+    link.CmdCTMP();
 }
 
 } // namespace

@@ -531,8 +531,7 @@ void FrameCommands::setSyncMode(int mode) {
 void FrameCommands::previewSync() {
     const int wall = m_view.GetCurrentWall();
     const int flag = m_device->GetWallSyncStatus(wall);
-    const std::string frame = "<WRPE," + std::to_string(wall + 1) + "," + (flag == 0 ? "1" : "0") + ">";
-    GetCommunicateManager()->SendRawText(frame.c_str(), static_cast<int>(frame.size()));
+    GetCommunicateManager()->CmdWRPE(wall, flag == 0);
     m_device->RefreshWallSync();
 }
 

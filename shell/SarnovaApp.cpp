@@ -14,6 +14,7 @@
 #include "platform/UiNotifier.h"
 #include "shell/AppData.h"
 #include "shell/AppSession.h"
+#include "shell/LinkNoticePresenter.h"
 #include "shell/ResourceStrings.h"
 #include "shell/Singletons.h"
 #include "shell/UiLanguage.h"
@@ -71,6 +72,7 @@ int CSarnovaApp::Run() {
 
 bool CSarnovaApp::InitInstance() {
     m_host.InstallCrashHandler();
+    InstallLinkNoticePresenter();
     readRestartFlag();
 
     bool loaded = false;

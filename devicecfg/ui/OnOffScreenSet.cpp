@@ -292,8 +292,9 @@ void COnOffScreenSet::OnApply() {
     takeControls();
     CSysConfManager conf;
     if (m_way == kRingOut) {
-        const int status = m_context.link ? m_context.link->CmdSBYP(m_baudRate, m_parity, m_stopBits) : -1;
-        say(status == -1 ? "strMessBox1" : "strMessBox2");
+        const int status =
+            m_context.link ? m_context.link->CmdSBYP(m_baudRate, m_parity, m_stopBits) : kResultFailed;
+        say(IsFailedResult(status) ? "strMessBox1" : "strMessBox2");
     } else if (m_context.port && m_context.port->IsOpen()) {
         m_context.port->ClosePort();
         m_apply->setText(lang("strOpenPort"));
@@ -406,8 +407,8 @@ void COnOffScreenSet::TestCommands() {
         }
     }
     for (const std::string& line : lines) {
-        const int status = m_context.link ? m_context.link->CmdWBYP(hex ? 1 : 0, line) : -1;
-        if (status != -1) {
+        const int status = m_context.link ? m_context.link->CmdWBYP(hex ? 1 : 0, line) : kResultFailed;
+        if (!IsFailedResult(status)) {
             order->Pause(kAfterDevicePause);
         }
         order->Pause(std::chrono::milliseconds(pause));

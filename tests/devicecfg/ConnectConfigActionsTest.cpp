@@ -22,6 +22,7 @@
 #include "shell/CurrentUser.h"
 #include "shell/DeviceIdentification.h"
 #include "shell/Singletons.h"
+#include "support/LinkNoticesShown.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 

@@ -324,6 +324,10 @@ void DeviceSimulator::OnRequest(std::function<void(const SimRequest&)> observer)
     m_impl->table.SetObserver(std::move(observer));
 }
 
+void DeviceSimulator::SetReplyDelay(const std::string& code, std::chrono::milliseconds delay) {
+    m_impl->table.SetReplyDelay(code, delay);
+}
+
 void DeviceSimulator::InjectFault(SimFault fault, const std::string& code,
                                   std::optional<std::string> parameter) {
     m_impl->table.InjectFault(fault, code, std::move(parameter));

@@ -50,6 +50,8 @@ public:
     void SetSilent(bool silent);
     // Called with every request as it arrives, on the simulator's thread (the program's request log).
     void OnRequest(std::function<void(const SimRequest&)> observer);
+    // Every later reply to `code` leaves `delay` after the request arrived; zero ends the delay.
+    void SetReplyDelay(const std::string& code, std::chrono::milliseconds delay);
 
     // Applies to the next request with this code (empty: any request); faults queue up in order.
     void InjectFault(SimFault fault, const std::string& code = {}, std::optional<std::string> parameter = {});

@@ -72,6 +72,11 @@ void SimReplyTable::SetObserver(std::function<void(const SimRequest&)> observer)
     m_observer = std::move(observer);
 }
 
+void SimReplyTable::SetReplyDelay(const std::string& code, std::chrono::milliseconds delay) {
+    std::lock_guard lock(m_mutex);
+    m_delays[code] = delay;
+}
+
 void SimReplyTable::InjectFault(SimFault fault, const std::string& code,
                                 std::optional<std::string> parameter) {
     std::lock_guard lock(m_mutex);
@@ -83,6 +88,7 @@ std::optional<SimDelivery> SimReplyTable::Respond(const SimRequest& request) {
     Handler handler;
     std::function<void(const SimRequest&)> observer;
     bool silent = false;
+    std::chrono::milliseconds delay{0};
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
@@ -96,6 +102,9 @@ std::optional<SimDelivery> SimReplyTable::Respond(const SimRequest& request) {
             }
         }
         silent = m_silent;
+        if (auto d = m_delays.find(request.code); d != m_delays.end()) {
+            delay = d->second;
+        }
         if (request.binary) {
             handler = m_binaryHandler;
         } else if (auto h = m_handlers.find(request.code); h != m_handlers.end()) {
@@ -107,6 +116,9 @@ std::optional<SimDelivery> SimReplyTable::Respond(const SimRequest& request) {
     }
     if (silent) {
         return std::nullopt;
+    }
+    if (delay.count() > 0) {
+        std::this_thread::sleep_for(delay);
     }
     std::optional<std::string> reply;
     if (handler) {

@@ -60,6 +60,9 @@ public:
     void SetSilent(bool silent);
     // Called with every request as it arrives, on the simulator's thread.
     void SetObserver(std::function<void(const SimRequest&)> observer);
+    // Every later reply to `code` leaves this much later (zero: at once). The request is recorded on
+    // arrival, before the wait.
+    void SetReplyDelay(const std::string& code, std::chrono::milliseconds delay);
     void InjectFault(SimFault fault, const std::string& code, std::optional<std::string> parameter);
 
     // Records the request and decides the answer; nothing means no answer at all.
@@ -86,6 +89,7 @@ private:
     Handler m_binaryHandler;
     std::function<void(const SimRequest&)> m_observer;
     bool m_silent = false;
+    std::map<std::string, std::chrono::milliseconds> m_delays;
     std::deque<FaultEntry> m_faults;
     std::vector<SimRequest> m_requests;
 };

@@ -2,8 +2,11 @@
 // wall and its stored scenes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CmdTableRunner.h"
@@ -231,6 +234,56 @@ TEST_F(CmdSceneTest, ChunkedRecallOf33WindowsTakesTwoChunks) {
     EXPECT_EQ(m_list, windowList(simWindows(33)));
     EXPECT_EQ(contents, contentList(simWindows(33)));
     EXPECT_TRUE(m_windows->Windows('A').empty());
+}
+
+// A command made of several exchanges is one command for the device: a request of another thread (the
+// remote service's, say) waits until its last part is answered, however slow the device is meanwhile.
+TEST_F(CmdSceneTest, ChunkedCommandsAreNotInterleavedWithOtherRequests) {
+    struct Case {
+        std::string name;
+        std::string slowCode;
+        std::size_t partsBeforeOther; // requests of the command already in when the other one is sent
+        std::function<int(CCommunicateManager&)> run;
+        std::vector<std::string> frames;
+    };
+    const std::vector<Case> cases = {
+        {"recall",
+         "GWNM",
+         4,
+         [this](CCommunicateManager& m) {
+             return m.CallScene(kUnitDevice, kPrefixNone, 5, m_list, m_count, 1, 0, 0, 0);
+         },
+         {"<GFNS,256>", "<CALL,5A>", "<GWNN,5A>", "<GWNM,5A,1,32>", "<GWNM,5A,33,1>"}},
+        {"write",
+         "SWNM",
+         3,
+         [](CCommunicateManager& m) {
+             return m.SaveSceneLayout(kUnitDevice, kPrefixNone, 0, records(5, simWindows(33)));
+         },
+         {"<GFNS,256>", "<SWNN,5A,33>", "SWNM", "SWCT", "SWNM", "SWCT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_scenes->SetChunked(true);
+        StoreScene5(33);
+        m_sim.ClearRequests();
+        m_sim.SetReplyDelay(c.slowCode, std::chrono::milliseconds(60));
+        int result = -7;
+        std::thread command([&] { result = c.run(m_link); });
+        ASSERT_TRUE(m_sim.WaitForRequests(c.partsBeforeOther, std::chrono::seconds(5)));
+        EXPECT_EQ(m_link.CmdSHUT(kUnitDevice, kPrefixNone, 0, 1), 0);
+        command.join();
+        m_sim.SetReplyDelay(c.slowCode, std::chrono::milliseconds(0));
+        EXPECT_EQ(result, 0);
+
+        const std::vector<std::string> frames = Frames();
+        ASSERT_EQ(frames.size(), c.frames.size() + 1);
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            // Long frames are told by their code.
+            EXPECT_EQ(c.frames[i].front() == '<' ? frames[i] : frames[i].substr(1, 4), c.frames[i]) << i;
+        }
+        EXPECT_EQ(frames.back(), "<SHUT,0B>");
+    }
 }
 
 TEST_F(CmdSceneTest, ChunkedSceneWithoutWindowsGivesOneZero) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +260,40 @@ TEST_F(CmdWindowTest, PreviewHoldsWindowEditsButNotTheCut) {
         EXPECT_EQ(edit(), -1);
     }
     EXPECT_EQ(m_sim.RequestCount(), edits.size());
+}
+
+// The remote service's forms take the ids and sources as its callers wrote them, pass the preview guard
+// by, and give the sender's status as it is.
+TEST_F(CmdWindowTest, TextFormsSendTheCallersTextsInTheDeviceOrder) {
+    ResetWalls();
+    auto preview = std::make_shared<SettablePreview>();
+    preview->previewMode = 1;
+    SetPreviewGuard(preview);
+    struct Case {
+        std::function<int(CCommunicateManager&)> run;
+        std::string frame;
+    };
+    const std::vector<Case> cases = {
+        {[](CCommunicateManager& m) { return m.CmdOPENText("3A", "5", 0, 0, 1919, 1079); },
+         "<OPEN,3A,5,0,0,0,1919,1079>"},
+        {[](CCommunicateManager& m) { return m.CmdMOVEText("3F", "3.1", -10, -20, 30, 40); },
+         "<MOVE,3F,3.1,0,-10,-20,30,40>"},
+        {[](CCommunicateManager& m) { return m.CmdMOVSText("3A", "5.1.1"); }, "<MOVS,3A,5.1.1>"},
+        {[](CCommunicateManager& m) { return m.CmdMOVZText("3B", 3); }, "<MOVZ,3B,3>"},
+        {[](CCommunicateManager& m) { return m.CmdMOVZText("3B", -1); }, "<MOVZ,3B,-1>"},
+        {[](CCommunicateManager& m) { return m.CmdSHUTText("0A"); }, "<SHUT,0A>"},
+    };
+    std::vector<std::string> frames;
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.run(m_link), kStatusOk) << c.frame;
+        frames.push_back(c.frame);
+    }
+    EXPECT_EQ(Frames(), frames);
+
+    m_sim.InjectFault(SimFault::Refuse, "SHUT");
+    EXPECT_EQ(m_link.CmdSHUTText("0A"), kStatusRefused);
+    m_sim.InjectFault(SimFault::DeviceError, "MOVZ", "9");
+    EXPECT_EQ(m_link.CmdMOVZText("3B", 1), kStatusDeviceError);
 }
 
 TEST_F(CmdWindowTest, OnlyAnAcknowledgementCountsAsDone) {

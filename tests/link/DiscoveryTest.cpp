@@ -254,7 +254,7 @@ TEST_F(DiscoveryTest, AHostThatNeverAnswersCostsOneMessageAndLeavesTheLinkAlone)
 
     EXPECT_EQ(Addresses(Discover(m_link)), (std::vector<std::string>{"127.0.0.3"}));
 
-    const std::string unreachable = DeviceUnreachableNotice(MsgIcon::Error).text;
+    const std::string unreachable = LinkNoticeText(DeviceUnreachableNotice(MsgIcon::Error));
     ASSERT_EQ(m_notifier->Texts(), (std::vector<std::string>{unreachable}));
     EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
     EXPECT_TRUE(m_link.LinkSocket().IsConnected());

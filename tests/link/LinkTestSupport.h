@@ -11,6 +11,7 @@
 #include "base/LogManager.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
+#include "shell/LinkNoticePresenter.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen::test {
@@ -26,11 +27,14 @@ protected:
         w.serialWritePause = std::chrono::milliseconds(0);
         SetWaits(w);
         m_previousNotifier = SetUiNotifier(m_notifier);
+        InstallLinkNoticePresenter();
         GetLogManager()->SetPath(CLogManager::DisconnectedPath());
     }
 
     void TearDown() override {
         SetUiNotifier(m_previousNotifier);
+        SetLinkNoticePresenter({});
+        (void)TakeUnshownLinkNotices();
         SetWaits(Waits{});
     }
 

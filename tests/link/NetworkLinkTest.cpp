@@ -4,11 +4,13 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LinkTestSupport.h"
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
+#include "link/SceneRecords.h"
 
 namespace quorlen {
 namespace {
@@ -302,14 +304,49 @@ TEST_F(NetworkLinkTest, SavingRequestsWaitLonger) {
     w.exchange = std::chrono::milliseconds(0);
     w.saveExchange = std::chrono::milliseconds(5000);
     SetWaits(w);
-    std::array<std::uint8_t, 8> bytes{};
-    EXPECT_EQ(m_link.SendTextCommand("SAVE", "1A", 1, bytes, kPrefixNone, kUnitDevice), kStatusOk);
-    const auto reply = m_link.SendRawText("<SVBG,1>", 8);
-    EXPECT_EQ(std::string(reply.begin(), reply.end()), "<SVBG,RTOK>");
+    EXPECT_EQ(m_link.CmdSAVE(kUnitDevice, kPrefixNone, 1, 0), kResultOk);
+    {
+        // A command that makes the device save chooses the long wait for its raw request as well.
+        CCommunicateManager::SavingExchange saving(m_link);
+        const auto reply = m_link.SendRawText("<SVBG,1>", 8);
+        EXPECT_EQ(std::string(reply.begin(), reply.end()), "<SVBG,RTOK>");
+    }
     EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
-    // The framed senders extend the wait for SAVE only.
+    // Any other request waits the ordinary time, whatever its code or text.
     EXPECT_EQ(m_link.SendCommand("SVBG", m_values, 0, kPrefixNone, kUnitDevice), kStatusFailure);
     EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+}
+
+// The wait follows the command, not the text: a scene name holding "SAVE" gets the ordinary time-out,
+// so a reply slower than that is missed although the saving time-out would have caught it.
+TEST_F(NetworkLinkTest, SaveInATextArgumentGetsTheOrdinaryWait) {
+    ConnectTcp();
+    Waits w = GetWaits();
+    w.exchange = std::chrono::milliseconds(40);
+    w.saveExchange = std::chrono::milliseconds(10000);
+    SetWaits(w);
+    m_sim.On("WSCN", [](const SimRequest&) -> std::optional<std::string> {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return "<WSCN,RTOK>";
+    });
+    SceneNameInfo info;
+    info.unit = kUnitDevice;
+    info.prefixType = kPrefixNone;
+    info.scene = 3;
+    info.wallIndex = 0;
+    info.name = "SAVE 3";
+    EXPECT_EQ(m_link.CmdWSCN(info), kResultFailed);
+    EXPECT_EQ(LastRequest(), "<WSCN,3A,4,\"6\"SAVE 3>");
+    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+
+    // The same slow device answers a save in time.
+    ConnectTcp();
+    m_sim.On("SAVE", [](const SimRequest&) -> std::optional<std::string> {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return "<SAVE,RTOK>";
+    });
+    EXPECT_EQ(m_link.CmdSAVE(kUnitDevice, kPrefixNone, 3, 0), kResultOk);
+    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
 }
 
 TEST_F(NetworkLinkTest, DirectExchangesForUploadsAndBatches) {

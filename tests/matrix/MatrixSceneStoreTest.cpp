@@ -11,6 +11,7 @@
 #include "matrix/MatrixSceneTarget.h"
 #include "scenes/SceneTestSupport.h"
 #include "scenes/StoredSceneLoader.h"
+#include "support/LinkNoticesShown.h"
 
 namespace quorlen {
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
+#include "support/LinkNoticesShown.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 

@@ -16,6 +16,7 @@
 #include "model/OutputManager.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
+#include "support/LinkNoticesShown.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen::test {

@@ -67,13 +67,5 @@ TEST(RecalledSceneWindows, ListsThatAreNoWholeWindowsGiveNone) {
     EXPECT_TRUE(RemoteWindowsFromSceneList({1, 3, 5, 1, 0, 0, 0, 10}, 0).empty());
 }
 
-TEST(RemoteCommandTexts, ArgumentsInTheDeviceOrder) {
-    EXPECT_EQ(FormatRemotePlacement("3A", "5", 0, 0, 1919, 1079), "3A,5,0,0,0,1919,1079");
-    EXPECT_EQ(FormatRemotePlacement("1F", "3.1", -10, -20, 30, 40), "1F,3.1,0,-10,-20,30,40");
-    EXPECT_EQ(FormatRemoteSourceChange("3A", "5.1.1"), "3A,5.1.1");
-    EXPECT_EQ(FormatRemoteLayer("2B", 3), "2B,3");
-    EXPECT_EQ(FormatRemoteLayer("2B", -1), "2B,-1");
-}
-
 } // namespace
 } // namespace quorlen

@@ -22,6 +22,8 @@ constexpr const char* kScreens = R"({"screens": [
 
 } // namespace
 
+#include "shell/LinkNoticePresenter.h"
+
 int main(int argc, char** argv) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     std::filesystem::path screens;
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
+        // As the program does at start: the link's notices reach the operator through the notifier.
+        quorlen::InstallLinkNoticePresenter();
         result = RUN_ALL_TESTS();
     }
     if (!screens.empty()) {

@@ -7,6 +7,7 @@
 
 #include "model/InputManager.h"
 #include "model/ModelTestSupport.h"
+#include "support/LinkNoticesShown.h"
 #include "video/RtspSourceEditor.h"
 
 namespace quorlen {

@@ -8,6 +8,7 @@
 
 #include "shell/FrameCommands.h"
 #include "shell/FrameHost.h"
+#include "support/LinkNoticesShown.h"
 
 namespace quorlen::test {
 
