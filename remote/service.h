@@ -4,14 +4,17 @@
 // Document/literal, wrapped: each request is one "ns:<operation>" element with unqualified children;
 // each response is "ns:<operation>Response". The declaration order below is the dispatcher's order.
 
-// gsoap ns service name: RemoteControl
-// gsoap ns service namespace: urn:quorlen-controller:remote
-// gsoap ns service location: http://localhost:8087/
-// gsoap ns service style: document
-// gsoap ns service encoding: literal
-// gsoap ns schema namespace: urn:quorlen-controller:remote
-// gsoap ns schema elementForm: unqualified
-// gsoap ns schema attributeForm: unqualified
+// soapcpp2 reads these directives only without a space after the slashes.
+// clang-format off
+//gsoap ns service name: RemoteControl
+//gsoap ns service namespace: urn:quorlen-controller:remote
+//gsoap ns service location: http://localhost:8087/
+//gsoap ns service style: document
+//gsoap ns service encoding: literal
+//gsoap ns schema namespace: urn:quorlen-controller:remote
+//gsoap ns schema elementForm: unqualified
+//gsoap ns schema attributeForm: unqualified
+// clang-format on
 
 // One window of a recalled scene.
 struct ns__WIN {
