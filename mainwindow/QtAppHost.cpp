@@ -8,6 +8,7 @@
 #include "mainwindow/QtUiNotifier.h"
 #include "mainwindow/ShellHooks.h"
 #include "platform/CrashHandler.h"
+#include "platform/Workers.h"
 #include "scenes/ui/SceneCommands.h"
 #include "shell/ResourceStrings.h"
 #include "shell/ui/LoginDlg.h"
@@ -90,6 +91,8 @@ bool QtAppHost::CreateMainWindow() {
         return false;
     }
     m_mainWindow = window;
+    // Closing the main window quits the program the same way from any state, start-up load included.
+    window->installEventFilter(this);
     m_notifier->SetOwner(window);
     m_popup->SetOwner(window);
     window->show();
@@ -117,10 +120,18 @@ int QtAppHost::RunEventLoop() {
 
 void QtAppHost::PostQuit() {
     m_quitRequested = true;
+    // At once, from whichever thread: workers waiting for the GUI thread or the device let go now.
+    BeginClosing();
     QMetaObject::invokeMethod(this, &QtAppHost::quitNow, Qt::QueuedConnection);
 }
 
 void QtAppHost::quitNow() {
+    if (m_quitting) {
+        return;
+    }
+    m_quitting = true;
+    // Every worker ends here, while an event loop still runs: none can be left waiting for one.
+    StopAllWorkers();
     // The frame gets its own close handling first; the exit then also ends any modal window still open,
     // whether the event loop runs yet or start-up is still in progress.
     if (m_mainWindow) {
@@ -130,6 +141,15 @@ void QtAppHost::quitNow() {
     // Closing the last window queued an automatic quit of its own; this exit already covers it, and left
     // queued it would end the next event loop of the process at once.
     QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+}
+
+bool QtAppHost::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == m_mainWindow && !m_quitting) {
+        event->ignore();
+        PostQuit();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void QtAppHost::StartServiceThreads() {

@@ -43,6 +43,8 @@ int CSarnovaApp::Run() {
         m_exitCode = m_host.RunEventLoop();
     }
     const int code = ExitInstance();
+    m_workers.clear();
+    EndClosing();
     // Only now: the new instance must find the settings and application data as this one left them,
     // and the device link and service port free.
     if (m_restartPending) {
@@ -92,13 +94,10 @@ bool CSarnovaApp::InitInstance() {
 
 int CSarnovaApp::ExitInstance() {
     // The shipped language packs are read-only program data here; there is no file mark to clear.
+    // Nothing may still send, serve or tour once the managers are gone. A quit through the host has
+    // stopped them already, while its event loop still ran; this covers every other way out.
+    StopAllWorkers();
     m_host.DestroyMainWindow();
-    if (m_decodersStarted) {
-        m_host.StopPreviewChannels();
-    }
-    // Nothing may still send, serve or tour once the managers are gone.
-    GetAyncSendQueue()->Stop();
-    m_host.StopBackgroundThreads();
     ReleaseManagers();
     SaveSessionAtExit();
     return m_exitCode;
@@ -135,7 +134,18 @@ void CSarnovaApp::StartInitialManager() {
             host.StartServiceThreads();
         }
     };
-    // The service threads are stopped by ExitInstance before the runner goes.
+    // Registered before the runner: the workers are joined newest first, and the runner's tasks use the
+    // send queue and may start the services.
+    if (m_workers.empty()) {
+        m_workers.push_back(RegisterWorker("remote service and tours", {},
+                                           [&host = m_host] { host.StopBackgroundThreads(); }));
+        m_workers.push_back(RegisterWorker("send queue", {}, [] { GetAyncSendQueue()->Stop(); }));
+        m_workers.push_back(RegisterWorker("preview channels", {}, [this] {
+            if (m_decodersStarted) {
+                m_host.StopPreviewChannels();
+            }
+        }));
+    }
     CInitialManager* runner = GetInitialManager();
     runner->SetHooks(std::move(hooks));
     runner->CreateManagers();

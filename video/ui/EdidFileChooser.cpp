@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "mainwindow/MainFrame.h"
+#include "platform/HandOff.h"
 
 namespace quorlen {
 
@@ -60,7 +61,14 @@ void InstallEdidFileChooser() {
         if (QThread::currentThread() == app->thread()) {
             ask();
         } else {
-            QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
+            // A quit ends the wait with nothing chosen.
+            const auto post = [app](std::function<void()> call) {
+                QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+            };
+            using Chosen = std::optional<std::filesystem::path>;
+            chosen = HandOffAndWait<Chosen>(post, [request] {
+                         return ChooseFileToOpen(request, GetMainFrame());
+                     }).value_or(std::nullopt);
         }
         return chosen;
     });
