@@ -12,6 +12,7 @@
 #include "scenes/ui/SceneCommands.h"
 #include "shell/ResourceStrings.h"
 #include "shell/ui/LoginDlg.h"
+#include "widgets/ModelNoticeBox.h"
 #include "widgets/QtBusyPopup.h"
 
 namespace quorlen {
@@ -41,6 +42,11 @@ QtAppHost::QtAppHost(Options options, QObject* parent)
       }) {
     m_previousNotifier = SetUiNotifier(m_notifier);
     m_previousPopup = SetBusyPopup(m_popup);
+    // The model's notices from a load: shown on the GUI thread, the worker goes on at once.
+    SetModelNoticeSink([this](const ModelNotice& notice) {
+        QMetaObject::invokeMethod(
+            this, [notice] { ShowModelNotice(notice); }, Qt::QueuedConnection);
+    });
     InstallSceneStores();
     QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName)));
     std::lock_guard lock(g_hostMutex);
@@ -55,7 +61,10 @@ QtAppHost::~QtAppHost() {
         }
     }
     DestroyMainWindow();
+    SetModelNoticeSink({});
     SetBusyPopup(m_previousPopup);
+    // The run this host served is over, however it ended.
+    EndClosing();
     SetUiNotifier(m_previousNotifier);
 }
 

@@ -25,6 +25,9 @@ template <class R> struct State {
 
 // Ends the worker's wait when the posted call is dropped unrun (its receiver is gone).
 template <class R> struct DropGuard {
+    explicit DropGuard(std::shared_ptr<State<R>> s) : state(std::move(s)) {}
+    DropGuard(const DropGuard&) = delete;
+    DropGuard& operator=(const DropGuard&) = delete;
     std::shared_ptr<State<R>> state;
     ~DropGuard() {
         {
@@ -47,7 +50,7 @@ std::optional<R> HandOffAndWait(const std::function<void(std::function<void()>)>
     if (IsClosing()) {
         return std::nullopt;
     }
-    auto guard = std::make_shared<handoff_detail::DropGuard<R>>(handoff_detail::DropGuard<R>{state});
+    auto guard = std::make_shared<handoff_detail::DropGuard<R>>(state);
     post([state, guard, work = std::move(work)] {
         {
             std::lock_guard lock(state->mutex);

@@ -97,6 +97,9 @@ void StopAllWorkers() {
         if (worker.join) {
             worker.join();
         }
+        // Stopped once: a later call (the shutdown after a quit) leaves it alone.
+        std::lock_guard lock(g_workersMutex);
+        g_workers.erase(id);
     }
 }
 

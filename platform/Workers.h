@@ -35,8 +35,8 @@ private:
 [[nodiscard]] WorkerRegistration RegisterWorker(std::string name, std::function<void()> requestStop,
                                                 std::function<void()> join);
 
-// Begins closing, asks every registered worker to stop, then joins them, the newest first. Each worker is
-// stopped once; workers registered later are stopped by the next call.
+// Begins closing, asks every registered worker to stop, then joins them, the newest first, and takes
+// them off the list: each is stopped once, and workers registered later are stopped by the next call.
 void StopAllWorkers();
 // The names of the registered workers, oldest first.
 std::vector<std::string> RegisteredWorkers();

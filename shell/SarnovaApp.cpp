@@ -55,6 +55,7 @@ int CSarnovaApp::Run() {
 
 bool CSarnovaApp::InitInstance() {
     m_host.InstallCrashHandler();
+    registerWorkers();
     readRestartFlag();
 
     bool loaded = false;
@@ -134,21 +135,25 @@ void CSarnovaApp::StartInitialManager() {
             host.StartServiceThreads();
         }
     };
-    // Registered before the runner: the workers are joined newest first, and the runner's tasks use the
-    // send queue and may start the services.
-    if (m_workers.empty()) {
-        m_workers.push_back(RegisterWorker("remote service and tours", {},
-                                           [&host = m_host] { host.StopBackgroundThreads(); }));
-        m_workers.push_back(RegisterWorker("send queue", {}, [] { GetAyncSendQueue()->Stop(); }));
-        m_workers.push_back(RegisterWorker("preview channels", {}, [this] {
-            if (m_decodersStarted) {
-                m_host.StopPreviewChannels();
-            }
-        }));
-    }
     CInitialManager* runner = GetInitialManager();
     runner->SetHooks(std::move(hooks));
     runner->CreateManagers();
+}
+
+void CSarnovaApp::registerWorkers() {
+    // Before the runner, which registers itself: workers are joined newest first, and the runner's tasks
+    // use the send queue and may start the services.
+    if (!m_workers.empty()) {
+        return;
+    }
+    m_workers.push_back(
+        RegisterWorker("remote service and tours", {}, [&host = m_host] { host.StopBackgroundThreads(); }));
+    m_workers.push_back(RegisterWorker("send queue", {}, [] { GetAyncSendQueue()->Stop(); }));
+    m_workers.push_back(RegisterWorker("preview channels", {}, [this] {
+        if (m_decodersStarted) {
+            m_host.StopPreviewChannels();
+        }
+    }));
 }
 
 void CSarnovaApp::ReleaseManagers() {

@@ -61,6 +61,8 @@ public:
 
 private:
     void readRestartFlag();
+    // The threads the program starts that are not its own objects' (services, send queue, previews).
+    void registerWorkers();
     void loadPackOrTell(int& index);
     void startDeviceLoad();
 

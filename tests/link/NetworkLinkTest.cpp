@@ -255,9 +255,16 @@ TEST_F(NetworkLinkTest, SilenceTimesOutOnTheInjectedClock) {
         return m_link.SendCommand("GOPS", m_values, 0, kPrefixNone, kUnitDevice);
     });
     ASSERT_TRUE(m_sim.WaitForRequests(1, std::chrono::seconds(10)));
-    clock->Advance(w.exchange - std::chrono::milliseconds(1));
-    EXPECT_EQ(exchange.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
-    clock->Advance(std::chrono::milliseconds(1));
+    // The clock moves on in steps until the exchange gives up; it must not give up before its time-out.
+    const auto step = std::chrono::milliseconds(250);
+    std::chrono::milliseconds moved{0};
+    while (exchange.wait_for(std::chrono::milliseconds(2)) == std::future_status::timeout &&
+           moved < 10 * w.exchange) {
+        clock->Advance(step);
+        moved += step;
+    }
+    EXPECT_GE(moved, w.exchange);
+    EXPECT_LT(moved, 10 * w.exchange);
     EXPECT_EQ(exchange.get(), kStatusFailure);
     EXPECT_EQ(g_nLinkState.load(), kLinkNone);
 

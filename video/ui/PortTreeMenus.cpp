@@ -17,6 +17,7 @@
 #include "video/ui/DlgRtspUrl.h"
 #include "video/ui/EdidFileChooser.h"
 #include "video/ui/RenameDlg.h"
+#include "widgets/ModelNoticeBox.h"
 
 namespace quorlen {
 
@@ -133,7 +134,9 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
         editRtspSource(index, globalPos);
         break;
     case port_menu::kEdidUpdate:
-        inputs->UpdateEdid(index);
+        if (const auto notice = NoticeOf(inputs->UpdateEdid(index))) {
+            ShowModelNotice(*notice);
+        }
         break;
     default:
         break;
