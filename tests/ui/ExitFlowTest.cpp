@@ -16,10 +16,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -164,6 +166,10 @@ std::string caseName(const ExitCase& c) {
            (c.quit == Quit::Sigterm ? " SIGTERM" : " close");
 }
 
+void PrintTo(const ExitCase& c, std::ostream* out) {
+    *out << caseName(c);
+}
+
 class ExitFlowTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
@@ -247,7 +253,14 @@ INSTANTIATE_TEST_SUITE_P(AllStates, ExitFlowTest,
                                            ExitCase{"load-exchange", true, Quit::CloseWindow},
                                            ExitCase{"scenes", false, Quit::Sigterm},
                                            ExitCase{"scenes", true, Quit::Sigterm},
-                                           ExitCase{"scenes", true, Quit::CloseWindow}));
+                                           ExitCase{"scenes", true, Quit::CloseWindow}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) {
+                             std::string name;
+                             for (const char ch : caseName(info.param)) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
 
 } // namespace
 } // namespace quorlen
