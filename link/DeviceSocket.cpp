@@ -22,22 +22,31 @@
 #include "base/LogManager.h"
 #include "link/LinkStatus.h"
 #include "link/ReplyCollector.h"
+#include "platform/Clock.h"
 #include "platform/Waits.h"
+#include "platform/Workers.h"
 
 namespace quorlen {
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using udp = asio::ip::udp;
-using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// Reply time-outs run on the injected clock: tests let a silent device's minutes pass at once.
+Clock::TimePoint now() {
+    return GetClock()->Now();
+}
 
 constexpr std::size_t kReceiveChunk = 2048;
 constexpr std::size_t kGreetingBytes = 1024;
 constexpr int kRawReceives = 4;
 // How far a blocking receive may overrun its deadline before its time-out is set anew.
 constexpr std::chrono::milliseconds kReceiveSlack{20};
+// The blocking receive covers the first part of a wait only; a longer wait goes on in poll(), which
+// also sees the program's quit and the injected clock.
+constexpr std::chrono::milliseconds kBlockingSlice{100};
 
 enum class Received { Data, Closed, Failed };
 
@@ -129,8 +138,8 @@ struct CDeviceSocket::Impl {
     // A blocking TCP receive bounded by SO_RCVTIMEO, which is only changed when it differs from the
     // time left by more than the slack: a steady exchange time-out costs no extra call. Nothing when the
     // caller should wait with poll() instead (the time-out could not be set).
-    std::optional<ssize_t> ReceiveBlocking(int fd, char* buffer, std::size_t max, Clock::duration left) {
-        const auto wanted = std::chrono::ceil<std::chrono::milliseconds>(left);
+    std::optional<ssize_t> ReceiveBlocking(int fd, char* buffer, std::size_t max, Clock::Duration left) {
+        const auto wanted = std::min(GetClock()->RealSlice(left), kBlockingSlice);
         if (wanted.count() <= 0) {
             return std::nullopt;
         }
@@ -149,7 +158,7 @@ struct CDeviceSocket::Impl {
 
     // One receive of at most `max` bytes before `deadline`. Over UDP only the device's datagrams count.
     // Waits with poll() and reads without blocking: the exchange path stays at one wait and one read.
-    Received Receive(char* buffer, std::size_t max, Clock::time_point deadline, std::size_t& got) {
+    Received Receive(char* buffer, std::size_t max, Clock::TimePoint deadline, std::size_t& got) {
         got = 0;
         const bool udpMode = isUdp.load() != 0;
         const int fd = udpMode ? udpSocket.native_handle() : tcpSocket.native_handle();
@@ -157,7 +166,7 @@ struct CDeviceSocket::Impl {
             return Received::Failed;
         }
         if (!udpMode) {
-            if (const auto n = ReceiveBlocking(fd, buffer, max, deadline - Clock::now())) {
+            if (const auto n = ReceiveBlocking(fd, buffer, max, deadline - now())) {
                 if (*n >= 0) {
                     got = static_cast<std::size_t>(*n);
                     return got == 0 ? Received::Closed : Received::Data;
@@ -169,17 +178,20 @@ struct CDeviceSocket::Impl {
             }
         }
         for (;;) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) {
+            const auto clock = GetClock();
+            const auto left = deadline - clock->Now();
+            if (left <= Clock::Duration::zero()) {
                 return Received::Failed;
             }
-            pollfd waiting{fd, POLLIN, 0};
+            // The program's quit ends the wait as a silent device would, only at once.
+            pollfd waiting[2] = {{fd, POLLIN, 0}, {ClosingFd(), POLLIN, 0}};
+            const auto slice = clock->RealSlice(left);
             const int ready =
-                ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
-            if (ready < 0 && errno == EINTR) {
-                continue;
+                ::poll(waiting, 2, static_cast<int>(std::min<long long>(slice.count(), INT_MAX)));
+            if ((ready < 0 && errno == EINTR) || ready == 0) {
+                continue; // the deadline is looked at again
             }
-            if (ready <= 0) {
+            if (ready < 0 || waiting[1].revents != 0) {
                 return Received::Failed;
             }
             sockaddr_storage from{};
@@ -292,11 +304,11 @@ int CDeviceSocket::Connect() {
     if (!s.ConnectTcp(GetHost(), GetPort())) {
         return 0;
     }
-    std::this_thread::sleep_for(GetWaits().greetingPause);
+    GetClock()->SleepFor(GetWaits().greetingPause);
     // The greeting carries nothing the link needs; a device without one connects all the same.
     char greeting[kGreetingBytes];
     std::size_t got = 0;
-    (void)s.Receive(greeting, sizeof greeting, Clock::now() + GetWaits().connectIo, got);
+    (void)s.Receive(greeting, sizeof greeting, now() + GetWaits().connectIo, got);
     return s.connected;
 }
 
@@ -308,7 +320,7 @@ int CDeviceSocket::Probe(std::string& greeting) {
     }
     char buffer[kGreetingBytes];
     std::size_t got = 0;
-    if (s.Receive(buffer, sizeof buffer, Clock::now() + GetWaits().probeGreeting, got) == Received::Data) {
+    if (s.Receive(buffer, sizeof buffer, now() + GetWaits().probeGreeting, got) == Received::Data) {
         greeting.assign(buffer, got);
     }
     GetLogManager()->AppendLog("connect over");
@@ -374,7 +386,7 @@ int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, st
     for (int receives = 1;; ++receives) {
         const std::size_t room = std::min(kReceiveChunk, capacity - std::min(capacity, reply.size()));
         std::size_t got = 0;
-        if (room == 0 || s.Receive(chunk, room, Clock::now() + timeout, got) != Received::Data) {
+        if (room == 0 || s.Receive(chunk, room, now() + timeout, got) != Received::Data) {
             break;
         }
         reply.append(chunk, got);
@@ -382,7 +394,7 @@ int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, st
         if (reply.size() >= kReceiveChunk || head.find('>') != std::string_view::npos) {
             break;
         }
-        std::this_thread::sleep_for(waits.rawRetryPause);
+        GetClock()->SleepFor(waits.rawRetryPause);
         if (receives == kRawReceives) {
             break;
         }
@@ -420,7 +432,7 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
     char chunk[kReceiveChunk];
     for (;;) {
         std::size_t got = 0;
-        if (Receive(chunk, sizeof chunk, Clock::now() + timeout, got) != Received::Data) {
+        if (Receive(chunk, sizeof chunk, now() + timeout, got) != Received::Data) {
             break;
         }
         const auto state = collector.Feed(std::string_view(chunk, got));

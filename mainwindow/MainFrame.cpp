@@ -33,6 +33,7 @@
 #include "model/LoadTargets.h"
 #include "overlays/ui/ClockFrameCommands.h"
 #include "platform/BusyPopup.h"
+#include "platform/HandOff.h"
 #include "platform/Paths.h"
 #include "scenes/ui/SceneCommands.h"
 #include "shell/CommandIds.h"
@@ -142,7 +143,12 @@ void CMainFrame::onGuiThread(const std::function<void()>& work) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
+    // Nothing of it matters once the program is closing: the wait then ends at once.
+    HandOffAndWait(
+        [this](std::function<void()> call) {
+            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+        },
+        work);
 }
 
 // ---- Commands ----

@@ -8,9 +8,11 @@
 #include "mainwindow/QtUiNotifier.h"
 #include "mainwindow/ShellHooks.h"
 #include "platform/CrashHandler.h"
+#include "platform/Workers.h"
 #include "scenes/ui/SceneCommands.h"
 #include "shell/ResourceStrings.h"
 #include "shell/ui/LoginDlg.h"
+#include "widgets/ModelNoticeBox.h"
 #include "widgets/QtBusyPopup.h"
 
 namespace quorlen {
@@ -40,6 +42,11 @@ QtAppHost::QtAppHost(Options options, QObject* parent)
       }) {
     m_previousNotifier = SetUiNotifier(m_notifier);
     m_previousPopup = SetBusyPopup(m_popup);
+    // The model's notices from a load: shown on the GUI thread, the worker goes on at once.
+    SetModelNoticeSink([this](const ModelNotice& notice) {
+        QMetaObject::invokeMethod(
+            this, [notice] { ShowModelNotice(notice); }, Qt::QueuedConnection);
+    });
     InstallSceneStores();
     QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName)));
     std::lock_guard lock(g_hostMutex);
@@ -54,7 +61,10 @@ QtAppHost::~QtAppHost() {
         }
     }
     DestroyMainWindow();
+    SetModelNoticeSink({});
     SetBusyPopup(m_previousPopup);
+    // The run this host served is over, however it ended.
+    EndClosing();
     SetUiNotifier(m_previousNotifier);
 }
 
@@ -90,6 +100,8 @@ bool QtAppHost::CreateMainWindow() {
         return false;
     }
     m_mainWindow = window;
+    // Closing the main window quits the program the same way from any state, start-up load included.
+    window->installEventFilter(this);
     m_notifier->SetOwner(window);
     m_popup->SetOwner(window);
     window->show();
@@ -117,10 +129,18 @@ int QtAppHost::RunEventLoop() {
 
 void QtAppHost::PostQuit() {
     m_quitRequested = true;
+    // At once, from whichever thread: workers waiting for the GUI thread or the device let go now.
+    BeginClosing();
     QMetaObject::invokeMethod(this, &QtAppHost::quitNow, Qt::QueuedConnection);
 }
 
 void QtAppHost::quitNow() {
+    if (m_quitting) {
+        return;
+    }
+    m_quitting = true;
+    // Every worker ends here, while an event loop still runs: none can be left waiting for one.
+    StopAllWorkers();
     // The frame gets its own close handling first; the exit then also ends any modal window still open,
     // whether the event loop runs yet or start-up is still in progress.
     if (m_mainWindow) {
@@ -130,6 +150,15 @@ void QtAppHost::quitNow() {
     // Closing the last window queued an automatic quit of its own; this exit already covers it, and left
     // queued it would end the next event loop of the process at once.
     QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+}
+
+bool QtAppHost::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == m_mainWindow && !m_quitting) {
+        event->ignore();
+        PostQuit();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void QtAppHost::StartServiceThreads() {

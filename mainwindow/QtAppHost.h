@@ -56,6 +56,9 @@ public:
     void UpdateDevicePanels() override;
     void SetViewModeAndSwitch(int viewMode) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void quitNow();
 
@@ -67,6 +70,7 @@ private:
     QPointer<QMainWindow> m_mainWindow;
     ProcessStarter m_starter;
     std::atomic<bool> m_quitRequested{false};
+    bool m_quitting = false;
 };
 
 } // namespace quorlen

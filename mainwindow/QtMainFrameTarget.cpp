@@ -4,6 +4,7 @@
 
 #include "link/CommunicateManager.h"
 #include "model/InitialManager.h"
+#include "platform/HandOff.h"
 #include "shell/CurrentUser.h"
 #include "shell/UserData.h"
 
@@ -30,7 +31,12 @@ void QtMainFrameTarget::onGuiThread(const std::function<void()>& work) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
+    // Nothing of it matters once the program is closing: the wait then ends at once.
+    HandOffAndWait(
+        [this](std::function<void()> call) {
+            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+        },
+        work);
 }
 
 void QtMainFrameTarget::SetSyncMode(int mode) {
@@ -91,8 +97,15 @@ void QtMainFrameTarget::LinkWatchTick() {
 
 void QtMainFrameTarget::PostTaskEnded(CInitialManager& runner) {
     // The worker does not wait: the end runs once the user-interface thread gets to it.
+    // The runner may be gone by then (the program quit in between): the call then does nothing.
     QMetaObject::invokeMethod(
-        this, [this, &runner] { OnTaskEnded(runner); }, Qt::QueuedConnection);
+        this,
+        [this, &runner, alive = runner.Alive()] {
+            if (const auto keep = alive.lock()) {
+                OnTaskEnded(runner);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void QtMainFrameTarget::OnTaskEnded(CInitialManager& runner) {

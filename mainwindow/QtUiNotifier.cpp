@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include "platform/HandOff.h"
+
 namespace quorlen {
 
 QtUiNotifier::QtUiNotifier(QObject* parent) : QObject(parent) {}
@@ -18,11 +20,13 @@ int QtUiNotifier::MessageBox(const std::string& text, const std::string& caption
     if (QThread::currentThread() == thread()) {
         return showOnGuiThread(text, caption, buttons, icon);
     }
-    int answer = kIdCancel;
-    // The worker waits here; the GUI thread must never wait for this worker while the box is pending.
-    QMetaObject::invokeMethod(
-        this, [&] { answer = showOnGuiThread(text, caption, buttons, icon); }, Qt::BlockingQueuedConnection);
-    return answer;
+    // The worker waits here for the operator; a quit ends the wait at once.
+    const auto post = [this](std::function<void()> call) {
+        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    };
+    return HandOffAndWait<int>(post, [this, text, caption, buttons,
+                                      icon] { return showOnGuiThread(text, caption, buttons, icon); })
+        .value_or(kIdClosing);
 }
 
 int QtUiNotifier::showOnGuiThread(const std::string& text, const std::string& caption, MsgButtons buttons,

@@ -14,6 +14,7 @@
 #include "model/OutputManager.h"
 #include "model/WallSyncStatus.h"
 #include "platform/BusyPopup.h"
+#include "platform/Clock.h"
 #include "platform/SingletonSlot.h"
 #include "platform/Waits.h"
 
@@ -49,6 +50,10 @@ CInitialManager::Hooks CInitialManager::HooksCopy() const {
 // ---- Managers ----
 
 void CInitialManager::CreateManagers() {
+    if (!m_registration.Registered()) {
+        m_registration = RegisterWorker(
+            "task runner", [this] { RequestStop(); }, [this] { StopWorkers(); });
+    }
     const Hooks hooks = HooksCopy();
     if (hooks.createGlobalManager) {
         hooks.createGlobalManager();
@@ -185,7 +190,8 @@ int CInitialManager::Start() {
 }
 
 int CInitialManager::RunTask(bool withPopup) {
-    if (!GetCommunicateManager()->IsConnected()) {
+    // No task starts once the program is closing: nothing would stop it.
+    if (IsClosing() || !GetCommunicateManager()->IsConnected()) {
         return 0;
     }
     auto watch = std::make_shared<PopupWatch>();
@@ -239,6 +245,15 @@ void CInitialManager::ReapFinishedWorkers() {
             ++it;
         }
     }
+}
+
+void CInitialManager::RequestStop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_busyOperation = 0;
+    }
+    m_changed.notify_all();
 }
 
 void CInitialManager::StopWorkers() {
@@ -303,7 +318,7 @@ void CInitialManager::WorkerMain(int task, const std::shared_ptr<PopupWatch>& wa
 
 bool CInitialManager::Pause(std::chrono::milliseconds duration) {
     std::unique_lock lock(m_mutex);
-    return !m_changed.wait_for(lock, duration, [this] { return m_stopping; });
+    return !GetClock()->WaitFor(lock, m_changed, duration, [this] { return m_stopping; });
 }
 
 bool CInitialManager::Stopping() const {

@@ -19,6 +19,7 @@
 
 #include "link/ScreenInfo.h"
 #include "model/SpliceModel.h"
+#include "platform/Workers.h"
 
 namespace quorlen {
 
@@ -79,6 +80,8 @@ public:
     // Tasks 5, 6 and 8 keep their popup up while this is not 0.
     void SetBusyOperation(int code);
     int GetBusyOperation() const;
+    // Stays valid while this runner lives; a call queued for later checks it first.
+    std::weak_ptr<void> Alive() const { return m_alive; }
 
     // The six wall layouts with their screens and active areas, read into the wall view. Each returns 1.
     int LoadWallLayouts();
@@ -102,6 +105,8 @@ private:
     void WorkerMain(int task, const std::shared_ptr<PopupWatch>& watch);
     void StopWorkers();
     void ReapFinishedWorkers();
+    // Asks running tasks to end without waiting for them.
+    void RequestStop();
 
     // Waits unless a stop comes first; false when stopping.
     bool Pause(std::chrono::milliseconds duration);
@@ -137,6 +142,9 @@ private:
 
     std::mutex m_workersMutex;
     std::vector<Worker> m_workers;
+
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    WorkerRegistration m_registration;
 };
 
 CInitialManager* GetInitialManager();

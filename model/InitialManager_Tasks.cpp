@@ -16,6 +16,7 @@
 #include "model/OutputManager.h"
 #include "model/WallSyncStatus.h"
 #include "platform/BusyPopup.h"
+#include "platform/Clock.h"
 #include "platform/Waits.h"
 
 namespace quorlen {
@@ -222,7 +223,7 @@ void CInitialManager::RunProgressWait(int textNumber) {
             show();
         }
         const auto pause = std::max(GetWaits().taskStartPause, std::chrono::milliseconds(1));
-        m_changed.wait_for(lock, pause, [this] { return m_busyOperation == 0 || m_stopping; });
+        GetClock()->WaitFor(lock, m_changed, pause, [this] { return m_busyOperation == 0 || m_stopping; });
     }
     while (!*idle) {
         lock.unlock();

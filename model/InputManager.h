@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/BasePort.h"
+#include "model/ModelNotice.h"
 
 namespace quorlen {
 
@@ -155,8 +156,8 @@ public:
     int RefreshPortStatus(int index);
     // The wall view's output-card table from the output slot map; unchanged when it cannot be read.
     void RebuildOutputCardTable();
-    // Uploads an EDID file the operator picks to the input; the outcome is shown. 1 uploaded, else 0.
-    virtual int UpdateEdid(int index, bool byKey = false);
+    // Uploads an EDID file the operator picks to the input; the caller shows NoticeOf the outcome.
+    virtual EdidOutcome UpdateEdid(int index, bool byKey = false);
     // The value of the audio function of a port ("3X", "3.2X"); 0 when it cannot be read.
     static int QueryPortAudioValue(const std::string& portLabel);
 

@@ -15,9 +15,9 @@
 #include "link/PortLabel.h"
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
+#include "model/ModelNotice.h"
 #include "model/OutputManager.h"
 #include "model/PortListBuilder.h"
-#include "platform/UiNotifier.h"
 
 namespace quorlen {
 
@@ -52,7 +52,7 @@ std::optional<SlotMap> ReadSlotMap(int code) {
 }
 
 void ShowSlotMapFailure() {
-    ShowMessage(GetLangText("InputManager", "strMessBox5"), {}, MsgIcon::Error);
+    PostModelNotice(kSlotMapFailed);
 }
 
 bool IsConnected() {
@@ -384,10 +384,10 @@ void CInputManager::SetEdidFileChooser(FileChooser chooser) {
     g_edidChooser = std::move(chooser);
 }
 
-int CInputManager::UpdateEdid(int index, bool byKey) {
+EdidOutcome CInputManager::UpdateEdid(int index, bool byKey) {
     const auto address = AddressAt(index, byKey);
     if (!address) {
-        return 0;
+        return EdidOutcome::NotSent;
     }
     FileChooser chooser;
     {
@@ -397,24 +397,20 @@ int CInputManager::UpdateEdid(int index, bool byKey) {
     const auto path = chooser ? chooser({".dat", "edid", "dat File(*.dat)|*.dat|All Files (*.*)|*.*|"})
                               : std::optional<std::filesystem::path>{};
     if (!path) {
-        return 0;
+        return EdidOutcome::NotSent;
     }
     bool opened = false;
     const std::vector<std::int32_t> values = ReadEdidValues(*path, opened);
     if (!opened) {
-        ShowMessage(GetLangText("InputManager", "strMessBox1"), {}, MsgIcon::Error);
-        return 0;
+        return EdidOutcome::FileUnreadable;
     }
     if (values.empty()) {
-        ShowMessage(GetLangText("InputManager", "strMessBox2"), {}, MsgIcon::Error);
-        return 0;
+        return EdidOutcome::BadLength;
     }
     if (GetCommunicateManager()->CmdWEDI(static_cast<std::uint32_t>(*address), kPrefixInput, values) != 0) {
-        ShowMessage(GetLangText("InputManager", "strMessBox3"), {}, MsgIcon::Error);
-        return 0;
+        return EdidOutcome::Refused;
     }
-    ShowMessage(GetLangText("InputManager", "strMessBox4"), {}, MsgIcon::Information);
-    return 1;
+    return EdidOutcome::Updated;
 }
 
 // ---- Audio ----

@@ -9,9 +9,9 @@
 #include "link/LinkStatus.h"
 #include "link/PortLabel.h"
 #include "model/InputManager.h"
+#include "model/ModelNotice.h"
 #include "model/OutputManager.h"
 #include "model/PortListBuilder.h"
-#include "platform/UiNotifier.h"
 
 namespace quorlen {
 
@@ -77,7 +77,7 @@ int CInputManager::LoadMatrixPorts() {
     std::vector<std::int32_t> outputSlots;
     if (GetCommunicateManager()->CmdGCMG(kUnitDevice, kPrefixNone, kMatrixSlotMap, inputSlots, outputSlots) !=
         0) {
-        ShowMessage(GetLangText("InputManager", "strMessBox5"), {}, MsgIcon::Error);
+        PostModelNotice(kSlotMapFailed);
         return 0;
     }
     const std::vector<MatrixInputEntry> entries = MatrixInputEntries(inputSlots);

@@ -8,7 +8,6 @@
 #include "link/SwitchInputLookup.h"
 #include "model/DefaultPorts.h"
 #include "platform/SingletonSlot.h"
-#include "platform/UiNotifier.h"
 
 namespace quorlen {
 
@@ -36,10 +35,6 @@ void InstallMatrixSwitchLookup() {
             return SwitchInputEntry{port.addressLevel, port.subIndex, port.dualChannel};
         });
     });
-}
-
-void ShowSwitchFailure() {
-    ShowMessage(GetLangText("OutputManager", "strMessBox1"), {}, MsgIcon::Error);
 }
 
 } // namespace
@@ -80,7 +75,7 @@ void COutputManager::SetAllRoutedInputs(int inputKey, bool toggle) {
     WriteAll([=](tagBasePort& p) { p.routedInput = toggle && p.routedInput == inputKey ? -1 : inputKey; });
 }
 
-void COutputManager::SwitchOutput(int index, int inputKey, bool toggle, bool byKey) {
+bool COutputManager::SwitchOutput(int index, int inputKey, bool toggle, bool byKey) {
     struct Output {
         std::int32_t address;
         int routedInput;
@@ -89,13 +84,13 @@ void COutputManager::SwitchOutput(int index, int inputKey, bool toggle, bool byK
         return std::optional(Output{p.address, p.routedInput});
     });
     if (!output || output->address < 0) {
-        return;
+        return true;
     }
     std::int32_t input = 0;
     if (!(toggle && output->routedInput == inputKey)) {
         input = GetMatrixInputManager()->GetPortAddress(inputKey, true);
         if (input < 0) {
-            return; // no such input: nothing the device could be asked to show
+            return true; // no such input: nothing the device could be asked to show
         }
     }
     InstallMatrixSwitchLookup();
@@ -103,28 +98,28 @@ void COutputManager::SwitchOutput(int index, int inputKey, bool toggle, bool byK
         GetCommunicateManager()->CmdSWCHEx(kUnitDevice, kPrefixNone, static_cast<std::uint32_t>(input), 0,
                                            static_cast<std::uint32_t>(output->address), kSwitchOneOutput);
     if (result != 0) {
-        ShowSwitchFailure();
-        return;
+        return false;
     }
     SetRoutedInput(index, inputKey, toggle, byKey);
+    return true;
 }
 
-void COutputManager::SwitchAllOutputs(int inputKey) {
+bool COutputManager::SwitchAllOutputs(int inputKey) {
     std::int32_t input = 0;
     if (inputKey != -1) {
         input = GetMatrixInputManager()->GetPortAddress(inputKey, true);
         if (input < 0) {
-            return;
+            return true;
         }
     }
     InstallMatrixSwitchLookup();
     const int result = GetCommunicateManager()->CmdSWCH(
         kUnitDevice, kPrefixNone, static_cast<std::uint32_t>(input), 0, kSwitchAllOutputs);
     if (result != 0) {
-        ShowSwitchFailure();
-        return;
+        return false;
     }
     WriteAll([=](tagBasePort& p) { p.routedInput = inputKey; });
+    return true;
 }
 
 int COutputManager::GetRotation(int index) const {

@@ -22,11 +22,11 @@ public:
     void SetRoutedInput(int index, int inputKey, bool toggle, bool byKey = false);
     void SetAllRoutedInputs(int inputKey, bool toggle);
     // Routes one matrix input to one output with SWCH; a second routing of the same input with toggle
-    // set switches the output off. The model changes only when the device accepted the switch; a
-    // refusal is shown to the operator. An output outside the list sends nothing.
-    void SwitchOutput(int index, int inputKey, bool toggle, bool byKey = false);
-    // Routes one matrix input (-1: none) to every output.
-    void SwitchAllOutputs(int inputKey);
+    // set switches the output off. The model changes only when the device accepted the switch; false
+    // when it refused (the caller shows kMatrixSwitchFailed). An output outside the list sends nothing.
+    bool SwitchOutput(int index, int inputKey, bool toggle, bool byKey = false);
+    // Routes one matrix input (-1: none) to every output; false as above.
+    bool SwitchAllOutputs(int inputKey);
 
     // ---- Rotation and colour support of wall outputs ----
     int GetRotation(int index) const; // 0

@@ -16,7 +16,8 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgIcon { None, Information, Warning, Error, Question };
 
 // Answers, numbered as the message-box results the stored behaviour was written against.
-enum MsgResult : int { kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, kIdNo = 7 };
+// kIdClosing: a worker's box that the program's quit overtook; no one answered it.
+enum MsgResult : int { kIdClosing = -1, kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, kIdNo = 7 };
 
 class UiNotifier {
 public:

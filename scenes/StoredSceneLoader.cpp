@@ -8,6 +8,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "platform/BusyPopup.h"
+#include "platform/Clock.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneHeadInfo.h"
@@ -43,7 +44,7 @@ struct StoredSceneLoader::State {
     // False when stopped first.
     bool Pause(std::chrono::milliseconds duration) {
         std::unique_lock lock(mutex);
-        return !changed.wait_for(lock, duration, [this] { return stopping; });
+        return !GetClock()->WaitFor(lock, changed, duration, [this] { return stopping; });
     }
     void Set(bool State::*flag) {
         {
@@ -76,6 +77,8 @@ bool StoredSceneLoader::Run(const StoredSceneJob& job) {
     state->running = true;
     m_state = state;
     m_worker = std::thread(&StoredSceneLoader::Work, state, job, m_notice);
+    m_registration = RegisterWorker(
+        "stored-scene load", [state] { state->Set(&State::stopping); }, [this] { Wait(); });
 
     const bool closedByProgram = GetBusyPopup()->ShowBusyDialog(true, text("strLoadingScene"));
     {

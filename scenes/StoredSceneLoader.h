@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Workers.h"
+
 namespace quorlen {
 
 class CBaseSceneManager;
@@ -56,6 +58,7 @@ private:
     LoadedNotice m_notice;
     std::shared_ptr<State> m_state;
     std::thread m_worker;
+    WorkerRegistration m_registration;
 };
 
 } // namespace quorlen

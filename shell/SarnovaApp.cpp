@@ -62,6 +62,8 @@ int CSarnovaApp::Run() {
         m_exitCode = m_host.RunEventLoop();
     }
     const int code = ExitInstance();
+    m_workers.clear();
+    EndClosing();
     // Only now: the new instance must find the settings and application data as this one left them,
     // and the device link and service port free.
     if (m_restartPending) {
@@ -73,6 +75,7 @@ int CSarnovaApp::Run() {
 bool CSarnovaApp::InitInstance() {
     m_host.InstallCrashHandler();
     InstallLinkNoticePresenter();
+    registerWorkers();
     readRestartFlag();
 
     bool loaded = false;
@@ -114,13 +117,10 @@ bool CSarnovaApp::InitInstance() {
 
 int CSarnovaApp::ExitInstance() {
     // The shipped language packs are read-only program data here; there is no file mark to clear.
+    // Nothing may still send, serve or tour once the managers are gone. A quit through the host has
+    // stopped them already, while its event loop still ran; this covers every other way out.
+    StopAllWorkers();
     m_host.DestroyMainWindow();
-    if (m_decodersStarted) {
-        m_host.StopPreviewChannels();
-    }
-    // Nothing may still send, serve or tour once the managers are gone.
-    GetAyncSendQueue()->Stop();
-    m_host.StopBackgroundThreads();
     ReleaseManagers();
     SaveSessionAtExit();
     // The log's writer thread may still hold lines; they reach their files before the process ends.
@@ -159,10 +159,25 @@ void CSarnovaApp::StartInitialManager() {
             host.StartServiceThreads();
         }
     };
-    // The service threads are stopped by ExitInstance before the runner goes.
     CInitialManager* runner = GetInitialManager();
     runner->SetHooks(std::move(hooks));
     runner->CreateManagers();
+}
+
+void CSarnovaApp::registerWorkers() {
+    // Before the runner, which registers itself: workers are joined newest first, and the runner's tasks
+    // use the send queue and may start the services.
+    if (!m_workers.empty()) {
+        return;
+    }
+    m_workers.push_back(
+        RegisterWorker("remote service and tours", {}, [&host = m_host] { host.StopBackgroundThreads(); }));
+    m_workers.push_back(RegisterWorker("send queue", {}, [] { GetAyncSendQueue()->Stop(); }));
+    m_workers.push_back(RegisterWorker("preview channels", {}, [this] {
+        if (m_decodersStarted) {
+            m_host.StopPreviewChannels();
+        }
+    }));
 }
 
 void CSarnovaApp::ReleaseManagers() {

@@ -6,6 +6,7 @@
 // before the managers they use are deleted, then keeps the last device folder and the application data.
 #include <cstdint>
 
+#include "platform/Workers.h"
 #include "shell/AppHost.h"
 
 namespace quorlen {
@@ -60,6 +61,8 @@ public:
 
 private:
     void readRestartFlag();
+    // The threads the program starts that are not its own objects' (services, send queue, previews).
+    void registerWorkers();
     void loadPackOrTell(int& index);
     void startDeviceLoad();
 
@@ -72,6 +75,7 @@ private:
     bool m_restarted = false;
     bool m_restartPending = false;
     int m_exitCode = 0;
+    std::vector<WorkerRegistration> m_workers;
 };
 
 // The running application object, null when none.

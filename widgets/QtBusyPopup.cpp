@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/HandOff.h"
 #include "widgets/WaittingMsg.h"
 
 namespace quorlen {
@@ -14,6 +15,12 @@ QtBusyPopup::~QtBusyPopup() = default;
 
 void QtBusyPopup::SetOwner(QWidget* owner) {
     m_owner = owner;
+}
+
+std::function<void(std::function<void()>)> QtBusyPopup::post() {
+    return [this](std::function<void()> call) {
+        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    };
 }
 
 bool QtBusyPopup::onGuiThread() const {
@@ -29,8 +36,7 @@ bool QtBusyPopup::ShowBusyDialog(bool show, const std::string& text) {
         if (onGuiThread()) {
             closeShowing(serial);
         } else {
-            QMetaObject::invokeMethod(
-                this, [this, serial] { closeShowing(serial); }, Qt::BlockingQueuedConnection);
+            HandOffAndWait(post(), [this, serial] { closeShowing(serial); });
         }
         return true;
     }
@@ -49,11 +55,22 @@ bool QtBusyPopup::ShowBusyDialog(bool show, const std::string& text) {
     if (onGuiThread()) {
         return runShowing(showing.serial);
     }
-    bool result = true;
-    QMetaObject::invokeMethod(
-        this, [this, serial = showing.serial, &result] { result = runShowing(serial); },
-        Qt::BlockingQueuedConnection);
-    return result;
+    const std::uint64_t serial = showing.serial;
+    const std::optional<bool> result =
+        HandOffAndWait<bool>(post(), [this, serial] { return runShowing(serial); });
+    if (!result) {
+        // The quit overtook the showing. One that never began still counts as in progress: end it, after
+        // the call that would have run it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial] {
+                if (!m_dialog || m_dialogSerial != serial) {
+                    m_state.EndShowing(serial);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return result.value_or(true);
 }
 
 void QtBusyPopup::SetBusyText(const std::string& text) {

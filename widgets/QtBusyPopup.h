@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 
 #include "platform/BusyPopup.h"
 #include "platform/BusyPopupState.h"
@@ -38,6 +39,7 @@ public:
 
 private:
     bool onGuiThread() const;
+    std::function<void(std::function<void()>)> post();
     // Runs on the GUI thread, for the duration of the showing.
     bool runShowing(std::uint64_t serial);
     void closeShowing(std::uint64_t serial);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -11,6 +12,8 @@
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
 #include "link/SceneRecords.h"
+#include "platform/Clock.h"
+#include "platform/Workers.h"
 
 namespace quorlen {
 namespace {
@@ -237,6 +240,45 @@ TEST_F(NetworkLinkTest, SendRawReturnsTheReplyBytes) {
     EXPECT_EQ(std::string(got.begin(), got.end()), binaryReply);
     ASSERT_TRUE(m_sim.Requests().back().binary);
     EXPECT_EQ(m_sim.Requests().back().bytes, binary);
+}
+
+// The device's real reply time-outs on the manual clock: the exchange waits until the clock has passed
+// the whole time-out, however long that is in real time, and a quit ends it at once.
+TEST_F(NetworkLinkTest, SilenceTimesOutOnTheInjectedClock) {
+    Waits w = GetWaits();
+    w.exchange = Waits{}.exchange;
+    SetWaits(w);
+    ConnectTcp();
+    m_sim.SetSilent(true);
+    auto clock = std::make_shared<ManualClock>();
+    const auto previous = SetClock(clock);
+
+    auto exchange = std::async(std::launch::async, [&] {
+        return m_link.SendCommand("GOPS", m_values, 0, kPrefixNone, kUnitDevice);
+    });
+    ASSERT_TRUE(m_sim.WaitForRequests(1, std::chrono::seconds(10)));
+    // The clock moves on in steps until the exchange gives up; it must not give up before its time-out.
+    const auto step = std::chrono::milliseconds(250);
+    std::chrono::milliseconds moved{0};
+    while (exchange.wait_for(std::chrono::milliseconds(2)) == std::future_status::timeout &&
+           moved < 10 * w.exchange) {
+        clock->Advance(step);
+        moved += step;
+    }
+    EXPECT_GE(moved, w.exchange);
+    EXPECT_LT(moved, 10 * w.exchange);
+    EXPECT_EQ(exchange.get(), kStatusFailure);
+    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+
+    // Once the program is closing no reply is waited for, on the real clock too.
+    SetClock(previous);
+    ConnectTcp();
+    exchange = std::async(std::launch::async,
+                          [&] { return m_link.SendCommand("GOPS", m_values, 0, kPrefixNone, kUnitDevice); });
+    ASSERT_TRUE(m_sim.WaitForRequests(2, std::chrono::seconds(10)));
+    BeginClosing();
+    EXPECT_EQ(exchange.get(), kStatusFailure);
+    EndClosing();
 }
 
 TEST_F(NetworkLinkTest, SendRawTimeOutKeepsTheLink) {

@@ -165,7 +165,8 @@ TEST_F(MatrixPortLoadTest, LoadKeepsTheWallCanvasSelectionAndFailsOnlyOnTheSlotM
     Chassis().FailNth("GCMG", 1);
     EXPECT_EQ(GetMatrixInputManager()->LoadMatrixFromDevice(), 0);
     EXPECT_EQ(GetMatrixInputManager()->GetPorts(), before);
-    EXPECT_EQ(m_notifier->Texts(),
+    EXPECT_TRUE(m_notifier->Texts().empty());
+    EXPECT_EQ(test::NoticeTexts(TakeModelNotices()),
               (std::vector<std::string>{"Input cards/ports initialization error! Ports isolated!"}));
     CInputManager::SetSelectedSourceSink({});
 }

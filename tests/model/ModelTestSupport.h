@@ -14,6 +14,7 @@
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
 #include "link/SimLinkSupport.h"
+#include "model/ModelNotice.h"
 #include "platform/Paths.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
@@ -23,10 +24,20 @@
 
 namespace quorlen::test {
 
+// The texts the user interface would show for the model's notices.
+inline std::vector<std::string> NoticeTexts(const std::vector<ModelNotice>& notices) {
+    std::vector<std::string> texts;
+    for (const ModelNotice& n : notices) {
+        texts.push_back(GetLangText(n.section, n.key));
+    }
+    return texts;
+}
+
 class ModelTest : public DataHomeTest {
 protected:
     void SetUp() override {
         SetWaits(LoopbackWaits());
+        TakeModelNotices(); // none left by an earlier test
         m_previousNotifier = SetUiNotifier(m_notifier);
         m_pack.Use();
         m_previousFolder = GetDeviceFolderName();

@@ -104,20 +104,19 @@ TEST_F(OutputDeviceTest, NothingIsSentForAnOutputOrInputTheListsDoNotHave) {
     EXPECT_EQ(Routed(), (std::vector<int>{-1, -1, -1, -1}));
 }
 
-TEST_F(OutputDeviceTest, RefusedSwitchIsShownOnceAndLeavesTheModel) {
+TEST_F(OutputDeviceTest, RefusedSwitchIsReportedAndLeavesTheModel) {
     m_list.SwitchOutput(0, 0, false);
     for (const bool all : {false, true}) {
         m_notifier->Clear();
         m_sim.InjectFault(SimFault::Refuse, "SWCH");
-        if (all) {
-            m_list.SwitchAllOutputs(2);
-        } else {
-            m_list.SwitchOutput(0, 0, true);
-        }
+        const bool switched = all ? m_list.SwitchAllOutputs(2) : m_list.SwitchOutput(0, 0, true);
+        EXPECT_FALSE(switched) << all;
         EXPECT_EQ(Routed(), (std::vector<int>{0, -1, -1, -1})) << all;
-        ASSERT_EQ(m_notifier->Messages().size(), 1u) << all;
-        EXPECT_EQ(m_notifier->Messages()[0].text, "Fail to Matrix switch!");
-        EXPECT_EQ(m_notifier->Messages()[0].icon, MsgIcon::Error);
+        // The caller shows the refusal; the model asks for no box.
+        EXPECT_TRUE(m_notifier->Messages().empty()) << all;
+        EXPECT_EQ(GetLangText(kMatrixSwitchFailed.section, kMatrixSwitchFailed.key),
+                  "Fail to Matrix switch!");
+        EXPECT_EQ(kMatrixSwitchFailed.icon, MsgIcon::Error);
     }
 }
 

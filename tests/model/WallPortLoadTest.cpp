@@ -293,7 +293,9 @@ TEST_F(WallPortLoadTest, UnreadableSlotMapKeepsBothListsAndTellsTheOperator) {
     EXPECT_EQ(GetInputManager()->LoadFromDevice(), 0);
     EXPECT_EQ(GetInputManager()->GetPorts(), inputsBefore);
     EXPECT_EQ(GetOutputManager()->GetPorts(), outputsBefore);
-    EXPECT_EQ(m_notifier->Texts(),
+    // The load asks for no box itself: it queues the notice for the user interface.
+    EXPECT_TRUE(m_notifier->Texts().empty());
+    EXPECT_EQ(test::NoticeTexts(TakeModelNotices()),
               (std::vector<std::string>{"Input cards/ports initialization error! Ports isolated!"}));
 }
 
@@ -388,7 +390,7 @@ protected:
 
 TEST_F(EdidUploadTest, FileIsSentAsSignedBytesPaddedToAFullBlock) {
     Choose(WriteEdid(200));
-    EXPECT_EQ(GetInputManager()->UpdateEdid(1), 1);
+    EXPECT_EQ(GetInputManager()->UpdateEdid(1), EdidOutcome::Updated);
     EXPECT_EQ(m_request.defaultExtension, ".dat");
     EXPECT_EQ(m_request.defaultName, "edid");
     EXPECT_EQ(m_request.filter, "dat File(*.dat)|*.dat|All Files (*.*)|*.*|");
@@ -400,7 +402,9 @@ TEST_F(EdidUploadTest, FileIsSentAsSignedBytesPaddedToAFullBlock) {
         expected += i < 200 ? ",16" : ",0";
     }
     EXPECT_EQ(frames[0], expected + ">");
-    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Update success!"}));
+    EXPECT_EQ(test::NoticeTexts({*NoticeOf(EdidOutcome::Updated)}),
+              (std::vector<std::string>{"Update success!"}));
+    EXPECT_TRUE(m_notifier->Texts().empty());
 }
 
 TEST_F(EdidUploadTest, BadFilesAndRefusalsAreReported) {
@@ -425,8 +429,11 @@ TEST_F(EdidUploadTest, BadFilesAndRefusalsAreReported) {
         if (c.refuse) {
             Chassis().FailNth("WEDI", 1);
         }
-        EXPECT_EQ(GetInputManager()->UpdateEdid(0), 0);
-        EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{c.message}));
+        const EdidOutcome outcome = GetInputManager()->UpdateEdid(0);
+        ASSERT_TRUE(NoticeOf(outcome));
+        EXPECT_EQ(test::NoticeTexts({*NoticeOf(outcome)}), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(NoticeOf(outcome)->icon, MsgIcon::Error);
+        EXPECT_TRUE(m_notifier->Texts().empty());
         const auto frames = FramesWith("WEDI");
         EXPECT_EQ(frames.size(), c.valuesSent == 0 ? 0u : 1u);
     }
@@ -434,10 +441,11 @@ TEST_F(EdidUploadTest, BadFilesAndRefusalsAreReported) {
 
 TEST_F(EdidUploadTest, CancelSendsNothing) {
     Choose(std::nullopt);
-    EXPECT_EQ(GetInputManager()->UpdateEdid(0), 0);
+    EXPECT_EQ(GetInputManager()->UpdateEdid(0), EdidOutcome::NotSent);
     CInputManager::SetEdidFileChooser({});
-    EXPECT_EQ(GetInputManager()->UpdateEdid(0), 0);
-    EXPECT_EQ(GetInputManager()->UpdateEdid(5), 0); // no such input
+    EXPECT_EQ(GetInputManager()->UpdateEdid(0), EdidOutcome::NotSent);
+    EXPECT_EQ(GetInputManager()->UpdateEdid(5), EdidOutcome::NotSent); // no such input
+    EXPECT_FALSE(NoticeOf(EdidOutcome::NotSent));
     EXPECT_EQ(Sim().RequestCount(), 0u);
     EXPECT_TRUE(m_notifier->Texts().empty());
 }

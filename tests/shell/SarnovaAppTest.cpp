@@ -101,7 +101,7 @@ TEST_F(SarnovaAppTest, CancelledLoginEndsTheProgramBeforeManagersAndWindows) {
     m_host.login = std::nullopt;
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(m_host.steps,
-              (Steps{"crash handler", "application name", "login 0", "destroy main window", "stop threads"}));
+              (Steps{"crash handler", "application name", "login 0", "stop threads", "destroy main window"}));
     EXPECT_EQ(m_sim.ConnectionCount(), 0);
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
@@ -119,7 +119,7 @@ TEST_F(SarnovaAppTest, StartsInOrderAndIdentifiesTheLastDevice) {
 
     EXPECT_EQ(m_host.steps, (Steps{"crash handler", "application name", "login 0", "application name",
                                    "main window", "device panels", "view mode 2", "start service",
-                                   "event loop", "destroy main window", "stop threads"}));
+                                   "event loop", "stop threads", "destroy main window"}));
     // The stored language (the default one) names the program for the login; the chosen one after it.
     EXPECT_EQ(m_host.names, (Steps{"拼接处理器控制程序", "Quorlen Management and Control Software"}));
     // The login runs with the stored language; the rest of the run with the chosen one.
@@ -209,7 +209,7 @@ TEST_F(SarnovaAppTest, NoNetworkModeMeansNoConnectionAndTheNotice) {
         run();
         Steps expected{"crash handler", "application name", "login 0", "application name", "main window"};
         expected.insert(expected.end(), c.after.begin(), c.after.end());
-        expected.insert(expected.end(), {"destroy main window", "stop threads"});
+        expected.insert(expected.end(), {"stop threads", "destroy main window"});
         EXPECT_EQ(m_host.steps, expected);
         // The program's own name follows the user-interface variant (here the default one).
         EXPECT_EQ(m_host.names, (Steps{"拼接处理器控制程序", "拼接处理器控制程序"}));
@@ -223,7 +223,7 @@ TEST_F(SarnovaAppTest, RefusedDeviceAtStartupClosesTheLinkAndShowsTheNotice) {
 
     EXPECT_EQ(m_host.steps,
               (Steps{"crash handler", "application name", "login 0", "application name", "main window",
-                     "connect notice", "event loop", "destroy main window", "stop threads"}));
+                     "connect notice", "event loop", "stop threads", "destroy main window"}));
     EXPECT_EQ(m_notifier->Texts(),
               (Steps{"Current equipment temperature is too high!",
                      "The current temperature is too high. Clear the prompt,restart device!"}));
@@ -252,8 +252,9 @@ TEST_F(SarnovaAppTest, ShutdownStopsThreadsBeforeTheManagersGoAndKeepsTheDevice)
     EXPECT_EQ(closedAtStop, 0);
     // Deleting the managers closed the link.
     EXPECT_TRUE(m_sim.WaitForClosedConnections(1, kHangGuard));
+    // The workers end first, the window after them.
     const Steps tail(m_host.steps.end() - 3, m_host.steps.end());
-    EXPECT_EQ(tail, (Steps{"destroy main window", "stop preview", "stop threads"}));
+    EXPECT_EQ(tail, (Steps{"stop preview", "stop threads", "destroy main window"}));
     EXPECT_EQ(setting("LastDevConfig", "LastDevConfig"), "1-2-3-4");
     EXPECT_TRUE(fs::exists(CAppData::FilePath()));
 }
@@ -272,7 +273,7 @@ TEST_F(SarnovaAppTest, LanguageSwitchStartsTheNewInstanceAfterShutdown) {
     };
     EXPECT_EQ(run(), 0);
     const Steps tail(m_host.steps.end() - 5, m_host.steps.end());
-    EXPECT_EQ(tail, (Steps{"quit", "event loop", "destroy main window", "stop threads", "new instance"}));
+    EXPECT_EQ(tail, (Steps{"quit", "event loop", "stop threads", "destroy main window", "new instance"}));
     EXPECT_EQ(languageAtRestart, "2");
     EXPECT_EQ(deviceAtRestart, "1-2-3-4");
 
@@ -295,7 +296,7 @@ TEST_F(SarnovaAppTest, QuitDuringStartupSkipsTheRestAndStillShutsDown) {
     };
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(m_host.steps, (Steps{"crash handler", "application name", "login 0", "application name", "quit",
-                                   "main window", "destroy main window", "stop threads"}));
+                                   "main window", "stop threads", "destroy main window"}));
     EXPECT_EQ(m_sim.ConnectionCount(), 0);
     EXPECT_TRUE(fs::exists(CAppData::FilePath()));
 }

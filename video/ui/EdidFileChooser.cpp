@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include "platform/HandOff.h"
+
 namespace quorlen {
 
 QString ToQtFileFilter(const std::string& filter) {
@@ -60,7 +62,14 @@ void InstallEdidFileChooser(QWidget* parent) {
             if (QThread::currentThread() == app->thread()) {
                 ask();
             } else {
-                QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
+                // A quit ends the wait with nothing chosen.
+                const auto post = [app](std::function<void()> call) {
+                    QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+                };
+                using Chosen = std::optional<std::filesystem::path>;
+                chosen = HandOffAndWait<Chosen>(post, [request, parent] {
+                             return ChooseFileToOpen(request, parent);
+                         }).value_or(std::nullopt);
             }
             return chosen;
         });

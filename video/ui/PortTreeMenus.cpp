@@ -18,6 +18,7 @@
 #include "video/ui/EdidFileChooser.h"
 #include "video/ui/RenameDlg.h"
 #include "widgets/FrameSite.h"
+#include "widgets/ModelNoticeBox.h"
 
 namespace quorlen {
 
@@ -135,7 +136,9 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
         editRtspSource(index, globalPos);
         break;
     case cmd::kEdidUpdate:
-        inputs->UpdateEdid(index);
+        if (const auto notice = NoticeOf(inputs->UpdateEdid(index))) {
+            ShowModelNotice(*notice);
+        }
         break;
     default:
         break;

@@ -1,0 +1,155 @@
+// The worker registry, the closing state, the safe hand-off to another thread and the manual clock.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/HandOff.h"
+#include "platform/Workers.h"
+
+namespace quorlen {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Stands in for the GUI thread: runs posted calls in order until stopped.
+class CallThread {
+public:
+    CallThread() : m_thread([this] { run(); }) {}
+    ~CallThread() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    std::function<void(std::function<void()>)> Poster() {
+        return [this](std::function<void()> call) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_calls.push_back(std::move(call));
+            }
+            m_changed.notify_all();
+        };
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            if (m_calls.empty()) {
+                m_changed.wait(lock);
+                continue;
+            }
+            auto call = std::move(m_calls.front());
+            m_calls.pop_front();
+            lock.unlock();
+            call();
+            call = nullptr;
+            lock.lock();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_calls;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+class WorkersTest : public ::testing::Test {
+protected:
+    void TearDown() override { EndClosing(); }
+};
+
+TEST_F(WorkersTest, StopAllAsksEveryWorkerFirstThenJoinsTheNewestFirst) {
+    std::vector<std::string> log;
+    auto first = RegisterWorker(
+        "first", [&] { log.push_back("stop first"); }, [&] { log.push_back("join first"); });
+    auto second = RegisterWorker(
+        "second", [&] { log.push_back("stop second"); }, [&] { log.push_back("join second"); });
+    {
+        auto gone = RegisterWorker("gone", [&] { log.push_back("stop gone"); }, {});
+    }
+    EXPECT_EQ(RegisteredWorkers(), (std::vector<std::string>{"first", "second"}));
+    StopAllWorkers();
+    EXPECT_TRUE(IsClosing());
+    EXPECT_EQ(log, (std::vector<std::string>{"stop first", "stop second", "join second", "join first"}));
+}
+
+TEST_F(WorkersTest, HandOffReturnsTheResultOfTheOtherThread) {
+    CallThread gui;
+    const auto caller = std::this_thread::get_id();
+    std::thread::id ranOn;
+    EXPECT_EQ(HandOffAndWait<int>(gui.Poster(),
+                                  [&] {
+                                      ranOn = std::this_thread::get_id();
+                                      return 42;
+                                  }),
+              42);
+    EXPECT_NE(ranOn, caller);
+    // A call its receiver drops unrun ends the wait with nothing.
+    EXPECT_EQ(HandOffAndWait<int>([](std::function<void()>) {}, [] { return 1; }), std::nullopt);
+}
+
+TEST_F(WorkersTest, ClosingEndsAWaitingHandOffAtOnceAndKeepsUnstartedWorkFromRunning) {
+    CallThread gui;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // The "GUI thread" is busy with something else while the worker waits.
+    gui.Poster()([released] { released.wait(); });
+    std::atomic<bool> ran{false};
+    auto answer = std::async(std::launch::async, [&] {
+        return HandOffAndWait<int>(gui.Poster(), [&] {
+            ran = true;
+            return 1;
+        });
+    });
+    EXPECT_EQ(answer.wait_for(50ms), std::future_status::timeout);
+    BeginClosing();
+    EXPECT_EQ(answer.get(), std::nullopt);
+    release.set_value();
+    // Once closing, a hand-off does not even post.
+    EXPECT_EQ(HandOffAndWait<int>(gui.Poster(), [] { return 1; }), std::nullopt);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(WorkersTest, ManualClockWaitsEndWhenTheClockIsMovedNotWithRealTime) {
+    auto clock = std::make_shared<ManualClock>();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    auto waited = std::async(std::launch::async, [&] {
+        std::unique_lock lock(mutex);
+        return clock->WaitFor(lock, changed, 10min, [&] { return done; });
+    });
+    EXPECT_EQ(waited.wait_for(20ms), std::future_status::timeout);
+    clock->Advance(10min - 1ms);
+    EXPECT_EQ(waited.wait_for(20ms), std::future_status::timeout);
+    clock->Advance(1ms);
+    EXPECT_FALSE(waited.get());
+
+    // A condition that comes true ends the wait before the deadline.
+    auto signalled = std::async(std::launch::async, [&] {
+        std::unique_lock lock(mutex);
+        return clock->WaitFor(lock, changed, 1h, [&] { return done; });
+    });
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(signalled.get());
+}
+
+} // namespace
+} // namespace quorlen

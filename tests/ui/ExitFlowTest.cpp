@@ -1,0 +1,266 @@
+// The program quits cleanly from every busy state: SIGTERM, or the operator closing the main window,
+// while the start-up load runs, while the device holds a reply back, and while the stored scenes load.
+// The program runs as a child process (this binary in its child role) against the simulator.
+#include <gtest/gtest.h>
+
+// Before Qt: the simulator's card table has a member that Qt's "slots" keyword would take.
+#include "devsim/DeviceSimulator.h"
+#include "devsim/SimIdentity.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+
+#include "WindowScript.h"
+#include "base/DeviceFolder.h"
+#include "base/SysConfManager.h"
+#include "link/LinkStatus.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/QtAppHost.h"
+#include "model/InitialManager.h"
+#include "platform/BusyPopup.h"
+#include "platform/Waits.h"
+#include "remote/SoapServer.h"
+#include "scenes/ui/SceneCommands.h"
+#include "shell/AppData.h"
+#include "shell/SarnovaApp.h"
+#include "shell/UserManager.h"
+#include "shell/ui/LoginDlg.h"
+#include "support/TempDataHome.h"
+
+namespace quorlen {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kPortVar = "QUORLEN_EXIT_CHILD_PORT";
+constexpr const char* kFolderVar = "QUORLEN_EXIT_CHILD_FOLDER";
+constexpr const char* kStateVar = "QUORLEN_EXIT_CHILD_STATE";
+// Generous against a loaded machine, yet below the 6 s a reply may take: an exit that waited for the
+// silent device, or for a loop that no longer runs, cannot pass.
+constexpr int kExitBoundMs = 5000;
+constexpr int kKillGuardMs = 10000;
+constexpr int kReadyGuardMs = 60000;
+
+// ---- Child role ----
+
+void logIn(CLoginDlg* login) {
+    login->findChild<QComboBox*>(QStringLiteral("userName"))->setCurrentText(QStringLiteral("op"));
+    login->findChild<QComboBox*>(QStringLiteral("language"))->setCurrentIndex(0);
+    auto* password = login->findChild<QLineEdit*>(QStringLiteral("password"));
+    password->clear();
+    QTest::keyClicks(password, QStringLiteral("op_pw"));
+    QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("login")), Qt::LeftButton);
+}
+
+bool startLoadRunning() {
+    return GetBusyPopup()->IsBusyDialogVisible() &&
+           GetInitialManager()->GetTask() == CInitialManager::kTaskInitialLoad;
+}
+
+// Calls `action` once, the first time `ready` holds while an event loop runs.
+class OnceReady {
+public:
+    OnceReady(std::function<bool()> ready, std::function<void()> action)
+        : m_ready(std::move(ready)), m_action(std::move(action)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (!m_done && m_ready()) {
+                m_done = true;
+                m_timer.stop();
+                m_action();
+            }
+        });
+        m_timer.start(10);
+    }
+    bool Done() const { return m_done; }
+
+private:
+    std::function<bool()> m_ready;
+    std::function<void()> m_action;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+// The program with its real windows and crash handler, logged in by script. It writes "ready" once in
+// the state asked for, and closes its main window when the parent writes "close".
+[[noreturn]] void runChild(std::uint16_t port, const fs::path& folder, const std::string& state) {
+    SoapServerOptions service = GetSoapServerOptions();
+    service.host = "127.0.0.1";
+    SetSoapServerOptions(service);
+    Waits waits; // the real ones, but for the pauses that only make the start-up slow
+    if (state == "load") {
+        waits.loadStepPause = 60s; // the load sits in a pause between its steps
+    } else if (state != "load-exchange") {
+        waits.taskStartPause = 0ms;
+        waits.loadStepPause = 0ms;
+        waits.afterLoadPause = 0ms;
+    }
+    SetWaits(waits);
+
+    CSarnovaApp::Options options;
+    options.devicePort = port;
+    int code = 0;
+    {
+        QtAppHost host;
+        CSarnovaApp app(host, options);
+        test::WhenVisible<CLoginDlg> login(logIn);
+        test::MessageBoxScript boxes;
+        std::function<bool()> ready = startLoadRunning;
+        std::unique_ptr<OnceReady> startScenes;
+        if (state == "scenes") {
+            startScenes = std::make_unique<OnceReady>(
+                [&] {
+                    return host.MainWindow() && g_nLinkState.load() == kLinkNetwork &&
+                           GetInitialManager()->GetTask() == CInitialManager::kTaskLoaded &&
+                           !GetBusyPopup()->IsBusyDialogVisible();
+                },
+                [] { QTimer::singleShot(0, [] { GetSceneCommands(*GetMainFrame())->LoadStoredScenes(); }); });
+            ready = [&] {
+                SceneCommands* commands = GetMainFrame() ? GetSceneCommands(*GetMainFrame()) : nullptr;
+                return startScenes->Done() && commands && commands->Loader().IsRunning() &&
+                       GetBusyPopup()->IsBusyDialogVisible();
+            };
+        }
+        OnceReady tell(ready, [&] { test::WriteBytes(folder / "ready", "ready"); });
+        QTimer closeWatch;
+        QObject::connect(&closeWatch, &QTimer::timeout, [&] {
+            if (fs::exists(folder / "close") && host.MainWindow()) {
+                closeWatch.stop();
+                host.MainWindow()->close();
+            }
+        });
+        closeWatch.start(10);
+        code = app.Run();
+    }
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+
+// ---- Parent role ----
+
+enum class Quit { Sigterm, CloseWindow };
+
+struct ExitCase {
+    const char* state;
+    bool holdReply; // the simulator stops answering once the child is in the state
+    Quit quit;
+};
+
+std::string caseName(const ExitCase& c) {
+    return std::string(c.state) + (c.holdReply ? "+held-reply" : "") +
+           (c.quit == Quit::Sigterm ? " SIGTERM" : " close");
+}
+
+void PrintTo(const ExitCase& c, std::ostream* out) {
+    *out << caseName(c);
+}
+
+class ExitFlowTest : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
+    if (const char* port = std::getenv(kPortVar)) {
+        runChild(static_cast<std::uint16_t>(std::atoi(port)), std::getenv(kFolderVar),
+                 std::getenv(kStateVar));
+    }
+    const ExitCase& c = GetParam();
+    SCOPED_TRACE(caseName(c));
+
+    test::TempDataHome home;
+    DeviceSimulator sim;
+    SimIdentityState identity;
+    InstallIdentityHandlers(sim, identity);
+    ASSERT_TRUE(sim.StartNetwork("127.0.0.1", 0));
+    {
+        CSysConfManager settings;
+        settings.SetDefaultIP("127.0.0.1");
+        settings.SetTCPorUDP(0);
+        settings.SetInt("DefaultAdddresss", "LastMode", 0);
+        CUserManager users;
+        ASSERT_EQ(users.AddUser(users.GetFreeId(), "op", "op_pw", kLevelAdministrator), 1);
+    }
+    const fs::path folder = home.Root();
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kPortVar), QString::number(sim.Port()));
+    env.insert(QString::fromLatin1(kFolderVar), QString::fromStdString(folder.string()));
+    env.insert(QString::fromLatin1(kStateVar), QString::fromLatin1(c.state));
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(QString::fromStdString(folder.string()));
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QString::fromLatin1(self->test_suite_name()), QString::fromLatin1(self->name()))});
+    ASSERT_TRUE(child.waitForStarted());
+
+    const bool ready = test::ProcessEventsUntil(
+        [&] { return fs::exists(folder / "ready") || child.state() == QProcess::NotRunning; }, kReadyGuardMs);
+    ASSERT_TRUE(ready && child.state() == QProcess::Running) << "the child never reached its state";
+    if (c.holdReply) {
+        // The next request stays unanswered: the child is then waiting for the device.
+        sim.SetSilent(true);
+        const std::size_t before = sim.RequestCount();
+        ASSERT_TRUE(sim.WaitForRequests(before + 1, 20s));
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    if (c.quit == Quit::Sigterm) {
+        ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+    } else {
+        test::WriteBytes(folder / "close", "close");
+    }
+    const bool finished = child.waitForFinished(kKillGuardMs);
+    const qint64 elapsed = clock.elapsed();
+    if (!finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    std::printf("[ exit time ] %s: %lld ms\n", caseName(c).c_str(), static_cast<long long>(elapsed));
+    RecordProperty("exit_ms", static_cast<int>(elapsed));
+    ASSERT_TRUE(finished) << "still running " << kKillGuardMs << " ms after the quit";
+    EXPECT_LT(elapsed, kExitBoundMs);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+
+    // The stored files are whole: the settings and application data read back, and nothing crashed.
+    EXPECT_EQ(CSysConfManager().GetString("LastDevConfig", "LastDevConfig", ""), "1-2-3-4");
+    EXPECT_EQ(CSysConfManager().GetDefaultIP(), "127.0.0.1");
+    EXPECT_GT(fs::file_size(CAppData::FilePath()), 0u);
+    EXPECT_FALSE(fs::exists(folder / "crashdump.dmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllStates, ExitFlowTest,
+                         ::testing::Values(ExitCase{"load", false, Quit::Sigterm},
+                                           ExitCase{"load", false, Quit::CloseWindow},
+                                           ExitCase{"load-exchange", true, Quit::Sigterm},
+                                           ExitCase{"load-exchange", true, Quit::CloseWindow},
+                                           ExitCase{"scenes", false, Quit::Sigterm},
+                                           ExitCase{"scenes", true, Quit::Sigterm},
+                                           ExitCase{"scenes", true, Quit::CloseWindow}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) {
+                             std::string name;
+                             for (const char ch : caseName(info.param)) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
+
+} // namespace
+} // namespace quorlen
