@@ -32,6 +32,7 @@ struct Waits {
     ms storedScenePause{1000};        // each pause of the stored-scene load around its closing text
     ms storedSceneRebuild{2000};      // after the stored-scene load's popup, before the lists are rebuilt
     ms baudSettle{2000};              // after the device accepted a new serial rate, before it is asked again
+    ms externalDeviceDeadline{3000};  // connect and write of one TCP send to an external device, together
 };
 
 // A copy of the current waits; cheap enough for every exchange.
