@@ -131,6 +131,9 @@ void WallViewModel::LoadWindowList(std::span<const std::int32_t> values, int wal
     std::vector<WallWindow> windows;
     for (std::size_t at = 0; at + kValuesPerWindow <= values.size(); at += kValuesPerWindow) {
         const auto v = values.subspan(at, kValuesPerWindow);
+        if (v[0] != 1) {
+            break; // the list ends at the first record that is not marked as a window
+        }
         WallWindow window;
         window.windowId = v[1];
         window.source = v[2];

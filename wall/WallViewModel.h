@@ -56,7 +56,8 @@ public:
                           int wall) override;
     ViewZoom GetZoom() const override;
     void SetActiveArea(int wall, const WallActiveArea& area) override;
-    // A trailing partial window is dropped; so is a window whose rectangle is inverted.
+    // Records up to the first whose marker is not 1; a trailing partial window is dropped, and so is a
+    // window whose rectangle is inverted.
     void LoadWindowList(std::span<const std::int32_t> values, int wall) override;
     void ApplySwitchList(std::span<const std::int32_t> values) override;
 

@@ -111,3 +111,19 @@ TEST(WallViewModelTest, ViewModeAndCurrentWallIgnoreValuesOutsideTheirRange) {
 
 } // namespace
 } // namespace quorlen
+
+namespace quorlen {
+namespace {
+
+TEST(WallViewModelTest, WindowListEndsAtTheFirstRecordNotMarkedAsAWindow) {
+    WallViewModel model;
+    const std::vector<std::int32_t> values{1, 1, 5, 1, 0, 0, 0, 99, 99, //
+                                           0, 2, 6, 2, 0, 0, 0, 99, 99, //
+                                           1, 3, 7, 3, 0, 0, 0, 99, 99};
+    model.LoadWindowList(values, 0);
+    ASSERT_EQ(model.GetWindowCount(0), 1);
+    EXPECT_EQ(model.GetWindows(0)[0].windowId, 1);
+}
+
+} // namespace
+} // namespace quorlen

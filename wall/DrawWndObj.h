@@ -1,0 +1,145 @@
+#pragma once
+// One window of one wall on the canvas: its device facts (id, source, level), its rectangle in wall
+// pixels and on the canvas, its title bar and buttons, and its answer to the mouse. Points arrive as
+// canvas coordinates through plain methods; the device commands go out through the page's link.
+#include <Qt>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "model/BasePort.h"
+
+namespace quorlen {
+
+class CDrawWndPage;
+
+// Drag modes and hit zones: edges, corners (edge bits combined), body, idle and the title buttons.
+enum WindowZone : int {
+    kZoneLeft = 1,
+    kZoneTop = 2,
+    kZoneRight = 4,
+    kZoneBottom = 8,
+    kZoneMove = 16,
+    kZoneIdle = 32,
+    kZoneFit = 64,
+    kZoneMaximize = 128,
+    kZoneRestore = 256,
+    kZoneClose = 512,
+};
+
+inline constexpr int kMinWindowPixels = 20;
+inline constexpr int kWindowRecordValues = 9;
+inline constexpr int kWindowFileRecordSize = 102;
+inline constexpr int kTitleBarHeight = 18;
+
+// What a finished mouse edit asks the view to do; the view shows texts and runs commands.
+struct WindowEditOutcome {
+    std::string message; // empty: nothing to show
+    int command = 0;     // a view command to run (32915 close), 0 none
+};
+
+class CDrawWndObj {
+public:
+    CDrawWndObj(CDrawWndPage& page, std::int32_t source, int windowId);
+
+    int GetWindowId() const { return m_id; }
+    void SetWindowId(int id) { m_id = id; }
+    std::int32_t GetSource() const { return m_source; }
+    // Sets the address and the name "Source[label]".
+    void SetSource(std::int32_t source);
+    int GetLevel() const { return m_level; }
+    void SetLevel(int level) { m_level = level; }
+    int GetFifth() const { return m_fifth; }
+    std::uint32_t GetColor() const { return m_color; } // red in the lowest byte
+    void SetColor(std::uint32_t color) { m_color = color; }
+    bool IsLocked() const { return m_locked; }
+    void SetLocked(bool locked) { m_locked = locked; }
+    bool IsSelected() const { return m_selected; }
+    void SetSelected(bool selected) { m_selected = selected; }
+    const std::string& GetName() const { return m_name; }
+    // Cut to 63 characters, the room of the stored name.
+    void SetName(const std::string& name);
+    bool IsMaximized() const { return m_maximized; }
+    bool IsFitted() const { return m_fitted; }
+    const std::array<int, 4>& GetCut() const { return m_cut; }
+    void SetCut(const std::array<int, 4>& cut) { m_cut = cut; }
+
+    tagPortRect GetWndRect() const { return m_wall; }
+    tagPortRect GetViewRect() const { return m_view; }
+    tagPortRect GetPreviousWndRect() const { return m_prevWall; }
+    tagPortRect GetTitleRect() const { return m_title; }
+    // Close, restore, maximise, fit; an empty rectangle is a button that does not fit.
+    tagPortRect GetButtonRect(int zone) const;
+
+    void SetWallRect(const tagPortRect& rect);
+    void SetWallRectFromScreen(int x, int y, int width, int height);
+    void SetViewRect(int left, int top, int right, int bottom);
+    void UpdateViewRect();
+    void SaveRects();
+    void LayoutTitleBar();
+
+    // The zone under a point inside the canvas rectangle; with `active` false always idle (32). The
+    // cursor of the zone is left in `cursor`, unchanged when the zone sets none.
+    int HitTest(int x, int y, bool active, Qt::CursorShape& cursor) const;
+    int HitTest(int x, int y, bool active) const;
+    void OnLButtonDown(int x, int y);
+    void OnMouseMove(int x, int y);
+    WindowEditOutcome OnLButtonUp(int x, int y);
+    WindowEditOutcome OnDoubleClick(int x, int y);
+    void ResetDrag();
+    int GetDragMode() const { return m_dragMode; }
+    Qt::CursorShape GetCursor() const { return m_cursor; }
+
+    bool FitToScreens();
+    bool Maximize();
+    void RestoreNormal();
+    void RestorePrevious();
+
+    int CmdOPEN();
+    int CmdMOVE();
+    int CmdSIZE();
+    int CmdMOVS();
+    int CmdMOVZ();
+
+    // One device window record (9 values, right and bottom inclusive): the values consumed, or -1 when
+    // fewer than 9 remain or the marker is not 1.
+    int LoadFromWindowRecord(std::span<const std::int32_t> values, std::size_t& position);
+    // The layout-file record: 102 bytes or -1, advancing `position`.
+    int WriteRecord(std::span<std::uint8_t> buffer, std::size_t& position) const;
+    int ReadRecord(std::span<const std::uint8_t> buffer, std::size_t& position);
+    static int GetRecordSize() { return kWindowFileRecordSize; }
+
+private:
+    bool commitEdit(bool move, WindowEditOutcome& outcome);
+    void revertToPrevious();
+
+    CDrawWndPage& m_page;
+    int m_id = 0;
+    std::int32_t m_source = 0;
+    int m_level = 0;
+    int m_fifth = 0;
+    std::string m_name;
+    tagPortRect m_wall;
+    tagPortRect m_view;
+    tagPortRect m_prevWall;
+    tagPortRect m_prevView;
+    tagPortRect m_normalWall;
+    tagPortRect m_normalView;
+    tagPortRect m_downWall;
+    tagPortRect m_downView;
+    tagPortRect m_title;
+    std::array<tagPortRect, 4> m_buttons{}; // close, restore, maximise, fit
+    std::uint32_t m_color = 0;
+    bool m_locked = false;
+    bool m_selected = false;
+    int m_dragMode = kZoneIdle;
+    int m_lastX = -1;
+    int m_lastY = -1;
+    bool m_maximized = false;
+    bool m_fitted = false;
+    std::array<int, 4> m_cut{};
+    Qt::CursorShape m_cursor = Qt::ArrowCursor;
+};
+
+} // namespace quorlen

@@ -1,0 +1,161 @@
+#pragma once
+// The walls as the operator edits them: per wall the stack of windows (index 0 at the bottom) and the
+// screens in ascending number, the layout of the wall shown, the canvas rectangle, the active areas and
+// the output-card table with the layers in use. Every edit keeps model, layer table and device in step.
+// Used on the user-interface thread only.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/OutputCardLayers.h"
+#include "model/SpliceModel.h"
+#include "wall/DrawWndObj.h"
+#include "wall/WallServices.h"
+
+namespace quorlen {
+
+// One screen of a wall: number from 1, the output that drives it (-1 none), its wall rectangle (right
+// and bottom exclusive), rotation, selection and its canvas rectangle.
+struct CDrawScreenObj {
+    int screenNo = 0;
+    std::int32_t outputPort = -1;
+    tagPortRect wall;
+    tagPortRect view;
+    double rotation = 0;
+    bool selected = false;
+};
+
+struct PageOutcome {
+    bool done = false;
+    std::string message; // shown by the view when not empty
+};
+
+class CDrawWndPage {
+public:
+    static constexpr int kWallCount = 6;
+
+    CDrawWndPage(std::shared_ptr<WallWindowLink> link = std::make_shared<WallWindowLink>(),
+                 std::shared_ptr<WallSourceInfo> sources = std::make_shared<WallSourceInfo>(),
+                 std::shared_ptr<WallPreviewHooks> preview = std::make_shared<WallPreviewHooks>());
+
+    // ---- Lists and lookup ----
+    int GetCurrentWall() const { return m_currentWall; }
+    void SetCurrentWall(int wall);
+    int GetWindowCount(int wall) const;
+    int GetScreenCount(int wall) const;
+    CDrawWndObj* GetWindowAt(int index, int wall) const;
+    CDrawScreenObj* GetScreenAt(int index, int wall) const;
+    CDrawWndObj* FindWindowById(int id, int wall) const;
+    CDrawWndObj* GetSelectedWindow() const;
+    // The wall a window is on, -1 when the page does not hold it.
+    int WallOf(const CDrawWndObj* window) const;
+
+    // ---- Layout, canvas and mapping ----
+    void SetLayout(const tagSpliceModel& layout) { m_layout = layout; }
+    const tagSpliceModel& GetLayout() const { return m_layout; }
+    void SetViewRect(const tagPortRect& rect);
+    tagPortRect GetViewRect() const { return m_viewRect; }
+    // Wall pixels to canvas and back with one factor for both axes; a wall or canvas of width 0 maps
+    // everything onto the origin.
+    int WallToCanvasX(int v) const;
+    int WallToCanvasY(int v) const;
+    int CanvasToWallX(int v) const;
+    int CanvasToWallY(int v) const;
+    tagPortRect WallToCanvas(const tagPortRect& r) const;
+    // Wall pixels per canvas pixel; 0 for an empty wall or canvas.
+    double WallPerCanvas() const;
+
+    // ---- Process-wide values of the view ----
+    void SetSelectedSource(std::int32_t source) { m_selectedSource = source; }
+    std::int32_t GetSelectedSource() const { return m_selectedSource; }
+    bool IsLockAll() const { return m_lockAll; }
+    void ToggleLockAll();
+    void SetActiveArea(int wall, bool enabled, const tagPortRect& wallRect);
+    bool HasActiveArea(int wall) const;
+    tagPortRect GetActiveArea(int wall) const;
+
+    // ---- Windows ----
+    static std::uint32_t SourceColour(std::int32_t source);
+    std::string NameForSource(std::int32_t source) const;
+    int NextWindowId() const;
+    void SelectWindow(CDrawWndObj* window) { SelectWindowOnWall(window, m_currentWall); }
+    void SelectWindowOnWall(CDrawWndObj* window, int wall);
+    void AddWindow(std::unique_ptr<CDrawWndObj> window);
+    // Inserts by level; a level already taken gives the window back (null when inserted).
+    std::unique_ptr<CDrawWndObj> AddWindowSortedOnWall(std::unique_ptr<CDrawWndObj> window, int wall);
+    CDrawWndObj* CreateWindowFromDrag(int l, int t, int r, int b);
+    PageOutcome OpenSourceAt(int x, int y);
+    void MoveDownOneLevel(CDrawWndObj* window);
+    void MoveUpOneLevel(CDrawWndObj* window);
+    void SendToBottom(CDrawWndObj* window);
+    void BringToTop(CDrawWndObj* window);
+    void RemoveWindow(CDrawWndObj* window);
+    // Takes the windows' own layers off their cards; sends nothing.
+    void RemoveAllWindows(int wall);
+    // A device window list: records while 9 values remain and the marker is 1.
+    void ReplaceWallWindows(std::span<const std::int32_t> values, int wall);
+    // As ReplaceWallWindows, and windows outside the wall's active area are shut on that wall.
+    void LoadWindowList(std::span<const std::int32_t> values, int wall);
+    void SetSelectedWindowSource(std::int32_t source);
+    void ShutWindowOnWall(int id, int wall);
+    WallWindowLink& Link() { return *m_link; }
+
+    // ---- Screens ----
+    void SetScreens(int wall, std::vector<CDrawScreenObj> screens);
+
+    // ---- Output-card layers ----
+    void SetOutputCardTable(std::vector<tagOutputCardLayers> table) { m_cards = std::move(table); }
+    const std::vector<tagOutputCardLayers>& GetOutputCardTable() const { return m_cards; }
+    static int FindCardOfOutput(const tagOutputCardLayers& card, std::int32_t port);
+    // True when some card would exceed 8 layers with the window at its canvas rectangle (or at `rect`).
+    bool CheckLayerBudget(const CDrawWndObj& window, int wall) const;
+    bool CheckLayerBudgetForRect(const CDrawWndObj& window, const tagPortRect& rect, int wall) const;
+    bool CheckLayerBudgetForSource(std::int32_t source, const tagPortRect& rect, int wall) const;
+    // Clips `rect` to the first covered screen whose card can take the window; false when none can or the
+    // clip is narrower or lower than 20.
+    bool ClipToBudget(const CDrawWndObj& window, tagPortRect& rect, int wall) const;
+    void CommitLayers(const CDrawWndObj& window, bool remove, int wall);
+    void CommitLayersForRect(const tagPortRect& rect, std::int32_t source, bool remove, int wall);
+    void ResetWallCardLayers(int wall);
+    static bool RectsOverlap(const tagPortRect& a, const tagPortRect& b);
+    static bool RectContains(const tagPortRect& outer, const tagPortRect& inner);
+
+    // ---- Window operations of the objects ----
+    // Target of a maximise: the active area, else the whole wall; false when unchanged or refused.
+    bool MaximizeWindow(CDrawWndObj& window);
+    bool FitWindowToScreens(CDrawWndObj& window);
+
+private:
+    struct Wall {
+        std::vector<std::unique_ptr<CDrawWndObj>> windows;
+        std::vector<std::unique_ptr<CDrawScreenObj>> screens;
+        bool activeArea = false;
+        tagPortRect activeWall;
+    };
+    static bool validWall(int wall) { return wall >= 0 && wall < kWallCount; }
+    Wall* wallAt(int wall);
+    const Wall* wallAt(int wall) const;
+    int indexOf(const CDrawWndObj* window, int wall) const;
+    void renumber(int wall);
+    int layerCost(std::int32_t source, bool displayType, bool clip) const;
+    // Cards covered by a canvas rectangle on a wall, each once.
+    std::vector<std::size_t> coveredCards(const tagPortRect& rect, int wall) const;
+    void loadRecords(std::span<const std::int32_t> values, int wall, bool checkArea);
+    std::unique_ptr<CDrawWndObj> newWindow(std::int32_t source);
+
+    std::shared_ptr<WallWindowLink> m_link;
+    std::shared_ptr<WallSourceInfo> m_sources;
+    std::shared_ptr<WallPreviewHooks> m_preview;
+    std::array<Wall, kWallCount> m_walls;
+    tagSpliceModel m_layout;
+    tagPortRect m_viewRect;
+    std::vector<tagOutputCardLayers> m_cards;
+    std::int32_t m_selectedSource = -1;
+    bool m_lockAll = false;
+    int m_currentWall = 0;
+};
+
+} // namespace quorlen

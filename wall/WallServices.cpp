@@ -1,0 +1,82 @@
+#include "wall/WallServices.h"
+
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+
+namespace quorlen {
+
+namespace {
+
+CCommunicateManager* link() { return GetCommunicateManager(); }
+
+} // namespace
+
+int WallWindowLink::Open(int wall, int id, std::int32_t source, int l, int t, int r, int b) {
+    return link()->CmdOPEN(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t, r, b,
+                           wall);
+}
+
+int WallWindowLink::Move(int wall, int id, std::int32_t source, int l, int t, int r, int b) {
+    return link()->CmdMOVE(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t, r, b,
+                           wall);
+}
+
+int WallWindowLink::Size(int wall, int id, std::int32_t source, int l, int t, int r, int b) {
+    return link()->CmdSIZE(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t, r, b,
+                           wall);
+}
+
+int WallWindowLink::ChangeSource(int wall, int id, std::int32_t source) {
+    return link()->CmdMOVS(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), wall);
+}
+
+int WallWindowLink::ChangeLevel(int wall, int id, int level) {
+    return link()->CmdMOVZ(kUnitDevice, kPrefixNone, id, level, wall);
+}
+
+int WallWindowLink::Shut(int wall, int id) { return link()->CmdSHUT(kUnitDevice, kPrefixNone, id, wall); }
+
+int WallWindowLink::ReadCut(int wall, int id, int& hStart, int& vStart, int& width, int& height) {
+    return link()->CmdRICT(kUnitDevice, kPrefixNone, id, wall, hStart, vStart, width, height);
+}
+
+int WallWindowLink::ReadCutType(std::int32_t source, int& type) {
+    return link()->CmdGCTP(static_cast<std::uint32_t>(source), kPrefixInput, type);
+}
+
+int WallWindowLink::SetScreen(int wall, tagScreenInfo& screen) {
+    return link()->CmdSOPS(kUnitDevice, kPrefixNone, wall, screen);
+}
+
+int WallSourceInfo::BoardCode(std::int32_t /*source*/) const { return 0; }
+
+int WallSourceInfo::DisplayType(std::int32_t source) const { return BoardCode(source); }
+
+int WallSourceInfo::AddressLevel(std::int32_t source) const {
+    const int code = (source >> 16) & 0xFF;
+    if (code == 0) {
+        return 0;
+    }
+    return code >= 10 && code % 10 != 0 ? 2 : 1;
+}
+
+int WallSourceInfo::SubPortCode(std::int32_t /*port*/) const { return 0; }
+
+std::string WallSourceInfo::PortName(std::int32_t source) const { return SourceLabelFromAddress(source); }
+
+std::string SourceLabelFromAddress(std::int32_t source) {
+    if (((source >> 16) & 0xFF) == 0) {
+        return std::to_string(source);
+    }
+    const int port = source & 0xFFFF;
+    const int code = source >> 16;
+    if (code < 10) {
+        return std::to_string(port) + "." + std::to_string(code);
+    }
+    if (code % 10 == 0) {
+        return std::to_string(port) + "." + std::to_string(code / 10);
+    }
+    return std::to_string(port) + "." + std::to_string(code / 10) + "." + std::to_string(code % 10);
+}
+
+} // namespace quorlen

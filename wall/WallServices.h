@@ -1,0 +1,58 @@
+#pragma once
+// What the wall model needs from outside it: the device commands of windows and screens, the facts of
+// an input source, and the live-preview hooks. Each has a default: the device link, the address alone,
+// and nothing.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/ScreenInfo.h"
+
+namespace quorlen {
+
+// Right and bottom are inclusive here, as they go on the wire. The results are those of the link.
+class WallWindowLink {
+public:
+    virtual ~WallWindowLink() = default;
+    virtual int Open(int wall, int id, std::int32_t source, int l, int t, int r, int b);
+    virtual int Move(int wall, int id, std::int32_t source, int l, int t, int r, int b);
+    virtual int Size(int wall, int id, std::int32_t source, int l, int t, int r, int b);
+    virtual int ChangeSource(int wall, int id, std::int32_t source);
+    virtual int ChangeLevel(int wall, int id, int level);
+    virtual int Shut(int wall, int id);
+    // The window's source cut; the four values stay 0 when the device gives none.
+    virtual int ReadCut(int wall, int id, int& hStart, int& vStart, int& width, int& height);
+    virtual int ReadCutType(std::int32_t source, int& type);
+    virtual int SetScreen(int wall, tagScreenInfo& screen);
+};
+
+// Port facts of the input manager; the defaults read the address alone.
+class WallSourceInfo {
+public:
+    virtual ~WallSourceInfo() = default;
+    // Board code and display type of the port type table; 0 when unknown (a one-layer source).
+    virtual int BoardCode(std::int32_t source) const;
+    virtual int DisplayType(std::int32_t source) const;
+    // 0 whole port, 1 sub-port, 2 second-level sub-port.
+    virtual int AddressLevel(std::int32_t source) const;
+    // The sub-port code of the whole port with this number.
+    virtual int SubPortCode(std::int32_t port) const;
+    virtual std::string PortName(std::int32_t source) const;
+};
+
+// Live-preview hooks of a window; the live-preview work fills them in.
+class WallPreviewHooks {
+public:
+    virtual ~WallPreviewHooks() = default;
+    virtual void AttachPreview(int /*wall*/, int /*windowId*/) {}
+    virtual void DetachWall(int /*wall*/) {}
+    // Runs the preview-attach step one second after a window list was loaded.
+    virtual void ScheduleAttachStep() {}
+    // The preview control's mode: 1 signal preview, 2 wall echo, 3 single view, 4 idle.
+    virtual int PreviewMode() const { return 4; }
+};
+
+// The label of a source built from its address alone: "5", "5.3", "5.1", "5.1.2".
+std::string SourceLabelFromAddress(std::int32_t source);
+
+} // namespace quorlen
