@@ -1,8 +1,10 @@
 #include "link/CommandHandleToUI.h"
 
 #include <charconv>
+#include <utility>
 
 #include "link/AbstractCommandManager.h"
+#include "link/PortLabel.h"
 
 namespace quorlen {
 
@@ -63,6 +65,15 @@ bool CCommandHandleToUI::SetValueCommand(std::int32_t outputPort, const std::str
     const std::string prefix = std::to_string(outputPort) + "Y";
     return core->ClassifyReply(core->SendFrame(args, code, prefix), code, false).category ==
            ReplyCategory::Acknowledged;
+}
+
+std::vector<std::int32_t> CCommandHandleToUI::CmdGPTN(std::uint32_t address) const {
+    auto values = QueryCommand(FormatPortLabelX(address), "GPTN", {}, false);
+    if (!values || values->size() <= 2) {
+        return {};
+    }
+    values->erase(values->begin());
+    return std::move(*values);
 }
 
 CCommandHandleToUI* GetCommandHandleToUI() {

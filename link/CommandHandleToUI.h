@@ -51,6 +51,10 @@ public:
     bool SetValueCommand(std::int32_t outputPort, const std::string& code,
                          const std::vector<std::string>& args) const;
 
+    // GPTN on the input's label: the board codes of a dual-mode input. Empty unless the device gives more
+    // than two values; the first value (their count) is dropped.
+    std::vector<std::int32_t> CmdGPTN(std::uint32_t address) const;
+
     // Whole field as a decimal integer: optional sign, digits only, within 32 bits.
     static std::optional<std::int32_t> ParseInt32(const std::string& field);
 

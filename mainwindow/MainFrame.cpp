@@ -42,6 +42,7 @@
 #include "shell/Singletons.h"
 #include "shell/ViewModeRules.h"
 #include "shell/ui/ShellCommands.h"
+#include "video/ui/CameraCommands.h"
 #include "video/ui/PortTreeMenus.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/WallCommands.h"
@@ -193,6 +194,7 @@ void CMainFrame::registerCommands() {
     RegisterSceneCommands(*this);
     RegisterDeviceCfgCommands(*this);
     RegisterClockCommands(*m_registry, this);
+    RegisterCameraCommands(*m_registry, this);
     InstallPortTreeMenus(*this);
 }
 

@@ -100,6 +100,7 @@ constexpr int kInputLogos = 35186;
 constexpr int kSubtitles = 35187;
 constexpr int kBaseMaps = 35191;
 constexpr int kNetworkCamera = 35192;
+constexpr int kCameraSourceList = 35193;
 constexpr int kPreviewSync = 35194;
 constexpr int kClockSettings = 35195;
 constexpr int kSyncSettings = 35197;

@@ -176,6 +176,30 @@ void installTimingAndSources(DeviceSimulator& sim, const std::shared_ptr<SimInpu
             [](SimInputPort& p, const auto& v) { std::copy(v.begin(), v.end(), p.backup.begin()); });
 }
 
+void installBoardsAndAudio(DeviceSimulator& sim, const std::shared_ptr<SimInputs>& inputs) {
+    onPort(sim, inputs, "GPTN", [](const SimRequest& r, SimInputPort& p) -> Reply {
+        return r.args.empty() && !p.boardCodes.empty() ? simans::Answer(r, simans::Join(p.boardCodes))
+                                                       : simans::Refuse(r);
+    });
+    onPort(sim, inputs, "SPTX", [](const SimRequest& r, SimInputPort& p) -> Reply {
+        const auto v = simans::IntArgs(r, 2);
+        if (!v || ((*v)[0] != 0 && (*v)[0] != 1)) {
+            return simans::Refuse(r);
+        }
+        p.doubleInput = {(*v)[0], (*v)[1]};
+        return simans::Accept(r);
+    });
+    onRead(sim, inputs, "RADV", [](SimInputPort& p) { return std::to_string(p.volume); });
+    onPort(sim, inputs, "WADV", [](const SimRequest& r, SimInputPort& p) -> Reply {
+        const auto v = simans::IntArgs(r, 1);
+        if (!v || (*v)[0] < 0 || (*v)[0] > 100) {
+            return simans::Refuse(r);
+        }
+        p.volume = (*v)[0];
+        return simans::Accept(r);
+    });
+}
+
 } // namespace
 
 SimInputState::SimInputState() {
@@ -189,6 +213,7 @@ void InstallInputHandlers(DeviceSimulator& sim, std::shared_ptr<SimInputs> input
     installPortType(sim, inputs);
     installSignalProperties(sim, inputs);
     installTimingAndSources(sim, inputs);
+    installBoardsAndAudio(sim, inputs);
 }
 
 } // namespace quorlen

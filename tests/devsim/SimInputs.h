@@ -41,6 +41,10 @@ struct SimInputPort {
     std::vector<std::int32_t> edid;
     std::string streamAddress;                      // device bytes
     std::array<std::int32_t, 4> backup{2, 0, 0, 0}; // RBKP values as WBKP wrote them
+    // GPTN values as the device lists them (a count, then board codes); empty: refused.
+    std::vector<std::int32_t> boardCodes;
+    std::array<std::int32_t, 2> doubleInput{0, 2}; // SPTX values as last written
+    std::int32_t volume = 50;                      // RADV/WADV, 0 to 100; also for outputs ("3Y")
 };
 
 struct SimInputState {
@@ -59,8 +63,8 @@ using SimInputs = SimState<SimInputState>;
 
 // Answers the input port commands (GCTP, GPM3, WPM3, GPMD, SPMD, GOFN, GRTS, RPM3, GETR, GCMG, RPM1,
 // WPM1, RST1, ATO1, RPM2, WPM2, RST2, RPHS, WPHS, RICS, WICS, RCUT, WCUT, RINT, WINT, WEDI, RIIP, WIIP,
-// RBKP, WBKP) from `inputs`. Requests the device would not take (no port prefix, wrong value count, a
-// value it cannot read) are refused.
+// RBKP, WBKP, GPTN, SPTX, RADV, WADV) from `inputs`. Requests the device would not take (no port prefix,
+// wrong value count, a value it cannot read) are refused.
 void InstallInputHandlers(DeviceSimulator& sim, std::shared_ptr<SimInputs> inputs);
 
 } // namespace quorlen

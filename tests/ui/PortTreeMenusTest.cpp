@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <algorithm>
 #include <optional>
@@ -25,6 +26,8 @@
 #include "model/OutputManager.h"
 #include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
+#include "video/NetCameras.h"
+#include "video/ui/CameraListDlg.h"
 #include "video/ui/DlgInputPassWordAndUserName.h"
 #include "video/ui/DlgRtspUrl.h"
 #include "video/ui/EdidFileChooser.h"
@@ -146,7 +149,11 @@ TEST_F(PortTreeMenusTest, InputMenuOffersWhatThePortTakes) {
         {0, 3, {"Refresh signal source lists", "Rename"}},  // SDI takes no EDID
         {0, 33, {"Refresh signal source lists", "Rename"}}, // nor does NTSC
         // Port 2's board is an IP-stream board: a stream address, and no EDID.
-        {kIpInput, 6, {"Refresh signal source lists", "Rename", "Setup RTSP network address"}},
+        {kIpInput,
+         6,
+         {"Refresh signal source lists", "Rename", "Setup RTSP network address",
+          QString::fromUtf8(
+              "\xE7\xBD\x91\xE7\xBB\x9C\xE6\x91\x84\xE5\x83\x8F\xE5\xA4\xB4\xE5\x88\x97\xE8\xA1\xA8")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row * 100 + c.signalType);
@@ -503,6 +510,25 @@ TEST_F(PortTreeMenusTest, RefreshWithoutALinkShowsNoPopupAndKeepsTheTask) {
     EXPECT_EQ(m_popup->ShowingCount(), 0);
     EXPECT_EQ(GetInitialManager()->GetTask(), CInitialManager::kTaskLoaded);
     GetInitialManager()->SetTask(CInitialManager::kTaskNone);
+}
+
+// The camera entry opens the picker for the clicked input: its first camera goes to that port.
+TEST_F(PortTreeMenusTest, CameraEntryOpensThePickerForTheRow) {
+    Connect(m_sim);
+    ASSERT_EQ(SaveNetCameras({{"Gate", "rtsp://10.0.0.5/s", "10.0.0.5", "u", "p"}}, kNetCameraBaseName),
+              NetCameraSave::Saved);
+    m_sim.On("RPM3", "<RPM3,6>");
+    int opened = 0;
+    test::WhenVisible<CCameraListDlg> pick([&](CCameraListDlg* dlg) {
+        ++opened;
+        auto* list = dlg->findChild<QTableWidget*>();
+        list->selectRow(0);
+        dlg->OnDblClkList();
+        dlg->close();
+    });
+    Choose(true, kIpInput, cmd::kCameraSourceList);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(test::SimFrames(m_sim, "WIIP"), std::vector<std::string>{"<2X,WIIP,rtsp://u:p@10.0.0.5/s>"});
 }
 
 } // namespace

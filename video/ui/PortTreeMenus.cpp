@@ -13,6 +13,7 @@
 #include "model/OutputManager.h"
 #include "shell/CommandIds.h"
 #include "video/RtspSourceEditor.h"
+#include "video/ui/CameraListDlg.h"
 #include "video/ui/DlgInputPassWordAndUserName.h"
 #include "video/ui/DlgRtspUrl.h"
 #include "video/ui/EdidFileChooser.h"
@@ -120,6 +121,9 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
     addEntry(menu, cmd::kRenamePort, "strMenu2");
     if (ipInput && inputs->GetSubPortCode(index) != kChildParentOfFour) {
         addEntry(menu, cmd::kRtspAddress, "strMenu23");
+        // The same caption in every language.
+        menu.addAction(QStringLiteral("\u7F51\u7EDC\u6444\u50CF\u5934\u5217\u8868"))
+            ->setData(cmd::kCameraSourceList);
     }
     if (!ipInput && TakesEdid(signalType)) {
         addEntry(menu, cmd::kEdidUpdate, "strMenu21");
@@ -135,6 +139,12 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
     case cmd::kRtspAddress:
         editRtspSource(index, globalPos);
         break;
+    case cmd::kCameraSourceList: {
+        CCameraListDlg dialog(m_window);
+        dialog.SetPortIndex(index);
+        dialog.exec();
+        break;
+    }
     case cmd::kEdidUpdate:
         if (const auto notice = NoticeOf(inputs->UpdateEdid(index))) {
             ShowModelNotice(*notice);

@@ -1,0 +1,95 @@
+#include "video/ui/CameraListDlg.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "base/LangText.h"
+#include "model/InputManager.h"
+#include "platform/UiNotifier.h"
+#include "video/CameraSourcePicker.h"
+#include "video/ui/CameraTable.h"
+
+namespace quorlen {
+
+namespace {
+
+void readOnlyRow(QTableWidget* table, int row, const QStringList& texts) {
+    table->insertRow(row);
+    for (int c = 0; c < texts.size(); ++c) {
+        auto* item = new QTableWidgetItem(texts[c]);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        table->setItem(row, c, item);
+    }
+}
+
+} // namespace
+
+CCameraListDlg::CCameraListDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Camera list"));
+    m_list = MakeCameraTable({QStringLiteral("\u540D\u79F0"), QStringLiteral("rtsp"),
+                              QStringLiteral("IP\u5730\u5740"), QStringLiteral("\u7528\u6237\u540D"),
+                              QStringLiteral("\u5BC6\u7801")},
+                             this);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* hint = new QLabel(QStringLiteral("Double click on the switching signal"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    layout->addWidget(hint);
+    connect(m_list, &QTableWidget::itemDoubleClicked, this, [this] { OnDblClkList(); });
+
+    m_cameras = ReadCamerasTellingFaults();
+    for (std::size_t i = 0; i < m_cameras.size(); ++i) {
+        const CNetCamera& c = m_cameras[i];
+        readOnlyRow(m_list, static_cast<int>(i),
+                    {QString::fromStdString(c.camera_name), QString::fromStdString(c.rtsp_url),
+                     QString::fromStdString(c.ip), QString::fromStdString(c.user_name),
+                     c.password.empty() ? QString() : kMaskedPassword});
+    }
+}
+
+void CCameraListDlg::OnDblClkList() {
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        return;
+    }
+    const auto first =
+        std::min_element(selected.begin(), selected.end(),
+                         [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    const auto row = static_cast<std::size_t>(first->row());
+    if (row >= m_cameras.size()) {
+        return;
+    }
+    if (SendCameraToInput(m_cameras[row], *GetInputManager(), m_portIndex) ==
+        CameraPickOutcome::UnsafeAddress) {
+        GetUiNotifier()->MessageBox(GetLangText("CameraManagement", "strUnsafeAddress"),
+                                    GetLangText("CameraManagement", "strCaption"), MsgButtons::Ok,
+                                    MsgIcon::Warning);
+    }
+}
+
+void CCameraListDlg::closeEvent(QCloseEvent* event) {
+    event->accept();
+    done(QDialog::Rejected);
+}
+
+CDlgCameraList::CDlgCameraList(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Camera list"));
+    QTableWidget* list = MakeCameraTable({QString::fromStdString(GetLangText("CameraManagement", "strName")),
+                                          QString::fromStdString(GetLangText("CameraManagement", "strRtsp")),
+                                          QString::fromStdString(GetLangText("CameraManagement", "strIP"))},
+                                         this);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list);
+    const NetCameraList cameras = ReadCamerasTellingFaults();
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        readOnlyRow(list, static_cast<int>(i),
+                    {QString::fromStdString(cameras[i].camera_name),
+                     QString::fromStdString(cameras[i].rtsp_url), QString::fromStdString(cameras[i].ip)});
+    }
+}
+
+} // namespace quorlen

@@ -1,0 +1,51 @@
+#include "video/ui/CameraTable.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include "base/LangText.h"
+#include "platform/UiNotifier.h"
+
+namespace quorlen {
+
+QTableWidget* MakeCameraTable(const QStringList& headers, QWidget* parent) {
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    table->setObjectName(QStringLiteral("cameraList"));
+    table->setHorizontalHeaderLabels(headers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->hide();
+    table->setColumnWidth(0, 50);
+    for (int c = 1; c < table->columnCount(); ++c) {
+        table->setColumnWidth(c, 100);
+    }
+    return table;
+}
+
+NetCameraList ReadCamerasTellingFaults() {
+    NetCameraLoad load = GetCameraManager()->Load();
+    if (load.unreadable) {
+        GetUiNotifier()->MessageBox(GetLangText("CameraManagement", "strFileUnreadable"),
+                                    GetLangText("CameraManagement", "strCaption"), MsgButtons::Ok,
+                                    MsgIcon::Warning);
+    }
+    return std::move(load.cameras);
+}
+
+void TellSaveFault(NetCameraSave outcome) {
+    const char* key = nullptr;
+    switch (outcome) {
+    case NetCameraSave::Saved:
+        return;
+    case NetCameraSave::CannotWrite:
+        key = "strSaveFailed";
+        break;
+    case NetCameraSave::CannotProtect:
+        key = "strKeyFailed";
+        break;
+    }
+    GetUiNotifier()->MessageBox(GetLangText("CameraManagement", key),
+                                GetLangText("CameraManagement", "strCaption"), MsgButtons::Ok,
+                                MsgIcon::Error);
+}
+
+} // namespace quorlen

@@ -1,0 +1,53 @@
+#include "video/ui/VideoProDlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/LangText.h"
+#include "platform/UiNotifier.h"
+#include "video/ColorSpace.h"
+
+namespace quorlen {
+
+CVideoProDlg::CVideoProDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("video Pro"));
+    auto* group = new QGroupBox(QStringLiteral("Color space"), this);
+    m_colorSpace = new QComboBox(group);
+    m_colorSpace->setObjectName(QStringLiteral("colorSpace"));
+    for (const ColorSpaceChoice& choice : kColorSpaceChoices) {
+        m_colorSpace->addItem(QString::fromUtf8(choice.caption));
+    }
+    m_colorSpace->setCurrentIndex(0);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(m_colorSpace);
+    m_set = new QPushButton(QStringLiteral("set"), group);
+    m_set->setObjectName(QStringLiteral("set"));
+    m_set->setAutoDefault(false);
+    groupLayout->addWidget(m_set);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("ok"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("ok"));
+    buttons->addButton(QStringLiteral("cancel"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(buttons);
+    connect(m_set, &QPushButton::clicked, this, &CVideoProDlg::OnSet);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CVideoProDlg::OnSet() {
+    if (SetColorSpace(static_cast<std::uint32_t>(m_portAddress), m_colorSpace->currentIndex()) ==
+        ColorSpaceOutcome::Failed) {
+        GetUiNotifier()->MessageBox(GetLangText("SourcePropertyDlg", "strMessBox10"),
+                                    GetLangText("SourcePropertyDlg", "strMessBox11"), MsgButtons::Ok,
+                                    MsgIcon::Error);
+    }
+}
+
+} // namespace quorlen
