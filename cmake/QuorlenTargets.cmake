@@ -56,10 +56,18 @@ function(quorlen_add_test_dir name)
   if(NOT T_OWN_MAIN)
     target_link_libraries(test_${name} PRIVATE GTest::gtest_main)
   endif()
+  if(QUORLEN_SANITIZE)
+    target_sources(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizer/SanitizerDefaults.cpp)
+  endif()
   quorlen_warnings(test_${name})
+  # Under the sanitizers the program runs about twice as slow; the start-up tests wait on it.
+  set(_timeout 120)
+  if(QUORLEN_SANITIZE)
+    set(_timeout 240)
+  endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${_timeout})
 endfunction()
 
 # Adds libraries to a subsystem whether it has sources yet or not.

@@ -19,7 +19,8 @@ constexpr std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
     if (2 * absRemainder >= absDivisor) {
         quotient += (product < 0) != (divisor < 0) ? -1 : 1;
     }
-    if (quotient < std::numeric_limits<std::int32_t>::min() || quotient > std::numeric_limits<std::int32_t>::max()) {
+    if (quotient < std::numeric_limits<std::int32_t>::min() ||
+        quotient > std::numeric_limits<std::int32_t>::max()) {
         return -1;
     }
     return static_cast<std::int32_t>(quotient);

@@ -1,11 +1,14 @@
 #include "remote/SoapConnection.h"
 
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -36,7 +39,72 @@ bool waitFor(SOAP_SOCKET socket, short events, std::chrono::milliseconds timeout
     }
 }
 
+constexpr int kBadRequest = 400;
+constexpr int kContentTooLarge = 413;
+
+// "METHOD target HTTP/1.x"
+bool isRequestLine(std::string_view line) {
+    const std::size_t methodEnd = line.find(' ');
+    if (methodEnd == 0 || methodEnd == std::string_view::npos) {
+        return false;
+    }
+    for (const char c : line.substr(0, methodEnd)) {
+        if (c < 'A' || c > 'Z') {
+            return false;
+        }
+    }
+    const std::size_t targetEnd = line.find(' ', methodEnd + 1);
+    if (targetEnd == std::string_view::npos || targetEnd == methodEnd + 1) {
+        return false;
+    }
+    const std::string_view version = line.substr(targetEnd + 1);
+    return version.size() == 8 && version.starts_with("HTTP/1.") && version[7] >= '0' && version[7] <= '9';
+}
+
 } // namespace
+
+void SoapUseConnectionHooks(struct soap* soap) {
+    SoapConnection& connection = connectionOf(soap);
+    connection.runtimeParse = soap->fparse;
+    connection.runtimeParseHeader = soap->fparsehdr;
+    soap->fparse = SoapParseHttp;
+    soap->fparsehdr = SoapParseHeader;
+    soap->frecv = SoapReceiveRequest;
+    soap->fsend = SoapSendWithTimeout;
+}
+
+int SoapParseHttp(struct soap* soap) {
+    const int result = connectionOf(soap).runtimeParse(soap);
+    // The runtime keeps the first line in msgbuf; a connection closed before it sent one stays an EOF.
+    if (result != SOAP_EOF && !isRequestLine(soap->msgbuf)) {
+        soap->status = kBadRequest; // else the runtime answers with the status the caller wrote
+        return soap->error = kBadRequest;
+    }
+    return result;
+}
+
+int SoapParseHeader(struct soap* soap, const char* key, const char* value) {
+    if (!isRequestLine(soap->msgbuf)) {
+        soap->status = kBadRequest;
+        return kBadRequest;
+    }
+    if (::strcasecmp(key, "Content-Length") == 0) {
+        // Plain decimal digits only: the runtime would read "-1" as the largest length there is.
+        const std::string_view text(value);
+        std::uint64_t length = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+        if (error == std::errc::result_out_of_range) {
+            return kContentTooLarge;
+        }
+        if (error != std::errc() || end != text.data() + text.size()) {
+            return kBadRequest;
+        }
+        if (soap->recv_maxlength != 0 && length > soap->recv_maxlength) {
+            return kContentTooLarge;
+        }
+    }
+    return connectionOf(soap).runtimeParseHeader(soap, key, value);
+}
 
 std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size) {
     SoapConnection& connection = connectionOf(soap);

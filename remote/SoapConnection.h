@@ -29,6 +29,9 @@ struct SoapConnection {
     std::size_t received = 0; // bytes of the current request
     bool keepOpen = false;    // the current response leaves the connection open for the next request
     int (*runtimeResponse)(struct soap*, int, ULONG64) = nullptr;
+    // The runtime's own HTTP parsers, which the connection's hooks wrap.
+    int (*runtimeParse)(struct soap*) = nullptr;
+    int (*runtimeParseHeader)(struct soap*, const char*, const char*) = nullptr;
 };
 
 // Serves requests until the client closes, asks to close, stays idle for the keep-alive time, or has
@@ -40,6 +43,9 @@ void SoapServeConnection(struct soap* soap);
 // write the header with that decision.
 int SoapResponseHeader(struct soap* soap, int status, ULONG64 count);
 
+// Installs the hooks below on a context whose `user` is its SoapConnection.
+void SoapUseConnectionHooks(struct soap* soap);
+
 // Serves the connection's one request the way the runtime does, except that a POST holding no SOAP
 // envelope, which the runtime would drop without a word, is answered with a client fault.
 void SoapServeRequest(struct soap* soap);
@@ -50,6 +56,12 @@ void SoapServeRequest(struct soap* soap);
 std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size);
 // Sends everything or fails after the send time-out without progress.
 int SoapSendWithTimeout(struct soap* soap, const char* data, std::size_t size);
+
+// Reads the request's HTTP header through the runtime, but answers 400 to a first line that is no
+// request (the runtime would take it for a reply and answer with the caller's own status) and 413 to a
+// declared body longer than the request bound, before the runtime allocates a body of that length.
+int SoapParseHttp(struct soap* soap);
+int SoapParseHeader(struct soap* soap, const char* key, const char* value);
 
 // GET handler: the description file for a query of exactly "?wsdl"; 404 when the file is missing, the
 // runtime's "GET not supported" for anything else.

@@ -176,8 +176,7 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     ++s.active;
     copy->user = &connection;
     copy->fclosesocket = closeConnectionSocket;
-    copy->frecv = SoapReceiveRequest;
-    copy->fsend = SoapSendWithTimeout;
+    SoapUseConnectionHooks(copy);
     copy->fresponse = SoapResponseHeader;
     if (s.stopRequested) {
         ::shutdown(socket, SHUT_RDWR);

@@ -4,6 +4,7 @@
 #                         (QUORLEN_CHASSIS=matrix-demo picks the other chassis)
 #   scripts/dev.sh test   install what is missing, build, run every test
 #   scripts/dev.sh bench  build and run the benchmarks
+#   scripts/dev.sh fuzz [minutes]  build the fuzz targets with libFuzzer (clang) and run each that long
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,19 +13,26 @@ mode="${1:-run}"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 scripts/install-deps.sh
 
-# The tests build unoptimised: it compiles about twice as fast and keeps assertions on.
+if [ "$mode" = "fuzz" ]; then
+  exec scripts/fuzz.sh "${2:-10}"
+fi
+
+# The tests build unoptimised: it compiles about twice as fast and keeps assertions on. They run under
+# AddressSanitizer and UndefinedBehaviorSanitizer; the program and the benchmarks build without them.
 if [ "$mode" = "test" ]; then
   build_dir="${QUORLEN_BUILD_DIR:-build-test}"
   build_type=Debug
+  sanitize=-DQUORLEN_SANITIZE=ON
 else
   build_dir="${QUORLEN_BUILD_DIR:-build}"
   build_type=RelWithDebInfo
+  sanitize=-DQUORLEN_SANITIZE=OFF
 fi
 werror=OFF
 if [ "${CI:-}" = "true" ]; then
   werror=ON
 fi
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=$build_type -DQUORLEN_WERROR=$werror >/dev/null
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=$build_type -DQUORLEN_WERROR=$werror $sanitize >/dev/null
 if [ "$mode" = "run" ]; then
   cmake --build "$build_dir" --target quorlen-controller quorlen-devsim
 else
@@ -62,7 +70,7 @@ case "$mode" in
     done
     ;;
   *)
-    echo "usage: scripts/dev.sh run|test|bench" >&2
+    echo "usage: scripts/dev.sh run|test|bench|fuzz [minutes]" >&2
     exit 2
     ;;
 esac

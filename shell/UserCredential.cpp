@@ -15,6 +15,9 @@ constexpr std::size_t kMaxSaltBytes = 64;
 bool derive(std::string_view password, const std::vector<unsigned char>& salt, std::uint32_t iterations,
             std::vector<unsigned char>& hash) {
     hash.assign(kCredentialHashBytes, 0);
+#ifdef QUORLEN_FUZZ_CHEAP_KDF
+    iterations = 1; // fuzz build only: the parsers around it are what is under test
+#endif
     return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                              static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
                              static_cast<int>(hash.size()), hash.data()) == 1;

@@ -23,7 +23,9 @@ bool inside(const tagPortRect& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-int floorScaled(double v) { return static_cast<int>(std::floor(v)); }
+int floorScaled(double v) {
+    return static_cast<int>(std::floor(v));
+}
 
 void putInt(std::span<std::uint8_t> out, std::size_t& at, std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
@@ -50,7 +52,9 @@ void CDrawWndObj::SetSource(std::int32_t source) {
     m_name = "Source[" + SourceLabelFromAddress(source) + "]";
 }
 
-void CDrawWndObj::SetName(const std::string& name) { m_name = name.substr(0, kNameChars); }
+void CDrawWndObj::SetName(const std::string& name) {
+    m_name = name.substr(0, kNameChars);
+}
 
 tagPortRect CDrawWndObj::GetButtonRect(int zone) const {
     switch (zone) {
@@ -127,15 +131,22 @@ int CDrawWndObj::HitTest(int x, int y, bool active, Qt::CursorShape& cursor) con
         Qt::CursorShape cursor;
     };
     const std::array<Zone, 12> zones{{
-        {{c.left, c.top + kCornerInset, c.left + kEdge, c.bottom - kCornerInset}, kZoneLeft, Qt::SizeHorCursor},
+        {{c.left, c.top + kCornerInset, c.left + kEdge, c.bottom - kCornerInset},
+         kZoneLeft,
+         Qt::SizeHorCursor},
         {{c.left + kCornerInset, c.top, c.right - kCornerInset, c.top + kEdge}, kZoneTop, Qt::SizeVerCursor},
-        {{c.right - kEdge, c.top + kCornerInset, c.right, c.bottom - kCornerInset}, kZoneRight, Qt::SizeHorCursor},
-        {{c.left + kCornerInset, c.bottom - kEdge, c.right - kCornerInset, c.bottom}, kZoneBottom,
+        {{c.right - kEdge, c.top + kCornerInset, c.right, c.bottom - kCornerInset},
+         kZoneRight,
+         Qt::SizeHorCursor},
+        {{c.left + kCornerInset, c.bottom - kEdge, c.right - kCornerInset, c.bottom},
+         kZoneBottom,
          Qt::SizeVerCursor},
         {{c.left, c.top, c.left + kEdge, c.top + kEdge}, kZoneLeft | kZoneTop, Qt::SizeFDiagCursor},
         {{c.right - kEdge, c.top, c.right, c.top + kEdge}, kZoneRight | kZoneTop, Qt::SizeBDiagCursor},
         {{c.left, c.bottom - kEdge, c.left + kEdge, c.bottom}, kZoneLeft | kZoneBottom, Qt::SizeBDiagCursor},
-        {{c.right - kEdge, c.bottom - kEdge, c.right, c.bottom}, kZoneRight | kZoneBottom, Qt::SizeFDiagCursor},
+        {{c.right - kEdge, c.bottom - kEdge, c.right, c.bottom},
+         kZoneRight | kZoneBottom,
+         Qt::SizeFDiagCursor},
         {m_buttons[3], kZoneFit, Qt::ArrowCursor},
         {m_buttons[2], kZoneMaximize, Qt::ArrowCursor},
         {m_buttons[1], kZoneRestore, Qt::ArrowCursor},
@@ -377,22 +388,29 @@ void CDrawWndObj::RestorePrevious() {
 
 int CDrawWndObj::CmdOPEN() {
     const int wall = m_page.GetCurrentWall();
-    return m_page.Link().Open(wall, m_id, m_source, m_wall.left, m_wall.top, m_wall.right - 1, m_wall.bottom - 1);
+    return m_page.Link().Open(wall, m_id, m_source, m_wall.left, m_wall.top, m_wall.right - 1,
+                              m_wall.bottom - 1);
 }
 
 int CDrawWndObj::CmdMOVE() {
     const int wall = m_page.GetCurrentWall();
-    return m_page.Link().Move(wall, m_id, m_source, m_wall.left, m_wall.top, m_wall.right - 1, m_wall.bottom - 1);
+    return m_page.Link().Move(wall, m_id, m_source, m_wall.left, m_wall.top, m_wall.right - 1,
+                              m_wall.bottom - 1);
 }
 
 int CDrawWndObj::CmdSIZE() {
     const int wall = m_page.GetCurrentWall();
-    return m_page.Link().Size(wall, m_id, m_source, m_wall.left, m_wall.top, m_wall.right - 1, m_wall.bottom - 1);
+    return m_page.Link().Size(wall, m_id, m_source, m_wall.left, m_wall.top, m_wall.right - 1,
+                              m_wall.bottom - 1);
 }
 
-int CDrawWndObj::CmdMOVS() { return m_page.Link().ChangeSource(m_page.GetCurrentWall(), m_id, m_source); }
+int CDrawWndObj::CmdMOVS() {
+    return m_page.Link().ChangeSource(m_page.GetCurrentWall(), m_id, m_source);
+}
 
-int CDrawWndObj::CmdMOVZ() { return m_page.Link().ChangeLevel(m_page.GetCurrentWall(), m_id, m_level); }
+int CDrawWndObj::CmdMOVZ() {
+    return m_page.Link().ChangeLevel(m_page.GetCurrentWall(), m_id, m_level);
+}
 
 int CDrawWndObj::LoadFromWindowRecord(std::span<const std::int32_t> values, std::size_t& position) {
     if (position > values.size() || values.size() - position < kWindowRecordValues || values[position] != 1) {
@@ -417,9 +435,10 @@ int CDrawWndObj::WriteRecord(std::span<std::uint8_t> buffer, std::size_t& positi
     }
     std::size_t at = position;
     buffer[at++] = '<';
-    for (const std::int32_t v : {static_cast<std::int32_t>(m_id), m_source, static_cast<std::int32_t>(m_level),
-                                 static_cast<std::int32_t>(m_locked ? 1 : 0), static_cast<std::int32_t>(m_color),
-                                 m_wall.left, m_wall.top, m_wall.right, m_wall.bottom}) {
+    for (const std::int32_t v :
+         {static_cast<std::int32_t>(m_id), m_source, static_cast<std::int32_t>(m_level),
+          static_cast<std::int32_t>(m_locked ? 1 : 0), static_cast<std::int32_t>(m_color), m_wall.left,
+          m_wall.top, m_wall.right, m_wall.bottom}) {
         putInt(buffer, at, v);
     }
     // The first 32 UTF-16 units of the name, zero-filled.
@@ -435,8 +454,8 @@ int CDrawWndObj::WriteRecord(std::span<std::uint8_t> buffer, std::size_t& positi
 }
 
 int CDrawWndObj::ReadRecord(std::span<const std::uint8_t> buffer, std::size_t& position) {
-    if (position > buffer.size() || buffer.size() - position < kWindowFileRecordSize || buffer[position] != '<' ||
-        buffer[position + kWindowFileRecordSize - 1] != '>') {
+    if (position > buffer.size() || buffer.size() - position < kWindowFileRecordSize ||
+        buffer[position] != '<' || buffer[position + kWindowFileRecordSize - 1] != '>') {
         return -1;
     }
     std::size_t at = position + 1;

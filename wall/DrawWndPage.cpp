@@ -19,8 +19,12 @@ constexpr int kType4kHdmi = 22;
 constexpr int kTypeHdmi4k60 = 38;
 constexpr int kTypeDualBoard = 254;
 
-int width(const tagPortRect& r) { return r.right - r.left; }
-int height(const tagPortRect& r) { return r.bottom - r.top; }
+int width(const tagPortRect& r) {
+    return r.right - r.left;
+}
+int height(const tagPortRect& r) {
+    return r.bottom - r.top;
+}
 
 } // namespace
 
@@ -424,7 +428,9 @@ void CDrawWndPage::RemoveAllWindows(int wall) {
     w->windows.clear();
 }
 
-void CDrawWndPage::ShutWindowOnWall(int id, int wall) { m_link->Shut(wall, id); }
+void CDrawWndPage::ShutWindowOnWall(int id, int wall) {
+    m_link->Shut(wall, id);
+}
 
 void CDrawWndPage::loadRecords(std::span<const std::int32_t> values, int wall, bool checkArea) {
     Wall* w = wallAt(wall);
@@ -567,7 +573,8 @@ bool CDrawWndPage::CheckLayerBudget(const CDrawWndObj& window, int wall) const {
     return CheckLayerBudgetForSource(window.GetSource(), window.GetViewRect(), wall);
 }
 
-bool CDrawWndPage::CheckLayerBudgetForRect(const CDrawWndObj& window, const tagPortRect& rect, int wall) const {
+bool CDrawWndPage::CheckLayerBudgetForRect(const CDrawWndObj& window, const tagPortRect& rect,
+                                           int wall) const {
     const int cost = layerCost(window.GetSource(), true, false);
     for (std::size_t c : coveredCards(rect, wall)) {
         if (m_cards[c].nLayers + cost > kMaxLayersPerCard) {
@@ -640,8 +647,9 @@ void CDrawWndPage::ResetWallCardLayers(int wall) {
 
 bool CDrawWndPage::MaximizeWindow(CDrawWndObj& window) {
     const int wall = m_currentWall;
-    const tagPortRect target = HasActiveArea(wall) ? GetActiveArea(wall)
-                                                   : tagPortRect{0, 0, m_layout.nTotalWidth, m_layout.nTotalHeight};
+    const tagPortRect target = HasActiveArea(wall)
+                                   ? GetActiveArea(wall)
+                                   : tagPortRect{0, 0, m_layout.nTotalWidth, m_layout.nTotalHeight};
     if (window.GetWndRect() == target) {
         return false;
     }

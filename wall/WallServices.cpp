@@ -7,7 +7,9 @@ namespace quorlen {
 
 namespace {
 
-CCommunicateManager* link() { return GetCommunicateManager(); }
+CCommunicateManager* link() {
+    return GetCommunicateManager();
+}
 
 } // namespace
 
@@ -34,7 +36,9 @@ int WallWindowLink::ChangeLevel(int wall, int id, int level) {
     return link()->CmdMOVZ(kUnitDevice, kPrefixNone, id, level, wall);
 }
 
-int WallWindowLink::Shut(int wall, int id) { return link()->CmdSHUT(kUnitDevice, kPrefixNone, id, wall); }
+int WallWindowLink::Shut(int wall, int id) {
+    return link()->CmdSHUT(kUnitDevice, kPrefixNone, id, wall);
+}
 
 int WallWindowLink::ReadCut(int wall, int id, int& hStart, int& vStart, int& width, int& height) {
     return link()->CmdRICT(kUnitDevice, kPrefixNone, id, wall, hStart, vStart, width, height);
@@ -48,9 +52,13 @@ int WallWindowLink::SetScreen(int wall, tagScreenInfo& screen) {
     return link()->CmdSOPS(kUnitDevice, kPrefixNone, wall, screen);
 }
 
-int WallSourceInfo::BoardCode(std::int32_t /*source*/) const { return 0; }
+int WallSourceInfo::BoardCode(std::int32_t /*source*/) const {
+    return 0;
+}
 
-int WallSourceInfo::DisplayType(std::int32_t source) const { return BoardCode(source); }
+int WallSourceInfo::DisplayType(std::int32_t source) const {
+    return BoardCode(source);
+}
 
 int WallSourceInfo::AddressLevel(std::int32_t source) const {
     const int code = (source >> 16) & 0xFF;
@@ -60,9 +68,13 @@ int WallSourceInfo::AddressLevel(std::int32_t source) const {
     return code >= 10 && code % 10 != 0 ? 2 : 1;
 }
 
-int WallSourceInfo::SubPortCode(std::int32_t /*port*/) const { return 0; }
+int WallSourceInfo::SubPortCode(std::int32_t /*port*/) const {
+    return 0;
+}
 
-std::string WallSourceInfo::PortName(std::int32_t source) const { return SourceLabelFromAddress(source); }
+std::string WallSourceInfo::PortName(std::int32_t source) const {
+    return SourceLabelFromAddress(source);
+}
 
 std::string SourceLabelFromAddress(std::int32_t source) {
     if (((source >> 16) & 0xFF) == 0) {

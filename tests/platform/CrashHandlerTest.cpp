@@ -11,6 +11,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -75,7 +76,16 @@ int overflowStack(int depth) {
     return overflowStack(depth + 1) + frame[0];
 }
 
-void writeThroughNull() {
+// AddressSanitizer's operator new ends the process itself when an allocation fails instead of throwing
+// std::bad_alloc, so the handler never sees that failure; the case runs in the unsanitized builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFailedAllocationThrows = false;
+#else
+constexpr bool kFailedAllocationThrows = true;
+#endif
+
+// The sanitizer's null check would stop the child before the fault the handler is meant to see.
+__attribute__((no_sanitize("undefined"))) void writeThroughNull() {
     volatile int* volatile target = nullptr; // both volatile, or the optimiser drops the store
     *target = 42;
 }
@@ -104,6 +114,9 @@ TEST(CrashHandler, EveryFatalErrorWritesAReportAndExitsWithOne) {
         {"SIGILL", [] { std::raise(SIGILL); }, "(SIGILL)"},
     };
     for (const Case& c : cases) {
+        if (!kFailedAllocationThrows && std::string_view(c.what) == "failed allocation") {
+            continue;
+        }
         SCOPED_TRACE(c.what);
         test::TempDataHome folder;
         const ChildOutcome outcome = runChild(folder.Root(), [&c] {

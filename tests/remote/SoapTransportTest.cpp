@@ -219,6 +219,38 @@ TEST_F(SoapTransportTest, AStalledClientLosesOnlyItsOwnConnection) {
     EXPECT_EQ(Frames(), std::vector<std::string>{"<SHUT,1A>"});
 }
 
+// The runtime took a first line that is no request for a reply, answered with the caller's status, and
+// allocated a reply body of whatever length was declared (terabytes abort the process under ASan).
+TEST_F(SoapTransportTest, NoRequestLineOrAnOversizedBodyIsRefusedFromTheHeader) {
+    struct Case {
+        const char* request;
+        int status;
+    };
+    const Case cases[] = {
+        {"X 345\r\nContent-Length: 9999999999999\r\n\r\n", 400},
+        {"X 345\r\nContent-Length: 4000000000\r\n\r\n", 400},
+        {"X 345\r\n\r\n", 400},
+        {"X 200\r\n\r\n", 400},
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 10\r\n\r\n0123456789", 400},
+        {"POST / HTTP/1.1\r\nContent-Length: 9999999999999\r\n\r\n", 413},
+        {"POST / HTTP/1.1\r\nContent-Length: 4000000000\r\n\r\n", 413},
+        {"POST / HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n", 413},
+        {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 1048577\r\n\r\n", 413},
+        {"POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400},
+        {"POST / HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n", 400},
+    };
+    for (const Case& c : cases) {
+        const HttpResponse response = HttpExchange(m_port, c.request);
+        EXPECT_EQ(response.status, c.status) << c.request << "\n" << response.headers;
+    }
+    // A body at the bound is the runtime's to judge, and the service goes on serving.
+    const std::string atBound =
+        "POST / HTTP/1.1\r\nContent-Length: 1048576\r\n\r\n" + std::string(1048576, ' ');
+    EXPECT_EQ(HttpExchange(m_port, atBound).status, 500);
+    EXPECT_EQ(ElementText(HttpExchange(m_port, shutRequest("1A")).body, "result"), "0");
+    EXPECT_EQ(Frames(), std::vector<std::string>{"<SHUT,1A>"});
+}
+
 TEST_F(SoapTransportTest, ServiceEndsAfterTheAcceptTimeOutAndStartsAgain) {
     SoapServerOptions options = TestOptions();
     options.acceptTimeout = 100ms;

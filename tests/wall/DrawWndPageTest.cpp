@@ -71,9 +71,7 @@ protected:
         return raw;
     }
 
-    std::vector<std::string> frames() {
-        return Frames(m_sim);
-    }
+    std::vector<std::string> frames() { return Frames(m_sim); }
 
     DeviceSimulator m_sim;
     std::shared_ptr<TableSources> m_sources = std::make_shared<TableSources>();
