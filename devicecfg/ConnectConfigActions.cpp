@@ -1,4 +1,5 @@
 #include "devicecfg/ConnectConfigActions.h"
+#include "link/LinkStatus.h"
 
 #include <algorithm>
 #include <array>
@@ -122,7 +123,7 @@ std::optional<NetworkInputs> ConnectConfigActions::ReadDeviceNetwork() {
         return std::nullopt;
     }
     NetworkRecord record{};
-    if (m_link.CmdRNET(kUnitDevice, kPrefixNone, record) != 0) {
+    if (!IsAccepted(m_link.CmdRNET(kUnitDevice, kPrefixNone, record))) {
         tell("strMessBox1", "strMessBox2", MsgIcon::Error);
         return std::nullopt;
     }
@@ -142,7 +143,7 @@ NetworkInputField ConnectConfigActions::WriteDeviceNetwork(const NetworkInputs& 
         tell("strMessBox4", "strMessBox18", MsgIcon::Error);
         return invalid;
     }
-    if (m_link.CmdWNET(kUnitDevice, kPrefixNone, record) != 0) {
+    if (!IsAccepted(m_link.CmdWNET(kUnitDevice, kPrefixNone, record))) {
         tell("strMessBox5", "strMessBox18", MsgIcon::Error);
     } else {
         tell("strMessBox6", "strMessBox18", MsgIcon::Information);
@@ -156,7 +157,7 @@ std::optional<int> ConnectConfigActions::ApplyBaudRate(int index, const std::str
     if (target == 0) {
         // No rate chosen: nothing the device could be told.
     } else if (m_link.IsConnected()) {
-        if (m_link.CmdSCOM(index + 1) == 0) {
+        if (IsAccepted(m_link.CmdSCOM(index + 1))) {
             result = target;
         }
     } else if (const auto port = SerialPortIndexOfName(serialPortName)) {
@@ -179,7 +180,7 @@ std::optional<int> ConnectConfigActions::findSerialRate(int index, int portIndex
     int attemptIndex = index;
     bool accepted = false;
     for (int attempt = 0; attempt < kRates && !accepted; ++attempt) {
-        accepted = m_link.CmdSCOM(code) == 0;
+        accepted = IsAccepted(m_link.CmdSCOM(code));
         if (!accepted) {
             attemptIndex = (attemptIndex + 1) % kRates;
             m_link.Disconnect();
@@ -192,7 +193,7 @@ std::optional<int> ConnectConfigActions::findSerialRate(int index, int portIndex
         m_link.Disconnect();
         m_link.OpenSerialLink(portIndex, target);
         std::int32_t answer = 0;
-        if (m_link.CmdGCOM(answer) == 0 && answer == code) {
+        if (IsAccepted(m_link.CmdGCOM(answer)) && answer == code) {
             result = target;
         }
     }
@@ -203,7 +204,7 @@ std::optional<int> ConnectConfigActions::findSerialRate(int index, int portIndex
 
 std::optional<int> ConnectConfigActions::ReadDeviceBaudIndex() {
     std::int32_t answer = 0;
-    if (m_link.CmdGCOM(answer) != 0 || BaudRateOfIndex(answer - 1) == 0) {
+    if (!IsAccepted(m_link.CmdGCOM(answer)) || BaudRateOfIndex(answer - 1) == 0) {
         return std::nullopt;
     }
     return answer - 1;

@@ -21,7 +21,7 @@ Sync3DPortRecord MakeRecord(const Sync3DPortStatus& s, const Sync3DPortSettings&
 int C3dSyncPortManager::Load() {
     CCommunicateManager* link = GetCommunicateManager();
     std::int32_t count = 0;
-    if (link->CmdGSYN(kUnitDevice, kPrefixNone, count) != 0) {
+    if (!IsAccepted(link->CmdGSYN(kUnitDevice, kPrefixNone, count))) {
         return 0;
     }
     {

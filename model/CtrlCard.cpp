@@ -1,4 +1,5 @@
 #include "model/CtrlCard.h"
+#include "link/LinkStatus.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ int CCtrlCard::Refresh() {
     }
     CCommunicateManager* link = GetCommunicateManager();
     std::array<std::int32_t, 3> chassis{};
-    if (link->CmdGBMG(chassis) != 0) {
+    if (!IsAccepted(link->CmdGBMG(chassis))) {
         return 0;
     }
     const std::int32_t rows = chassis[1];
@@ -40,7 +41,7 @@ int CCtrlCard::Refresh() {
     const std::int64_t slots = static_cast<std::int64_t>(rows) * columns;
     for (std::int64_t slot = 1; slot <= slots; ++slot) {
         std::array<std::int32_t, 2> card{};
-        if (link->CmdRSMG(static_cast<std::int32_t>(slot), card) != 0) {
+        if (!IsAccepted(link->CmdRSMG(static_cast<std::int32_t>(slot), card))) {
             return 0;
         }
         const CardList list = ListOfSlotType(card[0]);

@@ -95,7 +95,7 @@ void CInitialManager::RunInitialLoad() {
     int mode = 0;
     int source = 0;
     int fourth = 0;
-    if (link->CmdGYNC(first, mode, source, fourth) == 0) {
+    if (IsAccepted(link->CmdGYNC(first, mode, source, fourth))) {
         frame->SetSyncMode(mode);
     }
     ShowText(1);
@@ -260,7 +260,7 @@ int CInitialManager::LoadMainWallLayout() {
     tagSpliceModel fresh;
     ClearSpliceCounts(fresh);
     tagSpliceLayout read = ToSpliceLayout(fresh);
-    const bool loaded = GetCommunicateManager()->CmdRCN1(read) == 0;
+    const bool loaded = IsAccepted(GetCommunicateManager()->CmdRCN1(read));
     if (loaded) {
         ApplySpliceLayout(fresh, read);
         layout = fresh;
@@ -288,7 +288,7 @@ int CInitialManager::LoadWallLayout(int wall) {
     tagSpliceModel layout = view->GetWallLayout(wall);
     ClearSpliceCounts(layout);
     tagSpliceLayout read = ToSpliceLayout(layout);
-    const bool loaded = GetCommunicateManager()->CmdRCN(read, wall) == 0;
+    const bool loaded = IsAccepted(GetCommunicateManager()->CmdRCN(read, wall));
     if (loaded) {
         ApplySpliceLayout(layout, read);
     }
@@ -319,7 +319,7 @@ std::vector<tagScreenInfo> CInitialManager::ReadScreens(const tagSpliceModel& la
         link->CmdGOPS(kUnitDevice, kPrefixNone, wall, screen);
         if (layout.nMode == kLayoutModeRotated) {
             int rotation = 0;
-            if (link->CmdRRTNEx(kUnitDevice, kPrefixNone, screen.nScreenNo, wall, rotation) == 0) {
+            if (IsAccepted(link->CmdRRTNEx(kUnitDevice, kPrefixNone, screen.nScreenNo, wall, rotation))) {
                 screen.nRotation = rotation;
             }
         }
@@ -331,7 +331,7 @@ void CInitialManager::LoadActiveArea(int wall, bool invalidate) {
     const auto view = GetWallViewTarget();
     WallActiveArea area;
     tagPortRect& d = area.device;
-    if (GetCommunicateManager()->CmdGACT(wall, d.left, d.top, d.right, d.bottom) != 0) {
+    if (!IsAccepted(GetCommunicateManager()->CmdGACT(wall, d.left, d.top, d.right, d.bottom))) {
         d = {};
         area.canvas = tagPortRect{};
     } else if (d == tagPortRect{}) {

@@ -108,7 +108,9 @@ int CInputManager::ResetPortWithPrefix(int index, bool byKey, int prefixType) {
     if (!address) {
         return 0;
     }
-    return GetCommunicateManager()->CmdRSTF(static_cast<std::uint32_t>(*address), prefixType) == 0 ? 0 : -1;
+    return IsAccepted(GetCommunicateManager()->CmdRSTF(static_cast<std::uint32_t>(*address), prefixType))
+               ? 0
+               : -1;
 }
 
 int CInputManager::ResetAllPortsWithPrefix(int prefixType) {

@@ -45,7 +45,8 @@ struct SlotMap {
 
 std::optional<SlotMap> ReadSlotMap(int code) {
     SlotMap map;
-    if (GetCommunicateManager()->CmdGCMG(kUnitDevice, kPrefixNone, code, map.inputs, map.outputs) != 0) {
+    if (!IsAccepted(
+            GetCommunicateManager()->CmdGCMG(kUnitDevice, kPrefixNone, code, map.inputs, map.outputs))) {
         return std::nullopt;
     }
     return map;
@@ -132,7 +133,7 @@ tagBasePort LoadWallOutput(int index, int port, const OutputNaming& naming) {
     }
 
     int features = 0;
-    if (link->CmdGOFN(kUnitDevice, kPrefixNone, port, features) != 0) {
+    if (!IsAccepted(link->CmdGOFN(kUnitDevice, kPrefixNone, port, features))) {
         features = 0;
     }
     output.featureFlags = features;
@@ -144,13 +145,13 @@ tagBasePort LoadWallOutput(int index, int port, const OutputNaming& naming) {
 
     const auto unit = static_cast<std::uint32_t>(port);
     int type = 0;
-    output.displayType = link->CmdGCTP(unit, kPrefixOutput, type) == 0 ? type : 0;
+    output.displayType = IsAccepted(link->CmdGCTP(unit, kPrefixOutput, type)) ? type : 0;
     int capability = 0;
-    output.rotationCapability = link->CmdGRTS(unit, kPrefixOutput, capability) == 0 ? capability : 0;
+    output.rotationCapability = IsAccepted(link->CmdGRTS(unit, kPrefixOutput, capability)) ? capability : 0;
     if (output.rotationCapability == kCanRotate) {
         int aux = 0;
         int rotation = 0;
-        if (link->CmdRRTN(unit, kPrefixOutput, aux, rotation) == 0) {
+        if (IsAccepted(link->CmdRRTN(unit, kPrefixOutput, aux, rotation))) {
             output.rotationAux = aux;
             output.rotation = rotation;
         }
@@ -248,7 +249,7 @@ int CInputManager::RefreshInputStatus() {
         const auto unit = static_cast<std::uint32_t>(address);
 
         int type = 0;
-        const bool typeRead = link->CmdRPM3(unit, kPrefixInput, type) == 0;
+        const bool typeRead = IsAccepted(link->CmdRPM3(unit, kPrefixInput, type));
         WritePortAt(index, address, [&](tagBasePort& p) { p.portType = typeRead ? type : kPortTypeUnknown; });
         // A query that failed because the link went down must end the refresh as well.
         if (!IsConnected()) {
@@ -259,7 +260,7 @@ int CInputManager::RefreshInputStatus() {
         }
 
         DetectedTiming timing;
-        if (link->CmdGETR(unit, kPrefixInput, timing) != 0) {
+        if (!IsAccepted(link->CmdGETR(unit, kPrefixInput, timing))) {
             timing = DetectedTiming{};
         }
         WritePortAt(index, address, [&](tagBasePort& p) {
@@ -276,7 +277,7 @@ int CInputManager::RefreshInputStatus() {
         int mode = ports[i].switchMode;
         int param = ports[i].switchParam;
         // A port without switch modes gets only its switch input cleared; the other settings stay.
-        if (link->CmdRBKP(unit, kPrefixInput, switchInput, capability, mode, param) != 0) {
+        if (!IsAccepted(link->CmdRBKP(unit, kPrefixInput, switchInput, capability, mode, param))) {
             switchInput = capability = mode = param = -1;
         }
         WritePortAt(index, address, [&](tagBasePort& p) {
@@ -299,9 +300,9 @@ int CInputManager::RefreshInputStatus() {
             return 0;
         }
 
-        const bool logos = link->CmdGFNS(unit, kPrefixInput, 513) == 0;
+        const bool logos = IsAccepted(link->CmdGFNS(unit, kPrefixInput, 513));
         std::array<std::int32_t, kPortLogoParamCount> block{};
-        if (logos && link->CmdGLGP(unit, kPrefixInput, block) != 0) {
+        if (logos && !IsAccepted(link->CmdGLGP(unit, kPrefixInput, block))) {
             block.fill(0);
         }
         WritePortAt(index, address, [&](tagBasePort& p) {
@@ -335,11 +336,11 @@ int CInputManager::RefreshPortStatus(int index) {
     CCommunicateManager* link = GetCommunicateManager();
     const auto unit = static_cast<std::uint32_t>(address);
     int type = 0;
-    if (link->CmdRPM3(unit, kPrefixInput, type) != 0) {
+    if (!IsAccepted(link->CmdRPM3(unit, kPrefixInput, type))) {
         type = kPortTypeUnknown;
     }
     DetectedTiming timing;
-    if (link->CmdGETR(unit, kPrefixInput, timing) != 0) {
+    if (!IsAccepted(link->CmdGETR(unit, kPrefixInput, timing))) {
         timing = DetectedTiming{};
     }
     WritePortAt(index, address, [&](tagBasePort& p) {
@@ -407,7 +408,8 @@ EdidOutcome CInputManager::UpdateEdid(int index, bool byKey) {
     if (values.empty()) {
         return EdidOutcome::BadLength;
     }
-    if (GetCommunicateManager()->CmdWEDI(static_cast<std::uint32_t>(*address), kPrefixInput, values) != 0) {
+    if (!IsAccepted(
+            GetCommunicateManager()->CmdWEDI(static_cast<std::uint32_t>(*address), kPrefixInput, values))) {
         return EdidOutcome::Refused;
     }
     return EdidOutcome::Updated;

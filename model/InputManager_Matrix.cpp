@@ -57,7 +57,7 @@ tagBasePort LoadMatrixOutput(int index, std::int32_t entry, const std::string& o
     int type = 0;
     const int status =
         GetCommunicateManager()->CmdGCTP(static_cast<std::uint32_t>(port), kPrefixOutput, type);
-    output.displayType = status == 0 ? type : 0;
+    output.displayType = IsAccepted(status) ? type : 0;
     // The switching page names matrix outputs itself.
     output.name = CutToUtf16Units(outputText + std::to_string(port), kPortNameMax);
     return output;
@@ -75,8 +75,8 @@ int CInputManager::LoadMatrixFromDevice() {
 int CInputManager::LoadMatrixPorts() {
     std::vector<std::int32_t> inputSlots;
     std::vector<std::int32_t> outputSlots;
-    if (GetCommunicateManager()->CmdGCMG(kUnitDevice, kPrefixNone, kMatrixSlotMap, inputSlots, outputSlots) !=
-        0) {
+    if (!IsAccepted(GetCommunicateManager()->CmdGCMG(kUnitDevice, kPrefixNone, kMatrixSlotMap, inputSlots,
+                                                     outputSlots))) {
         PostModelNotice(kSlotMapFailed);
         return 0;
     }
@@ -125,13 +125,13 @@ int CInputManager::RefreshMatrixStatus() {
         }
         const auto unit = static_cast<std::uint32_t>(address);
         int type = 0;
-        if (link->CmdRPM3(unit, kPrefixInput, type) != 0) {
+        if (!IsAccepted(link->CmdRPM3(unit, kPrefixInput, type))) {
             WritePortAt(index, address, [](tagBasePort& p) { p.portType = kPortTypeUnknown; });
             dropped.insert(skipKey);
             continue;
         }
         DetectedTiming timing;
-        if (link->CmdGETR(unit, kPrefixInput, timing) != 0) {
+        if (!IsAccepted(link->CmdGETR(unit, kPrefixInput, timing))) {
             timing = DetectedTiming{};
         }
         const std::string label = FormatPortLabelX(unit);

@@ -156,7 +156,7 @@ void SwitchPageTarget::LoadBlockedCrosspoints() {}
 
 void OverlayTarget::LoadSubtitleGroups() {
     CCommunicateManager* link = GetCommunicateManager();
-    if (link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionSubtitles) != 0) {
+    if (!IsAccepted(link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionSubtitles))) {
         return;
     }
     for (int wall = 0; wall < kWallCount; ++wall) {
@@ -173,7 +173,7 @@ void OverlayTarget::LoadSubtitleGroups() {
 
 void OverlayTarget::LoadBackgroundState() {
     CCommunicateManager* link = GetCommunicateManager();
-    if (link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionBaseMaps) != 0) {
+    if (!IsAccepted(link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionBaseMaps))) {
         return;
     }
     for (int wall = 0; wall < kWallCount; ++wall) {

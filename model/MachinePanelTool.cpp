@@ -1,4 +1,5 @@
 #include "model/MachinePanelTool.h"
+#include "link/LinkStatus.h"
 
 #include <array>
 
@@ -135,7 +136,7 @@ CMachinePanelTool* CMachinePanelTool::ReadChassis() {
     }
     CCommunicateManager* link = GetCommunicateManager();
     std::array<std::int32_t, 5> chassis{};
-    const bool read = link->CmdGBMGEx(chassis) == 0;
+    const bool read = IsAccepted(link->CmdGBMGEx(chassis));
 
     std::int64_t slotCount = 0;
     std::map<std::int32_t, std::string> pictures;
@@ -158,7 +159,7 @@ CMachinePanelTool* CMachinePanelTool::ReadChassis() {
     }
     for (std::int64_t slot = 1; slot <= slotCount; ++slot) {
         std::array<std::int32_t, 3> card{};
-        if (link->CmdRSMGEx(static_cast<std::int32_t>(slot), card) != 0) {
+        if (!IsAccepted(link->CmdRSMGEx(static_cast<std::int32_t>(slot), card))) {
             return nullptr;
         }
         tagPanelSlot record{card[0], card[1], static_cast<std::int32_t>(slot), card[2], {}};

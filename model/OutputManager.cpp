@@ -97,7 +97,7 @@ bool COutputManager::SwitchOutput(int index, int inputKey, bool toggle, bool byK
     const int result =
         GetCommunicateManager()->CmdSWCHEx(kUnitDevice, kPrefixNone, static_cast<std::uint32_t>(input), 0,
                                            static_cast<std::uint32_t>(output->address), kSwitchOneOutput);
-    if (result != 0) {
+    if (!IsAccepted(result)) {
         return false;
     }
     SetRoutedInput(index, inputKey, toggle, byKey);
@@ -115,7 +115,7 @@ bool COutputManager::SwitchAllOutputs(int inputKey) {
     InstallMatrixSwitchLookup();
     const int result = GetCommunicateManager()->CmdSWCH(
         kUnitDevice, kPrefixNone, static_cast<std::uint32_t>(input), 0, kSwitchAllOutputs);
-    if (result != 0) {
+    if (!IsAccepted(result)) {
         return false;
     }
     WriteAll([=](tagBasePort& p) { p.routedInput = inputKey; });

@@ -27,7 +27,8 @@ constexpr int kDualChannelHdmi60 = 38;
 // The card type GCTP reports for an input, 0 when it cannot be read.
 int CardTypeOf(std::int32_t address) {
     int type = 0;
-    if (GetCommunicateManager()->CmdGCTP(static_cast<std::uint32_t>(address), kPrefixInput, type) != 0) {
+    if (!IsAccepted(
+            GetCommunicateManager()->CmdGCTP(static_cast<std::uint32_t>(address), kPrefixInput, type))) {
         return 0;
     }
     return type;
@@ -36,7 +37,8 @@ int CardTypeOf(std::int32_t address) {
 // GPM3 of an input; nothing when it cannot be read.
 std::optional<int> ForcedTypeOf(std::int32_t address) {
     int answer = 0;
-    if (GetCommunicateManager()->CmdGPM3(static_cast<std::uint32_t>(address), kPrefixInput, answer) != 0) {
+    if (!IsAccepted(
+            GetCommunicateManager()->CmdGPM3(static_cast<std::uint32_t>(address), kPrefixInput, answer))) {
         return std::nullopt;
     }
     return answer;
@@ -182,8 +184,8 @@ void PortListBuilder::AddEntry(std::int32_t entry, bool cutAllowed) {
                 continue;
             }
             int state = 0;
-            if (GetCommunicateManager()->CmdGPMD(static_cast<std::uint32_t>(sub.address), kPrefixInput,
-                                                 state) != 0) {
+            if (!IsAccepted(GetCommunicateManager()->CmdGPMD(static_cast<std::uint32_t>(sub.address),
+                                                             kPrefixInput, state))) {
                 m_dropped.insert(skipKey);
                 sub.childCount = 0;
             } else if (state == 0) {

@@ -17,7 +17,7 @@ void CWallSyncStatus::Refresh() {
         m_values.clear();
     }
     CCommunicateManager* link = GetCommunicateManager();
-    if (link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionWallSync) != 0) {
+    if (!IsAccepted(link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionWallSync))) {
         std::lock_guard lock(m_mutex);
         m_supported = 0;
         return;

@@ -169,7 +169,7 @@ void StoredSceneLoader::Work(const std::shared_ptr<State>& state, StoredSceneJob
             continue;
         }
         std::string name;
-        if (link->CmdRSCN(kUnitDevice, kPrefixNone, id, job.wireWall, name) != 0) {
+        if (!IsAccepted(link->CmdRSCN(kUnitDevice, kPrefixNone, id, job.wireWall, name))) {
             name = text("strScene") + std::to_string(id);
         }
         store.AddScene(MakeStoredScene(id, job.recordWall, name));

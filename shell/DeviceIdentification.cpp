@@ -1,4 +1,5 @@
 #include "shell/DeviceIdentification.h"
+#include "link/LinkStatus.h"
 
 #include <span>
 
@@ -67,7 +68,7 @@ IdentifyOutcome IdentifyDevice(CCommunicateManager& link, DeviceIdentifyHooks& h
     // Read before anything changes, so that a device refused here leaves the previous state untouched
     // (apart from the folder, which must not keep pointing at the last device).
     std::array<std::int32_t, 4> code{};
-    if (link.CmdRCOD(kUnitDevice, kPrefixNone, std::span<std::int32_t, 4>(code)) != 0) {
+    if (!IsAccepted(link.CmdRCOD(kUnitDevice, kPrefixNone, std::span<std::int32_t, 4>(code)))) {
         SetDeviceFolderName("");
         return refuse(link, IdentifyOutcome::NoDeviceCode);
     }

@@ -438,7 +438,7 @@ void FrameCommands::resetActiveArea() {
     }
     CCommunicateManager* link = GetCommunicateManager();
     const std::string caption = text("MainFrm", "strMessBox9");
-    if (link->CmdSACT(wall, 0, 0, 0, 0) != 0) {
+    if (!IsAccepted(link->CmdSACT(wall, 0, 0, 0, 0))) {
         GetUiNotifier()->MessageBox(text("MainFrm", "strMessBox10"), caption, MsgButtons::Ok, MsgIcon::Error);
     } else {
         link->CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
@@ -476,7 +476,7 @@ void FrameCommands::unmapOutputs() {
         info.right = screen.rect.right - 1;
         info.bottom = screen.rect.bottom - 1;
         // The model follows the device: a screen it refused keeps its output.
-        if (link->CmdSOPS(kUnitDevice, kPrefixNone, wall, info) != 0) {
+        if (!IsAccepted(link->CmdSOPS(kUnitDevice, kPrefixNone, wall, info))) {
             refused += (refused.empty() ? "" : ", ") + std::to_string(screen.screenNo);
             continue;
         }
@@ -523,7 +523,7 @@ void FrameCommands::setSyncMode(int mode) {
     if (m_state.syncMode == mode) {
         return;
     }
-    if (GetCommunicateManager()->CmdSYNC(1, mode, -1, -1) == 0) {
+    if (IsAccepted(GetCommunicateManager()->CmdSYNC(1, mode, -1, -1))) {
         m_state.syncMode = mode;
     }
 }

@@ -1,4 +1,5 @@
 #include "devicecfg/ui/OnOffScreenSet.h"
+#include "link/LinkStatus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -199,7 +200,7 @@ void COnOffScreenSet::initialise() {
     // Read before anything is shown, so the ring-out way shows (and Apply writes back) what the device
     // holds rather than the defaults.
     std::int32_t rate = 0, parity = 0, stop = 0;
-    if (m_context.link && m_context.link->CmdGBYP(rate, parity, stop) == 0) {
+    if (m_context.link && IsAccepted(m_context.link->CmdGBYP(rate, parity, stop))) {
         m_baudRate = rate;
         m_parity = parity;
         m_stopBits = stop;

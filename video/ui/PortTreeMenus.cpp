@@ -107,8 +107,8 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
         return;
     }
     int signalType = kNoSignalQuery;
-    if (GetCommunicateManager()->CmdRPM3(static_cast<std::uint32_t>(address), kPrefixInput, signalType) !=
-        0) {
+    if (!IsAccepted(GetCommunicateManager()->CmdRPM3(static_cast<std::uint32_t>(address), kPrefixInput,
+                                                     signalType))) {
         signalType = kNoSignalQuery;
     }
     // The board tells whether the input takes a stream address: only IP-stream boards do.
