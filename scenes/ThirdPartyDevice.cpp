@@ -1,4 +1,5 @@
 #include "scenes/ThirdPartyDevice.h"
+#include "platform/LineEnds.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/basic_archive.hpp>
@@ -71,29 +72,6 @@ private:
     std::vector<CThirdPartyDevice>& m_devices;
 };
 
-std::string toLf(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
-            out += bytes[i];
-        }
-    }
-    return out;
-}
-
-std::string toCrLf(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 } // namespace quorlen
@@ -165,7 +143,7 @@ fs::path ThirdPartyDevicesPath(std::string_view baseName) {
 ThirdPartyDeviceList ParseThirdPartyDevices(std::string_view bytes) {
     ThirdPartyDeviceList list;
     try {
-        std::wistringstream in(Utf8ToWide(toLf(bytes)));
+        std::wistringstream in(Utf8ToWide(CrLfToLf(bytes)));
         boost::archive::xml_wiarchive ar(in, boost::archive::no_codecvt);
         // The XML reader takes any version; a newer library's layout may differ, so it is refused here.
         if (ar.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
@@ -207,7 +185,7 @@ std::string FormatThirdPartyDevices(const std::vector<CThirdPartyDevice>& device
         const DeviceListRef ref(copy);
         ar << bs::make_nvp("devs", ref);
     }
-    return toCrLf(WideToUtf8(out.str()));
+    return LfToCrLf(WideToUtf8(out.str()));
 }
 
 bool SaveThirdPartyDevices(std::vector<CThirdPartyDevice> devices, std::string_view baseName) {

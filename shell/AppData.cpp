@@ -1,4 +1,5 @@
 #include "shell/AppData.h"
+#include "platform/LineEnds.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/basic_archive.hpp>
@@ -184,29 +185,6 @@ void expectElement(std::wistream& in, std::string_view name) {
     }
 }
 
-std::string toLf(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
-            out += bytes[i];
-        }
-    }
-    return out;
-}
-
-std::string toCrLf(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
-
 std::vector<std::string> toUtf8(const WideList& list) {
     std::vector<std::string> out;
     out.reserve(list.size());
@@ -360,7 +338,7 @@ void CAppData::Reload() {
         if (file.bad()) {
             throw std::runtime_error("read failed");
         }
-        std::wistringstream in(Utf8ToWide(toLf(bytes)));
+        std::wistringstream in(Utf8ToWide(CrLfToLf(bytes)));
         boost::archive::xml_wiarchive ar(in, boost::archive::no_codecvt);
         // The XML reader takes any version; a newer library's layout may differ, so it is refused here.
         if (ar.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
@@ -386,7 +364,7 @@ void CAppData::Save() const {
             const AppDataDocument document(*this);
             ar << bs::make_nvp("appData", document);
         }
-        const std::string bytes = toCrLf(WideToUtf8(out.str()));
+        const std::string bytes = LfToCrLf(WideToUtf8(out.str()));
         if (!CreateParentFolders(path)) {
             return;
         }

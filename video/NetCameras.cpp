@@ -1,4 +1,5 @@
 #include "video/NetCameras.h"
+#include "platform/LineEnds.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/xml_wiarchive.hpp>
@@ -76,29 +77,6 @@ struct WireList {
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 };
 
-std::string toLf(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
-            out += bytes[i];
-        }
-    }
-    return out;
-}
-
-std::string toCrLf(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
-
 constinit SingletonSlot<CCameraManager> g_cameraManager;
 
 } // namespace
@@ -119,7 +97,7 @@ NetCameraLoad LoadNetCameras(const std::string& baseName) {
         if (file.bad()) {
             throw std::runtime_error("read failed");
         }
-        std::wistringstream in(Utf8ToWide(toLf(bytes)));
+        std::wistringstream in(Utf8ToWide(CrLfToLf(bytes)));
         boost::archive::xml_wiarchive ar(in, boost::archive::no_codecvt);
         if (ar.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
             throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
@@ -164,7 +142,7 @@ NetCameraSave SaveNetCameras(const NetCameraList& cameras, const std::string& ba
             const WireList& constList = list;
             ar << bs::make_nvp("devs", constList);
         }
-        const std::string bytes = toCrLf(WideToUtf8(out.str()));
+        const std::string bytes = LfToCrLf(WideToUtf8(out.str()));
         if (!CreateParentFolders(path)) {
             return NetCameraSave::CannotWrite;
         }
