@@ -1,5 +1,4 @@
 #include "scenes/ThirdPartyDevice.h"
-#include "platform/LineEnds.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/basic_archive.hpp>
@@ -22,6 +21,7 @@
 
 #include "base/LangText.h"
 #include "platform/FileReplace.h"
+#include "platform/LineEnds.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 

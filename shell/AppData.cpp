@@ -1,5 +1,4 @@
 #include "shell/AppData.h"
-#include "platform/LineEnds.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/basic_archive.hpp>
@@ -21,6 +20,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "platform/LineEnds.h"
 #include "platform/Paths.h"
 #include "platform/SingletonSlot.h"
 #include "platform/TextCodec.h"

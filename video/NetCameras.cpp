@@ -1,5 +1,4 @@
 #include "video/NetCameras.h"
-#include "platform/LineEnds.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/xml_wiarchive.hpp>
@@ -18,6 +17,8 @@
 #include <system_error>
 
 #include "platform/DataProtection.h"
+#include "platform/FileReplace.h"
+#include "platform/LineEnds.h"
 #include "platform/Paths.h"
 #include "platform/SingletonSlot.h"
 #include "platform/TextCodec.h"
@@ -134,7 +135,6 @@ NetCameraSave SaveNetCameras(const NetCameraList& cameras, const std::string& ba
                                         Utf8ToWide(c.user_name), std::move(password)});
     }
     const fs::path path = NetCameraFilePath(baseName);
-    const fs::path temp = fs::path(path).concat(".tmp");
     try {
         std::wostringstream out;
         {
@@ -142,26 +142,11 @@ NetCameraSave SaveNetCameras(const NetCameraList& cameras, const std::string& ba
             const WireList& constList = list;
             ar << bs::make_nvp("devs", constList);
         }
-        const std::string bytes = LfToCrLf(WideToUtf8(out.str()));
-        if (!CreateParentFolders(path)) {
+        // Replaced as a whole, so a failed write never leaves half a list.
+        if (!CreateParentFolders(path) || !ReplaceFileBytes(path, LfToCrLf(WideToUtf8(out.str())))) {
             return NetCameraSave::CannotWrite;
         }
-        // Written beside and renamed over the old file, so a failed write never leaves half a list.
-        {
-            std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-            if (!file) {
-                return NetCameraSave::CannotWrite;
-            }
-            file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            file.close();
-            if (!file) {
-                throw std::runtime_error("write failed");
-            }
-        }
-        fs::rename(temp, path);
     } catch (const std::exception&) {
-        std::error_code ec;
-        fs::remove(temp, ec);
         return NetCameraSave::CannotWrite;
     }
     return NetCameraSave::Saved;
