@@ -25,6 +25,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "OnceReady.h"
 #include "WindowScript.h"
 #include "base/DeviceFolder.h"
 #include "base/SysConfManager.h"
@@ -73,29 +74,6 @@ bool startLoadRunning() {
            GetInitialManager()->GetTask() == CInitialManager::kTaskInitialLoad;
 }
 
-// Calls `action` once, the first time `ready` holds while an event loop runs.
-class OnceReady {
-public:
-    OnceReady(std::function<bool()> ready, std::function<void()> action)
-        : m_ready(std::move(ready)), m_action(std::move(action)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (!m_done && m_ready()) {
-                m_done = true;
-                m_timer.stop();
-                m_action();
-            }
-        });
-        m_timer.start(10);
-    }
-    bool Done() const { return m_done; }
-
-private:
-    std::function<bool()> m_ready;
-    std::function<void()> m_action;
-    QTimer m_timer;
-    bool m_done = false;
-};
-
 // The program with its real windows and crash handler, logged in by script. It writes "ready" once in
 // the state asked for, and closes its main window when the parent writes "close".
 [[noreturn]] void runChild(std::uint16_t port, const fs::path& folder, const std::string& state) {
@@ -121,9 +99,9 @@ private:
         test::WhenVisible<CLoginDlg> login(logIn);
         test::MessageBoxScript boxes;
         std::function<bool()> ready = startLoadRunning;
-        std::unique_ptr<OnceReady> startScenes;
+        std::unique_ptr<test::OnceReady> startScenes;
         if (state == "scenes") {
-            startScenes = std::make_unique<OnceReady>(
+            startScenes = std::make_unique<test::OnceReady>(
                 [&] {
                     return host.MainWindow() && g_nLinkState.load() == kLinkNetwork &&
                            GetInitialManager()->GetTask() == CInitialManager::kTaskLoaded &&
@@ -136,7 +114,7 @@ private:
                        GetBusyPopup()->IsBusyDialogVisible();
             };
         }
-        OnceReady tell(ready, [&] { test::WriteBytes(folder / "ready", "ready"); });
+        test::OnceReady tell(ready, [&] { test::WriteBytes(folder / "ready", "ready"); });
         QTimer closeWatch;
         QObject::connect(&closeWatch, &QTimer::timeout, [&] {
             if (fs::exists(folder / "close") && host.MainWindow()) {

@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "OnceReady.h"
 #include "StartupUiTest.h"
 #include "WindowScript.h"
 #include "base/DeviceFolder.h"
@@ -109,29 +110,6 @@ bool identified() {
     return g_nLinkState.load() == kLinkNetwork && GetDeviceFolderName() == "1-2-3-4";
 }
 
-// Calls `action` once, the first time `ready` holds while an event loop runs.
-class OnceReady {
-public:
-    OnceReady(std::function<bool()> ready, std::function<void()> action)
-        : m_ready(std::move(ready)), m_action(std::move(action)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (!m_done && m_ready()) {
-                m_done = true;
-                m_timer.stop();
-                m_action();
-            }
-        });
-        m_timer.start(10);
-    }
-    bool Done() const { return m_done; }
-
-private:
-    std::function<bool()> m_ready;
-    std::function<void()> m_action;
-    QTimer m_timer;
-    bool m_done = false;
-};
-
 class StartupFlowTest : public test::StartupUiTest {
 protected:
     void SetUp() override {
@@ -163,12 +141,12 @@ TEST_F(StartupFlowTest, LoginThenMainWindowThenDeviceThenOrderlyShutdown) {
     // Once start-up is over with the device identified, the operator closes the main window.
     int viewMode = 0;
     int viewModeLocked = 0;
-    OnceReady close([&] { return startupOver(host) && identified(); },
-                    [&] {
-                        viewMode = GetMainFrame()->GetViewArea()->GetViewMode();
-                        viewModeLocked = g_nViewModeLocked.load();
-                        host.MainWindow()->close();
-                    });
+    test::OnceReady close([&] { return startupOver(host) && identified(); },
+                          [&] {
+                              viewMode = GetMainFrame()->GetViewArea()->GetViewMode();
+                              viewModeLocked = g_nViewModeLocked.load();
+                              host.MainWindow()->close();
+                          });
     bool hung = false;
     QTimer::singleShot(kHangGuardMs, &host, [&] {
         hung = true;
@@ -230,7 +208,7 @@ TEST_F(StartupFlowTest, WithoutDeviceTheNoticeIsShownAndCancelMeansDemoMode) {
 
     WhenVisible<CLoginDlg> login(logIn);
     MessageBoxScript boxes({QMessageBox::Cancel});
-    OnceReady close([&] { return startupOver(host); }, [&] { host.MainWindow()->close(); });
+    test::OnceReady close([&] { return startupOver(host); }, [&] { host.MainWindow()->close(); });
     bool hung = false;
     QTimer::singleShot(kHangGuardMs, &host, [&] {
         hung = true;
@@ -265,8 +243,8 @@ TEST_F(StartupFlowTest, LanguageSwitchStartsTheSameProgramAgainAfterShutdown) {
 
     WhenVisible<CLoginDlg> login(logIn);
     MessageBoxScript boxes;
-    OnceReady switchLanguage([&] { return startupOver(host) && identified(); },
-                             [&] { GetSarnovaApp()->SwitchLanguage(1); });
+    test::OnceReady switchLanguage([&] { return startupOver(host) && identified(); },
+                                   [&] { GetSarnovaApp()->SwitchLanguage(1); });
     bool hung = false;
     QTimer::singleShot(kHangGuardMs, &host, [&] {
         hung = true;
@@ -349,12 +327,12 @@ constexpr const char* kQueuedMarker = "line queued before the quit signal";
         MessageBoxScript boxes;
         // From here on the log's writer thread leaves its lines queued: the marker reaches the file only
         // through the shutdown's flush.
-        OnceReady ready([&] { return startupOver(host) && identified(); },
-                        [&] {
-                            HoldLogWriter(true);
-                            GetLogManager()->AppendLog(kQueuedMarker);
-                            test::WriteBytes(readyFile, "ready");
-                        });
+        test::OnceReady ready([&] { return startupOver(host) && identified(); },
+                              [&] {
+                                  HoldLogWriter(true);
+                                  GetLogManager()->AppendLog(kQueuedMarker);
+                                  test::WriteBytes(readyFile, "ready");
+                              });
         code = app.Run();
     }
     std::fflush(nullptr);
