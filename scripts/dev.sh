@@ -62,7 +62,7 @@ case "$mode" in
     ;;
   test)
     cd "$build_dir"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 300
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 300
     ;;
   bench)
     for b in "$build_dir"/bin/bench_*; do
