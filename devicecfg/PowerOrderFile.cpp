@@ -128,7 +128,13 @@ bool WritePowerOrderFile(const fs::path& path, std::string_view utf8, bool hexMo
     if (!CreateParentFolders(path)) {
         return false;
     }
-    return ReplaceFileBytes(path, Utf8ToUtf16leBytes(FormatPowerOrderText(utf8, hexMode)));
+    std::string bytes = Utf8ToUtf16leBytes(FormatPowerOrderText(utf8, hexMode));
+    // A leading U+FEFF typed by the operator would be taken for a byte-order mark and dropped on reading;
+    // a mark in front keeps it.
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+        bytes.insert(0, "\xFF\xFE", 2);
+    }
+    return ReplaceFileBytes(path, bytes);
 }
 
 } // namespace quorlen

@@ -151,12 +151,36 @@ int parseDecimal(std::string_view text) {
 
 // ---- encoding ----------------------------------------------------------------------------------
 
-std::string encode(Encoding enc, std::string_view utf8) {
+// Latin-1 bytes of UTF-8 text; none when a character lies above U+00FF or the text is not UTF-8.
+std::optional<std::string> utf8ToLatin1(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+        } else if ((b == 0xC2 || b == 0xC3) && i + 1 < utf8.size() &&
+                   (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+            out += static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+// None when the file's encoding cannot hold the text so that it reads back the same.
+std::optional<std::string> encode(Encoding enc, std::string_view utf8) {
     if (enc == Encoding::Utf16le) {
         return Utf8ToUtf16leBytes(utf8);
     }
     if (isAscii(utf8)) {
         return std::string(utf8);
+    }
+    // A file read byte for byte is read back the same way, so what is written must be its Latin-1 bytes.
+    if (enc == Encoding::Bytes) {
+        return utf8ToLatin1(utf8);
     }
     // An 8-bit file can only hold what GBK can; anything else is stored as '?', as the profile functions do.
     if (auto gbk = Utf8ToGbkChecked(utf8)) {
@@ -522,7 +546,11 @@ bool CIniFile::SetString(std::string_view section, std::string_view key, std::st
             if (!eq) {
                 return false;
             }
-            line.raw = line.raw.substr(0, *eq + (enc == Encoding::Utf16le ? 2 : 1)) + encode(enc, text);
+            const auto value = encode(enc, text);
+            if (!value) {
+                return false;
+            }
+            line.raw = line.raw.substr(0, *eq + (enc == Encoding::Utf16le ? 2 : 1)) + *value;
         } else {
             std::size_t last = *header;
             const std::size_t end = sectionEnd(doc, *header);
@@ -534,8 +562,12 @@ bool CIniFile::SetString(std::string_view section, std::string_view key, std::st
             if (doc.lines[last].eol.empty()) {
                 doc.lines[last].eol = crlf;
             }
+            const auto entry = encode(enc, std::string(keyName) + "=" + text);
+            if (!entry) {
+                return false;
+            }
             Line added;
-            added.raw = encode(enc, std::string(keyName) + "=" + text);
+            added.raw = *entry;
             added.eol = crlf;
             doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(last + 1), std::move(added));
         }
@@ -543,8 +575,13 @@ bool CIniFile::SetString(std::string_view section, std::string_view key, std::st
         if (!doc.lines.empty() && doc.lines.back().eol.empty()) {
             doc.lines.back().eol = crlf;
         }
-        doc.lines.push_back(makeLine(encode(enc, "[" + std::string(sectionName) + "]"), crlf));
-        doc.lines.push_back(makeLine(encode(enc, std::string(keyName) + "=" + text), crlf));
+        const auto sectionLine = encode(enc, "[" + std::string(sectionName) + "]");
+        const auto entry = encode(enc, std::string(keyName) + "=" + text);
+        if (!sectionLine || !entry) {
+            return false;
+        }
+        doc.lines.push_back(makeLine(*sectionLine, crlf));
+        doc.lines.push_back(makeLine(*entry, crlf));
     }
     forgetDocument(m_path);
     return ReplaceFileBytes(m_path, serialise(doc));

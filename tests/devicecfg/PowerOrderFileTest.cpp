@@ -54,6 +54,15 @@ TEST_F(PowerOrderFileTest, StoredTextIsReadBackLineByLine) {
     }
 }
 
+TEST_F(PowerOrderFileTest, LeadingZeroWidthNoBreakSpaceSurvivesTheByteOrderMarkRule) {
+    const fs::path path = PowerOrderFilePath(PowerOrderKind::On);
+    ASSERT_TRUE(WritePowerOrderFile(path, "\uFEFFA\nB", false));
+    EXPECT_EQ(test::ReadBytes(path), std::string("\xFF\xFE") + Utf8ToUtf16leBytes("\uFEFFA\r\nB"));
+    const PowerOrderLines read = ReadPowerOrderFile(path);
+    EXPECT_EQ(read.status, Status::Ok);
+    EXPECT_EQ(read.lines, (Lines{"\uFEFFA", "B"}));
+}
+
 struct ReadCase {
     const char* name;
     std::string bytes;

@@ -104,6 +104,21 @@ TEST_F(IniFileTest, EightBitFileThatIsNotGbkKeepsItsBytes) {
     EXPECT_EQ(ReadBytes(File()), std::string("[A]\r\nodd=\xFF\xFE\x80\r\nlead=\x81\r\n[B]\r\nx=2\r\n"));
 }
 
+TEST_F(IniFileTest, EightBitFileThatIsNotGbkReadsBackWhatWasWritten) {
+    WriteBytes(File(), std::string("[A]\r\nodd=\xFF\r\n"));
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(File()));
+    EXPECT_EQ(ini.GetString("A", "odd", ""), "\u00FF");
+    // Latin-1 text fits byte for byte and reads back the same.
+    ASSERT_TRUE(ini.SetString("A", "name", "caf\u00E9"));
+    EXPECT_EQ(ini.GetString("A", "name", ""), "caf\u00E9");
+    EXPECT_EQ(ReadBytes(File()), std::string("[A]\r\nodd=\xFF\r\nname=caf\xE9\r\n"));
+    // Text the file cannot hold is refused rather than stored as bytes that read back as other text.
+    EXPECT_FALSE(ini.SetString("A", "name", "\u5F20\u4E09"));
+    EXPECT_FALSE(ini.SetString("New", "k", "\u5F20"));
+    EXPECT_EQ(ReadBytes(File()), std::string("[A]\r\nodd=\xFF\r\nname=caf\xE9\r\n"));
+}
+
 // Each case is run on the 8-bit and on the UTF-16 form of the same text.
 struct WriteCase {
     const char* name;
