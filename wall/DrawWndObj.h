@@ -68,6 +68,11 @@ public:
     tagPortRect GetWndRect() const { return m_wall; }
     tagPortRect GetViewRect() const { return m_view; }
     tagPortRect GetPreviousWndRect() const { return m_prevWall; }
+    tagPortRect GetNormalWndRect() const { return m_normalWall; }
+    void SetFitState(bool maximized, bool fitted) {
+        m_maximized = maximized;
+        m_fitted = fitted;
+    }
     tagPortRect GetTitleRect() const { return m_title; }
     // Close, restore, maximise, fit; an empty rectangle is a button that does not fit.
     tagPortRect GetButtonRect(int zone) const;

@@ -118,6 +118,11 @@ int CDrawWndPage::WallOf(const CDrawWndObj* window) const {
 
 // ---- Layout, canvas and mapping ----
 
+void CDrawWndPage::SetLayout(const tagSpliceModel& layout) {
+    m_layout = layout;
+    m_wallLayouts[static_cast<std::size_t>(m_currentWall)] = layout;
+}
+
 void CDrawWndPage::SetViewRect(const tagPortRect& rect) {
     m_viewRect = rect;
     Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
