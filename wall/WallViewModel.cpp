@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/OutputManager.h"
+#include "wall/DrawWndPage.h"
+
 namespace quorlen {
 
 namespace {
@@ -14,8 +17,37 @@ constexpr int kFitMargin = 20;
 constexpr double kZoomMin = 0.01;
 constexpr std::int32_t kZoomDenominator = 1000;
 
-bool emptyRect(const tagScreenInfo& s) {
-    return s.left == 0 && s.top == 0 && s.right == 0 && s.bottom == 0;
+// Records of a device that reports no rectangles: the layout's grid of output-sized screens with its
+// gaps, inclusive like the device's own records.
+void generateGrid(std::vector<tagScreenInfo>& records, const tagSpliceModel& layout) {
+    const int columns = layout.nHorzScreens;
+    const int w = layout.timing.hActive;
+    const int h = layout.timing.vActive;
+    for (int i = 0; i < layout.nVertScreens; ++i) {
+        for (int j = 0; j < columns; ++j) {
+            const auto at = static_cast<std::size_t>(i * columns + j);
+            if (at >= records.size()) {
+                return;
+            }
+            tagScreenInfo& r = records[at];
+            r.left = j * (w + layout.nHorzSpace);
+            r.top = i * (h + layout.nVertSpace);
+            r.right = r.left + w - 1;
+            r.bottom = r.top + h - 1;
+        }
+    }
+}
+
+// Marks an output as driving a screen of `wall`; false for an output the wall list does not have.
+bool markOutput(std::int32_t address, int wall) {
+    COutputManager* outputs = GetOutputManager();
+    const int index = address < 0 ? -1 : outputs->GetIndexByAddress(address);
+    if (index < 0) {
+        return false;
+    }
+    outputs->SetScreenAssigned(index, 1);
+    outputs->SetWallIndex(index, wall);
+    return true;
 }
 
 } // namespace
@@ -62,7 +94,13 @@ void WallViewModel::ApplyMainLayout(const tagSpliceModel& layout) {
 
 void WallViewModel::ApplyMainScreens(std::span<const tagScreenInfo> screens) {
     std::lock_guard lock(m_mutex);
-    buildScreens(m_walls[0], screens);
+    const tagPortRect bounds = buildScreens(m_walls[0], screens, 0);
+    // Wall 0's totals are those of its screens.
+    m_walls[0].layout.nTotalWidth = bounds.right;
+    m_walls[0].layout.nTotalHeight = bounds.bottom;
+    if (m_currentWall == 0) {
+        m_currentLayout = m_walls[0].layout;
+    }
 }
 
 void WallViewModel::BuildWallScreens(std::span<const tagScreenInfo> screens, const tagSpliceModel& layout,
@@ -73,33 +111,30 @@ void WallViewModel::BuildWallScreens(std::span<const tagScreenInfo> screens, con
     }
     Wall& w = m_walls[static_cast<std::size_t>(wall)];
     w.layout = layout;
-    buildScreens(w, screens);
+    buildScreens(w, screens, wall);
 }
 
-void WallViewModel::buildScreens(Wall& wall, std::span<const tagScreenInfo> screens) {
+tagPortRect WallViewModel::buildScreens(Wall& wall, std::span<const tagScreenInfo> screens, int index) {
     wall.screens.clear();
-    // A device that reports no rectangles gets the regular grid of its layout.
-    const bool grid = std::all_of(screens.begin(), screens.end(), emptyRect);
-    const tagSpliceModel& layout = wall.layout;
-    const int columns = std::max(layout.nHorzScreens, 1);
-    const int rows = std::max(layout.nVertScreens, 1);
-    const int width = std::max(layout.nTotalWidth, 0) / columns;
-    const int height = std::max(layout.nTotalHeight, 0) / rows;
-    for (std::size_t i = 0; i < screens.size(); ++i) {
-        const tagScreenInfo& s = screens[i];
+    std::vector<tagScreenInfo> records(screens.begin(), screens.end());
+    if (!records.empty() && (records[0].right == records[0].left || records[0].bottom == records[0].top)) {
+        generateGrid(records, wall.layout);
+    }
+    const tagPortRect bounds = CDrawWndPage::GetScreenRecordsBounds(records, true);
+    for (const tagScreenInfo& s : records) {
         WallScreen screen;
         screen.screenNo = s.nScreenNo;
-        screen.outputPort = s.nOutputPort;
+        screen.outputPort = markOutput(s.nOutputPort, index) ? s.nOutputPort : -1;
         screen.rotation = s.nRotation;
-        if (grid) {
-            const int column = static_cast<int>(i) % columns;
-            const int row = static_cast<int>(i) / columns;
-            screen.rect = {column * width, row * height, (column + 1) * width, (row + 1) * height};
-        } else {
-            screen.rect = {s.left, s.top, s.right + 1, s.bottom + 1};
+        screen.rect = {s.left, s.top, s.right, s.bottom};
+        const auto at = std::lower_bound(wall.screens.begin(), wall.screens.end(), screen.screenNo,
+                                         [](const WallScreen& a, int n) { return a.screenNo < n; });
+        if (at != wall.screens.end() && at->screenNo == screen.screenNo) {
+            continue; // a number already taken
         }
-        wall.screens.push_back(screen);
+        wall.screens.insert(at, screen);
     }
+    return bounds;
 }
 
 ViewZoom WallViewModel::GetZoom() const {
@@ -107,6 +142,8 @@ ViewZoom WallViewModel::GetZoom() const {
     ViewZoom zoom;
     zoom.numerator = static_cast<std::int32_t>(std::lround(m_zoom * kZoomDenominator));
     zoom.denominator = kZoomDenominator;
+    zoom.originX = m_canvas.left;
+    zoom.originY = m_canvas.top;
     return zoom;
 }
 
@@ -244,30 +281,86 @@ void WallViewModel::SetZoom(double zoom) {
     std::lock_guard lock(m_mutex);
     if (std::isfinite(zoom) && zoom > 0) {
         m_zoom = std::max(zoom, kZoomMin);
+        placeCanvas();
+    }
+}
+
+void WallViewModel::placeCanvas() {
+    Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
+    const double z = m_zoom;
+    const int m = kFitMargin;
+    const int wallW = static_cast<int>(w.layout.nTotalWidth * z);
+    const int wallH = static_cast<int>(w.layout.nTotalHeight * z);
+    bool first = true;
+    tagPortRect u;
+    for (const WallScreen& s : w.screens) {
+        const tagPortRect r = RotatedScreenBox(s.rect, s.rotation);
+        u = first ? r
+                  : tagPortRect{std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
+                                std::max(u.bottom, r.bottom)};
+        first = false;
+    }
+    const tagPortRect& a = w.activeDevice;
+    int eW = 0;
+    int eH = 0;
+    if (w.activeArea) {
+        eW = static_cast<int>((a.right - a.left) * z);
+        eH = static_cast<int>((a.bottom - a.top) * z);
+    } else {
+        eW = static_cast<int>((u.right - u.left) * z);
+        eH = static_cast<int>((u.top < 0 ? u.bottom - u.top : u.bottom + u.top) * z);
+    }
+    int left = eW > m_clientWidth - 2 * m ? m : static_cast<int>((m_clientWidth - eW) * 0.5);
+    int top = eH > m_clientHeight - 2 * m ? m : static_cast<int>((m_clientHeight - eH) * 0.5);
+    if (!w.activeArea) {
+        left += std::abs(static_cast<int>(u.left * z));
+        if (u.top < 0) {
+            top += std::abs(static_cast<int>(u.top * z));
+        }
+    } else {
+        if (a.left < 0) {
+            left += std::abs(static_cast<int>(a.left * z));
+        }
+        if (a.top < 0) {
+            top += std::abs(static_cast<int>(a.top * z));
+        }
+    }
+    m_canvas = {left, top, left + wallW, top + wallH};
+    if (w.activeArea && w.layout.nTotalWidth > 0 && w.layout.nTotalHeight > 0) {
+        const float sx = static_cast<float>(wallW) / static_cast<float>(w.layout.nTotalWidth);
+        const float sy = static_cast<float>(wallH) / static_cast<float>(w.layout.nTotalHeight);
+        w.activeCanvas = {static_cast<int>(a.left * sx) + left, static_cast<int>(a.top * sy) + top,
+                          static_cast<int>(a.right * sx) + left, static_cast<int>(a.bottom * sy) + top};
     }
 }
 
 double WallViewModel::ZoomToFit(int clientWidth, int clientHeight) {
     std::lock_guard lock(m_mutex);
-    const Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
-    std::int64_t extentX = 0;
-    std::int64_t extentY = 0;
-    for (const WallScreen& s : w.screens) {
-        extentX = std::max<std::int64_t>(extentX, s.rect.right);
-        extentY = std::max<std::int64_t>(extentY, s.rect.bottom);
+    m_clientWidth = clientWidth;
+    m_clientHeight = clientHeight;
+    Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
+    // The totals become those of the layout's screens that exist; 0 for a wall without screens.
+    const std::size_t counted = static_cast<std::size_t>(std::max(w.layout.nHorzScreens, 0)) *
+                                static_cast<std::size_t>(std::max(w.layout.nVertScreens, 0));
+    std::int32_t totalW = 0;
+    std::int32_t totalH = 0;
+    for (std::size_t i = 0; i < w.screens.size() && i < counted; ++i) {
+        totalW = std::max(totalW, w.screens[i].rect.right);
+        totalH = std::max(totalH, w.screens[i].rect.bottom);
     }
-    if (w.screens.empty()) {
-        extentX = w.layout.nTotalWidth;
-        extentY = w.layout.nTotalHeight;
-    }
+    w.layout.nTotalWidth = totalW;
+    w.layout.nTotalHeight = totalH;
+    m_currentLayout = w.layout;
     const int usableX = clientWidth - 2 * kFitMargin;
     const int usableY = clientHeight - 2 * kFitMargin;
-    if (extentX <= 0 || extentY <= 0 || usableX <= 0 || usableY <= 0) {
-        return m_zoom; // nothing to fit, or no room: the zoom stays
-    }
-    const double zoom = std::min(static_cast<double>(usableX) / static_cast<double>(extentX),
-                                 static_cast<double>(usableY) / static_cast<double>(extentY));
-    m_zoom = std::max(zoom, kZoomMin);
+    if (totalW <= 0 || totalH <= 0) {
+        m_zoom = 1.0;
+    } else if (usableX > 0 && usableY > 0) {
+        const double zoom =
+            std::min(static_cast<double>(usableX) / totalW, static_cast<double>(usableY) / totalH);
+        m_zoom = std::clamp(zoom, kZoomMin, 1.0);
+    } // no room: the zoom stays
+    placeCanvas();
     return m_zoom;
 }
 
@@ -291,6 +384,11 @@ tagPortRect WallViewModel::GetActiveAreaDevice(int wall) const {
 tagPortRect WallViewModel::GetActiveAreaCanvas(int wall) const {
     std::lock_guard lock(m_mutex);
     return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].activeCanvas : tagPortRect{};
+}
+
+tagPortRect WallViewModel::GetCanvasRect() const {
+    std::lock_guard lock(m_mutex);
+    return m_canvas;
 }
 
 tagSpliceModel WallViewModel::GetCurrentLayout() const {

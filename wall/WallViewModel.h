@@ -83,6 +83,8 @@ public:
     tagPortRect GetActiveAreaDevice(int wall) const;
     tagPortRect GetActiveAreaCanvas(int wall) const;
     tagSpliceModel GetCurrentLayout() const;
+    // Where the current wall's canvas sits in the client area at the present zoom.
+    tagPortRect GetCanvasRect() const;
     std::vector<tagOutputCardLayers> GetOutputCardTable() const;
     std::vector<std::int32_t> GetSwitchList() const;
 
@@ -96,7 +98,9 @@ private:
         tagPortRect activeCanvas;
     };
     static bool validWall(int wall) { return wall >= 0 && wall < kWallCount; }
-    void buildScreens(Wall& wall, std::span<const tagScreenInfo> screens);
+    // Sorted by number, outputs marked as used by wall `index`; the bounds of the records.
+    tagPortRect buildScreens(Wall& wall, std::span<const tagScreenInfo> screens, int index);
+    void placeCanvas();
 
     mutable std::mutex m_mutex;
     std::array<Wall, kWallCount> m_walls;
@@ -106,6 +110,9 @@ private:
     int m_viewMode = 2;
     int m_currentWall = 0;
     double m_zoom = 1.0;
+    int m_clientWidth = 0;
+    int m_clientHeight = 0;
+    tagPortRect m_canvas{20, 20, 620, 420};
 };
 
 } // namespace quorlen

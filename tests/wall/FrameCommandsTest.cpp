@@ -38,6 +38,9 @@ protected:
 
     // A wall of `screens` side by side, 1920 x 1080 each, output n + 1 on screen n + 1.
     void buildWall(int wall, int screens) {
+        if (GetOutputManager()->GetPortCount() == 0) {
+            GetOutputManager()->InitDefaultPorts(); // the screens' outputs must be wall outputs
+        }
         tagSpliceModel layout;
         layout.nHorzScreens = screens;
         layout.nVertScreens = 1;
