@@ -1,9 +1,9 @@
 #include "wall/DrawScreenObj.h"
 
 #include <QFont>
-#include <cmath>
 #include <QPainter>
 #include <QTransform>
+#include <cmath>
 
 #include "base/LangText.h"
 

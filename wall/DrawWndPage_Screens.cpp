@@ -160,7 +160,8 @@ void CDrawWndPage::CreateScreens(std::span<const tagScreenInfo> records, bool no
     };
     for (int k = 0; k < outputs->GetPortCount() && chosen.size() < count; ++k) {
         const std::int32_t b = outputs->GetPortAddress(k);
-        const std::int32_t base = b % kOutputsPerCard == 0 ? b - 3 : (b / kOutputsPerCard) * kOutputsPerCard + 1;
+        const std::int32_t base =
+            b % kOutputsPerCard == 0 ? b - 3 : (b / kOutputsPerCard) * kOutputsPerCard + 1;
         std::int32_t firstUsed = -1;
         for (std::int32_t o = base; o < base + kOutputsPerCard; ++o) {
             if (isUsed(*outputs, o)) {
@@ -193,8 +194,13 @@ void CDrawWndPage::UpdateScreenRects(std::span<const tagScreenInfo> records) {
         UpdateScreenViewRect(screen);
         screen.selected = false;
         if (screen.wall != before) {
-            tagScreenInfo info{screen.screenNo, screen.outputPort, screen.wall.left,
-                               screen.wall.top,  screen.wall.right - 1, screen.wall.bottom - 1, 0};
+            tagScreenInfo info{screen.screenNo,
+                               screen.outputPort,
+                               screen.wall.left,
+                               screen.wall.top,
+                               screen.wall.right - 1,
+                               screen.wall.bottom - 1,
+                               0};
             m_link->SetScreenEx(m_currentWall, info, 1, 1);
         }
     }
@@ -251,8 +257,13 @@ tagPortRect CDrawWndPage::GetScreenBounds(int wall) const {
 }
 
 int CDrawWndPage::SendScreenInfo(const CDrawScreenObj& screen) {
-    tagScreenInfo info{screen.screenNo, screen.outputPort, screen.wall.left, screen.wall.top,
-                       screen.wall.right - 1, screen.wall.bottom - 1, 0};
+    tagScreenInfo info{screen.screenNo,
+                       screen.outputPort,
+                       screen.wall.left,
+                       screen.wall.top,
+                       screen.wall.right - 1,
+                       screen.wall.bottom - 1,
+                       0};
     return m_link->SetScreen(m_currentWall, info);
 }
 

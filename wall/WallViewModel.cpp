@@ -52,7 +52,15 @@ bool markOutput(std::int32_t address, int wall) {
 
 } // namespace
 
-WallViewModel::WallViewModel() = default;
+WallViewModel::WallViewModel() {
+    m_page.SetViewRect(m_canvas);
+}
+
+WallViewModel::WallViewModel(std::shared_ptr<WallWindowLink> link, std::shared_ptr<WallSourceInfo> sources,
+                             std::shared_ptr<WallPreviewHooks> preview)
+    : m_page(std::move(link), std::move(sources), std::move(preview)) {
+    m_page.SetViewRect(m_canvas);
+}
 
 // ---- The start-up load ----
 
@@ -63,7 +71,7 @@ int WallViewModel::GetViewMode() const {
 
 void WallViewModel::SetOutputCardTable(std::vector<tagOutputCardLayers> table) {
     std::lock_guard lock(m_mutex);
-    m_cardTable = std::move(table);
+    m_page.SetOutputCardTable(std::move(table));
 }
 
 tagSpliceModel WallViewModel::GetWallLayout(int wall) const {
@@ -75,18 +83,20 @@ void WallViewModel::SetWallLayout(int wall, const tagSpliceModel& layout) {
     std::lock_guard lock(m_mutex);
     if (validWall(wall)) {
         m_walls[static_cast<std::size_t>(wall)].layout = layout;
+        m_page.SetWallLayout(wall, layout);
     }
 }
 
 void WallViewModel::ReleaseMainWall() {
     std::lock_guard lock(m_mutex);
-    m_walls[0].screens.clear();
-    m_walls[0].windows.clear();
+    m_page.RemoveAllWindows(0);
+    m_page.ReleaseScreens(0);
 }
 
 void WallViewModel::ApplyMainLayout(const tagSpliceModel& layout) {
     std::lock_guard lock(m_mutex);
     m_walls[0].layout = layout;
+    m_page.SetWallLayout(0, layout);
     if (m_currentWall == 0) {
         m_currentLayout = layout;
     }
@@ -94,10 +104,11 @@ void WallViewModel::ApplyMainLayout(const tagSpliceModel& layout) {
 
 void WallViewModel::ApplyMainScreens(std::span<const tagScreenInfo> screens) {
     std::lock_guard lock(m_mutex);
-    const tagPortRect bounds = buildScreens(m_walls[0], screens, 0);
+    const tagPortRect bounds = buildScreens(screens, 0);
     // Wall 0's totals are those of its screens.
     m_walls[0].layout.nTotalWidth = bounds.right;
     m_walls[0].layout.nTotalHeight = bounds.bottom;
+    m_page.SetWallLayout(0, m_walls[0].layout);
     if (m_currentWall == 0) {
         m_currentLayout = m_walls[0].layout;
     }
@@ -111,30 +122,36 @@ void WallViewModel::BuildWallScreens(std::span<const tagScreenInfo> screens, con
     }
     Wall& w = m_walls[static_cast<std::size_t>(wall)];
     w.layout = layout;
-    buildScreens(w, screens, wall);
+    m_page.SetWallLayout(wall, layout);
+    buildScreens(screens, wall);
 }
 
-tagPortRect WallViewModel::buildScreens(Wall& wall, std::span<const tagScreenInfo> screens, int index) {
-    wall.screens.clear();
+tagPortRect WallViewModel::buildScreens(std::span<const tagScreenInfo> screens, int index) {
     std::vector<tagScreenInfo> records(screens.begin(), screens.end());
     if (!records.empty() && (records[0].right == records[0].left || records[0].bottom == records[0].top)) {
-        generateGrid(records, wall.layout);
+        generateGrid(records, m_walls[static_cast<std::size_t>(index)].layout);
     }
     const tagPortRect bounds = CDrawWndPage::GetScreenRecordsBounds(records, true);
+    m_page.ReleaseScreens(index);
     for (const tagScreenInfo& s : records) {
-        WallScreen screen;
-        screen.screenNo = s.nScreenNo;
-        screen.outputPort = markOutput(s.nOutputPort, index) ? s.nOutputPort : -1;
-        screen.rotation = s.nRotation;
-        screen.rect = {s.left, s.top, s.right, s.bottom};
-        const auto at = std::lower_bound(wall.screens.begin(), wall.screens.end(), screen.screenNo,
-                                         [](const WallScreen& a, int n) { return a.screenNo < n; });
-        if (at != wall.screens.end() && at->screenNo == screen.screenNo) {
-            continue; // a number already taken
-        }
-        wall.screens.insert(at, screen);
+        auto screen = std::make_unique<CDrawScreenObj>();
+        screen->screenNo = s.nScreenNo;
+        screen->outputPort = markOutput(s.nOutputPort, index) ? s.nOutputPort : -1;
+        screen->rotation = s.nRotation;
+        screen->wall = {s.left, s.top, s.right, s.bottom};
+        m_page.UpdateScreenViewRect(*screen);
+        m_page.AddScreenSorted(std::move(screen), index); // a number already taken is dropped
     }
     return bounds;
+}
+
+std::vector<WallScreen> WallViewModel::screensOf(int wall) const {
+    std::vector<WallScreen> out;
+    for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
+        const CDrawScreenObj* s = m_page.GetScreenAt(i, wall);
+        out.push_back({s->screenNo, s->outputPort, s->wall, static_cast<std::int32_t>(s->rotation)});
+    }
+    return out;
 }
 
 ViewZoom WallViewModel::GetZoom() const {
@@ -158,6 +175,7 @@ void WallViewModel::SetActiveArea(int wall, const WallActiveArea& area) {
     if (area.canvas) {
         w.activeCanvas = *area.canvas;
     }
+    m_page.SetActiveArea(wall, area.enabled, area.device);
 }
 
 void WallViewModel::LoadWindowList(std::span<const std::int32_t> values, int wall) {
@@ -165,26 +183,7 @@ void WallViewModel::LoadWindowList(std::span<const std::int32_t> values, int wal
     if (!validWall(wall)) {
         return;
     }
-    std::vector<WallWindow> windows;
-    for (std::size_t at = 0; at + kValuesPerWindow <= values.size(); at += kValuesPerWindow) {
-        const auto v = values.subspan(at, kValuesPerWindow);
-        if (v[0] != 1) {
-            break; // the list ends at the first record that is not marked as a window
-        }
-        WallWindow window;
-        window.windowId = v[1];
-        window.source = v[2];
-        window.level = v[3];
-        window.fifth = v[4];
-        window.rect = {v[5], v[6], v[7], v[8]};
-        if (window.rect.right < window.rect.left || window.rect.bottom < window.rect.top) {
-            continue; // not a window the device can show
-        }
-        ++window.rect.right;
-        ++window.rect.bottom;
-        windows.push_back(window);
-    }
-    m_walls[static_cast<std::size_t>(wall)].windows = std::move(windows);
+    m_page.LoadWindowList(values, wall);
 }
 
 void WallViewModel::ApplySwitchList(std::span<const std::int32_t> values) {
@@ -210,6 +209,7 @@ void WallViewModel::SetCurrentWall(int wall) {
     std::lock_guard lock(m_mutex);
     if (validWall(wall)) {
         m_currentWall = wall;
+        m_page.SetCurrentWall(wall);
     }
 }
 
@@ -217,26 +217,27 @@ void WallViewModel::UseWallLayout(int wall) {
     std::lock_guard lock(m_mutex);
     if (validWall(wall)) {
         m_currentLayout = m_walls[static_cast<std::size_t>(wall)].layout;
+        if (wall == m_currentWall) {
+            m_page.SetLayout(m_currentLayout);
+        }
     }
 }
 
 int WallViewModel::GetWindowCount(int wall) const {
     std::lock_guard lock(m_mutex);
-    return validWall(wall) ? static_cast<int>(m_walls[static_cast<std::size_t>(wall)].windows.size()) : -1;
+    return m_page.GetWindowCount(wall);
 }
 
 void WallViewModel::RemoveAllWindows(int wall) {
     std::lock_guard lock(m_mutex);
-    if (validWall(wall)) {
-        m_walls[static_cast<std::size_t>(wall)].windows.clear();
-    }
+    m_page.RemoveAllWindows(wall);
 }
 
 std::vector<FrameScreen> WallViewModel::GetScreens(int wall) const {
     std::lock_guard lock(m_mutex);
     std::vector<FrameScreen> out;
     if (validWall(wall)) {
-        for (const WallScreen& s : m_walls[static_cast<std::size_t>(wall)].screens) {
+        for (const WallScreen& s : screensOf(wall)) {
             out.push_back({s.screenNo, s.outputPort, s.rect});
         }
     }
@@ -245,12 +246,8 @@ std::vector<FrameScreen> WallViewModel::GetScreens(int wall) const {
 
 void WallViewModel::SetScreenOutputPort(int wall, int index, std::int32_t port) {
     std::lock_guard lock(m_mutex);
-    if (!validWall(wall)) {
-        return;
-    }
-    auto& screens = m_walls[static_cast<std::size_t>(wall)].screens;
-    if (index >= 0 && static_cast<std::size_t>(index) < screens.size()) {
-        screens[static_cast<std::size_t>(index)].outputPort = port;
+    if (CDrawScreenObj* screen = m_page.GetScreenAt(index, wall)) {
+        screen->SetOutputPort(port);
     }
 }
 
@@ -270,6 +267,7 @@ void WallViewModel::SetActiveAreaEnabled(int wall, int flag) {
         w.activeDevice = {};
         w.activeCanvas = {};
     }
+    m_page.SetActiveArea(wall, w.activeArea, w.activeDevice);
 }
 
 double WallViewModel::GetZoomFactor() const {
@@ -293,7 +291,7 @@ void WallViewModel::placeCanvas() {
     const int wallH = static_cast<int>(w.layout.nTotalHeight * z);
     bool first = true;
     tagPortRect u;
-    for (const WallScreen& s : w.screens) {
+    for (const WallScreen& s : screensOf(m_currentWall)) {
         const tagPortRect r = RotatedScreenBox(s.rect, s.rotation);
         u = first ? r
                   : tagPortRect{std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
@@ -326,6 +324,7 @@ void WallViewModel::placeCanvas() {
         }
     }
     m_canvas = {left, top, left + wallW, top + wallH};
+    m_page.SetViewRect(m_canvas);
     if (w.activeArea && w.layout.nTotalWidth > 0 && w.layout.nTotalHeight > 0) {
         const float sx = static_cast<float>(wallW) / static_cast<float>(w.layout.nTotalWidth);
         const float sy = static_cast<float>(wallH) / static_cast<float>(w.layout.nTotalHeight);
@@ -344,13 +343,15 @@ double WallViewModel::ZoomToFit(int clientWidth, int clientHeight) {
                                 static_cast<std::size_t>(std::max(w.layout.nVertScreens, 0));
     std::int32_t totalW = 0;
     std::int32_t totalH = 0;
-    for (std::size_t i = 0; i < w.screens.size() && i < counted; ++i) {
-        totalW = std::max(totalW, w.screens[i].rect.right);
-        totalH = std::max(totalH, w.screens[i].rect.bottom);
+    const std::vector<WallScreen> screens = screensOf(m_currentWall);
+    for (std::size_t i = 0; i < screens.size() && i < counted; ++i) {
+        totalW = std::max(totalW, screens[i].rect.right);
+        totalH = std::max(totalH, screens[i].rect.bottom);
     }
     w.layout.nTotalWidth = totalW;
     w.layout.nTotalHeight = totalH;
     m_currentLayout = w.layout;
+    m_page.SetLayout(w.layout);
     const int usableX = clientWidth - 2 * kFitMargin;
     const int usableY = clientHeight - 2 * kFitMargin;
     if (totalW <= 0 || totalH <= 0) {
@@ -368,12 +369,17 @@ double WallViewModel::ZoomToFit(int clientWidth, int clientHeight) {
 
 std::vector<WallWindow> WallViewModel::GetWindows(int wall) const {
     std::lock_guard lock(m_mutex);
-    return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].windows : std::vector<WallWindow>{};
+    std::vector<WallWindow> out;
+    for (int i = 0; i < m_page.GetWindowCount(wall); ++i) {
+        const CDrawWndObj* w = m_page.GetWindowAt(i, wall);
+        out.push_back({w->GetWindowId(), w->GetSource(), w->GetLevel(), w->GetFifth(), w->GetWndRect()});
+    }
+    return out;
 }
 
 std::vector<WallScreen> WallViewModel::GetWallScreens(int wall) const {
     std::lock_guard lock(m_mutex);
-    return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].screens : std::vector<WallScreen>{};
+    return screensOf(wall);
 }
 
 tagPortRect WallViewModel::GetActiveAreaDevice(int wall) const {
@@ -398,7 +404,7 @@ tagSpliceModel WallViewModel::GetCurrentLayout() const {
 
 std::vector<tagOutputCardLayers> WallViewModel::GetOutputCardTable() const {
     std::lock_guard lock(m_mutex);
-    return m_cardTable;
+    return m_page.GetOutputCardTable();
 }
 
 std::vector<std::int32_t> WallViewModel::GetSwitchList() const {

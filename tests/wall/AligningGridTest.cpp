@@ -156,9 +156,9 @@ TEST_F(WindowFitTest, NudgesMoveLockedWindowsAndNeverShrinkBelowTwenty) {
     EXPECT_TRUE(m_page.NudgeSelectedWindow(Qt::Key_Left, true));
     EXPECT_FALSE(m_page.NudgeSelectedWindow(Qt::Key_Left, true)); // 20 wide: no narrower
     EXPECT_EQ(window->GetWndRect(), (tagPortRect{101, 100, 121, 199}));
-    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<MOVE,1A,1,0,101,100,121,199>",
-                                                       "<SIZE,1A,1,0,101,100,121,198>",
-                                                       "<SIZE,1A,1,0,101,100,120,198>"}));
+    EXPECT_EQ(Frames(m_sim),
+              (std::vector<std::string>{"<MOVE,1A,1,0,101,100,121,199>", "<SIZE,1A,1,0,101,100,121,198>",
+                                        "<SIZE,1A,1,0,101,100,120,198>"}));
 }
 
 TEST_F(WindowFitTest, RestoreAndFullWall) {

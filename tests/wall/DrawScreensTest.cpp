@@ -84,9 +84,9 @@ TEST_F(DrawScreensTest, CreateScreensTakesFreeOutputsInCardOrderAndMarksThem) {
     for (std::int32_t o : {1, 2, 3, 4}) {
         EXPECT_EQ(marks(o), std::make_pair(1, 1)) << o;
     }
-    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SOPS,1B,1,0,0,1919,1079>", "<SOPS,2B,2,1920,0,3839,1079>",
-                                                       "<SOPS,3B,3,0,1080,1919,2159>",
-                                                       "<SOPS,4B,4,1920,1080,3839,2159>"}));
+    EXPECT_EQ(Frames(m_sim),
+              (std::vector<std::string>{"<SOPS,1B,1,0,0,1919,1079>", "<SOPS,2B,2,1920,0,3839,1079>",
+                                        "<SOPS,3B,3,0,1080,1919,2159>", "<SOPS,4B,4,1920,1080,3839,2159>"}));
     const SimScreen third = m_walls->Get().screens.at({1, 3});
     EXPECT_EQ(third.output, 3);
     EXPECT_EQ(third.bottom, 2159);

@@ -38,6 +38,7 @@ TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
     m_chassis.Walls().With([](SimWallState& s) {
         s.activeAreas[0] = {0, 0, 0, 0};
         s.activeAreas[2] = {100, 50, 1099, 649};
+        s.activeAreas[3] = {0, 0, 1999, 1099};
     });
     SimWindow window;
     window.id = 3;
@@ -85,6 +86,8 @@ TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
 
     const std::vector<WallWindow> windows = m_model->GetWindows(3);
     ASSERT_EQ(windows.size(), 1u);
+    // The page behind the model holds the same window and has counted its layers.
+    EXPECT_EQ(m_model->WithPage([](CDrawWndPage& page) { return page.GetWindowCount(3); }), 1);
     EXPECT_EQ(windows[0].windowId, 3);
     EXPECT_EQ(windows[0].rect, (tagPortRect{10, 20, 1910, 1060}));
 }

@@ -20,9 +20,9 @@ TEST(WallViewModelTest, WindowListTakesNineValuesAWindowWithExclusiveRightAndBot
         1, 4, 6};                                // cut short
     model.LoadWindowList(values, 2);
     const std::vector<WallWindow> windows = model.GetWindows(2);
-    ASSERT_EQ(windows.size(), 2u);
-    EXPECT_EQ(windows[0], (WallWindow{7, 0x10003, 2, 0, {0, 0, 960, 540}}));
-    EXPECT_EQ(windows[1], (WallWindow{3, 5, 1, 0, {10, 20, 11, 21}}));
+    ASSERT_EQ(windows.size(), 2u); // bottom first, by level
+    EXPECT_EQ(windows[0], (WallWindow{3, 5, 1, 0, {10, 20, 11, 21}}));
+    EXPECT_EQ(windows[1], (WallWindow{7, 0x10003, 2, 0, {0, 0, 960, 540}}));
     EXPECT_EQ(model.GetWindowCount(2), 2);
     EXPECT_EQ(model.GetWindowCount(0), 0);
 
@@ -98,6 +98,37 @@ TEST_F(WallViewScreensTest, ABlankFirstRecordGetsTheGridOfTheOutputTimingWithGap
     EXPECT_EQ(model.GetWallLayout(0).nTotalHeight, 2180);
     EXPECT_EQ(model.GetCurrentLayout().nTotalWidth, 3850);
     EXPECT_EQ(marks(7), std::make_pair(1, 0));
+}
+
+// One wall model: what the load puts in, the page edits and the frame commands read the same objects.
+TEST_F(WallViewScreensTest, LoadsPageEditsAndFrameCommandsShareOneModel) {
+    WallViewModel model;
+    tagSpliceModel layout;
+    layout.nHorzScreens = 2;
+    layout.nVertScreens = 1;
+    model.SetWallLayout(0, layout);
+    model.ApplyMainScreens(
+        std::vector<tagScreenInfo>{{1, 1, 0, 0, 1919, 1079, 0}, {2, 5, 1920, 0, 3839, 1079, 0}});
+    model.SetOutputCardTable({{0, {1, 2, 3, 4}, 0}, {1, {5, 6, 7, 8}, 0}});
+    model.ZoomToFit(1000, 800);
+    model.LoadWindowList(std::vector<std::int32_t>{1, 1, 7, 1, 0, 100, 100, 1099, 599}, 0);
+    EXPECT_EQ(model.GetOutputCardTable()[0].nLayers, 1);
+    EXPECT_EQ(model.GetOutputCardTable()[1].nLayers, 0);
+
+    model.WithPage([](CDrawWndPage& page) {
+        CDrawWndObj* window = page.GetWindowAt(0, 0);
+        page.CommitLayers(*window, true, 0);
+        window->SetWallRect({1000, 100, 2500, 600});
+        page.CommitLayers(*window, false, 0);
+    });
+    EXPECT_EQ(model.GetWindows(0)[0].rect, (tagPortRect{1000, 100, 2500, 600}));
+    EXPECT_EQ(model.GetOutputCardTable()[1].nLayers, 1);
+
+    model.SetScreenOutputPort(0, 1, -1);
+    EXPECT_EQ(model.WithPage([](CDrawWndPage& page) { return page.GetScreenAt(1, 0)->HasNoOutput(); }), true);
+    model.RemoveAllWindows(0);
+    EXPECT_EQ(model.WithPage([](CDrawWndPage& page) { return page.GetWindowCount(0); }), 0);
+    EXPECT_EQ(model.GetOutputCardTable()[0].nLayers, 0);
 }
 
 TEST(WallViewModelTest, TheDefaultLayoutIsSixteenScreensOf1024By768At60) {
