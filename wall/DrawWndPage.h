@@ -130,6 +130,14 @@ public:
     // area cleared. Nothing happens (not done, no message) without an active area.
     PageOutcome ResetActiveArea();
 
+    // ---- Drawing ----
+    // The current wall into any paint device: screens with their outlines, the grid lines when shown,
+    // then the windows from bottom to top; objects entirely outside `visible` are skipped.
+    void Draw(QPainter& painter, const tagPortRect& visible, bool showGridLines) const;
+    // The active area's canvas rectangle, else the canvas, outlined and divided by the aligning lines.
+    void DrawGridLines(QPainter& painter) const;
+    static bool IsVisible(const tagPortRect& r, const tagPortRect& visible);
+
     // ---- Output-card layers ----
     void SetOutputCardTable(std::vector<tagOutputCardLayers> table) { m_cards = std::move(table); }
     const std::vector<tagOutputCardLayers>& GetOutputCardTable() const { return m_cards; }
