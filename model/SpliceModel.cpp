@@ -4,7 +4,31 @@
 
 namespace quorlen {
 
-tagSpliceModel::tagSpliceModel() : timing(BuiltInOutputTimings()[1]) {}
+namespace {
+
+// 1024 x 768 at 60 Hz: the screen size the default 4 x 4 grid and its 4096 x 3072 total are made of.
+tagTiming defaultScreenTiming() {
+    tagTiming t;
+    t.pixelClock = 6500;
+    t.hActive = 1024;
+    t.hBlank = 320;
+    t.vActive = 768;
+    t.vBlank = 38;
+    t.hFrontPorch = 24;
+    t.hSync = 136;
+    t.vFrontPorch = 3;
+    t.vSync = 6;
+    t.hActiveRepeat = 1024;
+    t.vActiveRepeat = 768;
+    t.refresh = 60;
+    t.hTotal = 1344;
+    t.vTotal = 806;
+    return t;
+}
+
+} // namespace
+
+tagSpliceModel::tagSpliceModel() : timing(defaultScreenTiming()) {}
 
 tagSpliceLayout ToSpliceLayout(const tagSpliceModel& model) {
     tagSpliceLayout layout;

@@ -10,7 +10,7 @@
 namespace quorlen {
 
 struct tagSpliceModel {
-    // 4 × 4 screens, 4096 × 3072, with the second built-in output timing: a wall no layout was read for.
+    // 4 × 4 screens of 1024 × 768 at 60 Hz, 4096 × 3072: a wall no layout was read for.
     tagSpliceModel();
 
     std::int32_t nHorzScreens = 4; // screens per row

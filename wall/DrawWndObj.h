@@ -10,6 +10,8 @@
 
 #include "model/BasePort.h"
 
+class QPainter;
+
 namespace quorlen {
 
 class CDrawWndPage;
@@ -32,6 +34,11 @@ inline constexpr int kMinWindowPixels = 20;
 inline constexpr int kWindowRecordValues = 9;
 inline constexpr int kWindowFileRecordSize = 102;
 inline constexpr int kTitleBarHeight = 18;
+// Resource numbers of the title-button images.
+inline constexpr int kButtonImageFit = 363;
+inline constexpr int kButtonImageClose = 364;
+inline constexpr int kButtonImageMaximize = 365;
+inline constexpr int kButtonImageRestore = 366;
 
 // What a finished mouse edit asks the view to do; the view shows texts and runs commands.
 struct WindowEditOutcome {
@@ -68,6 +75,11 @@ public:
     tagPortRect GetWndRect() const { return m_wall; }
     tagPortRect GetViewRect() const { return m_view; }
     tagPortRect GetPreviousWndRect() const { return m_prevWall; }
+    tagPortRect GetNormalWndRect() const { return m_normalWall; }
+    void SetFitState(bool maximized, bool fitted) {
+        m_maximized = maximized;
+        m_fitted = fitted;
+    }
     tagPortRect GetTitleRect() const { return m_title; }
     // Close, restore, maximise, fit; an empty rectangle is a button that does not fit.
     tagPortRect GetButtonRect(int zone) const;
@@ -90,6 +102,11 @@ public:
     void ResetDrag();
     int GetDragMode() const { return m_dragMode; }
     Qt::CursorShape GetCursor() const { return m_cursor; }
+
+    // The frame on the canvas: body in the window's colour, title gradient, border, title and five
+    // info lines, then the title buttons, or the veil when locked. Nothing for a window narrower or
+    // lower than 20 canvas pixels. `sourceName` is the info line's port name.
+    void DrawFrame(QPainter& painter, const std::string& sourceName) const;
 
     bool FitToScreens();
     bool Maximize();

@@ -118,6 +118,11 @@ int CDrawWndPage::WallOf(const CDrawWndObj* window) const {
 
 // ---- Layout, canvas and mapping ----
 
+void CDrawWndPage::SetLayout(const tagSpliceModel& layout) {
+    m_layout = layout;
+    m_wallLayouts[static_cast<std::size_t>(m_currentWall)] = layout;
+}
+
 void CDrawWndPage::SetViewRect(const tagPortRect& rect) {
     m_viewRect = rect;
     Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
@@ -445,6 +450,10 @@ void CDrawWndPage::loadRecords(std::span<const std::int32_t> values, int wall, b
             break;
         }
         window->SetLocked(m_lockAll);
+        const tagPortRect r = window->GetWndRect();
+        if (r.right <= r.left || r.bottom <= r.top) {
+            continue; // not a window the device can show
+        }
         if (checkArea && w->activeArea && !RectContains(w->activeWall, window->GetWndRect())) {
             // The list's own wall, whichever wall is shown.
             ShutWindowOnWall(window->GetWindowId(), wall);

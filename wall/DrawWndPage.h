@@ -12,21 +12,11 @@
 
 #include "model/OutputCardLayers.h"
 #include "model/SpliceModel.h"
+#include "wall/DrawScreenObj.h"
 #include "wall/DrawWndObj.h"
 #include "wall/WallServices.h"
 
 namespace quorlen {
-
-// One screen of a wall: number from 1, the output that drives it (-1 none), its wall rectangle (right
-// and bottom exclusive), rotation, selection and its canvas rectangle.
-struct CDrawScreenObj {
-    int screenNo = 0;
-    std::int32_t outputPort = -1;
-    tagPortRect wall;
-    tagPortRect view;
-    double rotation = 0;
-    bool selected = false;
-};
 
 struct PageOutcome {
     bool done = false;
@@ -54,7 +44,8 @@ public:
     int WallOf(const CDrawWndObj* window) const;
 
     // ---- Layout, canvas and mapping ----
-    void SetLayout(const tagSpliceModel& layout) { m_layout = layout; }
+    // The layout of the wall shown; it is also that wall's own layout.
+    void SetLayout(const tagSpliceModel& layout);
     const tagSpliceModel& GetLayout() const { return m_layout; }
     void SetViewRect(const tagPortRect& rect);
     tagPortRect GetViewRect() const { return m_viewRect; }
@@ -105,6 +96,47 @@ public:
 
     // ---- Screens ----
     void SetScreens(int wall, std::vector<CDrawScreenObj> screens);
+    // Each wall's own layout; the builds compare screen sizes across walls with them.
+    void SetWallLayout(int wall, const tagSpliceModel& layout);
+    tagSpliceModel GetWallLayout(int wall) const;
+    void ReleaseScreens(int wall);
+    // Inserts by number; a taken number or a bad wall releases the screen (false).
+    bool AddScreenSorted(std::unique_ptr<CDrawScreenObj> screen, int wall);
+    // Smallest unused number on the current wall; -1 when the layout is full.
+    int NextScreenNumber() const;
+    // Wall 0 as a gapless grid of the page's layout, driven by the wall outputs in order; SOPS for each.
+    void BuildDefaultScreens();
+    void PlaceDefaultScreens();
+    // Wall 0 from records (right and bottom exclusive); known outputs are marked as used by wall 0.
+    void BuildScreensFromRecords(std::span<const tagScreenInfo> records, bool noSend);
+    // A new layout of the current wall: the records' outputs are ignored, free outputs are chosen card
+    // by card, and a card driving another wall with a different screen size is skipped.
+    void CreateScreens(std::span<const tagScreenInfo> records, bool noSend);
+    // New rectangles for the current wall's screens in list order; SOPS (long form) only for changes.
+    void UpdateScreenRects(std::span<const tagScreenInfo> records);
+    // New rotations in list order; WRTN only for changes.
+    void UpdateScreenRotations(std::span<const std::int32_t> values);
+    // (0, 0, largest right, largest bottom); with `convert` right and bottom first grow by 1 in place.
+    static tagPortRect GetScreenRecordsBounds(std::span<tagScreenInfo> records, bool convert);
+    // Bounding box of a wall's screens, a rotated screen counted as the square of its diagonal; an
+    // empty box for a wall without screens.
+    tagPortRect GetScreenBounds(int wall) const;
+    // SOPS for one screen on the current wall, right and bottom inclusive on the wire.
+    int SendScreenInfo(const CDrawScreenObj& screen);
+    void UpdateScreenViewRect(CDrawScreenObj& screen) const { screen.view = WallToCanvas(screen.wall); }
+    // Outputs owned by the wall become free again, before the wall gets a new layout.
+    static void ReleaseWallOutputs(int wall);
+    // The screen menu's reset: SACT with a zero size, SHUT 0, the windows removed, SHUT 0 again, the
+    // area cleared. Nothing happens (not done, no message) without an active area.
+    PageOutcome ResetActiveArea();
+
+    // ---- Drawing ----
+    // The current wall into any paint device: screens with their outlines, the grid lines when shown,
+    // then the windows from bottom to top; objects entirely outside `visible` are skipped.
+    void Draw(QPainter& painter, const tagPortRect& visible, bool showGridLines) const;
+    // The active area's canvas rectangle, else the canvas, outlined and divided by the aligning lines.
+    void DrawGridLines(QPainter& painter) const;
+    static bool IsVisible(const tagPortRect& r, const tagPortRect& visible);
 
     // ---- Output-card layers ----
     void SetOutputCardTable(std::vector<tagOutputCardLayers> table) { m_cards = std::move(table); }
@@ -127,6 +159,18 @@ public:
     // Target of a maximise: the active area, else the whole wall; false when unchanged or refused.
     bool MaximizeWindow(CDrawWndObj& window);
     bool FitWindowToScreens(CDrawWndObj& window);
+    // Grows the window outward to the aligning lines: 1 when grown, 0 when refused or already aligned.
+    // Sends nothing and moves no layers; its callers do.
+    int AutoFitWindow(CDrawWndObj& window);
+    void RestorePreviousRect(CDrawWndObj& window);
+    void RestoreNormalRect(CDrawWndObj& window);
+    // To the last screen holding the window's top-left corner, with its layers moved and SIZE sent;
+    // false when no screen holds it.
+    bool ZoomWindowToScreen(CDrawWndObj& window);
+    bool IsFullWall(const CDrawWndObj& window) const;
+    // Arrow keys (Qt::Key_Left ...): the selected window moves one wall pixel (MOVE), or with Shift its
+    // right or bottom edge does (SIZE), locked or not; a resize never goes below 20 wall pixels.
+    bool NudgeSelectedWindow(int key, bool shift);
 
 private:
     struct Wall {
@@ -145,12 +189,15 @@ private:
     std::vector<std::size_t> coveredCards(const tagPortRect& rect, int wall) const;
     void loadRecords(std::span<const std::int32_t> values, int wall, bool checkArea);
     std::unique_ptr<CDrawWndObj> newWindow(std::int32_t source);
+    void addRecordScreen(const tagScreenInfo& record, std::int32_t output, int wall, bool noSend,
+                         double rotation);
 
     std::shared_ptr<WallWindowLink> m_link;
     std::shared_ptr<WallSourceInfo> m_sources;
     std::shared_ptr<WallPreviewHooks> m_preview;
     std::array<Wall, kWallCount> m_walls;
     tagSpliceModel m_layout;
+    std::array<tagSpliceModel, kWallCount> m_wallLayouts;
     tagPortRect m_viewRect;
     std::vector<tagOutputCardLayers> m_cards;
     std::int32_t m_selectedSource = -1;

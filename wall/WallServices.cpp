@@ -52,6 +52,18 @@ int WallWindowLink::SetScreen(int wall, tagScreenInfo& screen) {
     return link()->CmdSOPS(kUnitDevice, kPrefixNone, wall, screen);
 }
 
+int WallWindowLink::SetScreenEx(int wall, tagScreenInfo& screen, int value1, int value2) {
+    return link()->CmdSOPSEx(kUnitDevice, kPrefixNone, wall, screen, value1, value2);
+}
+
+int WallWindowLink::SetScreenRotation(int wall, int screenNo, int rotation) {
+    return link()->CmdWRTNEx(kUnitDevice, kPrefixNone, screenNo, wall, rotation);
+}
+
+int WallWindowLink::SetActiveArea(int wall, int left, int top, int width, int height) {
+    return link()->CmdSACT(wall, left, top, width, height);
+}
+
 int WallSourceInfo::BoardCode(std::int32_t /*source*/) const {
     return 0;
 }

@@ -24,6 +24,11 @@ public:
     virtual int ReadCut(int wall, int id, int& hStart, int& vStart, int& width, int& height);
     virtual int ReadCutType(std::int32_t source, int& type);
     virtual int SetScreen(int wall, tagScreenInfo& screen);
+    // The screen write with two further values (SOPS long form).
+    virtual int SetScreenEx(int wall, tagScreenInfo& screen, int value1, int value2);
+    virtual int SetScreenRotation(int wall, int screenNo, int rotation);
+    // Width and height 0 clear the wall's active area.
+    virtual int SetActiveArea(int wall, int left, int top, int width, int height);
 };
 
 // Port facts of the input manager; the defaults read the address alone.

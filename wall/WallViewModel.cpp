@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/OutputManager.h"
+#include "wall/DrawWndPage.h"
+
 namespace quorlen {
 
 namespace {
@@ -14,13 +17,50 @@ constexpr int kFitMargin = 20;
 constexpr double kZoomMin = 0.01;
 constexpr std::int32_t kZoomDenominator = 1000;
 
-bool emptyRect(const tagScreenInfo& s) {
-    return s.left == 0 && s.top == 0 && s.right == 0 && s.bottom == 0;
+// Records of a device that reports no rectangles: the layout's grid of output-sized screens with its
+// gaps, inclusive like the device's own records.
+void generateGrid(std::vector<tagScreenInfo>& records, const tagSpliceModel& layout) {
+    const int columns = layout.nHorzScreens;
+    const int w = layout.timing.hActive;
+    const int h = layout.timing.vActive;
+    for (int i = 0; i < layout.nVertScreens; ++i) {
+        for (int j = 0; j < columns; ++j) {
+            const auto at = static_cast<std::size_t>(i * columns + j);
+            if (at >= records.size()) {
+                return;
+            }
+            tagScreenInfo& r = records[at];
+            r.left = j * (w + layout.nHorzSpace);
+            r.top = i * (h + layout.nVertSpace);
+            r.right = r.left + w - 1;
+            r.bottom = r.top + h - 1;
+        }
+    }
+}
+
+// Marks an output as driving a screen of `wall`; false for an output the wall list does not have.
+bool markOutput(std::int32_t address, int wall) {
+    COutputManager* outputs = GetOutputManager();
+    const int index = address < 0 ? -1 : outputs->GetIndexByAddress(address);
+    if (index < 0) {
+        return false;
+    }
+    outputs->SetScreenAssigned(index, 1);
+    outputs->SetWallIndex(index, wall);
+    return true;
 }
 
 } // namespace
 
-WallViewModel::WallViewModel() = default;
+WallViewModel::WallViewModel() {
+    m_page.SetViewRect(m_canvas);
+}
+
+WallViewModel::WallViewModel(std::shared_ptr<WallWindowLink> link, std::shared_ptr<WallSourceInfo> sources,
+                             std::shared_ptr<WallPreviewHooks> preview)
+    : m_page(std::move(link), std::move(sources), std::move(preview)) {
+    m_page.SetViewRect(m_canvas);
+}
 
 // ---- The start-up load ----
 
@@ -31,7 +71,7 @@ int WallViewModel::GetViewMode() const {
 
 void WallViewModel::SetOutputCardTable(std::vector<tagOutputCardLayers> table) {
     std::lock_guard lock(m_mutex);
-    m_cardTable = std::move(table);
+    m_page.SetOutputCardTable(std::move(table));
 }
 
 tagSpliceModel WallViewModel::GetWallLayout(int wall) const {
@@ -43,18 +83,20 @@ void WallViewModel::SetWallLayout(int wall, const tagSpliceModel& layout) {
     std::lock_guard lock(m_mutex);
     if (validWall(wall)) {
         m_walls[static_cast<std::size_t>(wall)].layout = layout;
+        m_page.SetWallLayout(wall, layout);
     }
 }
 
 void WallViewModel::ReleaseMainWall() {
     std::lock_guard lock(m_mutex);
-    m_walls[0].screens.clear();
-    m_walls[0].windows.clear();
+    m_page.RemoveAllWindows(0);
+    m_page.ReleaseScreens(0);
 }
 
 void WallViewModel::ApplyMainLayout(const tagSpliceModel& layout) {
     std::lock_guard lock(m_mutex);
     m_walls[0].layout = layout;
+    m_page.SetWallLayout(0, layout);
     if (m_currentWall == 0) {
         m_currentLayout = layout;
     }
@@ -62,7 +104,14 @@ void WallViewModel::ApplyMainLayout(const tagSpliceModel& layout) {
 
 void WallViewModel::ApplyMainScreens(std::span<const tagScreenInfo> screens) {
     std::lock_guard lock(m_mutex);
-    buildScreens(m_walls[0], screens);
+    const tagPortRect bounds = buildScreens(screens, 0);
+    // Wall 0's totals are those of its screens.
+    m_walls[0].layout.nTotalWidth = bounds.right;
+    m_walls[0].layout.nTotalHeight = bounds.bottom;
+    m_page.SetWallLayout(0, m_walls[0].layout);
+    if (m_currentWall == 0) {
+        m_currentLayout = m_walls[0].layout;
+    }
 }
 
 void WallViewModel::BuildWallScreens(std::span<const tagScreenInfo> screens, const tagSpliceModel& layout,
@@ -73,33 +122,36 @@ void WallViewModel::BuildWallScreens(std::span<const tagScreenInfo> screens, con
     }
     Wall& w = m_walls[static_cast<std::size_t>(wall)];
     w.layout = layout;
-    buildScreens(w, screens);
+    m_page.SetWallLayout(wall, layout);
+    buildScreens(screens, wall);
 }
 
-void WallViewModel::buildScreens(Wall& wall, std::span<const tagScreenInfo> screens) {
-    wall.screens.clear();
-    // A device that reports no rectangles gets the regular grid of its layout.
-    const bool grid = std::all_of(screens.begin(), screens.end(), emptyRect);
-    const tagSpliceModel& layout = wall.layout;
-    const int columns = std::max(layout.nHorzScreens, 1);
-    const int rows = std::max(layout.nVertScreens, 1);
-    const int width = std::max(layout.nTotalWidth, 0) / columns;
-    const int height = std::max(layout.nTotalHeight, 0) / rows;
-    for (std::size_t i = 0; i < screens.size(); ++i) {
-        const tagScreenInfo& s = screens[i];
-        WallScreen screen;
-        screen.screenNo = s.nScreenNo;
-        screen.outputPort = s.nOutputPort;
-        screen.rotation = s.nRotation;
-        if (grid) {
-            const int column = static_cast<int>(i) % columns;
-            const int row = static_cast<int>(i) / columns;
-            screen.rect = {column * width, row * height, (column + 1) * width, (row + 1) * height};
-        } else {
-            screen.rect = {s.left, s.top, s.right + 1, s.bottom + 1};
-        }
-        wall.screens.push_back(screen);
+tagPortRect WallViewModel::buildScreens(std::span<const tagScreenInfo> screens, int index) {
+    std::vector<tagScreenInfo> records(screens.begin(), screens.end());
+    if (!records.empty() && (records[0].right == records[0].left || records[0].bottom == records[0].top)) {
+        generateGrid(records, m_walls[static_cast<std::size_t>(index)].layout);
     }
+    const tagPortRect bounds = CDrawWndPage::GetScreenRecordsBounds(records, true);
+    m_page.ReleaseScreens(index);
+    for (const tagScreenInfo& s : records) {
+        auto screen = std::make_unique<CDrawScreenObj>();
+        screen->screenNo = s.nScreenNo;
+        screen->outputPort = markOutput(s.nOutputPort, index) ? s.nOutputPort : -1;
+        screen->rotation = s.nRotation;
+        screen->wall = {s.left, s.top, s.right, s.bottom};
+        m_page.UpdateScreenViewRect(*screen);
+        m_page.AddScreenSorted(std::move(screen), index); // a number already taken is dropped
+    }
+    return bounds;
+}
+
+std::vector<WallScreen> WallViewModel::screensOf(int wall) const {
+    std::vector<WallScreen> out;
+    for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
+        const CDrawScreenObj* s = m_page.GetScreenAt(i, wall);
+        out.push_back({s->screenNo, s->outputPort, s->wall, static_cast<std::int32_t>(s->rotation)});
+    }
+    return out;
 }
 
 ViewZoom WallViewModel::GetZoom() const {
@@ -107,6 +159,8 @@ ViewZoom WallViewModel::GetZoom() const {
     ViewZoom zoom;
     zoom.numerator = static_cast<std::int32_t>(std::lround(m_zoom * kZoomDenominator));
     zoom.denominator = kZoomDenominator;
+    zoom.originX = m_canvas.left;
+    zoom.originY = m_canvas.top;
     return zoom;
 }
 
@@ -121,6 +175,7 @@ void WallViewModel::SetActiveArea(int wall, const WallActiveArea& area) {
     if (area.canvas) {
         w.activeCanvas = *area.canvas;
     }
+    m_page.SetActiveArea(wall, area.enabled, area.device);
 }
 
 void WallViewModel::LoadWindowList(std::span<const std::int32_t> values, int wall) {
@@ -128,26 +183,7 @@ void WallViewModel::LoadWindowList(std::span<const std::int32_t> values, int wal
     if (!validWall(wall)) {
         return;
     }
-    std::vector<WallWindow> windows;
-    for (std::size_t at = 0; at + kValuesPerWindow <= values.size(); at += kValuesPerWindow) {
-        const auto v = values.subspan(at, kValuesPerWindow);
-        if (v[0] != 1) {
-            break; // the list ends at the first record that is not marked as a window
-        }
-        WallWindow window;
-        window.windowId = v[1];
-        window.source = v[2];
-        window.level = v[3];
-        window.fifth = v[4];
-        window.rect = {v[5], v[6], v[7], v[8]};
-        if (window.rect.right < window.rect.left || window.rect.bottom < window.rect.top) {
-            continue; // not a window the device can show
-        }
-        ++window.rect.right;
-        ++window.rect.bottom;
-        windows.push_back(window);
-    }
-    m_walls[static_cast<std::size_t>(wall)].windows = std::move(windows);
+    m_page.LoadWindowList(values, wall);
 }
 
 void WallViewModel::ApplySwitchList(std::span<const std::int32_t> values) {
@@ -173,6 +209,7 @@ void WallViewModel::SetCurrentWall(int wall) {
     std::lock_guard lock(m_mutex);
     if (validWall(wall)) {
         m_currentWall = wall;
+        m_page.SetCurrentWall(wall);
     }
 }
 
@@ -180,26 +217,27 @@ void WallViewModel::UseWallLayout(int wall) {
     std::lock_guard lock(m_mutex);
     if (validWall(wall)) {
         m_currentLayout = m_walls[static_cast<std::size_t>(wall)].layout;
+        if (wall == m_currentWall) {
+            m_page.SetLayout(m_currentLayout);
+        }
     }
 }
 
 int WallViewModel::GetWindowCount(int wall) const {
     std::lock_guard lock(m_mutex);
-    return validWall(wall) ? static_cast<int>(m_walls[static_cast<std::size_t>(wall)].windows.size()) : -1;
+    return m_page.GetWindowCount(wall);
 }
 
 void WallViewModel::RemoveAllWindows(int wall) {
     std::lock_guard lock(m_mutex);
-    if (validWall(wall)) {
-        m_walls[static_cast<std::size_t>(wall)].windows.clear();
-    }
+    m_page.RemoveAllWindows(wall);
 }
 
 std::vector<FrameScreen> WallViewModel::GetScreens(int wall) const {
     std::lock_guard lock(m_mutex);
     std::vector<FrameScreen> out;
     if (validWall(wall)) {
-        for (const WallScreen& s : m_walls[static_cast<std::size_t>(wall)].screens) {
+        for (const WallScreen& s : screensOf(wall)) {
             out.push_back({s.screenNo, s.outputPort, s.rect});
         }
     }
@@ -208,12 +246,8 @@ std::vector<FrameScreen> WallViewModel::GetScreens(int wall) const {
 
 void WallViewModel::SetScreenOutputPort(int wall, int index, std::int32_t port) {
     std::lock_guard lock(m_mutex);
-    if (!validWall(wall)) {
-        return;
-    }
-    auto& screens = m_walls[static_cast<std::size_t>(wall)].screens;
-    if (index >= 0 && static_cast<std::size_t>(index) < screens.size()) {
-        screens[static_cast<std::size_t>(index)].outputPort = port;
+    if (CDrawScreenObj* screen = m_page.GetScreenAt(index, wall)) {
+        screen->SetOutputPort(port);
     }
 }
 
@@ -233,6 +267,7 @@ void WallViewModel::SetActiveAreaEnabled(int wall, int flag) {
         w.activeDevice = {};
         w.activeCanvas = {};
     }
+    m_page.SetActiveArea(wall, w.activeArea, w.activeDevice);
 }
 
 double WallViewModel::GetZoomFactor() const {
@@ -244,30 +279,89 @@ void WallViewModel::SetZoom(double zoom) {
     std::lock_guard lock(m_mutex);
     if (std::isfinite(zoom) && zoom > 0) {
         m_zoom = std::max(zoom, kZoomMin);
+        placeCanvas();
+    }
+}
+
+void WallViewModel::placeCanvas() {
+    Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
+    const double z = m_zoom;
+    const int m = kFitMargin;
+    const int wallW = static_cast<int>(w.layout.nTotalWidth * z);
+    const int wallH = static_cast<int>(w.layout.nTotalHeight * z);
+    bool first = true;
+    tagPortRect u;
+    for (const WallScreen& s : screensOf(m_currentWall)) {
+        const tagPortRect r = RotatedScreenBox(s.rect, s.rotation);
+        u = first ? r
+                  : tagPortRect{std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
+                                std::max(u.bottom, r.bottom)};
+        first = false;
+    }
+    const tagPortRect& a = w.activeDevice;
+    int eW = 0;
+    int eH = 0;
+    if (w.activeArea) {
+        eW = static_cast<int>((a.right - a.left) * z);
+        eH = static_cast<int>((a.bottom - a.top) * z);
+    } else {
+        eW = static_cast<int>((u.right - u.left) * z);
+        eH = static_cast<int>((u.top < 0 ? u.bottom - u.top : u.bottom + u.top) * z);
+    }
+    int left = eW > m_clientWidth - 2 * m ? m : static_cast<int>((m_clientWidth - eW) * 0.5);
+    int top = eH > m_clientHeight - 2 * m ? m : static_cast<int>((m_clientHeight - eH) * 0.5);
+    if (!w.activeArea) {
+        left += std::abs(static_cast<int>(u.left * z));
+        if (u.top < 0) {
+            top += std::abs(static_cast<int>(u.top * z));
+        }
+    } else {
+        if (a.left < 0) {
+            left += std::abs(static_cast<int>(a.left * z));
+        }
+        if (a.top < 0) {
+            top += std::abs(static_cast<int>(a.top * z));
+        }
+    }
+    m_canvas = {left, top, left + wallW, top + wallH};
+    m_page.SetViewRect(m_canvas);
+    if (w.activeArea && w.layout.nTotalWidth > 0 && w.layout.nTotalHeight > 0) {
+        const float sx = static_cast<float>(wallW) / static_cast<float>(w.layout.nTotalWidth);
+        const float sy = static_cast<float>(wallH) / static_cast<float>(w.layout.nTotalHeight);
+        w.activeCanvas = {static_cast<int>(a.left * sx) + left, static_cast<int>(a.top * sy) + top,
+                          static_cast<int>(a.right * sx) + left, static_cast<int>(a.bottom * sy) + top};
     }
 }
 
 double WallViewModel::ZoomToFit(int clientWidth, int clientHeight) {
     std::lock_guard lock(m_mutex);
-    const Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
-    std::int64_t extentX = 0;
-    std::int64_t extentY = 0;
-    for (const WallScreen& s : w.screens) {
-        extentX = std::max<std::int64_t>(extentX, s.rect.right);
-        extentY = std::max<std::int64_t>(extentY, s.rect.bottom);
+    m_clientWidth = clientWidth;
+    m_clientHeight = clientHeight;
+    Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
+    // The totals become those of the layout's screens that exist; 0 for a wall without screens.
+    const std::size_t counted = static_cast<std::size_t>(std::max(w.layout.nHorzScreens, 0)) *
+                                static_cast<std::size_t>(std::max(w.layout.nVertScreens, 0));
+    std::int32_t totalW = 0;
+    std::int32_t totalH = 0;
+    const std::vector<WallScreen> screens = screensOf(m_currentWall);
+    for (std::size_t i = 0; i < screens.size() && i < counted; ++i) {
+        totalW = std::max(totalW, screens[i].rect.right);
+        totalH = std::max(totalH, screens[i].rect.bottom);
     }
-    if (w.screens.empty()) {
-        extentX = w.layout.nTotalWidth;
-        extentY = w.layout.nTotalHeight;
-    }
+    w.layout.nTotalWidth = totalW;
+    w.layout.nTotalHeight = totalH;
+    m_currentLayout = w.layout;
+    m_page.SetLayout(w.layout);
     const int usableX = clientWidth - 2 * kFitMargin;
     const int usableY = clientHeight - 2 * kFitMargin;
-    if (extentX <= 0 || extentY <= 0 || usableX <= 0 || usableY <= 0) {
-        return m_zoom; // nothing to fit, or no room: the zoom stays
-    }
-    const double zoom = std::min(static_cast<double>(usableX) / static_cast<double>(extentX),
-                                 static_cast<double>(usableY) / static_cast<double>(extentY));
-    m_zoom = std::max(zoom, kZoomMin);
+    if (totalW <= 0 || totalH <= 0) {
+        m_zoom = 1.0;
+    } else if (usableX > 0 && usableY > 0) {
+        const double zoom =
+            std::min(static_cast<double>(usableX) / totalW, static_cast<double>(usableY) / totalH);
+        m_zoom = std::clamp(zoom, kZoomMin, 1.0);
+    } // no room: the zoom stays
+    placeCanvas();
     return m_zoom;
 }
 
@@ -275,12 +369,17 @@ double WallViewModel::ZoomToFit(int clientWidth, int clientHeight) {
 
 std::vector<WallWindow> WallViewModel::GetWindows(int wall) const {
     std::lock_guard lock(m_mutex);
-    return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].windows : std::vector<WallWindow>{};
+    std::vector<WallWindow> out;
+    for (int i = 0; i < m_page.GetWindowCount(wall); ++i) {
+        const CDrawWndObj* w = m_page.GetWindowAt(i, wall);
+        out.push_back({w->GetWindowId(), w->GetSource(), w->GetLevel(), w->GetFifth(), w->GetWndRect()});
+    }
+    return out;
 }
 
 std::vector<WallScreen> WallViewModel::GetWallScreens(int wall) const {
     std::lock_guard lock(m_mutex);
-    return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].screens : std::vector<WallScreen>{};
+    return screensOf(wall);
 }
 
 tagPortRect WallViewModel::GetActiveAreaDevice(int wall) const {
@@ -293,6 +392,11 @@ tagPortRect WallViewModel::GetActiveAreaCanvas(int wall) const {
     return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].activeCanvas : tagPortRect{};
 }
 
+tagPortRect WallViewModel::GetCanvasRect() const {
+    std::lock_guard lock(m_mutex);
+    return m_canvas;
+}
+
 tagSpliceModel WallViewModel::GetCurrentLayout() const {
     std::lock_guard lock(m_mutex);
     return m_currentLayout;
@@ -300,7 +404,7 @@ tagSpliceModel WallViewModel::GetCurrentLayout() const {
 
 std::vector<tagOutputCardLayers> WallViewModel::GetOutputCardTable() const {
     std::lock_guard lock(m_mutex);
-    return m_cardTable;
+    return m_page.GetOutputCardTable();
 }
 
 std::vector<std::int32_t> WallViewModel::GetSwitchList() const {

@@ -1,9 +1,10 @@
 #pragma once
-// The wall view's state without any drawing: the six wall layouts and the current layout record, each
-// wall's screens and windows, the active areas, the output-card table, the zoom, the view mode and the
-// current wall. The start-up load fills it (as the wall view target) on the task runner's worker while
-// the main frame's commands read and change it on the user-interface thread, so every member is
-// guarded.
+// The wall view's state without any drawing: the six wall layouts and the current layout record, the
+// active areas, the zoom and canvas placement, the view mode and the current wall. Screens, windows and
+// the output-card table live in the one window page it owns, so loads, frame commands and canvas edits
+// all change the same objects. The start-up load fills it (as the wall view target) on the task
+// runner's worker while the main frame's commands and the canvas read and change it on the
+// user-interface thread, so every member, the page included, is guarded.
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -13,6 +14,7 @@
 
 #include "model/LoadTargets.h"
 #include "shell/FrameView.h"
+#include "wall/DrawWndPage.h"
 
 namespace quorlen {
 
@@ -42,6 +44,19 @@ public:
     static constexpr int kValuesPerWindow = 9;
 
     WallViewModel();
+    // A model whose page talks to the device and reads port facts through these.
+    WallViewModel(std::shared_ptr<WallWindowLink> link, std::shared_ptr<WallSourceInfo> sources,
+                  std::shared_ptr<WallPreviewHooks> preview);
+
+    // Runs `f` with the window page under the model's lock; the canvas edits and draws through it.
+    template <class F> auto WithPage(F&& f) {
+        std::lock_guard lock(m_mutex);
+        return f(m_page);
+    }
+    template <class F> auto WithPage(F&& f) const {
+        std::lock_guard lock(m_mutex);
+        return f(static_cast<const CDrawWndPage&>(m_page));
+    }
 
     // ---- The start-up load ----
     bool Exists() const override { return true; }
@@ -57,7 +72,8 @@ public:
     ViewZoom GetZoom() const override;
     void SetActiveArea(int wall, const WallActiveArea& area) override;
     // Records up to the first whose marker is not 1; a trailing partial window is dropped, and so is a
-    // window whose rectangle is inverted.
+    // window whose rectangle is inverted. Each window's cut is read; a window outside the wall's active
+    // area is shut on that wall.
     void LoadWindowList(std::span<const std::int32_t> values, int wall) override;
     void ApplySwitchList(std::span<const std::int32_t> values) override;
 
@@ -83,29 +99,35 @@ public:
     tagPortRect GetActiveAreaDevice(int wall) const;
     tagPortRect GetActiveAreaCanvas(int wall) const;
     tagSpliceModel GetCurrentLayout() const;
+    // Where the current wall's canvas sits in the client area at the present zoom.
+    tagPortRect GetCanvasRect() const;
     std::vector<tagOutputCardLayers> GetOutputCardTable() const;
     std::vector<std::int32_t> GetSwitchList() const;
 
 private:
     struct Wall {
         tagSpliceModel layout;
-        std::vector<WallScreen> screens;
-        std::vector<WallWindow> windows;
         bool activeArea = false;
         tagPortRect activeDevice;
         tagPortRect activeCanvas;
     };
     static bool validWall(int wall) { return wall >= 0 && wall < kWallCount; }
-    void buildScreens(Wall& wall, std::span<const tagScreenInfo> screens);
+    // Sorted by number, outputs marked as used by wall `index`; the bounds of the records.
+    tagPortRect buildScreens(std::span<const tagScreenInfo> screens, int index);
+    void placeCanvas();
+    std::vector<WallScreen> screensOf(int wall) const;
 
     mutable std::mutex m_mutex;
     std::array<Wall, kWallCount> m_walls;
     tagSpliceModel m_currentLayout;
-    std::vector<tagOutputCardLayers> m_cardTable;
+    CDrawWndPage m_page;
     std::vector<std::int32_t> m_switchList;
     int m_viewMode = 2;
     int m_currentWall = 0;
     double m_zoom = 1.0;
+    int m_clientWidth = 0;
+    int m_clientHeight = 0;
+    tagPortRect m_canvas{20, 20, 620, 420};
 };
 
 } // namespace quorlen

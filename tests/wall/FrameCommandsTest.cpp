@@ -38,6 +38,9 @@ protected:
 
     // A wall of `screens` side by side, 1920 x 1080 each, output n + 1 on screen n + 1.
     void buildWall(int wall, int screens) {
+        if (GetOutputManager()->GetPortCount() == 0) {
+            GetOutputManager()->InitDefaultPorts(); // the screens' outputs must be wall outputs
+        }
         tagSpliceModel layout;
         layout.nHorzScreens = screens;
         layout.nVertScreens = 1;
@@ -325,6 +328,8 @@ TEST_F(FrameCommandsTest, ResetActiveAreaClearsTheAreaThenClosesTheWallsWindows)
     m_view.SetCurrentWall(2);
     m_view.SetActiveArea(2, {true, {0, 0, 1920, 1080}, tagPortRect{0, 0, 192, 108}});
     m_view.LoadWindowList(std::vector<std::int32_t>{1, 4, 1, 1, 0, 0, 0, 99, 99}, 2);
+    EXPECT_EQ(Frames(sim), std::vector<std::string>{"<RICT,4C>"}); // the load reads each window's cut
+    sim.ClearRequests();
     ASSERT_TRUE(m_commands->Execute(35159));
     EXPECT_EQ(Frames(sim), (std::vector<std::string>{"<SACT,3,0,0,-1,-1>", "<SHUT,0C>"}));
     EXPECT_EQ(m_view.GetWindowCount(2), 0);
@@ -346,6 +351,7 @@ TEST_F(FrameCommandsTest, ARefusedActiveAreaResetKeepsTheWindowsAndSaysSo) {
     Connect(sim);
     m_view.SetActiveArea(0, {true, {0, 0, 1920, 1080}, std::nullopt});
     m_view.LoadWindowList(std::vector<std::int32_t>{1, 4, 1, 1, 0, 0, 0, 99, 99}, 0);
+    sim.ClearRequests();
     sim.InjectFault(SimFault::Refuse, "SACT");
     ASSERT_TRUE(m_commands->Execute(35159));
     EXPECT_EQ(Frames(sim), std::vector<std::string>{"<SACT,1,0,0,-1,-1>"});
@@ -363,6 +369,7 @@ TEST_F(FrameCommandsTest, UnmapWithAWindowOpenOrWithoutYesSendsNothing) {
     Connect(sim);
     buildWall(0, 2);
     m_view.LoadWindowList(std::vector<std::int32_t>{1, 4, 1, 1, 0, 0, 0, 99, 99}, 0);
+    sim.ClearRequests();
     ASSERT_TRUE(m_commands->Execute(35168));
     EXPECT_EQ(m_notifier->Texts(),
               std::vector<std::string>{"Please close all windows before this operation"});

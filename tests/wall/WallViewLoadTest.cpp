@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "devsim/SimChassis.h"
 #include "model/InitialManager.h"
+#include "model/InputManager.h"
 #include "model/LoadTargets.h"
 #include "model/ModelTestSupport.h"
+#include "model/OutputManager.h"
 #include "wall/WallViewModel.h"
 
 namespace quorlen {
@@ -21,6 +24,8 @@ protected:
     }
     void TearDown() override {
         DestroyInitialManager();
+        DestroyOutputManager();
+        DestroyInputManager();
         SetWallViewTarget(nullptr);
         ModelTest::TearDown();
     }
@@ -33,6 +38,7 @@ TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
     m_chassis.Walls().With([](SimWallState& s) {
         s.activeAreas[0] = {0, 0, 0, 0};
         s.activeAreas[2] = {100, 50, 1099, 649};
+        s.activeAreas[3] = {0, 0, 1999, 1099};
     });
     SimWindow window;
     window.id = 3;
@@ -44,9 +50,12 @@ TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
     window.bottom = 1059;
     m_chassis.Windows().SetWindows('D', {window});
 
+    // The output list comes first, as in the start-up load: screens name its outputs.
+    ASSERT_NE(GetInputManager()->LoadFromDevice(), 0);
     GetInitialManager()->LoadWallLayouts();
     ASSERT_EQ(GetWallSceneTarget()->ReadAllWallWindows(), 1);
 
+    std::map<std::int32_t, int> owner;
     for (int wall = 0; wall < WallViewModel::kWallCount; ++wall) {
         SCOPED_TRACE(wall);
         const SimWallSpec& described = m_chassis.Description().walls[static_cast<std::size_t>(wall)];
@@ -57,9 +66,19 @@ TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
         });
         EXPECT_EQ(screens[0].screenNo, 1);
         EXPECT_EQ(screens[0].outputPort, device.output);
+        // Each screen's output is marked as used, owned by the last wall loaded that shows it.
+        for (const WallScreen& screen : screens) {
+            owner[screen.outputPort] = wall;
+        }
         EXPECT_EQ(screens[0].rect,
                   (tagPortRect{device.left, device.top, device.right + 1, device.bottom + 1}));
         EXPECT_EQ(m_model->GetWallLayout(wall).nHorzScreens, described.columns);
+    }
+    ASSERT_FALSE(owner.empty());
+    for (const auto& [output, wall] : owner) {
+        const int index = GetOutputManager()->GetIndexByAddress(output);
+        EXPECT_EQ(GetOutputManager()->GetScreenAssigned(index), 1) << output;
+        EXPECT_EQ(GetOutputManager()->GetWallIndex(index), wall) << output;
     }
     EXPECT_TRUE(m_model->IsActiveAreaEnabled(2));
     EXPECT_EQ(m_model->GetActiveAreaDevice(2), (tagPortRect{100, 50, 1100, 650}));
@@ -67,6 +86,8 @@ TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
 
     const std::vector<WallWindow> windows = m_model->GetWindows(3);
     ASSERT_EQ(windows.size(), 1u);
+    // The page behind the model holds the same window and has counted its layers.
+    EXPECT_EQ(m_model->WithPage([](CDrawWndPage& page) { return page.GetWindowCount(3); }), 1);
     EXPECT_EQ(windows[0].windowId, 3);
     EXPECT_EQ(windows[0].rect, (tagPortRect{10, 20, 1910, 1060}));
 }

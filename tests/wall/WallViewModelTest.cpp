@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "link/SimLinkSupport.h"
+#include "model/OutputManager.h"
 #include "wall/WallViewModel.h"
 
 namespace quorlen {
@@ -16,9 +20,9 @@ TEST(WallViewModelTest, WindowListTakesNineValuesAWindowWithExclusiveRightAndBot
         1, 4, 6};                                // cut short
     model.LoadWindowList(values, 2);
     const std::vector<WallWindow> windows = model.GetWindows(2);
-    ASSERT_EQ(windows.size(), 2u);
-    EXPECT_EQ(windows[0], (WallWindow{7, 0x10003, 2, 0, {0, 0, 960, 540}}));
-    EXPECT_EQ(windows[1], (WallWindow{3, 5, 1, 0, {10, 20, 11, 21}}));
+    ASSERT_EQ(windows.size(), 2u); // bottom first, by level
+    EXPECT_EQ(windows[0], (WallWindow{3, 5, 1, 0, {10, 20, 11, 21}}));
+    EXPECT_EQ(windows[1], (WallWindow{7, 0x10003, 2, 0, {0, 0, 960, 540}}));
     EXPECT_EQ(model.GetWindowCount(2), 2);
     EXPECT_EQ(model.GetWindowCount(0), 0);
 
@@ -30,7 +34,26 @@ TEST(WallViewModelTest, WindowListTakesNineValuesAWindowWithExclusiveRightAndBot
     EXPECT_EQ(model.GetWindowCount(-1), -1);
 }
 
-TEST(WallViewModelTest, ScreensKeepTheDeviceRectanglesOrFollowTheGridWhenAllAreEmpty) {
+// The wall outputs 1 to 8.
+class WallViewScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<std::pair<std::int32_t, std::string>> outputs;
+        for (int o = 1; o <= 8; ++o) {
+            outputs.emplace_back(o, "Out" + std::to_string(o));
+        }
+        test::SetWallOutputs(outputs);
+    }
+    void TearDown() override { DestroyOutputManager(); }
+
+    static std::pair<int, int> marks(std::int32_t output) {
+        const COutputManager* list = GetOutputManager();
+        const int index = list->GetIndexByAddress(output);
+        return {list->GetScreenAssigned(index), list->GetWallIndex(index)};
+    }
+};
+
+TEST_F(WallViewScreensTest, ScreensAreSortedAndMarkTheirOutputsForTheirWall) {
     WallViewModel model;
     tagSpliceModel layout;
     layout.nHorzScreens = 2;
@@ -38,17 +61,12 @@ TEST(WallViewModelTest, ScreensKeepTheDeviceRectanglesOrFollowTheGridWhenAllAreE
     layout.nTotalWidth = 3840;
     layout.nTotalHeight = 1080;
 
-    const std::vector<tagScreenInfo> reported{{1, 0x10001, 0, 0, 1919, 1079, 0},
-                                              {2, -1, 1920, 0, 3839, 1079, 90}};
+    const std::vector<tagScreenInfo> reported{{2, 99, 1920, 0, 3839, 1079, 90}, {1, 3, 0, 0, 1919, 1079, 0}};
     model.BuildWallScreens(reported, layout, 1);
-    EXPECT_EQ(model.GetWallScreens(1), (std::vector<WallScreen>{{1, 0x10001, {0, 0, 1920, 1080}, 0},
-                                                                {2, -1, {1920, 0, 3840, 1080}, 90}}));
-
-    const std::vector<tagScreenInfo> blank{{1, 5, 0, 0, 0, 0, 0}, {2, 6, 0, 0, 0, 0, 0}};
-    model.BuildWallScreens(blank, layout, 3);
-    EXPECT_EQ(model.GetWallScreens(3),
-              (std::vector<WallScreen>{{1, 5, {0, 0, 1920, 1080}, 0}, {2, 6, {1920, 0, 3840, 1080}, 0}}));
-    EXPECT_EQ(model.GetWallLayout(3), layout);
+    EXPECT_EQ(model.GetWallScreens(1),
+              (std::vector<WallScreen>{{1, 3, {0, 0, 1920, 1080}, 0}, {2, -1, {1920, 0, 3840, 1080}, 90}}));
+    EXPECT_EQ(marks(3), std::make_pair(1, 1));
+    EXPECT_EQ(model.GetWallLayout(1), layout); // walls 1 to 5 keep their layout's totals
 
     // Wall 0 is released before its screens are read again.
     model.SetWallLayout(0, layout);
@@ -57,6 +75,70 @@ TEST(WallViewModelTest, ScreensKeepTheDeviceRectanglesOrFollowTheGridWhenAllAreE
     model.ReleaseMainWall();
     EXPECT_TRUE(model.GetWallScreens(0).empty());
     EXPECT_EQ(model.GetWindowCount(0), 0);
+}
+
+TEST_F(WallViewScreensTest, ABlankFirstRecordGetsTheGridOfTheOutputTimingWithGaps) {
+    WallViewModel model;
+    tagSpliceModel layout;
+    layout.nHorzScreens = 2;
+    layout.nVertScreens = 2;
+    layout.nHorzSpace = 10;
+    layout.nVertSpace = 20;
+    layout.timing.hActive = 1920;
+    layout.timing.vActive = 1080;
+    model.SetWallLayout(0, layout);
+    const std::vector<tagScreenInfo> blank{
+        {1, 5, 0, 0, 0, 0, 0}, {2, 6, 0, 0, 0, 0, 0}, {3, 7, 0, 0, 0, 0, 0}};
+    model.ApplyMainScreens(blank);
+    EXPECT_EQ(model.GetWallScreens(0), (std::vector<WallScreen>{{1, 5, {0, 0, 1920, 1080}, 0},
+                                                                {2, 6, {1930, 0, 3850, 1080}, 0},
+                                                                {3, 7, {0, 1100, 1920, 2180}, 0}}));
+    // Wall 0's totals are the largest right and bottom of its screens.
+    EXPECT_EQ(model.GetWallLayout(0).nTotalWidth, 3850);
+    EXPECT_EQ(model.GetWallLayout(0).nTotalHeight, 2180);
+    EXPECT_EQ(model.GetCurrentLayout().nTotalWidth, 3850);
+    EXPECT_EQ(marks(7), std::make_pair(1, 0));
+}
+
+// One wall model: what the load puts in, the page edits and the frame commands read the same objects.
+TEST_F(WallViewScreensTest, LoadsPageEditsAndFrameCommandsShareOneModel) {
+    WallViewModel model;
+    tagSpliceModel layout;
+    layout.nHorzScreens = 2;
+    layout.nVertScreens = 1;
+    model.SetWallLayout(0, layout);
+    model.ApplyMainScreens(
+        std::vector<tagScreenInfo>{{1, 1, 0, 0, 1919, 1079, 0}, {2, 5, 1920, 0, 3839, 1079, 0}});
+    model.SetOutputCardTable({{0, {1, 2, 3, 4}, 0}, {1, {5, 6, 7, 8}, 0}});
+    model.ZoomToFit(1000, 800);
+    model.LoadWindowList(std::vector<std::int32_t>{1, 1, 7, 1, 0, 100, 100, 1099, 599}, 0);
+    EXPECT_EQ(model.GetOutputCardTable()[0].nLayers, 1);
+    EXPECT_EQ(model.GetOutputCardTable()[1].nLayers, 0);
+
+    model.WithPage([](CDrawWndPage& page) {
+        CDrawWndObj* window = page.GetWindowAt(0, 0);
+        page.CommitLayers(*window, true, 0);
+        window->SetWallRect({1000, 100, 2500, 600});
+        page.CommitLayers(*window, false, 0);
+    });
+    EXPECT_EQ(model.GetWindows(0)[0].rect, (tagPortRect{1000, 100, 2500, 600}));
+    EXPECT_EQ(model.GetOutputCardTable()[1].nLayers, 1);
+
+    model.SetScreenOutputPort(0, 1, -1);
+    EXPECT_EQ(model.WithPage([](CDrawWndPage& page) { return page.GetScreenAt(1, 0)->HasNoOutput(); }), true);
+    model.RemoveAllWindows(0);
+    EXPECT_EQ(model.WithPage([](CDrawWndPage& page) { return page.GetWindowCount(0); }), 0);
+    EXPECT_EQ(model.GetOutputCardTable()[0].nLayers, 0);
+}
+
+TEST(WallViewModelTest, TheDefaultLayoutIsSixteenScreensOf1024By768At60) {
+    const tagSpliceModel layout;
+    EXPECT_EQ(layout.nTotalWidth, layout.nHorzScreens * layout.timing.hActive);
+    EXPECT_EQ(layout.nTotalHeight, layout.nVertScreens * layout.timing.vActive);
+    EXPECT_EQ(layout.timing.refresh, 60);
+    EXPECT_EQ(layout.timing.pixelClock, 6500);
+    EXPECT_EQ(layout.timing.hTotal, 1344);
+    EXPECT_EQ(layout.timing.vTotal, 806);
 }
 
 TEST(WallViewModelTest, ClearingTheActiveAreaDropsBothRecords) {
@@ -83,18 +165,49 @@ TEST(WallViewModelTest, ClearingTheActiveAreaDropsBothRecords) {
 TEST(WallViewModelTest, ZoomToFitFitsTheCurrentWallsScreensAndKeepsTheZoomWithoutRoom) {
     WallViewModel model;
     tagSpliceModel layout;
-    model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 3839, 1079, 0}}, layout, 1);
+    model.BuildWallScreens(std::vector<tagScreenInfo>{{1, -1, 0, 0, 3839, 1079, 0}}, layout, 1);
     model.SetCurrentWall(1);
     // 40 pixels of margin: 1960 - 40 = 1920 across, 1080 down -> the width decides at 0.5.
     EXPECT_DOUBLE_EQ(model.ZoomToFit(1960, 2000), 0.5);
     EXPECT_DOUBLE_EQ(model.GetZoomFactor(), 0.5);
     EXPECT_EQ(model.GetZoom().numerator * 2, model.GetZoom().denominator);
+    // The totals follow the screens; the canvas is centred where it has room.
+    EXPECT_EQ(model.GetWallLayout(1).nTotalWidth, 3840);
+    EXPECT_EQ(model.GetWallLayout(1).nTotalHeight, 1080);
+    EXPECT_EQ(model.GetCanvasRect(), (tagPortRect{20, 730, 1940, 1270}));
+    EXPECT_EQ(model.GetZoom().originX, 20);
+    EXPECT_EQ(model.GetZoom().originY, 730);
 
     EXPECT_DOUBLE_EQ(model.ZoomToFit(30, 30), 0.5);
     EXPECT_DOUBLE_EQ(model.ZoomToFit(0, 0), 0.5);
     model.SetZoom(0.0);
     model.SetZoom(-2.0);
     EXPECT_DOUBLE_EQ(model.GetZoomFactor(), 0.5);
+
+    // A small wall is never blown up past 1.0; a wall without screens gets totals 0 and zoom 1.0.
+    EXPECT_DOUBLE_EQ(model.ZoomToFit(10000, 10000), 1.0);
+    model.SetZoom(0.3);
+    model.SetCurrentWall(2);
+    EXPECT_DOUBLE_EQ(model.ZoomToFit(800, 600), 1.0);
+    EXPECT_EQ(model.GetWallLayout(2).nTotalWidth, 0);
+    EXPECT_EQ(model.GetWallLayout(2).nTotalHeight, 0);
+}
+
+TEST(WallViewModelTest, TheActiveAreaIsPlacedOnTheCanvas) {
+    WallViewModel model;
+    tagSpliceModel layout;
+    layout.nHorzScreens = 1;
+    layout.nVertScreens = 1;
+    model.BuildWallScreens(std::vector<tagScreenInfo>{{1, -1, 0, 0, 1999, 999, 0}}, layout, 3);
+    model.SetCurrentWall(3);
+    WallActiveArea area;
+    area.enabled = true;
+    area.device = {200, 100, 1200, 600};
+    model.SetActiveArea(3, area);
+    EXPECT_DOUBLE_EQ(model.ZoomToFit(1040, 2000), 0.5);
+    // The area is 500 x 250 on the canvas, centred across and down.
+    EXPECT_EQ(model.GetCanvasRect(), (tagPortRect{270, 875, 1270, 1375}));
+    EXPECT_EQ(model.GetActiveAreaCanvas(3), (tagPortRect{370, 925, 870, 1175}));
 }
 
 TEST(WallViewModelTest, ViewModeAndCurrentWallIgnoreValuesOutsideTheirRange) {

@@ -1,0 +1,132 @@
+// The window's frame on the canvas, drawn with QPainter into any paint device.
+#include <QFont>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include "base/LangText.h"
+#include "platform/Resources.h"
+#include "wall/DrawWndObj.h"
+#include "wall/DrawWndPage.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr int kFontPixels = 12;
+constexpr int kInfoLineStep = 16;
+constexpr int kLockedAlpha = 100;
+
+QRectF rectF(const tagPortRect& r) {
+    return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// One text line, cut at `bottom`; nothing when no height is left.
+void drawLine(QPainter& painter, QRectF line, double bottom, const QString& text) {
+    if (line.bottom() > bottom) {
+        line.setBottom(bottom);
+    }
+    if (line.height() <= 0.000001 || line.width() <= 0) {
+        return;
+    }
+    painter.save();
+    painter.setClipRect(line, Qt::IntersectClip);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter.restore();
+}
+
+// The four 16 x 16 title-button images, embedded under their resource numbers.
+QImage loadButton(int id) {
+    const auto bytes = FindEmbeddedResource(id, "PNG");
+    QImage image;
+    if (bytes) {
+        image.loadFromData(bytes->data(), static_cast<int>(bytes->size()), "PNG");
+    }
+    return image;
+}
+
+const QImage& buttonImage(int zone) {
+    static const QImage close = loadButton(kButtonImageClose);
+    static const QImage restore = loadButton(kButtonImageRestore);
+    static const QImage maximize = loadButton(kButtonImageMaximize);
+    static const QImage fit = loadButton(kButtonImageFit);
+    switch (zone) {
+    case kZoneClose:
+        return close;
+    case kZoneRestore:
+        return restore;
+    case kZoneMaximize:
+        return maximize;
+    default:
+        return fit;
+    }
+}
+
+} // namespace
+
+void CDrawWndObj::DrawFrame(QPainter& painter, const std::string& sourceName) const {
+    const int w = m_view.right - m_view.left;
+    const int h = m_view.bottom - m_view.top;
+    if (w < kMinWindowPixels || h < kMinWindowPixels) {
+        return;
+    }
+    const int a = m_locked ? kLockedAlpha : 255;
+    const int red = static_cast<int>(m_color & 0xFF);
+    const int green = static_cast<int>((m_color >> 8) & 0xFF);
+    const int blue = static_cast<int>((m_color >> 16) & 0xFF);
+    const QRectF body = rectF(m_view);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(body, QColor(red, green, blue, a));
+
+    QLinearGradient title(body.topLeft(), body.bottomLeft());
+    title.setColorAt(0, m_selected ? QColor(188, 188, 255, a) : QColor(48, 48, 105, a));
+    title.setColorAt(1, m_selected ? QColor(188, 188, 205, a) : QColor(48, 48, 65, a));
+    painter.fillRect(rectF(m_title), title);
+
+    painter.setPen(QPen(QColor(114, 115, 153, a), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(m_view.left, m_view.top, w - 1, h - 1));
+
+    QFont font(QString::fromStdString(GetLangText("DrawWndObj", "strFont")));
+    font.setPixelSize(kFontPixels);
+    painter.setFont(font);
+    const QRectF titleText(m_title.left + 2, m_title.top + 1, m_title.right - m_title.left - 2,
+                           m_title.bottom - m_title.top - 1);
+    painter.setPen(QColor(255, 250, 220, a));
+    drawLine(painter, titleText, body.bottom(), QString::fromStdString(m_name));
+
+    QColor info(0, 0, 0, a);
+    if (red + green < 128 || m_locked) {
+        info = QColor(240, 240, 240, a);
+    } else if (blue >= 193) {
+        info = QColor(64, 64, 0, a);
+    }
+    painter.setPen(info);
+    const auto text = [](const char* key) { return QString::fromStdString(GetLangText("DrawWndObj", key)); };
+    const QString lines[] = {
+        text("strWndID") + QString::number(m_id),
+        text("strSource") + QString::fromStdString(sourceName),
+        text("strZorder") + QString::number(m_level),
+        text("strWndPos") + QStringLiteral("<%1,%2>").arg(m_wall.left).arg(m_wall.top),
+        text("strWndSize") +
+            QStringLiteral("<%1*%2>").arg(m_wall.right - m_wall.left).arg(m_wall.bottom - m_wall.top),
+    };
+    for (int k = 1; k <= 5; ++k) {
+        drawLine(painter, titleText.translated(0, kInfoLineStep * k), body.bottom(), lines[k - 1]);
+    }
+
+    if (m_locked) {
+        painter.fillRect(body, QColor(110, 135, 90, 100));
+    } else {
+        for (int zone : {kZoneClose, kZoneRestore, kZoneMaximize, kZoneFit}) {
+            const tagPortRect button = GetButtonRect(zone);
+            if (button != tagPortRect{}) {
+                painter.drawImage(rectF(button), buttonImage(zone));
+            }
+        }
+    }
+    painter.restore();
+}
+
+} // namespace quorlen
