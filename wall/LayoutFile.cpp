@@ -91,7 +91,8 @@ LayoutFileOutcome ReadLayoutFile(CDrawWndPage& page, const std::filesystem::path
         page.SelectWindowOnWall(page.GetWindowAt(n - 1, wall), wall);
     }
     if (damaged) {
-        return {.ok = true, .error = true,
+        return {.ok = true,
+                .error = true,
                 .message = "Scene file damaged: " + std::to_string(loaded) + " windows loaded."};
     }
     return {.ok = true, .error = false, .message = "Scene file loaded!"};

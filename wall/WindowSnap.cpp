@@ -133,7 +133,8 @@ std::optional<tagPortRect> resolve(tagPortRect r, Candidates c) {
 
 } // namespace
 
-CAligningGrid::CAligningGrid(const tagSpliceModel& layout, bool hasActiveArea, const tagPortRect& activeArea) {
+CAligningGrid::CAligningGrid(const tagSpliceModel& layout, bool hasActiveArea,
+                             const tagPortRect& activeArea) {
     const double w = hasActiveArea ? activeArea.right - activeArea.left : layout.nTotalWidth;
     const double h = hasActiveArea ? activeArea.bottom - activeArea.top : layout.nTotalHeight;
     m_xs = lines(layout.nHorzLines, w, hasActiveArea ? activeArea.left : 0);
@@ -159,7 +160,8 @@ int CAligningGrid::NearestBottom(int a) const {
 }
 
 tagPortRect CAligningGrid::ExpandToGrid(const tagPortRect& r) const {
-    return {floorLine(m_xs, r.left), floorLine(m_ys, r.top), ceilLine(m_xs, r.right), ceilLine(m_ys, r.bottom)};
+    return {floorLine(m_xs, r.left), floorLine(m_ys, r.top), ceilLine(m_xs, r.right),
+            ceilLine(m_ys, r.bottom)};
 }
 
 SnapDistances ReadSnapDistances() {
@@ -172,7 +174,8 @@ SnapDistances ReadSnapDistances() {
 }
 
 std::optional<tagPortRect> SnapRect(const tagPortRect& r, std::span<const tagPortRect> others,
-                                    const CAligningGrid& grid, SnapMode mode, const SnapDistances& distances) {
+                                    const CAligningGrid& grid, SnapMode mode,
+                                    const SnapDistances& distances) {
     switch (mode) {
     case SnapMode::Windows: {
         Candidates c(distances.toWindows);

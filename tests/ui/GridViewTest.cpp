@@ -1,8 +1,12 @@
+// Before any Qt header: the simulator names a member "slots".
+#include "devsim/SimChassis.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
@@ -15,7 +19,9 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "wall/WallViewModel.h"
+#include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
+#include "widgets/NumberEdit.h"
 
 namespace quorlen {
 namespace {
@@ -27,7 +33,6 @@ class GridViewTest : public test::DeviceUiTest {
 protected:
     void SetUp() override {
         DeviceUiTest::SetUp();
-        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
         Connect(m_sim);
         tagUserData admin;
         admin.level = kLevelAdministrator;
@@ -81,7 +86,8 @@ protected:
         delete mime;
     }
 
-    DeviceSimulator m_sim;
+    SimChassis m_chassis;
+    DeviceSimulator& m_sim = m_chassis.Sim();
     WallViewModel m_model;
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
     std::shared_ptr<Clock> m_previousClock;
@@ -122,16 +128,16 @@ TEST_F(GridViewTest, AMouseBandOpensOneWindowThatTheWallStateTakes) {
     m_sim.ClearRequests();
     std::unique_ptr<QMenu> menu(m_view->CreateContextMenu(client(500, 500) + m_view->ScrollPosition()));
     ASSERT_TRUE(menu);
-    QMetaObject::invokeMethod(menu.get(), [&] { test::ChooseMenuEntry(menu.get(), cmd::kCloseWindow); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        menu.get(), [&] { test::ChooseMenuEntry(menu.get(), cmd::kCloseWindow); }, Qt::QueuedConnection);
     menu->exec();
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,1A>"}));
     EXPECT_EQ(m_model.GetWindowCount(0), 0);
 }
 
 TEST_F(GridViewTest, AWindowListOfTheSingleValueZeroEmptiesThatWall) {
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399, 1, 2, 3, 2, 0, 600, 0, 999, 399},
-                           0);
+    m_model.LoadWindowList(
+        std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399, 1, 2, 3, 2, 0, 600, 0, 999, 399}, 0);
     m_view->SyncFromModel();
     ASSERT_EQ(m_view->Page().GetWindowCount(0), 2);
     m_view->ReplaceWallWindows({0}, 0);
@@ -163,6 +169,63 @@ TEST_F(GridViewTest, ASceneUserGetsADisabledCanvasThatChangesNothing) {
     m_view->SourceToSelectedWindow(5);
     EXPECT_EQ(m_model.GetWindowCount(0), 0);
     EXPECT_TRUE(Frames(m_sim).empty());
+}
+
+class ActiveAreaDialogTest : public GridViewTest {
+protected:
+    void fill(CDlgActiveAreaSet& dialog, const std::array<QString, 4>& values) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            auto* edit = dialog.findChild<CNumberEdit*>(QStringLiteral("area%1").arg(i));
+            ASSERT_TRUE(edit);
+            edit->setText(values[i]);
+        }
+    }
+    void apply(CDlgActiveAreaSet& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("applyButton")), Qt::LeftButton);
+    }
+};
+
+TEST_F(ActiveAreaDialogTest, ApplySetsTheAreaClosesTheWallTwiceAndReadsItBack) {
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
+    m_view->SyncFromModel();
+    m_sim.ClearRequests();
+    CDlgActiveAreaSet dialog(*m_view);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<GACT,1>"}));
+    m_sim.ClearRequests();
+    fill(dialog, {"0", "0", "1536", "1024"});
+    apply(dialog);
+    EXPECT_EQ(Frames(m_sim),
+              (std::vector<std::string>{"<SACT,1,0,0,1535,1023>", "<SHUT,0A>", "<SHUT,0A>", "<GACT,1>"}));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(m_model.IsActiveAreaEnabled(0));
+    EXPECT_EQ(m_model.GetActiveAreaDevice(0), (tagPortRect{0, 0, 1536, 1024}));
+    EXPECT_EQ(m_model.GetWindowCount(0), 0);
+}
+
+TEST_F(ActiveAreaDialogTest, BadFieldsSendNothingAndARefusalChangesNothing) {
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
+    m_view->SyncFromModel();
+    CDlgActiveAreaSet dialog(*m_view);
+    m_sim.ClearRequests();
+    for (const auto& values :
+         {std::array<QString, 4>{"0", "0", "0", "100"}, std::array<QString, 4>{"0", "0", "100", "0"},
+          std::array<QString, 4>{"2048", "0", "100", "100"}}) {
+        fill(dialog, values);
+        apply(dialog);
+    }
+    EXPECT_TRUE(Frames(m_sim).empty());
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>(3, "Coordinate Error!")));
+    m_notifier->Clear();
+
+    m_sim.InjectFault(SimFault::Refuse, "SACT");
+    fill(dialog, {"0", "0", "1000", "700"});
+    apply(dialog);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SACT,1,0,0,999,699>"}));
+    EXPECT_EQ(m_notifier->Texts(),
+              (std::vector<std::string>{"Low level backup not supportted in current device"}));
+    EXPECT_EQ(m_model.GetWindowCount(0), 1);
+    EXPECT_FALSE(m_model.IsActiveAreaEnabled(0));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
 
 } // namespace

@@ -41,7 +41,8 @@ QString settingsFile() {
 }
 
 QColor fromRgb(std::uint32_t rgb) {
-    return {static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF)};
+    return {static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+            static_cast<int>((rgb >> 16) & 0xFF)};
 }
 
 QRect toQRect(const tagPortRect& r) {
@@ -53,8 +54,8 @@ std::vector<std::int32_t> windowValues(const CDrawWndPage& page, int wall) {
     for (int i = 0; i < page.GetWindowCount(wall); ++i) {
         const CDrawWndObj* w = page.GetWindowAt(i, wall);
         const tagPortRect r = w->GetWndRect();
-        values.insert(values.end(), {1, w->GetWindowId(), w->GetSource(), w->GetLevel(), w->GetFifth(), r.left,
-                                     r.top, r.right - 1, r.bottom - 1});
+        values.insert(values.end(), {1, w->GetWindowId(), w->GetSource(), w->GetLevel(), w->GetFifth(),
+                                     r.left, r.top, r.right - 1, r.bottom - 1});
     }
     return values;
 }
@@ -71,12 +72,14 @@ void drawWall(QPainter& p, const CDrawWndPage& page, int wall, bool gridLines) {
         p.drawRect(r);
         p.setPen(Qt::white);
         p.drawText(r.adjusted(4, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
-                   QString::fromStdString(GetLangText("DrawWndPage", "strScreen")) + QString::number(s->screenNo));
+                   QString::fromStdString(GetLangText("DrawWndPage", "strScreen")) +
+                       QString::number(s->screenNo));
     }
     if (gridLines) {
         const CAligningGrid grid(page.GetLayout(), page.HasActiveArea(wall), page.GetActiveArea(wall));
         const tagPortRect top = page.WallToCanvas({0, 0, 0, 0});
-        const tagPortRect far = page.WallToCanvas({0, 0, page.GetLayout().nTotalWidth, page.GetLayout().nTotalHeight});
+        const tagPortRect far =
+            page.WallToCanvas({0, 0, page.GetLayout().nTotalWidth, page.GetLayout().nTotalHeight});
         p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
         for (const int x : grid.Xs()) {
             const int cx = page.WallToCanvasX(x) + page.GetViewRect().left;
@@ -100,7 +103,8 @@ void drawWall(QPainter& p, const CDrawWndPage& page, int wall, bool gridLines) {
         p.setPen(w->IsSelected() ? QPen(Qt::red, 2) : QPen(colour.darker(150), 1));
         p.drawRect(r);
         p.setPen(Qt::white);
-        p.drawText(title.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(w->GetName()));
+        p.drawText(title.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(w->GetName()));
         if (w->IsLocked()) {
             p.fillRect(r, QColor(100, 110, 135, 90));
         }
@@ -120,7 +124,7 @@ CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* par
                                         return SnapMode::None;
                                     }
                                     const MainFrameState& s = commands->State();
-                                    return s.snapToWindows ? SnapMode::Windows
+                                    return s.snapToWindows     ? SnapMode::Windows
                                            : s.snapToGridLines ? SnapMode::GridLines
                                            : s.snapToBoth      ? SnapMode::Both
                                                                : SnapMode::None;
@@ -196,8 +200,8 @@ bool CGridView::SyncFromModel() {
         if (windows != m_seenWindows[static_cast<std::size_t>(wall)]) {
             std::vector<std::int32_t> values;
             for (const WallWindow& w : windows) {
-                values.insert(values.end(), {1, w.windowId, w.source, w.level, w.fifth, w.rect.left, w.rect.top,
-                                             w.rect.right - 1, w.rect.bottom - 1});
+                values.insert(values.end(), {1, w.windowId, w.source, w.level, w.fifth, w.rect.left,
+                                             w.rect.top, w.rect.right - 1, w.rect.bottom - 1});
             }
             m_page.ReplaceWallWindows(values, wall);
             m_seenWindows[static_cast<std::size_t>(wall)] = std::move(windows);
@@ -206,8 +210,7 @@ bool CGridView::SyncFromModel() {
     }
     const tagSpliceModel layout = m_model.GetWallLayout(current);
     const double zoom = m_model.GetZoomFactor();
-    if (changed || current != m_placedWall || !(layout == m_placedLayout) ||
-        zoom != m_placedZoom) {
+    if (changed || current != m_placedWall || !(layout == m_placedLayout) || zoom != m_placedZoom) {
         m_page.SetLayout(layout);
         m_zoom = zoom;
         placeCanvas();
@@ -219,6 +222,14 @@ bool CGridView::SyncFromModel() {
 void CGridView::PushWindows(int wall) {
     m_model.LoadWindowList(windowValues(m_page, wall), wall);
     m_seenWindows[static_cast<std::size_t>(wall)] = m_model.GetWindows(wall);
+}
+
+void CGridView::PushActiveArea(int wall) {
+    WallActiveArea area;
+    area.enabled = m_page.HasActiveArea(wall);
+    area.device = area.enabled ? m_page.GetActiveArea(wall) : tagPortRect{};
+    area.canvas = area.enabled ? m_page.WallToCanvas(area.device) : tagPortRect{};
+    m_model.SetActiveArea(wall, area);
 }
 
 void CGridView::syncScreensToModel() {
@@ -397,8 +408,8 @@ void CGridView::afterEdit() {
         if (windowValues(m_page, wall) != [&] {
                 std::vector<std::int32_t> seen;
                 for (const WallWindow& w : m_seenWindows[static_cast<std::size_t>(wall)]) {
-                    seen.insert(seen.end(), {1, w.windowId, w.source, w.level, w.fifth, w.rect.left, w.rect.top,
-                                             w.rect.right - 1, w.rect.bottom - 1});
+                    seen.insert(seen.end(), {1, w.windowId, w.source, w.level, w.fifth, w.rect.left,
+                                             w.rect.top, w.rect.right - 1, w.rect.bottom - 1});
                 }
                 return seen;
             }()) {
@@ -452,8 +463,9 @@ QMenu* CGridView::CreateContextMenu(const QPoint& canvasPoint) {
     m_page.SelectWindow(w);
     auto* menu = new QMenu(this);
     const std::pair<int, const char*> entries[] = {
-        {cmd::kWindowProperties, "strMenu1"}, {cmd::kWindowToTop, "strMenu2"},  {cmd::kWindowToBottom, "strMenu3"},
-        {cmd::kWindowUp, "strMenu4"},         {cmd::kWindowDown, "strMenu5"},   {kCmdZoomToScreen, "strMenu6"},
+        {cmd::kWindowProperties, "strMenu1"}, {cmd::kWindowToTop, "strMenu2"},
+        {cmd::kWindowToBottom, "strMenu3"},   {cmd::kWindowUp, "strMenu4"},
+        {cmd::kWindowDown, "strMenu5"},       {kCmdZoomToScreen, "strMenu6"},
         {kCmdLockWindow, "strMenu7"},         {cmd::kCloseWindow, "strMenu8"},
     };
     for (const auto& [id, key] : entries) {

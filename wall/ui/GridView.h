@@ -39,6 +39,8 @@ public:
     bool SyncFromModel();
     // The wall view's state takes the page's windows of `wall`.
     void PushWindows(int wall);
+    // The wall view's state takes the page's active area of `wall`.
+    void PushActiveArea(int wall);
     // A device window list (9 values a window) for a wall.
     void ReplaceWallWindows(const std::vector<std::int32_t>& values, int wall);
 

@@ -5,6 +5,7 @@
 
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
+#include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/OpenCloseWallSetDlg.h"
 #include "widgets/CommandRegistry.h"
@@ -41,6 +42,17 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
         }
         site.Commands().Register(id, std::move(command));
     }
+    site.Commands().Register(
+        cmd::kSetActiveArea,
+        {.enabled = [canvas] { return canvas && canvas->IsCommandEnabled(cmd::kNewWindow); },
+         .dialog =
+             [canvas, parent] {
+                 if (!canvas) {
+                     return false;
+                 }
+                 CDlgActiveAreaSet dialog(*canvas, parent);
+                 return dialog.exec() == QDialog::Accepted;
+             }});
     site.Commands().Register(cmd::kFileOpen, {.run = [canvas] {
                                  if (canvas) {
                                      canvas->OnFileOpen();
