@@ -45,6 +45,7 @@
 #include "video/ui/CameraCommands.h"
 #include "video/ui/PortTreeMenus.h"
 #include "wall/WallViewModel.h"
+#include "wall/ui/GridView.h"
 #include "wall/ui/WallCommands.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
@@ -87,6 +88,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_registry = new CommandRegistry(this);
     m_view = new ViewArea(this);
     m_view->SetModel(m_wallView.get());
+    m_view->SetCanvasWidget(new CGridView(*m_wallView, m_commands.get()));
     setCentralWidget(m_view);
 
     createRibbon();
@@ -190,7 +192,7 @@ void CMainFrame::registerCommands() {
 
     // Each subsystem's commands.
     RegisterShellCommands(*this);
-    RegisterWallCommands(*this);
+    RegisterWallCommands(*this, qobject_cast<CGridView*>(m_view->GetCanvasWidget()));
     RegisterSceneCommands(*this);
     RegisterDeviceCfgCommands(*this);
     RegisterClockCommands(*m_registry, this);

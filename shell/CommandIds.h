@@ -25,6 +25,7 @@ constexpr int kSaveScene = 32902;
 constexpr int kSceneRefresh = 32903;
 constexpr int kSceneTours = 32904;
 constexpr int kEditScenes = 32905;
+constexpr int kSwitchLanguage = 32906;
 constexpr int kInputSettings = 32907;
 constexpr int kOutputSettings = 32908;
 constexpr int kTestPattern = 32909;
@@ -42,7 +43,9 @@ constexpr int kWindowUp = 32920;
 constexpr int kWindowDown = 32921;
 constexpr int kLockWindows = 32922;
 constexpr int kLayoutPlan = 32923;
+constexpr int kLockWindow = 32924;
 constexpr int kGridLine = 32925;
+constexpr int kZoomWindowToScreen = 32926;
 constexpr int kZoomToFit = 32928;
 constexpr int kZoomSlider = 32929;
 constexpr int kSwitchUser = 32930;
@@ -106,6 +109,8 @@ constexpr int kClockSettings = 35195;
 constexpr int kSyncSettings = 35197;
 constexpr int kConnect = 35207;
 
+constexpr int kFileOpen = 57601;
+constexpr int kFileSave = 57603;
 constexpr int kAppExit = 57665;
 constexpr int kStatusBar = 59393;
 

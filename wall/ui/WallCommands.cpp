@@ -5,13 +5,15 @@
 
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
+#include "wall/ui/DlgActiveAreaSet.h"
+#include "wall/ui/GridView.h"
 #include "wall/ui/OpenCloseWallSetDlg.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
 
 namespace quorlen {
 
-void RegisterWallCommands(FrameSite& site) {
+void RegisterWallCommands(FrameSite& site, CGridView* view) {
     const QPointer<QWidget> parent = site.Window();
     FrameCommands& commands = site.GetFrameCommands();
     site.Commands().Register(cmd::kWallsOnOff, {.dialog = [parent, &commands] {
@@ -19,6 +21,47 @@ void RegisterWallCommands(FrameSite& site) {
                                      [&commands](int wall, int flag) { commands.SetWallEnabled(wall, flag); },
                                      parent);
                                  return dialog.exec() == QDialog::Accepted;
+                             }});
+    if (!view) {
+        return;
+    }
+    const QPointer<CGridView> canvas = view;
+    for (const int id : {cmd::kNewWindow, cmd::kCloseWindow, cmd::kClearWindows, cmd::kWindowToTop,
+                         cmd::kWindowToBottom, cmd::kWindowUp, cmd::kWindowDown, cmd::kLockWindows,
+                         cmd::kLockWindow, cmd::kGridLine, cmd::kZoomWindowToScreen}) {
+        CommandRegistry::Command command{
+            .run =
+                [canvas, id] {
+                    if (canvas) {
+                        canvas->RunCommand(id);
+                    }
+                },
+            .enabled = [canvas, id] { return canvas && canvas->IsCommandEnabled(id); }};
+        if (canvas->IsCommandChecked(id)) {
+            command.checked = [canvas, id] { return canvas && canvas->IsCommandChecked(id).value_or(false); };
+        }
+        site.Commands().Register(id, std::move(command));
+    }
+    site.Commands().Register(
+        cmd::kSetActiveArea,
+        {.enabled = [canvas] { return canvas && canvas->IsCommandEnabled(cmd::kNewWindow); },
+         .dialog =
+             [canvas, parent] {
+                 if (!canvas) {
+                     return false;
+                 }
+                 CDlgActiveAreaSet dialog(*canvas, parent);
+                 return dialog.exec() == QDialog::Accepted;
+             }});
+    site.Commands().Register(cmd::kFileOpen, {.run = [canvas] {
+                                 if (canvas) {
+                                     canvas->OnFileOpen();
+                                 }
+                             }});
+    site.Commands().Register(cmd::kFileSave, {.run = [canvas] {
+                                 if (canvas) {
+                                     canvas->OnFileSave();
+                                 }
                              }});
 }
 

@@ -1,0 +1,232 @@
+// Before any Qt header: the simulator names a member "slots".
+#include "devsim/SimChassis.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
+#include <chrono>
+#include <memory>
+
+#include "DeviceUiTest.h"
+#include "platform/Clock.h"
+#include "platform/FileReplace.h"
+#include "shell/CommandIds.h"
+#include "shell/CurrentUser.h"
+#include "wall/WallViewModel.h"
+#include "wall/ui/DlgActiveAreaSet.h"
+#include "wall/ui/GridView.h"
+#include "widgets/NumberEdit.h"
+
+namespace quorlen {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The real canvas on a 2 x 2 wall of 1024 x 768 screens, shown at half size, against the simulator.
+class GridViewTest : public test::DeviceUiTest {
+protected:
+    void SetUp() override {
+        DeviceUiTest::SetUp();
+        Connect(m_sim);
+        tagUserData admin;
+        admin.level = kLevelAdministrator;
+        SetCurrentUser(admin);
+        m_previousClock = SetClock(m_clock);
+        tagSpliceModel layout;
+        layout.nHorzScreens = 2;
+        layout.nVertScreens = 2;
+        layout.nTotalWidth = 2048;
+        layout.nTotalHeight = 1536;
+        m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1023, 767, 0},
+                                                            {2, 2, 1024, 0, 2047, 767, 0},
+                                                            {3, 3, 0, 768, 1023, 1535, 0},
+                                                            {4, 4, 1024, 768, 2047, 1535, 0}},
+                                 layout, 0);
+        m_model.SetZoom(0.5);
+        m_view = std::make_unique<CGridView>(m_model, nullptr);
+        m_view->resize(1200, 1000);
+        m_view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+        m_view->SyncFromModel();
+        m_view->Page().SetOutputCardTable({{0, {1, 2, 3, 4}, 0}});
+        m_sim.ClearRequests();
+    }
+    void TearDown() override {
+        m_view.reset();
+        SetClock(m_previousClock);
+        SetCurrentUser(tagUserData{});
+        DeviceUiTest::TearDown();
+    }
+
+    // Client point of a wall point.
+    QPoint client(int x, int y) const {
+        const tagPortRect c = m_view->GetCanvasRect();
+        return QPoint(c.left + x / 2, c.top + y / 2) - m_view->ScrollPosition();
+    }
+
+    void wheel(int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(100, 100), QPointF(100, 100), {}, QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_view->viewport(), &event);
+    }
+
+    void drop(const QString& file) {
+        auto* mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, mime, Qt::LeftButton, {});
+        QApplication::sendEvent(m_view->viewport(), &enter);
+        QDropEvent event(QPointF(100, 100), Qt::CopyAction, mime, Qt::LeftButton, {});
+        QApplication::sendEvent(m_view->viewport(), &event);
+        delete mime;
+    }
+
+    SimChassis m_chassis;
+    DeviceSimulator& m_sim = m_chassis.Sim();
+    WallViewModel m_model;
+    std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
+    std::shared_ptr<Clock> m_previousClock;
+    std::unique_ptr<CGridView> m_view;
+};
+
+TEST_F(GridViewTest, CtrlWheelZoomsWithinItsBoundsAndFittingAnEmptyWallGivesOne) {
+    m_view->SetZoom(1.0);
+    wheel(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(m_view->GetZoom(), 1.0);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(m_view->GetZoom(), 1.0 / 1.1);
+    m_view->SetZoom(0.05);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(m_view->GetZoom(), 0.05);
+    wheel(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(m_view->GetZoom(), 0.05 * 1.1);
+    EXPECT_DOUBLE_EQ(m_model.GetZoomFactor(), 0.05 * 1.1);
+
+    m_model.SetCurrentWall(3); // no screens
+    m_view->ZoomToFit();
+    EXPECT_DOUBLE_EQ(m_view->GetZoom(), 1.0);
+    EXPECT_EQ(m_model.GetWallLayout(3).nTotalWidth, 0);
+}
+
+TEST_F(GridViewTest, AMouseBandOpensOneWindowThatTheWallStateTakes) {
+    m_view->Page().SetSelectedSource(5);
+    QWidget* port = m_view->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, client(200, 200));
+    m_clock->Advance(100ms);
+    QTest::mouseMove(port, client(1000, 800));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, client(1000, 800));
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<OPEN,1A,5,0,200,200,999,799>"}));
+    ASSERT_EQ(m_model.GetWindowCount(0), 1);
+    EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{200, 200, 1000, 800}));
+
+    // The window's menu closes it through the one command dispatch.
+    m_sim.ClearRequests();
+    std::unique_ptr<QMenu> menu(m_view->CreateContextMenu(client(500, 500) + m_view->ScrollPosition()));
+    ASSERT_TRUE(menu);
+    QMetaObject::invokeMethod(
+        menu.get(), [&] { test::ChooseMenuEntry(menu.get(), cmd::kCloseWindow); }, Qt::QueuedConnection);
+    menu->exec();
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,1A>"}));
+    EXPECT_EQ(m_model.GetWindowCount(0), 0);
+}
+
+TEST_F(GridViewTest, AWindowListOfTheSingleValueZeroEmptiesThatWall) {
+    m_model.LoadWindowList(
+        std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399, 1, 2, 3, 2, 0, 600, 0, 999, 399}, 0);
+    m_view->SyncFromModel();
+    ASSERT_EQ(m_view->Page().GetWindowCount(0), 2);
+    m_view->ReplaceWallWindows({0}, 0);
+    EXPECT_EQ(m_view->Page().GetWindowCount(0), 0);
+    EXPECT_EQ(m_model.GetWindowCount(0), 0);
+}
+
+TEST_F(GridViewTest, DroppedScrFilesLoadByTheirLastExtensionOnly) {
+    const std::filesystem::path folder = ConfigFolder();
+    const QString bak = QString::fromStdString((folder / "plan.scr.bak").string());
+    const QString scrx = QString::fromStdString((folder / "wall.scrx").string());
+    ASSERT_TRUE(ReplaceFileBytes(bak.toStdString(), std::string("00FFFFFFFF00") + '\0'));
+    ASSERT_TRUE(ReplaceFileBytes(scrx.toStdString(), std::string("00FFFFFFFF00") + '\0'));
+    drop(bak);
+    EXPECT_TRUE(Frames(m_sim).empty());
+    drop(scrx);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,0A>"}));
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Scene file loaded!"}));
+}
+
+TEST_F(GridViewTest, ASceneUserGetsADisabledCanvasThatChangesNothing) {
+    tagUserData sceneUser;
+    sceneUser.level = kLevelSceneUser;
+    SetCurrentUser(sceneUser);
+    m_view->SyncFromModel();
+    EXPECT_FALSE(m_view->isEnabled());
+    m_view->Page().SetSelectedSource(5);
+    m_view->DropSource(5, client(300, 300));
+    m_view->SourceToSelectedWindow(5);
+    EXPECT_EQ(m_model.GetWindowCount(0), 0);
+    EXPECT_TRUE(Frames(m_sim).empty());
+}
+
+class ActiveAreaDialogTest : public GridViewTest {
+protected:
+    void fill(CDlgActiveAreaSet& dialog, const std::array<QString, 4>& values) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            auto* edit = dialog.findChild<CNumberEdit*>(QStringLiteral("area%1").arg(i));
+            ASSERT_TRUE(edit);
+            edit->setText(values[i]);
+        }
+    }
+    void apply(CDlgActiveAreaSet& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("applyButton")), Qt::LeftButton);
+    }
+};
+
+TEST_F(ActiveAreaDialogTest, ApplySetsTheAreaClosesTheWallTwiceAndReadsItBack) {
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
+    m_view->SyncFromModel();
+    m_sim.ClearRequests();
+    CDlgActiveAreaSet dialog(*m_view);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<GACT,1>"}));
+    m_sim.ClearRequests();
+    fill(dialog, {"0", "0", "1536", "1024"});
+    apply(dialog);
+    EXPECT_EQ(Frames(m_sim),
+              (std::vector<std::string>{"<SACT,1,0,0,1535,1023>", "<SHUT,0A>", "<SHUT,0A>", "<GACT,1>"}));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(m_model.IsActiveAreaEnabled(0));
+    EXPECT_EQ(m_model.GetActiveAreaDevice(0), (tagPortRect{0, 0, 1536, 1024}));
+    EXPECT_EQ(m_model.GetWindowCount(0), 0);
+}
+
+TEST_F(ActiveAreaDialogTest, BadFieldsSendNothingAndARefusalChangesNothing) {
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
+    m_view->SyncFromModel();
+    CDlgActiveAreaSet dialog(*m_view);
+    m_sim.ClearRequests();
+    for (const auto& values :
+         {std::array<QString, 4>{"0", "0", "0", "100"}, std::array<QString, 4>{"0", "0", "100", "0"},
+          std::array<QString, 4>{"2048", "0", "100", "100"}}) {
+        fill(dialog, values);
+        apply(dialog);
+    }
+    EXPECT_TRUE(Frames(m_sim).empty());
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>(3, "Coordinate Error!")));
+    m_notifier->Clear();
+
+    m_sim.InjectFault(SimFault::Refuse, "SACT");
+    fill(dialog, {"0", "0", "1000", "700"});
+    apply(dialog);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SACT,1,0,0,999,699>"}));
+    EXPECT_EQ(m_notifier->Texts(),
+              (std::vector<std::string>{"Low level backup not supportted in current device"}));
+    EXPECT_EQ(m_model.GetWindowCount(0), 1);
+    EXPECT_FALSE(m_model.IsActiveAreaEnabled(0));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+} // namespace
+} // namespace quorlen

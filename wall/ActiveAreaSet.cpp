@@ -1,0 +1,81 @@
+#include "wall/ActiveAreaSet.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "base/LangText.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr double kPi = 3.1415926;
+
+std::string text(const char* key) {
+    return GetLangText("DlgActiveAreaSet", key);
+}
+
+} // namespace
+
+ActiveAreaBox WallExtent(const CDrawWndPage& page, const tagSpliceModel& layout, int wall) {
+    ActiveAreaBox box{0, 0, layout.nTotalWidth, layout.nTotalHeight};
+    for (int i = 0; i < page.GetScreenCount(wall); ++i) {
+        const CDrawScreenObj* s = page.GetScreenAt(i, wall);
+        const int x = s->wall.left;
+        const int y = s->wall.top;
+        const int w = s->wall.right - s->wall.left;
+        const int h = s->wall.bottom - s->wall.top;
+        const int cx = x + w / 2;
+        const int cy = y + h / 2;
+        const double a = std::fmod(s->rotation, 360.0) * kPi / 180;
+        for (const auto& [px, py] : std::array<std::pair<int, int>, 4>{{{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}}}) {
+            const int qx = static_cast<int>((px - cx) * std::cos(a) - (py - cy) * std::sin(a) + cx);
+            const int qy = static_cast<int>((py - cy) * std::cos(a) + (px - cx) * std::sin(a) + cy);
+            box.minX = std::min(box.minX, qx);
+            box.minY = std::min(box.minY, qy);
+            box.maxX = std::max(box.maxX, qx);
+            box.maxY = std::max(box.maxY, qy);
+        }
+    }
+    return box;
+}
+
+bool ReadDeviceActiveArea(CDrawWndPage& page, int wall) {
+    tagPortRect area = page.GetActiveArea(wall);
+    if (GetCommunicateManager()->CmdGACT(wall, area.left, area.top, area.right, area.bottom) != 0) {
+        return false;
+    }
+    page.SetActiveArea(wall, page.HasActiveArea(wall), area);
+    return true;
+}
+
+ActiveAreaOutcome ApplyActiveArea(CDrawWndPage& page, const tagSpliceModel& layout, int wall, int x, int y, int w,
+                                  int h) {
+    if (w < 1 || h < 1 || x >= layout.nTotalWidth || y >= layout.nTotalHeight) {
+        return {false, text("MessBox1"), MsgIcon::Error};
+    }
+    CCommunicateManager* link = GetCommunicateManager();
+    const int result = link->CmdSACT(wall, x, y, w, h);
+    if (result == kStatusRefused) {
+        // The device kept its area and its windows: nothing on the canvas changes either.
+        return {false, text("MessBox3"), MsgIcon::Information};
+    }
+    if (result != 0) {
+        return {false, text("MessBox4"), MsgIcon::Error};
+    }
+    link->CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
+    page.RemoveAllWindows(wall);
+    page.ShutWindowOnWall(0, wall);
+    tagPortRect area{x, y, x + w, y + h};
+    if (link->CmdGACT(wall, area.left, area.top, area.right, area.bottom) != 0) {
+        page.SetActiveArea(wall, false, {});
+    } else {
+        page.SetActiveArea(wall, !(area == tagPortRect{}), area);
+    }
+    return {true, {}, MsgIcon::None};
+}
+
+} // namespace quorlen

@@ -1,0 +1,34 @@
+#pragma once
+// Setting a wall's active area on the device: the wall's extent (rotated screens widen it), the read-back
+// of the device's area, and Apply with SACT, the closing of the wall's windows and GACT. The outcome
+// says what to show and whether the dialog closes.
+#include <string>
+
+#include "platform/UiNotifier.h"
+#include "wall/DrawWndPage.h"
+
+namespace quorlen {
+
+struct ActiveAreaBox {
+    int minX = 0;
+    int minY = 0;
+    int maxX = 0;
+    int maxY = 0;
+};
+
+struct ActiveAreaOutcome {
+    bool close = false;
+    std::string message; // empty: nothing to show
+    MsgIcon icon = MsgIcon::None;
+};
+
+// (0, 0, total width, total height) grown by every screen of the wall turned about its centre.
+ActiveAreaBox WallExtent(const CDrawWndPage& page, const tagSpliceModel& layout, int wall);
+
+// GACT for the wall into the page's area record; the flag stays. False when the device gave none.
+bool ReadDeviceActiveArea(CDrawWndPage& page, int wall);
+
+ActiveAreaOutcome ApplyActiveArea(CDrawWndPage& page, const tagSpliceModel& layout, int wall, int x, int y, int w,
+                                  int h);
+
+} // namespace quorlen

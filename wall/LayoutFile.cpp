@@ -1,0 +1,101 @@
+#include "wall/LayoutFile.h"
+
+#include <cstring>
+#include <vector>
+
+#include "base/BaseFileManager.h"
+#include "base/SysConfManager.h"
+#include "platform/FileReplace.h"
+#include "wall/WindowTracker.h"
+
+namespace quorlen {
+
+namespace {
+
+// Far above any wall's windows; a larger file is not a layout file.
+constexpr std::uintmax_t kMaxFileSize = 16 * 1024 * 1024;
+
+} // namespace
+
+LayoutFileOutcome WriteLayoutFile(CDrawWndPage& page, const std::filesystem::path& path) {
+    const int count = page.GetWindowCount(0);
+    const auto recordSize = static_cast<std::size_t>(CDrawWndObj::GetRecordSize());
+    std::vector<std::uint8_t> body(recordSize * static_cast<std::size_t>(std::max(count, 0)));
+    std::size_t position = 0;
+    for (int i = 0; i < count; ++i) {
+        if (page.GetWindowAt(i, 0)->WriteRecord(body, position) < 0) {
+            break;
+        }
+    }
+    body.resize(position);
+    ScrambleBuffer(body.data(), body.data(), body.size());
+    unsigned char check = 0;
+    ComputeXorCheck(body.data(), check, body.size());
+
+    std::string bytes(kLayoutFileHeader, kLayoutFileHeaderSize);
+    bytes.push_back(static_cast<char>(check));
+    bytes.append(reinterpret_cast<const char*>(body.data()), body.size());
+    // The whole file replaces the old one at once, so a failed write leaves the previous file intact.
+    if (!ReplaceFileBytes(path, bytes)) {
+        return {.ok = false, .error = true, .message = "Write file error!"};
+    }
+    CSysConfManager().SetDefaultSceneFilePath(path.string());
+    return {.ok = true, .error = false, .message = "File saved: [" + path.string() + "]"};
+}
+
+LayoutFileOutcome ReadLayoutFile(CDrawWndPage& page, const std::filesystem::path& path) {
+    if (!WallEditAllowed()) {
+        return {};
+    }
+    const std::optional<std::string> file = ReadFileBytes(path, kMaxFileSize);
+    if (!file) {
+        return {.ok = false, .error = true, .message = "Open file error!"};
+    }
+    if (file->size() < kLayoutFileHeaderSize + 1 ||
+        std::memcmp(file->data(), kLayoutFileHeader, kLayoutFileHeaderSize) != 0) {
+        return {.ok = false, .error = true, .message = "Illegal input file!"};
+    }
+    std::vector<std::uint8_t> body(file->begin() + static_cast<std::ptrdiff_t>(kLayoutFileHeaderSize + 1),
+                                   file->end());
+    const auto check = static_cast<unsigned char>((*file)[kLayoutFileHeaderSize]);
+    if (!VerifyXorCheck(body.data(), check, body.size())) {
+        return {.ok = false, .error = true, .message = "Block check charaters failed!"};
+    }
+    UnscrambleBuffer(body.data(), body.data(), body.size());
+
+    const int wall = page.GetCurrentWall();
+    page.RemoveAllWindows(wall);
+    page.ShutWindowOnWall(0, wall);
+    std::size_t position = 0;
+    int loaded = 0;
+    bool damaged = false;
+    while (true) {
+        auto window = std::make_unique<CDrawWndObj>(page, 0, 0);
+        const std::size_t at = position;
+        if (window->ReadRecord(body, position) < 0) {
+            // A whole record without its markers is damage; a short tail is not.
+            damaged = body.size() - at >= static_cast<std::size_t>(CDrawWndObj::GetRecordSize());
+            break;
+        }
+        CDrawWndObj* raw = window.get();
+        // Inserted first: a window whose level is taken is never opened on the device.
+        if (page.AddWindowSortedOnWall(std::move(window), wall)) {
+            continue;
+        }
+        raw->SaveRects();
+        raw->CmdOPEN();
+        page.CommitLayers(*raw, false, wall);
+        ++loaded;
+    }
+    if (const int n = page.GetWindowCount(wall); n > 0) {
+        page.SelectWindowOnWall(page.GetWindowAt(n - 1, wall), wall);
+    }
+    if (damaged) {
+        return {.ok = true,
+                .error = true,
+                .message = "Scene file damaged: " + std::to_string(loaded) + " windows loaded."};
+    }
+    return {.ok = true, .error = false, .message = "Scene file loaded!"};
+}
+
+} // namespace quorlen

@@ -1,0 +1,25 @@
+#pragma once
+// The layout file (".scr"): the windows of a wall on the operator's disk. A 12-byte header, a check byte
+// (XOR of the stored body) and the scrambled body of 102-byte window records. Saving writes wall 0's
+// windows; loading replaces the windows of the wall shown, on the device and in the page. The texts are
+// fixed English ones.
+#include <filesystem>
+#include <string>
+
+#include "wall/DrawWndPage.h"
+
+namespace quorlen {
+
+struct LayoutFileOutcome {
+    bool ok = false;
+    bool error = false;  // the message is shown with the error icon
+    std::string message; // empty: nothing to show
+};
+
+inline constexpr char kLayoutFileHeader[] = "00FFFFFFFF00";
+inline constexpr std::size_t kLayoutFileHeaderSize = 12;
+
+LayoutFileOutcome WriteLayoutFile(CDrawWndPage& page, const std::filesystem::path& path);
+LayoutFileOutcome ReadLayoutFile(CDrawWndPage& page, const std::filesystem::path& path);
+
+} // namespace quorlen
