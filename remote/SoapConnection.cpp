@@ -1,8 +1,10 @@
 #include "remote/SoapConnection.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <array>
@@ -37,6 +39,23 @@ bool waitFor(SOAP_SOCKET socket, short events, std::chrono::milliseconds timeout
             return ready > 0;
         }
     }
+}
+
+// Makes the socket's blocking receives give up after the idle time, so that a kept connection waits
+// for its next request in the receive itself rather than in a poll before it. False when the socket
+// cannot take it (a zero idle time would read as no limit at all); the caller then polls.
+bool useIdleTimeout(SOAP_SOCKET socket, std::chrono::milliseconds idle) {
+    if (idle.count() <= 0) {
+        return false;
+    }
+    const int flags = ::fcntl(socket, F_GETFL);
+    if (flags < 0 || ((flags & O_NONBLOCK) != 0 && ::fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
+        return false;
+    }
+    timeval tv{};
+    tv.tv_sec = static_cast<time_t>(idle.count() / 1000);
+    tv.tv_usec = static_cast<suseconds_t>((idle.count() % 1000) * 1000);
+    return ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
 }
 
 constexpr int kBadRequest = 400;
@@ -114,9 +133,11 @@ std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size
     if (size == 0) {
         return 0;
     }
-    // Bytes already there are taken without a wait.
+    // A kept connection waits for its next request in one blocking receive, bounded by the idle time
+    // the socket carries; any other read takes the bytes already there without a wait.
+    const bool idle = connection.idleTimeoutSet && connection.served > 1 && connection.received == 0;
     while (true) {
-        const ssize_t n = ::recv(soap->socket, buffer, size, MSG_DONTWAIT);
+        const ssize_t n = ::recv(soap->socket, buffer, size, idle ? 0 : MSG_DONTWAIT);
         if (n > 0) {
             connection.received += static_cast<std::size_t>(n);
             connection.request.Consume(std::string_view(buffer, static_cast<std::size_t>(n)));
@@ -126,7 +147,7 @@ std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(soap->socket, POLLIN, connection.receiveTimeout)) {
+            if (idle || !waitFor(soap->socket, POLLIN, connection.receiveTimeout)) {
                 return 0;
             }
             continue;
@@ -160,9 +181,19 @@ void SoapServeConnection(struct soap* soap) {
         SoapServeRequest(soap);
         const bool again = connection.keepOpen && soap->error == SOAP_OK && soap_valid_socket(soap->socket);
         soap_destroy(soap);
-        soap_end(soap);
-        if (!again || !waitFor(soap->socket, POLLIN, connection.keepAliveIdle)) {
+        if (!again) {
+            soap_end(soap);
             break;
+        }
+        // The request's data goes now; its bookkeeping (the runtime clears tables of tens of kilobytes
+        // for it) is cleared once, by the next request's start, instead of twice.
+        soap_dealloc(soap, nullptr);
+        if (!connection.idleTimeoutSet && !useIdleTimeout(soap->socket, connection.keepAliveIdle)) {
+            if (!waitFor(soap->socket, POLLIN, connection.keepAliveIdle)) {
+                break;
+            }
+        } else {
+            connection.idleTimeoutSet = true;
         }
     }
     if (soap_valid_socket(soap->socket)) {

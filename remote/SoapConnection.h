@@ -24,10 +24,11 @@ struct SoapConnection {
     std::chrono::milliseconds keepAliveIdle{};
     int maxRequests = 1;
     std::filesystem::path description;
-    bool answered = false;    // some of the response has left
-    int served = 0;           // requests taken on this connection, the current one included
-    std::size_t received = 0; // bytes of the current request
-    bool keepOpen = false;    // the current response leaves the connection open for the next request
+    bool answered = false;       // some of the response has left
+    int served = 0;              // requests taken on this connection, the current one included
+    std::size_t received = 0;    // bytes of the current request
+    bool keepOpen = false;       // the current response leaves the connection open for the next request
+    bool idleTimeoutSet = false; // blocking receives on the socket end after keepAliveIdle
     int (*runtimeResponse)(struct soap*, int, ULONG64) = nullptr;
     // The runtime's own HTTP parsers, which the connection's hooks wrap.
     int (*runtimeParse)(struct soap*) = nullptr;
@@ -50,8 +51,9 @@ void SoapUseConnectionHooks(struct soap* soap);
 // envelope, which the runtime would drop without a word, is answered with a client fault.
 void SoapServeRequest(struct soap* soap);
 
-// Reads no further than the end of the HTTP request, and gives up after the receive time-out; both
-// read as the end of the message. The runtime's own time-outs stay off so that it answers a message
+// Reads no further than the end of the HTTP request, and gives up after the receive time-out (on a kept
+// connection, after the idle time while no byte of the next request came); both read as the end of the
+// message. The runtime's own time-outs stay off so that it answers a message
 // that ends too early with a fault.
 std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size);
 // Sends everything or fails after the send time-out without progress.

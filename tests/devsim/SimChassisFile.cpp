@@ -296,7 +296,7 @@ struct Parser {
             in.Fail(v, "outputs must be a list of at most " + std::to_string(kMaxPorts) + " ports");
         }
         for (const Json::Value& p : v) {
-            in.OnlyKeys(p, "output", {"type", "rotation"});
+            in.OnlyKeys(p, "output", {"type", "rotation", "functions"});
             SimOutputSpec spec;
             if (p.isMember("type")) {
                 spec.type = in.NamedNumber(p["type"], kSignalTypes, "signal type");
@@ -306,6 +306,9 @@ struct Parser {
                     in.Fail(p["rotation"], "rotation must be true or false");
                 }
                 spec.rotationCapability = p["rotation"].asBool() ? 3 : 0;
+            }
+            if (p.isMember("functions")) {
+                spec.functions = in.Functions(p["functions"]);
             }
             d.outputs.push_back(spec);
         }

@@ -9,8 +9,9 @@
 //   cards    {rows, columns, slots: ["system", "input", "output", "preview", "sync", "auxiliary",
 //             "empty", {card, info}]}
 //   inputs   [{type: "HDMI" | "DVI" | "DP4K60" | ..., kind: "plain" | "ip" | "no-cut" | "sub-ports" |
-//             "dual-mode" | "4x4" | "dual-channel-4k" | "empty", stream, mode: "HDMI" | "DP"}]
-//   outputs  [{type, rotation: true}]
+//             "dual-mode" | "4x4" | "dual-channel-4k" | "empty", stream, mode: "HDMI" | "DP",
+//             functions: {"832": 1}}]
+//   outputs  [{type, rotation: true, functions: {"816": 1}}] (functions: GFNS answers on the port)
 //   matrix   {inputs: 8 | ["plain", "dual-channel", "sub-ports"], outputs: 8 | [...],
 //             crosspoints: {"output": input}}
 //   sync_ports, walls [{wall: 1-6, rows, columns, screens: [{output, rect}], active_area: rect}]

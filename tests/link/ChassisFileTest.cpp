@@ -44,6 +44,10 @@ TEST(ChassisFileTest, WallDemoDescribesTwoWallsEightInputsAndNamedScenes) {
     EXPECT_EQ(std::count_if(d.inputs.begin(), d.inputs.end(),
                             [](const SimInputSpec& p) { return p.forcedType == 283; }),
               1); // the 4K60 DisplayPort
+    // The HDMI outputs take colour settings (GFNS 816 on their port), the DVI ones do not.
+    for (std::size_t j = 0; j < d.outputs.size(); ++j) {
+        EXPECT_EQ(d.outputs[j].functions.contains(816), j >= 4) << "output " << j + 1;
+    }
     EXPECT_EQ(d.walls[0].screens.size(), 4u);
     EXPECT_EQ(d.walls[1].screens.size(), 2u);
     EXPECT_EQ(d.walls[2].rows, 0);

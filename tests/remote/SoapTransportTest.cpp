@@ -135,6 +135,23 @@ TEST_F(SoapTransportTest, AKeptConnectionEndsAfterItsLastRequestOrWhenIdle) {
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>", "<SHUT,3A>"}));
 }
 
+TEST_F(SoapTransportTest, AKeptConnectionTakesANextRequestThatComesInPieces) {
+    LoopbackClient client(m_port);
+    ASSERT_TRUE(client.Send(keptShutRequest("1A")));
+    EXPECT_EQ(readKeptAnswer(client).result, "0");
+    // The wait for the next request ends with its first bytes; the rest is read as it comes.
+    const std::string next = keptShutRequest("2A");
+    const std::size_t cuts[] = {0, 10, next.size() - 20, next.size()};
+    for (std::size_t i = 0; i + 1 < std::size(cuts); ++i) {
+        std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(client.Send(next.substr(cuts[i], cuts[i + 1] - cuts[i])));
+    }
+    const KeptAnswer answer = readKeptAnswer(client);
+    EXPECT_EQ(answer.result, "0");
+    EXPECT_FALSE(answer.closing);
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>"}));
+}
+
 TEST_F(SoapTransportTest, ClientsThatDoNotAskToKeepTheConnectionGetOneAnswerAndTheClose) {
     // Pipelined requests: the second arrives with the first, so the connection is not kept.
     const std::string pipelined = keptShutRequest("1A");
@@ -300,6 +317,19 @@ TEST_F(SoapTransportTest, StopCutsOpenConnectionsAndJoins) {
     stalled.ReadToEnd();
     EXPECT_TRUE(stalled.PeerClosed());
     EXPECT_FALSE(LoopbackClient(m_port).IsConnected());
+}
+
+TEST_F(SoapTransportTest, StopCutsAKeptConnectionWaitingForItsNextRequest) {
+    SoapServerOptions options = TestOptions();
+    options.keepAliveIdle = std::chrono::hours(1);
+    RestartServer(options);
+    LoopbackClient kept(m_port);
+    ASSERT_TRUE(kept.Send(keptShutRequest("1A")));
+    EXPECT_EQ(readKeptAnswer(kept).result, "0");
+
+    StopSoapServer(); // returns well before the idle hour; the test's time-out is the guard
+    EXPECT_EQ(kept.ReadToEnd(), "");
+    EXPECT_TRUE(kept.PeerClosed());
 }
 
 } // namespace
