@@ -74,7 +74,8 @@ bool IsSceneTourRunning() {
 }
 
 std::uint32_t SceneTourTick() {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(GetClock()->Now().time_since_epoch());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(GetClock()->Now().time_since_epoch());
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms.count()));
 }
 
@@ -184,7 +185,7 @@ CLoopItem* CSceneLoop::GetItemAt(int index, int wall) {
     }
     auto& list = m_lists[static_cast<std::size_t>(wall)];
     return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get()
-                                                                 : nullptr;
+                                                               : nullptr;
 }
 
 CLoopItem* CSceneLoop::FindActiveItem(int wall, int& index) {
@@ -331,8 +332,8 @@ void CSceneLoop::StartWorker(int slot, int wall, bool matrix) {
     auto worker = std::make_unique<Worker>();
     Worker* w = worker.get();
     w->thread = std::thread([this, w, wall, matrix] { RunWorker(*w, wall, matrix); });
-    const std::string name =
-        matrix ? std::string("scene tour matrix") : "scene tour " + std::string(1, static_cast<char>('A' + wall));
+    const std::string name = matrix ? std::string("scene tour matrix")
+                                    : "scene tour " + std::string(1, static_cast<char>('A' + wall));
     w->registration = RegisterWorker(
         name,
         [this] {

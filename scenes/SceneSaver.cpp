@@ -102,7 +102,8 @@ bool SceneSaver::Run(int sceneId, int wall, Post post, Done done) {
                     break;
                 }
                 lock.lock();
-                state->changed.wait_for(lock, kPopupPoll, [&] { return state->stopping || state->popupReturned; });
+                state->changed.wait_for(lock, kPopupPoll,
+                                        [&] { return state->stopping || state->popupReturned; });
             }
         }
         const int status = GetCommunicateManager()->CmdSAVE(kUnitDevice, kPrefixNone, sceneId, wall);

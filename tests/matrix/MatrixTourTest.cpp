@@ -50,6 +50,7 @@ TEST_F(SceneTourTest, AnEmptiedMatrixTourEndsAndEndedWorkersAreMadeAfreshByTheNe
     ASSERT_TRUE(WaitFor([&] { return wallLoop.WorkerCount() == 0; }));
     m_view->viewMode = 2;
     m_scenes->ClearRecalls();
+    walls.SetTourScenes(wallTour, 0); // as the dialog does: the list starts at its first scene
     ASSERT_EQ(walls.StartTour(), 1);
     EXPECT_EQ(wallLoop.WorkerCount(), 1);
     EXPECT_TRUE(WaitFor([&] { return Recalled() == std::vector<std::pair<char, int>>{{'A', 3}}; }));
