@@ -8,8 +8,9 @@ namespace quorlen {
 
 QIcon SceneIcon(int index, int size) {
     static const std::array<QColor, kSceneIconCount> kTints{
-        QColor(52, 101, 164), QColor(78, 154, 6),   QColor(204, 0, 0),    QColor(196, 160, 0),  QColor(117, 80, 123),
-        QColor(6, 152, 154),  QColor(206, 92, 0),   QColor(85, 87, 83),   QColor(143, 89, 2)};
+        QColor(52, 101, 164), QColor(78, 154, 6),   QColor(204, 0, 0),
+        QColor(196, 160, 0),  QColor(117, 80, 123), QColor(6, 152, 154),
+        QColor(206, 92, 0),   QColor(85, 87, 83),   QColor(143, 89, 2)};
     if (index < 0 || index >= kSceneIconCount) {
         index = 0;
     }

@@ -66,9 +66,9 @@ void CSceneTourDlgBase::build() {
         list->setHeaderLabels({lang(listSection, "strNO"), lang(listSection, "strScene"),
                                lang(listSection, "strSceneName"), lang(listSection, "strRunTime"),
                                lang(listSection, "strTimeLeft")});
-        for (const auto& [column, width] : {std::pair{kColNo, 50}, std::pair{kColId, 100},
-                                            std::pair{kColName, 100}, std::pair{kColRunTime, 80},
-                                            std::pair{kColTimeLeft, 80}}) {
+        for (const auto& [column, width] :
+             {std::pair{kColNo, 50}, std::pair{kColId, 100}, std::pair{kColName, 100},
+              std::pair{kColRunTime, 80}, std::pair{kColTimeLeft, 80}}) {
             list->setColumnWidth(column, width);
         }
         connect(list, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem* row, int column) {
@@ -421,7 +421,8 @@ void CSceneTourDlgBase::OnTimer() {
 
 // ---- All walls ----
 
-CDlgSceneLoopAll::CDlgSceneLoopAll(QWidget* parent) : CSceneTourDlgBase(*GetBaseSceneManager(), false, parent) {
+CDlgSceneLoopAll::CDlgSceneLoopAll(QWidget* parent)
+    : CSceneTourDlgBase(*GetBaseSceneManager(), false, parent) {
     setObjectName(QStringLiteral("dlgSceneLoopAll"));
     build();
     for (int wall = 0; wall < kWallTabs; ++wall) {

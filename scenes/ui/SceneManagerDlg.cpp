@@ -44,8 +44,7 @@ QString lang(const char* key) {
 } // namespace
 
 CSceneManagerDlg::CSceneManagerDlg(FrameSite& site, int mode, QWidget* parent)
-    : QDialog(parent), m_site(site), m_mode(mode),
-      m_matrix(site.View().GetViewMode() == kViewModeMatrix),
+    : QDialog(parent), m_site(site), m_mode(mode), m_matrix(site.View().GetViewMode() == kViewModeMatrix),
       m_wall(m_matrix ? kMatrixWall : site.View().GetCurrentWall()),
       m_store(m_matrix ? static_cast<CBaseSceneManager*>(GetMartixSceneManager()) : GetBaseSceneManager()) {
     setObjectName(QStringLiteral("sceneManagerDlg"));
@@ -137,7 +136,8 @@ void CSceneManagerDlg::build() {
 
     const bool manageMode = m_mode == kModeManage;
     m_manageGroup->setVisible(manageMode);
-    for (QWidget* w : std::initializer_list<QWidget*>{idLabel, nameLabel, m_sceneId, m_sceneName, separator}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{idLabel, nameLabel, m_sceneId, m_sceneName, separator}) {
         w->setVisible(!manageMode);
     }
     m_sceneId->setReadOnly(m_mode != kModeSave);
@@ -247,8 +247,9 @@ void CSceneManagerDlg::saveScene() {
         return;
     }
     if (m_store->FindSceneIndex(id, m_wall) >= 0 &&
-        GetUiNotifier()->MessageBox(GetLangText(kSection, "strMessBox4"), GetLangText(kSection, "strMessBox2"),
-                                    MsgButtons::YesNo, MsgIcon::Warning) != kIdYes) {
+        GetUiNotifier()->MessageBox(GetLangText(kSection, "strMessBox4"),
+                                    GetLangText(kSection, "strMessBox2"), MsgButtons::YesNo,
+                                    MsgIcon::Warning) != kIdYes) {
         return;
     }
     const std::shared_ptr<bool> alive = m_alive;

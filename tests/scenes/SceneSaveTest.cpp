@@ -126,10 +126,14 @@ TEST(SceneEditRules, ScenesToSaveAreCheckedForIdThenNameThenLength) {
         std::optional<SceneSaveRefusal> refusal;
     };
     const std::vector<Case> cases{
-        {0, "A", SceneSaveRefusal::IdOutOfRange},      {129, "A", SceneSaveRefusal::IdOutOfRange},
-        {0, "", SceneSaveRefusal::IdOutOfRange},       {1, "", SceneSaveRefusal::EmptyName},
-        {128, "12345678", std::nullopt},               {3, "123456789", SceneSaveRefusal::NameTooLong},
-        {3, "\xE5\xA4\xA7\xE5\xA4\xA7\xE5\xA4\xA7\xE5\xA4\xA7\xE5\xA4\xA7\xE5\xA4\xA7\xE5\xA4\xA7\xE5\xA4\xA7",
+        {0, "A", SceneSaveRefusal::IdOutOfRange},
+        {129, "A", SceneSaveRefusal::IdOutOfRange},
+        {0, "", SceneSaveRefusal::IdOutOfRange},
+        {1, "", SceneSaveRefusal::EmptyName},
+        {128, "12345678", std::nullopt},
+        {3, "123456789", SceneSaveRefusal::NameTooLong},
+        {3,
+         "\xE5\xA4\xA7\xE5\xA4\xA7\xE5\xA4\xA7\xE5\xA4\xA7\xE5\xA4\xA7\xE5\xA4\xA7\xE5\xA4\xA7\xE5\xA4\xA7",
          std::nullopt}, // eight characters of three bytes each
     };
     for (const Case& c : cases) {

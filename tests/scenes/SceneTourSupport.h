@@ -63,7 +63,8 @@ protected:
     void Step(CSceneLoop& loop, int workers = 1) {
         const std::uint64_t before = loop.PassCount();
         m_clock->Advance(1s);
-        ASSERT_TRUE(WaitFor([&] { return loop.PassCount() >= before + static_cast<std::uint64_t>(workers); }));
+        ASSERT_TRUE(
+            WaitFor([&] { return loop.PassCount() >= before + static_cast<std::uint64_t>(workers); }));
     }
 
     std::vector<std::pair<char, int>> Recalled() const {

@@ -85,9 +85,11 @@ protected:
         w.source = "2";
         w.right = 199;
         w.bottom = 99;
-        m_scenes->SetScene(wall == kMatrixWall ? 'N' : static_cast<char>('A' + wall), id, SimScene{{w}, name});
-        CBaseSceneManager* store =
-            wall == kMatrixWall ? static_cast<CBaseSceneManager*>(GetMartixSceneManager()) : GetBaseSceneManager();
+        m_scenes->SetScene(wall == kMatrixWall ? 'N' : static_cast<char>('A' + wall), id,
+                           SimScene{{w}, name});
+        CBaseSceneManager* store = wall == kMatrixWall
+                                       ? static_cast<CBaseSceneManager*>(GetMartixSceneManager())
+                                       : GetBaseSceneManager();
         ASSERT_GE(store->AddScene(MakeStoredScene(id, wall, name)), 0);
     }
 
@@ -220,8 +222,8 @@ TEST_F(SceneDialogsTest, ManageModeAppliesOnlyChangedNamesAndRelabelsTheQuickCal
     EXPECT_EQ(Frames(), std::vector<std::string>{"<WSCN,2A,4,\"4\"Hall>"});
     EXPECT_EQ(GetBaseSceneManager()->FindScene(2, 0)->GetName(), "Hall");
     EXPECT_EQ(GetBaseSceneManager()->FindScene(2, 0)->m_shortcut, 1);
-    EXPECT_EQ(labels(frame), (QStringList{"S1", "Hall", "Scene3", "Scene4", "S5", "Scene6", "Scene7", "Scene8",
-                                          "Scene9", "Scene10"}));
+    EXPECT_EQ(labels(frame), (QStringList{"S1", "Hall", "Scene3", "Scene4", "S5", "Scene6", "Scene7",
+                                          "Scene8", "Scene9", "Scene10"}));
     CBaseSceneManager reread;
     reread.Reload();
     EXPECT_EQ(reread.FindScene(2, 0)->GetName(), "Hall");
