@@ -66,6 +66,18 @@ int CMartixSceneManager::CallScene(int id, int) {
     return CallScene(id);
 }
 
+void CMartixSceneManager::SetTourScenes(std::span<const int> ids, int) {
+    SceneTourLock tour;
+    CSceneLoop& loop = GetSceneLoop();
+    loop.ClearFirstList();
+    std::lock_guard lock(m_listMutex);
+    for (const int id : ids) {
+        if (const CSceneHeadInfo* scene = FindScene(id, kMatrixList)) {
+            loop.AddItem(id, scene->m_loopTime, kMatrixList);
+        }
+    }
+}
+
 CMartixSceneManager* GetMartixSceneManager() {
     return g_matrixSceneManager.Get();
 }

@@ -24,6 +24,8 @@ public:
     int CallScene(int id);
     // Matrix scenes are recalled by id alone.
     int CallScene(int id, int wall) override;
+    // The matrix tour list is list 0 of the tour object, whatever the wall.
+    void SetTourScenes(std::span<const int> ids, int wall) override;
 
 protected:
     int CurrentListIndex() const override;

@@ -33,6 +33,9 @@ struct Waits {
     ms storedSceneRebuild{2000};      // after the stored-scene load's popup, before the lists are rebuilt
     ms baudSettle{2000};              // after the device accepted a new serial rate, before it is asked again
     ms externalDeviceDeadline{3000};  // connect and write of one TCP send to an external device, together
+    ms tourIdlePoll{10};              // a scene tour worker's look at an idle tour or an empty list
+    ms tourPass{1000};                // between the passes of a touring scene tour worker
+    ms sceneSavePause{1000};          // each pause of a scene save around its closing text
 };
 
 // A copy of the current waits; cheap enough for every exchange.

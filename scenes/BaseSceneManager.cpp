@@ -13,6 +13,7 @@
 #include "model/LoadTargets.h"
 #include "platform/SingletonSlot.h"
 #include "platform/UiNotifier.h"
+#include "shell/ViewModeRules.h"
 
 namespace fs = std::filesystem;
 
@@ -219,6 +220,38 @@ int CBaseSceneManager::AddScene(const CSceneHeadInfo& scene) {
     return index;
 }
 
+CSceneHeadInfo* CBaseSceneManager::AddSceneCopy(const CSceneHeadInfo& source) {
+    CSceneHeadInfo* stored = nullptr;
+    {
+        std::lock_guard lock(m_listMutex);
+        CSceneHeadInfo scene;
+        scene.CopyFrom(source);
+        scene.m_wallType = CurrentListIndex();
+        if (SceneList* list = GetList(CurrentListIndex())) {
+            const int index = InsertSorted(*list, scene);
+            if (index >= 0) {
+                stored = (*list)[static_cast<std::size_t>(index)].get();
+            }
+        }
+    }
+    Save(nullptr, 1);
+    return stored;
+}
+
+void CBaseSceneManager::DeleteSceneObject(const CSceneHeadInfo* scene) {
+    {
+        std::lock_guard lock(m_listMutex);
+        SceneList& list = *GetList(0);
+        const auto at =
+            std::find_if(list.begin(), list.end(),
+                         [scene](const std::unique_ptr<CSceneHeadInfo>& s) { return s.get() == scene; });
+        if (at != list.end()) {
+            list.erase(at);
+        }
+    }
+    Save(nullptr, 1);
+}
+
 void CBaseSceneManager::DeleteScene(int number, bool byId) {
     {
         std::lock_guard lock(m_listMutex);
@@ -319,6 +352,36 @@ int CBaseSceneManager::CallScene(int id, int wall) {
 
 int CBaseSceneManager::ReadAllWallWindows() {
     return ReadAllWallWindowsIntoView();
+}
+
+// ---- Tours ----
+
+void CBaseSceneManager::SetTourScenes(std::span<const int> ids, int wall) {
+    SceneTourLock tour;
+    m_sceneLoop.ClearList(wall);
+    std::lock_guard lock(m_listMutex);
+    for (const int id : ids) {
+        if (const CSceneHeadInfo* scene = FindScene(id, wall)) {
+            m_sceneLoop.AddItem(id, scene->m_loopTime, wall);
+        }
+    }
+}
+
+int CBaseSceneManager::StartTour() {
+    SceneTourLock tour;
+    bool any = false;
+    for (int wall = 0; wall < CSceneLoop::kListCount; ++wall) {
+        any = any || m_sceneLoop.GetItemCount(wall) > 0;
+    }
+    if (!any) {
+        return 0;
+    }
+    m_sceneLoop.Start(GetWallViewTarget()->GetViewMode() == kViewModeMatrix, CurrentWall());
+    return 1;
+}
+
+void CBaseSceneManager::StopTour() {
+    m_sceneLoop.Stop();
 }
 
 // ---- Singleton ----

@@ -14,10 +14,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/BaseFileManager.h"
 #include "scenes/SceneHeadInfo.h"
+#include "scenes/SceneLoop.h"
 
 namespace quorlen {
 
@@ -43,8 +45,13 @@ public:
     virtual int GetCurrentSceneCount() const;
     // Files a copy of `scene` by id, ascending, then saves. The index, or -1 when the id is taken.
     virtual int AddScene(const CSceneHeadInfo& scene);
+    // Files a copy of `source` under the current wall, then saves. The stored scene, or null when the
+    // id is taken.
+    virtual CSceneHeadInfo* AddSceneCopy(const CSceneHeadInfo& source);
     // Removes the scene at `number` (or with that id when byId) of the current list, then saves.
     virtual void DeleteScene(int number, bool byId);
+    // Removes that very scene from list 0 when it is there; saves in either case.
+    virtual void DeleteSceneObject(const CSceneHeadInfo* scene);
     // Removes every scene of all lists, then saves.
     virtual void ClearAllScenes();
     // Removes every scene of the list of `type`; does not save.
@@ -61,6 +68,13 @@ public:
     virtual int CallScene(int id, int wall);
     // Reads the current windows of walls 0-5 into the wall view; 0 as soon as one read fails.
     virtual int ReadAllWallWindows();
+    // Replaces the tour list of `wall` with the scenes of these ids of that wall, in order, each with its
+    // tour time; ids without a scene are skipped.
+    virtual void SetTourScenes(std::span<const int> ids, int wall);
+    // Starts the tour when a tour list has items (1); 0 and the tour state unchanged otherwise.
+    virtual int StartTour();
+    virtual void StopTour();
+    CSceneLoop& GetSceneLoop() { return m_sceneLoop; }
 
     // Copies of the scenes of the list of `type`, in order.
     std::vector<CSceneHeadInfo> CopyScenes(int type) const;
@@ -89,6 +103,8 @@ protected:
 
 private:
     std::vector<SceneList> m_lists;
+    // Destroyed first: its workers end before the lists go.
+    CSceneLoop m_sceneLoop;
 };
 
 CBaseSceneManager* GetBaseSceneManager();

@@ -11,7 +11,10 @@
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
+#include "scenes/SceneLoop.h"
 #include "scenes/WallSceneTarget.h"
+#include "scenes/ui/SceneLoopDlg.h"
+#include "scenes/ui/SceneManagerDlg.h"
 #include "scenes/ui/StoreSceneSource.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
@@ -51,10 +54,36 @@ SceneCommands::SceneCommands(FrameSite& site)
               Qt::QueuedConnection);
       }) {
     setObjectName(QStringLiteral("sceneCommands"));
+    // A tour recall on the shown wall checks the quick-call button of its scene; the frame state is the
+    // GUI thread's, so the worker's word is handed over.
+    SetSceneTourCurrentSceneSink([this](int sceneId) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, sceneId] {
+                m_site.GetFrameCommands().State().currentQuickCallScene = sceneId;
+                m_site.Commands().UpdateStates();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 SceneCommands::~SceneCommands() {
+    SetSceneTourCurrentSceneSink({});
     m_loader.Stop();
+}
+
+bool SceneCommands::OpenSceneDialog(int mode) {
+    CSceneManagerDlg dlg(m_site, mode, m_site.Window());
+    return dlg.exec() == QDialog::Accepted;
+}
+
+bool SceneCommands::OpenTourDialog() {
+    if (isMatrixMode(m_site)) {
+        CSceneLoopDlg dlg(m_site.Window());
+        return dlg.exec() == QDialog::Accepted;
+    }
+    CDlgSceneLoopAll dlg(m_site.Window());
+    return dlg.exec() == QDialog::Accepted;
 }
 
 bool SceneCommands::IsQuickCallEnabled(int n) const {
@@ -106,6 +135,16 @@ SceneCommands* RegisterSceneCommands(FrameSite& site) {
                            .checked = [commands, n] { return commands->IsQuickCallChecked(n); }});
     }
     registry.Register(cmd::kLoadStoredScenes, {.run = [commands] { commands->LoadStoredScenes(); }});
+    registry.Register(cmd::kOpenScene, {.dialog = [commands] {
+                          return commands->OpenSceneDialog(CSceneManagerDlg::kModeLoad);
+                      }});
+    registry.Register(cmd::kSaveScene, {.dialog = [commands] {
+                          return commands->OpenSceneDialog(CSceneManagerDlg::kModeSave);
+                      }});
+    registry.Register(cmd::kEditScenes, {.dialog = [commands] {
+                          return commands->OpenSceneDialog(CSceneManagerDlg::kModeManage);
+                      }});
+    registry.Register(cmd::kSceneTours, {.dialog = [commands] { return commands->OpenTourDialog(); }});
     for (int id = cmd::kFirstSceneCommand; id <= cmd::kLastSceneCommand; ++id) {
         registry.Register(id, {.run = [&site, id] { site.CallSceneById(id - cmd::kSceneBase); }});
     }

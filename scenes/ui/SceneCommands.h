@@ -25,6 +25,10 @@ public:
     // popup; the lists and quick-call labels are rebuilt after the popup (and its pause).
     void LoadStoredScenes();
     StoredSceneLoader& Loader() { return m_loader; }
+    // The scene dialog in one of its modes (CSceneManagerDlg::Mode), modally.
+    bool OpenSceneDialog(int mode);
+    // The tour dialog of the view's mode, modally.
+    bool OpenTourDialog();
 
 private:
     void rebuild();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Clock.h"
+
 namespace quorlen {
 
 void SimSceneState::SetChunked(bool chunked) {
@@ -43,6 +45,22 @@ void SimSceneState::SetSilentFrom(int number) {
 bool SimSceneState::IsSilent(int number) const {
     std::lock_guard lock(m_mutex);
     return m_silentFrom > 0 && number >= m_silentFrom;
+}
+
+void SimSceneState::LogRecall(char wall, int number) {
+    const auto at = GetClock()->Now();
+    std::lock_guard lock(m_mutex);
+    m_recalls.push_back({wall, number, at});
+}
+
+std::vector<SimSceneState::Recall> SimSceneState::Recalls() const {
+    std::lock_guard lock(m_mutex);
+    return m_recalls;
+}
+
+void SimSceneState::ClearRecalls() {
+    std::lock_guard lock(m_mutex);
+    m_recalls.clear();
 }
 
 namespace {
@@ -154,6 +172,9 @@ void installReads(DeviceSimulator& sim, const std::shared_ptr<SimWindowState>& w
             return std::nullopt;
         }
         const bool queryOnly = r.args.size() > 1 && r.args[1] == "1";
+        if (!queryOnly && s->number != 0) {
+            scenes->LogRecall(s->wall, s->number);
+        }
         const auto list = sceneWindows(*windows, *scenes, *s);
         if (!list) {
             return queryOnly ? Reply(r, "," + r.args[0]) : rtns(r);

@@ -2,6 +2,7 @@
 // The stored scenes of the simulated device and the handlers of the scene commands: GFNS 256 (single or
 // chunked window lists), CALL, GWNN/GWNM/GWCT, SAVE (current windows or a full list), SWNN/SWNM/SWCT,
 // RSCN and WSCN. A recall replaces the wall's windows in the shared SimWindowState; a save stores them.
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,11 +38,22 @@ public:
     void SetSilentFrom(int number);
     bool IsSilent(int number) const;
 
+    // Every recall (CALL of a stored scene, not a query) with the process clock's time it arrived.
+    struct Recall {
+        char wall = 0;
+        int number = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    void LogRecall(char wall, int number);
+    std::vector<Recall> Recalls() const;
+    void ClearRecalls();
+
 private:
     mutable std::mutex m_mutex;
     bool m_chunked = false;
     int m_silentFrom = 0;
     std::map<std::pair<char, int>, SimScene> m_scenes;
+    std::vector<Recall> m_recalls;
 };
 
 void InstallSceneHandlers(DeviceSimulator& sim, std::shared_ptr<SimWindowState> windows,

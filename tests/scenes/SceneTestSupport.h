@@ -4,6 +4,7 @@
 // scenes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -37,9 +38,22 @@ public:
         std::lock_guard lock(m_mutex);
         switchLists.emplace_back(values.begin(), values.end());
     }
+    int GetViewMode() const override { return viewMode.load(); }
+    void InvalidateCanvas() override { ++repaints; }
+    // The walls of the window lists handed over so far.
+    std::vector<int> ListedWalls() {
+        std::lock_guard lock(m_mutex);
+        std::vector<int> walls;
+        for (const auto& list : windowLists) {
+            walls.push_back(list.first);
+        }
+        return walls;
+    }
 
     std::vector<std::pair<int, std::vector<std::int32_t>>> windowLists;
     std::vector<std::vector<std::int32_t>> switchLists;
+    std::atomic<int> viewMode{2};
+    std::atomic<int> repaints{0};
 
 private:
     std::mutex m_mutex;

@@ -518,9 +518,8 @@ TEST_F(MainFrameTest, ApplicationMenuListsTheSavedScenesUnderOpen) {
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->text(), QStringLiteral("Open"));
     ASSERT_NE(open->menu(), nullptr);
-    // The scene list stays reachable while nothing handles "Open" itself, and "Open" then does nothing.
+    // The scene list stays reachable.
     EXPECT_TRUE(open->isEnabled());
-    EXPECT_FALSE(frame.GetCommandRegistry()->Trigger(32901));
     const QList<QAction*> entries = open->menu()->actions();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0]->text(), QStringLiteral("The saved scene"));

@@ -1,0 +1,80 @@
+#pragma once
+// The scene dialog in its three modes: saving the windows of the current wall as a scene of the device,
+// loading (recalling) a stored scene, and managing the stored scenes (icon, name, shortcut flag,
+// deletion). It lists the current list of the mode's store: the matrix store in matrix mode, else the
+// current wall's scenes.
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "scenes/SceneSaver.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace quorlen {
+
+class CBaseSceneManager;
+class FrameSite;
+
+class CSceneManagerDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum Mode { kModeSave = 0, kModeLoad = 1, kModeManage = 2 };
+    enum Column { kColId, kColName, kColShortcut };
+
+    CSceneManagerDlg(FrameSite& site, int mode, QWidget* parent = nullptr);
+    ~CSceneManagerDlg() override;
+
+    int Mode() const { return m_mode; }
+    // 0-5, or 20 in matrix mode.
+    int Wall() const { return m_wall; }
+    // Save, load or apply, by mode.
+    void OnOK();
+    void OnDelete();
+    // A double click on a row.
+    void OnRowActivated(QTreeWidgetItem* item);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void build();
+    void fillList();
+    void onSelectionChanged();
+    void saveScene();
+    void loadScene();
+    void applyEdits();
+    void onSaved(const SceneSaveOutcome& outcome);
+    QTreeWidgetItem* selectedRow() const;
+    void message(const char* key, const char* titleKey) const;
+
+    FrameSite& m_site;
+    int m_mode;
+    bool m_matrix;
+    int m_wall;
+    CBaseSceneManager* m_store;
+
+    QTreeWidget* m_list = nullptr;
+    QGroupBox* m_manageGroup = nullptr;
+    QComboBox* m_iconPicker = nullptr;
+    QLineEdit* m_rowName = nullptr;
+    QCheckBox* m_shortcut = nullptr;
+    QPushButton* m_delete = nullptr;
+    QLineEdit* m_sceneId = nullptr;
+    QLineEdit* m_sceneName = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_close = nullptr;
+
+    SceneSaver m_saver;
+    // False once the dialog is gone: a save outcome queued for it is then dropped.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace quorlen

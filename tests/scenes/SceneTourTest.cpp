@@ -1,0 +1,147 @@
+// Wall scene tours against the simulated device on the test clock: the order and timing of recalls, the
+// wall the view shows, the quick-call word, and the tour lock during a recall.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "SceneTourSupport.h"
+#include "platform/Clock.h"
+#include "scenes/BaseSceneManager.h"
+#include "scenes/SceneLoop.h"
+
+namespace quorlen {
+namespace {
+
+using namespace std::chrono_literals;
+using test::SceneTourTest;
+
+TEST_F(SceneTourTest, EachSceneStaysForItsTourTimeThenTheListStartsAgain) {
+    CBaseSceneManager store;
+    for (const int id : {3, 7, 9}) {
+        ASSERT_NO_FATAL_FAILURE(Store(store, 1, id));
+    }
+    const std::vector<int> ids{3, 7, 9, 42}; // 42 has no scene and is left out
+    store.SetTourScenes(ids, 1);
+    EXPECT_EQ(store.GetSceneLoop().GetSceneIds(1), (std::vector<int>{3, 7, 9}));
+    const Clock::TimePoint start = m_clock->Now();
+    ASSERT_EQ(store.StartTour(), 1);
+    EXPECT_TRUE(IsSceneTourRunning());
+    CSceneLoop& loop = store.GetSceneLoop();
+    ASSERT_TRUE(WaitFor([&] { return loop.PassCount() >= 1; }));
+
+    ASSERT_NO_FATAL_FAILURE(Step(loop));
+    ASSERT_NO_FATAL_FAILURE(Step(loop));
+    {
+        SceneTourLock lock;
+        int index = -1;
+        const CLoopItem* active = loop.FindActiveItem(1, index);
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->m_sceneID, 3);
+        EXPECT_EQ(index, 0);
+        EXPECT_EQ(active->m_remainTime, 3000);
+    }
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Step(loop));
+    }
+    // Wall B is not the wall on show: recalled by the worker itself, the view untouched.
+    EXPECT_EQ(Recalled(), (std::vector<std::pair<char, int>>{{'B', 3}, {'B', 7}, {'B', 9}, {'B', 3}}));
+    // A scene goes once its 5 s have run out, which the once-a-second pass sees after 6 s.
+    EXPECT_EQ(RecallSeconds(start), (std::vector<long long>{0, 6, 12, 18}));
+    EXPECT_TRUE(m_view->windowLists.empty());
+    EXPECT_TRUE(m_currentScenes.empty());
+
+    // Stopped, the workers stay but recall nothing more.
+    store.StopTour();
+    EXPECT_EQ(GetSceneTourState(), kTourIdle);
+    m_clock->Advance(30s);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(m_scenes->Recalls().size(), 4u);
+    EXPECT_EQ(loop.WorkerCount(), 1);
+}
+
+TEST_F(SceneTourTest, AOneSceneTourRecallsItAgainAPassAfterItsTimeRanOut) {
+    CBaseSceneManager store;
+    ASSERT_NO_FATAL_FAILURE(Store(store, 2, 4, 2000));
+    const std::vector<int> ids{4};
+    store.SetTourScenes(ids, 2);
+    const Clock::TimePoint start = m_clock->Now();
+    ASSERT_EQ(store.StartTour(), 1);
+    CSceneLoop& loop = store.GetSceneLoop();
+    ASSERT_TRUE(WaitFor([&] { return loop.PassCount() >= 1; }));
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Step(loop));
+    }
+    // Out at 3 s (the item goes idle), recalled at the next pass.
+    EXPECT_EQ(RecallSeconds(start), (std::vector<long long>{0, 4, 8}));
+}
+
+TEST_F(SceneTourTest, TheWallOnShowIsRecalledIntoTheViewAndChecksItsQuickCallButton) {
+    m_shownWall = 1;
+    CBaseSceneManager store;
+    ASSERT_NO_FATAL_FAILURE(Store(store, 0, 2));
+    ASSERT_NO_FATAL_FAILURE(Store(store, 1, 9, 1000));
+    ASSERT_NO_FATAL_FAILURE(Store(store, 1, 10, 1000));
+    const std::vector<int> wallA{2};
+    const std::vector<int> wallB{9, 10};
+    store.SetTourScenes(wallA, 0);
+    store.SetTourScenes(wallB, 1);
+    ASSERT_EQ(store.StartTour(), 1);
+    CSceneLoop& loop = store.GetSceneLoop();
+    EXPECT_EQ(loop.WorkerCount(), 2);
+    EXPECT_EQ(loop.GetShownWall(), 1);
+    ASSERT_TRUE(WaitFor([&] { return loop.PassCount() >= 2; }));
+    ASSERT_NO_FATAL_FAILURE(Step(loop, 2));
+    ASSERT_NO_FATAL_FAILURE(Step(loop, 2));
+    // Both walls were recalled; only wall B's windows reached the view, each followed by a repaint.
+    ASSERT_TRUE(WaitFor([&] { return m_view->ListedWalls().size() == 2; }));
+    EXPECT_EQ(m_view->ListedWalls(), (std::vector<int>{1, 1}));
+    EXPECT_TRUE(WaitFor([&] { return m_view->repaints.load() == 2; }));
+    const auto recalled = Recalled();
+    EXPECT_NE(std::find(recalled.begin(), recalled.end(), std::pair<char, int>{'A', 2}), recalled.end());
+    EXPECT_NE(std::find(recalled.begin(), recalled.end(), std::pair<char, int>{'B', 10}), recalled.end());
+    // Scene 9 checks quick-call button 9; scene 10 has no button and leaves it.
+    std::lock_guard lock(m_sinkMutex);
+    EXPECT_EQ(m_currentScenes, std::vector<int>{9});
+}
+
+TEST_F(SceneTourTest, StartingWithoutAnyListStartsNothing) {
+    CBaseSceneManager store;
+    ASSERT_NO_FATAL_FAILURE(Store(store, 0, 1));
+    const std::vector<int> none;
+    store.SetTourScenes(none, 0);
+    EXPECT_EQ(store.StartTour(), 0);
+    EXPECT_EQ(GetSceneTourState(), kTourIdle);
+    EXPECT_EQ(store.GetSceneLoop().WorkerCount(), 0);
+}
+
+TEST_F(SceneTourTest, AnInlineRecallTheDeviceHoldsLeavesTheTourLockFree) {
+    CBaseSceneManager store;
+    ASSERT_NO_FATAL_FAILURE(Store(store, 4, 6));
+    const std::vector<int> ids{6};
+    store.SetTourScenes(ids, 4);
+    // The device takes its time over the recall; the worker waits for it in the exchange.
+    m_sim.SetReplyDelay("CALL", 2s);
+    const std::size_t before = m_sim.RequestCount();
+    ASSERT_EQ(store.StartTour(), 1);
+    ASSERT_TRUE(m_sim.WaitForRequests(before + 1, 5s));
+
+    // What the dialogs' countdown does meanwhile: it gets the lock well before the answer.
+    auto countdown = std::async(std::launch::async, [&] {
+        SceneTourLock lock;
+        int index = -1;
+        const CLoopItem* active = store.GetSceneLoop().FindActiveItem(4, index);
+        return active ? active->m_sceneID : -1;
+    });
+    ASSERT_EQ(countdown.wait_for(1s), std::future_status::ready);
+    EXPECT_EQ(countdown.get(), 6);
+    EXPECT_EQ(store.GetSceneLoop().PassCount(), 0u);
+    // The answer comes and the pass ends.
+    EXPECT_TRUE(WaitFor([&] { return store.GetSceneLoop().PassCount() >= 1; }));
+    m_sim.SetReplyDelay("CALL", 0s);
+}
+
+} // namespace
+} // namespace quorlen
