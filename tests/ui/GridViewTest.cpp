@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -21,6 +23,8 @@
 #include "wall/WallViewModel.h"
 #include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
+#include "wall/ui/WndProperty.h"
+#include "widgets/IconListBox.h"
 #include "widgets/NumberEdit.h"
 
 namespace quorlen {
@@ -226,6 +230,66 @@ TEST_F(ActiveAreaDialogTest, BadFieldsSendNothingAndARefusalChangesNothing) {
     EXPECT_EQ(m_model.GetWindowCount(0), 1);
     EXPECT_FALSE(m_model.IsActiveAreaEnabled(0));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+class WindowPropertyTest : public GridViewTest {
+protected:
+    void SetUp() override {
+        GridViewTest::SetUp();
+        m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+        m_view->SyncFromModel();
+        m_sim.ClearRequests();
+    }
+    template <class T> T* child(QWidget& dialog, const char* name) {
+        T* found = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    void click(QWidget& dialog, const char* name) {
+        QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
+    }
+};
+
+TEST_F(WindowPropertyTest, ApplyResizesWithSizeThenCutsAndRefusesATooSmallWidth) {
+    CWndProperty dialog(*m_view);
+    EXPECT_EQ(child<CIconListBox>(dialog, "windowList")->item(0)->text(), " 1 - [5.Source[5]]");
+    child<QLineEdit>(dialog, "geometry2")->setText("19");
+    click(dialog, "applyButton");
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Error!Too small window size!"}));
+    EXPECT_TRUE(Frames(m_sim).empty());
+
+    child<QLineEdit>(dialog, "geometry2")->setText("300");
+    child<QCheckBox>(dialog, "cutEnable")->setChecked(true);
+    const std::array<const char*, 4> cut{"5", "6", "100", "80"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        child<QLineEdit>(dialog, ("cut" + std::to_string(i)).c_str())->setText(cut[i]);
+    }
+    click(dialog, "applyButton");
+    EXPECT_EQ(Frames(m_sim),
+              (std::vector<std::string>{"<SIZE,1A,5,0,0,0,299,399>", "<WICT,1A,5,5,6,100,80>"}));
+    EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{0, 0, 300, 400}));
+
+    // Clearing "Enable" sends four zeros at once.
+    m_sim.ClearRequests();
+    QTest::mouseClick(child<QCheckBox>(dialog, "cutEnable"), Qt::LeftButton);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<WICT,1A,5,0,0,0,0>"}));
+}
+
+TEST_F(WindowPropertyTest, LockingGreysTheGeometryAndSendsNothing) {
+    CWndProperty dialog(*m_view);
+    click(dialog, "lockButton");
+    EXPECT_EQ(child<CIconListBox>(dialog, "windowList")->item(0)->text(), " 1 - [5.Source[5]]Locked");
+    EXPECT_FALSE(child<QLineEdit>(dialog, "geometry0")->isEnabled());
+    EXPECT_EQ(child<QPushButton>(dialog, "lockButton")->text(), "Unlock");
+    EXPECT_TRUE(Frames(m_sim).empty());
+}
+
+TEST_F(WindowPropertyTest, AnEmptyWallShowsOneDisabledEntry) {
+    m_view->ReplaceWallWindows({0}, 0);
+    CWndProperty dialog(*m_view);
+    EXPECT_EQ(child<CIconListBox>(dialog, "windowList")->count(), 1);
+    EXPECT_EQ(child<QLineEdit>(dialog, "nameEdit")->text(), "Empty");
+    EXPECT_FALSE(child<QPushButton>(dialog, "applyButton")->isEnabled());
 }
 
 } // namespace

@@ -701,6 +701,9 @@ void CGridView::RunCommand(int id) {
         SetShowGridLines(!m_showGridLines);
         break;
     default:
+        if (m_runner) {
+            m_runner(id);
+        }
         return;
     }
     afterEdit();

@@ -8,6 +8,7 @@
 #include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/OpenCloseWallSetDlg.h"
+#include "wall/ui/WndProperty.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
 
@@ -26,6 +27,8 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
         return;
     }
     const QPointer<CGridView> canvas = view;
+    CommandRegistry& registry = site.Commands();
+    view->SetCommandRunner([&registry](int id) { registry.Trigger(id); });
     for (const int id : {cmd::kNewWindow, cmd::kCloseWindow, cmd::kClearWindows, cmd::kWindowToTop,
                          cmd::kWindowToBottom, cmd::kWindowUp, cmd::kWindowDown, cmd::kLockWindows,
                          cmd::kLockWindow, cmd::kGridLine, cmd::kZoomWindowToScreen}) {
