@@ -11,9 +11,9 @@ namespace quorlen {
 namespace {
 
 bool sendCut(CDrawWndPage& page, CDrawWndObj& window, const std::array<int, 4>& cut) {
-    const int result =
-        GetCommunicateManager()->CmdWICT(kUnitDevice, kPrefixNone, window.GetWindowId(), page.WallOf(&window),
-                                         static_cast<std::uint32_t>(window.GetSource()), cut[0], cut[1], cut[2], cut[3]);
+    const int result = GetCommunicateManager()->CmdWICT(
+        kUnitDevice, kPrefixNone, window.GetWindowId(), page.WallOf(&window),
+        static_cast<std::uint32_t>(window.GetSource()), cut[0], cut[1], cut[2], cut[3]);
     if (result != 0) {
         return false;
     }

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "DeviceUiTest.h"
@@ -147,6 +148,21 @@ TEST_F(GridViewTest, AWindowListOfTheSingleValueZeroEmptiesThatWall) {
     m_view->ReplaceWallWindows({0}, 0);
     EXPECT_EQ(m_view->Page().GetWindowCount(0), 0);
     EXPECT_EQ(m_model.GetWindowCount(0), 0);
+}
+
+TEST_F(GridViewTest, TheCanvasPaintsScreensAndWindowsWhereThePageHasThem) {
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 999, 699}, 0);
+    m_view->SyncFromModel();
+    const QImage image = m_view->viewport()->grab().toImage();
+    if (const char* out = std::getenv("QUORLEN_GRAB")) {
+        image.save(QString::fromLocal8Bit(out));
+    }
+    const QColor background(235, 240, 235);
+    EXPECT_EQ(image.pixelColor(5, 5), background);
+    EXPECT_NE(image.pixelColor(client(1500, 1200)), background); // a screen
+    const QColor window = image.pixelColor(client(500, 500));
+    EXPECT_NE(window, background);
+    EXPECT_NE(window, image.pixelColor(client(1500, 1200)));
 }
 
 TEST_F(GridViewTest, DroppedScrFilesLoadByTheirLastExtensionOnly) {

@@ -1,8 +1,10 @@
 #include "wall/ui/WallCommands.h"
 
 #include <QPointer>
+#include <QTreeWidget>
 #include <QWidget>
 
+#include "model/InputManager.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
 #include "wall/ui/DlgActiveAreaSet.h"
@@ -29,6 +31,19 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
     const QPointer<CGridView> canvas = view;
     CommandRegistry& registry = site.Commands();
     view->SetCommandRunner([&registry](int id) { registry.Trigger(id); });
+    // The source chosen in the port tree is the one new windows show.
+    if (QTreeWidget* sources = site.GetSourceTree()) {
+        QObject::connect(sources, &QTreeWidget::currentItemChanged, view, [canvas](QTreeWidgetItem* item) {
+            if (!canvas || !item) {
+                return;
+            }
+            const std::vector<tagBasePort> ports = GetInputManager()->GetPorts();
+            const int index = item->data(0, Qt::UserRole).toInt();
+            if (index >= 0 && static_cast<std::size_t>(index) < ports.size()) {
+                canvas->Page().SetSelectedSource(ports[static_cast<std::size_t>(index)].address);
+            }
+        });
+    }
     for (const int id : {cmd::kNewWindow, cmd::kCloseWindow, cmd::kClearWindows, cmd::kWindowToTop,
                          cmd::kWindowToBottom, cmd::kWindowUp, cmd::kWindowDown, cmd::kLockWindows,
                          cmd::kLockWindow, cmd::kGridLine, cmd::kZoomWindowToScreen}) {

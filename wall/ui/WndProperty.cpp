@@ -75,8 +75,8 @@ CWndProperty::CWndProperty(CGridView& view, QWidget* parent) : QDialog(parent), 
     m_cutEnable = new QCheckBox(tr("Enable"), cutGroup);
     m_cutEnable->setObjectName(QStringLiteral("cutEnable"));
     cutForm->addRow(m_cutEnable);
-    const char* cutLabels[] = {"Horizontal start position:", "Vertical start position:", "Horizontal width:",
-                               "Vertical height:"};
+    const char* cutLabels[] = {
+        "Horizontal start position:", "Vertical start position:", "Horizontal width:", "Vertical height:"};
     for (std::size_t i = 0; i < 4; ++i) {
         m_cut[i] = new CNumberEdit(cutGroup);
         m_cut[i]->setObjectName(QStringLiteral("cut%1").arg(i));
@@ -105,13 +105,12 @@ CWndProperty::CWndProperty(CGridView& view, QWidget* parent) : QDialog(parent), 
     connect(m_cutEnable, &QCheckBox::clicked, this, &CWndProperty::OnCutEnable);
 
     const tagSpliceModel layout = view.Page().GetLayout();
-    m_info->setText(QString::asprintf("%s\n%s<%4d * %d = %4d>\n%s<%4d * %d = %4d> \n%s",
-                                      lang("WndProperty", "strBkgInfo1").toUtf8().constData(),
-                                      lang("WndProperty", "strBkgInfo4").toUtf8().constData(),
-                                      layout.timing.hActive, layout.nHorzScreens, layout.nTotalWidth,
-                                      lang("WndProperty", "strBkgInfo2").toUtf8().constData(),
-                                      layout.timing.vActive, layout.nVertScreens, layout.nTotalHeight,
-                                      lang("WndProperty", "strBkgInfo3").toUtf8().constData()));
+    m_info->setText(QString::asprintf(
+        "%s\n%s<%4d * %d = %4d>\n%s<%4d * %d = %4d> \n%s",
+        lang("WndProperty", "strBkgInfo1").toUtf8().constData(),
+        lang("WndProperty", "strBkgInfo4").toUtf8().constData(), layout.timing.hActive, layout.nHorzScreens,
+        layout.nTotalWidth, lang("WndProperty", "strBkgInfo2").toUtf8().constData(), layout.timing.vActive,
+        layout.nVertScreens, layout.nTotalHeight, lang("WndProperty", "strBkgInfo3").toUtf8().constData()));
     fillWindowList();
     connect(m_list, &QListWidget::currentRowChanged, this, &CWndProperty::OnSelectWindow);
     if (CDrawWndObj* w = selectedWindow()) {
