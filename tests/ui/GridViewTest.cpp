@@ -17,16 +17,20 @@
 #include <memory>
 
 #include "DeviceUiTest.h"
+#include "base/SysConfManager.h"
 #include "platform/Clock.h"
 #include "platform/FileReplace.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "wall/WallViewModel.h"
+#include "wall/WindowSnap.h"
 #include "wall/ui/DlgActiveAreaSet.h"
+#include "wall/ui/DlgWndSnapSet.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/WndProperty.h"
 #include "widgets/IconListBox.h"
 #include "widgets/NumberEdit.h"
+#include <QComboBox>
 
 namespace quorlen {
 namespace {
@@ -306,6 +310,21 @@ TEST_F(WindowPropertyTest, AnEmptyWallShowsOneDisabledEntry) {
     EXPECT_EQ(child<CIconListBox>(dialog, "windowList")->count(), 1);
     EXPECT_EQ(child<QLineEdit>(dialog, "nameEdit")->text(), "Empty");
     EXPECT_FALSE(child<QPushButton>(dialog, "applyButton")->isEnabled());
+}
+
+TEST_F(GridViewTest, TheSnapDialogShows26ForAMissingKeyWhileSnappingUses100AndApplyWritesOneKey) {
+    CDlgWndSnapSet dialog;
+    auto* distance = dialog.findChild<QLineEdit*>(QStringLiteral("snapDistance"));
+    ASSERT_TRUE(distance);
+    EXPECT_EQ(distance->text(), "26");
+    EXPECT_EQ(ReadSnapDistances().toWindows, 100);
+    dialog.findChild<QComboBox*>(QStringLiteral("snapType"))->setCurrentIndex(1);
+    distance->setText("40");
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("applyButton")), Qt::LeftButton);
+    const SnapDistances d = ReadSnapDistances();
+    EXPECT_EQ(d.toGridLines, 40);
+    EXPECT_EQ(d.toWindows, 100);
+    EXPECT_EQ(d.toBoth, 100);
 }
 
 } // namespace
