@@ -18,6 +18,8 @@
 
 #include "DeviceUiTest.h"
 #include "base/SysConfManager.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/ViewArea.h"
 #include "platform/Clock.h"
 #include "platform/FileReplace.h"
 #include "shell/CommandIds.h"
@@ -28,6 +30,7 @@
 #include "wall/ui/DlgWndSnapSet.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/WndProperty.h"
+#include "widgets/CommandRegistry.h"
 #include "widgets/IconListBox.h"
 #include "widgets/NumberEdit.h"
 #include <QComboBox>
@@ -325,6 +328,26 @@ TEST_F(GridViewTest, TheSnapDialogShows26ForAMissingKeyWhileSnappingUses100AndAp
     EXPECT_EQ(d.toGridLines, 40);
     EXPECT_EQ(d.toWindows, 100);
     EXPECT_EQ(d.toBoth, 100);
+}
+
+TEST_F(GridViewTest, TheMainWindowShowsTheCanvasAndItsCommandsReachTheDevice) {
+    m_view.reset();
+    CMainFrame frame;
+    auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
+    ASSERT_TRUE(canvas);
+    frame.GetWallView().LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+    canvas->SyncFromModel();
+    m_sim.ClearRequests();
+    EXPECT_TRUE(frame.Commands().Trigger(cmd::kClearWindows));
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,0A>"}));
+    EXPECT_EQ(frame.GetWallView().GetWindowCount(0), 0);
+    // Without windows the window commands are off; the grid lines toggle and are stored.
+    frame.UpdateCommandStates();
+    EXPECT_FALSE(frame.Commands().Action(cmd::kCloseWindow)->isEnabled());
+    const bool grid = canvas->IsShowGridLines();
+    EXPECT_TRUE(frame.Commands().Trigger(cmd::kGridLine));
+    EXPECT_EQ(canvas->IsShowGridLines(), !grid);
+    EXPECT_EQ(frame.Commands().Action(cmd::kGridLine)->isChecked(), !grid);
 }
 
 } // namespace

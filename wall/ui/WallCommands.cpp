@@ -1,5 +1,7 @@
 #include "wall/ui/WallCommands.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
@@ -81,6 +83,15 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
                                      canvas->OnFileSave();
                                  }
                              }});
+    // Ctrl+O and Ctrl+S reach the layout files from anywhere in the main window.
+    if (QWidget* window = site.Window()) {
+        QAction* open = site.Commands().Action(cmd::kFileOpen);
+        open->setShortcut(QKeySequence::Open);
+        window->addAction(open);
+        QAction* save = site.Commands().Action(cmd::kFileSave);
+        save->setShortcut(QKeySequence::Save);
+        window->addAction(save);
+    }
 }
 
 } // namespace quorlen
