@@ -96,14 +96,16 @@ void BM_PlainPainter(benchmark::State& state) {
             p.setPen(QColor(200, 200, 200));
             p.drawRect(q);
             p.setPen(Qt::white);
-            p.drawText(q.adjusted(4, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Screen%1").arg(i + 1));
+            p.drawText(q.adjusted(4, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
+                       QStringLiteral("Screen%1").arg(i + 1));
         }
         for (int i = 0; i < page.GetWindowCount(0); ++i) {
             const CDrawWndObj* w = page.GetWindowAt(i, 0);
             const tagPortRect r = w->GetViewRect();
             const QRect q(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
             const tagPortRect t = w->GetTitleRect();
-            const QRect title = QRect(QPoint(t.left, t.top), QPoint(t.right - 1, t.bottom - 1)).intersected(q);
+            const QRect title =
+                QRect(QPoint(t.left, t.top), QPoint(t.right - 1, t.bottom - 1)).intersected(q);
             const QColor colour(100, 200, 45);
             p.fillRect(q, colour);
             QLinearGradient gradient(title.topLeft(), title.bottomLeft());
