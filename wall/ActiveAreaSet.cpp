@@ -31,7 +31,8 @@ ActiveAreaBox WallExtent(const CDrawWndPage& page, const tagSpliceModel& layout,
         const int cx = x + w / 2;
         const int cy = y + h / 2;
         const double a = std::fmod(s->rotation, 360.0) * kPi / 180;
-        for (const auto& [px, py] : std::array<std::pair<int, int>, 4>{{{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}}}) {
+        for (const auto& [px, py] :
+             std::array<std::pair<int, int>, 4>{{{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}}}) {
             const int qx = static_cast<int>((px - cx) * std::cos(a) - (py - cy) * std::sin(a) + cx);
             const int qy = static_cast<int>((py - cy) * std::cos(a) + (px - cx) * std::sin(a) + cy);
             box.minX = std::min(box.minX, qx);
@@ -52,8 +53,8 @@ bool ReadDeviceActiveArea(CDrawWndPage& page, int wall) {
     return true;
 }
 
-ActiveAreaOutcome ApplyActiveArea(CDrawWndPage& page, const tagSpliceModel& layout, int wall, int x, int y, int w,
-                                  int h) {
+ActiveAreaOutcome ApplyActiveArea(CDrawWndPage& page, const tagSpliceModel& layout, int wall, int x, int y,
+                                  int w, int h) {
     if (w < 1 || h < 1 || x >= layout.nTotalWidth || y >= layout.nTotalHeight) {
         return {false, text("MessBox1"), MsgIcon::Error};
     }

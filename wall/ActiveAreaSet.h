@@ -28,7 +28,7 @@ ActiveAreaBox WallExtent(const CDrawWndPage& page, const tagSpliceModel& layout,
 // GACT for the wall into the page's area record; the flag stays. False when the device gave none.
 bool ReadDeviceActiveArea(CDrawWndPage& page, int wall);
 
-ActiveAreaOutcome ApplyActiveArea(CDrawWndPage& page, const tagSpliceModel& layout, int wall, int x, int y, int w,
-                                  int h);
+ActiveAreaOutcome ApplyActiveArea(CDrawWndPage& page, const tagSpliceModel& layout, int wall, int x, int y,
+                                  int w, int h);
 
 } // namespace quorlen

@@ -163,7 +163,7 @@ TEST_F(FrameCommandsUiTest, ADialogRegisteredByItsSubsystemAloneIsLiveBehindTheG
     CommandRegistry* commands = frame.GetCommandRegistry();
     frame.GetViewArea()->SetViewMode(2);
     EXPECT_FALSE(commands->IsEnabled(32907));
-    EXPECT_FALSE(commands->IsEnabled(35158));
+    EXPECT_TRUE(commands->IsEnabled(35158)); // the wall subsystem's own active-area dialog
     EXPECT_FALSE(commands->IsEnabled(35197));
 
     int inputDialogs = 0;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -11,17 +13,27 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "DeviceUiTest.h"
+#include "base/SysConfManager.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/ViewArea.h"
 #include "platform/Clock.h"
 #include "platform/FileReplace.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "wall/WallViewModel.h"
+#include "wall/WindowSnap.h"
 #include "wall/ui/DlgActiveAreaSet.h"
+#include "wall/ui/DlgWndSnapSet.h"
 #include "wall/ui/GridView.h"
+#include "wall/ui/WndProperty.h"
+#include "widgets/CommandRegistry.h"
+#include "widgets/IconListBox.h"
 #include "widgets/NumberEdit.h"
+#include <QComboBox>
 
 namespace quorlen {
 namespace {
@@ -145,6 +157,21 @@ TEST_F(GridViewTest, AWindowListOfTheSingleValueZeroEmptiesThatWall) {
     EXPECT_EQ(m_model.GetWindowCount(0), 0);
 }
 
+TEST_F(GridViewTest, TheCanvasPaintsScreensAndWindowsWhereThePageHasThem) {
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 999, 699}, 0);
+    m_view->SyncFromModel();
+    const QImage image = m_view->viewport()->grab().toImage();
+    if (const char* out = std::getenv("QUORLEN_GRAB")) {
+        image.save(QString::fromLocal8Bit(out));
+    }
+    const QColor background(235, 240, 235);
+    EXPECT_EQ(image.pixelColor(5, 5), background);
+    EXPECT_NE(image.pixelColor(client(1500, 1200)), background); // a screen
+    const QColor window = image.pixelColor(client(500, 500));
+    EXPECT_NE(window, background);
+    EXPECT_NE(window, image.pixelColor(client(1500, 1200)));
+}
+
 TEST_F(GridViewTest, DroppedScrFilesLoadByTheirLastExtensionOnly) {
     const std::filesystem::path folder = ConfigFolder();
     const QString bak = QString::fromStdString((folder / "plan.scr.bak").string());
@@ -226,6 +253,101 @@ TEST_F(ActiveAreaDialogTest, BadFieldsSendNothingAndARefusalChangesNothing) {
     EXPECT_EQ(m_model.GetWindowCount(0), 1);
     EXPECT_FALSE(m_model.IsActiveAreaEnabled(0));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+class WindowPropertyTest : public GridViewTest {
+protected:
+    void SetUp() override {
+        GridViewTest::SetUp();
+        m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+        m_view->SyncFromModel();
+        m_sim.ClearRequests();
+    }
+    template <class T> T* child(QWidget& dialog, const char* name) {
+        T* found = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    void click(QWidget& dialog, const char* name) {
+        QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
+    }
+};
+
+TEST_F(WindowPropertyTest, ApplyResizesWithSizeThenCutsAndRefusesATooSmallWidth) {
+    CWndProperty dialog(*m_view);
+    EXPECT_EQ(child<CIconListBox>(dialog, "windowList")->item(0)->text(), " 1 - [5.Source[5]]");
+    child<QLineEdit>(dialog, "geometry2")->setText("19");
+    click(dialog, "applyButton");
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Error!Too small window size!"}));
+    EXPECT_TRUE(Frames(m_sim).empty());
+
+    child<QLineEdit>(dialog, "geometry2")->setText("300");
+    child<QCheckBox>(dialog, "cutEnable")->setChecked(true);
+    const std::array<const char*, 4> cut{"5", "6", "100", "80"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        child<QLineEdit>(dialog, ("cut" + std::to_string(i)).c_str())->setText(cut[i]);
+    }
+    click(dialog, "applyButton");
+    EXPECT_EQ(Frames(m_sim),
+              (std::vector<std::string>{"<SIZE,1A,5,0,0,0,299,399>", "<WICT,1A,5,5,6,100,80>"}));
+    EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{0, 0, 300, 400}));
+
+    // Clearing "Enable" sends four zeros at once.
+    m_sim.ClearRequests();
+    QTest::mouseClick(child<QCheckBox>(dialog, "cutEnable"), Qt::LeftButton);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<WICT,1A,5,0,0,0,0>"}));
+}
+
+TEST_F(WindowPropertyTest, LockingGreysTheGeometryAndSendsNothing) {
+    CWndProperty dialog(*m_view);
+    click(dialog, "lockButton");
+    EXPECT_EQ(child<CIconListBox>(dialog, "windowList")->item(0)->text(), " 1 - [5.Source[5]]Locked");
+    EXPECT_FALSE(child<QLineEdit>(dialog, "geometry0")->isEnabled());
+    EXPECT_EQ(child<QPushButton>(dialog, "lockButton")->text(), "Unlock");
+    EXPECT_TRUE(Frames(m_sim).empty());
+}
+
+TEST_F(WindowPropertyTest, AnEmptyWallShowsOneDisabledEntry) {
+    m_view->ReplaceWallWindows({0}, 0);
+    CWndProperty dialog(*m_view);
+    EXPECT_EQ(child<CIconListBox>(dialog, "windowList")->count(), 1);
+    EXPECT_EQ(child<QLineEdit>(dialog, "nameEdit")->text(), "Empty");
+    EXPECT_FALSE(child<QPushButton>(dialog, "applyButton")->isEnabled());
+}
+
+TEST_F(GridViewTest, TheSnapDialogShows26ForAMissingKeyWhileSnappingUses100AndApplyWritesOneKey) {
+    CDlgWndSnapSet dialog;
+    auto* distance = dialog.findChild<QLineEdit*>(QStringLiteral("snapDistance"));
+    ASSERT_TRUE(distance);
+    EXPECT_EQ(distance->text(), "26");
+    EXPECT_EQ(ReadSnapDistances().toWindows, 100);
+    dialog.findChild<QComboBox*>(QStringLiteral("snapType"))->setCurrentIndex(1);
+    distance->setText("40");
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("applyButton")), Qt::LeftButton);
+    const SnapDistances d = ReadSnapDistances();
+    EXPECT_EQ(d.toGridLines, 40);
+    EXPECT_EQ(d.toWindows, 100);
+    EXPECT_EQ(d.toBoth, 100);
+}
+
+TEST_F(GridViewTest, TheMainWindowShowsTheCanvasAndItsCommandsReachTheDevice) {
+    m_view.reset();
+    CMainFrame frame;
+    auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
+    ASSERT_TRUE(canvas);
+    frame.GetWallView().LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+    canvas->SyncFromModel();
+    m_sim.ClearRequests();
+    EXPECT_TRUE(frame.Commands().Trigger(cmd::kClearWindows));
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,0A>"}));
+    EXPECT_EQ(frame.GetWallView().GetWindowCount(0), 0);
+    // Without windows the window commands are off; the grid lines toggle and are stored.
+    frame.UpdateCommandStates();
+    EXPECT_FALSE(frame.Commands().Action(cmd::kCloseWindow)->isEnabled());
+    const bool grid = canvas->IsShowGridLines();
+    EXPECT_TRUE(frame.Commands().Trigger(cmd::kGridLine));
+    EXPECT_EQ(canvas->IsShowGridLines(), !grid);
+    EXPECT_EQ(frame.Commands().Action(cmd::kGridLine)->isChecked(), !grid);
 }
 
 } // namespace

@@ -41,7 +41,8 @@ TEST(WindowSnapTest, GridLinesPickTheSmallerShiftAndTiesGoRightAndDown) {
     EXPECT_EQ(SnapRect({1000, 0, 1900, 1080}, {}, grid, SnapMode::GridLines, d),
               (tagPortRect{1020, 0, 1920, 1080}));
     // -30 and +30: a tie keeps the right edge.
-    EXPECT_EQ(SnapRect({990, 0, 1890, 1080}, {}, grid, SnapMode::GridLines, d), (tagPortRect{1020, 0, 1920, 1080}));
+    EXPECT_EQ(SnapRect({990, 0, 1890, 1080}, {}, grid, SnapMode::GridLines, d),
+              (tagPortRect{1020, 0, 1920, 1080}));
     // Nothing within the distance: no snap.
     EXPECT_EQ(SnapRect({1200, 300, 1500, 700}, {}, grid, SnapMode::GridLines, d), std::nullopt);
     EXPECT_EQ(SnapRect({1000, 0, 1900, 1080}, {}, grid, SnapMode::None, d), std::nullopt);
@@ -65,8 +66,8 @@ TEST(WindowSnapTest, WindowsSnapToFacingEdgesWithTheSkipRule) {
     EXPECT_EQ(SnapRect({500, 1000, 900, 1200}, sides, grid, SnapMode::Windows, d),
               (tagPortRect{505, 1000, 905, 1200}));
     // Either mode: a grid line closer than any window edge wins.
-    EXPECT_EQ(SnapRect({950, 1500, 1800, 1700}, std::vector<tagPortRect>{{0, 1500, 900, 1700}}, grid, SnapMode::Both,
-                       d),
+    EXPECT_EQ(SnapRect({950, 1500, 1800, 1700}, std::vector<tagPortRect>{{0, 1500, 900, 1700}}, grid,
+                       SnapMode::Both, d),
               (tagPortRect{960, 1500, 1810, 1700}));
 }
 
@@ -253,7 +254,7 @@ TEST_F(LayoutFileTest, WindowsRoundTripWithTheNameCutTo32) {
     EXPECT_EQ(m_page.GetWindowAt(1, 2)->GetWndRect(), (tagPortRect{600, 100, 1100, 700}));
     EXPECT_TRUE(m_page.GetWindowAt(1, 2)->IsLocked());
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,0C>", "<OPEN,1C,2,0,0,0,499,399>",
-                                                        "<OPEN,4C,5.1,0,600,100,1099,699>"}));
+                                                       "<OPEN,4C,5.1,0,600,100,1099,699>"}));
 }
 
 TEST_F(LayoutFileTest, AChangedHeaderOrBodyByteIsRefusedAndDamageIsReported) {
@@ -282,7 +283,8 @@ TEST_F(LayoutFileTest, AChangedHeaderOrBodyByteIsRefusedAndDamageIsReported) {
     ScrambleBuffer(body.data(), body.data(), body.size());
     unsigned char check = 0;
     ComputeXorCheck(body.data(), check, body.size());
-    std::string damaged = good.substr(0, 12) + static_cast<char>(check) + std::string(body.begin(), body.end());
+    std::string damaged =
+        good.substr(0, 12) + static_cast<char>(check) + std::string(body.begin(), body.end());
     ASSERT_TRUE(ReplaceFileBytes(m_file, damaged));
     EXPECT_EQ(ReadLayoutFile(m_page, m_file).message, "Scene file damaged: 1 windows loaded.");
     EXPECT_EQ(m_page.GetWindowCount(0), 1);

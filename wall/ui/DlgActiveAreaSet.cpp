@@ -25,8 +25,8 @@ CDlgActiveAreaSet::CDlgActiveAreaSet(CGridView& view, QWidget* parent) : QDialog
     auto* layout = new QVBoxLayout(this);
     auto* reference = new QGroupBox(tr("Reference position"), this);
     auto* refForm = new QFormLayout(reference);
-    const char* refLabels[] = {"X-Coordinate of left up corner:", "Y-Coordinate of left up corner:", "Screen width:",
-                               "Screen height:"};
+    const char* refLabels[] = {"X-Coordinate of left up corner:", "Y-Coordinate of left up corner:",
+                               "Screen width:", "Screen height:"};
     const int refValues[] = {m_box.minX, m_box.minY, m_box.maxX - m_box.minX, m_box.maxY - m_box.minY};
     for (std::size_t i = 0; i < 4; ++i) {
         m_reference[i] = new QLineEdit(QString::number(refValues[i]), reference);
@@ -88,8 +88,8 @@ void CDlgActiveAreaSet::OnOK() {
     m_view.PushActiveArea(m_wall);
     m_view.viewport()->update();
     if (!outcome.message.empty()) {
-        GetUiNotifier()->MessageBox(outcome.message, GetLangText("DlgActiveAreaSet", "MessBox2"), MsgButtons::Ok,
-                                    outcome.icon);
+        GetUiNotifier()->MessageBox(outcome.message, GetLangText("DlgActiveAreaSet", "MessBox2"),
+                                    MsgButtons::Ok, outcome.icon);
     }
     if (outcome.close) {
         accept();

@@ -82,11 +82,11 @@ void drawWall(QPainter& p, const CDrawWndPage& page, int wall, bool gridLines) {
             page.WallToCanvas({0, 0, page.GetLayout().nTotalWidth, page.GetLayout().nTotalHeight});
         p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
         for (const int x : grid.Xs()) {
-            const int cx = page.WallToCanvasX(x) + page.GetViewRect().left;
+            const int cx = page.WallToCanvasX(x);
             p.drawLine(cx, top.top, cx, far.bottom);
         }
         for (const int y : grid.Ys()) {
-            const int cy = page.WallToCanvasY(y) + page.GetViewRect().top;
+            const int cy = page.WallToCanvasY(y);
             p.drawLine(top.left, cy, far.right, cy);
         }
     }
@@ -94,15 +94,15 @@ void drawWall(QPainter& p, const CDrawWndPage& page, int wall, bool gridLines) {
         const CDrawWndObj* w = page.GetWindowAt(i, wall);
         const QRect r = toQRect(w->GetViewRect());
         const QColor colour = fromRgb(w->GetColor());
-        p.fillRect(r, colour.lighter(150));
+        p.fillRect(r, colour);
         const QRect title = toQRect(w->GetTitleRect()).intersected(r);
         QLinearGradient gradient(title.topLeft(), title.bottomLeft());
-        gradient.setColorAt(0, colour.lighter(130));
-        gradient.setColorAt(1, colour);
+        gradient.setColorAt(0, colour.darker(110));
+        gradient.setColorAt(1, colour.darker(160));
         p.fillRect(title, gradient);
         p.setPen(w->IsSelected() ? QPen(Qt::red, 2) : QPen(colour.darker(150), 1));
         p.drawRect(r);
-        p.setPen(Qt::white);
+        p.setPen(colour.darker(160).lightness() > 128 ? Qt::black : Qt::white);
         p.drawText(title.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString(w->GetName()));
         if (w->IsLocked()) {
@@ -701,6 +701,9 @@ void CGridView::RunCommand(int id) {
         SetShowGridLines(!m_showGridLines);
         break;
     default:
+        if (m_runner) {
+            m_runner(id);
+        }
         return;
     }
     afterEdit();

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
     bool IsCommandEnabled(int id) const;
     std::optional<bool> IsCommandChecked(int id) const;
     void RunCommand(int id);
+    // Runs the commands the view does not handle itself (the property dialog of the window menu).
+    void SetCommandRunner(std::function<void(int)> runner) { m_runner = std::move(runner); }
     // The menu of the window or screen under a canvas point; null when there is none.
     QMenu* CreateContextMenu(const QPoint& canvasPoint);
 
@@ -106,6 +109,7 @@ private:
     tagPortRect m_canvas{kMargin, kMargin, kMargin + 600, kMargin + 400};
     QSize m_total{600, 400};
     bool m_showGridLines = true;
+    std::function<void(int)> m_runner;
     int m_placedWall = -1;
     tagSpliceModel m_placedLayout;
     std::array<std::vector<WallWindow>, WallViewModel::kWallCount> m_seenWindows;

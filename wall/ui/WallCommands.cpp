@@ -1,13 +1,18 @@
 #include "wall/ui/WallCommands.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QPointer>
+#include <QTreeWidget>
 #include <QWidget>
 
+#include "model/InputManager.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
 #include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/OpenCloseWallSetDlg.h"
+#include "wall/ui/WndProperty.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
 
@@ -26,6 +31,21 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
         return;
     }
     const QPointer<CGridView> canvas = view;
+    CommandRegistry& registry = site.Commands();
+    view->SetCommandRunner([&registry](int id) { registry.Trigger(id); });
+    // The source chosen in the port tree is the one new windows show.
+    if (QTreeWidget* sources = site.GetSourceTree()) {
+        QObject::connect(sources, &QTreeWidget::currentItemChanged, view, [canvas](QTreeWidgetItem* item) {
+            if (!canvas || !item) {
+                return;
+            }
+            const std::vector<tagBasePort> ports = GetInputManager()->GetPorts();
+            const int index = item->data(0, Qt::UserRole).toInt();
+            if (index >= 0 && static_cast<std::size_t>(index) < ports.size()) {
+                canvas->Page().SetSelectedSource(ports[static_cast<std::size_t>(index)].address);
+            }
+        });
+    }
     for (const int id : {cmd::kNewWindow, cmd::kCloseWindow, cmd::kClearWindows, cmd::kWindowToTop,
                          cmd::kWindowToBottom, cmd::kWindowUp, cmd::kWindowDown, cmd::kLockWindows,
                          cmd::kLockWindow, cmd::kGridLine, cmd::kZoomWindowToScreen}) {
@@ -63,6 +83,15 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
                                      canvas->OnFileSave();
                                  }
                              }});
+    // Ctrl+O and Ctrl+S reach the layout files from anywhere in the main window.
+    if (QWidget* window = site.Window()) {
+        QAction* open = site.Commands().Action(cmd::kFileOpen);
+        open->setShortcut(QKeySequence::Open);
+        window->addAction(open);
+        QAction* save = site.Commands().Action(cmd::kFileSave);
+        save->setShortcut(QKeySequence::Save);
+        window->addAction(save);
+    }
 }
 
 } // namespace quorlen

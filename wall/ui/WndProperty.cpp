@@ -1,0 +1,279 @@
+#include "wall/ui/WndProperty.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/LangText.h"
+#include "platform/UiNotifier.h"
+#include "wall/WindowProperty.h"
+#include "wall/ui/GridView.h"
+#include "widgets/IconListBox.h"
+#include "widgets/NumberEdit.h"
+
+namespace quorlen {
+
+namespace {
+
+QString lang(const char* section, const char* key) {
+    return QString::fromStdString(GetLangText(section, key));
+}
+
+QPixmap lockIcon(bool locked) {
+    QPixmap image(16, 16);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setPen(Qt::darkGray);
+    p.setBrush(locked ? QColor(200, 150, 40) : QColor(120, 180, 90));
+    p.drawRect(3, 7, 10, 7);
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(5, 2, 6, 9, 0, 180 * 16);
+    return image;
+}
+
+} // namespace
+
+CWndProperty::CWndProperty(CGridView& view, QWidget* parent) : QDialog(parent), m_view(view) {
+    setObjectName(QStringLiteral("windowPropertyDialog"));
+    setWindowTitle(tr("Properties Window"));
+    view.SyncFromModel();
+    m_wall = view.Page().GetCurrentWall();
+
+    auto* top = new QHBoxLayout(this);
+    m_list = new CIconListBox(this);
+    m_list->setObjectName(QStringLiteral("windowList"));
+    top->addWidget(m_list);
+    auto* right = new QVBoxLayout;
+    top->addLayout(right);
+
+    auto* form = new QFormLayout;
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("nameEdit"));
+    form->addRow(tr("Name"), m_name);
+    const char* labels[] = {"X", "Y", "W", "H"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_geometry[i] = new CNumberEdit(this);
+        m_geometry[i]->setObjectName(QStringLiteral("geometry%1").arg(i));
+        form->addRow(tr(labels[i]), m_geometry[i]);
+    }
+    right->addLayout(form);
+    m_info = new QLabel(this);
+    m_info->setObjectName(QStringLiteral("backgroundInfo"));
+    right->addWidget(m_info);
+
+    auto* cutGroup = new QGroupBox(tr("Source image cut"), this);
+    auto* cutForm = new QFormLayout(cutGroup);
+    m_cutEnable = new QCheckBox(tr("Enable"), cutGroup);
+    m_cutEnable->setObjectName(QStringLiteral("cutEnable"));
+    cutForm->addRow(m_cutEnable);
+    const char* cutLabels[] = {
+        "Horizontal start position:", "Vertical start position:", "Horizontal width:", "Vertical height:"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_cut[i] = new CNumberEdit(cutGroup);
+        m_cut[i]->setObjectName(QStringLiteral("cut%1").arg(i));
+        cutForm->addRow(tr(cutLabels[i]), m_cut[i]);
+    }
+    right->addWidget(cutGroup);
+
+    auto* buttons = new QHBoxLayout;
+    m_apply = new QPushButton(tr("Apply"), this);
+    m_apply->setObjectName(QStringLiteral("applyButton"));
+    m_activate = new QPushButton(tr("Activate Window"), this);
+    m_activate->setObjectName(QStringLiteral("activateButton"));
+    m_lock = new QPushButton(this);
+    m_lock->setObjectName(QStringLiteral("lockButton"));
+    auto* close = new QPushButton(tr("Close"), this);
+    for (QPushButton* b : {m_apply, m_activate, m_lock, close}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    right->addLayout(buttons);
+
+    connect(m_apply, &QPushButton::clicked, this, &CWndProperty::OnApply);
+    connect(m_activate, &QPushButton::clicked, this, &CWndProperty::OnActivate);
+    connect(m_lock, &QPushButton::clicked, this, &CWndProperty::OnLock);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cutEnable, &QCheckBox::clicked, this, &CWndProperty::OnCutEnable);
+
+    const tagSpliceModel layout = view.Page().GetLayout();
+    m_info->setText(QString::asprintf(
+        "%s\n%s<%4d * %d = %4d>\n%s<%4d * %d = %4d> \n%s",
+        lang("WndProperty", "strBkgInfo1").toUtf8().constData(),
+        lang("WndProperty", "strBkgInfo4").toUtf8().constData(), layout.timing.hActive, layout.nHorzScreens,
+        layout.nTotalWidth, lang("WndProperty", "strBkgInfo2").toUtf8().constData(), layout.timing.vActive,
+        layout.nVertScreens, layout.nTotalHeight, lang("WndProperty", "strBkgInfo3").toUtf8().constData()));
+    fillWindowList();
+    connect(m_list, &QListWidget::currentRowChanged, this, &CWndProperty::OnSelectWindow);
+    if (CDrawWndObj* w = selectedWindow()) {
+        showCut(*w);
+    }
+}
+
+CDrawWndObj* CWndProperty::selectedWindow() const {
+    const int row = m_list->currentRow();
+    if (row < 0) {
+        return nullptr;
+    }
+    return m_view.Page().GetWindowAt(row, m_wall);
+}
+
+void CWndProperty::fillWindowList() {
+    CDrawWndPage& page = m_view.Page();
+    m_list->clear();
+    const int count = page.GetWindowCount(m_wall);
+    if (count == 0) {
+        m_list->AddItem(lang("WndProperty", "strEmpty"));
+        m_list->setCurrentRow(0);
+        m_name->setText(lang("WndProperty", "strEmpty"));
+        m_name->selectAll();
+        setLockState(false);
+        enableEditing(false);
+        return;
+    }
+    m_list->SetImageList({lockIcon(false), lockIcon(true)});
+    int selected = 0;
+    for (int i = 0; i < count; ++i) {
+        const CDrawWndObj* w = page.GetWindowAt(i, m_wall);
+        m_list->AddItem(QString::fromStdString(WindowListEntry(*w, i)));
+        m_list->SetItemImage(i, w->IsLocked() ? 1 : 0);
+        if (w->IsSelected()) {
+            selected = i;
+        }
+    }
+    const QSignalBlocker quiet(m_list);
+    m_list->setCurrentRow(selected);
+    showWindowFields(selected);
+}
+
+void CWndProperty::showWindowFields(int index) {
+    const CDrawWndObj* w = m_view.Page().GetWindowAt(index, m_wall);
+    if (!w) {
+        return;
+    }
+    m_name->setText(QString::fromStdString(w->GetName()));
+    const tagPortRect r = w->GetWndRect();
+    const int values[] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_geometry[i]->setText(QString::number(values[i]));
+    }
+    setLockState(!w->IsLocked());
+}
+
+void CWndProperty::showCut(const CDrawWndObj& window) {
+    const std::array<int, 4>& cut = window.GetCut();
+    const bool any = cut != std::array<int, 4>{};
+    m_cutEnable->setChecked(any);
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_cut[i]->setEnabled(any);
+        m_cut[i]->setText(QString::number(cut[i]));
+    }
+}
+
+void CWndProperty::setLockState(bool enable) {
+    for (CNumberEdit* e : m_geometry) {
+        e->setEnabled(enable);
+    }
+    m_lock->setText(lang("WndProperty", enable ? "strText1" : "strText2"));
+}
+
+void CWndProperty::enableEditing(bool enable) {
+    m_name->setEnabled(enable);
+    m_lock->setEnabled(enable);
+    m_apply->setEnabled(enable);
+    m_activate->setEnabled(enable);
+}
+
+void CWndProperty::rebuildEntry(int index) {
+    const CDrawWndObj* w = m_view.Page().GetWindowAt(index, m_wall);
+    if (QListWidgetItem* item = m_list->item(index); item && w) {
+        item->setText(QString::fromStdString(WindowListEntry(*w, index)));
+        m_list->SetItemImage(index, w->IsLocked() ? 1 : 0);
+    }
+}
+
+void CWndProperty::OnSelectWindow() {
+    if (CDrawWndObj* w = selectedWindow()) {
+        showWindowFields(m_list->currentRow());
+        showCut(*w);
+    }
+}
+
+void CWndProperty::OnActivate() {
+    if (CDrawWndObj* w = selectedWindow()) {
+        m_view.Page().SelectWindowOnWall(w, m_wall);
+        m_view.viewport()->update();
+    }
+}
+
+void CWndProperty::OnLock() {
+    CDrawWndObj* w = selectedWindow();
+    if (!w) {
+        return;
+    }
+    w->SetLocked(!w->IsLocked());
+    rebuildEntry(m_list->currentRow());
+    setLockState(!w->IsLocked());
+    m_view.viewport()->update();
+}
+
+void CWndProperty::OnCutEnable() {
+    const bool on = m_cutEnable->isChecked();
+    for (CNumberEdit* e : m_cut) {
+        e->setEnabled(on);
+    }
+    CDrawWndObj* w = selectedWindow();
+    if (on || !w) {
+        return;
+    }
+    if (ClearWindowCut(m_view.Page(), *w)) {
+        for (CNumberEdit* e : m_cut) {
+            e->setText(QStringLiteral("0"));
+        }
+    }
+}
+
+void CWndProperty::OnApply() {
+    CDrawWndObj* w = selectedWindow();
+    if (!w) {
+        return;
+    }
+    WindowPropertyInput input;
+    input.name = m_name->text().toStdString();
+    input.x = m_geometry[0]->text().toInt();
+    input.y = m_geometry[1]->text().toInt();
+    input.width = m_geometry[2]->text().toInt();
+    input.height = m_geometry[3]->text().toInt();
+    input.cutEnabled = m_cutEnable->isChecked();
+    for (std::size_t i = 0; i < 4; ++i) {
+        input.cut[i] = m_cut[i]->text().toInt();
+    }
+    const std::string message = ApplyWindowProperties(m_view.Page(), *w, input);
+    if (!message.empty()) {
+        ShowMessage(message);
+        return;
+    }
+    const int row = m_list->currentRow();
+    rebuildEntry(row);
+    m_view.PushWindows(m_wall);
+    m_view.viewport()->update();
+}
+
+void CWndProperty::keyPressEvent(QKeyEvent* event) {
+    // Enter applies and keeps the dialog open.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        OnApply();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace quorlen
