@@ -130,6 +130,13 @@ public:
     // area cleared. Nothing happens (not done, no message) without an active area.
     PageOutcome ResetActiveArea();
 
+    // ---- Context menus ----
+    // A window menu's choice: level moves, zoom to one screen and the lock run here; property and close
+    // select the window and come back as the view command to run.
+    WindowEditOutcome RunWindowMenuCommand(CDrawWndObj& window, int command);
+    // A screen menu's choice: the reset runs here; setting the area comes back as the dialog to open.
+    PageOutcome RunScreenMenuCommand(int command, int& dialogCommand);
+
     // ---- Drawing ----
     // The current wall into any paint device: screens with their outlines, the grid lines when shown,
     // then the windows from bottom to top; objects entirely outside `visible` are skipped.

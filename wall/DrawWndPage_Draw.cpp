@@ -15,9 +15,9 @@ void CDrawWndPage::Draw(QPainter& painter, const tagPortRect& visible, bool show
     const Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
     const COutputManager* outputs = GetOutputManager();
     for (const auto& screen : w.screens) {
-        const std::string name = screen->HasNoOutput()
-                                     ? std::string()
-                                     : outputs->GetPortNameByAddress(screen->outputPort).value_or(std::string());
+        const std::string name =
+            screen->HasNoOutput() ? std::string()
+                                  : outputs->GetPortNameByAddress(screen->outputPort).value_or(std::string());
         screen->Draw(painter, name);
         screen->DrawOutline(painter);
     }

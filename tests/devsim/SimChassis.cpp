@@ -83,6 +83,25 @@ void SimChassis::InstallHandlers() {
     InstallOutputHandlers(sim, m_outputs);
     InstallWallHandlers(sim, m_walls);
     InstallWindowHandlers(sim, m_windows);
+    m_windows->SetAdmission(
+        [this](const SimWindowState::WindowMap& before, const SimWindowState::WindowMap& after) {
+            const SimWallState walls = m_walls->Get();
+            std::lock_guard lock(m_layerMutex);
+            const std::map<int, int> was = CountCardLayers(walls, before, m_layerRules);
+            const std::map<int, int> now = CountCardLayers(walls, after, m_layerRules);
+            bool over = false;
+            for (const auto& [card, layers] : now) {
+                const auto old = was.find(card);
+                over = over || (layers > m_layerRules.limit && (old == was.end() || layers > old->second));
+            }
+            if (over && m_layerRules.refuse) {
+                return false;
+            }
+            for (const auto& [card, layers] : now) {
+                m_peakLayers = std::max(m_peakLayers, layers);
+            }
+            return true;
+        });
     InstallSceneHandlers(sim, m_windows, m_scenes);
     InstallOverlayHandlers(sim, m_overlays);
     InstallPreviewHandlers(sim, m_preview);
@@ -289,6 +308,26 @@ void SimChassis::FailNth(const std::string& code, int nth, SimFault fault) {
         m_sim->InjectFault(SimFault::NoiseBefore, code, std::string());
     }
     m_sim->InjectFault(fault, code);
+}
+
+std::map<int, int> SimChassis::CardLayers() const {
+    const SimWallState walls = m_walls->Get();
+    SimWindowState::WindowMap windows;
+    for (char letter = 'A'; letter <= 'F'; ++letter) {
+        windows[letter] = m_windows->Windows(letter);
+    }
+    std::lock_guard lock(m_layerMutex);
+    return CountCardLayers(walls, windows, m_layerRules);
+}
+
+int SimChassis::PeakCardLayers() const {
+    std::lock_guard lock(m_layerMutex);
+    return m_peakLayers;
+}
+
+void SimChassis::EditLayerRules(const std::function<void(SimLayerRules&)>& edit) {
+    std::lock_guard lock(m_layerMutex);
+    edit(m_layerRules);
 }
 
 } // namespace quorlen

@@ -23,6 +23,7 @@
 #include "SimChassisDescription.h"
 #include "SimIdentity.h"
 #include "SimInputs.h"
+#include "SimLayers.h"
 #include "SimOutputs.h"
 #include "SimOverlays.h"
 #include "SimPreview.h"
@@ -71,6 +72,12 @@ public:
     void EditPortFunctions(const std::function<void(SimPortFunctions&)>& edit);
     void SetGptx(const std::string& prefix, const std::string& values);
 
+    // Layers per output card as the device counts them, the highest count any card reached, and the
+    // rules (cost by source, limit, whether a change past the limit is refused).
+    std::map<int, int> CardLayers() const;
+    int PeakCardLayers() const;
+    void EditLayerRules(const std::function<void(SimLayerRules&)>& edit);
+
     // The nth request with `code` from now on (1 = the next) gets `fault`; the ones before it are
     // answered as usual.
     void FailNth(const std::string& code, int nth, SimFault fault = SimFault::Refuse);
@@ -97,6 +104,10 @@ private:
     std::shared_ptr<SimSceneState> m_scenes = std::make_shared<SimSceneState>();
     SimOverlayState m_overlays;
     SimPreview m_preview;
+
+    mutable std::mutex m_layerMutex;
+    SimLayerRules m_layerRules;
+    int m_peakLayers = 0;
 
     std::mutex m_portMutex;
     SimPortFunctions m_portFunctions;

@@ -58,6 +58,26 @@ void SimWindowState::Edit(char wall, const std::function<void(std::vector<SimWin
     edit(m_walls[wall]);
 }
 
+void SimWindowState::SetAdmission(Admission admission) {
+    std::lock_guard lock(m_mutex);
+    m_admission = std::move(admission);
+}
+
+bool SimWindowState::EditAdmitted(char wall, const std::function<void(std::vector<SimWindow>&)>& edit) {
+    std::lock_guard lock(m_mutex);
+    if (!m_admission) {
+        edit(m_walls[wall]);
+        return true;
+    }
+    auto candidate = m_walls;
+    edit(candidate[wall]);
+    if (!m_admission(m_walls, candidate)) {
+        return false;
+    }
+    m_walls = std::move(candidate);
+    return true;
+}
+
 namespace {
 
 using simwin::ParseInt;
@@ -106,7 +126,7 @@ std::string rter(const SimRequest& r) {
 std::string changeWindow(SimWindowState& state, const SimRequest& r, const Target& t,
                          const std::function<void(SimWindow&)>& change) {
     bool found = false;
-    state.Edit(t.wall, [&](std::vector<SimWindow>& windows) {
+    const bool admitted = state.EditAdmitted(t.wall, [&](std::vector<SimWindow>& windows) {
         const auto it =
             std::find_if(windows.begin(), windows.end(), [&](const SimWindow& w) { return w.id == t.id; });
         if (it != windows.end()) {
@@ -114,6 +134,9 @@ std::string changeWindow(SimWindowState& state, const SimRequest& r, const Targe
             found = true;
         }
     });
+    if (!admitted) {
+        return rter(r);
+    }
     return found ? rtok(r) : rtns(r);
 }
 
@@ -133,7 +156,7 @@ void InstallWindowHandlers(DeviceSimulator& sim, std::shared_ptr<SimWindowState>
         if (!t || t->id <= 0) {
             return rter(r);
         }
-        state->Edit(t->wall, [&](std::vector<SimWindow>& windows) {
+        const bool admitted = state->EditAdmitted(t->wall, [&](std::vector<SimWindow>& windows) {
             auto it = std::find_if(windows.begin(), windows.end(),
                                    [&](const SimWindow& w) { return w.id == t->id; });
             if (it == windows.end()) {
@@ -146,7 +169,7 @@ void InstallWindowHandlers(DeviceSimulator& sim, std::shared_ptr<SimWindowState>
             }
             place(*it, r, *t);
         });
-        return rtok(r);
+        return admitted ? rtok(r) : rter(r);
     });
     for (const char* code : {"MOVE", "SIZE"}) {
         sim.On(code, [state](const SimRequest& r) -> std::optional<std::string> {

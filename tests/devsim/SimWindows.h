@@ -37,10 +37,18 @@ public:
     void SetWindows(char wall, std::vector<SimWindow> windows);
     // Runs `edit` on a wall's windows under the state's lock.
     void Edit(char wall, const std::function<void(std::vector<SimWindow>&)>& edit);
+    // Asked with every wall's windows before and after a window command would change them; false
+    // refuses the command and keeps the windows as they were.
+    using WindowMap = std::map<char, std::vector<SimWindow>>;
+    using Admission = std::function<bool(const WindowMap& before, const WindowMap& after)>;
+    void SetAdmission(Admission admission);
+    // As Edit, but the result must pass the admission; false when refused.
+    bool EditAdmitted(char wall, const std::function<void(std::vector<SimWindow>&)>& edit);
 
 private:
     mutable std::mutex m_mutex;
     std::map<char, std::vector<SimWindow>> m_walls;
+    Admission m_admission;
 };
 
 void InstallWindowHandlers(DeviceSimulator& sim, std::shared_ptr<SimWindowState> state);

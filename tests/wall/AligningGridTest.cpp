@@ -8,6 +8,7 @@
 #include "model/ModelTestSupport.h"
 #include "wall/AligningGrid.h"
 #include "wall/DrawWndPage.h"
+#include "wall/WallMenus.h"
 
 namespace quorlen {
 namespace {
@@ -171,6 +172,43 @@ TEST_F(WindowFitTest, RestoreAndFullWall) {
     EXPECT_FALSE(m_page.IsFullWall(*window));
     EXPECT_EQ(layers(3), 0);
     EXPECT_EQ(layers(0), 1);
+}
+
+} // namespace
+} // namespace quorlen
+
+namespace quorlen {
+namespace {
+
+TEST_F(WindowFitTest, WindowMenuChoicesRunOnThePageOrComeBackAsViewCommands) {
+    CDrawWndObj* bottom = addWindow({3000, 100, 3500, 900}, 1);
+    CDrawWndObj* top = addWindow({100, 100, 200, 200}, 2);
+    const std::vector<WallMenuItem> items = WindowMenuItems(*bottom);
+    ASSERT_EQ(items.size(), 12u);
+    EXPECT_EQ(items[0].text, "Property");
+    EXPECT_EQ(items[1].command, 0); // a separator
+    EXPECT_FALSE(items[9].checked);
+
+    EXPECT_EQ(m_page.RunWindowMenuCommand(*bottom, kWindowMenuZoomToScreen).command, 0);
+    EXPECT_EQ(m_page.RunWindowMenuCommand(*bottom, 32920).command, 0);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SIZE,1A,1,0,2048,0,3071,767>", "<MOVZ,1A,2>"}));
+    EXPECT_EQ(m_page.GetWindowAt(1, 0), bottom);
+
+    m_page.RunWindowMenuCommand(*top, kWindowMenuLock);
+    EXPECT_TRUE(top->IsLocked());
+    EXPECT_TRUE(WindowMenuItems(*top)[9].checked);
+    const WindowEditOutcome close = m_page.RunWindowMenuCommand(*top, 32915);
+    EXPECT_EQ(close.command, 32915);
+    EXPECT_TRUE(top->IsSelected());
+
+    const std::vector<WallMenuItem> screenItems = ScreenMenuItems();
+    ASSERT_EQ(screenItems.size(), 2u);
+    EXPECT_EQ(screenItems[1].text, "Reset active area");
+    int dialog = 0;
+    EXPECT_FALSE(m_page.RunScreenMenuCommand(kScreenMenuSetActiveArea, dialog).done);
+    EXPECT_EQ(dialog, kScreenMenuSetActiveArea);
+    EXPECT_TRUE(m_page.RunScreenMenuCommand(kScreenMenuResetActiveArea, dialog).message.empty());
+    EXPECT_EQ(dialog, 0);
 }
 
 } // namespace

@@ -84,10 +84,13 @@ TEST_F(WallDrawingTest, ALockedWindowIsVeiledAndHasNoButtons) {
         open->DrawFrame(painter, "In2");
     }
     // White, then the body at alpha 100, then the veil (100, 110, 135, 90).
-    const auto over = [](double below, double colour, double alpha) { return below + (colour - below) * alpha / 255; };
+    const auto over = [](double below, double colour, double alpha) {
+        return below + (colour - below) * alpha / 255;
+    };
     const double body = over(255, 200, 100);
     EXPECT_TRUE(near(at(150, 120), static_cast<int>(over(body, 110, 100) + 0.5),
-                     static_cast<int>(over(body, 135, 100) + 0.5), static_cast<int>(over(body, 90, 100) + 0.5)))
+                     static_cast<int>(over(body, 135, 100) + 0.5),
+                     static_cast<int>(over(body, 90, 100) + 0.5)))
         << at(150, 120).name().toStdString();
     // The close button's cross is drawn only on the unlocked window.
     const tagPortRect close = open->GetButtonRect(kZoneClose);

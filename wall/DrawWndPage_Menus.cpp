@@ -1,0 +1,50 @@
+// The page's answers to the window and screen context menus.
+#include "shell/CommandIds.h"
+#include "wall/DrawWndPage.h"
+#include "wall/WallMenus.h"
+
+namespace quorlen {
+
+WindowEditOutcome CDrawWndPage::RunWindowMenuCommand(CDrawWndObj& window, int command) {
+    switch (command) {
+    case cmd::kWindowProperties:
+    case cmd::kCloseWindow:
+        SelectWindow(&window);
+        return {{}, command};
+    case cmd::kWindowToTop:
+        BringToTop(&window);
+        break;
+    case cmd::kWindowToBottom:
+        SendToBottom(&window);
+        break;
+    case cmd::kWindowUp:
+        MoveUpOneLevel(&window);
+        break;
+    case cmd::kWindowDown:
+        MoveDownOneLevel(&window);
+        break;
+    case kWindowMenuZoomToScreen:
+        ZoomWindowToScreen(window);
+        break;
+    case kWindowMenuLock:
+        window.SetLocked(!window.IsLocked());
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+PageOutcome CDrawWndPage::RunScreenMenuCommand(int command, int& dialogCommand) {
+    dialogCommand = 0;
+    if (command == kScreenMenuSetActiveArea) {
+        dialogCommand = command;
+        return {};
+    }
+    if (command == kScreenMenuResetActiveArea) {
+        return ResetActiveArea();
+    }
+    return {};
+}
+
+} // namespace quorlen
