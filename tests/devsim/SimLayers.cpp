@@ -15,7 +15,8 @@ bool overlaps(const SimScreen& s, const SimWindow& w) {
 
 } // namespace
 
-std::map<int, int> CountCardLayers(const SimWallState& walls, const std::map<char, std::vector<SimWindow>>& windows,
+std::map<int, int> CountCardLayers(const SimWallState& walls,
+                                   const std::map<char, std::vector<SimWindow>>& windows,
                                    const SimLayerRules& rules) {
     std::map<int, int> layers;
     for (const auto& [letter, list] : windows) {

@@ -22,7 +22,8 @@ struct SimLayerRules {
 };
 
 // Card number -> layers in use, for the windows of walls 'A' to 'F'.
-std::map<int, int> CountCardLayers(const SimWallState& walls, const std::map<char, std::vector<SimWindow>>& windows,
+std::map<int, int> CountCardLayers(const SimWallState& walls,
+                                   const std::map<char, std::vector<SimWindow>>& windows,
                                    const SimLayerRules& rules);
 
 } // namespace quorlen

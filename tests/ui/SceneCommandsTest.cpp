@@ -123,7 +123,8 @@ TEST_F(SceneCommandsTest, QuickCallButtonsCallStoredScenesAndRefuseMissingOnes) 
     EXPECT_FALSE(quickCall(frame, 3)->isChecked());
 
     QTest::mouseClick(frame.GetSceneCallBar()->GetButton(2), Qt::LeftButton);
-    EXPECT_EQ(Frames(), (std::vector<std::string>{"<GFNS,256>", "<CALL,3A>"}));
+    // The recalled window list is loaded into the wall model, which reads each window's cut.
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<GFNS,256>", "<CALL,3A>", "<RICT,1A>"}));
     EXPECT_EQ(frame.GetState().currentQuickCallScene, 3);
     EXPECT_EQ(m_windows->Windows('A').size(), 1u);
     EXPECT_TRUE(quickCall(frame, 3)->isChecked());

@@ -27,7 +27,8 @@ protected:
             if (key.first != 0) {
                 continue;
             }
-            screens.push_back({key.second, s.output, {s.left, s.top, s.right + 1, s.bottom + 1}, {}, 0, false});
+            screens.push_back(
+                {key.second, s.output, {s.left, s.top, s.right + 1, s.bottom + 1}, {}, 0, false});
             layout.nTotalWidth = std::max(layout.nTotalWidth, s.right + 1);
             layout.nTotalHeight = std::max(layout.nTotalHeight, s.bottom + 1);
             cards[(s.output - 1) / 4] = {};
@@ -94,8 +95,9 @@ TEST_F(WallLayersSimTest, TheSimulatorRefusesAWindowPastTheLimit) {
     }
     EXPECT_LE(m_chassis.PeakCardLayers(), 8);
     const auto replies = m_chassis.Sim().Requests();
-    EXPECT_EQ(std::count_if(replies.begin(), replies.end(), [](const SimRequest& r) { return r.code == "OPEN"; }),
-              10);
+    EXPECT_EQ(
+        std::count_if(replies.begin(), replies.end(), [](const SimRequest& r) { return r.code == "OPEN"; }),
+        10);
     for (const auto& [card, layers] : m_chassis.CardLayers()) {
         EXPECT_EQ(layers, 8) << card;
     }
