@@ -4,6 +4,8 @@
 // One popup serves the whole process. The thread that shows it waits until the popup ends; any thread may
 // change its text or close it. The Qt popup runs its modal loop on the GUI thread whichever thread asked;
 // headless programs and tests install a RecordingBusyPopup.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,10 @@ public:
     virtual void SetBusyText(const std::string& text) = 0;
     // True while the popup is up.
     virtual bool IsBusyDialogVisible() const = 0;
+    // The "shown" signal: `changed` is called (on any thread, outside the popup's locks) whenever a
+    // showing begins, comes up or ends; the listener then looks at IsBusyDialogVisible itself.
+    virtual std::uint64_t AddPhaseListener(std::function<void()> changed) = 0;
+    virtual void RemovePhaseListener(std::uint64_t id) = 0;
 };
 
 // The process popup; a RecordingBusyPopup until the program installs its own.
