@@ -1,5 +1,7 @@
 #include "platform/BackgroundJob.h"
 
+#include <cassert>
+
 #include "platform/BusyPopup.h"
 
 namespace quorlen {
@@ -133,18 +135,29 @@ bool BackgroundJob::Start(std::function<void(JobControl&)> work, std::function<v
         control->m_progress = *m_popupText;
     }
     m_control = control;
-    m_thread = std::thread(&BackgroundJob::Work, control, std::move(work), std::move(done));
+    {
+        std::lock_guard lock(m_thread->mutex);
+        m_thread->thread = std::thread(&BackgroundJob::Work, control, std::move(work), std::move(done));
+    }
     m_registration = RegisterWorker(
-        m_name, [control] { control->Cancel(); }, [this] { Join(); });
+        m_name, [control] { control->Cancel(); }, [thread = m_thread] { thread->Join(); });
     return true;
 }
 
 bool BackgroundJob::ShowPopup() {
     const std::shared_ptr<JobControl> control = m_control;
-    if (!control || !control->m_popup) {
+    if (!control) {
         return true;
     }
-    const bool closedByProgram = control->m_popup->ShowBusyDialog(true, *m_popupText);
+    std::shared_ptr<BusyPopup> popup;
+    {
+        std::lock_guard lock(control->m_mutex);
+        popup = control->m_popup; // null once a cancelled job has ended: nothing left to show
+    }
+    if (!popup) {
+        return true;
+    }
+    const bool closedByProgram = popup->ShowBusyDialog(true, *m_popupText);
     {
         std::lock_guard lock(control->m_mutex);
         control->m_popupReturned = true;
@@ -163,15 +176,28 @@ void BackgroundJob::Cancel() {
 }
 
 void BackgroundJob::Join() {
-    if (!m_thread.joinable()) {
+    m_thread->Join();
+    m_registration.Reset();
+}
+
+void BackgroundJob::Thread::Join() {
+    std::lock_guard lock(mutex);
+    if (!thread.joinable()) {
         return;
     }
-    if (m_thread.get_id() == std::this_thread::get_id()) {
-        m_thread.detach(); // a job that ends the program from its own work
+    if (thread.get_id() == std::this_thread::get_id()) {
+        thread.detach(); // a job that ends the program from its own work
     } else {
-        m_thread.join();
+        thread.join();
     }
-    m_registration.Reset();
+}
+
+bool BackgroundJob::MayWaitHere() const {
+    if (!m_popupText && OnGuiThread()) {
+        assert(!"a background job without a popup is waited for on the GUI thread");
+        return false;
+    }
+    return true;
 }
 
 bool BackgroundJob::Running() const {
@@ -182,24 +208,22 @@ bool BackgroundJob::Running() const {
     return m_control->m_running;
 }
 
-void BackgroundJob::Work(const std::shared_ptr<JobControl>& control, const std::function<void(JobControl&)>& work,
-                         const std::function<void()>& done) {
+void BackgroundJob::Work(const std::shared_ptr<JobControl>& control,
+                         const std::function<void(JobControl&)>& work, const std::function<void()>& done) {
     const std::shared_ptr<BusyPopup> popup = control->m_popup;
     if (popup) {
         // A close sent before the showing has begun would be lost and leave the popup up for good: the
         // work starts once the popup is up, or its showing has already returned.
-        const std::uint64_t listener = popup->AddPhaseListener([control] {
-            { std::lock_guard lock(control->m_mutex); }
-            control->m_changed.notify_all();
-        });
         std::unique_lock lock(control->m_mutex);
-        control->m_changed.wait(lock, [&] {
-            return control->m_cancelled || control->m_popupReturned || popup->IsBusyDialogVisible();
-        });
-        lock.unlock();
-        popup->RemovePhaseListener(listener);
+        WaitUntilPopupUp(*popup, lock, control->m_changed,
+                         [&] { return control->m_cancelled || control->m_popupReturned; });
     }
     work(*control);
+    {
+        // A cancel after the work has ended has nothing left to reach.
+        std::lock_guard lock(control->m_mutex);
+        control->m_onCancel = nullptr;
+    }
     if (popup) {
         popup->ShowBusyDialog(false, control->Progress());
         std::lock_guard lock(control->m_mutex);

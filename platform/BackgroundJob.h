@@ -90,23 +90,27 @@ public:
     // With a result: `done` gets what `work` returned.
     template <class R> bool Start(std::function<R(JobControl&)> work, std::function<void(R)> done) {
         auto result = std::make_shared<std::optional<R>>();
-        return Start([work = std::move(work), result](JobControl& control) { result->emplace(work(control)); },
-                     [done = std::move(done), result] {
-                         if (done && *result) {
-                             done(std::move(**result));
-                         }
-                     });
+        return Start(
+            [work = std::move(work), result](JobControl& control) { result->emplace(work(control)); },
+            [done = std::move(done), result] {
+                if (done && *result) {
+                    done(std::move(**result));
+                }
+            });
     }
 
     // Shows the popup set for the running job and returns once it has ended: false when the operator
     // ended it with Escape (the job is then cancelled). True at once without a popup.
     bool ShowPopup();
     // Runs `work` with the popup and returns its result once both have ended, for a caller that needs the
-    // answer before it goes on. From the GUI thread the popup's own loop keeps events flowing. Nothing
-    // (and nothing run) while another job runs or when closing.
+    // answer before it goes on. From the GUI thread the popup's own loop keeps events flowing; without a
+    // popup there nothing would, so that is refused (asserted). Nothing (and nothing run) while another
+    // job runs or when closing.
     template <class R> std::optional<R> Run(std::function<R(JobControl&)> work) {
         auto result = std::make_shared<std::optional<R>>();
-        if (!Start([work = std::move(work), result](JobControl& control) { result->emplace(work(control)); })) {
+        if (!MayWaitHere() || !Start([work = std::move(work), result](JobControl& control) {
+                result->emplace(work(control));
+            })) {
             return std::nullopt;
         }
         ShowPopup();
@@ -121,13 +125,22 @@ public:
     bool Cancelled() const { return m_control && m_control->Cancelled(); }
 
 private:
+    // False (and an assertion) on the GUI thread without a popup: the wait would stop its event loop.
+    bool MayWaitHere() const;
     static void Work(const std::shared_ptr<JobControl>& control, const std::function<void(JobControl&)>& work,
                      const std::function<void()>& done);
+
+    // The worker thread, shared with the registry's join: a quit may join it while the job's owner ends it.
+    struct Thread {
+        std::mutex mutex;
+        std::thread thread;
+        void Join();
+    };
 
     std::string m_name;
     std::optional<std::string> m_popupText;
     std::shared_ptr<JobControl> m_control;
-    std::thread m_thread;
+    std::shared_ptr<Thread> m_thread = std::make_shared<Thread>();
     WorkerRegistration m_registration;
 };
 

@@ -1,7 +1,5 @@
 #include "platform/BusyPopupState.h"
 
-#include <vector>
-
 namespace quorlen {
 
 BusyPopupState::Showing BusyPopupState::BeginShowing(const std::string& text) {
@@ -95,7 +93,7 @@ bool BusyPopupState::IsAnimating() const {
 std::uint64_t BusyPopupState::AddPhaseListener(std::function<void()> changed) {
     std::lock_guard lock(m_listenersMutex);
     const std::uint64_t id = ++m_nextListener;
-    m_listeners.emplace(id, std::make_shared<std::function<void()>>(std::move(changed)));
+    m_listeners.emplace(id, std::move(changed));
     return id;
 }
 
@@ -105,15 +103,10 @@ void BusyPopupState::RemovePhaseListener(std::uint64_t id) {
 }
 
 void BusyPopupState::notifyPhase() {
-    std::vector<std::shared_ptr<std::function<void()>>> listeners;
-    {
-        std::lock_guard lock(m_listenersMutex);
-        for (const auto& entry : m_listeners) {
-            listeners.push_back(entry.second);
-        }
-    }
-    for (const auto& listener : listeners) {
-        (*listener)();
+    // Called under the lock: once RemovePhaseListener has returned its listener is never called again.
+    std::lock_guard lock(m_listenersMutex);
+    for (const auto& entry : m_listeners) {
+        entry.second();
     }
 }
 

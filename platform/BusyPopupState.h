@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -40,8 +39,9 @@ public:
     // Up and still animating (no text change since it came up).
     bool IsAnimating() const;
 
-    // `changed` is called, on the thread that made the change and outside every lock, whenever a showing
-    // begins, comes up or ends: the "shown" signal that waiting code waits on instead of polling.
+    // `changed` is called, on the thread that made the change and outside the state's lock, whenever a
+    // showing begins, comes up or ends: the "shown" signal that waiting code waits on instead of polling.
+    // It must not call back into this state's listeners; once removed it is never called again.
     std::uint64_t AddPhaseListener(std::function<void()> changed);
     void RemovePhaseListener(std::uint64_t id);
 
@@ -57,7 +57,7 @@ private:
 
     mutable std::mutex m_listenersMutex;
     std::uint64_t m_nextListener = 0;
-    std::map<std::uint64_t, std::shared_ptr<std::function<void()>>> m_listeners;
+    std::map<std::uint64_t, std::function<void()>> m_listeners;
 };
 
 } // namespace quorlen
