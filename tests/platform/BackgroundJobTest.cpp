@@ -160,6 +160,13 @@ TEST_F(BackgroundJobTest, TheCancelHookRunsOnceAlsoWhenSetAfterTheCancel) {
     EXPECT_EQ(hooks, 1);
     control.OnCancel([&] { ++hooks; });
     EXPECT_EQ(hooks, 2);
+
+    BackgroundJob job("hooked");
+    std::atomic<int> late{0};
+    ASSERT_TRUE(job.Start([&](JobControl& c) { c.OnCancel([&] { ++late; }); }));
+    job.Join();
+    job.Cancel();
+    EXPECT_EQ(late, 0) << "a cancel after the work has ended reaches nothing";
 }
 
 TEST_F(BackgroundJobTest, TheWorkBeginsOnlyOnceThePopupIsUpAndItClosesWithTheLastProgress) {
@@ -223,6 +230,15 @@ TEST_F(BackgroundJobTest, RunGivesTheResultAfterThePopupFromAnotherThread) {
         EXPECT_EQ(*result, round);
         ASSERT_FALSE(m_popup->IsBusyDialogVisible());
     }
+}
+
+TEST_F(BackgroundJobTest, WaitingWithoutAPopupOnTheGuiThreadIsRefused) {
+    GuiQueue gui;
+    BackgroundJob job("blocking");
+    std::optional<int> result;
+    EXPECT_DEBUG_DEATH(result = job.Run<int>([](JobControl&) { return 1; }), "without a popup");
+    EXPECT_FALSE(result.has_value());
+    EXPECT_FALSE(job.Running());
 }
 
 TEST_F(BackgroundJobTest, AQuitStopsAndJoinsTheJobAndDropsItsResult) {
