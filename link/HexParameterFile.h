@@ -25,8 +25,8 @@ public:
     const std::string& GetLastError() const { return m_lastError; }
 
     // ---- Transfers with the device (HexParameterFile_Transfer.cpp) ----
-    // Both block the calling thread for their exchanges while the busy popup (GetBusyPopup) is up; with a
-    // popup that needs the GUI thread, call them from another thread.
+    // Both return once the busy popup (GetBusyPopup) they show has ended; the exchanges run on a
+    // background job meanwhile. Any thread may call them, the GUI thread too (the popup's loop runs there).
 
     enum class TransferOutcome { Completed, Cancelled, Failed };
     struct HexReadResult {

@@ -7,8 +7,8 @@
 #include "link/CommandOnlySet.h"
 #include "link/HexParameterFile.h"
 #include "link/LinkNotice.h"
-#include "link/TransferPopup.h"
-#include "platform/BusyPopup.h"
+#include "platform/BackgroundJob.h"
+#include "platform/Workers.h"
 
 namespace quorlen {
 
@@ -22,7 +22,27 @@ constexpr const char* kWritePopupText = "正在时钟数据设置,按ESC取消�
 constexpr const char* kWriteCaption = "时钟数据设置";
 
 void tell(const std::string& text, const std::string& caption = {}) {
+    // A transfer the quit cut short says nothing: a box on the GUI thread would hold the quit up.
+    if (IsClosing()) {
+        return;
+    }
     PresentLinkNotice({text, MsgIcon::None, caption});
+}
+
+// Runs a transfer's exchanges as a background job under its busy popup; the calling thread holds the popup
+// (on the GUI thread its own loop keeps the program answering). Escape or the program's quit sets `cancel`.
+// False when the transfer could not start (another one runs, or the program is closing).
+bool RunUnderPopup(const char* name, const char* text, std::atomic<bool>& cancel,
+                   const std::function<void()>& exchanges) {
+    BackgroundJob job(name);
+    job.SetPopup(text);
+    return job
+        .Run<bool>([&](JobControl& control) {
+            control.OnCancel([&cancel] { cancel = true; });
+            exchanges();
+            return true;
+        })
+        .has_value();
 }
 
 std::string prefixOf(const std::string& label) {
@@ -176,8 +196,7 @@ CHexParameterFile::ReadHexParameters(const std::vector<std::string>& portLabels,
     result.content.FileID = "00516F72766E0601";
     result.content.FileName = "HexFile";
     result.content.FileDate = "2018.9.4 19:6:56";
-    {
-        TransferPopup popup(GetBusyPopup(), kReadPopupText, m_cancel);
+    const bool ran = RunUnderPopup("clock-data read", kReadPopupText, m_cancel, [&] {
         for (const std::string& label : portLabels) {
             auto set = ReadSet(label, type, result.outcome);
             if (!set) {
@@ -185,7 +204,10 @@ CHexParameterFile::ReadHexParameters(const std::vector<std::string>& portLabels,
             }
             result.content.files.push_back(std::move(*set));
         }
-        popup.Close();
+    });
+    if (!ran) {
+        m_cancel = true;
+        result.outcome = TransferOutcome::Cancelled;
     }
     if (result.outcome == TransferOutcome::Failed) {
         tell("数据读取失败!");
@@ -251,8 +273,7 @@ bool CHexParameterFile::WriteHexParameters(const std::vector<tagHexFile>& files)
     m_cancel = false;
     bool matched = false; // some set passed the device's checks
     std::string failedCode;
-    {
-        TransferPopup popup(GetBusyPopup(), kWritePopupText, m_cancel);
+    const bool ran = RunUnderPopup("clock-data download", kWritePopupText, m_cancel, [&] {
         bool stop = false;
         for (const tagHexFile& set : files) {
             if (stop) {
@@ -291,7 +312,9 @@ bool CHexParameterFile::WriteHexParameters(const std::vector<tagHexFile>& files)
                 }
             }
         }
-        popup.Close();
+    });
+    if (!ran) {
+        m_cancel = true;
     }
     if (!failedCode.empty()) {
         tell(failedCode + "设置失败!");

@@ -7,12 +7,12 @@
 #include <boost/asio.hpp>
 
 #include "link/LinkNotice.h"
+#include "platform/Clock.h"
 
 namespace quorlen {
 
 namespace asio = boost::asio;
 using udp = asio::ip::udp;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -30,11 +30,11 @@ struct LanUdpSocket::Impl {
     udp::socket socket{io};
     std::chrono::milliseconds receiveTimeout{0};
 
-    // One datagram before `deadline`; false on time-out or error.
-    bool ReceiveOne(char* buffer, std::size_t max, Clock::time_point deadline, udp::endpoint& sender,
+    // One datagram before `deadline` (of the injected clock); false on time-out or error.
+    bool ReceiveOne(char* buffer, std::size_t max, Clock::TimePoint deadline, udp::endpoint& sender,
                     std::size_t& got) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
+        const auto clock = GetClock();
+        if (clock->Now() >= deadline) {
             return false;
         }
         bool done = false;
@@ -45,8 +45,15 @@ struct LanUdpSocket::Impl {
                                       got = n;
                                       done = true;
                                   });
-        io.restart();
-        io.run_for(left);
+        // In real-time slices, so that a manual clock that moves past the deadline ends the wait.
+        while (!done) {
+            const auto left = deadline - clock->Now();
+            if (left <= Clock::Duration::zero()) {
+                break;
+            }
+            io.restart();
+            io.run_for(clock->RealSlice(left));
+        }
         if (!done) {
             boost::system::error_code ignored;
             socket.cancel(ignored);
@@ -129,7 +136,7 @@ LanUdpSocket::ReceiveUdpReply(int rounds, std::optional<std::pair<std::string, s
             break;
         }
         // Datagrams of other senders do not move the deadline, so a flood of them cannot hold the caller.
-        const auto deadline = Clock::now() + m_impl->receiveTimeout;
+        const auto deadline = GetClock()->Now() + m_impl->receiveTimeout;
         udp::endpoint sender;
         std::size_t got = 0;
         bool taken = false;

@@ -12,6 +12,7 @@
 #include "link/LinkStatus.h"
 #include "link/ReplyCollector.h"
 #include "link/SerialPortList.h"
+#include "platform/Clock.h"
 #include "platform/Waits.h"
 
 namespace quorlen {
@@ -209,7 +210,8 @@ int CSerialPort::Transact(const unsigned char* request, std::size_t length, std:
     Purge();
     (void)Write(request, length);
     const Waits waits = GetWaits();
-    std::this_thread::sleep_for(waits.serialWritePause);
+    const auto clock = GetClock();
+    clock->SleepFor(waits.serialWritePause);
     const std::string_view req(reinterpret_cast<const char*>(request), length);
     // The serial link knows no counted data and no command-code test: the first ">" ends a text frame.
     ReplyCollector collector({FrameKindOf(req), capacity, false, {}});
@@ -228,7 +230,7 @@ int CSerialPort::Transact(const unsigned char* request, std::size_t length, std:
         if (state == ReplyCollector::State::Overflow) {
             return kStatusFailure;
         }
-        std::this_thread::sleep_for(pause);
+        clock->SleepFor(pause);
         if (++pauses >= limit) {
             return kStatusFailure;
         }

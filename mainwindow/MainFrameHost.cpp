@@ -142,4 +142,13 @@ bool MainFrameHost::RunDialog(int commandId) {
     return m_frame.GetCommandRegistry()->RunDialog(commandId);
 }
 
+void MainFrameHost::ShowNotice(const FrameNotice& notice) {
+    GetUiNotifier()->MessageBox(notice.text, notice.caption, MsgButtons::Ok, notice.icon);
+}
+
+bool MainFrameHost::AskYesNo(const FrameNotice& question) {
+    return GetUiNotifier()->MessageBox(question.text, question.caption, MsgButtons::YesNo, question.icon) ==
+           kIdYes;
+}
+
 } // namespace quorlen

@@ -50,6 +50,8 @@ public:
 
     bool HasDialog(int commandId) const override;
     bool RunDialog(int commandId) override;
+    void ShowNotice(const FrameNotice& notice) override;
+    bool AskYesNo(const FrameNotice& question) override;
 
 signals:
     void refreshTimerTicked();

@@ -7,6 +7,7 @@
 
 #include "mainwindow/QtUiNotifier.h"
 #include "mainwindow/ShellHooks.h"
+#include "platform/BackgroundJob.h"
 #include "platform/CrashHandler.h"
 #include "platform/Workers.h"
 #include "scenes/ui/SceneCommands.h"
@@ -42,6 +43,10 @@ QtAppHost::QtAppHost(Options options, QObject* parent)
       }) {
     m_previousNotifier = SetUiNotifier(m_notifier);
     m_previousPopup = SetBusyPopup(m_popup);
+    // Background jobs hand their results to this thread's event loop.
+    SetGuiThread([this](std::function<void()> call) {
+        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    });
     // The model's notices from a load: shown on the GUI thread, the worker goes on at once.
     SetModelNoticeSink([this](const ModelNotice& notice) {
         QMetaObject::invokeMethod(
@@ -62,6 +67,7 @@ QtAppHost::~QtAppHost() {
     }
     DestroyMainWindow();
     SetModelNoticeSink({});
+    SetGuiThread({});
     SetBusyPopup(m_previousPopup);
     // The run this host served is over, however it ended.
     EndClosing();

@@ -26,11 +26,6 @@ constinit SingletonSlot<CInitialManager> g_initialManager;
 
 constexpr const char* kReadyText = "Ready";
 
-// Polling for the popup never spins, whatever the configured interval.
-std::chrono::milliseconds PopupPollInterval() {
-    return std::max(GetWaits().popupCheck, std::chrono::milliseconds(1));
-}
-
 } // namespace
 
 CInitialManager::~CInitialManager() {
@@ -329,14 +324,7 @@ bool CInitialManager::Stopping() const {
 bool CInitialManager::WaitForPopup(const PopupWatch& watch) {
     const auto popup = GetBusyPopup();
     std::unique_lock lock(m_mutex);
-    while (!m_stopping && !watch.returned) {
-        lock.unlock();
-        if (popup->IsBusyDialogVisible()) {
-            return true;
-        }
-        lock.lock();
-        m_changed.wait_for(lock, PopupPollInterval(), [&] { return m_stopping || watch.returned; });
-    }
+    WaitUntilPopupUp(*popup, lock, m_changed, [&] { return m_stopping || watch.returned; });
     return !m_stopping;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <thread>
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
@@ -15,6 +14,7 @@
 #include "model/LoadTargets.h"
 #include "model/OutputManager.h"
 #include "model/WallSyncStatus.h"
+#include "platform/BackgroundJob.h"
 #include "platform/BusyPopup.h"
 #include "platform/Clock.h"
 #include "platform/Waits.h"
@@ -196,12 +196,12 @@ void CInitialManager::RunProgressWait(int textNumber) {
     const std::string text = ProcessText(textNumber);
     const auto popup = GetBusyPopup();
     // The popup runs on a thread of its own, so that this worker can still see the busy-operation code
-    // drop while the popup comes up: a close sent before it was up would otherwise be lost.
+    // drop while the popup comes up.
     auto idle = std::make_shared<bool>(true); // no showing in progress; guarded by m_mutex
-    std::thread shower;
+    BackgroundJob shower("progress popup");
     auto show = [&] {
         *idle = false;
-        shower = std::thread([this, popup, text, idle] {
+        const bool started = shower.Start([this, popup, text, idle](JobControl&) {
             popup->ShowBusyDialog(true, text);
             {
                 std::lock_guard lock(m_mutex);
@@ -209,35 +209,32 @@ void CInitialManager::RunProgressWait(int textNumber) {
             }
             m_changed.notify_all();
         });
+        if (!started) {
+            *idle = true; // the program is closing: no showing
+        }
     };
 
     std::unique_lock lock(m_mutex);
-    while (m_busyOperation != 0 && !m_stopping) {
+    while (m_busyOperation != 0 && !m_stopping && !IsClosing()) {
         if (*idle) {
             // The first showing, or the operator ended the last with Escape while the operation runs on.
             lock.unlock();
-            if (shower.joinable()) {
-                shower.join();
-            }
+            shower.Join();
             lock.lock();
             show();
         }
         const auto pause = std::max(GetWaits().taskStartPause, std::chrono::milliseconds(1));
         GetClock()->WaitFor(lock, m_changed, pause, [this] { return m_busyOperation == 0 || m_stopping; });
     }
-    while (!*idle) {
+    // A close before the showing is up would be lost: close it once up, until the showing has returned.
+    if (WaitUntilPopupUp(*popup, lock, m_changed, [&] { return *idle; })) {
         lock.unlock();
-        if (popup->IsBusyDialogVisible()) {
-            popup->ShowBusyDialog(false, {});
-        }
+        popup->ShowBusyDialog(false, {});
         lock.lock();
-        m_changed.wait_for(lock, std::max(GetWaits().popupCheck, std::chrono::milliseconds(1)),
-                           [&] { return *idle; });
     }
+    m_changed.wait(lock, [&] { return *idle; });
     lock.unlock();
-    if (shower.joinable()) {
-        shower.join();
-    }
+    shower.Join();
 }
 
 // ---- Wall layouts ----

@@ -4,7 +4,11 @@
 // One popup serves the whole process. The thread that shows it waits until the popup ends; any thread may
 // change its text or close it. The Qt popup runs its modal loop on the GUI thread whichever thread asked;
 // headless programs and tests install a RecordingBusyPopup.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace quorlen {
@@ -25,7 +29,16 @@ public:
     virtual void SetBusyText(const std::string& text) = 0;
     // True while the popup is up.
     virtual bool IsBusyDialogVisible() const = 0;
+    // The "shown" signal: `changed` is called (on any thread, outside the popup's locks) whenever a
+    // showing begins, comes up or ends; the listener then looks at IsBusyDialogVisible itself.
+    virtual std::uint64_t AddPhaseListener(std::function<void()> changed) = 0;
+    virtual void RemovePhaseListener(std::uint64_t id) = 0;
 };
+
+// With `lock` held on `changed`'s mutex: waits until the popup is up or `done` holds, woken by the popup's
+// phase signal (and by whoever changes what `done` looks at). Returns whether the popup is up.
+bool WaitUntilPopupUp(BusyPopup& popup, std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                      const std::function<bool()>& done);
 
 // The process popup; a RecordingBusyPopup until the program installs its own.
 std::shared_ptr<BusyPopup> GetBusyPopup();

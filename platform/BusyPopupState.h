@@ -3,6 +3,8 @@
 // the close that arrives before a showing is up. Each showing gets a serial number so that a late close or
 // text change never reaches the next showing.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -37,13 +39,25 @@ public:
     // Up and still animating (no text change since it came up).
     bool IsAnimating() const;
 
+    // `changed` is called, on the thread that made the change and outside the state's lock, whenever a
+    // showing begins, comes up or ends: the "shown" signal that waiting code waits on instead of polling.
+    // It must not call back into this state's listeners; once removed it is never called again.
+    std::uint64_t AddPhaseListener(std::function<void()> changed);
+    void RemovePhaseListener(std::uint64_t id);
+
 private:
+    void notifyPhase();
+
     mutable std::mutex m_mutex;
     std::string m_text;
     Phase m_phase = Phase::Down;
     std::uint64_t m_serial = 0; // of the showing in progress, or of the last one
     bool m_closeRequested = false;
     bool m_animating = false;
+
+    mutable std::mutex m_listenersMutex;
+    std::uint64_t m_nextListener = 0;
+    std::map<std::uint64_t, std::function<void()>> m_listeners;
 };
 
 } // namespace quorlen

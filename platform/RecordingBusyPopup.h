@@ -24,6 +24,10 @@ public:
     bool ShowBusyDialog(bool show, const std::string& text) override;
     void SetBusyText(const std::string& text) override;
     bool IsBusyDialogVisible() const override;
+    std::uint64_t AddPhaseListener(std::function<void()> changed) override {
+        return m_state.AddPhaseListener(std::move(changed));
+    }
+    void RemovePhaseListener(std::uint64_t id) override { m_state.RemovePhaseListener(id); }
 
     // Ends the showing that is up as the operator's Escape does; false when none is up.
     bool PressEscape();

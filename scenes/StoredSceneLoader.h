@@ -4,16 +4,13 @@
 // ascending id order while the busy popup shows the progress. The scenes found stay in the store also
 // when the device stops answering part-way.
 //
-// Run is called on the GUI thread and returns when the popup has ended. At a successful end the worker
-// hands the frame its "scenes loaded" notice and waits until the GUI thread has handled it; the GUI thread
-// never waits for the worker, except in Stop, which first releases every wait of the worker.
-#include <condition_variable>
+// Run is called on the GUI thread and returns when the popup has ended. At a successful end the job hands
+// the frame its "scenes loaded" notice on the GUI thread; the load counts as running until the frame has
+// handled it. The worker never waits for the GUI thread.
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
-#include "platform/Workers.h"
+#include "platform/BackgroundJob.h"
 
 namespace quorlen {
 
@@ -53,12 +50,11 @@ public:
 
 private:
     struct State;
-    static void Work(const std::shared_ptr<State>& state, StoredSceneJob job, LoadedNotice notice);
+    static void Work(JobControl& control, State& state, StoredSceneJob job);
 
     LoadedNotice m_notice;
     std::shared_ptr<State> m_state;
-    std::thread m_worker;
-    WorkerRegistration m_registration;
+    BackgroundJob m_job{"stored-scene load"};
 };
 
 } // namespace quorlen

@@ -14,7 +14,6 @@
 #include "model/MachinePanelTool.h"
 #include "model/OutputManager.h"
 #include "model/WallSyncStatus.h"
-#include "platform/UiNotifier.h"
 #include "shell/CurrentUser.h"
 #include "shell/FrameHost.h"
 #include "shell/FrameView.h"
@@ -241,7 +240,7 @@ void FrameCommands::run(int id) {
     }
     switch (id) {
     case kCaptionBarOption:
-        ShowMessage("CaptionBar Option!");
+        m_host.ShowNotice({"CaptionBar Option!"});
         return;
     case kRecalcLayout:
         m_host.RecalcLayout();
@@ -439,13 +438,12 @@ void FrameCommands::resetActiveArea() {
     CCommunicateManager* link = GetCommunicateManager();
     const std::string caption = text("MainFrm", "strMessBox9");
     if (!IsAccepted(link->CmdSACT(wall, 0, 0, 0, 0))) {
-        GetUiNotifier()->MessageBox(text("MainFrm", "strMessBox10"), caption, MsgButtons::Ok, MsgIcon::Error);
+        m_host.ShowNotice({text("MainFrm", "strMessBox10"), caption, MsgIcon::Error});
     } else {
         link->CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
         m_view.RemoveAllWindows(wall);
         m_view.SetActiveAreaEnabled(wall, 0);
-        GetUiNotifier()->MessageBox(text("MainFrm", "strMessBox8"), caption, MsgButtons::Ok,
-                                    MsgIcon::Information);
+        m_host.ShowNotice({text("MainFrm", "strMessBox8"), caption, MsgIcon::Information});
     }
     m_host.InvalidateCanvas();
 }
@@ -455,11 +453,10 @@ void FrameCommands::resetActiveArea() {
 void FrameCommands::unmapOutputs() {
     const int wall = m_view.GetCurrentWall();
     if (m_view.GetWindowCount(wall) >= 1) {
-        ShowMessage(text("KDTreeCtrl", "strMessBox10"));
+        m_host.ShowNotice({text("KDTreeCtrl", "strMessBox10")});
         return;
     }
-    if (GetUiNotifier()->MessageBox(text("MainFrm", "strMessBox13"), {}, MsgButtons::YesNo,
-                                    MsgIcon::Warning) != kIdYes) {
+    if (!m_host.AskYesNo({text("MainFrm", "strMessBox13"), {}, MsgIcon::Warning})) {
         return;
     }
     CCommunicateManager* link = GetCommunicateManager();
@@ -490,8 +487,8 @@ void FrameCommands::unmapOutputs() {
     m_host.InvalidateCanvas();
     m_host.RefreshOutputList();
     if (!refused.empty()) {
-        GetUiNotifier()->MessageBox("The device refused to unmap the output of screen " + refused + ".", {},
-                                    MsgButtons::Ok, MsgIcon::Error);
+        m_host.ShowNotice(
+            {"The device refused to unmap the output of screen " + refused + ".", {}, MsgIcon::Error});
     }
 }
 
@@ -537,7 +534,7 @@ void FrameCommands::previewSync() {
 
 void FrameCommands::inputLogos() {
     if (!m_device->AnyLogoSupport()) {
-        ShowMessage(GetResourceString(kIdsNoLogoSupport));
+        m_host.ShowNotice({GetResourceString(kIdsNoLogoSupport)});
         return;
     }
     m_host.RunDialog(kInputLogos);

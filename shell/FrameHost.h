@@ -3,8 +3,24 @@
 // look, ribbon captions, the periodic refresh timer and the dialogs. The Qt main window provides it;
 // tests provide a recording one. Every call comes from the user-interface thread.
 #include <string>
+#include <utility>
+
+#include "platform/UiNotifier.h"
 
 namespace quorlen {
+
+// What a command ends with for the operator, or the question it needs answered before it goes on; the
+// window shows it as a message box. An empty caption is the program's title.
+struct FrameNotice {
+    FrameNotice() = default;
+    FrameNotice(std::string text, std::string caption = {}, MsgIcon icon = MsgIcon::None)
+        : text(std::move(text)), caption(std::move(caption)), icon(icon) {}
+
+    std::string text;
+    std::string caption;
+    MsgIcon icon = MsgIcon::None;
+    bool operator==(const FrameNotice&) const = default;
+};
 
 class FrameHost {
 public:
@@ -51,6 +67,11 @@ public:
     virtual bool HasDialog(int /*commandId*/) const { return false; }
     // True when the dialog ended with OK.
     virtual bool RunDialog(int /*commandId*/) { return false; }
+
+    // An OK box with the notice.
+    virtual void ShowNotice(const FrameNotice& /*notice*/) {}
+    // A Yes/No box; true for Yes.
+    virtual bool AskYesNo(const FrameNotice& /*question*/) { return false; }
 };
 
 } // namespace quorlen

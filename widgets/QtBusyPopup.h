@@ -29,6 +29,10 @@ public:
     bool ShowBusyDialog(bool show, const std::string& text) override;
     void SetBusyText(const std::string& text) override;
     bool IsBusyDialogVisible() const override;
+    std::uint64_t AddPhaseListener(std::function<void()> changed) override {
+        return m_state.AddPhaseListener(std::move(changed));
+    }
+    void RemovePhaseListener(std::uint64_t id) override { m_state.RemovePhaseListener(id); }
 
     // The window the popup is centred on and blocks (the main window once it exists).
     void SetOwner(QWidget* owner);

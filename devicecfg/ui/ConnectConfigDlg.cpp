@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,8 +19,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
@@ -34,6 +31,7 @@
 #include "shell/SarnovaApp.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/JobLoop.h"
 #include "widgets/ListColumns.h"
 
 namespace quorlen {
@@ -422,21 +420,12 @@ std::vector<SearchRow> CConnectConfigDlg::runSearch(const QString& title,
     progress.setModal(true);
     progress.show();
 
-    std::vector<SearchRow> rows;
-    std::atomic<bool> finished{false};
-    QEventLoop loop;
-    std::thread worker([&] {
-        rows = search();
-        finished = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    // The loop may also have been ended by a quit of the program; the worker still has to finish, and
-    // may need this thread for its message boxes meanwhile.
-    while (!finished) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    worker.join();
+    // The search's own message boxes need this thread meanwhile.
+    BackgroundJob job("device search");
+    std::vector<SearchRow> rows =
+        RunJobWhileHandlingEvents<std::vector<SearchRow>>(job, [&search](JobControl&) {
+            return search();
+        }).value_or(std::vector<SearchRow>{});
     progress.hide();
     return rows;
 }

@@ -19,7 +19,6 @@
 #include "overlays/ui/ClockImageDialog.h"
 #include "overlays/ui/ClockMessageBoxes.h"
 #include "overlays/ui/ClockTextDialog.h"
-#include "overlays/ui/RunWhileHandlingEvents.h"
 #include "shell/UiLanguage.h"
 #include "widgets/DropListCombo.h"
 
@@ -273,7 +272,8 @@ void CClockSetDlg::onSaveAll() {
 void CClockSetDlg::runTransfer(const std::function<bool()>& transfer, bool& result) {
     m_transferRunning = true;
     setEnabled(false);
-    result = RunWhileHandlingEvents(transfer);
+    // The transfer shows its popup here; the popup's loop keeps the program answering meanwhile.
+    result = transfer();
     setEnabled(true);
     m_transferRunning = false;
 }

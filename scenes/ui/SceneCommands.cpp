@@ -43,7 +43,7 @@ public:
 
 SceneCommands::SceneCommands(FrameSite& site)
     : QObject(site.Window()), m_site(site), m_loader([this](std::function<void()> handled) {
-          // The frame's "scenes loaded" message: handled on the GUI thread while the worker waits.
+          // The frame's "scenes loaded" message, handed over by the load on the GUI thread.
           QMetaObject::invokeMethod(
               this,
               [this, handled] {

@@ -170,12 +170,14 @@ TEST_F(IdentityLinkTest, SilenceEndsTheLinkAndLaterCommandsFailWithoutTraffic) {
     for (const CommandCase& c : kCommands) {
         SCOPED_TRACE(c.name);
         m_sim.InjectFault(SimFault::Silence, c.code);
-        EXPECT_EQ(c.call(m_link), c.failed);
+        EXPECT_EQ(test::ThroughSilenceOnManualClock(m_sim, c.code, [&] { return c.call(m_link); }), c.failed);
         EXPECT_EQ(g_nLinkState.load(), kLinkNone);
         Connect();
     }
     m_sim.SetSilent(true);
-    EXPECT_EQ(m_link.CmdQZKT(kUnitDevice, kPrefixNone), -1);
+    EXPECT_EQ(test::ThroughSilenceOnManualClock(m_sim, "",
+                                                [&] { return m_link.CmdQZKT(kUnitDevice, kPrefixNone); }),
+              -1);
     ASSERT_EQ(g_nLinkState.load(), kLinkNone);
     m_sim.ClearRequests();
     for (const CommandCase& c : kCommands) {

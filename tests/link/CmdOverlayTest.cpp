@@ -197,12 +197,14 @@ TEST_F(OverlayLinkTest, SilenceEndsTheLinkAndLaterCommandsFailWithoutTraffic) {
     for (const CommandCase& c : SynchronousCases()) {
         SCOPED_TRACE(c.code);
         m_sim.InjectFault(SimFault::Silence, c.code);
-        EXPECT_EQ(c.call(), c.silent);
+        EXPECT_EQ(test::ThroughSilenceOnManualClock(m_sim, c.code, [&] { return c.call(); }), c.silent);
         EXPECT_EQ(g_nLinkState.load(), kLinkNone);
         Connect();
     }
     m_sim.SetSilent(true);
-    EXPECT_EQ(Link().CmdSTLE(kUnitDevice, kPrefixNone, 0, 1, 1), kFail);
+    EXPECT_EQ(test::ThroughSilenceOnManualClock(
+                  m_sim, "", [&] { return Link().CmdSTLE(kUnitDevice, kPrefixNone, 0, 1, 1); }),
+              kFail);
     ASSERT_EQ(g_nLinkState.load(), kLinkNone);
 
     m_sim.ClearRequests();

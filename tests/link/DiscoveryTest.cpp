@@ -326,6 +326,19 @@ TEST_F(DiscoveryTest, BroadcastListsTheAnswersAndAsksEachDeviceItsType) {
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
 
+// The receive time-out runs on the injected clock: a silent device costs no real waiting.
+TEST_F(DiscoveryTest, ASilentDevicesReceiveTimeOutRunsOnTheInjectedClock) {
+    StartDevices({2});
+    Waits w = GetWaits();
+    w.udpReceive = 60s;
+    SetWaits(w);
+    Device(2).SetSilent(true);
+    EXPECT_EQ(
+        test::ThroughSilenceOnManualClock(Device(2), "", [] { return UdpRequest("127.0.0.2", "<RDFN>"); }),
+        "");
+    EXPECT_EQ(Device(2).RequestCount(), 1u);
+}
+
 TEST_F(DiscoveryTest, SocketSetUpFailuresAreToldInTheirOwnWords) {
     StartDevices({2});
     // The search's port is taken.

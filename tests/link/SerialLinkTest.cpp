@@ -114,6 +114,22 @@ TEST_F(SerialLinkTest, BinaryAndRawReplies) {
     EXPECT_EQ(std::string(got.begin(), got.end()), reply);
 }
 
+// The poll budget runs on the injected clock: the device's seconds of polling pass without real waiting.
+TEST_F(SerialLinkTest, ASilentDevicesPollBudgetRunsOnTheInjectedClock) {
+    Waits w = GetWaits();
+    w.serialPoll = Waits{}.serialPoll;
+    w.serialPollCount = Waits{}.serialPollCount;
+    SetWaits(w);
+    Open();
+    m_sim.InjectFault(SimFault::Silence, "QZKT");
+    EXPECT_EQ(
+        test::ThroughSilenceOnManualClock(
+            m_sim, "QZKT", [&] { return m_link.SendCommand("QZKT", m_values, 0, kPrefixNone, kUnitDevice); }),
+        kStatusFailure);
+    EXPECT_EQ(g_nLinkState.load(), kLinkSerial);
+    EXPECT_EQ(m_link.SendCommand("QZKT", m_values, 0, kPrefixNone, kUnitDevice), 1);
+}
+
 // The normal poll budget here would last for hours; the fast-poll flag must cut it short.
 TEST_F(SerialLinkTest, FastPollFlagShortensTheWait) {
     Waits w = GetWaits();

@@ -3,8 +3,12 @@
 // the process's link to a simulator, and reading back what the simulator was sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
 #include "model/OutputManager.h"
+#include "platform/Clock.h"
 #include "platform/Waits.h"
 
 namespace quorlen::test {
@@ -24,6 +29,33 @@ inline Waits LoopbackWaits() {
     w.connectIo = std::chrono::milliseconds(100);
     w.greetingPause = std::chrono::milliseconds(0);
     return w;
+}
+
+// Runs `call` on a thread of its own under a manual clock that stands still until the simulator has been
+// sent the request it leaves unanswered (the first with `code`; any code when empty), then moves on past
+// every time-out: a silent device costs no real waiting, and no answered exchange before the silence can
+// time out. For calls that end once the silent exchange has (the silence ends the link, or the call).
+template <class Call>
+auto ThroughSilenceOnManualClock(DeviceSimulator& sim, const std::string& code, Call call) {
+    auto silenced = std::make_shared<std::atomic<bool>>(false);
+    sim.OnRequest([silenced, code](const SimRequest& request) {
+        if (code.empty() || request.code == code) {
+            *silenced = true;
+        }
+    });
+    auto clock = std::make_shared<ManualClock>();
+    const auto previous = SetClock(clock);
+    const Waits w = GetWaits();
+    const auto step = std::max(w.exchange, w.saveExchange) + std::chrono::milliseconds(1);
+    auto result = std::async(std::launch::async, std::move(call));
+    while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+        if (*silenced) {
+            clock->Advance(step);
+        }
+    }
+    SetClock(previous);
+    sim.OnRequest({});
+    return result.get();
 }
 
 // The waits of the start-up tests, which run the device load against the simulator.

@@ -1,10 +1,12 @@
 // The program quits cleanly from every busy state: SIGTERM, or the operator closing the main window,
-// while the start-up load runs, while the device holds a reply back, and while the stored scenes load.
+// while the start-up load runs, while the device holds a reply back, while the stored scenes load, and
+// while clock data is read from the device.
 // The program runs as a child process (this binary in its child role) against the simulator.
 #include <gtest/gtest.h>
 
 // Before Qt: the simulator's card table has a member that Qt's "slots" keyword would take.
 #include "devsim/DeviceSimulator.h"
+#include "devsim/SimClockData.h"
 #include "devsim/SimIdentity.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "OnceReady.h"
@@ -33,6 +36,7 @@
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/QtAppHost.h"
 #include "model/InitialManager.h"
+#include "overlays/ui/ClockSetDlg.h"
 #include "platform/BusyPopup.h"
 #include "platform/Waits.h"
 #include "remote/SoapServer.h"
@@ -114,6 +118,28 @@ bool startLoadRunning() {
                        GetBusyPopup()->IsBusyDialogVisible();
             };
         }
+        std::unique_ptr<test::OnceReady> startClock;
+        if (state == "clock") {
+            // The clock dialog's "read from device", clicked as the operator does: the popup's loop runs
+            // inside the click.
+            startClock = std::make_unique<test::OnceReady>(
+                [&] {
+                    return host.MainWindow() && g_nLinkState.load() == kLinkNetwork &&
+                           GetInitialManager()->GetTask() == CInitialManager::kTaskLoaded &&
+                           !GetBusyPopup()->IsBusyDialogVisible();
+                },
+                [&host] {
+                    QTimer::singleShot(0, [&host] {
+                        auto* dialog = new CClockSetDlg(host.MainWindow());
+                        dialog->setAttribute(Qt::WA_DeleteOnClose);
+                        dialog->show();
+                        QTest::mouseClick(
+                            dialog->findChild<QPushButton*>(QStringLiteral("readFileFromDevice")),
+                            Qt::LeftButton);
+                    });
+                });
+            ready = [&] { return startClock->Done() && GetBusyPopup()->IsBusyDialogVisible(); };
+        }
         test::OnceReady tell(ready, [&] { test::WriteBytes(folder / "ready", "ready"); });
         QTimer closeWatch;
         QObject::connect(&closeWatch, &QTimer::timeout, [&] {
@@ -162,6 +188,16 @@ TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
     DeviceSimulator sim;
     SimIdentityState identity;
     InstallIdentityHandlers(sim, identity);
+    SimClockData clockData(sim);
+    if (std::string(c.state) == "clock") {
+        // Enough blocks, each request a little slow, that the read is still running when the quit comes.
+        std::vector<SimClockData::Block> blocks;
+        for (int b = 0; b < 64; ++b) {
+            blocks.push_back({std::to_string(b), std::string(2048, 'A'), std::string(4096, 'B')});
+        }
+        clockData.SetBlocks(std::move(blocks));
+        clockData.SetObserver([](const SimRequest&) { std::this_thread::sleep_for(5ms); });
+    }
     ASSERT_TRUE(sim.StartNetwork("127.0.0.1", 0));
     {
         CSysConfManager settings;
@@ -224,21 +260,21 @@ TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
     EXPECT_FALSE(fs::exists(folder / "crashdump.dmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllStates, ExitFlowTest,
-                         ::testing::Values(ExitCase{"load", false, Quit::Sigterm},
-                                           ExitCase{"load", false, Quit::CloseWindow},
-                                           ExitCase{"load-exchange", true, Quit::Sigterm},
-                                           ExitCase{"load-exchange", true, Quit::CloseWindow},
-                                           ExitCase{"scenes", false, Quit::Sigterm},
-                                           ExitCase{"scenes", true, Quit::Sigterm},
-                                           ExitCase{"scenes", true, Quit::CloseWindow}),
-                         [](const ::testing::TestParamInfo<ExitCase>& info) {
-                             std::string name;
-                             for (const char ch : caseName(info.param)) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllStates, ExitFlowTest,
+    ::testing::Values(ExitCase{"load", false, Quit::Sigterm}, ExitCase{"load", false, Quit::CloseWindow},
+                      ExitCase{"load-exchange", true, Quit::Sigterm},
+                      ExitCase{"load-exchange", true, Quit::CloseWindow},
+                      ExitCase{"scenes", false, Quit::Sigterm}, ExitCase{"scenes", true, Quit::Sigterm},
+                      ExitCase{"scenes", true, Quit::CloseWindow}, ExitCase{"clock", false, Quit::Sigterm},
+                      ExitCase{"clock", true, Quit::Sigterm}, ExitCase{"clock", true, Quit::CloseWindow}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) {
+        std::string name;
+        for (const char ch : caseName(info.param)) {
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        }
+        return name;
+    });
 
 } // namespace
 } // namespace quorlen

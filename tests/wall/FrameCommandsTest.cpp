@@ -461,6 +461,30 @@ TEST_F(FrameCommandsTest, LogosWithoutALogoInputShowTheResourceText) {
     EXPECT_TRUE(m_host.dialogRuns.empty());
 }
 
+// The commands hand their boxes to the window; they never ask the process notifier themselves.
+TEST_F(FrameCommandsTest, BoxesGoToTheWindowAndAQuestionWithoutAnAnswerIsNo) {
+    struct QuietHost : FakeFrameHost {
+        std::vector<FrameNotice> notices;
+        std::vector<FrameNotice> questions;
+        void ShowNotice(const FrameNotice& notice) override { notices.push_back(notice); }
+        bool AskYesNo(const FrameNotice& question) override {
+            questions.push_back(question);
+            return false;
+        }
+    } host;
+    DeviceSimulator sim;
+    Connect(sim);
+    FrameCommands commands(m_view, host, m_device);
+    buildWall(0, 2);
+    ASSERT_TRUE(commands.Execute(35186));
+    ASSERT_TRUE(commands.Execute(35168));
+    EXPECT_EQ(host.notices, std::vector<FrameNotice>{{"All signl not support logo!"}});
+    EXPECT_EQ(host.questions, (std::vector<FrameNotice>{
+                                  {"Unmap the outputs for current screen wall?", {}, MsgIcon::Warning}}));
+    EXPECT_TRUE(m_notifier->Messages().empty());
+    EXPECT_EQ(sim.RequestCount(), 0u);
+}
+
 // ---- Periodic refresh ----
 
 TEST_F(FrameCommandsTest, PeriodicRefreshStartsOnlyAfterOkWhileConnectedAndStopsOnTheNextPress) {

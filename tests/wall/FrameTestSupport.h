@@ -34,6 +34,15 @@ public:
     int invalidations = 0;
     int waits = 0;
 
+    // Shown as the window shows them: through the process notifier, which the tests record.
+    void ShowNotice(const FrameNotice& notice) override {
+        GetUiNotifier()->MessageBox(notice.text, notice.caption, MsgButtons::Ok, notice.icon);
+    }
+    bool AskYesNo(const FrameNotice& question) override {
+        return GetUiNotifier()->MessageBox(question.text, question.caption, MsgButtons::YesNo,
+                                           question.icon) == kIdYes;
+    }
+
     void BeginWait() override { ++waits; }
     void ApplyLook(int look) override { looks.push_back(look); }
     bool IsSourcePaneVisible() const override { return sourcePane; }
