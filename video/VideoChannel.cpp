@@ -109,8 +109,9 @@ void DistributePicture(Channel& c, const std::uint8_t* picture, int stride, int 
         const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
         std::uint8_t* out = entry.buffer.data();
         for (int y = top; y < bottom; ++y) {
-            std::memcpy(out, picture + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
-                                 static_cast<std::size_t>(left) * 4,
+            std::memcpy(out,
+                        picture + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
+                            static_cast<std::size_t>(left) * 4,
                         rowBytes);
             out += rowBytes;
         }
@@ -152,9 +153,9 @@ void OnPicture(Channel& c, DecodeSession& s) {
     if (c.targets.empty() || f->width <= 0 || f->height <= 0) {
         return;
     }
-    s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                    f->width, f->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr,
-                                    nullptr);
+    s.scaler =
+        sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
+                             f->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (s.scaler == nullptr) {
         return;
     }
@@ -414,12 +415,10 @@ std::vector<std::string> TakeVideoNotices() {
 
 std::string HResultText(std::int32_t code) {
     static const std::map<std::uint32_t, const char*> kTexts = {
-        {0x00000000u, "无执行错误"},         {0x00000001u, "无执行错误"},
-        {0x80004005u, "语法错误"},           {0x80070057u, "一个或多个参数无效"},
-        {0x80004002u, "不支持此接口"},       {0x80004001u, "未实现"},
-        {0x8007000Eu, "未能分配所需的内存"}, {0x80004003u, "无效的指针"},
-        {0x8000FFFFu, "未知错误"},           {0x80070006u, "无效句柄"},
-        {0x80004004u, "执行被取消"},         {0x80070005u, "禁止访问"},
+        {0x00000000u, "无执行错误"},         {0x00000001u, "无执行错误"},   {0x80004005u, "语法错误"},
+        {0x80070057u, "一个或多个参数无效"}, {0x80004002u, "不支持此接口"}, {0x80004001u, "未实现"},
+        {0x8007000Eu, "未能分配所需的内存"}, {0x80004003u, "无效的指针"},   {0x8000FFFFu, "未知错误"},
+        {0x80070006u, "无效句柄"},           {0x80004004u, "执行被取消"},   {0x80070005u, "禁止访问"},
         {0x8000000Au, "执行被挂起"},
     };
     const auto it = kTexts.find(static_cast<std::uint32_t>(code));

@@ -43,10 +43,8 @@ TEST_F(VideoChannelTest, QuadrantsReachTheSinksOfTheirCropsAndACropLargerThanThe
         std::pair<int, int> size;
     };
     const std::vector<Case> cases = {
-        {{0, 0, 160, 90}, test::kRed, {160, 90}},
-        {{160, 0, 320, 90}, test::kGreen, {160, 90}},
-        {{0, 90, 160, 180}, test::kBlue, {160, 90}},
-        {{160, 90, 320, 180}, test::kWhite, {160, 90}},
+        {{0, 0, 160, 90}, test::kRed, {160, 90}},          {{160, 0, 320, 90}, test::kGreen, {160, 90}},
+        {{0, 90, 160, 180}, test::kBlue, {160, 90}},       {{160, 90, 320, 180}, test::kWhite, {160, 90}},
         {{200, 120, 2560, 1440}, test::kWhite, {120, 60}}, // clipped to the picture
     };
     std::vector<std::unique_ptr<RecordingSink>> sinks;
@@ -60,7 +58,8 @@ TEST_F(VideoChannelTest, QuadrantsReachTheSinksOfTheirCropsAndACropLargerThanThe
         // The first pictures of a stream may still carry the encoder's ramp-up.
         ASSERT_TRUE(sinks[i]->WaitForPictures(5)) << i;
         EXPECT_TRUE(Near(sinks[i]->Middle(), cases[i].colour))
-            << i << ": " << sinks[i]->Middle()[0] << "," << sinks[i]->Middle()[1] << "," << sinks[i]->Middle()[2];
+            << i << ": " << sinks[i]->Middle()[0] << "," << sinks[i]->Middle()[1] << ","
+            << sinks[i]->Middle()[2];
         EXPECT_EQ(sinks[i]->Size(), cases[i].size) << i;
     }
     EXPECT_TRUE(TakeVideoNotices().empty());
