@@ -57,8 +57,9 @@ void SpreadToSubPorts(CInputManager& inputs) {
         if (areas && mode == kPreviewQuadrants && level == 0 && subPorts == 2) {
             give(1, kPreviewHalves, std::span(*areas).subspan(0, 2));
             give(2, kPreviewHalves, std::span(*areas).subspan(2, 2));
-        } else if (areas && (((mode == 0x2101 || mode == 0x2102) && level == 1) ||
-                             ((mode == 0 || mode == kPreviewWhole) && level == 0)) &&
+        } else if (areas &&
+                   (((mode == 0x2101 || mode == 0x2102) && level == 1) ||
+                    ((mode == 0 || mode == kPreviewWhole) && level == 0)) &&
                    subPorts == 4) {
             const auto quarters = Quarters((*areas)[0]);
             for (int n = 0; n < 4; ++n) {
@@ -202,7 +203,7 @@ int CRecordCardCtrl::BuildCardLayout(int mode) {
                 node.source == 0) {
                 continue;
             }
-            const int pictures = node.displayCode == kPreviewHalves       ? 2
+            const int pictures = node.displayCode == kPreviewHalves      ? 2
                                  : node.displayCode == kPreviewQuadrants ? 4
                                                                          : 0;
             if (pictures > 0) {
@@ -240,7 +241,8 @@ int CRecordCardCtrl::GetCardCount() const {
 }
 
 int CRecordCardCtrl::ConnectCard(int cardIndex) {
-    if (m_streamsStarted.load() == 0 && cardIndex >= 0 && static_cast<std::size_t>(cardIndex) < m_cards.size()) {
+    if (m_streamsStarted.load() == 0 && cardIndex >= 0 &&
+        static_cast<std::size_t>(cardIndex) < m_cards.size()) {
         StartVideoChannel(cardIndex, StreamUrl(cardIndex));
     }
     GetWallViewTarget()->InvalidateCanvas();

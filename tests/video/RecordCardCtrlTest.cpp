@@ -66,10 +66,10 @@ TEST_F(RecordCardCtrlTest, LoadingReadsEachCardsSettingsNetworkAndGrid) {
         d.cards[1].network[9] = 3;
     });
     EXPECT_EQ(m_ctrl.LoadCards(), 1);
-    EXPECT_EQ(Frames(), (std::vector<std::string>{"<GMNN>", "<1R,GMNT,1>", "<1R,GMNT,2>", "<1R,GMNT,3>",
-                                                  "<1R,GMNT,4>", "<1R,RNET>", "<GMNP,1>", "<2R,GMNT,1>",
-                                                  "<2R,GMNT,2>", "<2R,GMNT,3>", "<2R,GMNT,4>", "<2R,RNET>",
-                                                  "<GMNP,2>"}));
+    EXPECT_EQ(Frames(),
+              (std::vector<std::string>{"<GMNN>", "<1R,GMNT,1>", "<1R,GMNT,2>", "<1R,GMNT,3>", "<1R,GMNT,4>",
+                                        "<1R,RNET>", "<GMNP,1>", "<2R,GMNT,1>", "<2R,GMNT,2>", "<2R,GMNT,3>",
+                                        "<2R,GMNT,4>", "<2R,RNET>", "<GMNP,2>"}));
     ASSERT_EQ(m_ctrl.Cards().size(), 2u);
     const recordCard& second = m_ctrl.Cards()[1];
     EXPECT_EQ(second.encoding, 1);
@@ -109,10 +109,10 @@ TEST_F(RecordCardCtrlTest, SourceCropsFollowTheirDisplayCodes) {
         tagPortRect crop;
     };
     const std::vector<Case> cases = {
-        {0x2102, 2, {0, 810, 960, 1080}},   {0x2101, 0, {0, 0, 960, 270}},
-        {0x2201, 1, {960, 0, 1440, 270}},   {0x2202, 1, {1440, 0, 1920, 270}},
+        {0x2102, 2, {0, 810, 960, 1080}},    {0x2101, 0, {0, 0, 960, 270}},
+        {0x2201, 1, {960, 0, 1440, 270}},    {0x2202, 1, {1440, 0, 1920, 270}},
         {0x2203, 3, {960, 810, 1440, 1080}}, {0x2204, 3, {1440, 810, 1920, 1080}},
-        {0x11, 3, {960, 540, 1920, 1080}},  {0x7777, 0, {0, 0, 960, 540}},
+        {0x11, 3, {960, 540, 1920, 1080}},   {0x7777, 0, {0, 0, 960, 540}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CRecordCardCtrl::GetSourceCropRect(cells, c.cell, c.code), c.crop) << std::hex << c.code;
