@@ -16,6 +16,8 @@ namespace {
 constexpr auto kCardStartSpacing = std::chrono::milliseconds(2000);
 
 std::mutex g_ctrlMutex;
+std::mutex g_schedulerMutex;
+CRecordCardCtrl::Scheduler g_scheduler;
 std::unique_ptr<CRecordCardCtrl> g_ctrl;
 
 bool IsFailure(int status) {
@@ -254,8 +256,8 @@ int CRecordCardCtrl::ConnectAllCards() {
         const std::uint64_t generation = m_startGeneration->load();
         Scheduler scheduler;
         {
-            std::lock_guard lock(m_schedulerMutex);
-            scheduler = m_scheduler;
+            std::lock_guard lock(g_schedulerMutex);
+            scheduler = g_scheduler;
         }
         const int count = std::min(static_cast<int>(m_cards.size()), kVideoChannelCount);
         for (int c = 0; c < count; ++c) {
@@ -284,8 +286,8 @@ void CRecordCardCtrl::SetStreamsStarted(int started) {
 }
 
 void CRecordCardCtrl::SetScheduler(Scheduler scheduler) {
-    std::lock_guard lock(m_schedulerMutex);
-    m_scheduler = std::move(scheduler);
+    std::lock_guard lock(g_schedulerMutex);
+    g_scheduler = std::move(scheduler);
 }
 
 void CRecordCardCtrl::RemoveTargets(int cardIndex, std::span<const IVideoSink* const> sinks) {

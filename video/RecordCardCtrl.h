@@ -108,7 +108,8 @@ public:
     int GetPendingCardCount() const { return m_pendingCardCount; }
     std::array<std::int32_t, 4>& EchoArea() { return m_echoArea; }
 
-    void SetScheduler(Scheduler scheduler);
+    // For every controller, also one made later.
+    static void SetScheduler(Scheduler scheduler);
 
 private:
     int ReadCardCount();
@@ -124,8 +125,6 @@ private:
         std::make_shared<std::atomic<std::uint64_t>>(0);
     std::vector<delStruct> m_pendingRemovals;
     int m_pendingCardCount = 0;
-    mutable std::mutex m_schedulerMutex;
-    Scheduler m_scheduler;
 };
 
 CRecordCardCtrl* GetRecordCardCtrl();

@@ -6,8 +6,8 @@
 // first is solid grey and the second the quadrants. --frames ends each client's stream after N pictures
 // (0: never). Port 0 takes a free port. Prints "ready PORT" on stdout once it listens.
 #include <arpa/inet.h>
-#include <gst/app/gstappsrc.h>
 #include <glib-unix.h>
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
 
@@ -41,8 +41,8 @@ struct Feeder {
 
 void fillI420(guint8* data, int width, int height, bool quadrants) {
     // Y, U, V of red, green, blue, white, grey (BT.601, limited range).
-    static const guint8 kColours[5][3] = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {235, 128, 128},
-                                          {126, 128, 128}};
+    static const guint8 kColours[5][3] = {
+        {81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {235, 128, 128}, {126, 128, 128}};
     auto colourAt = [&](int x, int y) -> const guint8* {
         if (!quadrants) {
             return kColours[4];
@@ -98,7 +98,8 @@ void configureSource(GstElement* bin, const char* name, bool quadrants) {
     g_object_set(G_OBJECT(appsrc), "caps", caps, "is-live", TRUE, nullptr);
     gst_caps_unref(caps);
     auto* feeder = new Feeder{quadrants, 0};
-    g_object_set_data_full(G_OBJECT(appsrc), "feeder", feeder, [](gpointer p) { delete static_cast<Feeder*>(p); });
+    g_object_set_data_full(G_OBJECT(appsrc), "feeder", feeder,
+                           [](gpointer p) { delete static_cast<Feeder*>(p); });
     g_signal_connect(appsrc, "need-data", G_CALLBACK(needData), feeder);
     gst_object_unref(appsrc);
 }
@@ -115,11 +116,11 @@ void mediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer) {
 }
 
 std::string trackPipeline(int index) {
-    const std::string encoder =
-        g_options.codec == "jpeg"
-            ? "jpegenc quality=80 ! rtpjpegpay"
-            : "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=" + std::to_string(g_options.rate) +
-                  " ! video/x-h264,profile=baseline ! rtph264pay config-interval=1";
+    const std::string encoder = g_options.codec == "jpeg"
+                                    ? "jpegenc quality=80 ! rtpjpegpay"
+                                    : "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=" +
+                                          std::to_string(g_options.rate) +
+                                          " ! video/x-h264,profile=baseline ! rtph264pay config-interval=1";
     return "appsrc name=src" + std::to_string(index) + " ! videoconvert ! " + encoder + " name=pay" +
            std::to_string(index) + " pt=" + std::to_string(96 + index);
 }

@@ -258,6 +258,7 @@ TEST_F(RecordCardCtrlTest, AllCardsStartOnceTwoSecondsApartAndAStopDropsTheStart
     for (int c = 0; c < 3; ++c) {
         StopVideoChannel(c);
     }
+    CRecordCardCtrl::SetScheduler({});
 }
 
 TEST_F(RecordCardCtrlTest, FlushingRemovesQueuedSinksCardByCard) {

@@ -62,7 +62,7 @@ TEST_F(RecordSettingsTest, EachChangeSendsItsOwnCommandAndTheLayoutIsAlwaysSent)
     page.mac = "0a-1B-2c";
     EXPECT_EQ(settings.Setup(0, page).outcome, RecordSetupOutcome::Updated);
     EXPECT_EQ(Sent(), (Sends{"<1R,WNET,10,27,44,0,0,0,127,0,0,9,255,255,255,0,127,0,0,1>",
-                              "<1R,SMNT,4,30,2560,1440>", "<SMNP,1,4,8>"}));
+                             "<1R,SMNT,4,30,2560,1440>", "<SMNP,1,4,8>"}));
     EXPECT_EQ(m_ctrl.Cards()[0].width, 2560);
     EXPECT_EQ(m_ctrl.StreamUrl(0), "rtsp://127.0.0.9:554/main");
 }
@@ -105,7 +105,7 @@ TEST_F(RecordSettingsTest, EachCardShowsItsOwnValuesAndImageQuality) {
     CRecordSettings settings(m_ctrl);
     const RecordCardPage first = settings.ShowCard(0);
     const RecordCardPage second = settings.ShowCard(1);
-    EXPECT_EQ(first.layoutIndex, 0); // 2 x 2: "4"
+    EXPECT_EQ(first.layoutIndex, 0);  // 2 x 2: "4"
     EXPECT_EQ(second.layoutIndex, 2); // 4 x 4: "16"
     EXPECT_EQ(first.qualityIndex, 0);
     EXPECT_EQ(second.qualityIndex, 2);
