@@ -25,7 +25,8 @@ QString AddressText(const std::array<std::int32_t, 4>& a) {
 }
 
 std::optional<std::array<std::int32_t, 4>> ParseAddress(const QString& text) {
-    static const QRegularExpression kQuad(QStringLiteral("^\\s*(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\s*$"));
+    static const QRegularExpression kQuad(
+        QStringLiteral("^\\s*(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\s*$"));
     const QRegularExpressionMatch m = kQuad.match(text);
     if (!m.hasMatch()) {
         return std::nullopt;

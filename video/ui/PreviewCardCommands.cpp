@@ -37,7 +37,8 @@ void InstallPreviewCards(QObject* context) {
     QPointer<QObject> guarded(context);
     SetVideoNoticeSink([guarded](const std::string& text) {
         if (guarded) {
-            QMetaObject::invokeMethod(guarded, [text] { ShowMessage(text); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                guarded, [text] { ShowMessage(text); }, Qt::QueuedConnection);
         }
     });
     CRecordCardCtrl::SetScheduler([guarded](std::chrono::milliseconds delay, std::function<void()> work) {
