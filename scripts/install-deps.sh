@@ -9,7 +9,7 @@ packages=(
   gsoap libgsoap-dev libtinyxml-dev libssl-dev libjsoncpp-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
   python3-zeep
 )
 

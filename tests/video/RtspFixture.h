@@ -3,7 +3,6 @@
 // loopback port, stopped with the object. Also a listener that accepts and never answers, and a sink that
 // records what a channel hands it.
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
