@@ -50,9 +50,9 @@ double FfmpegCpuSeconds(const std::vector<std::string>& urls, int pictures) {
     const double before = CpuSeconds(RUSAGE_CHILDREN);
     std::vector<pid_t> children;
     for (const std::string& url : urls) {
-        std::vector<std::string> args = {"ffmpeg", "-nostdin",          "-loglevel", "error", "-i",  url,
-                                         "-frames:v", std::to_string(pictures), "-pix_fmt", "bgra", "-f",
-                                         "null", "-"};
+        std::vector<std::string> args = {
+            "ffmpeg",   "-nostdin", "-loglevel", "error", "-i", url, "-frames:v", std::to_string(pictures),
+            "-pix_fmt", "bgra",     "-f",        "null",  "-"};
         std::vector<char*> argv;
         for (std::string& a : args) {
             argv.push_back(a.data());
@@ -78,7 +78,8 @@ void BM_FourPreviewStreams(benchmark::State& state) {
     std::vector<std::string> urls;
     for (int s = 0; s < kStreams; ++s) {
         fixtures.push_back(std::make_unique<test::RtspFixture>(
-            std::vector<std::string>{"--size", "1920x1080", "--rate", "25"}, "127.0.0." + std::to_string(11 + s)));
+            std::vector<std::string>{"--size", "1920x1080", "--rate", "25"},
+            "127.0.0." + std::to_string(11 + s)));
         if (!fixtures.back()->Ready()) {
             state.SkipWithError("the RTSP fixture did not start");
             return;
@@ -90,8 +91,8 @@ void BM_FourPreviewStreams(benchmark::State& state) {
         for (int r = 0; r < 4; ++r) {
             for (int c = 0; c < 4; ++c) {
                 sinks.push_back(std::make_unique<CopyingSink>());
-                AddDisplayTarget(s, c * kWidth / 4, r * kHeight / 4, (c + 1) * kWidth / 4, (r + 1) * kHeight / 4,
-                                 sinks.back().get());
+                AddDisplayTarget(s, c * kWidth / 4, r * kHeight / 4, (c + 1) * kWidth / 4,
+                                 (r + 1) * kHeight / 4, sinks.back().get());
             }
         }
     }
@@ -127,8 +128,8 @@ void BM_FourPreviewStreams(benchmark::State& state) {
             for (int i = 0; i < 16; ++i) {
                 const int r = i / 4;
                 const int c = i % 4;
-                AddDisplayTarget(s, c * kWidth / 4, r * kHeight / 4, (c + 1) * kWidth / 4, (r + 1) * kHeight / 4,
-                                 sinks[static_cast<std::size_t>(s * 16 + i)].get());
+                AddDisplayTarget(s, c * kWidth / 4, r * kHeight / 4, (c + 1) * kWidth / 4,
+                                 (r + 1) * kHeight / 4, sinks[static_cast<std::size_t>(s * 16 + i)].get());
             }
         }
         theirs = FfmpegCpuSeconds(urls, kPictures) / (kStreams * kPictures);
