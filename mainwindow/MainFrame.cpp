@@ -44,6 +44,7 @@
 #include "shell/ui/ShellCommands.h"
 #include "video/ui/CameraCommands.h"
 #include "video/ui/PortTreeMenus.h"
+#include "video/ui/PreviewCardCommands.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/WallCommands.h"
@@ -197,6 +198,7 @@ void CMainFrame::registerCommands() {
     RegisterDeviceCfgCommands(*this);
     RegisterClockCommands(*m_registry, this);
     RegisterCameraCommands(*m_registry, this);
+    RegisterPreviewCardCommands(*m_registry, this);
     InstallPortTreeMenus(*this);
 }
 

@@ -13,6 +13,7 @@
 #include "scenes/ui/SceneCommands.h"
 #include "shell/ResourceStrings.h"
 #include "shell/ui/LoginDlg.h"
+#include "video/ui/PreviewCardCommands.h"
 #include "widgets/ModelNoticeBox.h"
 #include "widgets/QtBusyPopup.h"
 
@@ -53,6 +54,7 @@ QtAppHost::QtAppHost(Options options, QObject* parent)
             this, [notice] { ShowModelNotice(notice); }, Qt::QueuedConnection);
     });
     InstallSceneStores();
+    InstallPreviewCards(this);
     QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName)));
     std::lock_guard lock(g_hostMutex);
     g_host = this;

@@ -34,7 +34,7 @@ if [ "${CI:-}" = "true" ]; then
 fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=$build_type -DQUORLEN_WERROR=$werror $sanitize >/dev/null
 if [ "$mode" = "run" ]; then
-  cmake --build "$build_dir" --target quorlen-controller quorlen-devsim
+  cmake --build "$build_dir" --target quorlen-controller quorlen-devsim quorlen-rtsp-fixture
 else
   cmake --build "$build_dir"
 fi
@@ -52,7 +52,10 @@ case "$mode" in
     fi
     "$build_dir/bin/quorlen-devsim" --chassis "${QUORLEN_CHASSIS:-wall-demo}" --address 127.0.0.1 --port 62452 &
     devsim=$!
-    trap 'kill "$devsim" 2>/dev/null; wait "$devsim" 2>/dev/null || true' EXIT
+    # The demo's preview card streams from 127.0.0.11; the demo profile names the port.
+    "$build_dir/bin/quorlen-rtsp-fixture" --address 127.0.0.11 --port 8554 --size 1920x1080 --rate 25 >/dev/null &
+    fixture=$!
+    trap 'kill "$devsim" "$fixture" 2>/dev/null; wait "$devsim" "$fixture" 2>/dev/null || true' EXIT
     sleep 0.3
     if ! kill -0 "$devsim" 2>/dev/null; then
       echo "the virtual device did not start (see above)" >&2

@@ -8,7 +8,8 @@ packages=(
   libboost-dev libboost-serialization-dev libboost-locale-dev libboost-thread-dev libboost-system-dev
   gsoap libgsoap-dev libtinyxml-dev libssl-dev libjsoncpp-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
+  libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
   python3-zeep
 )
 

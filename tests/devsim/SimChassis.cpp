@@ -69,6 +69,7 @@ SimChassis::SimChassis(const SimChassisDescription& description) : m_description
     BuildWalls();
     BuildIdentity();
     BuildOverlaysAndScenes();
+    BuildPreviewCards();
     InstallHandlers();
 }
 
@@ -237,6 +238,30 @@ void SimChassis::BuildIdentity() {
         d.functions = m_description.functions;
         for (const auto& [slot, card] : m_description.cards) {
             d.slots[slot] = {card.kind, card.info, 0};
+        }
+    });
+}
+
+void SimChassis::BuildPreviewCards() {
+    if (m_description.previewCards.empty()) {
+        return;
+    }
+    m_preview.Edit([&](SimPreviewData& d) {
+        for (const SimPreviewCardSpec& spec : m_description.previewCards) {
+            SimPreviewCard card;
+            card.rows = spec.rows;
+            card.columns = spec.columns;
+            card.groups[3] = {60, spec.width, spec.height};
+            std::copy(spec.mac.begin(), spec.mac.end(), card.network.begin());
+            std::copy(spec.address.begin(), spec.address.end(), card.network.begin() + 6);
+            card.network[14] = spec.address[0];
+            card.network[15] = spec.address[1];
+            card.network[16] = spec.address[2];
+            card.network[17] = 1;
+            for (const auto& [number, cell] : spec.cells) {
+                card.cells[number] = {cell.source, cell.code, cell.cells};
+            }
+            d.cards.push_back(card);
         }
     });
 }

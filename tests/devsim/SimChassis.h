@@ -41,6 +41,7 @@ struct SimChassisConfig {
     int screenRows = 2; // per wall
     int screenColumns = 2;
     int syncPorts = 2;
+    int previewCards = 0; // on 127.0.0.11 and on; each shows the first inputs whole, one a cell
 };
 
 // What GFNS answers beyond the device-wide functions, by port prefix ("3X", "2Y") and function.
@@ -92,6 +93,7 @@ private:
     void BuildWalls();
     void BuildIdentity();
     void BuildOverlaysAndScenes();
+    void BuildPreviewCards();
     void InstallHandlers();
     void InstallMergedHandlers();
 

@@ -125,6 +125,16 @@ SimChassisDescription DescribeChassis(const SimChassisConfig& config) {
                           SimWindowSpec{2, "4.1", 2, 100, 100, 1000, 600}};
     d.walls[1].windows = {SimWindowSpec{1, "9", 1, 0, 0, 3840, 1080}};
 
+    for (int c = 0; c < config.previewCards; ++c) {
+        SimPreviewCardSpec card;
+        card.address[3] = 11 + c;
+        card.mac[5] = 0x55 + c;
+        for (int n = 1; n <= 4 && n <= config.inputSlots; ++n) {
+            card.cells[n] = {std::to_string(n), 0x11, {n}};
+        }
+        d.previewCards.push_back(card);
+    }
+
     // System card, input cards, output cards, a preview card, a 3D-sync card and an auxiliary card.
     const int inputCards = CeilDiv(config.inputSlots, 4);
     const int outputCards = CeilDiv(config.outputSlots, 4);

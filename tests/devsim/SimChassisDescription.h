@@ -94,6 +94,23 @@ struct SimCardSpec {
     std::int32_t info = 0;
 };
 
+// A preview card: its grid, its picture size, the loopback address its stream is served on and what its
+// cells show (cell number -> source as the device writes it, display code, covered cells).
+struct SimPreviewCardSpec {
+    std::array<std::int32_t, 4> address{127, 0, 0, 11};
+    std::array<std::int32_t, 6> mac{0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+    std::int32_t rows = 2;
+    std::int32_t columns = 2;
+    std::int32_t width = 1920;
+    std::int32_t height = 1080;
+    struct Cell {
+        std::string source;
+        std::int32_t code = 0x11;
+        std::vector<std::int32_t> cells;
+    };
+    std::map<std::int32_t, Cell> cells;
+};
+
 struct SimChassisDescription {
     std::int32_t model = 1408;
     std::uint32_t deviceType = kSimMatrixClass; // as a bare SimIdentity answers; files default to wall
@@ -109,6 +126,7 @@ struct SimChassisDescription {
     std::map<int, std::string> crosspoints;  // matrix output -> input ("3", "2.1")
     int syncPorts = 0;
     std::array<SimWallSpec, 6> walls;
+    std::vector<SimPreviewCardSpec> previewCards;
 };
 
 struct SimChassisConfig;

@@ -1,5 +1,7 @@
 #include "SimChassisFile.h"
 
+#include <arpa/inet.h>
+
 #include <json/json.h>
 
 #include <algorithm>
@@ -528,10 +530,53 @@ struct Parser {
         }
     }
 
+    // Preview cards stream from a loopback address: the RTSP fixture serves the picture there.
+    void PreviewCards(const Json::Value& v) {
+        if (!v.isArray() || v.size() > 4) {
+            in.Fail(v, "preview_cards must be a list of at most 4 cards");
+        }
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+            const Json::Value& c = v[i];
+            in.OnlyKeys(c, "preview card", {"address", "rows", "columns", "cells"});
+            SimPreviewCardSpec card;
+            card.mac[5] = 0x55 + static_cast<std::int32_t>(i);
+            const std::string address = in.Text(c.get("address", "127.0.0.11"), "address");
+            in_addr a{};
+            if (inet_pton(AF_INET, address.c_str(), &a) != 1 || (ntohl(a.s_addr) >> 24) != 127) {
+                in.Fail(c["address"], "a preview card's address must be a loopback address (127.x.y.z)");
+            }
+            const std::uint32_t host = ntohl(a.s_addr);
+            card.address = {127, static_cast<std::int32_t>((host >> 16) & 0xFF),
+                            static_cast<std::int32_t>((host >> 8) & 0xFF),
+                            static_cast<std::int32_t>(host & 0xFF)};
+            card.rows = in.Int(c.get("rows", 2), "rows", 1, 8);
+            card.columns = in.Int(c.get("columns", 2), "columns", 1, 8);
+            const Json::Value& cells = c.get("cells", Json::Value(Json::arrayValue));
+            if (!cells.isArray()) {
+                in.Fail(cells, "cells must be a list");
+            }
+            for (const Json::Value& cell : cells) {
+                in.OnlyKeys(cell, "preview cell", {"cell", "source", "code", "cells"});
+                const int number = in.Int(cell["cell"], "cell", 1, card.rows * card.columns);
+                SimPreviewCardSpec::Cell spec{in.Text(cell["source"], "source"),
+                                              in.Int(cell.get("code", 17), "code", 0, 0xFFFF),
+                                              {number}};
+                if (cell.isMember("cells")) {
+                    spec.cells.clear();
+                    for (const Json::Value& n : cell["cells"]) {
+                        spec.cells.push_back(in.Int(n, "cells", 1, card.rows * card.columns));
+                    }
+                }
+                card.cells[number] = spec;
+            }
+            d.previewCards.push_back(card);
+        }
+    }
+
     void Root(const Json::Value& root) {
         in.OnlyKeys(root, "the chassis",
                     {"description", "device", "cards", "inputs", "outputs", "matrix", "sync_ports", "walls",
-                     "windows", "scenes"});
+                     "windows", "scenes", "preview_cards"});
         d.functions = {{769, 1}, {771, 1}, {784, 1}};
         d.deviceType = kSimWallClass;
         if (root.isMember("device")) {
@@ -560,6 +605,9 @@ struct Parser {
         }
         if (root.isMember("scenes")) {
             Scenes(root["scenes"]);
+        }
+        if (root.isMember("preview_cards")) {
+            PreviewCards(root["preview_cards"]);
         }
     }
 };

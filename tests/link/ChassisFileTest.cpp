@@ -57,6 +57,9 @@ TEST(ChassisFileTest, WallDemoDescribesTwoWallsEightInputsAndNamedScenes) {
         names.push_back(s.name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Morning", "Presentation", "Cameras"}));
+    ASSERT_EQ(d.previewCards.size(), 1u);
+    EXPECT_EQ(d.previewCards[0].address, (std::array<std::int32_t, 4>{127, 0, 0, 11}));
+    EXPECT_EQ(d.previewCards[0].cells.size(), 4u);
 }
 
 TEST(ChassisFileTest, MatrixDemoHasAnEightByEightGrid) {
@@ -116,6 +119,9 @@ TEST(ChassisFileTest, AMistakeIsRefusedWithItsLineAndReason) {
          "HDMI4K, HDBaseT4K, DL-DVI, DP4K60, HDMI4K60, dual-mode)"},
         {"\"rows\": 1, \"columns\": 2", "\"rows\": 1, \"columns\": 1",
          "c.json:7: more screens than rows x columns"},
+        {"\"outputs\": [{}, {}, {}],",
+         "\"outputs\": [{}, {}, {}], \"preview_cards\": [{\"address\": \"10.0.0.5\"}],",
+         "c.json:5: a preview card's address must be a loopback address (127.x.y.z)"},
         {"\"outputs\": [{}, {}, {}],", "\"outputs\": [{}, {}, {}]",
          "c.json:5: Missing ',' or '}' in object declaration"},
     };

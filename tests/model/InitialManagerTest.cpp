@@ -15,6 +15,7 @@
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "model/WallSyncStatus.h"
+#include "video/RecordCardCtrl.h"
 
 namespace quorlen {
 namespace {
@@ -32,6 +33,7 @@ SimChassisConfig SmallChassis() {
     c.screenRows = 1;
     c.screenColumns = 1;
     c.syncPorts = 1;
+    c.previewCards = 1;
     return c;
 }
 
@@ -41,6 +43,7 @@ protected:
 
     void SetUp() override {
         LoadTest::SetUp();
+        InstallPreviewCardCtrl();
         CInitialManager::Hooks hooks;
         hooks.stopSendQueue = [this] { m_events.push_back("stop send queue"); };
         hooks.startSoapServer = [this] { ++m_soapStarts; };
@@ -50,6 +53,10 @@ protected:
         Runner()->SetHooks(hooks);
         Runner()->CreateManagers();
         m_events.clear();
+    }
+    void TearDown() override {
+        LoadTest::TearDown();
+        UninstallPreviewCardCtrl();
     }
 
     static CInitialManager* Runner() { return GetInitialManager(); }

@@ -17,6 +17,14 @@ inline const std::vector<std::string> kStartupLoadGolden = {
     "<RSMG,6>",
     "<RSMG,7>",
     "<RSMG,8>",
+    // The preview card: its settings, network block and grid
+    "<GMNN>",
+    "<1R,GMNT,1>",
+    "<1R,GMNT,2>",
+    "<1R,GMNT,3>",
+    "<1R,GMNT,4>",
+    "<1R,RNET>",
+    "<GMNP,1>",
     // Wall slot map; port 4 confirms its sub-ports; card types of the wall inputs
     "<GCMG,176>",
     "<4X,GFNS,848>",

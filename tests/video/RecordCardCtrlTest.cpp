@@ -1,0 +1,313 @@
+// The preview-card controller against the simulated device: the cards it loads, the layout it writes into
+// the input ports, the card starts, the queued removals and the preview guard of the window commands.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RtspFixture.h"
+#include "base/SysConfManager.h"
+#include "devsim/SimPreview.h"
+#include "devsim/SimWindows.h"
+#include "link/PreviewGuard.h"
+#include "model/InputManager.h"
+#include "model/ModelTestSupport.h"
+#include "video/RecordCardCtrl.h"
+
+namespace quorlen {
+namespace {
+
+using Rects = std::vector<tagPortRect>;
+
+class RecordCardCtrlTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        InstallPreviewHandlers(m_sim, m_preview);
+        InstallWindowHandlers(m_sim, m_windows);
+        InstallPreviewCardCtrl();
+        Connect(m_sim);
+    }
+    void TearDown() override {
+        DestroyRecordCardCtrl();
+        UninstallPreviewCardCtrl();
+        GetInputManager()->RemoveAllPorts();
+        ModelTest::TearDown();
+    }
+
+    void AddInput(std::int32_t address, int level = 0, int subPorts = 0) {
+        tagBasePort p;
+        p.key = GetInputManager()->GetPortCount();
+        p.address = address;
+        p.addressLevel = level;
+        p.childCount = subPorts;
+        GetInputManager()->AddPort(p);
+    }
+    static Rects Areas(std::int32_t address) {
+        const int count = GetInputManager()->GetPreviewAreaCount(address);
+        const auto areas = GetInputManager()->GetPreviewAreas(address);
+        return areas ? Rects(areas->begin(), areas->begin() + count) : Rects{};
+    }
+    std::vector<std::string> Frames() const { return test::ModelTest::Frames(m_sim); }
+
+    SimPreview m_preview;
+    std::shared_ptr<SimWindowState> m_windows = std::make_shared<SimWindowState>();
+    DeviceSimulator m_sim;
+    CRecordCardCtrl m_ctrl;
+};
+
+TEST_F(RecordCardCtrlTest, LoadingReadsEachCardsSettingsNetworkAndGrid) {
+    m_preview.Edit([](SimPreviewData& d) {
+        d.cards.resize(2);
+        d.cards[1].rows = 4;
+        d.cards[1].columns = 8;
+        d.cards[1].groups[3] = {30, 2560, 1440};
+        d.cards[1].network[9] = 3;
+    });
+    EXPECT_EQ(m_ctrl.LoadCards(), 1);
+    EXPECT_EQ(Frames(),
+              (std::vector<std::string>{"<GMNN>", "<1R,GMNT,1>", "<1R,GMNT,2>", "<1R,GMNT,3>", "<1R,GMNT,4>",
+                                        "<1R,RNET>", "<GMNP,1>", "<2R,GMNT,1>", "<2R,GMNT,2>", "<2R,GMNT,3>",
+                                        "<2R,GMNT,4>", "<2R,RNET>", "<GMNP,2>"}));
+    ASSERT_EQ(m_ctrl.Cards().size(), 2u);
+    const recordCard& second = m_ctrl.Cards()[1];
+    EXPECT_EQ(second.encoding, 1);
+    EXPECT_EQ(second.bitRate, 2);
+    EXPECT_EQ(second.refreshRate, 30);
+    EXPECT_EQ(second.width, 2560);
+    EXPECT_EQ(second.height, 1440);
+    EXPECT_EQ(second.rows, 4);
+    EXPECT_EQ(second.columns, 8);
+    EXPECT_EQ(m_ctrl.GetCardCount(), 2);
+    EXPECT_EQ(m_ctrl.StreamUrl(1), "rtsp://127.0.0.3:554/main");
+}
+
+TEST_F(RecordCardCtrlTest, CardCountsTheDeviceCannotHaveOrDoesNotGiveLoadNoCard) {
+    m_preview.Edit([](SimPreviewData& d) {
+        d.cards.resize(1);
+        d.reportedCount = 5;
+    });
+    EXPECT_EQ(m_ctrl.LoadCards(), 0);
+    EXPECT_TRUE(m_ctrl.Cards().empty());
+    EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"错误，预监卡启动失败！"});
+    EXPECT_EQ(Frames(), std::vector<std::string>{"<GMNN>"});
+
+    m_sim.ClearRequests();
+    m_sim.InjectFault(SimFault::Silence, "GMNN");
+    EXPECT_EQ(m_ctrl.LoadCards(), 1);
+    EXPECT_TRUE(m_ctrl.Cards().empty());
+    EXPECT_EQ(Frames(), std::vector<std::string>{"<GMNN>"});
+}
+
+TEST_F(RecordCardCtrlTest, SourceCropsFollowTheirDisplayCodes) {
+    // A 2 x 2 grid on 1920 x 1080.
+    const Rects cells = {{0, 0, 960, 540}, {960, 0, 1920, 540}, {0, 540, 960, 1080}, {960, 540, 1920, 1080}};
+    struct Case {
+        std::int32_t code;
+        int cell;
+        tagPortRect crop;
+    };
+    const std::vector<Case> cases = {
+        {0x2102, 2, {0, 810, 960, 1080}},    {0x2101, 0, {0, 0, 960, 270}},
+        {0x2201, 1, {960, 0, 1440, 270}},    {0x2202, 1, {1440, 0, 1920, 270}},
+        {0x2203, 3, {960, 810, 1440, 1080}}, {0x2204, 3, {1440, 810, 1920, 1080}},
+        {0x11, 3, {960, 540, 1920, 1080}},   {0x7777, 0, {0, 0, 960, 540}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CRecordCardCtrl::GetSourceCropRect(cells, c.cell, c.code), c.crop) << std::hex << c.code;
+    }
+}
+
+TEST_F(RecordCardCtrlTest, TheLayoutWritesEachSourcesCardAndCropsIntoItsPort) {
+    AddInput(1);
+    AddInput(2);
+    AddInput(3);
+    AddInput(9);
+    m_preview.Edit([](SimPreviewData& d) {
+        d.cards.resize(2);
+        d.cards[0].cells[1] = {"1", 0x11, {1}};
+        d.cards[0].cells[2] = {"2", 18, {2, 4}};
+        d.cards[0].cells[3] = {"3", 0x2102, {3}};
+        d.cards[1].rows = 1;
+        d.cards[1].columns = 2;
+        d.cards[1].cells[1] = {"9", 20, {1, 2, 7, 0}}; // cells 7 and 0 lie outside the grid
+    });
+    ASSERT_EQ(m_ctrl.LoadCards(), 1);
+    m_sim.ClearRequests();
+    ASSERT_EQ(m_ctrl.BuildCardLayout(kPreviewSignals), 1);
+    const std::vector<std::string> frames = Frames();
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.begin() + 3),
+              (std::vector<std::string>{"<GMNN>", "<SMNM,1,1,0>", "<GMNP,1>"}));
+
+    CInputManager& in = *GetInputManager();
+    EXPECT_EQ(in.GetPreviewMode(1), 0x11);
+    EXPECT_EQ(in.GetPreviewIndex(1), 0);
+    EXPECT_EQ(Areas(1), (Rects{{0, 0, 960, 540}}));
+    EXPECT_EQ(in.GetPreviewMode(2), 18);
+    EXPECT_EQ(Areas(2), (Rects{{960, 0, 1920, 540}, {960, 540, 1920, 1080}}));
+    EXPECT_EQ(Areas(3), (Rects{{0, 810, 960, 1080}}));
+    EXPECT_EQ(in.GetPreviewIndex(9), 1);
+    EXPECT_EQ(Areas(9), (Rects{{0, 0, 960, 1080}, {960, 0, 1920, 1080}}));
+    EXPECT_EQ(m_ctrl.Cards()[0].nodes.size(), 3u);
+
+    // A second build in idle mode sends no mode and starts from cleared areas.
+    m_preview.Edit([](SimPreviewData& d) { d.cards[0].cells.erase(3); });
+    m_sim.ClearRequests();
+    ASSERT_EQ(m_ctrl.BuildCardLayout(kPreviewIdle), 1);
+    for (const std::string& f : Frames()) {
+        EXPECT_EQ(f.find("SMNM"), std::string::npos) << f;
+    }
+    EXPECT_TRUE(Areas(3).empty());
+    EXPECT_EQ(in.GetPreviewMode(3), 0x2102); // mode and index keep their values
+}
+
+TEST_F(RecordCardCtrlTest, SubPortsTakeTheirShareOfTheParentsPicture) {
+    // Port 1: quadrants, two sub-ports. Port 2: whole at level 0, four sub-ports. Port 3: lower half at
+    // level 1, four sub-ports.
+    AddInput(1, 0, 2);
+    AddInput(0x10001, 1);
+    AddInput(0x20001, 1);
+    AddInput(2, 0, 4);
+    for (int s = 1; s <= 4; ++s) {
+        AddInput((s << 16) | 2, 1);
+    }
+    AddInput(3, 1, 4);
+    for (int s = 1; s <= 4; ++s) {
+        AddInput((s << 16) | 3, 2);
+    }
+    m_preview.Edit([](SimPreviewData& d) {
+        d.cards.resize(1);
+        d.cards[0].rows = 4;
+        d.cards[0].columns = 4; // cells of 480 x 270
+        d.cards[0].cells[1] = {"1", 20, {1, 2, 5, 6}};
+        d.cards[0].cells[3] = {"2", 17, {3}};
+        d.cards[0].cells[9] = {"3", 0x2102, {9}};
+    });
+    ASSERT_EQ(m_ctrl.LoadCards(), 1);
+    ASSERT_EQ(m_ctrl.BuildCardLayout(kPreviewSignals), 1);
+    CInputManager& in = *GetInputManager();
+    EXPECT_EQ(in.GetPreviewMode(0x10001), 18);
+    EXPECT_EQ(Areas(0x10001), (Rects{{0, 0, 480, 270}, {480, 0, 960, 270}}));
+    EXPECT_EQ(Areas(0x20001), (Rects{{0, 270, 480, 540}, {480, 270, 960, 540}}));
+    EXPECT_EQ(in.GetPreviewMode(0x30002), 17);
+    EXPECT_EQ(in.GetPreviewIndex(0x30002), 0);
+    EXPECT_EQ(Areas(0x10002), (Rects{{960, 0, 1200, 135}}));
+    EXPECT_EQ(Areas(0x20002), (Rects{{1200, 0, 1440, 135}}));
+    EXPECT_EQ(Areas(0x30002), (Rects{{960, 135, 1200, 270}}));
+    EXPECT_EQ(Areas(0x40002), (Rects{{1200, 135, 1440, 270}}));
+    // The lower half of cell 9 (0, 675, 480, 810) in quarters.
+    EXPECT_EQ(Areas(0x10003), (Rects{{0, 675, 240, 742}}));
+    EXPECT_EQ(Areas(0x40003), (Rects{{240, 742, 480, 809}}));
+}
+
+TEST_F(RecordCardCtrlTest, ALayoutStaysWithinTheCardsLoadedAndFailsOnTooManyCards) {
+    AddInput(1);
+    m_preview.Edit([](SimPreviewData& d) { d.cards.resize(1); });
+    ASSERT_EQ(m_ctrl.LoadCards(), 1);
+    m_preview.Edit([](SimPreviewData& d) {
+        d.cards.resize(2);
+        d.cards[1].cells[1] = {"1", 17, {1}};
+    });
+    ASSERT_EQ(m_ctrl.BuildCardLayout(kPreviewSignals), 1);
+    for (const std::string& f : Frames()) { // card 2 was not loaded
+        for (const char* card2 : {"<SMNM,2,", "<GMNP,2>", "<GMNI,2,"}) {
+            EXPECT_NE(f.rfind(card2, 0), 0u) << f;
+        }
+    }
+    EXPECT_EQ(m_ctrl.Cards().size(), 1u);
+
+    m_preview.Edit([](SimPreviewData& d) {
+        d.cards[0].cells[1] = {"1", 17, {1}};
+        d.reportedCount = 5;
+    });
+    EXPECT_EQ(m_ctrl.BuildCardLayout(kPreviewSignals), 0);
+    EXPECT_EQ(GetInputManager()->GetPreviewAreaCount(1), 0);
+}
+
+TEST_F(RecordCardCtrlTest, AllCardsStartOnceTwoSecondsApartAndAStopDropsTheStartsStillWaiting) {
+    test::SilentListener peer; // the streams only need to be opening
+    CSysConfManager().SetInt("PreviewStream", "Port", peer.Port());
+    m_preview.Edit([](SimPreviewData& d) {
+        d.cards.resize(3);
+        for (auto& card : d.cards) {
+            card.network[9] = 1;
+        }
+    });
+    ASSERT_EQ(m_ctrl.LoadCards(), 1);
+    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> waiting;
+    m_ctrl.SetScheduler([&](std::chrono::milliseconds delay, std::function<void()> work) {
+        waiting.emplace_back(delay, std::move(work));
+    });
+    EXPECT_EQ(m_ctrl.ConnectAllCards(), 1);
+    EXPECT_EQ(m_ctrl.ConnectAllCards(), 1);
+    EXPECT_EQ(m_ctrl.ConnectCard(2), 1); // the streams are started: nothing
+    EXPECT_TRUE(IsVideoChannelRunning(0));
+    EXPECT_FALSE(IsVideoChannelRunning(2));
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].first, std::chrono::milliseconds(2000));
+    EXPECT_EQ(waiting[1].first, std::chrono::milliseconds(4000));
+    waiting[0].second();
+    EXPECT_TRUE(IsVideoChannelRunning(1));
+    m_ctrl.SetStreamsStarted(0);
+    waiting[1].second();
+    EXPECT_FALSE(IsVideoChannelRunning(2));
+    EXPECT_EQ(m_ctrl.ConnectCard(2), 1);
+    EXPECT_TRUE(IsVideoChannelRunning(2));
+    for (int c = 0; c < 3; ++c) {
+        StopVideoChannel(c);
+    }
+    CRecordCardCtrl::SetScheduler({});
+}
+
+TEST_F(RecordCardCtrlTest, FlushingRemovesQueuedSinksCardByCard) {
+    test::RecordingSink a;
+    test::RecordingSink b;
+    int calls = 0;
+    m_ctrl.FlushRemovedTargets([&] { ++calls; });
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(m_ctrl.GetPendingCardCount(), 0);
+
+    ASSERT_TRUE(AddDisplayTarget(0, 0, 0, 10, 10, &a));
+    ASSERT_TRUE(AddDisplayTarget(2, 0, 0, 10, 10, &b));
+    ASSERT_TRUE(AddDisplayTarget(2, 0, 0, 20, 20, &a));
+    m_ctrl.QueueRemoval(0, &a);
+    m_ctrl.QueueRemoval(2, &b);
+    m_ctrl.QueueRemoval(2, &a);
+    m_ctrl.FlushRemovedTargets([&] { ++calls; });
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(m_ctrl.GetPendingCardCount(), 2);
+    EXPECT_EQ(DisplayTargetCount(0) + DisplayTargetCount(2), 0u);
+
+    // A removal made directly drops its queued entry.
+    ASSERT_TRUE(AddDisplayTarget(1, 0, 0, 10, 10, &a));
+    m_ctrl.QueueRemoval(1, &a);
+    const IVideoSink* sinks[] = {&a};
+    m_ctrl.RemoveTargets(1, sinks);
+    m_ctrl.FlushRemovedTargets([&] { ++calls; });
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(DisplayTargetCount(1), 0u);
+}
+
+TEST_F(RecordCardCtrlTest, SignalPreviewWithoutWallCommandsHoldsWindowCommands) {
+    CRecordCardCtrl* ctrl = GetRecordCardCtrl();
+    CCommunicateManager* link = GetCommunicateManager();
+    struct Case {
+        int mode;
+        int allowed;
+        bool sent;
+    };
+    int window = 0;
+    for (const Case& c : {Case{kPreviewSignals, 0, false}, Case{kPreviewSignals, 1, true},
+                          Case{kPreviewWallEcho, 0, true}, Case{kPreviewIdle, 0, true}}) {
+        ctrl->SetPreviewMode(c.mode);
+        ctrl->SetWallCommandsAllowed(c.allowed);
+        m_sim.ClearRequests();
+        EXPECT_EQ(link->CmdOPEN(kUnitDevice, kPrefixNone, ++window, 5, 0, 0, 0, 959, 539, 0), 0);
+        EXPECT_EQ(Frames().size(), c.sent ? 1u : 0u) << c.mode << " " << c.allowed;
+    }
+}
+
+} // namespace
+} // namespace quorlen

@@ -1,0 +1,249 @@
+// Video channels against real streams from the RTSP fixture on loopback: which sinks get which pixels,
+// registration and removal, stops (idle, stalled, opening), dropped pictures, the stream chosen, streams
+// that are not H.264, and the open limit on the injected clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "RtspFixture.h"
+#include "platform/Clock.h"
+#include "platform/Workers.h"
+#include "video/VideoChannel.h"
+
+namespace quorlen {
+namespace {
+
+using test::Bgr;
+using test::Near;
+using test::RecordingSink;
+using test::RtspFixture;
+using test::WaitUntil;
+
+// 320 x 180: quadrants of 160 x 90.
+const std::vector<std::string> kSmall = {"--size", "320x180", "--rate", "25"};
+
+class VideoChannelTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (int c = 0; c < kVideoChannelCount; ++c) {
+            StopVideoChannel(c);
+        }
+        SetClock(nullptr);
+        SetVideoOpenLimit(std::chrono::seconds(30));
+        TakeVideoNotices();
+    }
+};
+
+TEST_F(VideoChannelTest, QuadrantsReachTheSinksOfTheirCropsAndACropLargerThanThePictureIsClipped) {
+    RtspFixture fixture(kSmall);
+    ASSERT_TRUE(fixture.Ready());
+    struct Case {
+        CropRect crop;
+        Bgr colour;
+        std::pair<int, int> size;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 160, 90}, test::kRed, {160, 90}},          {{160, 0, 320, 90}, test::kGreen, {160, 90}},
+        {{0, 90, 160, 180}, test::kBlue, {160, 90}},       {{160, 90, 320, 180}, test::kWhite, {160, 90}},
+        {{200, 120, 2560, 1440}, test::kWhite, {120, 60}}, // clipped to the picture
+    };
+    std::vector<std::unique_ptr<RecordingSink>> sinks;
+    for (const Case& c : cases) {
+        sinks.push_back(std::make_unique<RecordingSink>());
+        ASSERT_TRUE(AddDisplayTargetForWindow(0, c.crop.left, c.crop.top, c.crop.right, c.crop.bottom,
+                                              sinks.back().get()));
+    }
+    EXPECT_EQ(StartVideoChannel(0, fixture.Url()), 0);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        // The first pictures of a stream may still carry the encoder's ramp-up.
+        ASSERT_TRUE(sinks[i]->WaitForPictures(5)) << i;
+        EXPECT_TRUE(Near(sinks[i]->Middle(), cases[i].colour))
+            << i << ": " << sinks[i]->Middle()[0] << "," << sinks[i]->Middle()[1] << ","
+            << sinks[i]->Middle()[2];
+        EXPECT_EQ(sinks[i]->Size(), cases[i].size) << i;
+    }
+    EXPECT_TRUE(TakeVideoNotices().empty());
+}
+
+TEST_F(VideoChannelTest, TwoSinksOfOneCropBothDrawFromOnePackingPerPicture) {
+    RtspFixture fixture(kSmall);
+    ASSERT_TRUE(fixture.Ready());
+    RecordingSink a;
+    RecordingSink b;
+    ASSERT_TRUE(AddDisplayTarget(1, 0, 0, 160, 90, &a));
+    ASSERT_TRUE(AddDisplayTarget(1, 0, 0, 160, 90, &b));
+    const auto packedBefore = GetVideoChannelCounters(1).packed;
+    StartVideoChannel(1, fixture.Url());
+    ASSERT_TRUE(a.WaitForPictures(5));
+    StopVideoChannel(1);
+    EXPECT_EQ(static_cast<std::uint64_t>(a.Pictures()), GetVideoChannelCounters(1).packed - packedBefore);
+    EXPECT_EQ(a.Pictures(), b.Pictures());
+}
+
+TEST_F(VideoChannelTest, ASinkRegisteredTwiceAndRemovedOnceStillDraws) {
+    RtspFixture fixture(kSmall);
+    ASSERT_TRUE(fixture.Ready());
+    RecordingSink sink;
+    RecordingSink unregistered;
+    ASSERT_TRUE(AddDisplayTarget(2, 0, 0, 160, 90, &sink));
+    ASSERT_TRUE(AddDisplayTarget(2, 160, 90, 320, 180, &sink));
+    RemoveDisplayTarget(2, &sink);
+    RemoveDisplayTarget(2, &unregistered); // nothing to remove
+    EXPECT_EQ(DisplayTargetCount(2), 1u);
+    StartVideoChannel(2, fixture.Url());
+    ASSERT_TRUE(sink.WaitForPictures(5));
+    // The first registration (the red crop) went; the white one draws.
+    EXPECT_TRUE(Near(sink.Middle(), test::kWhite));
+}
+
+TEST_F(VideoChannelTest, StopReleasesEveryTargetAndARestartDrawsNothingUntilSinksRegisterAgain) {
+    RtspFixture fixture(kSmall);
+    ASSERT_TRUE(fixture.Ready());
+    RecordingSink sink;
+    ASSERT_TRUE(AddDisplayTarget(0, 0, 0, 320, 180, &sink));
+    StartVideoChannel(0, fixture.Url());
+    EXPECT_EQ(RegisteredWorkers(), std::vector<std::string>{"video channel 0"});
+    ASSERT_TRUE(sink.WaitForPictures(2));
+    StopVideoChannel(0);
+    EXPECT_FALSE(IsVideoChannelRunning(0));
+    EXPECT_EQ(DisplayTargetCount(0), 0u);
+    EXPECT_TRUE(RegisteredWorkers().empty());
+    const int afterStop = sink.Pictures();
+
+    const auto decodedBefore = GetVideoChannelCounters(0).decoded;
+    StartVideoChannel(0, fixture.Url());
+    ASSERT_TRUE(WaitUntil([&] { return GetVideoChannelCounters(0).decoded >= decodedBefore + 5; }));
+    EXPECT_EQ(sink.Pictures(), afterStop);
+    ASSERT_TRUE(AddDisplayTarget(0, 0, 0, 320, 180, &sink));
+    EXPECT_TRUE(sink.WaitForPictures(afterStop + 2));
+}
+
+TEST_F(VideoChannelTest, StartingARunningChannelKeepsItsOneThread) {
+    RtspFixture fixture(kSmall);
+    ASSERT_TRUE(fixture.Ready());
+    const auto decodedBefore = GetVideoChannelCounters(3).decoded;
+    StartVideoChannel(3, fixture.Url());
+    StartVideoChannel(3, "rtsp://127.0.0.1:1/main");
+    EXPECT_EQ(RegisteredWorkers().size(), 1u);
+    ASSERT_TRUE(WaitUntil([&] { return GetVideoChannelCounters(3).decoded >= decodedBefore + 3; }));
+    EXPECT_TRUE(IsVideoChannelRunning(3));
+}
+
+TEST_F(VideoChannelTest, StoppingAChannelThatNeverRanReturnsAtOnce) {
+    const auto start = std::chrono::steady_clock::now();
+    StopVideoChannel(3);
+    StopVideoChannel(3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(IsVideoChannelRunning(3));
+}
+
+TEST_F(VideoChannelTest, APictureDecodedWhileTheTableIsHeldIsDroppedAndTheNextOneDraws) {
+    RtspFixture fixture(kSmall);
+    ASSERT_TRUE(fixture.Ready());
+    RecordingSink sink;
+    ASSERT_TRUE(AddDisplayTarget(1, 0, 0, 320, 180, &sink));
+    StartVideoChannel(1, fixture.Url());
+    ASSERT_TRUE(sink.WaitForPictures(1));
+    int whileHeld = 0;
+    {
+        auto hold = HoldVideoChannelTargets(1);
+        const auto dropped = GetVideoChannelCounters(1).dropped;
+        whileHeld = sink.Pictures();
+        ASSERT_TRUE(WaitUntil([&] { return GetVideoChannelCounters(1).dropped >= dropped + 2; }));
+        EXPECT_EQ(sink.Pictures(), whileHeld);
+    }
+    EXPECT_TRUE(sink.WaitForPictures(whileHeld + 1));
+}
+
+TEST_F(VideoChannelTest, TheLastOfTwoVideoTracksIsDecoded) {
+    std::vector<std::string> args = kSmall;
+    args.insert(args.end(), {"--tracks", "2"});
+    RtspFixture fixture(args);
+    ASSERT_TRUE(fixture.Ready());
+    RecordingSink sink;
+    ASSERT_TRUE(AddDisplayTarget(0, 0, 0, 160, 90, &sink));
+    StartVideoChannel(0, fixture.Url());
+    ASSERT_TRUE(sink.WaitForPictures(5));
+    EXPECT_TRUE(Near(sink.Middle(), test::kRed)); // the first track is grey
+}
+
+TEST_F(VideoChannelTest, AStreamThatIsNotH264OpensButDeliversNoPicture) {
+    std::vector<std::string> args = kSmall;
+    args.insert(args.end(), {"--codec", "jpeg"});
+    RtspFixture fixture(args);
+    ASSERT_TRUE(fixture.Ready());
+    RecordingSink sink;
+    ASSERT_TRUE(AddDisplayTarget(2, 0, 0, 320, 180, &sink));
+    const auto decodedBefore = GetVideoChannelCounters(2).decoded;
+    StartVideoChannel(2, fixture.Url());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(IsVideoChannelRunning(2));
+    StopVideoChannel(2);
+    EXPECT_EQ(sink.Pictures(), 0);
+    EXPECT_EQ(GetVideoChannelCounters(2).decoded, decodedBefore);
+    EXPECT_TRUE(TakeVideoNotices().empty());
+}
+
+TEST_F(VideoChannelTest, ASilentPeerGivesConnectErrorOnceTheOpenLimitHasPassed) {
+    auto clock = std::make_shared<ManualClock>();
+    SetClock(clock);
+    SetVideoOpenLimit(std::chrono::seconds(5));
+    test::SilentListener silent;
+    StartVideoChannel(0, silent.Url());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    clock->Advance(std::chrono::seconds(5)); // not more than the limit yet
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(IsVideoChannelRunning(0));
+    EXPECT_TRUE(TakeVideoNotices().empty());
+    clock->Advance(std::chrono::seconds(1));
+    ASSERT_TRUE(WaitUntil([] { return !IsVideoChannelRunning(0); }));
+    EXPECT_EQ(TakeVideoNotices(), std::vector<std::string>{"Connect Error!"});
+}
+
+TEST_F(VideoChannelTest, AStopReturnsWhileTheStreamStallsOrStillOpensAndTellsNothing) {
+    RtspFixture fixture(kSmall);
+    ASSERT_TRUE(fixture.Ready());
+    RecordingSink sink;
+    ASSERT_TRUE(AddDisplayTarget(1, 0, 0, 320, 180, &sink));
+    StartVideoChannel(1, fixture.Url());
+    ASSERT_TRUE(sink.WaitForPictures(2));
+    fixture.Freeze();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto start = std::chrono::steady_clock::now();
+    StopVideoChannel(1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+
+    test::SilentListener silent;
+    StartVideoChannel(2, silent.Url());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    start = std::chrono::steady_clock::now();
+    StopVideoChannel(2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_TRUE(TakeVideoNotices().empty());
+}
+
+TEST_F(VideoChannelTest, RegistrationsWithoutASinkOrWithAnEmptyCropAreRefused) {
+    RecordingSink sink;
+    EXPECT_FALSE(AddDisplayTarget(0, 0, 0, 100, 100, nullptr));
+    EXPECT_FALSE(AddDisplayTarget(0, 10, 0, 10, 100, &sink));
+    EXPECT_FALSE(AddDisplayTarget(0, 0, 50, 100, 40, &sink));
+    EXPECT_FALSE(AddDisplayTarget(4, 0, 0, 100, 100, &sink));
+    EXPECT_EQ(DisplayTargetCount(0), 0u);
+}
+
+TEST(HResultTextTest, KnownCodesHaveTheirTextAndOthersAnEmptyOne) {
+    const std::vector<std::pair<std::uint32_t, std::string>> cases = {
+        {0x80070057u, "-2147024809 - 一个或多个参数无效"},
+        {0u, "0 - 无执行错误"},
+        {1u, "1 - 无执行错误"},
+        {0x8000FFFFu, "-2147418113 - 未知错误"},
+        {0x80004004u, "-2147467260 - 执行被取消"},
+        {0x887A0005u, "-2005270523 - "},
+    };
+    for (const auto& [code, text] : cases) {
+        EXPECT_EQ(HResultText(static_cast<std::int32_t>(code)), text);
+    }
+}
+
+} // namespace
+} // namespace quorlen

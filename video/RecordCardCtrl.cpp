@@ -1,0 +1,369 @@
+#include "video/RecordCardCtrl.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/SysConfManager.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "link/PreviewGuard.h"
+#include "model/InputManager.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr auto kCardStartSpacing = std::chrono::milliseconds(2000);
+
+std::mutex g_ctrlMutex;
+std::mutex g_schedulerMutex;
+CRecordCardCtrl::Scheduler g_scheduler;
+std::unique_ptr<CRecordCardCtrl> g_ctrl;
+
+bool IsFailure(int status) {
+    return !IsAccepted(status);
+}
+
+// The four quarters of `r`, top-left, top-right, bottom-left, bottom-right.
+std::array<tagPortRect, 4> Quarters(const tagPortRect& r) {
+    const std::int32_t hw = (r.right - r.left) / 2;
+    const std::int32_t hh = (r.bottom - r.top) / 2;
+    std::array<tagPortRect, 4> out{};
+    for (int n = 0; n < 4; ++n) {
+        const std::int32_t left = r.left + hw * (n % 2);
+        const std::int32_t top = r.top + hh * (n / 2);
+        out[static_cast<std::size_t>(n)] = {left, top, left + hw, top + hh};
+    }
+    return out;
+}
+
+// The ports that follow a parent in the input list take their share of its picture.
+void SpreadToSubPorts(CInputManager& inputs) {
+    const int count = inputs.GetPortCount();
+    for (int p = 0; p < count; ++p) {
+        const std::int32_t address = inputs.GetPortAddress(p);
+        const int mode = inputs.GetPreviewMode(address);
+        const int index = inputs.GetPreviewIndex(address);
+        const auto areas = inputs.GetPreviewAreas(address);
+        const int level = inputs.GetAddressLevel(p);
+        const int subPorts = inputs.GetSubPortCode(p);
+        auto give = [&](int offset, int subMode, std::span<const tagPortRect> subAreas) {
+            if (p + offset >= count) {
+                return;
+            }
+            const std::int32_t sub = inputs.GetPortAddress(p + offset);
+            inputs.SetPreviewMode(sub, subMode);
+            inputs.SetPreviewIndex(sub, index);
+            inputs.SetPreviewAreas(sub, subAreas);
+        };
+        if (areas && mode == kPreviewQuadrants && level == 0 && subPorts == 2) {
+            give(1, kPreviewHalves, std::span(*areas).subspan(0, 2));
+            give(2, kPreviewHalves, std::span(*areas).subspan(2, 2));
+        } else if (areas &&
+                   (((mode == 0x2101 || mode == 0x2102) && level == 1) ||
+                    ((mode == 0 || mode == kPreviewWhole) && level == 0)) &&
+                   subPorts == 4) {
+            const auto quarters = Quarters((*areas)[0]);
+            for (int n = 0; n < 4; ++n) {
+                give(n + 1, kPreviewWhole, std::span(quarters).subspan(static_cast<std::size_t>(n), 1));
+            }
+        }
+    }
+}
+
+class RecordCardGuard : public IPreviewGuard {
+public:
+    bool HoldsWindowEdits() const override {
+        std::lock_guard lock(g_ctrlMutex);
+        return g_ctrl != nullptr &&
+               PreviewStateHoldsWindowEdits(g_ctrl->GetPreviewMode(), g_ctrl->GetWallCommandsAllowed());
+    }
+};
+
+} // namespace
+
+int CRecordCardCtrl::ReadCardCount() {
+    std::int32_t count = 0;
+    if (IsFailure(GetCommunicateManager()->CmdGMNN(0, kPrefixNone, count))) {
+        m_cardCount = 0;
+        return -1;
+    }
+    m_cardCount = count;
+    return count;
+}
+
+int CRecordCardCtrl::LoadCards() {
+    m_cards.clear();
+    const int count = ReadCardCount();
+    if (count < 0) {
+        return 0;
+    }
+    CCommunicateManager* link = GetCommunicateManager();
+    for (int c = 0; c < count; ++c) {
+        recordCard card;
+        const auto number = static_cast<std::uint32_t>(c + 1);
+        std::int32_t a = 0;
+        std::int32_t b = 0;
+        std::int32_t d = 0;
+        if (!IsFailure(link->CmdGMNT(number, kPrefixR, 1, a, b, d))) {
+            card.encoding = a;
+        }
+        if (!IsFailure(link->CmdGMNT(number, kPrefixR, 2, a, b, d))) {
+            card.bitRate = a;
+        }
+        if (!IsFailure(link->CmdGMNT(number, kPrefixR, 3, a, b, d))) {
+            card.thirdSetting = a;
+        }
+        if (!IsFailure(link->CmdGMNT(number, kPrefixR, 4, a, b, d))) {
+            card.refreshRate = a;
+            card.width = b;
+            card.height = d;
+        }
+        link->CmdRNETEx(kPrefixR, number, card.network);
+        link->CmdGMNP(kUnitDevice, kPrefixNone, c + 1, card.rows, card.columns);
+        m_cards.push_back(std::move(card));
+    }
+    return 1;
+}
+
+tagPortRect CRecordCardCtrl::GetSourceCropRect(std::span<const tagPortRect> cells, int cellIndex,
+                                               std::int32_t displayCode) {
+    if (cellIndex < 0 || static_cast<std::size_t>(cellIndex) >= cells.size()) {
+        return {};
+    }
+    tagPortRect r = cells[static_cast<std::size_t>(cellIndex)];
+    const std::int32_t hw = (r.right - r.left) / 2;
+    const std::int32_t hh = (r.bottom - r.top) / 2;
+    switch (displayCode) {
+    case 0x2101:
+        r.bottom = r.top + hh;
+        break;
+    case 0x2102:
+        r.top = r.bottom - hh;
+        break;
+    case 0x2201:
+        r.right = r.left + hw;
+        r.bottom = r.top + hh;
+        break;
+    case 0x2202:
+        r.left = r.right - hw;
+        r.bottom = r.top + hh;
+        break;
+    case 0x2203:
+        r.right = r.left + hw;
+        r.top = r.bottom - hh;
+        break;
+    case 0x2204:
+        r.left = r.right - hw;
+        r.top = r.bottom - hh;
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+int CRecordCardCtrl::BuildCardLayout(int mode) {
+    for (recordCard& card : m_cards) {
+        card.nodes.clear();
+    }
+    CInputManager& inputs = *GetInputManager();
+    for (int p = 0; p < inputs.GetPortCount(); ++p) {
+        inputs.SetPreviewAreas(inputs.GetPortAddress(p), {});
+    }
+    const int reported = ReadCardCount();
+    if (reported < 0) {
+        return 0;
+    }
+    CCommunicateManager* link = GetCommunicateManager();
+    // Cards that appeared since the load have no record to fill; they wait for the next load.
+    const int count = std::min(reported, static_cast<int>(m_cards.size()));
+    for (int c = 0; c < count; ++c) {
+        recordCard& card = m_cards[static_cast<std::size_t>(c)];
+        if (mode != kPreviewSingleSignal && mode != kPreviewIdle) {
+            link->CmdSMNM(kUnitDevice, kPrefixNone, c + 1, mode, 0);
+        }
+        link->CmdGMNP(kUnitDevice, kPrefixNone, c + 1, card.rows, card.columns);
+        if (card.rows <= 0 || card.columns <= 0) {
+            continue;
+        }
+        const std::int32_t cellWidth = card.width / card.columns;
+        const std::int32_t cellHeight = card.height / card.rows;
+        std::vector<tagPortRect> cells;
+        for (std::int32_t r = 0; r < card.rows; ++r) {
+            for (std::int32_t k = 0; k < card.columns; ++k) {
+                cells.push_back({k * cellWidth, r * cellHeight, (k + 1) * cellWidth, (r + 1) * cellHeight});
+            }
+        }
+        const auto valid = [&](std::int32_t cell) {
+            return cell >= 1 && static_cast<std::size_t>(cell) <= cells.size();
+        };
+        for (std::int32_t n = 1; n <= card.rows * card.columns; ++n) {
+            RecordNode node;
+            if (IsFailure(link->CmdGMNI(c + 1, n, node.source, node.displayCode, node.cells[0], node.cells[1],
+                                        node.cells[2], node.cells[3])) ||
+                node.source == 0) {
+                continue;
+            }
+            const int pictures = node.displayCode == kPreviewHalves      ? 2
+                                 : node.displayCode == kPreviewQuadrants ? 4
+                                                                         : 0;
+            if (pictures > 0) {
+                for (int i = 0; i < pictures; ++i) {
+                    const std::int32_t cell = node.cells[static_cast<std::size_t>(i)];
+                    if (valid(cell)) {
+                        node.placement.push_back(cells[static_cast<std::size_t>(cell - 1)]);
+                    }
+                }
+            } else if (valid(node.cells[0])) {
+                node.placement.push_back(GetSourceCropRect(cells, node.cells[0] - 1, node.displayCode));
+            }
+            inputs.SetPreviewMode(node.source, node.displayCode);
+            inputs.SetPreviewAreas(node.source, node.placement);
+            inputs.SetPreviewIndex(node.source, c);
+            card.nodes.push_back(std::move(node));
+        }
+    }
+    SpreadToSubPorts(inputs);
+    return 1;
+}
+
+std::string CRecordCardCtrl::StreamUrl(int cardIndex) const {
+    if (cardIndex < 0 || static_cast<std::size_t>(cardIndex) >= m_cards.size()) {
+        return {};
+    }
+    const auto& n = m_cards[static_cast<std::size_t>(cardIndex)].network;
+    return "rtsp://" + std::to_string(n[6] & 0xFF) + "." + std::to_string(n[7] & 0xFF) + "." +
+           std::to_string(n[8] & 0xFF) + "." + std::to_string(n[9] & 0xFF) + ":" +
+           std::to_string(GetPreviewStreamPort()) + "/main";
+}
+
+int CRecordCardCtrl::GetCardCount() const {
+    return m_cardCount;
+}
+
+int CRecordCardCtrl::ConnectCard(int cardIndex) {
+    if (m_streamsStarted.load() == 0 && cardIndex >= 0 &&
+        static_cast<std::size_t>(cardIndex) < m_cards.size()) {
+        StartVideoChannel(cardIndex, StreamUrl(cardIndex));
+    }
+    GetWallViewTarget()->InvalidateCanvas();
+    return 1;
+}
+
+int CRecordCardCtrl::ConnectAllCards() {
+    if (m_streamsStarted.exchange(1) == 0) {
+        const std::uint64_t generation = m_startGeneration->load();
+        Scheduler scheduler;
+        {
+            std::lock_guard lock(g_schedulerMutex);
+            scheduler = g_scheduler;
+        }
+        const int count = std::min(static_cast<int>(m_cards.size()), kVideoChannelCount);
+        for (int c = 0; c < count; ++c) {
+            // The cards open their streams one after the other.
+            auto start = [token = m_startGeneration, c, generation, url = StreamUrl(c)] {
+                if (token->load() == generation) {
+                    StartVideoChannel(c, url);
+                }
+            };
+            if (c == 0 || !scheduler) {
+                start();
+            } else {
+                scheduler(kCardStartSpacing * c, std::move(start));
+            }
+        }
+    }
+    GetWallViewTarget()->InvalidateCanvas();
+    return 1;
+}
+
+void CRecordCardCtrl::SetStreamsStarted(int started) {
+    if (started == 0) {
+        m_startGeneration->fetch_add(1);
+    }
+    m_streamsStarted.store(started);
+}
+
+void CRecordCardCtrl::SetScheduler(Scheduler scheduler) {
+    std::lock_guard lock(g_schedulerMutex);
+    g_scheduler = std::move(scheduler);
+}
+
+void CRecordCardCtrl::RemoveTargets(int cardIndex, std::span<const IVideoSink* const> sinks) {
+    RemoveDisplayTargets(cardIndex, sinks);
+    for (const IVideoSink* sink : sinks) {
+        std::erase_if(m_pendingRemovals, [sink](const delStruct& d) { return d.sink == sink; });
+    }
+}
+
+void CRecordCardCtrl::QueueRemoval(int cardIndex, const IVideoSink* sink) {
+    m_pendingRemovals.push_back({sink, cardIndex});
+}
+
+void CRecordCardCtrl::FlushRemovedTargets(const std::function<void()>& done) {
+    std::vector<std::vector<const IVideoSink*>> byCard(kVideoChannelCount);
+    for (const delStruct& d : m_pendingRemovals) {
+        if (d.card >= 0 && d.card < kVideoChannelCount) {
+            byCard[static_cast<std::size_t>(d.card)].push_back(d.sink);
+        }
+    }
+    for (const auto& sinks : byCard) {
+        if (!sinks.empty()) {
+            ++m_pendingCardCount;
+        }
+    }
+    for (int c = 0; c < kVideoChannelCount; ++c) {
+        const auto& sinks = byCard[static_cast<std::size_t>(c)];
+        if (!sinks.empty()) {
+            RemoveDisplayTargetThen(c, sinks, done);
+        }
+    }
+    m_pendingRemovals.clear();
+}
+
+CRecordCardCtrl* GetRecordCardCtrl() {
+    std::lock_guard lock(g_ctrlMutex);
+    if (!g_ctrl) {
+        g_ctrl = std::make_unique<CRecordCardCtrl>();
+    }
+    return g_ctrl.get();
+}
+
+void DestroyRecordCardCtrl() {
+    std::unique_ptr<CRecordCardCtrl> gone;
+    {
+        std::lock_guard lock(g_ctrlMutex);
+        gone = std::move(g_ctrl);
+    }
+    if (gone) {
+        for (int c = 0; c < kVideoChannelCount; ++c) {
+            StopVideoChannel(c);
+        }
+    }
+}
+
+int GetPreviewStreamPort() {
+    const int port = CSysConfManager().GetInt("PreviewStream", "Port", kDefaultPreviewStreamPort);
+    return port >= 1 && port <= 65535 ? port : kDefaultPreviewStreamPort;
+}
+
+int CPreviewCardTarget::LoadCards() {
+    return GetRecordCardCtrl()->LoadCards();
+}
+
+void CPreviewCardTarget::Destroy() {
+    DestroyRecordCardCtrl();
+}
+
+void InstallPreviewCardCtrl() {
+    SetPreviewCardTarget(std::make_shared<CPreviewCardTarget>());
+    SetPreviewGuard(std::make_shared<RecordCardGuard>());
+}
+
+void UninstallPreviewCardCtrl() {
+    SetPreviewCardTarget(nullptr);
+    SetPreviewGuard(nullptr);
+}
+
+} // namespace quorlen

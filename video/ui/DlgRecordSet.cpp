@@ -1,0 +1,178 @@
+#include "video/ui/DlgRecordSet.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "base/LangText.h"
+#include "platform/UiNotifier.h"
+
+namespace quorlen {
+
+namespace {
+
+QString Lang(const char* section, const char* key) {
+    return QString::fromStdString(GetLangText(section, key));
+}
+
+QString AddressText(const std::array<std::int32_t, 4>& a) {
+    return QStringLiteral("%1.%2.%3.%4").arg(a[0] & 0xFF).arg(a[1] & 0xFF).arg(a[2] & 0xFF).arg(a[3] & 0xFF);
+}
+
+std::optional<std::array<std::int32_t, 4>> ParseAddress(const QString& text) {
+    static const QRegularExpression kQuad(
+        QStringLiteral("^\\s*(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\s*$"));
+    const QRegularExpressionMatch m = kQuad.match(text);
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    std::array<std::int32_t, 4> out{};
+    for (int i = 0; i < 4; ++i) {
+        const int v = m.captured(i + 1).toInt();
+        if (v > 255) {
+            return std::nullopt;
+        }
+        out[static_cast<std::size_t>(i)] = v;
+    }
+    return out;
+}
+
+QComboBox* Combo(const QStringList& items, bool enabled) {
+    auto* box = new QComboBox;
+    box->addItems(items);
+    box->setEnabled(enabled);
+    return box;
+}
+
+} // namespace
+
+CDlgRecordChild::CDlgRecordChild(QWidget* parent) : QWidget(parent) {
+    m_ip = new QLineEdit;
+    m_gateway = new QLineEdit;
+    m_mask = new QLineEdit;
+    m_mac = new QLineEdit;
+    m_ip->setObjectName(QStringLiteral("ip"));
+    m_gateway->setObjectName(QStringLiteral("gateway"));
+    m_mask->setObjectName(QStringLiteral("mask"));
+    m_mac->setObjectName(QStringLiteral("mac"));
+    m_encoding = Combo({QStringLiteral("h.264"), QStringLiteral("h.265")}, false);
+    m_bitRate = Combo({Lang("DlgRecordChild", "strRate1"), Lang("DlgRecordChild", "strRate2"),
+                       Lang("DlgRecordChild", "strRate3")},
+                      true);
+    m_delay = Combo({}, false);
+    m_resolution = Combo({QStringLiteral("1920*1080@60Hz"), QStringLiteral("2560*1440@30Hz")}, false);
+    m_layout = Combo({QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("32"),
+                      QStringLiteral("64")},
+                     true);
+    m_quality = Combo({Lang("DlgRecordChild", "strCombo1"), Lang("DlgRecordChild", "strCombo2"),
+                       Lang("DlgRecordChild", "strCombo3")},
+                      true);
+    m_layout->setCurrentIndex(2);
+
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("IP"), m_ip);
+    form->addRow(QStringLiteral("Gateway"), m_gateway);
+    form->addRow(QStringLiteral("Subnet mask"), m_mask);
+    form->addRow(QStringLiteral("MAC"), m_mac);
+    form->addRow(QStringLiteral("Encoding"), m_encoding);
+    form->addRow(QStringLiteral("Bit rate"), m_bitRate);
+    form->addRow(QStringLiteral("Delay"), m_delay);
+    form->addRow(QStringLiteral("Output resolution"), m_resolution);
+    form->addRow(QStringLiteral("Maximum preview number"), m_layout);
+    form->addRow(QStringLiteral("Image quality"), m_quality);
+}
+
+void CDlgRecordChild::Show(const RecordCardPage& page) {
+    m_ip->setText(AddressText(page.ip));
+    m_gateway->setText(AddressText(page.gateway));
+    m_mask->setText(AddressText(page.mask));
+    m_mac->setText(QString::fromStdString(page.mac));
+    m_encoding->setCurrentIndex(page.encodingIndex);
+    m_bitRate->setCurrentIndex(page.bitRateIndex);
+    m_resolution->setCurrentIndex(page.resolutionIndex);
+    m_layout->setCurrentIndex(page.layoutIndex);
+    m_quality->setCurrentIndex(page.qualityIndex);
+}
+
+std::optional<RecordCardPage> CDlgRecordChild::Read() const {
+    const auto ip = ParseAddress(m_ip->text());
+    const auto gateway = ParseAddress(m_gateway->text());
+    const auto mask = ParseAddress(m_mask->text());
+    if (!ip || !gateway || !mask) {
+        return std::nullopt;
+    }
+    RecordCardPage page;
+    page.ip = *ip;
+    page.gateway = *gateway;
+    page.mask = *mask;
+    page.mac = m_mac->text().toStdString();
+    page.encodingIndex = m_encoding->currentIndex();
+    page.bitRateIndex = m_bitRate->currentIndex();
+    page.resolutionIndex = m_resolution->currentIndex();
+    page.layoutIndex = m_layout->currentIndex();
+    page.qualityIndex = m_quality->currentIndex();
+    return page;
+}
+
+CDlgRecordSet::CDlgRecordSet(CRecordCardCtrl& ctrl, std::function<void()> closePreviews, QWidget* parent)
+    : QDialog(parent), m_settings(ctrl), m_closePreviews(std::move(closePreviews)) {
+    setWindowTitle(QStringLiteral("Preview card settings"));
+    m_tabs = new QTabBar;
+    for (int c = 0; c < m_settings.CardCount(); ++c) {
+        m_tabs->addTab(Lang("DlgRecordSet", "strRecordCard") + QString::number(c + 1));
+    }
+    m_page = new CDlgRecordChild;
+    m_setup = new QPushButton(QStringLiteral("Setup"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_setup);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_page);
+    layout->addLayout(buttons);
+    connect(m_setup, &QPushButton::clicked, this, &CDlgRecordSet::OnSetup);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_tabs, &QTabBar::currentChanged, this, &CDlgRecordSet::OnSelChangeTab);
+    m_setup->setEnabled(m_settings.CardCount() > 0);
+    if (m_settings.CardCount() > 0) {
+        OnSelChangeTab(0);
+    }
+}
+
+void CDlgRecordSet::OnSelChangeTab(int index) {
+    if (index >= 0 && index < m_settings.CardCount()) {
+        m_page->Show(m_settings.ShowCard(index));
+    }
+}
+
+void CDlgRecordSet::OnSetup() {
+    const int card = m_tabs->currentIndex();
+    const auto page = m_page->Read();
+    if (!page) {
+        ShowMessage("Invalid IP address!", {}, MsgIcon::Warning);
+        return;
+    }
+    const RecordSetupResult result = m_settings.Setup(card, *page);
+    if (result.outcome == RecordSetupOutcome::InPreviewMode) {
+        ShowMessage(kRecordInPreviewText);
+        return;
+    }
+    for (const std::string& failure : result.failures) {
+        ShowMessage(failure);
+    }
+    if (result.closePreviews && m_closePreviews) {
+        m_closePreviews();
+    }
+    if (result.outcome == RecordSetupOutcome::Updated) {
+        ShowMessage(GetLangText("InCutDlg", "strMessBox1"));
+    }
+}
+
+} // namespace quorlen

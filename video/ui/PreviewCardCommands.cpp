@@ -1,0 +1,61 @@
+#include "video/ui/PreviewCardCommands.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "model/LoadTargets.h"
+#include "platform/UiNotifier.h"
+#include "shell/CommandIds.h"
+#include "video/RecordCardCtrl.h"
+#include "video/VideoChannel.h"
+#include "video/ui/DlgRecordSet.h"
+#include "widgets/CommandRegistry.h"
+
+namespace quorlen {
+
+void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner) {
+    CommandRegistry::Command settings;
+    settings.run = [&registry] { registry.RunDialog(cmd::kRecordSettings); };
+    settings.enabled = [] { return GetRecordCardCtrl()->GetCardCount() > 0; };
+    settings.dialog = [owner = QPointer<QWidget>(owner)] {
+        CDlgRecordSet dlg(
+            *GetRecordCardCtrl(),
+            [] {
+                ClosePreviewStreams();
+                GetMainFrameTarget()->RefreshSourceTree();
+            },
+            owner);
+        dlg.exec();
+        return false;
+    };
+    registry.Register(cmd::kRecordSettings, std::move(settings));
+}
+
+void InstallPreviewCards(QObject* context) {
+    InstallPreviewCardCtrl();
+    QPointer<QObject> guarded(context);
+    SetVideoNoticeSink([guarded](const std::string& text) {
+        if (guarded) {
+            QMetaObject::invokeMethod(
+                guarded, [text] { ShowMessage(text); }, Qt::QueuedConnection);
+        }
+    });
+    CRecordCardCtrl::SetScheduler([guarded](std::chrono::milliseconds delay, std::function<void()> work) {
+        if (guarded) {
+            QTimer::singleShot(delay, guarded, std::move(work));
+        }
+    });
+}
+
+void ClosePreviewStreams() {
+    CRecordCardCtrl* ctrl = GetRecordCardCtrl();
+    ctrl->SetStreamsStarted(0);
+    for (int c = 0; c < kVideoChannelCount; ++c) {
+        StopVideoChannel(c);
+    }
+    ctrl->SetPreviewMode(kPreviewIdle);
+    ctrl->SetWallCommandsAllowed(0);
+}
+
+} // namespace quorlen

@@ -1,0 +1,20 @@
+#pragma once
+// The main window's preview-card commands and the program's preview-card runtime.
+class QObject;
+class QWidget;
+
+namespace quorlen {
+
+class CommandRegistry;
+
+// Command 35160: the preview card settings.
+void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner);
+
+// The controller as the start-up load's target and the link's preview guard; the decode threads' notices
+// shown on the GUI thread without holding them up; card starts spaced by timers of `context`.
+void InstallPreviewCards(QObject* context);
+
+// Stops every card's stream and leaves preview: what a write to a card or a new connection requires.
+void ClosePreviewStreams();
+
+} // namespace quorlen
