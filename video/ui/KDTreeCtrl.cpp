@@ -181,6 +181,9 @@ void CKDTreeCtrl::mousePressEvent(QMouseEvent* event) {
     if (!item) {
         return;
     }
+    if (event->button() == Qt::RightButton) {
+        return; // the context menu selects the item itself
+    }
     if (event->button() == Qt::LeftButton) {
         selectPort(item);
         m_lastPress = now();
