@@ -42,7 +42,9 @@
 #include "shell/Singletons.h"
 #include "shell/ViewModeRules.h"
 #include "shell/ui/ShellCommands.h"
+#include "video/PortTreeView.h"
 #include "video/ui/CameraCommands.h"
+#include "video/ui/KDTreeCtrl.h"
 #include "video/ui/PortTreeMenus.h"
 #include "video/ui/PreviewCardCommands.h"
 #include "wall/WallViewModel.h"
@@ -104,6 +106,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
     registerCommands();
     installFrameTarget();
+    installPortTrees();
     OnUserChanged();
     restoreLayout();
 
@@ -131,6 +134,7 @@ CMainFrame::~CMainFrame() {
     if (GetWallViewTarget() == m_wallView) {
         SetWallViewTarget(nullptr);
     }
+    SetPortTreeView({});
     saveLayout();
 }
 
@@ -208,21 +212,8 @@ void CMainFrame::installFrameTarget() {
     hooks.refreshSourceTree = [this] { RefreshSourceTree(); };
     hooks.refreshOutputList = [this] { RefreshOutputList(); };
     // Around a refresh of the sources the tree keeps its scroll position and selected row.
-    auto memo = std::make_shared<std::pair<int, int>>(0, -1);
-    hooks.hideSourceTree = [this, memo] {
-        memo->first = m_sourceTree->verticalScrollBar()->value();
-        QTreeWidgetItem* item = m_sourceTree->currentItem();
-        memo->second = item ? m_sourceTree->indexOfTopLevelItem(item) : -1;
-        m_sourceTree->hide();
-    };
-    hooks.showSourceTree = [this, memo] {
-        m_sourceTree->verticalScrollBar()->setValue(memo->first);
-        if (QTreeWidgetItem* item = m_sourceTree->topLevelItem(memo->second)) {
-            m_sourceTree->setCurrentItem(item);
-        }
-        m_sourceTree->show();
-        m_sourceTree->update();
-    };
+    hooks.hideSourceTree = [this] { static_cast<CKDTreeCtrl*>(m_sourceTree)->OnSaveTreeState(); };
+    hooks.showSourceTree = [this] { static_cast<CKDTreeCtrl*>(m_sourceTree)->OnRestoreTreeState(); };
     hooks.beginStartLoad = [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_view->setUpdatesEnabled(false);

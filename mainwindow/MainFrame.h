@@ -90,10 +90,10 @@ public:
     // ---- Port trees ----
     // Any thread: a worker's call is carried out by the GUI thread while the worker waits, so the GUI
     // thread must never wait for a worker that makes these calls.
-    void RefreshSourceTree();
+    void RefreshSourceTree() override;
     void UpdateSourceTreeTexts() override;
-    void RefreshOutputList();
-    void UpdateOutputListTexts();
+    void RefreshOutputList() override;
+    void UpdateOutputListTexts() override;
     QTreeWidget* GetSourceTree() const override { return m_sourceTree; }
     QTreeWidget* GetOutputTree() const override { return m_outputTree; }
     // Items counted by the last source tree rebuild (one port tooltip each).
@@ -170,6 +170,8 @@ private:
     void createSceneCallBar();
     void registerCommands();
     void installFrameTarget();
+    // The trees' tooltips, drops and double clicks, and what they ask of the wall view.
+    void installPortTrees();
     void rebuildRibbon();
     void applyModeLayout(int mode);
     void restoreLayout();

@@ -16,6 +16,7 @@
 #include "shell/CommandIds.h"
 #include "shell/FrameSceneSource.h"
 #include "shell/ViewModeRules.h"
+#include "video/ui/KDTreeCtrl.h"
 #include "widgets/CommandRegistry.h"
 
 namespace quorlen {
@@ -34,8 +35,8 @@ QString lang(const char* section, const char* key) {
     return QString::fromStdString(GetLangText(section, key));
 }
 
-QTreeWidget* makePortTree(const char* name) {
-    auto* tree = new QTreeWidget;
+QTreeWidget* makePortTree(const char* name, int kind) {
+    auto* tree = new CKDTreeCtrl(kind);
     tree->setObjectName(QString::fromLatin1(name));
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(true);
@@ -105,8 +106,7 @@ void CMainFrame::SetZoomLabelText(const QString& text) {
 
 void CMainFrame::createSourcePane() {
     m_sourcePane = new COutlookBar(lang("MainFrm", "strSourceList"), kSourcePaneId, this);
-    m_sourceTree = makePortTree("sourceTree");
-    m_sourceTree->setDragEnabled(true);
+    m_sourceTree = makePortTree("sourceTree", CKDTreeCtrl::kInputTree);
     m_sourcePane->AddPage(m_sourceTree, lang("MainFrm", "strSourceList"), FrameIcons::PageImage(1));
     auto* planPage = new QWidget;
     planPage->setObjectName(QStringLiteral("planPage"));
@@ -137,7 +137,7 @@ COutlookBar* CMainFrame::CreateOutputListPane() {
         return m_outputPane;
     }
     m_outputPane = new COutlookBar(lang("MainFrm", "strOutputList"), kOutputPaneId, this);
-    m_outputTree = makePortTree("outputTree");
+    m_outputTree = makePortTree("outputTree", CKDTreeCtrl::kOutputTree);
     m_outputPane->AddPage(m_outputTree, lang("MainFrm", "strOutputList"), FrameIcons::PortImage(3));
     addDockWidget(Qt::RightDockWidgetArea, m_outputPane);
     resizeDocks({m_outputPane}, {kOutputPaneWidth}, Qt::Horizontal);

@@ -38,6 +38,9 @@ public:
     virtual QTreeWidget* GetSourceTree() const = 0;
     virtual QTreeWidget* GetOutputTree() const = 0;
     virtual void UpdateSourceTreeTexts() = 0;
+    virtual void RefreshSourceTree() = 0;
+    virtual void RefreshOutputList() = 0;
+    virtual void UpdateOutputListTexts() = 0;
     // The text followed by the output's type and address.
     virtual std::string GetOutputLabel(const std::string& text, int outputIndex) const = 0;
 

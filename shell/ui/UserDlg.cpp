@@ -14,6 +14,7 @@
 
 #include "base/LangText.h"
 #include "shell/CurrentUser.h"
+#include "widgets/KDListCtrl.h"
 #include "widgets/ListColumns.h"
 
 namespace quorlen {
@@ -54,7 +55,7 @@ CUserDlg::CUserDlg(const tagUserData& currentUser, QWidget* parent)
 void CUserDlg::build() {
     setWindowTitle(lang("strTitle"));
 
-    m_list = new QTableWidget(0, 3, this);
+    m_list = new CKDListCtrl(0, 3, this);
     m_list->setObjectName(QStringLiteral("accountList"));
     m_list->setHorizontalHeaderLabels({lang("strIcon"), lang("strUserName"), lang("strPermission")});
     m_list->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignCenter);

@@ -14,6 +14,9 @@ namespace {
 using simans::Answer;
 using simans::IntArg;
 
+// The GPTX answer of a port that follows its double-input state.
+const std::string kDoubleInputState = "double-input";
+
 constexpr std::array<std::int32_t, 12> kTiming1080p = {60, 2200, 1920, 88, 44, 1, 1125, 1080, 4, 5, 1, 14850};
 
 std::string InputPrefix(int port, int sub = 0) {
@@ -134,6 +137,13 @@ void SimChassis::BuildInputs() {
                     s.ports[InputPrefix(port, sub)].secondSubport = sub == 2 ? 0 : 1;
                 }
             }
+            if (spec.kind == SimInputKind::DualMode) {
+                // The board types it can switch to: a count, then their codes.
+                p.boardCodes = {2, 283, 294};
+            }
+            if (spec.kind == SimInputKind::SubPorts) {
+                p.doubleInput = {1, 2};
+            }
             if (spec.kind == SimInputKind::DualChannel4k) {
                 s.ports[InputPrefix(port, 1)].forcedType = 25;
                 s.ports[InputPrefix(port, 2)].forcedType = 26;
@@ -164,7 +174,7 @@ void SimChassis::BuildInputs() {
             m_portFunctions.answers[{prefix, function}] = answer;
         }
         if (d.inputs[i].kind == SimInputKind::SubPorts) {
-            m_gptx[prefix] = "1,2";
+            m_gptx[prefix] = kDoubleInputState;
         }
     }
     for (std::size_t j = 0; j < d.outputs.size(); ++j) {
@@ -313,7 +323,16 @@ void SimChassis::InstallMergedHandlers() {
     m_sim->On("GPTX", [this](const SimRequest& r) -> std::optional<std::string> {
         std::lock_guard lock(m_portMutex);
         const auto it = m_gptx.find(r.prefix);
-        return Answer(r, it != m_gptx.end() ? it->second : std::string("RTNS"));
+        if (it == m_gptx.end()) {
+            return Answer(r, "RTNS");
+        }
+        // A port with a double input tells its state as SPTX last set it.
+        if (it->second == kDoubleInputState) {
+            const auto state =
+                m_inputs->With([&](SimInputState& s) { return s.ports[r.prefix].doubleInput; });
+            return Answer(r, std::to_string(state[0]) + "," + std::to_string(state[1]));
+        }
+        return Answer(r, it->second);
     });
 }
 

@@ -128,5 +128,16 @@ TEST_F(PortAudioCommandTest, EverythingFailsQuietlyWithoutALink) {
     EXPECT_EQ(GetAudioFunction()->ReadPortVolume("3Y"), std::nullopt);
 }
 
+// The chassis shows the port menus' entries: a dual-mode board lists the board types it can switch to,
+// and a port with sub-ports reports its double input as SPTX last set it.
+TEST_F(PortAudioCommandTest, DualModeBoardsListBoardTypesAndDoubleInputFollowsSptx) {
+    EXPECT_EQ(GetCommandHandleToUI()->CmdGPTN(5), (std::vector<std::int32_t>{283, 294}));
+    const auto doubleInput = [] { return GetCommandHandleToUI()->QueryCommand("4X", "GPTX", {}, true); };
+    EXPECT_EQ(doubleInput(), (std::vector<std::int32_t>{1, 2}));
+    ASSERT_TRUE(GetPortQueryHelper()->CmdSPTX(4, 0, 2));
+    EXPECT_EQ(doubleInput(), (std::vector<std::int32_t>{0, 2}));
+    EXPECT_FALSE(GetCommandHandleToUI()->QueryCommand("1X", "GPTX", {}, true));
+}
+
 } // namespace
 } // namespace quorlen

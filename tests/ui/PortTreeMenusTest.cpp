@@ -144,10 +144,10 @@ TEST_F(PortTreeMenusTest, InputMenuOffersWhatThePortTakes) {
         int signalType; // RPM3; -1 when the device refuses
         QStringList entries;
     } cases[] = {
-        {0, 6, {"Refresh signal source lists", "Rename", "EDID update"}},
-        {0, -1, {"Refresh signal source lists", "Rename", "EDID update"}},
-        {0, 3, {"Refresh signal source lists", "Rename"}},  // SDI takes no EDID
-        {0, 33, {"Refresh signal source lists", "Rename"}}, // nor does NTSC
+        {0, 6, {"Refresh signal source lists", "Rename", "EDID update", "video pro"}},
+        {0, -1, {"Refresh signal source lists", "Rename", "EDID update", "video pro"}},
+        {0, 3, {"Refresh signal source lists", "Rename"}},                   // SDI takes no EDID
+        {0, 33, {"Refresh signal source lists", "Rename", "CVBS property"}}, // nor does NTSC
         // Port 2's board is an IP-stream board: a stream address, and no EDID.
         {kIpInput,
          6,
@@ -163,7 +163,10 @@ TEST_F(PortTreeMenusTest, InputMenuOffersWhatThePortTakes) {
         m_sim.On("RPM3", "<RPM3," + std::to_string(c.signalType) + ">");
         EXPECT_EQ(Choose(true, c.row, 0), c.entries);
     }
-    EXPECT_EQ(Choose(false, 0, 0), QStringList{"Rename"});
+    // The simulator reports every port function, audio volume included.
+    EXPECT_EQ(Choose(false, 0, 0),
+              (QStringList{"Rename", "Delete output mappings",
+                           QString::fromUtf8("\xE9\x9F\xB3\xE9\x87\x8F\xE8\xB0\x83\xE8\x8A\x82")}));
 }
 
 TEST_F(PortTreeMenusTest, RightClickOnEmptySpaceOpensNoMenu) {
@@ -313,11 +316,12 @@ TEST_F(PortTreeMenusTest, AddressDialogOpensWithTheDevicesAddressSelected) {
         EXPECT_EQ(selected, shown);
         EXPECT_EQ(openedAt, m_clickedAt);
         std::vector<std::string> frames = Frames(m_sim);
-        // The menu asks the signal type and the board first.
-        ASSERT_GE(frames.size(), 2u);
-        EXPECT_EQ(frames[0], "<2X,RPM3>");
-        EXPECT_EQ(frames[1], "<2X,RDID>");
-        frames.erase(frames.begin(), frames.begin() + 2);
+        // The menu asks about the port first.
+        const std::vector<std::string> queries = {"<2X,GPM3>", "<2X,RPM3>",     "<2X,GCTP>",
+                                                  "<2X,RDID>", "<2X,GFNS,848>", "<2X,GPTX>"};
+        ASSERT_GE(frames.size(), queries.size());
+        EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.begin() + 6), queries);
+        frames.erase(frames.begin(), frames.begin() + 6);
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(GetInputManager()->GetRtspAddress(kIpInput), c.stored);
         EXPECT_TRUE(m_notifier->Messages().empty());
@@ -461,7 +465,8 @@ TEST_F(PortTreeMenusTest, EdidUpdateAsksForTheFileInTheFileDialog) {
     EXPECT_EQ(filters, (QStringList{"dat File(*.dat)", "All Files (*.*)"}));
     EXPECT_EQ(suffix, "dat");
     const std::vector<std::string> frames = Frames(m_sim);
-    ASSERT_EQ(frames, (std::vector<std::string>{"<1X,RPM3>", "<1X,RDID>", frames.back()}));
+    ASSERT_EQ(frames, (std::vector<std::string>{"<1X,GPM3>", "<1X,RPM3>", "<1X,GCTP>", "<1X,RDID>",
+                                                "<1X,GFNS,848>", "<1X,GPTX>", frames.back()}));
     EXPECT_EQ(frames.back().rfind("<1X,WEDI,-127,-127,", 0), 0u);
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Update success!"});
 }

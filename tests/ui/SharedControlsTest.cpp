@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -16,6 +18,7 @@
 #include "widgets/EditCtrl.h"
 #include "widgets/IconListBox.h"
 #include "widgets/InplaceEdit.h"
+#include "widgets/KDListCtrl.h"
 #include "widgets/LargeIconComboBox.h"
 #include "widgets/MySliderCtrl.h"
 #include "widgets/NumberEdit.h"
@@ -291,4 +294,28 @@ TEST(MySliderCtrl, ReportsEveryLeftButtonRelease) {
 }
 
 } // namespace
+TEST(KDListCtrl, SelectedRowsStayWhiteOnBlueWithoutFocusAndNoMenuOpens) {
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* list = new CKDListCtrl(2, 1, &window);
+    list->setGeometry(0, 30, 200, 120);
+    list->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Admin")));
+    list->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Operator")));
+    window.show();
+    list->selectRow(1);
+    other->setFocus();
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect selected = list->visualItemRect(list->item(1, 0));
+    const QRect plain = list->visualItemRect(list->item(0, 0));
+    EXPECT_EQ(QColor(image.pixel(selected.right() - 2, selected.center().y())), QColor(51, 153, 255));
+    EXPECT_EQ(QColor(image.pixel(plain.right() - 2, plain.center().y())), QColor(Qt::white));
+
+    test::WhenVisible<QMenu> menus([](QMenu* m) { m->close(); });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, selected.center(),
+                            list->viewport()->mapToGlobal(selected.center()));
+    QApplication::sendEvent(list->viewport(), &event);
+    QApplication::processEvents();
+    EXPECT_EQ(menus.Count(), 0);
+}
+
 } // namespace quorlen

@@ -1,33 +1,43 @@
 #include "video/ui/PortTreeMenus.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenu>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <optional>
 #include <string>
 
 #include "base/LangText.h"
+#include "link/AudioFunction.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
+#include "link/PortLabel.h"
 #include "model/InitialManager.h"
 #include "model/OutputManager.h"
+#include "platform/UiNotifier.h"
 #include "shell/CommandIds.h"
+#include "video/InputPortMenu.h"
+#include "video/OutputPortActions.h"
+#include "video/PortSelection.h"
+#include "video/PortTreeView.h"
 #include "video/RtspSourceEditor.h"
 #include "video/ui/CameraListDlg.h"
 #include "video/ui/DlgInputPassWordAndUserName.h"
 #include "video/ui/DlgRtspUrl.h"
 #include "video/ui/EdidFileChooser.h"
+#include "video/ui/KDTreeCtrl.h"
 #include "video/ui/RenameDlg.h"
+#include "video/ui/VideoProDlg.h"
+#include "video/ui/VolumeSetDlg.h"
 #include "widgets/FrameSite.h"
 #include "widgets/ModelNoticeBox.h"
 
 namespace quorlen {
 
 namespace {
-
-// The frame's trees keep each item's list index here.
-constexpr int kIndexRole = Qt::UserRole;
-constexpr int kNoSignalQuery = -1;
 
 QString treeText(const char* key) {
     return QString::fromStdString(GetLangText("KDTreeCtrl", key));
@@ -39,44 +49,84 @@ QAction* addEntry(QMenu& menu, int id, const char* key) {
     return action;
 }
 
+// Current entries are the submenu's default, drawn bold.
+void addEntries(QMenu& menu, const std::vector<PortMenuEntry>& entries) {
+    for (const PortMenuEntry& e : entries) {
+        const QString text = QString::fromStdString(e.text);
+        if (!e.submenu.empty() || e.id == 0) {
+            QMenu* sub = menu.addMenu(text);
+            addEntries(*sub, e.submenu);
+            continue;
+        }
+        QAction* action = menu.addAction(text);
+        action->setData(e.id);
+        action->setEnabled(e.enabled);
+        if (e.current) {
+            menu.setDefaultAction(action);
+        }
+    }
+}
+
 int chosenId(QAction* action) {
     return action ? action->data().toInt() : 0;
 }
 
-constexpr int kIpStreamBoard = 0x7051;
+void show(const PortNotice& notice) {
+    ShowMessage(notice.text, notice.caption, notice.icon);
+}
 
-// Signal types without an EDID of their own: SDI, CVBS and the PAL/NTSC variants.
-bool TakesEdid(int signalType) {
-    switch (signalType) {
-    case 3:
-    case 0:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-        return false;
-    default:
-        return true;
-    }
+CKDTreeCtrl* portTree(QTreeWidget* tree) {
+    return qobject_cast<CKDTreeCtrl*>(tree);
+}
+
+// Stands in for a device-configuration dialog that is not built yet: says which port it is for.
+void standIn(QWidget* parent, const QString& title, const QString& port) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("portDialogStandIn"));
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(port, &dialog));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
+PortDialogs& dialogs() {
+    static PortDialogs instance{
+        .sourceProperty =
+            [](QWidget* parent, std::int32_t address, int /*portType*/) {
+                standIn(parent, treeText("strMenu18"),
+                        QString::fromStdString(FormatPortLabelX(static_cast<std::uint32_t>(address))));
+            },
+        .colorParam =
+            [](QWidget* parent, std::int32_t output) {
+                standIn(parent, treeText("strMenu27"),
+                        QString::fromStdString(FormatPortLabelY(static_cast<std::uint32_t>(output))));
+            },
+    };
+    return instance;
+}
+
+std::string outputVolumeLabel(std::int32_t output) {
+    return std::to_string(output) + "Y";
 }
 
 } // namespace
 
+void SetPortDialogs(PortDialogs replacement) {
+    dialogs() = std::move(replacement);
+}
+
 PortTreeMenus::PortTreeMenus(FrameSite& site)
     : QObject(site.Window()), m_site(site), m_window(site.Window()) {
-    const struct {
-        QTreeWidget* tree;
-        bool inputs;
-    } trees[] = {{site.GetSourceTree(), true}, {site.GetOutputTree(), false}};
-    for (const auto& t : trees) {
-        if (!t.tree) {
-            continue;
-        }
-        t.tree->setContextMenuPolicy(Qt::CustomContextMenu);
-        QTreeWidget* tree = t.tree;
-        const bool inputs = t.inputs;
-        connect(tree, &QWidget::customContextMenuRequested, this,
-                [this, tree, inputs](const QPoint& pos) { onContextMenu(tree, pos, inputs); });
+    if (CKDTreeCtrl* tree = portTree(site.GetSourceTree())) {
+        tree->SetMenuHandler(
+            [this](CKDTreeCtrl&, QTreeWidgetItem* item, const QPoint& at) { ShowInputMenu(item, at); });
+    }
+    if (CKDTreeCtrl* tree = portTree(site.GetOutputTree())) {
+        tree->SetMenuHandler(
+            [this](CKDTreeCtrl&, QTreeWidgetItem* item, const QPoint& at) { ShowOutputMenu(item, at); });
     }
 }
 
@@ -84,64 +134,48 @@ PortTreeMenus::~PortTreeMenus() {
     CInputManager::SetEdidFileChooser({});
 }
 
-void PortTreeMenus::onContextMenu(QTreeWidget* tree, const QPoint& viewportPos, bool inputs) {
-    QTreeWidgetItem* item = tree->itemAt(viewportPos);
-    if (!item) {
-        return;
-    }
-    tree->setCurrentItem(item);
-    tree->setFocus();
-    const QPoint globalPos = tree->viewport()->mapToGlobal(viewportPos);
-    if (inputs) {
-        ShowInputMenu(item, globalPos);
-    } else {
-        ShowOutputMenu(item, globalPos);
-    }
-}
-
 void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos) {
     CInputManager* inputs = GetInputManager();
-    const int index = item ? item->data(0, kIndexRole).toInt() : -1;
-    const std::int32_t address = inputs->GetPortAddress(index);
-    if (address < 0) {
+    const int index = CKDTreeCtrl::GetPortIndex(item);
+    if (inputs->GetPortAddress(index) < 0) {
         return;
     }
-    int signalType = kNoSignalQuery;
-    if (!IsAccepted(GetCommunicateManager()->CmdRPM3(static_cast<std::uint32_t>(address), kPrefixInput,
-                                                     signalType))) {
-        signalType = kNoSignalQuery;
-    }
-    // The board tells whether the input takes a stream address: only IP-stream boards do.
-    const bool ipInput =
-        GetCommunicateManager()->CmdRDID(static_cast<std::uint32_t>(address), kPrefixInput) == kIpStreamBoard;
-
+    const InputMenuFacts facts = ReadInputMenuFacts(*inputs, index, g_nSelectedSource);
     QMenu menu(m_window);
     menu.setObjectName(QStringLiteral("inputPortMenu"));
-    addEntry(menu, cmd::kRefreshSources, "strMenu1");
-    addEntry(menu, cmd::kRenamePort, "strMenu2");
-    if (ipInput && inputs->GetSubPortCode(index) != kChildParentOfFour) {
-        addEntry(menu, cmd::kRtspAddress, "strMenu23");
-        // The same caption in every language.
-        menu.addAction(QStringLiteral("\u7F51\u7EDC\u6444\u50CF\u5934\u5217\u8868"))
-            ->setData(cmd::kCameraSourceList);
-    }
-    if (!ipInput && TakesEdid(signalType)) {
-        addEntry(menu, cmd::kEdidUpdate, "strMenu21");
-    }
+    addEntries(menu, PlanInputMenu(facts));
+    RunInputCommand(chosenId(menu.exec(globalPos)), index, globalPos);
+    // Also after a dismissed menu: the port's texts may have changed on the device meanwhile.
+    m_site.UpdateSourceTreeTexts();
+}
 
-    switch (chosenId(menu.exec(globalPos))) {
+void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
+    CInputManager* inputs = GetInputManager();
+    if (IsForcedModeCommand(id)) {
+        if (const auto notice = ApplyForcedMode(*inputs, index, id)) {
+            show(*notice);
+        }
+        return;
+    }
+    switch (id) {
     case cmd::kRefreshSources:
         refreshSources();
         break;
     case cmd::kRenamePort:
-        renameInput(index, globalPos);
+        renameInput(index, at);
         break;
-    case cmd::kRtspAddress:
-        editRtspSource(index, globalPos);
+    case cmd::kSwitchAuto:
+    case cmd::kSwitchForcedInput:
+        show(ApplySwitchMode(*inputs, index, id == cmd::kSwitchAuto ? 0 : 1));
         break;
-    case cmd::kCameraSourceList: {
-        CCameraListDlg dialog(m_window);
-        dialog.SetPortIndex(index);
+    case cmd::kSignalProperty:
+        if (dialogs().sourceProperty) {
+            dialogs().sourceProperty(m_window, g_nSelectedSource, inputs->GetPortType(index));
+        }
+        break;
+    case cmd::kVideoPro: {
+        CVideoProDlg dialog(m_window);
+        dialog.SetPortAddress(g_nSelectedSource);
         dialog.exec();
         break;
     }
@@ -150,23 +184,95 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
             ShowModelNotice(*notice);
         }
         break;
+    case cmd::kRtspAddress:
+        editRtspSource(index, at);
+        break;
+    case cmd::kCameraSourceList: {
+        CCameraListDlg dialog(m_window);
+        dialog.SetPortIndex(index);
+        dialog.exec();
+        break;
+    }
+    case cmd::kOpenSecondSubport:
+    case cmd::kCloseSecondSubport:
+        ApplySecondSubport(*inputs, *GetMatrixInputManager(), inputs->GetPortAddress(index),
+                           id == cmd::kOpenSecondSubport);
+        m_site.RefreshOutputList();
+        break;
+    case cmd::kOpenDoubleInput:
+    case cmd::kCloseDoubleInput:
+        toggleDoubleInput(inputs->GetPortAddress(index), id == cmd::kOpenDoubleInput);
+        break;
     default:
         break;
     }
-    // Also after a dismissed menu: the port's texts may have changed on the device meanwhile.
-    m_site.UpdateSourceTreeTexts();
+}
+
+void PortTreeMenus::toggleDoubleInput(std::int32_t address, bool open) {
+    const auto notice = ApplyDoubleInput(address, open);
+    if (!notice) {
+        return;
+    }
+    show(*notice);
+    CKDTreeCtrl* tree = portTree(m_site.GetSourceTree());
+    if (tree) {
+        tree->OnSaveTreeState();
+    }
+    CInputManager* inputs = GetInputManager();
+    inputs->LoadInputPorts();
+    inputs->RefreshInputStatus();
+    m_site.RefreshSourceTree();
+    if (tree) {
+        tree->OnRestoreTreeState();
+    }
 }
 
 void PortTreeMenus::ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPos) {
-    const int index = item ? item->data(0, kIndexRole).toInt() : -1;
-    if (GetOutputManager()->GetPortAddress(index) < 0) {
+    if (!item) {
         return;
     }
+    COutputManager* outputs = GetOutputManager();
+    const int index = outputs->GetIndexByAddress(g_nSelectedOutput);
     QMenu menu(m_window);
     menu.setObjectName(QStringLiteral("outputPortMenu"));
     addEntry(menu, cmd::kRenamePort, "strMenu2");
-    if (chosenId(menu.exec(globalPos)) == cmd::kRenamePort) {
-        renameOutput(index, globalPos);
+    addEntry(menu, cmd::kDeleteOutputMappings, "strMenu22");
+    if (outputs->GetOutputFlag(index) != 0) {
+        addEntry(menu, cmd::kColorPro, "strMenu27");
+    }
+    if (GetAudioFunction()->SupportsAudio(outputVolumeLabel(g_nSelectedOutput))) {
+        // The same caption in every language.
+        menu.addAction(QStringLiteral("\u97F3\u91CF\u8C03\u8282"))->setData(cmd::kPortVolume);
+    }
+    RunOutputCommand(chosenId(menu.exec(globalPos)), index, globalPos);
+}
+
+void PortTreeMenus::RunOutputCommand(int id, int index, const QPoint& at) {
+    switch (id) {
+    case cmd::kRenamePort:
+        renameOutput(index, at);
+        break;
+    case cmd::kDeleteOutputMappings: {
+        const UnmapOutcome outcome =
+            DeleteOutputMappings(g_nSelectedOutput, GetPortTreeView(), *GetOutputManager(),
+                                 [this] { m_site.UpdateOutputListTexts(); });
+        if (const std::string text = UnmapOutcomeText(outcome); !text.empty()) {
+            ShowMessage(text);
+        }
+        break;
+    }
+    case cmd::kColorPro:
+        if (dialogs().colorParam) {
+            dialogs().colorParam(m_window, g_nSelectedOutput);
+        }
+        break;
+    case cmd::kPortVolume: {
+        CVolumeSetDlg dialog(outputVolumeLabel(g_nSelectedOutput), m_window);
+        dialog.exec();
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -226,13 +332,13 @@ void PortTreeMenus::renameOutput(int index, const QPoint& at) {
     text = m_site.GetOutputLabel(text, outputs->GetPortKey(index));
     const QString label = QString::fromStdString(text);
     // Looked up again: the list may have been rebuilt while the dialog was open.
-    QTreeWidget* tree = m_site.GetOutputTree();
-    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = tree->topLevelItem(i);
-        if (item->data(0, kIndexRole).toInt() == index) {
+    if (CKDTreeCtrl* tree = portTree(m_site.GetOutputTree())) {
+        if (QTreeWidgetItem* item = tree->FindItemByIndex(index)) {
             item->setText(0, label);
-            item->setToolTip(0, label);
         }
+    }
+    if (const PortTreeView& view = GetPortTreeView(); view.redraw) {
+        view.redraw();
     }
 }
 

@@ -1,19 +1,30 @@
 #pragma once
-// The context menus of the main window's port trees. The source tree's menu refreshes the sources,
-// renames an input, edits an IP input's stream address and uploads an EDID; the output tree's renames an
-// output. A right-click selects the port first; a right-click on empty space opens nothing.
+// The context menus of the main window's port trees. The input menu asks the device about the port and
+// offers what it takes: refresh, rename, forced modes, 4K60 channels and board types, double input,
+// stream address and camera list, second sub-port, switch mode, signal properties, EDID, video pro. The
+// output menu renames an output, takes it off the current wall's screens, and opens its colour and
+// volume settings. A right-click selects the port first; a right-click on empty space opens nothing.
 #include <QObject>
 #include <QPoint>
+#include <cstdint>
+#include <functional>
 
 #include "model/InputManager.h"
 
-class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
 namespace quorlen {
 
+class CKDTreeCtrl;
 class FrameSite;
+
+// The device-configuration dialogs the menus open; stand-ins until those dialogs exist.
+struct PortDialogs {
+    std::function<void(QWidget* parent, std::int32_t address, int portType)> sourceProperty;
+    std::function<void(QWidget* parent, std::int32_t output)> colorParam;
+};
+void SetPortDialogs(PortDialogs dialogs);
 
 class PortTreeMenus : public QObject {
     Q_OBJECT
@@ -26,13 +37,17 @@ public:
     // Runs the menu of the input or output shown by `item` at `globalPos` and carries out the choice.
     void ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos);
     void ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPos);
+    // Carries out a chosen entry: input `index` of the wall input list, output `index` of the wall
+    // output list; `at` is where the menu opened.
+    void RunInputCommand(int id, int index, const QPoint& at);
+    void RunOutputCommand(int id, int index, const QPoint& at);
 
 private:
-    void onContextMenu(QTreeWidget* tree, const QPoint& viewportPos, bool inputs);
     void refreshSources();
     void renameInput(int index, const QPoint& at);
     void editRtspSource(int index, const QPoint& at);
     void renameOutput(int index, const QPoint& at);
+    void toggleDoubleInput(std::int32_t address, bool open);
     CInputManager::PortNamePrompt renamePrompt() const;
 
     FrameSite& m_site;

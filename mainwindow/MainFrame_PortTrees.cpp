@@ -1,0 +1,32 @@
+// The port trees' ties to the rest of the window: one tooltip per source row after every rebuild, the
+// output texts after an output drop, and the wall view the trees drop and double-click onto.
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/ViewArea.h"
+#include "shell/ViewModeRules.h"
+#include "video/PortTreeView.h"
+#include "video/ui/KDTreeCtrl.h"
+#include "wall/WallViewModel.h"
+
+namespace quorlen {
+
+void CMainFrame::installPortTrees() {
+    auto* sources = static_cast<CKDTreeCtrl*>(m_sourceTree);
+    connect(this, &CMainFrame::sourceTreeRefreshed, sources, &CKDTreeCtrl::CreatePortTooltips);
+    sources->CreatePortTooltips(m_sourceItemCount);
+    static_cast<CKDTreeCtrl*>(m_outputTree)->SetOutputsChangedHandler([this] { UpdateOutputListTexts(); });
+
+    // The canvas connects the drop and double-click hooks once it handles them.
+    PortTreeView view;
+    view.isWallView = [this] { return m_view->GetViewMode() == kViewModeWall; };
+    view.currentWall = [this] { return m_wallView->GetCurrentWall(); };
+    view.windowCount = [this](int wall) { return m_wallView->GetWindowCount(wall); };
+    view.wallLayout = [this](int wall) { return m_wallView->GetWallLayout(wall); };
+    view.screens = [this](int wall) { return m_wallView->GetScreens(wall); };
+    view.setScreenOutputPort = [this](int wall, int index, std::int32_t port) {
+        m_wallView->SetScreenOutputPort(wall, index, port);
+    };
+    view.redraw = [this] { m_view->update(); };
+    SetPortTreeView(std::move(view));
+}
+
+} // namespace quorlen
