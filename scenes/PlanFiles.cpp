@@ -84,7 +84,8 @@ void WriteItem(TiXmlNode& parent, const PlanTreeItem& item, const PlanAttributeM
     }
 }
 
-void LoadItem(const TiXmlElement& element, std::vector<PlanTreeItem>& siblings, PlanAttributeMap& attributes) {
+void LoadItem(const TiXmlElement& element, std::vector<PlanTreeItem>& siblings,
+              PlanAttributeMap& attributes) {
     const char* id = element.Attribute("ID");
     const char* title = element.Attribute("Title");
     if (id == nullptr || title == nullptr) {
@@ -249,8 +250,8 @@ void DeletePlanFile(int planId) {
 }
 
 CPlanCommdInfo CommandFromRow(int planId, const std::string& name, const std::string& type,
-                              const std::string& enabled, const std::string& content, const std::string& device,
-                              const std::string& delay) {
+                              const std::string& enabled, const std::string& content,
+                              const std::string& device, const std::string& delay) {
     CPlanCommdInfo c;
     c.m_planID = planId;
     c.m_commandName = name;

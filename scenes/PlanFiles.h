@@ -98,8 +98,8 @@ void DeletePlanFile(int planId);
 // The record the editor stores for a row of its command list: enabled only for "是", the delay the
 // decimal value of its text (0 for text that is not a number).
 CPlanCommdInfo CommandFromRow(int planId, const std::string& name, const std::string& type,
-                              const std::string& enabled, const std::string& content, const std::string& device,
-                              const std::string& delay);
+                              const std::string& enabled, const std::string& content,
+                              const std::string& device, const std::string& delay);
 
 // Every piece between separators, empty ones too; a text without separators is one piece.
 std::vector<std::string> SplitString(std::string_view text, char separator);

@@ -17,9 +17,16 @@ using test::ReadBytes;
 using test::WriteBytes;
 
 PlanAttributes FullEntry(int id, const std::string& title, const std::string& isGroup) {
-    return {{"ID", std::to_string(id)}, {"Title", title},       {"autoPoll", "0"},   {"iconIndex", "1"},
-            {"isGroup", isGroup},       {"isTimeCall", "1"},    {"timecall", "8:0:0"}, {"timepoll", "0:0:5"},
-            {"vK", "65"},               {"wM", "1"}};
+    return {{"ID", std::to_string(id)},
+            {"Title", title},
+            {"autoPoll", "0"},
+            {"iconIndex", "1"},
+            {"isGroup", isGroup},
+            {"isTimeCall", "1"},
+            {"timecall", "8:0:0"},
+            {"timepoll", "0:0:5"},
+            {"vK", "65"},
+            {"wM", "1"}};
 }
 
 class PlanTreeFileTest : public test::DataHomeTest {};
@@ -43,7 +50,7 @@ TEST_F(PlanTreeFileTest, WritesNestedItemsWithTitleFirstAndAttributesInOrder) {
     const auto child = bytes.find("<Item Title=\"" + Utf8ToGbk("预案") + "\" ID=\"1\"");
     const auto groupEnd = bytes.find("</Item>");
     EXPECT_LT(at, child);
-    EXPECT_LT(child, groupEnd); // nested inside the group
+    EXPECT_LT(child, groupEnd);                                                   // nested inside the group
     EXPECT_NE(bytes.find("<Item Title=\"bare\" />"), std::string::npos) << bytes; // no entry: Title alone
 
     CTreeCtrlXML back;
@@ -122,23 +129,24 @@ TEST_F(PlanCommandFileTest, RoundTripsInOrderAndNamesTheFileAfterTheId) {
 }
 
 TEST_F(PlanCommandFileTest, ElementsNamedPlanReadLikePlanInfo) {
-    const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\r\n"
-                             "<!DOCTYPE boost_serialization>\r\n"
-                             "<boost_serialization signature=\"serialization::archive\" version=\"15\">\r\n"
-                             "<plansNum>2</plansNum>\r\n"
-                             "<plan class_id=\"0\" tracking_level=\"0\" version=\"0\">\r\n"
-                             "\t<m_planID>4</m_planID>\r\n\t<m_commandName>a</m_commandName>\r\n"
-                             "\t<m_funcType>自定义命令</m_funcType>\r\n\t<m_Enable>1</m_Enable>\r\n"
-                             "\t<m_commandContent>#X</m_commandContent>\r\n"
-                             "\t<m_controlDev>Controller</m_controlDev>\r\n\t<m_delayTime>10</m_delayTime>\r\n"
-                             "</plan>\r\n"
-                             "<plan>\r\n"
-                             "\t<m_planID>4</m_planID>\r\n\t<m_commandName>b</m_commandName>\r\n"
-                             "\t<m_funcType></m_funcType>\r\n\t<m_Enable>0</m_Enable>\r\n"
-                             "\t<m_commandContent></m_commandContent>\r\n"
-                             "\t<m_controlDev></m_controlDev>\r\n\t<m_delayTime>-1</m_delayTime>\r\n"
-                             "</plan>\r\n"
-                             "</boost_serialization>\r\n\r\n";
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\r\n"
+        "<!DOCTYPE boost_serialization>\r\n"
+        "<boost_serialization signature=\"serialization::archive\" version=\"15\">\r\n"
+        "<plansNum>2</plansNum>\r\n"
+        "<plan class_id=\"0\" tracking_level=\"0\" version=\"0\">\r\n"
+        "\t<m_planID>4</m_planID>\r\n\t<m_commandName>a</m_commandName>\r\n"
+        "\t<m_funcType>自定义命令</m_funcType>\r\n\t<m_Enable>1</m_Enable>\r\n"
+        "\t<m_commandContent>#X</m_commandContent>\r\n"
+        "\t<m_controlDev>Controller</m_controlDev>\r\n\t<m_delayTime>10</m_delayTime>\r\n"
+        "</plan>\r\n"
+        "<plan>\r\n"
+        "\t<m_planID>4</m_planID>\r\n\t<m_commandName>b</m_commandName>\r\n"
+        "\t<m_funcType></m_funcType>\r\n\t<m_Enable>0</m_Enable>\r\n"
+        "\t<m_commandContent></m_commandContent>\r\n"
+        "\t<m_controlDev></m_controlDev>\r\n\t<m_delayTime>-1</m_delayTime>\r\n"
+        "</plan>\r\n"
+        "</boost_serialization>\r\n\r\n";
     const PlanCommandList list = ParsePlanCommands(file);
     EXPECT_FALSE(list.damaged);
     ASSERT_EQ(list.commands.size(), 2u);
