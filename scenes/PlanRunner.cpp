@@ -25,7 +25,9 @@ public:
         (void)GetCommunicateManager()->SendRaw(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                static_cast<int>(bytes.size()));
     }
-    int SendLoop(int flag, const std::string& text) override { return GetCommunicateManager()->CmdWBYP(flag, text); }
+    int SendLoop(int flag, const std::string& text) override {
+        return GetCommunicateManager()->CmdWBYP(flag, text);
+    }
     void SendExternal(const std::string& device, std::string_view bytes) override {
         (void)SendToThirdPartyDevice(device, bytes);
     }
@@ -91,7 +93,8 @@ std::vector<PlanButtonInfo> PlanButtons(const PlanSet& plans) {
             continue;
         }
         const auto title = found->second.find("Title");
-        buttons.push_back({command.m_planID, title == found->second.end() ? std::string() : title->second, icon});
+        buttons.push_back(
+            {command.m_planID, title == found->second.end() ? std::string() : title->second, icon});
     }
     return buttons;
 }
@@ -400,8 +403,8 @@ void PlanRunner::CallTimedPlans(int secondOfDay) {
     for (const CPlanCommdInfo& command : m_plans.commands) {
         const PlanAttributes* entry = EntryOf(command.m_planID);
         int h = 0, m = 0, s = 0;
-        if (entry != nullptr && AttributeIs(*entry, "isTimeCall", "1") && AttributeTime(*entry, "timecall", h, m, s) &&
-            h == hour && m == minute && s == second) {
+        if (entry != nullptr && AttributeIs(*entry, "isTimeCall", "1") &&
+            AttributeTime(*entry, "timecall", h, m, s) && h == hour && m == minute && s == second) {
             Queue(command);
         }
     }

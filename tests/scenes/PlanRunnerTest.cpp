@@ -47,7 +47,8 @@ private:
     Texts m_sent;
 };
 
-CPlanCommdInfo Cmd(int plan, const std::string& content, const std::string& device = "Controller", int delay = 0) {
+CPlanCommdInfo Cmd(int plan, const std::string& content, const std::string& device = "Controller",
+                   int delay = 0) {
     CPlanCommdInfo c;
     c.m_planID = plan;
     c.m_commandName = content;
@@ -59,7 +60,8 @@ CPlanCommdInfo Cmd(int plan, const std::string& content, const std::string& devi
 }
 
 PlanAttributes Plan(int id, PlanAttributes more = {}) {
-    PlanAttributes entry = {{"ID", std::to_string(id)}, {"Title", "plan " + std::to_string(id)}, {"isGroup", "0"}};
+    PlanAttributes entry = {
+        {"ID", std::to_string(id)}, {"Title", "plan " + std::to_string(id)}, {"isGroup", "0"}};
     for (auto& [k, v] : more) {
         entry[k] = v;
     }
@@ -116,8 +118,8 @@ protected:
 
 TEST_F(PlanRunnerTest, ManualRunSendsUndelayedAtOnceAndDelayedOnesInTurn) {
     Use({{1, Plan(1)}, {2, Plan(2)}},
-        {Cmd(1, "#a"), Cmd(2, "#other"), Cmd(1, "#b", "Controller", 2000), Cmd(1, "#c"), Cmd(1, "#d", "Controller", 500),
-         Cmd(1, "#e", "Controller", -5)});
+        {Cmd(1, "#a"), Cmd(2, "#other"), Cmd(1, "#b", "Controller", 2000), Cmd(1, "#c"),
+         Cmd(1, "#d", "Controller", 500), Cmd(1, "#e", "Controller", -5)});
     EXPECT_EQ(Run(1), (Texts{"C:a", "C:c", "C:e"}));
     EXPECT_EQ(Advance(1999ms), Texts{});
     EXPECT_EQ(Advance(1ms), Texts{"C:b"});
@@ -132,7 +134,8 @@ TEST_F(PlanRunnerTest, ManualRunSendsUndelayedAtOnceAndDelayedOnesInTurn) {
 }
 
 TEST_F(PlanRunnerTest, GroupsAndUnknownIdsRunNothing) {
-    Use({{1, Plan(1, {{"isGroup", "1"}})}, {2, Plan(2, {{"isGroup", ""}})}}, {Cmd(1, "#a"), Cmd(2, "#b"), Cmd(3, "#c")});
+    Use({{1, Plan(1, {{"isGroup", "1"}})}, {2, Plan(2, {{"isGroup", ""}})}},
+        {Cmd(1, "#a"), Cmd(2, "#b"), Cmd(3, "#c")});
     EXPECT_EQ(Run(1), Texts{});
     EXPECT_EQ(Run(2), Texts{});
     EXPECT_EQ(Run(3), Texts{});
@@ -152,7 +155,10 @@ TEST_F(PlanRunnerTest, TargetsAndCommandForms) {
         {"#text", "LoopDev", {"L0:text"}, {}},
         {"A1  B2", "proj", {std::string("E(proj):\xA1\x00\xB2", 11)}, {}},
         {"1FF", "proj", {"E(proj):\xFF"}, {}},
-        {" 0x1f -1", "proj", {std::string("E(proj):\x00\x1f\xff", 11)}, {}}, // the leading space opens a piece
+        {" 0x1f -1",
+         "proj",
+         {std::string("E(proj):\x00\x1f\xff", 11)},
+         {}}, // the leading space opens a piece
         {"", "proj", {std::string("E(proj):\x00", 9)}, {}},
         {"#hello", "proj", {"E(proj):hello"}, {}},
         {"ZZ", "proj", {}, {kPlanCommandFormatWrong}},
@@ -202,8 +208,8 @@ TEST_F(PlanRunnerTest, TimedCallsMatchNumbersAndMissOrRepeatNoSecond) {
          {4, Plan(4, {{"isTimeCall", "0"}, {"timecall", "8:0:0"}})},
          {5, Plan(5, {{"isTimeCall", "1"}, {"timecall", "8:0"}})},
          {6, Plan(6, {{"isTimeCall", "1"}, {"timecall", "8:0:1"}})}},
-        {Cmd(1, "#one", "Controller", 3000), Cmd(2, "#two"), Cmd(3, "#three"), Cmd(4, "#four"), Cmd(5, "#five"),
-         Cmd(6, "#six")});
+        {Cmd(1, "#one", "Controller", 3000), Cmd(2, "#two"), Cmd(3, "#three"), Cmd(4, "#four"),
+         Cmd(5, "#five"), Cmd(6, "#six")});
     m_second = 8 * 3600 - 1;
     EXPECT_EQ(Advance(1s), Texts{});
     // The next check comes late, after two seconds: both are covered once, delays do not apply.
@@ -277,7 +283,8 @@ TEST(PlanButtonsTest, OnlyPlansWithAnIconAndAnEnabledCommandInCommandOrder) {
     plans.attributes = {{1, Plan(1, {{"iconIndex", "3"}})},  {2, Plan(2, {{"iconIndex", "0"}})},
                         {3, Plan(3, {{"iconIndex", "-1"}})}, {4, Plan(4, {{"iconIndex", "10"}})},
                         {5, Plan(5, {{"iconIndex", "9"}})},  {6, Plan(6, {{"iconIndex", "1"}})}};
-    plans.commands = {Cmd(1, "a"), Cmd(1, "b"), Cmd(1, "c"), Cmd(2, "a"), Cmd(3, "a"), Cmd(4, "a"), Cmd(5, "a")};
+    plans.commands = {Cmd(1, "a"), Cmd(1, "b"), Cmd(1, "c"), Cmd(2, "a"),
+                      Cmd(3, "a"), Cmd(4, "a"), Cmd(5, "a")};
     EXPECT_EQ(PlanButtons(plans), (std::vector<PlanButtonInfo>{{1, "plan 1", 3}, {5, "plan 5", 9}}));
 }
 
