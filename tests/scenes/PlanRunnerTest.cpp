@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "base/LangText.h"
 #include "platform/Clock.h"
+#include "platform/Paths.h"
 #include "platform/Workers.h"
 #include "scenes/PlanRunner.h"
 #include "support/SessionSupport.h"
@@ -305,6 +307,22 @@ TEST_F(PlanSetTest, KeepsEnabledCommandsInIdOrderAndNamesDamagedFiles) {
     EXPECT_EQ(contents, (Texts{"#first", "#x", "#y"}));
     EXPECT_EQ(plans.damagedFiles, std::vector<int>{3});
     EXPECT_TRUE(PlanButtons(plans).empty());
+}
+
+TEST_F(PlanSetTest, DemoPlansLoadWithTheirButtons) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = ModuleDirectory() / "demo-profile" / "plans";
+    ASSERT_TRUE(fs::exists(shipped / "tree.xml")) << "build the quorlen-devsim target first";
+    fs::create_directories(PlansFolder());
+    for (const auto& file : fs::directory_iterator(shipped)) {
+        fs::copy_file(file.path(), PlansFolder() / file.path().filename());
+    }
+    CTreeCtrlXML tree;
+    ASSERT_TRUE(tree.LoadFromXml(PlanTreePath()));
+    const PlanSet plans = BuildPlanSet(tree.GetItemAttributes());
+    EXPECT_TRUE(plans.damagedFiles.empty());
+    EXPECT_EQ(plans.commands.size(), 3u);
+    EXPECT_EQ(PlanButtons(plans), (std::vector<PlanButtonInfo>{{1, "Screens on", 1}, {2, "Loop hello", 2}}));
 }
 
 } // namespace
