@@ -15,21 +15,21 @@ struct KeyPair {
 
 // Letters, digits and function keys follow below by range.
 constexpr std::array kKeys = {
-    KeyPair{0x08, Qt::Key_Backspace, false, false}, KeyPair{0x09, Qt::Key_Tab, false, false},
-    KeyPair{0x0D, Qt::Key_Return, false, false},    KeyPair{0x13, Qt::Key_Pause, false, false},
-    KeyPair{0x1B, Qt::Key_Escape, false, false},    KeyPair{0x20, Qt::Key_Space, false, false},
-    KeyPair{0x21, Qt::Key_PageUp, false, true},     KeyPair{0x22, Qt::Key_PageDown, false, true},
-    KeyPair{0x23, Qt::Key_End, false, true},        KeyPair{0x24, Qt::Key_Home, false, true},
-    KeyPair{0x25, Qt::Key_Left, false, true},       KeyPair{0x26, Qt::Key_Up, false, true},
-    KeyPair{0x27, Qt::Key_Right, false, true},      KeyPair{0x28, Qt::Key_Down, false, true},
-    KeyPair{0x2D, Qt::Key_Insert, false, true},     KeyPair{0x2E, Qt::Key_Delete, false, true},
-    KeyPair{0x6A, Qt::Key_Asterisk, true, false},   KeyPair{0x6B, Qt::Key_Plus, true, false},
-    KeyPair{0x6D, Qt::Key_Minus, true, false},      KeyPair{0x6E, Qt::Key_Period, true, false},
-    KeyPair{0x6F, Qt::Key_Slash, true, true},       KeyPair{0xBA, Qt::Key_Semicolon, false, false},
-    KeyPair{0xBB, Qt::Key_Equal, false, false},     KeyPair{0xBC, Qt::Key_Comma, false, false},
-    KeyPair{0xBD, Qt::Key_Minus, false, false},     KeyPair{0xBE, Qt::Key_Period, false, false},
-    KeyPair{0xBF, Qt::Key_Slash, false, false},     KeyPair{0xC0, Qt::Key_QuoteLeft, false, false},
-    KeyPair{0xDB, Qt::Key_BracketLeft, false, false}, KeyPair{0xDC, Qt::Key_Backslash, false, false},
+    KeyPair{0x08, Qt::Key_Backspace, false, false},    KeyPair{0x09, Qt::Key_Tab, false, false},
+    KeyPair{0x0D, Qt::Key_Return, false, false},       KeyPair{0x13, Qt::Key_Pause, false, false},
+    KeyPair{0x1B, Qt::Key_Escape, false, false},       KeyPair{0x20, Qt::Key_Space, false, false},
+    KeyPair{0x21, Qt::Key_PageUp, false, true},        KeyPair{0x22, Qt::Key_PageDown, false, true},
+    KeyPair{0x23, Qt::Key_End, false, true},           KeyPair{0x24, Qt::Key_Home, false, true},
+    KeyPair{0x25, Qt::Key_Left, false, true},          KeyPair{0x26, Qt::Key_Up, false, true},
+    KeyPair{0x27, Qt::Key_Right, false, true},         KeyPair{0x28, Qt::Key_Down, false, true},
+    KeyPair{0x2D, Qt::Key_Insert, false, true},        KeyPair{0x2E, Qt::Key_Delete, false, true},
+    KeyPair{0x6A, Qt::Key_Asterisk, true, false},      KeyPair{0x6B, Qt::Key_Plus, true, false},
+    KeyPair{0x6D, Qt::Key_Minus, true, false},         KeyPair{0x6E, Qt::Key_Period, true, false},
+    KeyPair{0x6F, Qt::Key_Slash, true, true},          KeyPair{0xBA, Qt::Key_Semicolon, false, false},
+    KeyPair{0xBB, Qt::Key_Equal, false, false},        KeyPair{0xBC, Qt::Key_Comma, false, false},
+    KeyPair{0xBD, Qt::Key_Minus, false, false},        KeyPair{0xBE, Qt::Key_Period, false, false},
+    KeyPair{0xBF, Qt::Key_Slash, false, false},        KeyPair{0xC0, Qt::Key_QuoteLeft, false, false},
+    KeyPair{0xDB, Qt::Key_BracketLeft, false, false},  KeyPair{0xDC, Qt::Key_Backslash, false, false},
     KeyPair{0xDD, Qt::Key_BracketRight, false, false}, KeyPair{0xDE, Qt::Key_Apostrophe, false, false},
 };
 
@@ -106,8 +106,7 @@ std::optional<QKeyCombination> QtKeyOfHotKey(StoredHotKey stored) {
 
 std::optional<StoredHotKey> HotKeyOfQtKey(QKeyCombination combination) {
     const Qt::KeyboardModifiers mods = combination.keyboardModifiers();
-    const std::optional<KeyPair> pair =
-        PairOfKey(combination.key(), mods.testFlag(Qt::KeypadModifier));
+    const std::optional<KeyPair> pair = PairOfKey(combination.key(), mods.testFlag(Qt::KeypadModifier));
     if (!pair) {
         return std::nullopt;
     }

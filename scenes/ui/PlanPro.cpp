@@ -55,9 +55,10 @@ CPlanPro::CPlanPro(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Name"), m_nameEdit);
     form->addRow(QStringLiteral("Type"), m_type);
     form->addRow(QStringLiteral("Enable"), m_enableBox);
-    form->addRow(new QLabel(QStringLiteral("Each line corresponds to a command, in hexadecimal format: A1 B2 33 "
-                                           "55\nASCII command starts with #:"),
-                            this));
+    form->addRow(
+        new QLabel(QStringLiteral("Each line corresponds to a command, in hexadecimal format: A1 B2 33 "
+                                  "55\nASCII command starts with #:"),
+                   this));
     form->addRow(QStringLiteral("command"), m_contentEdit);
     form->addRow(QStringLiteral("Select device"), m_deviceBox);
     // The delay is milliseconds, as the runner and stored files use it.

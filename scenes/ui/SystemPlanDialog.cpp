@@ -13,9 +13,9 @@
 
 #include "base/LangText.h"
 #include "platform/UiNotifier.h"
-#include "shell/CurrentUser.h"
 #include "scenes/ui/PlanHotKeys.h"
 #include "scenes/ui/SystemPlanSetDialog.h"
+#include "shell/CurrentUser.h"
 
 namespace quorlen {
 
@@ -27,7 +27,8 @@ constexpr int kAdministrator = 2;
 class KeptSelectionDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const bool keep = option.state.testFlag(QStyle::State_Selected) &&
                           !option.state.testFlag(QStyle::State_HasFocus) &&
                           option.state.testFlag(QStyle::State_Enabled) && option.widget != nullptr &&
@@ -79,7 +80,8 @@ CSystemPlanDialog::CSystemPlanDialog(std::shared_ptr<PlanTargets> targets, QWidg
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("planFilter"));
     connect(m_filter, &QLineEdit::textChanged, this, &CSystemPlanDialog::OnFilterChange);
-    m_pollCheck = new QCheckBox(QString::fromStdString(GetLangText("DlgSystemPlan", "strTurnOnAutoPoll")), this);
+    m_pollCheck =
+        new QCheckBox(QString::fromStdString(GetLangText("DlgSystemPlan", "strTurnOnAutoPoll")), this);
     m_pollCheck->setObjectName(QStringLiteral("autoPollCheck"));
     connect(m_pollCheck, &QCheckBox::clicked, this, [this] { OnPollCheck(); });
     m_setting = new QPushButton(QString::fromStdString(GetLangText("DlgSystemPlan", "strSet")), this);
@@ -168,7 +170,8 @@ void CSystemPlanDialog::RunPlan(int planId) {
     m_runner.RunPlan(planId);
 }
 
-void CSystemPlanDialog::AddPlanButtonsToRibbon(const std::function<void(int, const std::string&, int)>& add) const {
+void CSystemPlanDialog::AddPlanButtonsToRibbon(
+    const std::function<void(int, const std::string&, int)>& add) const {
     for (const PlanButtonInfo& button : PlanButtons(m_plans)) {
         add(button.planId, button.title, button.iconIndex);
     }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -45,7 +46,8 @@ QString Lang(const char* key) {
     return Q(GetLangText("DlgSystemPlanSet", key));
 }
 
-void AddItems(QTreeWidgetItem* parent, QTreeWidget& tree, const std::vector<PlanTreeItem>& items, bool checkable) {
+void AddItems(QTreeWidgetItem* parent, QTreeWidget& tree, const std::vector<PlanTreeItem>& items,
+              bool checkable) {
     for (const PlanTreeItem& model : items) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
         item->setText(0, Q(model.label));
@@ -152,8 +154,8 @@ public:
     }
 };
 
-CSystemPlanSetDialog::CSystemPlanSetDialog(QWidget* parent, std::function<QIcon(int)> planIcon, AskCommand ask,
-                                           RunDeviceDialog devices)
+CSystemPlanSetDialog::CSystemPlanSetDialog(QWidget* parent, std::function<QIcon(int)> planIcon,
+                                           AskCommand ask, RunDeviceDialog devices)
     : QDialog(parent), m_planIcon(std::move(planIcon)), m_ask(std::move(ask)), m_devices(std::move(devices)) {
     setWindowTitle(QStringLiteral("System plan setting"));
     if (!m_ask) {
@@ -162,7 +164,8 @@ CSystemPlanSetDialog::CSystemPlanSetDialog(QWidget* parent, std::function<QIcon(
             if (pro.exec() != QDialog::Accepted) {
                 return std::nullopt;
             }
-            return NewCommand{pro.m_name, pro.m_isCustom, pro.m_enable, pro.m_content, pro.m_device, pro.m_delay};
+            return NewCommand{pro.m_name,    pro.m_isCustom, pro.m_enable,
+                              pro.m_content, pro.m_device,   pro.m_delay};
         };
     }
     if (!m_devices) {
@@ -195,7 +198,8 @@ void CSystemPlanSetDialog::buildControls() {
     auto* treeButtons = new QHBoxLayout;
     treeButtons->addWidget(button("addGroup", Lang("strAddgroup"), &CSystemPlanSetDialog::OnAddGroup));
     treeButtons->addWidget(button("addPlan", Lang("strAddPlans"), &CSystemPlanSetDialog::OnAddPlan));
-    treeButtons->addWidget(button("deletePlans", Lang("strDeletegroup"), &CSystemPlanSetDialog::OnDeletePlans));
+    treeButtons->addWidget(
+        button("deletePlans", Lang("strDeletegroup"), &CSystemPlanSetDialog::OnDeletePlans));
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(Lang("strSystemplanlist"), this));
     left->addWidget(m_tree);
@@ -257,13 +261,15 @@ void CSystemPlanSetDialog::buildControls() {
     m_commands->setItemDelegate(m_delegate);
 
     m_addCommand = button("addCommand", Lang("strAddCommand"), &CSystemPlanSetDialog::OnAddCommand);
-    m_deleteCommand = button("deleteCommand", Lang("strDeleteCommand"), &CSystemPlanSetDialog::OnDeleteCommand);
+    m_deleteCommand =
+        button("deleteCommand", Lang("strDeleteCommand"), &CSystemPlanSetDialog::OnDeleteCommand);
     auto* commandButtons = new QHBoxLayout;
     commandButtons->addWidget(new QLabel(Lang("strPlanCommandList"), this));
     commandButtons->addStretch();
     commandButtons->addWidget(m_addCommand);
     commandButtons->addWidget(m_deleteCommand);
-    commandButtons->addWidget(button("deviceManager", Lang("strDeviceManager"), &CSystemPlanSetDialog::OnDeviceManager));
+    commandButtons->addWidget(
+        button("deviceManager", Lang("strDeviceManager"), &CSystemPlanSetDialog::OnDeviceManager));
 
     auto* save = button("save", Lang("strSave"), &CSystemPlanSetDialog::OnSave);
     auto* cancel = new QPushButton(Lang("strCancel"), this);
@@ -322,12 +328,9 @@ void CSystemPlanSetDialog::FillCommandList(int planId) {
     for (const CPlanCommdInfo& c : list.commands) {
         const int row = m_commands->rowCount();
         m_commands->insertRow(row);
-        const QString cells[] = {Q(c.m_commandName),
-                                 Q(c.m_funcType),
-                                 Q(c.m_Enable == 0 ? kDisabledText : kEnabledText),
-                                 Q(c.m_commandContent),
-                                 Q(c.m_controlDev),
-                                 QString::number(c.m_delayTime)};
+        const QString cells[] = {
+            Q(c.m_commandName),    Q(c.m_funcType),   Q(c.m_Enable == 0 ? kDisabledText : kEnabledText),
+            Q(c.m_commandContent), Q(c.m_controlDev), QString::number(c.m_delayTime)};
         for (int col = 0; col < kColumnCount; ++col) {
             m_commands->setItem(row, col, new QTableWidgetItem(cells[col]));
         }
@@ -422,8 +425,11 @@ void CSystemPlanSetDialog::OnTreeClick(QTreeWidgetItem* item) {
     if (item == nullptr) {
         return;
     }
-    // A click off the check box checks the item's box (not its subtree).
-    if (item->checkState(0) != Qt::Checked) {
+    // A click off the check box checks the item's box (not its subtree); a click on the box has toggled
+    // it already.
+    const bool onBox = item == m_toggled;
+    m_toggled = nullptr;
+    if (!onBox && item->checkState(0) != Qt::Checked) {
         m_updating = true;
         item->setCheckState(0, Qt::Checked);
         item->setData(0, kCheckRole, static_cast<int>(Qt::Checked));
@@ -462,6 +468,9 @@ void CSystemPlanSetDialog::OnItemChanged(QTreeWidgetItem* item, int /*column*/) 
     const Qt::CheckState state = item->checkState(0);
     if (item->data(0, kCheckRole).toInt() != static_cast<int>(state)) {
         item->setData(0, kCheckRole, static_cast<int>(state));
+        // The click that toggled the box follows at once; later it no longer counts.
+        m_toggled = item;
+        QTimer::singleShot(0, this, [this] { m_toggled = nullptr; });
         if (item->childCount() > 0) {
             if (state == Qt::Checked) {
                 item->setExpanded(true);
@@ -569,7 +578,8 @@ bool CSystemPlanSetDialog::SaveCommands() {
     };
     for (int row = 0; row < m_commands->rowCount(); ++row) {
         commands.push_back(CommandFromRow(id, cell(row, kColName), cell(row, kColType), cell(row, kColEnable),
-                                          cell(row, kColContent), cell(row, kColDevice), cell(row, kColDelay)));
+                                          cell(row, kColContent), cell(row, kColDevice),
+                                          cell(row, kColDelay)));
     }
     if (!SavePlanCommands(id, commands)) {
         ShowMessage(kPlanFileNotSaved, {}, MsgIcon::Warning);
@@ -611,7 +621,8 @@ void CSystemPlanSetDialog::OnSave() {
 }
 
 void CSystemPlanSetDialog::OnDeletePlans() {
-    if (GetUiNotifier()->MessageBox("确定要删除吗?", "确认", MsgButtons::YesNo, MsgIcon::Information) != kIdYes) {
+    if (GetUiNotifier()->MessageBox("确定要删除吗?", "确认", MsgButtons::YesNo, MsgIcon::Information) !=
+        kIdYes) {
         return;
     }
     std::vector<QTreeWidgetItem*> checked;

@@ -87,6 +87,7 @@ private:
 
     PlanAttributeMap m_entries;
     QTreeWidgetItem* m_loaded = nullptr;
+    QTreeWidgetItem* m_toggled = nullptr;
     bool m_updating = false;
     QStringList m_deviceChoices;
 

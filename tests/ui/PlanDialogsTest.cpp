@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -109,7 +111,8 @@ protected:
         return found.isEmpty() ? nullptr : found.front();
     }
     std::unique_ptr<Editor> OpenEditor(Editor::AskCommand ask = {}) {
-        auto editor = std::make_unique<Editor>(nullptr, nullptr, std::move(ask), [this](QWidget*) { ++m_deviceRuns; });
+        auto editor =
+            std::make_unique<Editor>(nullptr, nullptr, std::move(ask), [this](QWidget*) { ++m_deviceRuns; });
         m_tree = editor->findChild<QTreeWidget*>("planTree");
         m_rows = editor->findChild<QTableWidget*>("commandList");
         return editor;
@@ -196,6 +199,25 @@ TEST_F(PlanDialogsTest, EditorShowsAPlansFieldsAndStoresThemOnSave) {
     EXPECT_EQ(m_rows->rowCount(), 0);
 }
 
+TEST_F(PlanDialogsTest, MouseOnTheLabelChecksAndOnTheBoxToggles) {
+    WriteSampleTree();
+    auto editor = OpenEditor();
+    editor->show();
+    QTreeWidgetItem* three = Find(m_tree, "Three");
+    const QRect rect = m_tree->visualItemRect(three);
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(rect.width() / 4, 0));
+    EXPECT_EQ(three->checkState(0), Qt::Checked);
+    EXPECT_EQ(editor->LoadedItem(), three);
+    QStyleOptionViewItem option;
+    option.initFrom(m_tree);
+    option.rect = rect;
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect box = m_tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, m_tree);
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, box.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(three->checkState(0), Qt::Unchecked);
+}
+
 TEST_F(PlanDialogsTest, EditorSaveMessagesAndTheEmptyTree) {
     WriteSampleTree();
     auto editor = OpenEditor();
@@ -267,9 +289,8 @@ TEST_F(PlanDialogsTest, DeleteAsksAndRemovesCheckedItemsWithTheirSubtreesFiles) 
 
 TEST_F(PlanDialogsTest, CommandsAreAddedAndDeletedWithTheFileWrittenAtOnce) {
     WriteSampleTree();
-    auto editor = OpenEditor([](QWidget*) {
-        return Editor::NewCommand{"n", 0, 0, "A1 B2", "LoopDev", "250"};
-    });
+    auto editor =
+        OpenEditor([](QWidget*) { return Editor::NewCommand{"n", 0, 0, "A1 B2", "LoopDev", "250"}; });
     Click(*editor, "addCommand");
     EXPECT_EQ(m_notifier->Texts(), Texts{"请选择对应的预案!"});
     // A group shuts the button, and the handler refuses it too.
