@@ -22,6 +22,7 @@
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/ApplicationLook.h"
 #include "mainwindow/DlgTimerSet.h"
+#include "mainwindow/FrameIcons.h"
 #include "mainwindow/MYToolBar.h"
 #include "mainwindow/MainFrameHost.h"
 #include "mainwindow/OutlookBar.h"
@@ -36,6 +37,7 @@
 #include "platform/HandOff.h"
 #include "platform/Paths.h"
 #include "scenes/ui/SceneCommands.h"
+#include "scenes/ui/SystemPlanDialog.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/FrameSceneSource.h"
@@ -105,6 +107,12 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     addToolBar(Qt::TopToolBarArea, m_wallBar);
 
     registerCommands();
+    // The plan panel on the plan page; the plans' ribbon buttons are made once, here.
+    auto* plans = new CSystemPlanDialog(MakeLinkPlanTargets(), nullptr, &FrameIcons::PlanImage);
+    SetPlanPageWidget(plans);
+    SetPlanRunner([plans](int planId) { plans->RunPlan(planId); });
+    plans->AddPlanButtonsToRibbon(
+        [this](int planId, const std::string& title, int icon) { AddPlanButton(planId, title, icon); });
     installFrameTarget();
     installPortTrees();
     OnUserChanged();

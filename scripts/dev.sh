@@ -50,6 +50,11 @@ case "$mode" in
       { printf '\xff\xfe'; sed 's/$/\r/' "$build_dir/bin/demo-profile/sys.ini" | iconv -f UTF-8 -t UTF-16LE; } \
         >"$config/sys.ini"
     fi
+    plans="$profile/data/Quorlen Controller/Program/plans"
+    if [ ! -d "$plans" ]; then
+      mkdir -p "$plans"
+      cp "$build_dir/bin/demo-profile/plans/"*.xml "$plans/"
+    fi
     "$build_dir/bin/quorlen-devsim" --chassis "${QUORLEN_CHASSIS:-wall-demo}" --address 127.0.0.1 --port 62452 &
     devsim=$!
     # The demo's preview card streams from 127.0.0.11; the demo profile names the port.

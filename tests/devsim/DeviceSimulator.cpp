@@ -27,6 +27,8 @@ namespace {
 
 constexpr std::size_t kReadChunk = 4096;
 constexpr auto kPieceGap = std::chrono::milliseconds(2); // lets each piece leave as its own segment
+// What the device answers to bytes that are no frame (a plan's raw command); ">" ends the link's wait.
+constexpr std::string_view kUnframedAnswer = "<OK>";
 
 } // namespace
 
@@ -58,6 +60,7 @@ struct DeviceSimulator::Impl {
     mutable std::condition_variable closed;
     std::string greeting = "QZKT1408";
     std::string received;
+    std::vector<std::string> unframed;
     int connections = 0;
     int closedConnections = 0;
     std::uint16_t port = 0;
@@ -66,6 +69,17 @@ struct DeviceSimulator::Impl {
     void Record(std::string_view bytes) {
         std::lock_guard lock(mutex);
         received.append(bytes);
+    }
+
+    // True when the last piece held bytes outside any frame, which are then recorded.
+    bool TakeUnframed(SimFrameReader& reader) {
+        std::string bytes = reader.TakeUnframed();
+        if (bytes.empty()) {
+            return false;
+        }
+        std::lock_guard lock(mutex);
+        unframed.push_back(std::move(bytes));
+        return true;
     }
 
     // ---- TCP ----
@@ -123,6 +137,10 @@ struct DeviceSimulator::Impl {
                         asio::write(s->socket, asio::buffer(delivery->pieces[i]), wec);
                     }
                 }
+                if (TakeUnframed(s->reader)) {
+                    boost::system::error_code wec;
+                    asio::write(s->socket, asio::buffer(kUnframedAnswer), wec);
+                }
                 ReadTcp(s);
             });
     }
@@ -152,6 +170,10 @@ struct DeviceSimulator::Impl {
                             udpSocket->send_to(asio::buffer(piece), udpSender, 0, wec);
                         }
                     }
+                    if (TakeUnframed(reader)) {
+                        boost::system::error_code wec;
+                        udpSocket->send_to(asio::buffer(kUnframedAnswer), udpSender, 0, wec);
+                    }
                 }
                 ReadUdp();
             });
@@ -178,6 +200,10 @@ struct DeviceSimulator::Impl {
                         }
                         asio::write(*master, asio::buffer(delivery->pieces[i]), wec);
                     }
+                }
+                if (TakeUnframed(serialReader)) {
+                    boost::system::error_code wec;
+                    asio::write(*master, asio::buffer(kUnframedAnswer), wec);
                 }
                 ReadSerial();
             });
@@ -346,10 +372,16 @@ std::string DeviceSimulator::ReceivedBytes() const {
     return m_impl->received;
 }
 
+std::vector<std::string> DeviceSimulator::UnframedRequests() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->unframed;
+}
+
 void DeviceSimulator::ClearRequests() {
     m_impl->table.ClearRequests();
     std::lock_guard lock(m_impl->mutex);
     m_impl->received.clear();
+    m_impl->unframed.clear();
 }
 
 bool DeviceSimulator::WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {

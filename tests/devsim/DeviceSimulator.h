@@ -60,6 +60,8 @@ public:
     std::size_t RequestCount() const;
     // Every byte received, on all transports, in arrival order.
     std::string ReceivedBytes() const;
+    // Pieces of bytes that held no frame (raw sends), in arrival order; each was answered "<OK>".
+    std::vector<std::string> UnframedRequests() const;
     void ClearRequests();
     // Waits until at least `count` requests arrived; false when the time ran out.
     bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;

@@ -1,6 +1,7 @@
 #include "SimFrameReader.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quorlen {
 
@@ -11,8 +12,13 @@ constexpr std::size_t kMaxFrame = 1 << 20; // a runaway frame is dropped rather 
 
 std::vector<std::string> SimFrameReader::Feed(std::string_view bytes) {
     std::vector<std::string> frames;
+    m_unframed.clear();
+    std::string outside;
     for (char c : bytes) {
         if (!m_inFrame) {
+            if (c != '<') {
+                outside.push_back(c);
+            }
             if (c == '<') {
                 m_inFrame = true;
                 m_frame.assign(1, c);
@@ -41,7 +47,14 @@ std::vector<std::string> SimFrameReader::Feed(std::string_view bytes) {
             m_inFrame = false;
         }
     }
+    if (frames.empty() && !m_inFrame) {
+        m_unframed = std::move(outside);
+    }
     return frames;
+}
+
+std::string SimFrameReader::TakeUnframed() {
+    return std::exchange(m_unframed, {});
 }
 
 bool SimFrameReader::TextFrameEnds() {

@@ -1,0 +1,304 @@
+#include "scenes/PlanFiles.h"
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/basic_archive.hpp>
+#include <boost/archive/xml_archive_exception.hpp>
+#include <boost/archive/xml_wiarchive.hpp>
+#include <boost/archive/xml_woarchive.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_free.hpp>
+#include <boost/serialization/string.hpp>
+
+#include <climits>
+#include <sstream>
+#include <system_error>
+#include <tinyxml.h>
+
+#include "platform/FileReplace.h"
+#include "platform/LineEnds.h"
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+#include "scenes/ThirdPartyDevice.h"
+
+namespace fs = std::filesystem;
+namespace bs = boost::serialization;
+
+namespace boost::serialization {
+
+template <class Archive> void save(Archive& ar, const quorlen::CPlanCommdInfo& c, unsigned /*version*/) {
+    using quorlen::Utf8ToWide;
+    const std::wstring name = Utf8ToWide(c.m_commandName);
+    const std::wstring type = Utf8ToWide(c.m_funcType);
+    const std::wstring content = Utf8ToWide(c.m_commandContent);
+    const std::wstring device = Utf8ToWide(c.m_controlDev);
+    ar << make_nvp("m_planID", c.m_planID);
+    ar << make_nvp("m_commandName", name);
+    ar << make_nvp("m_funcType", type);
+    ar << make_nvp("m_Enable", c.m_Enable);
+    ar << make_nvp("m_commandContent", content);
+    ar << make_nvp("m_controlDev", device);
+    ar << make_nvp("m_delayTime", c.m_delayTime);
+}
+
+template <class Archive> void load(Archive& ar, quorlen::CPlanCommdInfo& c, unsigned /*version*/) {
+    std::wstring name, type, content, device;
+    ar >> make_nvp("m_planID", c.m_planID);
+    ar >> make_nvp("m_commandName", name);
+    ar >> make_nvp("m_funcType", type);
+    ar >> make_nvp("m_Enable", c.m_Enable);
+    ar >> make_nvp("m_commandContent", content);
+    ar >> make_nvp("m_controlDev", device);
+    ar >> make_nvp("m_delayTime", c.m_delayTime);
+    using quorlen::WideToUtf8;
+    c.m_commandName = WideToUtf8(name);
+    c.m_funcType = WideToUtf8(type);
+    c.m_commandContent = WideToUtf8(content);
+    c.m_controlDev = WideToUtf8(device);
+}
+
+} // namespace boost::serialization
+
+BOOST_SERIALIZATION_SPLIT_FREE(quorlen::CPlanCommdInfo)
+
+namespace quorlen {
+
+namespace {
+
+constexpr std::uintmax_t kMaxPlanFileSize = 16u << 20;
+
+int ToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+void WriteItem(TiXmlNode& parent, const PlanTreeItem& item, const PlanAttributeMap& attributes) {
+    TiXmlElement element("Item");
+    element.SetAttribute("Title", Utf8ToGbk(item.label));
+    if (const auto found = attributes.find(item.id); found != attributes.end()) {
+        for (const auto& [name, value] : found->second) {
+            element.SetAttribute(Utf8ToGbk(name), Utf8ToGbk(value));
+        }
+    }
+    TiXmlNode* added = parent.InsertEndChild(element);
+    for (const PlanTreeItem& child : item.children) {
+        WriteItem(*added, child, attributes);
+    }
+}
+
+void LoadItem(const TiXmlElement& element, std::vector<PlanTreeItem>& siblings,
+              PlanAttributeMap& attributes) {
+    const char* id = element.Attribute("ID");
+    const char* title = element.Attribute("Title");
+    if (id == nullptr || title == nullptr) {
+        return; // dropped with everything nested in it
+    }
+    PlanAttributes entry;
+    for (const TiXmlAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
+        entry[GbkToUtf8(a->Name())] = GbkToUtf8(a->Value());
+    }
+    PlanTreeItem item;
+    item.id = ToInt(DecimalValue(id));
+    item.label = GbkToUtf8(title);
+    attributes[item.id] = std::move(entry);
+    for (const TiXmlElement* child = element.FirstChildElement("Item"); child != nullptr;
+         child = child->NextSiblingElement("Item")) {
+        LoadItem(*child, item.children, attributes);
+    }
+    siblings.push_back(std::move(item));
+}
+
+PlanCommandList ParseWithName(std::string_view bytes, const char* commandName) {
+    PlanCommandList list;
+    std::wistringstream in(Utf8ToWide(CrLfToLf(bytes)));
+    boost::archive::xml_wiarchive ar(in, boost::archive::no_codecvt);
+    if (ar.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
+        throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
+    }
+    std::int32_t count = 0;
+    ar >> bs::make_nvp("plansNum", count);
+    // One by one: a forged count cannot make the reader allocate ahead of the file.
+    for (std::int32_t i = 0; i < count; ++i) {
+        CPlanCommdInfo command;
+        ar >> bs::make_nvp(commandName, command);
+        list.commands.push_back(std::move(command));
+    }
+    // Everything has been read; the closing tags are not parsed (a cut file would throw from the
+    // archive's destructor).
+    in.setstate(std::ios::failbit);
+    return list;
+}
+
+} // namespace
+
+bool CTreeCtrlXML::LoadFromBytes(std::string_view bytes) {
+    TiXmlDocument doc;
+    const std::string text(bytes);
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    if (doc.Error()) {
+        return false;
+    }
+    const TiXmlElement* root = doc.FirstChildElement("XML");
+    if (root == nullptr) {
+        return false;
+    }
+    std::vector<PlanTreeItem> loaded;
+    PlanAttributeMap attributes = m_attributes;
+    if (const TiXmlElement* items = root->FirstChildElement("Items")) {
+        for (const TiXmlElement* item = items->FirstChildElement("Item"); item != nullptr;
+             item = item->NextSiblingElement("Item")) {
+            LoadItem(*item, loaded, attributes);
+        }
+    }
+    const bool wasEmpty = m_items.empty();
+    for (PlanTreeItem& item : loaded) {
+        m_items.push_back(std::move(item));
+    }
+    if (wasEmpty && !m_items.empty()) {
+        m_items.front().expanded = true;
+    }
+    m_attributes = std::move(attributes);
+    return true;
+}
+
+bool CTreeCtrlXML::LoadFromXml(const fs::path& file) {
+    const std::optional<std::string> bytes = ReadFileBytes(file, kMaxPlanFileSize);
+    return bytes && LoadFromBytes(*bytes);
+}
+
+std::string CTreeCtrlXML::FormatXml() const {
+    TiXmlDocument doc;
+    doc.InsertEndChild(TiXmlDeclaration("1.0", "gb2312", "yes"));
+    TiXmlNode* root = doc.InsertEndChild(TiXmlElement("XML"));
+    TiXmlNode* items = root->InsertEndChild(TiXmlElement("Items"));
+    for (const PlanTreeItem& item : m_items) {
+        WriteItem(*items, item, m_attributes);
+    }
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return printer.Str();
+}
+
+bool CTreeCtrlXML::SaveToXml(const fs::path& file) const {
+    return CreateParentFolders(file) && ReplaceFileBytes(file, FormatXml());
+}
+
+fs::path PlansFolder() {
+    return ProgramDataFolder() / "plans";
+}
+
+fs::path PlanTreePath() {
+    return PlansFolder() / "tree.xml";
+}
+
+fs::path PlanCommandPath(int planId) {
+    return PlansFolder() / (std::to_string(planId) + "Plan.xml");
+}
+
+PlanCommandList ParsePlanCommands(std::string_view bytes) {
+    // Written files name the commands "planInfo"; older writers said "plan". The archive checks the
+    // names of closing tags, so the second name gets its own pass.
+    for (const char* name : {"planInfo", "plan"}) {
+        try {
+            return ParseWithName(bytes, name);
+        } catch (const boost::archive::xml_archive_exception&) {
+            continue; // a closing tag named otherwise: the other name may fit
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    return {{}, true};
+}
+
+PlanCommandList LoadPlanCommands(int planId) {
+    const fs::path file = PlanCommandPath(planId);
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        return {};
+    }
+    const std::optional<std::string> bytes = ReadFileBytes(file, kMaxPlanFileSize);
+    if (!bytes) {
+        return {{}, true};
+    }
+    return ParsePlanCommands(*bytes);
+}
+
+std::string FormatPlanCommands(const std::vector<CPlanCommdInfo>& commands) {
+    std::wostringstream out;
+    {
+        boost::archive::xml_woarchive ar(out, boost::archive::no_codecvt);
+        const auto count = static_cast<std::int32_t>(commands.size());
+        ar << bs::make_nvp("plansNum", count);
+        for (const CPlanCommdInfo& command : commands) {
+            ar << bs::make_nvp("planInfo", command);
+        }
+    }
+    return LfToCrLf(WideToUtf8(out.str()));
+}
+
+bool SavePlanCommands(int planId, const std::vector<CPlanCommdInfo>& commands) {
+    const fs::path path = PlanCommandPath(planId);
+    try {
+        const std::string bytes = FormatPlanCommands(commands);
+        return CreateParentFolders(path) && ReplaceFileBytes(path, bytes);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void DeletePlanFile(int planId) {
+    std::error_code ec;
+    fs::remove(PlanCommandPath(planId), ec);
+}
+
+CPlanCommdInfo CommandFromRow(int planId, const std::string& name, const std::string& type,
+                              const std::string& enabled, const std::string& content,
+                              const std::string& device, const std::string& delay) {
+    CPlanCommdInfo c;
+    c.m_planID = planId;
+    c.m_commandName = name;
+    c.m_funcType = type;
+    c.m_Enable = enabled == kEnabledText ? 1 : 0;
+    c.m_commandContent = content;
+    c.m_controlDev = device;
+    c.m_delayTime = ToInt(DecimalValue(delay));
+    return c;
+}
+
+std::vector<std::string> SplitString(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == separator) {
+            pieces.emplace_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+int AttributeNumber(const PlanAttributes& entry, const char* name) {
+    const auto found = entry.find(name);
+    return found == entry.end() ? 0 : ToInt(DecimalValue(found->second));
+}
+
+bool AttributeIs(const PlanAttributes& entry, const char* name, std::string_view value) {
+    const auto found = entry.find(name);
+    return found != entry.end() && found->second == value;
+}
+
+bool AttributeTime(const PlanAttributes& entry, const char* name, int& h, int& m, int& s) {
+    const auto found = entry.find(name);
+    if (found == entry.end()) {
+        return false;
+    }
+    const std::vector<std::string> pieces = SplitString(found->second, ':');
+    if (pieces.size() != 3) {
+        return false;
+    }
+    h = ToInt(DecimalValue(pieces[0]));
+    m = ToInt(DecimalValue(pieces[1]));
+    s = ToInt(DecimalValue(pieces[2]));
+    return true;
+}
+
+} // namespace quorlen

@@ -1,0 +1,115 @@
+#include "scenes/ui/PlanPro.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/LangText.h"
+#include "platform/UiNotifier.h"
+#include "scenes/PlanFiles.h"
+#include "scenes/ThirdPartyDevice.h"
+
+namespace quorlen {
+
+namespace {
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+} // namespace
+
+QStringList PlanDeviceChoices() {
+    QStringList choices{Q(GetLangText("DlgSystemPlanSet", "strController")),
+                        Q(GetLangText("DlgSystemPlanSet", "strLoopDev"))};
+    const ThirdPartyDeviceList list = LoadThirdPartyDevices(kThirdPartyDevicesName);
+    if (list.damaged) {
+        ShowMessage(kDeviceListDamaged, {}, MsgIcon::Warning);
+    }
+    for (const CThirdPartyDevice& device : list.devices) {
+        choices << Q(device.GetDevName());
+    }
+    return choices;
+}
+
+CPlanPro::CPlanPro(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Plan Attributes"));
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("planName"));
+    m_type = new QComboBox(this);
+    m_type->setObjectName(QStringLiteral("planType"));
+    m_enableBox = new QComboBox(this);
+    m_enableBox->setObjectName(QStringLiteral("planEnable"));
+    m_contentEdit = new QPlainTextEdit(this);
+    m_contentEdit->setObjectName(QStringLiteral("planContent"));
+    m_deviceBox = new QComboBox(this);
+    m_deviceBox->setObjectName(QStringLiteral("planDevice"));
+    m_delayEdit = new QLineEdit(this);
+    m_delayEdit->setObjectName(QStringLiteral("planDelay"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Name"), m_nameEdit);
+    form->addRow(QStringLiteral("Type"), m_type);
+    form->addRow(QStringLiteral("Enable"), m_enableBox);
+    form->addRow(
+        new QLabel(QStringLiteral("Each line corresponds to a command, in hexadecimal format: A1 B2 33 "
+                                  "55\nASCII command starts with #:"),
+                   this));
+    form->addRow(QStringLiteral("command"), m_contentEdit);
+    form->addRow(QStringLiteral("Select device"), m_deviceBox);
+    // The delay is milliseconds, as the runner and stored files use it.
+    auto* delayRow = new QHBoxLayout;
+    delayRow->addWidget(m_delayEdit);
+    delayRow->addWidget(new QLabel(QStringLiteral("(ms)"), this));
+    form->addRow(QStringLiteral("delay"), delayRow);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &CPlanPro::OnOK);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    InitChoices();
+    m_deviceBox->addItems(PlanDeviceChoices());
+    m_deviceBox->setCurrentIndex(0);
+}
+
+void CPlanPro::InitChoices() {
+    m_type->addItems({Q(kFuncTypeScene), Q(kFuncTypeCustom)});
+    m_type->setCurrentIndex(1);
+    m_enableBox->addItems({Q(kEnabledText), Q(kDisabledText)});
+    m_enableBox->setCurrentIndex(0);
+    m_nameEdit->setText(QStringLiteral("新命令"));
+}
+
+void CPlanPro::OnOK() {
+    m_name = m_nameEdit->text().toStdString();
+    m_isCustom = m_type->currentIndex() != 0 ? 1 : 0;
+    m_enable = m_enableBox->currentIndex() == 0 ? 1 : 0;
+    m_content = m_contentEdit->toPlainText().toStdString();
+    m_device = m_deviceBox->currentText().toStdString();
+    m_delay = m_delayEdit->text().toStdString();
+    accept();
+}
+
+void CPlanPro::keyPressEvent(QKeyEvent* event) {
+    // Esc never closes the form; Enter only acts from a field.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == nullptr) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace quorlen
