@@ -12,9 +12,14 @@ class CAligningGrid {
 public:
     // `active` is the wall's active area, or null when it has none.
     CAligningGrid(const tagSpliceModel& layout, const tagPortRect* active);
+    CAligningGrid(const tagSpliceModel& layout, bool hasActiveArea, const tagPortRect& activeArea)
+        : CAligningGrid(layout, hasActiveArea ? &activeArea : nullptr) {}
 
     int Columns() const { return m_columns; }
     int Rows() const { return m_rows; }
+    // Every line, left to right and top to bottom.
+    const std::vector<int>& Xs() const { return m_x; }
+    const std::vector<int>& Ys() const { return m_y; }
     // Line j (0 .. columns) and line i (0 .. rows).
     int X(int j) const;
     int Y(int i) const;

@@ -9,71 +9,6 @@ namespace quorlen {
 
 namespace {
 
-std::vector<int> lines(int count, double extent, int origin) {
-    std::vector<int> out;
-    if (count <= 0) {
-        return out;
-    }
-    for (int j = 0; j <= count; ++j) {
-        out.push_back(static_cast<int>(std::floor(j * extent / count)) + origin);
-    }
-    return out;
-}
-
-// Nearest line for a low edge: the cell [v(i), v(i+1)) holding a, a tie going to the higher line.
-int nearestLow(const std::vector<int>& v, int a) {
-    if (v.empty()) {
-        return a;
-    }
-    if (a <= 0) {
-        return 0;
-    }
-    if (a >= v.back()) {
-        return v.back();
-    }
-    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
-        if (v[i] <= a && a < v[i + 1]) {
-            return a - v[i] < v[i + 1] - a ? v[i] : v[i + 1];
-        }
-    }
-    return a;
-}
-
-// Nearest line for a high edge: the cell (v(i), v(i+1)] holding a, a tie going to the lower line.
-int nearestHigh(const std::vector<int>& v, int a, int outside) {
-    if (v.empty()) {
-        return a;
-    }
-    if (a < 1 || a > v.back()) {
-        return outside;
-    }
-    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
-        if (v[i] < a && a <= v[i + 1]) {
-            return v[i + 1] - a < a - v[i] ? v[i + 1] : v[i];
-        }
-    }
-    return a;
-}
-
-int floorLine(const std::vector<int>& v, int a) {
-    int best = v.empty() ? a : v.front();
-    for (const int x : v) {
-        if (x <= a) {
-            best = x;
-        }
-    }
-    return best;
-}
-
-int ceilLine(const std::vector<int>& v, int a) {
-    for (const int x : v) {
-        if (x >= a) {
-            return x;
-        }
-    }
-    return v.empty() ? a : v.back();
-}
-
 struct Candidates {
     int top, bottom, left, right;
     bool hasTop = false, hasBottom = false, hasLeft = false, hasRight = false;
@@ -132,37 +67,6 @@ std::optional<tagPortRect> resolve(tagPortRect r, Candidates c) {
 }
 
 } // namespace
-
-CAligningGrid::CAligningGrid(const tagSpliceModel& layout, bool hasActiveArea,
-                             const tagPortRect& activeArea) {
-    const double w = hasActiveArea ? activeArea.right - activeArea.left : layout.nTotalWidth;
-    const double h = hasActiveArea ? activeArea.bottom - activeArea.top : layout.nTotalHeight;
-    m_xs = lines(layout.nHorzLines, w, hasActiveArea ? activeArea.left : 0);
-    m_ys = lines(layout.nVertLines, h, hasActiveArea ? activeArea.top : 0);
-    m_outsideRight = hasActiveArea ? activeArea.right : layout.nTotalWidth;
-    m_outsideBottom = hasActiveArea ? activeArea.bottom : layout.nTotalHeight;
-}
-
-int CAligningGrid::NearestLeft(int a) const {
-    return nearestLow(m_xs, a);
-}
-
-int CAligningGrid::NearestRight(int a) const {
-    return nearestHigh(m_xs, a, m_outsideRight);
-}
-
-int CAligningGrid::NearestTop(int a) const {
-    return nearestLow(m_ys, a);
-}
-
-int CAligningGrid::NearestBottom(int a) const {
-    return nearestHigh(m_ys, a, m_outsideBottom);
-}
-
-tagPortRect CAligningGrid::ExpandToGrid(const tagPortRect& r) const {
-    return {floorLine(m_xs, r.left), floorLine(m_ys, r.top), ceilLine(m_xs, r.right),
-            ceilLine(m_ys, r.bottom)};
-}
 
 SnapDistances ReadSnapDistances() {
     const CSysConfManager conf;
