@@ -6,6 +6,10 @@
 #include "video/PortTreeView.h"
 #include "video/ui/KDTreeCtrl.h"
 #include "wall/WallViewModel.h"
+#include "wall/ui/GridView.h"
+
+#include <QCursor>
+#include <optional>
 
 namespace quorlen {
 
@@ -15,8 +19,25 @@ void CMainFrame::installPortTrees() {
     sources->CreatePortTooltips(m_sourceItemCount);
     static_cast<CKDTreeCtrl*>(m_outputTree)->SetOutputsChangedHandler([this] { UpdateOutputListTexts(); });
 
-    // The canvas connects the drop and double-click hooks once it handles them.
     PortTreeView view;
+    if (auto* grid = qobject_cast<CGridView*>(m_view->GetCanvasWidget())) {
+        // A drag ends wherever the cursor is; only a release over the canvas places the port.
+        const auto releasePoint = [grid]() -> std::optional<QPoint> {
+            const QPoint p = grid->viewport()->mapFromGlobal(QCursor::pos());
+            return grid->viewport()->rect().contains(p) ? std::optional<QPoint>(p) : std::nullopt;
+        };
+        view.sourceToSelectedWindow = [grid](std::int32_t source) { grid->SourceToSelectedWindow(source); };
+        view.dropSource = [grid, releasePoint](std::int32_t source) {
+            if (const auto p = releasePoint()) {
+                grid->DropSource(source, *p);
+            }
+        };
+        view.dropOutput = [grid, releasePoint](std::int32_t output) {
+            if (const auto p = releasePoint()) {
+                grid->DropOutput(output, *p);
+            }
+        };
+    }
     view.isWallView = [this] { return m_view->GetViewMode() == kViewModeWall; };
     view.currentWall = [this] { return m_wallView->GetCurrentWall(); };
     view.windowCount = [this](int wall) { return m_wallView->GetWindowCount(wall); };

@@ -1,5 +1,7 @@
 #include "wall/DrawWndPage.h"
 
+#include <map>
+
 #include <algorithm>
 #include <cmath>
 
@@ -437,10 +439,15 @@ void CDrawWndPage::ShutWindowOnWall(int id, int wall) {
     m_link->Shut(wall, id);
 }
 
-void CDrawWndPage::loadRecords(std::span<const std::int32_t> values, int wall, bool checkArea) {
+void CDrawWndPage::loadRecords(std::span<const std::int32_t> values, int wall, bool checkArea,
+                               bool readCuts) {
     Wall* w = wallAt(wall);
     if (!w) {
         return;
+    }
+    std::map<int, std::array<int, 4>> knownCuts;
+    for (const auto& window : w->windows) {
+        knownCuts[window->GetWindowId()] = window->GetCut();
     }
     RemoveAllWindows(wall);
     std::size_t position = 0;
@@ -460,7 +467,11 @@ void CDrawWndPage::loadRecords(std::span<const std::int32_t> values, int wall, b
             continue;
         }
         std::array<int, 4> cut{};
-        m_link->ReadCut(wall, window->GetWindowId(), cut[0], cut[1], cut[2], cut[3]);
+        if (readCuts) {
+            m_link->ReadCut(wall, window->GetWindowId(), cut[0], cut[1], cut[2], cut[3]);
+        } else if (const auto known = knownCuts.find(window->GetWindowId()); known != knownCuts.end()) {
+            cut = known->second;
+        }
         window->SetCut(cut);
         CDrawWndObj* raw = window.get();
         if (AddWindowSortedOnWall(std::move(window), wall)) {
@@ -475,11 +486,15 @@ void CDrawWndPage::loadRecords(std::span<const std::int32_t> values, int wall, b
 }
 
 void CDrawWndPage::ReplaceWallWindows(std::span<const std::int32_t> values, int wall) {
-    loadRecords(values, wall, false);
+    loadRecords(values, wall, false, true);
+}
+
+void CDrawWndPage::TakeEditedWindows(std::span<const std::int32_t> values, int wall) {
+    loadRecords(values, wall, false, false);
 }
 
 void CDrawWndPage::LoadWindowList(std::span<const std::int32_t> values, int wall) {
-    loadRecords(values, wall, true);
+    loadRecords(values, wall, true, true);
     if (validWall(wall) && m_preview->PreviewMode() == 1) {
         m_preview->ScheduleAttachStep();
     }

@@ -90,6 +90,9 @@ public:
     void ReplaceWallWindows(std::span<const std::int32_t> values, int wall);
     // As ReplaceWallWindows, and windows outside the wall's active area are shut on that wall.
     void LoadWindowList(std::span<const std::int32_t> values, int wall);
+    // The windows as an editor already changed them on the device: nothing is read or shut, and each
+    // window keeps the cut it had.
+    void TakeEditedWindows(std::span<const std::int32_t> values, int wall);
     void SetSelectedWindowSource(std::int32_t source);
     void ShutWindowOnWall(int id, int wall);
     WallWindowLink& Link() { return *m_link; }
@@ -194,7 +197,7 @@ private:
     int layerCost(std::int32_t source, bool displayType, bool clip) const;
     // Cards covered by a canvas rectangle on a wall, each once.
     std::vector<std::size_t> coveredCards(const tagPortRect& rect, int wall) const;
-    void loadRecords(std::span<const std::int32_t> values, int wall, bool checkArea);
+    void loadRecords(std::span<const std::int32_t> values, int wall, bool checkArea, bool readCuts);
     std::unique_ptr<CDrawWndObj> newWindow(std::int32_t source);
     void addRecordScreen(const tagScreenInfo& record, std::int32_t output, int wall, bool noSend,
                          double rotation);

@@ -1,5 +1,7 @@
 #include "wall/WallViewModel.h"
 
+#include "wall/CanvasPlacement.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -186,6 +188,14 @@ void WallViewModel::LoadWindowList(std::span<const std::int32_t> values, int wal
     m_page.LoadWindowList(values, wall);
 }
 
+void WallViewModel::TakeEditedWindows(std::span<const std::int32_t> values, int wall) {
+    std::lock_guard lock(m_mutex);
+    if (!validWall(wall)) {
+        return;
+    }
+    m_page.TakeEditedWindows(values, wall);
+}
+
 void WallViewModel::ApplySwitchList(std::span<const std::int32_t> values) {
     std::lock_guard lock(m_mutex);
     m_switchList.assign(values.begin(), values.end());
@@ -285,45 +295,18 @@ void WallViewModel::SetZoom(double zoom) {
 
 void WallViewModel::placeCanvas() {
     Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
-    const double z = m_zoom;
-    const int m = kFitMargin;
-    const int wallW = static_cast<int>(w.layout.nTotalWidth * z);
-    const int wallH = static_cast<int>(w.layout.nTotalHeight * z);
-    bool first = true;
-    tagPortRect u;
+    std::vector<tagPortRect> boxes;
     for (const WallScreen& s : screensOf(m_currentWall)) {
-        const tagPortRect r = RotatedScreenBox(s.rect, s.rotation);
-        u = first ? r
-                  : tagPortRect{std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
-                                std::max(u.bottom, r.bottom)};
-        first = false;
+        boxes.push_back(RotatedScreenBox(s.rect, s.rotation));
     }
     const tagPortRect& a = w.activeDevice;
-    int eW = 0;
-    int eH = 0;
-    if (w.activeArea) {
-        eW = static_cast<int>((a.right - a.left) * z);
-        eH = static_cast<int>((a.bottom - a.top) * z);
-    } else {
-        eW = static_cast<int>((u.right - u.left) * z);
-        eH = static_cast<int>((u.top < 0 ? u.bottom - u.top : u.bottom + u.top) * z);
-    }
-    int left = eW > m_clientWidth - 2 * m ? m : static_cast<int>((m_clientWidth - eW) * 0.5);
-    int top = eH > m_clientHeight - 2 * m ? m : static_cast<int>((m_clientHeight - eH) * 0.5);
-    if (!w.activeArea) {
-        left += std::abs(static_cast<int>(u.left * z));
-        if (u.top < 0) {
-            top += std::abs(static_cast<int>(u.top * z));
-        }
-    } else {
-        if (a.left < 0) {
-            left += std::abs(static_cast<int>(a.left * z));
-        }
-        if (a.top < 0) {
-            top += std::abs(static_cast<int>(a.top * z));
-        }
-    }
-    m_canvas = {left, top, left + wallW, top + wallH};
+    const CanvasPlacement placed = PlaceCanvas(w.layout, boxes, w.activeArea ? &a : nullptr, m_zoom,
+                                               m_clientWidth, m_clientHeight, kFitMargin);
+    const int left = placed.canvas.left;
+    const int top = placed.canvas.top;
+    const int wallW = placed.canvas.right - left;
+    const int wallH = placed.canvas.bottom - top;
+    m_canvas = placed.canvas;
     m_page.SetViewRect(m_canvas);
     if (w.activeArea && w.layout.nTotalWidth > 0 && w.layout.nTotalHeight > 0) {
         const float sx = static_cast<float>(wallW) / static_cast<float>(w.layout.nTotalWidth);

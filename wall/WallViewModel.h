@@ -75,6 +75,8 @@ public:
     // window whose rectangle is inverted. Each window's cut is read; a window outside the wall's active
     // area is shut on that wall.
     void LoadWindowList(std::span<const std::int32_t> values, int wall) override;
+    // Windows the canvas changed on the device itself; nothing more is sent or read.
+    void TakeEditedWindows(std::span<const std::int32_t> values, int wall);
     void ApplySwitchList(std::span<const std::int32_t> values) override;
 
     // ---- The frame's commands ----

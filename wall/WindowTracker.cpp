@@ -32,20 +32,6 @@ bool WallEditAllowed() {
     return GetCurrentUser().level != kLevelSceneUser;
 }
 
-int AutoFitWindow(CDrawWndPage& page, CDrawWndObj& window) {
-    const int wall = page.GetCurrentWall();
-    const CAligningGrid grid(page.GetLayout(), page.HasActiveArea(wall), page.GetActiveArea(wall));
-    const tagPortRect expanded = grid.ExpandToGrid(window.GetWndRect());
-    if (page.CheckLayerBudgetForRect(window, page.WallToCanvas(expanded), wall)) {
-        return 0;
-    }
-    if (expanded == window.GetWndRect()) {
-        return 0;
-    }
-    window.SetWallRect(expanded);
-    return 1;
-}
-
 CWndTracker::CWndTracker(CDrawWndPage& page, TrackerSettings settings, std::shared_ptr<Clock> clock)
     : m_page(page), m_settings(std::move(settings)), m_clock(std::move(clock)) {}
 
@@ -171,7 +157,7 @@ TrackerOutcome CWndTracker::endDraw(int x, int y) {
     }
     w->SetViewRect(placed.left, placed.top, placed.right, placed.bottom);
     w->SaveRects();
-    if (m_settings.autoFit() && AutoFitWindow(m_page, *w) == 0) {
+    if (m_settings.autoFit() && m_page.AutoFitWindow(*w) == 0) {
         removeCurrent();
         return redraw(true);
     }
@@ -247,7 +233,7 @@ TrackerOutcome CWndTracker::DropSource(std::int32_t source, int x, int y) {
     m_page.AddWindow(std::move(window));
     m_page.SelectWindow(raw);
     // The window covers at least the grid cell under the drop point.
-    AutoFitWindow(m_page, *raw);
+    m_page.AutoFitWindow(*raw);
     raw->SaveRects();
     raw->CmdOPEN();
     m_page.CommitLayers(*raw, false, wall);

@@ -31,10 +31,6 @@ struct TrackerSettings {
 // A scene user (level 5) may look at the wall but never change it.
 bool WallEditAllowed();
 
-// Grows the window outward to the grid of the wall shown: 1 when it changed, 0 when refused by the
-// layer budget or already on grid lines. Sends nothing and moves no layers.
-int AutoFitWindow(CDrawWndPage& page, CDrawWndObj& window);
-
 class CWndTracker {
 public:
     static constexpr auto kMoveGuard = std::chrono::milliseconds(80);

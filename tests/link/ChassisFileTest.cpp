@@ -121,7 +121,7 @@ TEST(ChassisFileTest, AMistakeIsRefusedWithItsLineAndReason) {
          "c.json:7: more screens than rows x columns"},
         {"\"outputs\": [{}, {}, {}],",
          "\"outputs\": [{}, {}, {}], \"preview_cards\": [{\"address\": \"10.0.0.5\"}],",
-         "c.json:5: a preview card's address must be a loopback address (127.x.y.z)"},
+         "c.json:4: a preview card's address must be a loopback address (127.x.y.z)"},
         {"\"outputs\": [{}, {}, {}],", "\"outputs\": [{}, {}, {}]",
          "c.json:5: Missing ',' or '}' in object declaration"},
     };

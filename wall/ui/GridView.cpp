@@ -23,6 +23,7 @@
 #include "platform/UiNotifier.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
+#include "wall/CanvasPlacement.h"
 
 namespace quorlen {
 
@@ -220,7 +221,7 @@ bool CGridView::SyncFromModel() {
 }
 
 void CGridView::PushWindows(int wall) {
-    m_model.LoadWindowList(windowValues(m_page, wall), wall);
+    m_model.TakeEditedWindows(windowValues(m_page, wall), wall);
     m_seenWindows[static_cast<std::size_t>(wall)] = m_model.GetWindows(wall);
 }
 
@@ -250,49 +251,18 @@ void CGridView::ReplaceWallWindows(const std::vector<std::int32_t>& values, int 
 void CGridView::placeCanvas() {
     const int wall = m_page.GetCurrentWall();
     const tagSpliceModel& layout = m_page.GetLayout();
-    const double z = m_zoom;
     const int cw = viewport()->width();
     const int ch = viewport()->height();
     const int m = kMargin;
-    const int wallW = static_cast<int>(layout.nTotalWidth * z);
-    const int wallH = static_cast<int>(layout.nTotalHeight * z);
-    tagPortRect u;
-    bool first = true;
+    std::vector<tagPortRect> boxes;
     for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
-        const tagPortRect s = m_page.GetScreenAt(i, wall)->wall;
-        u = first ? s
-                  : tagPortRect{std::min(u.left, s.left), std::min(u.top, s.top), std::max(u.right, s.right),
-                                std::max(u.bottom, s.bottom)};
-        first = false;
+        boxes.push_back(m_page.GetScreenAt(i, wall)->wall);
     }
-    const bool active = m_page.HasActiveArea(wall);
     const tagPortRect a = m_page.GetActiveArea(wall);
-    int eW = 0;
-    int eH = 0;
-    if (active) {
-        eW = static_cast<int>((a.right - a.left) * z);
-        eH = static_cast<int>((a.bottom - a.top) * z);
-    } else {
-        eW = static_cast<int>((u.right - u.left) * z);
-        eH = static_cast<int>((u.top < 0 ? u.bottom - u.top : u.bottom + u.top) * z);
-    }
-    m_total = QSize(std::max(eW + 2 * m, cw), std::max(eH + 2 * m, ch));
-    int left = eW > cw - 2 * m ? m : static_cast<int>((cw - eW) * 0.5);
-    int top = eH > ch - 2 * m ? m : static_cast<int>((ch - eH) * 0.5);
-    if (!active) {
-        left += std::abs(static_cast<int>(u.left * z));
-        if (u.top < 0) {
-            top += std::abs(static_cast<int>(u.top * z));
-        }
-    } else {
-        if (a.left < 0) {
-            left += std::abs(static_cast<int>(a.left * z));
-        }
-        if (a.top < 0) {
-            top += std::abs(static_cast<int>(a.top * z));
-        }
-    }
-    m_canvas = {left, top, left + wallW, top + wallH};
+    const CanvasPlacement placed =
+        PlaceCanvas(layout, boxes, m_page.HasActiveArea(wall) ? &a : nullptr, m_zoom, cw, ch, m);
+    m_total = QSize(std::max(placed.extentWidth + 2 * m, cw), std::max(placed.extentHeight + 2 * m, ch));
+    m_canvas = placed.canvas;
     horizontalScrollBar()->setRange(0, std::max(0, m_total.width() - cw));
     verticalScrollBar()->setRange(0, std::max(0, m_total.height() - ch));
     m_page.SetViewRect(m_canvas);
