@@ -9,7 +9,7 @@
 namespace quorlen {
 
 struct CanvasPlacement {
-    tagPortRect canvas; // the wall's own rectangle in view pixels
+    tagPortRect canvas;  // the wall's own rectangle in view pixels
     int extentWidth = 0; // what has to be shown: the screens' union or the active area, zoomed
     int extentHeight = 0;
 };

@@ -106,6 +106,25 @@ protected:
     std::unique_ptr<CGridView> m_view;
 };
 
+TEST_F(GridViewTest, TheFirstFitWaitsForTheWallsScreens) {
+    // A canvas shown before the start-up load brought any screen.
+    WallViewModel model;
+    CGridView view(model, nullptr);
+    view.resize(1200, 1000);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(300);
+    EXPECT_DOUBLE_EQ(view.GetZoom(), 1.0);
+    tagSpliceModel layout;
+    layout.nHorzScreens = 2;
+    layout.nVertScreens = 1;
+    layout.nTotalWidth = 3840;
+    layout.nTotalHeight = 1080;
+    model.BuildWallScreens(
+        std::vector<tagScreenInfo>{{1, 1, 0, 0, 1919, 1079, 0}, {2, 2, 1920, 0, 3839, 1079, 0}}, layout, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.GetZoom() < 0.5; }, 3000)) << view.GetZoom();
+}
+
 TEST_F(GridViewTest, CtrlWheelZoomsWithinItsBoundsAndFittingAnEmptyWallGivesOne) {
     m_view->SetZoom(1.0);
     wheel(120, Qt::ControlModifier);

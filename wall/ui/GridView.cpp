@@ -145,7 +145,9 @@ CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* par
     m_syncTimer = new QTimer(this);
     connect(m_syncTimer, &QTimer::timeout, this, [this] {
         const bool changed = SyncFromModel();
-        if (!m_fitted && isVisible()) {
+        // The first fit waits for the start-up load to bring the wall's screens; before, there is
+        // nothing to fit and the canvas would stay at full size.
+        if (!m_fitted && isVisible() && m_page.GetScreenCount(m_page.GetCurrentWall()) > 0) {
             m_fitted = true;
             ZoomToFit();
         } else if (changed) {
