@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -142,6 +143,21 @@ TEST_F(GridViewTest, CtrlWheelZoomsWithinItsBoundsAndFittingAnEmptyWallGivesOne)
     m_view->ZoomToFit();
     EXPECT_DOUBLE_EQ(m_view->GetZoom(), 1.0);
     EXPECT_EQ(m_model.GetWallLayout(3).nTotalWidth, 0);
+}
+
+TEST_F(GridViewTest, ABandDrawnThroughTheWindowSystemLeavesNoMouseGrabBehind) {
+    // Through the window, as a real pointer arrives: a grab held by the wrong widget would swallow the
+    // release and every later click of the program.
+    m_view->Page().SetSelectedSource(5);
+    QWindow* window = m_view->window()->windowHandle();
+    ASSERT_TRUE(window);
+    const auto at = [&](int x, int y) { return m_view->viewport()->mapTo(m_view->window(), client(x, y)); };
+    QTest::mousePress(window, Qt::LeftButton, {}, at(200, 200));
+    m_clock->Advance(100ms);
+    QTest::mouseMove(window, at(1000, 800));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(1000, 800));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<OPEN,1A,5,0,200,200,999,799>"}));
 }
 
 TEST_F(GridViewTest, AMouseBandOpensOneWindowThatTheWallStateTakes) {

@@ -395,7 +395,9 @@ void CGridView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     SyncFromModel();
-    grabMouse();
+    // The viewport grabs: events grabbed by the scroll area itself never reach these handlers, so the
+    // release would be lost and the grab would hold every later click.
+    viewport()->grabMouse();
     const QPoint c = toCanvas(event->position().toPoint());
     apply(m_tracker.OnLButtonDown(c.x(), c.y()));
 }
@@ -410,7 +412,7 @@ void CGridView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    releaseMouse();
+    viewport()->releaseMouse();
     const QPoint c = toCanvas(event->position().toPoint());
     const TrackerOutcome outcome = m_tracker.OnLButtonUp(c.x(), c.y());
     afterEdit();
