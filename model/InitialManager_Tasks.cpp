@@ -10,6 +10,7 @@
 #include "model/3dSyncPortManager.h"
 #include "model/CtrlCard.h"
 #include "model/InitialManager.h"
+
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
 #include "model/OutputManager.h"
@@ -18,6 +19,7 @@
 #include "platform/BusyPopup.h"
 #include "platform/Clock.h"
 #include "platform/Waits.h"
+#include <thread>
 
 namespace quorlen {
 
@@ -226,13 +228,17 @@ void CInitialManager::RunProgressWait(int textNumber) {
         const auto pause = std::max(GetWaits().taskStartPause, std::chrono::milliseconds(1));
         GetClock()->WaitFor(lock, m_changed, pause, [this] { return m_busyOperation == 0 || m_stopping; });
     }
-    // A close before the showing is up would be lost: close it once up, until the showing has returned.
-    if (WaitUntilPopupUp(*popup, lock, m_changed, [&] { return *idle; })) {
+    // A close before the showing is up would be lost, and a close can also meet an earlier showing on its
+    // way down while ours is still opening: close whatever is up until our own showing has returned.
+    while (WaitUntilPopupUp(*popup, lock, m_changed, [&] { return *idle; })) {
         lock.unlock();
         popup->ShowBusyDialog(false, {});
+        std::this_thread::yield();
         lock.lock();
+        if (*idle) {
+            break;
+        }
     }
-    m_changed.wait(lock, [&] { return *idle; });
     lock.unlock();
     shower.Join();
 }
