@@ -6,9 +6,10 @@ namespace quorlen {
 
 namespace {
 
-std::mutex g_presenterMutex;
-LinkNoticePresenter g_presenter;
-std::vector<LinkNotice> g_unshown;
+KeptNotices<LinkNotice>& notices() {
+    static KeptNotices<LinkNotice> kept;
+    return kept;
+}
 
 } // namespace
 
@@ -27,49 +28,15 @@ LinkNotice DeviceUnreachableNotice(MsgIcon icon) {
 }
 
 LinkNoticePresenter SetLinkNoticePresenter(LinkNoticePresenter presenter) {
-    std::lock_guard lock(g_presenterMutex);
-    return std::exchange(g_presenter, std::move(presenter));
+    return notices().SetSink(std::move(presenter));
 }
 
 void PresentLinkNotice(const LinkNotice& notice) {
-    LinkNoticePresenter presenter;
-    {
-        std::lock_guard lock(g_presenterMutex);
-        if (!g_presenter) {
-            g_unshown.push_back(notice);
-            return;
-        }
-        presenter = g_presenter;
-    }
-    presenter(notice);
+    notices().Post(notice);
 }
 
 std::vector<LinkNotice> TakeUnshownLinkNotices() {
-    std::lock_guard lock(g_presenterMutex);
-    return std::exchange(g_unshown, {});
-}
-
-void LinkNoticeQueue::Notify(LinkNotice notice) {
-    std::function<void(LinkNotice)> sink;
-    {
-        std::lock_guard lock(m_mutex);
-        sink = m_sink;
-        if (!sink) {
-            m_pending.push_back(std::move(notice));
-            return;
-        }
-    }
-    sink(std::move(notice));
-}
-
-void LinkNoticeQueue::SetSink(std::function<void(LinkNotice)> sink) {
-    std::lock_guard lock(m_mutex);
-    m_sink = std::move(sink);
-}
-
-std::vector<LinkNotice> LinkNoticeQueue::Take() {
-    std::lock_guard lock(m_mutex);
-    return std::exchange(m_pending, {});
+    return notices().TakeKept();
 }
 
 } // namespace quorlen

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/KeptNotices.h"
 #include "platform/UiNotifier.h"
 
 namespace quorlen {
@@ -42,14 +43,12 @@ std::vector<LinkNotice> TakeUnshownLinkNotices();
 class LinkNoticeQueue {
 public:
     // Called outside the queue's lock, so a sink may take its time.
-    void Notify(LinkNotice notice);
-    void SetSink(std::function<void(LinkNotice)> sink);
-    std::vector<LinkNotice> Take();
+    void Notify(const LinkNotice& notice) { m_notices.Post(notice); }
+    void SetSink(std::function<void(LinkNotice)> sink) { m_notices.SetSink(std::move(sink)); }
+    std::vector<LinkNotice> Take() { return m_notices.TakeKept(); }
 
 private:
-    std::mutex m_mutex;
-    std::function<void(LinkNotice)> m_sink;
-    std::vector<LinkNotice> m_pending;
+    KeptNotices<LinkNotice> m_notices;
 };
 
 } // namespace quorlen

@@ -1,37 +1,30 @@
 #include "model/ModelNotice.h"
 
-#include <mutex>
 #include <utility>
+
+#include "platform/KeptNotices.h"
 
 namespace quorlen {
 
 namespace {
-std::mutex g_mutex;
-std::function<void(const ModelNotice&)> g_sink;
-std::vector<ModelNotice> g_kept;
+
+KeptNotices<ModelNotice>& notices() {
+    static KeptNotices<ModelNotice> kept;
+    return kept;
+}
+
 } // namespace
 
 void PostModelNotice(const ModelNotice& notice) {
-    std::function<void(const ModelNotice&)> sink;
-    {
-        std::lock_guard lock(g_mutex);
-        if (!g_sink) {
-            g_kept.push_back(notice);
-            return;
-        }
-        sink = g_sink;
-    }
-    sink(notice);
+    notices().Post(notice);
 }
 
 void SetModelNoticeSink(std::function<void(const ModelNotice&)> sink) {
-    std::lock_guard lock(g_mutex);
-    g_sink = std::move(sink);
+    notices().SetSink(std::move(sink));
 }
 
 std::vector<ModelNotice> TakeModelNotices() {
-    std::lock_guard lock(g_mutex);
-    return std::exchange(g_kept, {});
+    return notices().TakeKept();
 }
 
 std::optional<ModelNotice> NoticeOf(EdidOutcome outcome) {

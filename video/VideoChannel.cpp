@@ -16,6 +16,7 @@ extern "C" {
 
 #include "platform/Clock.h"
 #include "platform/GuardedValue.h"
+#include "platform/KeptNotices.h"
 #include "platform/Workers.h"
 
 namespace quorlen {
@@ -57,21 +58,13 @@ Channel* ChannelAt(int index) {
 
 std::atomic<std::int64_t> g_openLimitSeconds{30};
 
-std::mutex g_noticeMutex;
-std::function<void(const std::string&)> g_noticeSink;
-std::vector<std::string> g_notices;
+KeptNotices<std::string>& notices() {
+    static KeptNotices<std::string> kept;
+    return kept;
+}
 
 void PostNotice(const std::string& text) {
-    std::function<void(const std::string&)> sink;
-    {
-        std::lock_guard lock(g_noticeMutex);
-        if (!g_noticeSink) {
-            g_notices.push_back(text);
-            return;
-        }
-        sink = g_noticeSink;
-    }
-    sink(text);
+    notices().Post(text);
 }
 
 struct InterruptContext {
@@ -404,13 +397,11 @@ std::chrono::seconds GetVideoOpenLimit() {
 }
 
 void SetVideoNoticeSink(std::function<void(const std::string&)> sink) {
-    std::lock_guard lock(g_noticeMutex);
-    g_noticeSink = std::move(sink);
+    notices().SetSink(std::move(sink));
 }
 
 std::vector<std::string> TakeVideoNotices() {
-    std::lock_guard lock(g_noticeMutex);
-    return std::exchange(g_notices, {});
+    return notices().TakeKept();
 }
 
 std::string HResultText(std::int32_t code) {
