@@ -8,8 +8,7 @@
 
 namespace quorlen {
 
-template <class Notice>
-class KeptNotices {
+template <class Notice> class KeptNotices {
 public:
     using Sink = std::function<void(const Notice&)>;
 

@@ -148,6 +148,10 @@ TEST_F(GridViewTest, CtrlWheelZoomsWithinItsBoundsAndFittingAnEmptyWallGivesOne)
 TEST_F(GridViewTest, ABandDrawnThroughTheWindowSystemLeavesNoMouseGrabBehind) {
     // Through the window, as a real pointer arrives: a grab held by the wrong widget would swallow the
     // release and every later click of the program.
+    // Events sent through the window run the event loop, so the canvas's first fit comes now: let it
+    // pass and go back to half size before drawing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->GetZoom() != 0.5; }, 3000));
+    m_view->SetZoom(0.5);
     m_view->Page().SetSelectedSource(5);
     QWindow* window = m_view->window()->windowHandle();
     ASSERT_TRUE(window);
