@@ -2,7 +2,8 @@
 // on the same link and simulator, for two kinds of client: one HTTP connection per call
 // (BM_OpenWindowSoapVsDirect), and one kept connection for many calls ("Connection: keep-alive", as
 // python3-zeep sends; BM_OpenWindowKeepAliveVsDirect). Counters of each: soap_per_s, direct_per_s,
-// soap_vs_direct (service rate / direct rate).
+// soap_vs_direct (service rate / direct rate), and median_soap_vs_direct (the same ratio for the median
+// call of each kind, which other load on the machine moves far less than the rates).
 // The service writes a line per connection to standard output; the report goes to standard error.
 #include <benchmark/benchmark.h>
 
@@ -12,9 +13,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "devsim/DeviceSimulator.h"
@@ -170,10 +174,18 @@ bool DirectOpen() {
     return GetCommunicateManager()->CmdOPEN(kUnitDevice, kPrefixNone, 3, 5, 0, 0, 0, 1919, 1079, 0) == 0;
 }
 
+double median(std::vector<Clock::duration::rep>& values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return static_cast<double>(*middle);
+}
+
 template <class SoapCall> void CompareWithDirect(benchmark::State& state, SoapCall soapCall) {
     Clock::duration soapTime{};
     Clock::duration directTime{};
     std::int64_t calls = 0;
+    std::vector<Clock::duration::rep> soapCalls;
+    std::vector<Clock::duration::rep> directCalls;
     for (auto _ : state) {
         // Alternating keeps both paths under the same conditions.
         const auto t0 = Clock::now();
@@ -187,6 +199,8 @@ template <class SoapCall> void CompareWithDirect(benchmark::State& state, SoapCa
         }
         soapTime += t1 - t0;
         directTime += t2 - t1;
+        soapCalls.push_back((t1 - t0).count());
+        directCalls.push_back((t2 - t1).count());
         ++calls;
     }
     const double soapSeconds = std::chrono::duration<double>(soapTime).count();
@@ -195,6 +209,7 @@ template <class SoapCall> void CompareWithDirect(benchmark::State& state, SoapCa
         state.counters["soap_per_s"] = static_cast<double>(calls) / soapSeconds;
         state.counters["direct_per_s"] = static_cast<double>(calls) / directSeconds;
         state.counters["soap_vs_direct"] = directSeconds / soapSeconds;
+        state.counters["median_soap_vs_direct"] = median(directCalls) / median(soapCalls);
     }
 }
 
