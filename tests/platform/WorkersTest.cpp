@@ -128,9 +128,12 @@ TEST_F(WorkersTest, ManualClockWaitsEndWhenTheClockIsMovedNotWithRealTime) {
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
+    // The deadline is taken here: a thread that starts late must not count its ten minutes from a clock
+    // the test has already moved.
+    const Clock::TimePoint deadline = clock->Now() + 10min;
     auto waited = std::async(std::launch::async, [&] {
         std::unique_lock lock(mutex);
-        return clock->WaitFor(lock, changed, 10min, [&] { return done; });
+        return clock->WaitUntil(lock, changed, deadline, [&] { return done; });
     });
     EXPECT_EQ(waited.wait_for(20ms), std::future_status::timeout);
     clock->Advance(10min - 1ms);
