@@ -30,6 +30,7 @@
 #include "video/ui/DlgEchoMainWnd.h"
 #include "video/ui/DlgEchoSet.h"
 #include "video/ui/DlgSignalShow.h"
+#include "video/ui/PortHelpText.h"
 #include "video/ui/PreviewDlg.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
@@ -314,6 +315,68 @@ TEST_F(PreviewTest, TheSingleSignalViewTakesTheWholeCardPictureAndGivesItBack) {
     EXPECT_TRUE(Frames(m_sim).empty());
 }
 
+// ---- The port tooltip's live picture ----
+
+TEST_F(PreviewTest, ATooltipHoldsOneTargetWhileShownAndNoneOnceHiddenOrGone) {
+    int mode = kPreviewSignals;
+    PortTreeView hooks;
+    hooks.previewMode = [&] { return mode; };
+    SetPortTreeView(hooks);
+    // Ports 5 (whole), 10 (four pictures) and 11 (two), as the source tree's rows show them.
+    struct Case {
+        int port;
+        std::size_t targets;
+        int strips;
+    };
+    for (const Case& c : {Case{4, 1, 0}, Case{9, 4, 4}, Case{10, 2, 2}}) {
+        SCOPED_TRACE(c.port);
+        auto tip = std::make_unique<CPortHelpText>(1, c.port, 1, nullptr);
+        tip->resize(200, 200);
+        tip->LayoutRects();
+        // Not shown yet: nothing to draw into.
+        tip->ShowPreview();
+        EXPECT_EQ(AllTargets(), 0u);
+        tip->show();
+        tip->ShowPreview();
+        EXPECT_EQ(AllTargets(), c.targets);
+        // Ten preview toggles: each clears the flag and shows the picture again.
+        for (int i = 0; i < 10; ++i) {
+            tip->ShowPreview();
+            tip->ResetPreview();
+            tip->ShowPreview();
+        }
+        EXPECT_EQ(DisplayTargetCount(0), c.targets);
+        EXPECT_EQ(tip->GetTargetCount(), static_cast<int>(c.targets));
+        tip->grab();
+        EXPECT_TRUE(tip->GetVideoWindow()->isVisibleTo(tip.get()));
+        if (c.strips > 0) {
+            const auto parts = tip->GetVideoWindow()->findChildren<CVideoSinkWidget*>();
+            int shown = 0;
+            for (const CVideoSinkWidget* part : parts) {
+                if (part->isVisibleTo(tip.get())) {
+                    EXPECT_EQ(part->width(), 160 / c.strips);
+                    ++shown;
+                }
+            }
+            EXPECT_EQ(shown, c.strips);
+        }
+        // Echo or single view: the picture hides.
+        mode = kPreviewWallEcho;
+        tip->grab();
+        EXPECT_FALSE(tip->GetVideoWindow()->isVisibleTo(tip.get()));
+        mode = kPreviewSignals;
+        if (c.port == 4) {
+            tip->hide();
+            EXPECT_EQ(AllTargets(), 0u);
+            tip->show();
+            tip->ShowPreview();
+            EXPECT_EQ(AllTargets(), 1u);
+        }
+        tip.reset();
+        EXPECT_EQ(AllTargets(), 0u);
+    }
+}
+
 // ---- The echo ----
 
 class EchoTest : public PreviewTest {
@@ -416,8 +479,8 @@ TEST_F(EchoTest, TilesRegisterOnceScaleWithTheWindowAndLeaveOnClose) {
     // Source 11 is a two-picture source; give it a third area: only two pictures exist to show it.
     const std::array<tagPortRect, 3> three{{{0, 0, 10, 10}, {10, 0, 20, 10}, {20, 0, 30, 10}}};
     inputs.SetPreviewAreas(11, three);
-    const std::vector<EchoWindowSource> windows{{{0, 0, 402, 90}, 10}, {{100, 100, 300, 200}, 11},
-                                                {{0, 0, 50, 50}, 4},   {{10, 10, 60, 60}, 0}};
+    const std::vector<EchoWindowSource> windows{
+        {{0, 0, 402, 90}, 10}, {{100, 100, 300, 200}, 11}, {{0, 0, 50, 50}, 4}, {{10, 10, 60, 60}, 0}};
     CDlgEchoMainWnd echo({0, 0, 800, 400}, QPoint(30, 30), windows, inputs, *GetRecordCardCtrl());
     ASSERT_EQ(echo.GetTiles().size(), 3u);
     echo.show();
@@ -519,6 +582,20 @@ TEST_F(EchoTest, ThePreviewCommandEndsEchoAndPostsThePreviewToggleItself) {
     }
 }
 
+TEST_F(EchoTest, TheEchoWindowIsDraggedByItsBackground) {
+    CDlgEchoMainWnd echo({0, 0, 400, 200}, QPoint(100, 100), {}, *GetInputManager(), *GetRecordCardCtrl());
+    echo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&echo));
+    EXPECT_TRUE(echo.GetTiles().empty());
+    const QPoint start = echo.pos();
+    QTest::mousePress(&echo, Qt::LeftButton, {}, QPoint(50, 50));
+    QMouseEvent move(QEvent::MouseMove, QPointF(80, 70), echo.mapToGlobal(QPointF(80, 70)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(&echo, &move);
+    QTest::mouseRelease(&echo, Qt::LeftButton, {}, QPoint(80, 70));
+    EXPECT_EQ(echo.pos(), start + QPoint(30, 20));
+}
+
 TEST_F(EchoTest, TheEchoCommandsFollowTheEchoState) {
     m_frame->UpdateCommandStates();
     // Without the decoders started echo cannot begin; its settings need a running echo.
@@ -536,8 +613,8 @@ TEST_F(EchoTest, ATileShowsItsPartOfTheCardPicture) {
     // Source 6 shows the card picture's top-left quarter, red in the fixture's picture.
     const std::array<tagPortRect, 1> topLeft{{{0, 0, 160, 90}}};
     GetInputManager()->SetPreviewAreas(6, topLeft);
-    CDlgEchoMainWnd echo({0, 0, 400, 200}, QPoint(10, 10), {{{0, 0, 200, 100}, 6}},
-                         *GetInputManager(), *GetRecordCardCtrl());
+    CDlgEchoMainWnd echo({0, 0, 400, 200}, QPoint(10, 10), {{{0, 0, 200, 100}, 6}}, *GetInputManager(),
+                         *GetRecordCardCtrl());
     echo.show();
     StartVideoChannel(0, fixture.Url());
     const auto* red = echo.GetTiles()[0];
