@@ -9,6 +9,7 @@
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
+#include "mainwindow/OutlookBar.h"
 #include "model/InputManager.h"
 #include "platform/BackgroundJob.h"
 #include "platform/UiNotifier.h"
@@ -22,7 +23,6 @@
 #include "video/ui/DlgEchoSet.h"
 #include "wall/ui/GridView.h"
 #include "widgets/CommandRegistry.h"
-#include "mainwindow/OutlookBar.h"
 
 namespace quorlen {
 
@@ -52,18 +52,14 @@ void startDecoders() {
 } // namespace
 
 void CMainFrame::registerEchoCommands() {
-    m_registry->Register(cmd::kEcho, {.run = [this] { OnEcho(); },
-                                      .enabled =
-                                          [] {
-                                              return GetRecordCardCtrl()->GetCardCount() > 0 &&
-                                                     decodersStarted();
-                                          },
-                                      .checked = [] {
-                                          return GetRecordCardCtrl()->GetPreviewMode() == kPreviewWallEcho;
-                                      }});
-    m_registry->Register(cmd::kEchoSettings,
-                         {.run = [this] { OnEchoSettings(); },
-                          .enabled = [] { return GetRecordCardCtrl()->GetPreviewMode() == kPreviewWallEcho; }});
+    m_registry->Register(
+        cmd::kEcho, {.run = [this] { OnEcho(); },
+                     .enabled = [] { return GetRecordCardCtrl()->GetCardCount() > 0 && decodersStarted(); },
+                     .checked = [] { return GetRecordCardCtrl()->GetPreviewMode() == kPreviewWallEcho; }});
+    m_registry->Register(
+        cmd::kEchoSettings,
+        {.run = [this] { OnEchoSettings(); },
+         .enabled = [] { return GetRecordCardCtrl()->GetPreviewMode() == kPreviewWallEcho; }});
 }
 
 CDlgEchoMainWnd* CMainFrame::GetEchoWindow() const {
@@ -165,7 +161,8 @@ int CMainFrame::OnEchoStart() {
     if (!m_echoWnd) {
         createEchoWindow(e[0], e[1], e[2] - e[0], e[3] - e[1]);
         // The tiles were registered as the window showed; the popup tells so and closes.
-        auto* holder = static_cast<EchoPopupJob*>(findChild<QObject*>(kEchoJobName, Qt::FindDirectChildrenOnly));
+        auto* holder =
+            static_cast<EchoPopupJob*>(findChild<QObject*>(kEchoJobName, Qt::FindDirectChildrenOnly));
         if (!holder) {
             holder = new EchoPopupJob(this);
             holder->setObjectName(kEchoJobName);

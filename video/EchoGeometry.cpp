@@ -13,7 +13,8 @@ tagPortRect EchoWindowRect(const tagPortRect& canvas, double zoom, int x, int y,
     return r;
 }
 
-tagPortRect ScaleEchoTile(const tagPortRect& reference, int openWidth, int openHeight, int width, int height) {
+tagPortRect ScaleEchoTile(const tagPortRect& reference, int openWidth, int openHeight, int width,
+                          int height) {
     if (openWidth <= 0 || openHeight <= 0) {
         return reference;
     }

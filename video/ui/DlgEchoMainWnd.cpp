@@ -62,7 +62,8 @@ CDlgEchoMainWnd::CDlgEchoMainWnd(const tagPortRect& canvasRect, const QPoint& sc
     : QWidget(parent), m_inputs(inputs), m_cards(cards) {
     setObjectName(QStringLiteral("echoWindow"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setGeometry(QRect(screenTopLeft, QSize(canvasRect.right - canvasRect.left, canvasRect.bottom - canvasRect.top)));
+    setGeometry(
+        QRect(screenTopLeft, QSize(canvasRect.right - canvasRect.left, canvasRect.bottom - canvasRect.top)));
     m_openSize = size();
     auto* grip = new QSizeGrip(this);
     grip->setObjectName(QStringLiteral("echoSizeGrip"));
@@ -73,7 +74,8 @@ CDlgEchoMainWnd::CDlgEchoMainWnd(const tagPortRect& canvasRect, const QPoint& sc
         }
         // Both rectangles are canvas coordinates: the tile sits where its window lies under the echo.
         const tagPortRect reference{w.canvasRect.left - canvasRect.left, w.canvasRect.top - canvasRect.top,
-                                    w.canvasRect.right - canvasRect.left, w.canvasRect.bottom - canvasRect.top};
+                                    w.canvasRect.right - canvasRect.left,
+                                    w.canvasRect.bottom - canvasRect.top};
         auto* tile = new CDlgEchoChild(this, w.source, inputs.GetPreviewMode(w.source),
                                        inputs.GetPreviewIndex(w.source), reference);
         m_tiles.push_back(tile);
@@ -88,8 +90,8 @@ CDlgEchoMainWnd::~CDlgEchoMainWnd() {
 void CDlgEchoMainWnd::placeTiles() {
     // List order is bottom to top: each later tile lies above the earlier ones.
     for (CDlgEchoChild* tile : m_tiles) {
-        tile->setGeometry(toQt(ScaleEchoTile(tile->GetReference(), m_openSize.width(), m_openSize.height(),
-                                             width(), height())));
+        tile->setGeometry(toQt(
+            ScaleEchoTile(tile->GetReference(), m_openSize.width(), m_openSize.height(), width(), height())));
         tile->show();
         tile->raise();
     }

@@ -131,7 +131,8 @@ void CPreviewChildDlg::mouseDoubleClickEvent(QMouseEvent* event) {
 CPreviewDlg::CPreviewDlg(CRecordCardCtrl& cards, CInputManager& inputs, QWidget* parent)
     : QWidget(parent), m_cards(cards), m_inputs(inputs) {
     setObjectName(QStringLiteral("previewDlg"));
-    m_cardCount = std::clamp(std::min(cards.GetCardCount(), static_cast<int>(cards.Cards().size())), 0, kCards);
+    m_cardCount =
+        std::clamp(std::min(cards.GetCardCount(), static_cast<int>(cards.Cards().size())), 0, kCards);
 
     m_tabCtrl = new QWidget(this);
     m_tabBar = new QTabBar(m_tabCtrl);
@@ -272,7 +273,7 @@ void CPreviewDlg::OnPrevPage() {
         const int m = placed / std::max(1, m_columns);
         const int n = placed % std::max(1, m_columns);
         cells[static_cast<std::size_t>(i)]->setGeometry(kButtonWidth + n * (side + 1), 5 + m * side, side,
-                                                         side);
+                                                        side);
         cells[static_cast<std::size_t>(i)]->show();
     }
 }
