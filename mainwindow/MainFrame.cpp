@@ -211,6 +211,7 @@ void CMainFrame::registerCommands() {
     RegisterClockCommands(*m_registry, this);
     RegisterCameraCommands(*m_registry, this);
     RegisterPreviewCardCommands(*m_registry, this);
+    registerEchoCommands();
     InstallPortTreeMenus(*this);
 }
 

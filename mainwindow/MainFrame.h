@@ -30,6 +30,7 @@ class QTreeWidget;
 namespace quorlen {
 
 class CommandRegistry;
+class CDlgEchoMainWnd;
 class MainFrameHost;
 class QtMainFrameTarget;
 class WallViewModel;
@@ -152,7 +153,25 @@ public:
     void SetViewModeAndSwitch(int viewMode) override;
     void SetLinkStateText(const QString& text) override;
 
+    // ---- Wall echo ----
+    // Command 35163: ends a running echo, or starts one for the current wall's live windows.
+    void OnEcho();
+    // Messages 0x414 (echo start, -1 when it cannot start) and 0x416 (echo stop).
+    int OnEchoStart();
+    int OnEchoStop();
+    // The preview command met a running echo: the echo ends (its targets removed, mode 4) and the preview
+    // toggle is posted once every card's pending removals are done, at once when there were none.
+    // False when there was no echo.
+    bool StopEchoForPreview();
+    // Message 0x415: the preview toggle after the echo stopped.
+    void OnPreviewToggleAfterEcho();
+    CDlgEchoMainWnd* GetEchoWindow() const;
+    // Echo settings (35164) on the current echo window.
+    void OnEchoSettings();
+
 signals:
+    // The preview toggle after an echo stop has been posted.
+    void previewToggleAfterEchoPosted();
     // The source tree was rebuilt; the port tooltips follow it.
     void sourceTreeRefreshed(int itemCount);
     // After a mode switch: previews stop and the video windows hide.
@@ -172,6 +191,11 @@ private:
     void installFrameTarget();
     // The trees' tooltips, drops and double clicks, and what they ask of the wall view.
     void installPortTrees();
+    void registerEchoCommands();
+    // A new echo window for the area (wall pixels) of the current wall, shown; null without a canvas.
+    CDlgEchoMainWnd* createEchoWindow(int x, int y, int width, int height);
+    void destroyEchoWindow();
+    void postPreviewToggleAfterEcho();
     void rebuildRibbon();
     void applyModeLayout(int mode);
     void restoreLayout();
@@ -188,6 +212,7 @@ private:
     COutlookBar* m_sourcePane = nullptr;
     QPointer<COutlookBar> m_outputPane;
     QPointer<COutlookBar> m_previewPane;
+    QPointer<CDlgEchoMainWnd> m_echoWnd;
     QTreeWidget* m_sourceTree = nullptr;
     QTreeWidget* m_outputTree = nullptr;
     int m_sourceItemCount = 0;

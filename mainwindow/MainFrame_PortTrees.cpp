@@ -4,6 +4,7 @@
 #include "mainwindow/ViewArea.h"
 #include "shell/ViewModeRules.h"
 #include "video/PortTreeView.h"
+#include "video/RecordCardCtrl.h"
 #include "video/ui/KDTreeCtrl.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
@@ -47,6 +48,7 @@ void CMainFrame::installPortTrees() {
         m_wallView->SetScreenOutputPort(wall, index, port);
     };
     view.redraw = [this] { m_view->update(); };
+    view.previewMode = [] { return GetRecordCardCtrl()->GetPreviewMode(); };
     SetPortTreeView(std::move(view));
 }
 

@@ -36,6 +36,8 @@ struct Waits {
     ms tourIdlePoll{10};              // a scene tour worker's look at an idle tour or an empty list
     ms tourPass{1000};                // between the passes of a touring scene tour worker
     ms sceneSavePause{1000};          // each pause of a scene save around its closing text
+    ms previewCellsPause{1000};       // after the preview pane shows, before its cells are registered
+    ms echoClosePause{1000};          // the echo's closing text stays this long before its popup closes
 };
 
 // A copy of the current waits; cheap enough for every exchange.

@@ -10,6 +10,7 @@
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "video/PortTreeView.h"
+#include "video/ui/VideoSinkWidget.h"
 
 namespace quorlen {
 
@@ -23,6 +24,23 @@ constexpr int kSplitFour = 20;
 CPortHelpText::PreviewSink& sink() {
     static CPortHelpText::PreviewSink instance;
     return instance;
+}
+
+// Without a sink set, the pictures come from the preview channels.
+void addTarget(int channel, const tagPortRect& area, QWidget* target) {
+    if (sink().add) {
+        sink().add(channel, area, target);
+    } else if (auto* video = dynamic_cast<IVideoSink*>(target)) {
+        AddDisplayTargetForWindow(channel, area.left, area.top, area.right, area.bottom, video);
+    }
+}
+
+void removeTarget(int channel, QWidget* target) {
+    if (sink().remove) {
+        sink().remove(target);
+    } else if (const auto* video = dynamic_cast<const IVideoSink*>(target)) {
+        RemoveDisplayTarget(channel, video);
+    }
 }
 
 int previewMode() {
@@ -99,13 +117,13 @@ void CPortHelpText::init(CInputManager* inputs, int port, int kind) {
     setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
-    m_video = new QWidget(this);
+    m_video = new CVideoSinkWidget(this);
     m_video->setObjectName(QStringLiteral("CNewWnd"));
     m_video->setProperty("id", kVideoId);
     m_video->setAutoFillBackground(true);
     m_video->setPalette(QPalette(Qt::black));
     for (std::size_t i = 0; i < m_subPictures.size(); ++i) {
-        m_subPictures[i] = new QWidget(m_video);
+        m_subPictures[i] = new CVideoSinkWidget(m_video);
         m_subPictures[i]->setProperty("id", kFirstSubPictureId + static_cast<int>(i));
     }
     LayoutRects();
@@ -143,19 +161,19 @@ void CPortHelpText::ShowPreview() {
     const CInputManager* wall = GetInputManager();
     m_areaCount = wall->GetPreviewAreaCount(address);
     m_displayCode = wall->GetPreviewMode(address);
-    if (previewMode() == 1 && m_areaCount > 0 && !m_attached && isVisible() && sink().add) {
+    if (previewMode() == 1 && m_areaCount > 0 && !m_attached && isVisible()) {
         const int channel = wall->GetPreviewIndex(address);
         const auto areas = wall->GetPreviewAreas(address);
         if (areas) {
             if (m_displayCode == kSplitTwo || m_displayCode == kSplitFour) {
                 for (int i = 0; i < m_areaCount && i < static_cast<int>(m_subPictures.size()); ++i) {
-                    sink().add(channel, (*areas)[static_cast<std::size_t>(i)],
-                               m_subPictures[static_cast<std::size_t>(i)]);
-                    m_targets.push_back(m_subPictures[static_cast<std::size_t>(i)]);
+                    addTarget(channel, (*areas)[static_cast<std::size_t>(i)],
+                              m_subPictures[static_cast<std::size_t>(i)]);
+                    m_targets.emplace_back(channel, m_subPictures[static_cast<std::size_t>(i)]);
                 }
             } else {
-                sink().add(channel, (*areas)[0], m_video);
-                m_targets.push_back(m_video);
+                addTarget(channel, (*areas)[0], m_video);
+                m_targets.emplace_back(channel, m_video);
             }
             m_attached = true;
         }
@@ -170,10 +188,8 @@ void CPortHelpText::ResetPreview() {
 }
 
 void CPortHelpText::removeTargets() {
-    if (sink().remove) {
-        for (QWidget* target : m_targets) {
-            sink().remove(target);
-        }
+    for (const auto& [channel, target] : m_targets) {
+        removeTarget(channel, target);
     }
     m_targets.clear();
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "model/BasePort.h"
@@ -21,7 +22,8 @@ class CInputManager;
 class CPortHelpText : public QWidget {
     Q_OBJECT
 public:
-    // Where live pictures go: `add` draws a preview channel's area into a widget until `remove`.
+    // Where live pictures go: `add` draws a preview channel's area into a widget until `remove`. Without
+    // one set, the widgets are registered with the preview channels themselves.
     struct PreviewSink {
         std::function<void(int channel, const tagPortRect& area, QWidget* target)> add;
         std::function<void(QWidget* target)> remove;
@@ -72,7 +74,7 @@ private:
     PortHelpLayout m_layout;
     QWidget* m_video = nullptr;
     std::array<QWidget*, 4> m_subPictures{};
-    std::vector<QWidget*> m_targets;
+    std::vector<std::pair<int, QWidget*>> m_targets; // channel, widget
 };
 
 } // namespace quorlen

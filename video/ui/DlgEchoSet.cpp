@@ -1,0 +1,107 @@
+#include "video/ui/DlgEchoSet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/LangText.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "video/RecordCardCtrl.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr int kWalls = 6;
+
+} // namespace
+
+CDlgEchoSet::CDlgEchoSet(EchoSetContext context, CRecordCardCtrl& cards, QWidget* parent)
+    : QDialog(parent), m_context(std::move(context)), m_cards(cards) {
+    setObjectName(QStringLiteral("dlgEchoSet"));
+    setWindowTitle(QStringLiteral("Echo view area settings"));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    m_walls = new QComboBox(this);
+    const QString wallText = QString::fromStdString(GetLangText("DlgEchoSet", "strScreenWall"));
+    for (int w = 1; w <= kWalls; ++w) {
+        m_walls->addItem(wallText + QString::number(w));
+    }
+    m_walls->setCurrentIndex(std::clamp(m_context.wall, 0, kWalls - 1));
+    m_whole = new QPushButton(QStringLiteral("Whole screen"), this);
+    top->addWidget(m_walls);
+    top->addWidget(m_whole);
+    layout->addLayout(top);
+
+    auto* group = new QGroupBox(QStringLiteral("Echo view area"), this);
+    auto* form = new QFormLayout(group);
+    const char* labels[] = {"Horizontal start position:", "Vertical start position:", "Width:", "Height:"};
+    for (int i = 0; i < 4; ++i) {
+        m_edits[i] = new QLineEdit(group);
+        m_edits[i]->setValidator(new QIntValidator(m_edits[i]));
+        form->addRow(QString::fromLatin1(labels[i]), m_edits[i]);
+    }
+    layout->addWidget(group);
+    m_turnOff = new QCheckBox(QStringLiteral("Turn off echo view when exit"), this);
+    layout->addWidget(m_turnOff);
+    auto* buttons = new QHBoxLayout;
+    m_apply = new QPushButton(QStringLiteral("Apply"), this);
+    m_apply->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    buttons->addStretch();
+    buttons->addWidget(m_apply);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(m_whole, &QPushButton::clicked, this, &CDlgEchoSet::OnWholeScreen);
+    connect(m_apply, &QPushButton::clicked, this, &CDlgEchoSet::OnOK);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The dialog always works on the current wall; the list only shows it.
+    std::int32_t l = 0;
+    std::int32_t t = 0;
+    std::int32_t r = 0;
+    std::int32_t b = 0;
+    GetCommunicateManager()->CmdGMNR(kUnitDevice, kPrefixNone, m_context.wall + 1, l, t, r, b);
+    if (l == 0 && t == 0 && r == 0 && b == 0) {
+        r = m_context.totalWidth;
+        b = m_context.totalHeight;
+    }
+    const int values[] = {l, t, r - l, b - t};
+    for (int i = 0; i < 4; ++i) {
+        m_edits[i]->setText(QString::number(values[i]));
+    }
+}
+
+void CDlgEchoSet::OnWholeScreen() {
+    const int values[] = {0, 0, m_context.totalWidth, m_context.totalHeight};
+    for (int i = 0; i < 4; ++i) {
+        m_edits[i]->setText(QString::number(values[i]));
+    }
+}
+
+void CDlgEchoSet::OnOK() {
+    const int x = m_edits[0]->text().toInt();
+    const int y = m_edits[1]->text().toInt();
+    const int w = m_edits[2]->text().toInt();
+    const int h = m_edits[3]->text().toInt();
+    GetCommunicateManager()->CmdSMNR(kUnitDevice, kPrefixNone, m_context.wall + 1, x, y, x + w, y + h);
+    const bool echo = m_context.hasEchoWindow && m_context.hasEchoWindow();
+    if (m_turnOff->isChecked()) {
+        m_cards.SetPreviewMode(kPreviewIdle);
+        if (echo && m_context.closeEchoWindow) {
+            m_context.closeEchoWindow();
+        }
+    } else if (echo && m_context.rebuildEchoWindow) {
+        m_context.rebuildEchoWindow(x, y, w, h);
+    }
+    accept();
+}
+
+} // namespace quorlen

@@ -1,0 +1,63 @@
+#include "video/ui/DlgSignalShow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "model/InputManager.h"
+#include "video/RecordCardCtrl.h"
+
+namespace quorlen {
+
+CDlgSignalShow::CDlgSignalShow(QWidget* parent, CRecordCardCtrl& cards, CInputManager& inputs, int cardNumber,
+                               std::int32_t source, std::int32_t displayCode, int cardIndex)
+    : CVideoSinkWidget(parent), m_cards(cards), m_inputs(inputs), m_cardNumber(cardNumber), m_source(source),
+      m_displayCode(displayCode), m_cardIndex(cardIndex) {
+    setObjectName(QStringLiteral("signalShow"));
+    setWindowFlags(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("1*1"));
+    resize(640, 360);
+    if (parent) {
+        move(parent->geometry().center() - rect().center());
+    }
+}
+
+CDlgSignalShow::~CDlgSignalShow() {
+    if (m_registered) {
+        const IVideoSink* self[] = {this};
+        m_cards.RemoveTargets(m_cardIndex, self);
+    }
+}
+
+void CDlgSignalShow::showEvent(QShowEvent* event) {
+    CVideoSinkWidget::showEvent(event);
+    if (m_registered || m_inputs.GetPreviewAreaCount(m_source) <= 0 || m_cardIndex < 0 ||
+        m_cardIndex >= static_cast<int>(m_cards.Cards().size())) {
+        return;
+    }
+    const recordCard& card = m_cards.Cards()[static_cast<std::size_t>(m_cardIndex)];
+    // The card now shows the source alone: its whole picture.
+    m_registered = AddDisplayTargetForWindow(m_cardIndex, 0, 0, card.width, card.height, this);
+    if (GetCommunicateManager()->IsConnected()) {
+        m_cards.ConnectCard(m_cardIndex);
+    }
+}
+
+void CDlgSignalShow::closeEvent(QCloseEvent* event) {
+    m_cards.SetPreviewMode(kPreviewSignals);
+    CCommunicateManager* link = GetCommunicateManager();
+    for (int c = 1; c <= m_cards.GetCardCount(); ++c) {
+        link->CmdSMNM(kUnitDevice, kPrefixNone, c, kPreviewSignals, 0);
+    }
+    if (m_registered) {
+        const IVideoSink* self[] = {this};
+        m_cards.RemoveTargets(m_cardIndex, self);
+        m_registered = false;
+    }
+    CVideoSinkWidget::closeEvent(event);
+}
+
+} // namespace quorlen

@@ -1,0 +1,39 @@
+#pragma once
+// The single-signal view: one source alone on its card's whole picture. Opening it has put the card into
+// mode 3; closing it puts every card back into signal preview (mode 1) and lets go of the picture.
+#include <cstdint>
+
+#include "video/ui/VideoSinkWidget.h"
+
+namespace quorlen {
+
+class CRecordCardCtrl;
+class CInputManager;
+
+class CDlgSignalShow : public CVideoSinkWidget {
+    Q_OBJECT
+public:
+    CDlgSignalShow(QWidget* parent, CRecordCardCtrl& cards, CInputManager& inputs, int cardNumber,
+                   std::int32_t source, std::int32_t displayCode, int cardIndex);
+    ~CDlgSignalShow() override;
+
+    int GetCardNumber() const { return m_cardNumber; }
+    int GetCardIndex() const { return m_cardIndex; }
+    std::int32_t GetSource() const { return m_source; }
+    bool IsRegistered() const { return m_registered; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CRecordCardCtrl& m_cards;
+    CInputManager& m_inputs;
+    int m_cardNumber;
+    std::int32_t m_source;
+    std::int32_t m_displayCode;
+    int m_cardIndex;
+    bool m_registered = false;
+};
+
+} // namespace quorlen
