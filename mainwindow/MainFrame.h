@@ -39,6 +39,8 @@ class RibbonBar;
 class ViewArea;
 class ZoomSlider;
 class FrameSceneSource;
+class BackgroundJob;
+class CGridView;
 
 // Pane and bar ids, as the window layout names them.
 constexpr int kSourcePaneId = 185;
@@ -152,6 +154,26 @@ public:
     void SetViewModeAndSwitch(int viewMode) override;
     void SetLinkStateText(const QString& text) override;
 
+    // ---- Preview and echo ----
+    // Command 35161: preview on or off, with sync to screen wall toggled first.
+    void OnPreview();
+    // Command 35162: toggles sync to screen wall; turned on, the whole layout of all walls is sent again.
+    void OnSyncToScreenWall();
+    // Message 0x415, preview toggle after an echo stopped: -1 when there is no preview card, else 0.
+    int OnPreviewToggleMessage();
+    void PostPreviewToggle();
+    // Message 0x418: the preview pane goes and every canvas window gets a fresh video window.
+    int OnRebuildVideoWindows();
+    // Message 0x855: the wall windows attach their live pictures after the attach pause.
+    int OnAttachWallWindows();
+    // Every canvas window's attached flag cleared and its registrations taken back.
+    void ClearPreviewFlags();
+    void CloseAllPreviews() override;
+    // Step of the preview command while echoing: true when an echo was stopped instead.
+    bool StopEchoForPreview();
+    // The canvas of the wall mode.
+    CGridView* GetGridView() const;
+
 signals:
     // The source tree was rebuilt; the port tooltips follow it.
     void sourceTreeRefreshed(int itemCount);
@@ -169,6 +191,10 @@ private:
     void createWallScreenBar();
     void createSceneCallBar();
     void registerCommands();
+    void registerPreviewCommands();
+    // Steps 4 to 6 of the preview toggle; `matrixTest` keeps the live pictures off on the matrix page.
+    int previewToggle(bool matrixTest);
+    void startDecoders();
     void installFrameTarget();
     // The trees' tooltips, drops and double clicks, and what they ask of the wall view.
     void installPortTrees();
@@ -211,6 +237,7 @@ private:
         int icon;
     };
     std::vector<PlanButton> m_plans;
+    std::shared_ptr<BackgroundJob> m_syncJob;
     bool m_devicePanelsApplied = false;
     bool m_everShown = false;
 };

@@ -251,6 +251,22 @@ void JoinThread(Channel& c) {
 
 } // namespace
 
+namespace {
+std::once_flag g_decodersOnce;
+std::atomic<bool> g_decodersStarted{false};
+} // namespace
+
+void StartVideoDecoders() {
+    std::call_once(g_decodersOnce, [] {
+        avformat_network_init();
+        g_decodersStarted.store(true);
+    });
+}
+
+bool VideoDecodersStarted() {
+    return g_decodersStarted.load();
+}
+
 int StartVideoChannel(int channel, const std::string& url) {
     Channel* c = ChannelAt(channel);
     if (c == nullptr) {
