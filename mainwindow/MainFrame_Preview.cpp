@@ -35,8 +35,8 @@ std::string frameText(const char* key) {
 std::string macText(const recordCard& card) {
     char text[32];
     std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", card.network[0] & 0xFF,
-                  card.network[1] & 0xFF, card.network[2] & 0xFF, card.network[3] & 0xFF, card.network[4] & 0xFF,
-                  card.network[5] & 0xFF);
+                  card.network[1] & 0xFF, card.network[2] & 0xFF, card.network[3] & 0xFF,
+                  card.network[4] & 0xFF, card.network[5] & 0xFF);
     return text;
 }
 
@@ -60,17 +60,15 @@ void CMainFrame::registerPreviewCommands() {
         .previewMode = [] { return GetRecordCardCtrl()->GetPreviewMode(); },
         .syncToScreenWall = [] { return GetRecordCardCtrl()->GetWallCommandsAllowed(); },
     });
-    m_registry->Register(cmd::kPreview, {.run = [this] { OnPreview(); },
-                                         .enabled = [this] { return m_commands->IsEnabled(cmd::kPreview); },
-                                         .checked = [this] {
-                                             return m_commands->IsChecked(cmd::kPreview).value_or(false);
-                                         }});
-    m_registry->Register(cmd::kSyncToScreenWall,
-                         {.run = [this] { OnSyncToScreenWall(); },
-                          .enabled = [this] { return m_commands->IsEnabled(cmd::kSyncToScreenWall); },
-                          .checked = [this] {
-                              return m_commands->IsChecked(cmd::kSyncToScreenWall).value_or(false);
-                          }});
+    m_registry->Register(
+        cmd::kPreview, {.run = [this] { OnPreview(); },
+                        .enabled = [this] { return m_commands->IsEnabled(cmd::kPreview); },
+                        .checked = [this] { return m_commands->IsChecked(cmd::kPreview).value_or(false); }});
+    m_registry->Register(
+        cmd::kSyncToScreenWall,
+        {.run = [this] { OnSyncToScreenWall(); },
+         .enabled = [this] { return m_commands->IsEnabled(cmd::kSyncToScreenWall); },
+         .checked = [this] { return m_commands->IsChecked(cmd::kSyncToScreenWall).value_or(false); }});
 }
 
 void CMainFrame::OnPreview() {
@@ -97,7 +95,8 @@ int CMainFrame::OnPreviewToggleMessage() {
 }
 
 void CMainFrame::PostPreviewToggle() {
-    QMetaObject::invokeMethod(this, [this] { OnPreviewToggleMessage(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { OnPreviewToggleMessage(); }, Qt::QueuedConnection);
 }
 
 int CMainFrame::previewToggle(bool matrixTest) {

@@ -54,8 +54,8 @@ std::string LiveTooltipText(const CDrawWndObj& window) {
     return text("strWndID") + std::to_string(window.GetWindowId()) + "\n" + text("strSource") +
            window.GetName() + "\n" + text("strZorder") + std::to_string(window.GetLevel()) + "\n" +
            text("strWndPos") + "<" + std::to_string(r.left) + "," + std::to_string(r.top) + ">\n" +
-           text("strWndSize") + "<" + std::to_string(r.right - r.left) + "*" + std::to_string(r.bottom - r.top) +
-           ">";
+           text("strWndSize") + "<" + std::to_string(r.right - r.left) + "*" +
+           std::to_string(r.bottom - r.top) + ">";
 }
 
 } // namespace quorlen

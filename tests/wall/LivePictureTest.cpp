@@ -39,8 +39,8 @@ TEST(LivePictureTest, DrawingFollowsThePreviewModeAndTheSourcesAreas) {
         {1, 1, window, LivePictureDrawing::Video},   // live picture
         {3, 2, window, LivePictureDrawing::Nothing}, // left to the single-signal view
         {3, 0, window, LivePictureDrawing::Frame},
-        {4, 1, window, LivePictureDrawing::Frame},   // idle
-        {2, 1, window, LivePictureDrawing::Frame},   // echo
+        {4, 1, window, LivePictureDrawing::Frame}, // idle
+        {2, 1, window, LivePictureDrawing::Frame}, // echo
         {1, 1, {100, 100, 119, 250}, LivePictureDrawing::Nothing},
         {1, 1, {2000, 2000, 2200, 2200}, LivePictureDrawing::Nothing},
     };

@@ -73,7 +73,8 @@ void CLiveVideoWindow::RegisterTargets() {
         }
     };
     if (m_displayCode == kPreviewHalves || m_displayCode == kPreviewQuadrants) {
-        const int n = std::min({m_areaCount, CVideoBackgroundWnd::kSubPictures, static_cast<int>(areas->size())});
+        const int n =
+            std::min({m_areaCount, CVideoBackgroundWnd::kSubPictures, static_cast<int>(areas->size())});
         for (int k = 0; k < n; ++k) {
             add((*areas)[static_cast<std::size_t>(k)], m_widget->SubPicture(k));
         }
