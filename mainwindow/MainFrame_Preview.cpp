@@ -102,7 +102,7 @@ void CMainFrame::PostPreviewToggle() {
 int CMainFrame::previewToggle(bool matrixTest) {
     CRecordCardCtrl* ctrl = GetRecordCardCtrl();
     CGridView* canvas = GetGridView();
-    if (m_previewPane && m_previewPane->isVisible()) {
+    if (m_previewPane && !m_previewPane->isHidden()) {
         m_previewPane->hide();
         ctrl->SetPreviewMode(kPreviewIdle);
         ctrl->SetWallCommandsAllowed(0);

@@ -252,15 +252,18 @@ void JoinThread(Channel& c) {
 } // namespace
 
 namespace {
-std::once_flag g_decodersOnce;
 std::atomic<bool> g_decodersStarted{false};
 } // namespace
 
 void StartVideoDecoders() {
-    std::call_once(g_decodersOnce, [] {
+    // The network layer counts its starts, so one more after a test's reset does no harm.
+    if (!g_decodersStarted.exchange(true)) {
         avformat_network_init();
-        g_decodersStarted.store(true);
-    });
+    }
+}
+
+void ForgetVideoDecodersStarted() {
+    g_decodersStarted.store(false);
 }
 
 bool VideoDecodersStarted() {

@@ -41,6 +41,8 @@ public:
 // Readies the decoders once per process (FFmpeg's network layer); later calls do nothing.
 void StartVideoDecoders();
 bool VideoDecodersStarted();
+// Tests: the next start is a first one again.
+void ForgetVideoDecodersStarted();
 
 // Starts decoding `url` on the channel's thread; does not wait for the stream. A channel that is
 // running already is left as it is. Returns 0.

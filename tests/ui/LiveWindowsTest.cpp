@@ -111,7 +111,8 @@ protected:
         std::vector<std::int32_t> values;
         int level = 1;
         for (const auto& [id, source, r] : windows) {
-            values.insert(values.end(), {1, id, source, level++, 0, r.left, r.top, r.right - 1, r.bottom - 1});
+            values.insert(values.end(),
+                          {1, id, source, level++, 0, r.left, r.top, r.right - 1, r.bottom - 1});
         }
         m_model.LoadWindowList(values, 0);
         m_view->SyncFromModel();
@@ -202,8 +203,8 @@ TEST_F(LiveCanvasTest, TheTooltipNeedsAKnownIdAndKeepsTheValuesOfItsMoment) {
 
     // Hovering the live picture shows it after 100 ms in its own colours.
     QTest::mouseMove(known, QPoint(100, 100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return known->TooltipPopup() && known->TooltipPopup()->isVisible(); },
-                                2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return known->TooltipPopup() && known->TooltipPopup()->isVisible(); }, 2000));
     EXPECT_EQ(known->TooltipPopup()->maximumWidth(), 360);
     EXPECT_TRUE(known->TooltipPopup()->styleSheet().contains(QStringLiteral("rgb(80, 50, 40)")));
     EXPECT_TRUE(known->TooltipPopup()->styleSheet().contains(QStringLiteral("rgb(250, 250, 240)")));
@@ -320,12 +321,202 @@ TEST_F(LiveCanvasTest, LiveWindowsShowTheQuadrantsTheirCropsSay) {
         const QImage p = sink->Picture();
         return p.pixelColor(p.width() / 2, p.height() / 2);
     };
-    EXPECT_TRUE(Near(middle(quad->SubPicture(0)), 255, 0, 0)) << middle(quad->SubPicture(0)).name().toStdString();
-    EXPECT_TRUE(Near(middle(quad->SubPicture(1)), 0, 255, 0)) << middle(quad->SubPicture(1)).name().toStdString();
-    EXPECT_TRUE(Near(middle(quad->SubPicture(2)), 0, 0, 255)) << middle(quad->SubPicture(2)).name().toStdString();
+    EXPECT_TRUE(Near(middle(quad->SubPicture(0)), 255, 0, 0))
+        << middle(quad->SubPicture(0)).name().toStdString();
+    EXPECT_TRUE(Near(middle(quad->SubPicture(1)), 0, 255, 0))
+        << middle(quad->SubPicture(1)).name().toStdString();
+    EXPECT_TRUE(Near(middle(quad->SubPicture(2)), 0, 0, 255))
+        << middle(quad->SubPicture(2)).name().toStdString();
     EXPECT_TRUE(Near(middle(quad->SubPicture(3)), 255, 255, 255))
         << middle(quad->SubPicture(3)).name().toStdString();
     EXPECT_TRUE(Near(middle(whole), 255, 255, 255)) << middle(whole).name().toStdString();
+}
+
+} // namespace
+} // namespace quorlen
+
+namespace quorlen {
+namespace {
+
+// The main window against a device with one preview card: source 1 whole in cell 1, source 2 as four
+// quarters in cells 5-8; the streams are kept from starting.
+class PreviewFrameTest : public test::DeviceUiTest {
+protected:
+    void SetUp() override {
+        DeviceUiTest::SetUp();
+        Waits w = GetWaits();
+        w.previewAttachPause = 0ms;
+        w.decoderStartPause = 0ms;
+        w.syncPacing = 0ms;
+        SetWaits(w);
+        m_chassis.Preview().Edit([](SimPreviewData& d) {
+            d.cards.resize(1);
+            d.cards[0].rows = 4;
+            d.cards[0].columns = 4;
+            d.cards[0].cells[1] = {"1", 17, {1}};
+            d.cards[0].cells[5] = {"2", 20, {5, 6, 7, 8}};
+        });
+        Connect(m_sim);
+        test::SignInAs(kLevelAdministrator);
+        GetInputManager()->RemoveAllPorts();
+        for (std::int32_t s = 1; s <= 4; ++s) {
+            AddInput(s);
+        }
+        GetRecordCardCtrl()->LoadCards();
+        GetRecordCardCtrl()->SetStreamsStarted(1);
+        m_frame = std::make_unique<CMainFrame>();
+        m_sim.ClearRequests();
+    }
+    void TearDown() override {
+        m_frame.reset();
+        DestroyRecordCardCtrl();
+        GetInputManager()->RemoveAllPorts();
+        SetCurrentUser(tagUserData{});
+        DeviceUiTest::TearDown();
+    }
+
+    void LoadWindows(int wall, const std::vector<std::int32_t>& values) {
+        m_frame->GetWallView().LoadWindowList(values, wall);
+        m_frame->GetGridView()->SyncFromModel();
+    }
+    CLiveVideoWindow* live(int id, int wall = 0) {
+        return CLiveWindows::Of(*m_frame->GetGridView()->Page().FindWindowById(id, wall));
+    }
+    bool previewing() const { return GetRecordCardCtrl()->GetPreviewMode() == kPreviewSignals; }
+
+    SimChassis m_chassis;
+    DeviceSimulator& m_sim = m_chassis.Sim();
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(PreviewFrameTest, CardsWithOneMacOrNoCardStopThePreviewWithTheirTexts) {
+    m_chassis.Preview().Edit([](SimPreviewData& d) { d.cards.resize(2); }); // both keep the same MAC
+    GetRecordCardCtrl()->LoadCards();
+    m_sim.ClearRequests();
+    m_frame->OnPreview();
+    EXPECT_EQ(m_notifier->Texts(),
+              (std::vector<std::string>{"Two preview cards have the same mac address!!"}));
+    EXPECT_TRUE(Frames(m_sim).empty());
+    EXPECT_EQ(m_frame->GetPreviewPane(), nullptr);
+
+    m_notifier->Clear();
+    m_chassis.Preview().Edit([](SimPreviewData& d) { d.cards.clear(); });
+    GetRecordCardCtrl()->LoadCards();
+    EXPECT_FALSE(m_frame->GetCommandRegistry()->IsEnabled(cmd::kPreview));
+    m_frame->OnPreview();
+    ASSERT_EQ(m_notifier->Messages().size(), 1u);
+    EXPECT_EQ(m_notifier->Messages()[0].text, "No preview cards!");
+    EXPECT_EQ(m_notifier->Messages()[0].caption, "Video preview");
+    EXPECT_EQ(m_frame->GetPreviewPane(), nullptr);
+    EXPECT_FALSE(previewing());
+}
+
+TEST_F(PreviewFrameTest, TheFirstPreviewStartsTheDecodersWithBothTextsAndLaysTheCardsOut) {
+    ForgetVideoDecodersStarted();
+    EXPECT_TRUE(m_frame->GetCommandRegistry()->IsEnabled(cmd::kPreview));
+    EXPECT_FALSE(m_frame->GetCommandRegistry()->IsEnabled(cmd::kSyncToScreenWall));
+    m_frame->OnPreview();
+    EXPECT_EQ(m_popup->ShownTexts(), (std::vector<std::string>{"Starting video decoder... please wait",
+                                                               "Preview video decoder started"}));
+    EXPECT_TRUE(VideoDecodersStarted());
+    ASSERT_NE(m_frame->GetPreviewPane(), nullptr);
+    EXPECT_FALSE(m_frame->GetPreviewPane()->isHidden());
+    EXPECT_TRUE(previewing());
+    EXPECT_TRUE(m_frame->GetCommandRegistry()->IsEnabled(cmd::kSyncToScreenWall));
+    const auto frames = Frames(m_sim);
+    EXPECT_NE(std::find(frames.begin(), frames.end(), "<SMNM,1,1,0>"), frames.end());
+    EXPECT_EQ(GetInputManager()->GetPreviewAreaCount(2), 4);
+
+    // The next first-time step of another preview shows nothing: the decoders run for the process.
+    m_frame->OnPreview();
+    m_frame->OnPreview();
+    EXPECT_EQ(m_popup->ShownTexts().size(), 2u);
+}
+
+TEST_F(PreviewFrameTest, SyncOnSendsShutThenOneOpenPerWindowOfEveryWallPaced) {
+    auto clock = std::make_shared<ManualClock>();
+    const auto previous = SetClock(clock);
+    Waits w = GetWaits();
+    w.syncPacing = 500ms;
+    SetWaits(w);
+    LoadWindows(0, {1, 1, 1, 1, 0, 0, 0, 959, 539, 1, 2, 2, 2, 0, 960, 0, 1919, 539});
+    LoadWindows(1, {1, 4, 3, 1, 0, 100, 100, 499, 399});
+    m_sim.ClearRequests();
+    m_frame->OnSyncToScreenWall();
+    EXPECT_EQ(GetRecordCardCtrl()->GetWallCommandsAllowed(), 1);
+    // The window is not held: the command is back while the layout still goes out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Frames(m_sim).size() == 1; }, 3000));
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,0A>"}));
+    const std::vector<std::string> all = {"<SHUT,0A>", "<OPEN,1A,1,0,0,0,959,539>",
+                                          "<OPEN,2A,2,0,960,0,1919,539>", "<OPEN,4B,3,0,100,100,499,399>"};
+    for (std::size_t n = 2; n <= all.size(); ++n) {
+        clock->Advance(500ms);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Frames(m_sim).size() == n; }, 3000)) << n;
+    }
+    clock->Advance(500ms);
+    QTest::qWait(20);
+    EXPECT_EQ(Frames(m_sim), all);
+
+    // Off again sends nothing.
+    m_sim.ClearRequests();
+    m_frame->OnSyncToScreenWall();
+    EXPECT_EQ(GetRecordCardCtrl()->GetWallCommandsAllowed(), 0);
+    clock->Advance(2s);
+    QTest::qWait(20);
+    EXPECT_TRUE(Frames(m_sim).empty());
+    SetClock(previous);
+}
+
+TEST_F(PreviewFrameTest, TenPreviewTogglesLeaveOneTargetPerShownSink) {
+    LoadWindows(0, {1, 1, 1, 1, 0, 0, 0, 959, 539, 1, 2, 2, 2, 0, 960, 0, 1919, 539});
+    for (int round = 0; round < 10; ++round) {
+        m_frame->OnPreview();
+        if (round % 2 == 0) {
+            ASSERT_TRUE(previewing()) << round;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return live(1)->IsAttached() && live(2)->IsAttached(); }, 3000))
+                << round;
+            QApplication::processEvents();
+            // The quad window's four strips and the other window's picture, once each.
+            EXPECT_EQ(live(2)->Registered().size(), 4u);
+            EXPECT_EQ(DisplayTargetCount(0), 5u) << round;
+        } else {
+            EXPECT_FALSE(previewing()) << round;
+            EXPECT_TRUE(m_frame->GetPreviewPane()->isHidden());
+        }
+    }
+    // Closing every preview gives the pictures back and ends the pane.
+    m_frame->OnPreview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DisplayTargetCount(0) == 5u; }, 3000));
+    m_frame->CloseAllPreviews();
+    EXPECT_EQ(DisplayTargetCount(0), 0u);
+    EXPECT_EQ(m_frame->GetPreviewPane(), nullptr);
+    EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewIdle);
+    EXPECT_EQ(m_frame->GetGridView()->Page().GetWindowCount(0), 2);
+}
+
+TEST_F(PreviewFrameTest, ClearedFlagsAndRebuiltVideoWindowsAttachAnewOnce) {
+    LoadWindows(0, {1, 1, 1, 1, 0, 0, 0, 959, 539, 1, 2, 2, 2, 0, 960, 0, 1919, 539});
+    m_frame->OnPreview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DisplayTargetCount(0) == 5u; }, 3000));
+    m_frame->ClearPreviewFlags();
+    EXPECT_EQ(DisplayTargetCount(0), 0u);
+    m_frame->OnAttachWallWindows();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DisplayTargetCount(0) == 5u; }, 3000));
+
+    // The card settings' Setup hands a wall's pictures back and leaves fresh video windows.
+    CVideoBackgroundWnd* before = live(1)->Widget();
+    m_frame->GetGridView()->Page().DetachPreviewCards(0);
+    EXPECT_EQ(DisplayTargetCount(0), 0u);
+    EXPECT_NE(live(1)->Widget(), before);
+    EXPECT_FALSE(live(1)->Widget()->HasTooltip());
+    m_frame->OnAttachWallWindows();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DisplayTargetCount(0) == 5u; }, 3000));
+
+    EXPECT_EQ(m_frame->OnRebuildVideoWindows(), 0);
+    EXPECT_EQ(DisplayTargetCount(0), 0u);
+    EXPECT_EQ(m_frame->GetPreviewPane(), nullptr);
+    EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewIdle);
+    EXPECT_FALSE(live(1)->IsAttached());
 }
 
 } // namespace
