@@ -15,6 +15,7 @@ extern "C" {
 #include <thread>
 
 #include "platform/Clock.h"
+#include "platform/DebugOutput.h"
 #include "platform/GuardedValue.h"
 #include "platform/KeptNotices.h"
 #include "platform/Workers.h"
@@ -110,7 +111,17 @@ void DistributePicture(Channel& c, const std::uint8_t* picture, int stride, int 
         }
         c.packed.fetch_add(1);
         for (IVideoSink* sink : entry.sinks) {
+            if (!DebugOutputWanted()) {
+                sink->Present(entry.buffer.data(), w, h);
+                continue;
+            }
+            // Work done, not the program's time: the real clock measures it.
+            const auto start = std::chrono::steady_clock::now();
             sink->Present(entry.buffer.data(), w, h);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            char line[64];
+            std::snprintf(line, sizeof line, "贴图耗费时间:%f毫秒\n", took.count());
+            DebugOutput(line);
         }
     }
 }
