@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "link/CommunicateManager.h"
+#include "platform/DebugOutput.h"
 
 namespace quorlen {
 
@@ -15,21 +16,13 @@ constexpr auto kIdlePoll = std::chrono::milliseconds(10);
 constexpr std::size_t kReleaseAbove = 1024; // a peak below this leaves only a small block map
 
 // The frame trace is for developers watching the worker; it stays silent unless asked for.
-bool TraceWanted() {
-    static const bool wanted = [] {
-        const char* value = std::getenv("QUORLEN_DEBUG_OUTPUT");
-        return value != nullptr && *value != '\0';
-    }();
-    return wanted;
-}
-
 void TraceFrame(const CAyncSendQueue::Frame& frame) {
-    if (!TraceWanted()) {
+    if (!DebugOutputWanted()) {
         return;
     }
     std::string line(frame.begin(), frame.end());
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    DebugOutput(line);
 }
 
 } // namespace

@@ -210,7 +210,13 @@ void CMainFrame::registerCommands() {
     RegisterDeviceCfgCommands(*this);
     RegisterClockCommands(*m_registry, this);
     RegisterCameraCommands(*m_registry, this);
-    RegisterPreviewCardCommands(*m_registry, this);
+    RegisterPreviewCardCommands(*m_registry, this, [this] {
+        for (int wall = 0; wall < CDrawWndPage::kWallCount; ++wall) {
+            GetGridView()->Page().DetachPreviewCards(wall);
+        }
+        CloseAllPreviews();
+    });
+    registerPreviewCommands();
     registerEchoCommands();
     InstallPortTreeMenus(*this);
 }

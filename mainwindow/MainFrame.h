@@ -40,6 +40,8 @@ class RibbonBar;
 class ViewArea;
 class ZoomSlider;
 class FrameSceneSource;
+class BackgroundJob;
+class CGridView;
 
 // Pane and bar ids, as the window layout names them.
 constexpr int kSourcePaneId = 185;
@@ -153,6 +155,23 @@ public:
     void SetViewModeAndSwitch(int viewMode) override;
     void SetLinkStateText(const QString& text) override;
 
+    // ---- Preview and echo ----
+    // Command 35161: preview on or off, with sync to screen wall toggled first.
+    void OnPreview();
+    // Command 35162: toggles sync to screen wall; turned on, the whole layout of all walls is sent again.
+    void OnSyncToScreenWall();
+    // Message 0x415, preview toggle after an echo stopped: -1 when there is no preview card, else 0.
+    int OnPreviewToggleMessage();
+    void PostPreviewToggle();
+    // Message 0x418: the preview pane goes and every canvas window gets a fresh video window.
+    int OnRebuildVideoWindows();
+    // Message 0x855: the wall windows attach their live pictures after the attach pause.
+    int OnAttachWallWindows();
+    // Every canvas window's attached flag cleared and its registrations taken back.
+    void ClearPreviewFlags();
+    void CloseAllPreviews() override;
+    // The canvas of the wall mode.
+    CGridView* GetGridView() const;
     // ---- Wall echo ----
     // Command 35163: ends a running echo, or starts one for the current wall's live windows.
     void OnEcho();
@@ -163,8 +182,6 @@ public:
     // toggle is posted once every card's pending removals are done, at once when there were none.
     // False when there was no echo.
     bool StopEchoForPreview();
-    // Message 0x415: the preview toggle after the echo stopped.
-    void OnPreviewToggleAfterEcho();
     CDlgEchoMainWnd* GetEchoWindow() const;
     // Echo settings (35164) on the current echo window.
     void OnEchoSettings();
@@ -188,6 +205,10 @@ private:
     void createWallScreenBar();
     void createSceneCallBar();
     void registerCommands();
+    void registerPreviewCommands();
+    // Steps 4 to 6 of the preview toggle; `matrixTest` keeps the live pictures off on the matrix page.
+    int previewToggle(bool matrixTest);
+    void startDecoders();
     void installFrameTarget();
     // The trees' tooltips, drops and double clicks, and what they ask of the wall view.
     void installPortTrees();
@@ -236,6 +257,7 @@ private:
         int icon;
     };
     std::vector<PlanButton> m_plans;
+    std::shared_ptr<BackgroundJob> m_syncJob;
     bool m_devicePanelsApplied = false;
     bool m_everShown = false;
 };

@@ -158,6 +158,7 @@ int CMainFrame::OnEchoStart() {
         e[2] = layout.nTotalWidth;
         e[3] = layout.nTotalHeight;
     }
+    grid->Page().HidePreviewWindows();
     if (!m_echoWnd) {
         createEchoWindow(e[0], e[1], e[2] - e[0], e[3] - e[1]);
         // The tiles were registered as the window showed; the popup tells so and closes.
@@ -180,6 +181,7 @@ int CMainFrame::OnEchoStart() {
 }
 
 int CMainFrame::OnEchoStop() {
+    ClearPreviewFlags();
     if (m_echoWnd) {
         m_echoWnd->OnClose();
     }
@@ -199,6 +201,7 @@ bool CMainFrame::StopEchoForPreview() {
     cards->SetWallCommandsAllowed(0);
     // The close handler removes the tiles and ends echo before the window goes.
     m_echoWnd->OnClose();
+    ClearPreviewFlags();
     auto done = std::make_shared<std::atomic<int>>(0);
     cards->FlushRemovedTargets([this, done, cards] {
         if (done->fetch_add(1) + 1 == cards->GetPendingCardCount()) {
@@ -214,17 +217,9 @@ bool CMainFrame::StopEchoForPreview() {
 }
 
 void CMainFrame::postPreviewToggleAfterEcho() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            emit previewToggleAfterEchoPosted();
-            OnPreviewToggleAfterEcho();
-        },
-        Qt::QueuedConnection);
+    emit previewToggleAfterEchoPosted();
+    PostPreviewToggle();
 }
-
-// Replaced by the preview toggle.
-void CMainFrame::OnPreviewToggleAfterEcho() {}
 
 void CMainFrame::OnEchoSettings() {
     auto* grid = qobject_cast<CGridView*>(m_view->GetCanvasWidget());

@@ -13,16 +13,18 @@ struct Waits {
     ms loadStepPause{200};   // between the steps of the start-up load
     ms afterLoadPause{3000}; // after a complete start-up load
     ms afterSceneLoadPause{2000};
-    ms syncPacing{500};       // between the windows of a sync-to-wall
-    ms serialPoll{25};        // one poll of the serial link
-    int serialPollCount{201}; // polls before the serial link gives up
-    ms linkWatch{10000};      // the link watch timer
-    ms connectWindow{300};    // a TCP connection must complete within this
-    ms connectIo{2000};       // send and greeting-read time-out of a fresh TCP connection
-    ms greetingPause{500};    // before reading the device's greeting
-    ms rawRetryPause{1000};   // between the receives of a raw exchange
-    ms serialWritePause{2};   // after writing a request to the serial port
-    ms serialFastPoll{10};    // one poll while searching the device's baud rate
+    ms syncPacing{500};          // between the windows of a sync-to-wall
+    ms previewAttachPause{1000}; // before the wall windows attach their live pictures
+    ms decoderStartPause{1000};  // each pause of the video decoders' start around its closing text
+    ms serialPoll{25};           // one poll of the serial link
+    int serialPollCount{201};    // polls before the serial link gives up
+    ms linkWatch{10000};         // the link watch timer
+    ms connectWindow{300};       // a TCP connection must complete within this
+    ms connectIo{2000};          // send and greeting-read time-out of a fresh TCP connection
+    ms greetingPause{500};       // before reading the device's greeting
+    ms rawRetryPause{1000};      // between the receives of a raw exchange
+    ms serialWritePause{2};      // after writing a request to the serial port
+    ms serialFastPoll{10};       // one poll while searching the device's baud rate
     int serialFastPollCount{21};
     ms passThroughWriteBase{1000};    // write time-out of the pass-through port: this plus
     ms passThroughWritePerByte{1000}; // this for every byte of the write

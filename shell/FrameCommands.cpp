@@ -146,6 +146,12 @@ bool FrameCommands::IsEnabled(int commandId) const {
 }
 
 bool FrameCommands::ruleAllows(int id) const {
+    if (id == kPreview) {
+        return m_preview.cardCount && m_preview.cardCount() > 0;
+    }
+    if (id == kSyncToScreenWall) {
+        return m_preview.previewMode && m_preview.previewMode() == 1 && wallMode();
+    }
     if (id == kWallSwitchedOff || contains(kVideoCommands, id)) {
         return false;
     }
@@ -213,6 +219,10 @@ std::optional<bool> FrameCommands::IsChecked(int id) const {
     case kPreviewSync:
         return m_device->IsWallSyncSupported() && m_view.GetCurrentWall() == 0 &&
                m_device->GetWallSyncStatus(0) > 0;
+    case kPreview:
+        return m_preview.previewMode && m_preview.previewMode() == 1;
+    case kSyncToScreenWall:
+        return m_preview.syncToScreenWall && m_preview.syncToScreenWall() == 1;
     default:
         return std::nullopt;
     }

@@ -55,6 +55,14 @@ private:
     mutable std::optional<int> m_chassisCode;
 };
 
+// What the rules of the preview commands read; the preview work installs it, and until then the
+// commands stay disabled.
+struct PreviewCommandFacts {
+    std::function<int()> cardCount;
+    std::function<int()> previewMode;      // 1 previewing, 2 echoing, 3 single view, 4 idle
+    std::function<int()> syncToScreenWall; // 0 or 1
+};
+
 class FrameCommands {
 public:
     // The settings give the wall on/off flags and the refresh interval.
@@ -86,6 +94,7 @@ public:
     void SceneRefresh();
     // The label text for a zoom factor, "%4.1f%%".
     static std::string ZoomLabel(double ratio);
+    void SetPreviewFacts(PreviewCommandFacts facts) { m_preview = std::move(facts); }
 
 private:
     bool ruleAllows(int commandId) const;
@@ -106,6 +115,7 @@ private:
     FrameHost& m_host;
     std::shared_ptr<FrameDeviceState> m_device;
     MainFrameState m_state;
+    PreviewCommandFacts m_preview;
 };
 
 } // namespace quorlen

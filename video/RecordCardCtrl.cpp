@@ -8,6 +8,7 @@
 #include "link/LinkStatus.h"
 #include "link/PreviewGuard.h"
 #include "model/InputManager.h"
+#include "platform/DebugOutput.h"
 
 namespace quorlen {
 
@@ -35,6 +36,19 @@ std::array<tagPortRect, 4> Quarters(const tagPortRect& r) {
         out[static_cast<std::size_t>(n)] = {left, top, left + hw, top + hh};
     }
     return out;
+}
+
+// One line per port of the layout pass, with the port's first preview area.
+void TracePort(const CInputManager& inputs, std::int32_t address) {
+    if (!DebugOutputWanted()) {
+        return;
+    }
+    const auto areas = inputs.GetPreviewAreas(address);
+    const tagPortRect first = areas ? (*areas)[0] : tagPortRect{};
+    DebugOutput("\n当前端口:" + std::to_string(address) +
+                " 名称:" + inputs.GetPortNameByAddress(address).value_or(std::string()) +
+                ", 矩形区域:" + std::to_string(first.left) + ", " + std::to_string(first.top) + ", " +
+                std::to_string(first.right) + " " + std::to_string(first.bottom));
 }
 
 // The ports that follow a parent in the input list take their share of its picture.
@@ -68,6 +82,7 @@ void SpreadToSubPorts(CInputManager& inputs) {
                 give(n + 1, kPreviewWhole, std::span(quarters).subspan(static_cast<std::size_t>(n), 1));
             }
         }
+        TracePort(inputs, address);
     }
 }
 

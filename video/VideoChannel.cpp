@@ -15,6 +15,7 @@ extern "C" {
 #include <thread>
 
 #include "platform/Clock.h"
+#include "platform/DebugOutput.h"
 #include "platform/GuardedValue.h"
 #include "platform/KeptNotices.h"
 #include "platform/Workers.h"
@@ -110,7 +111,17 @@ void DistributePicture(Channel& c, const std::uint8_t* picture, int stride, int 
         }
         c.packed.fetch_add(1);
         for (IVideoSink* sink : entry.sinks) {
+            if (!DebugOutputWanted()) {
+                sink->Present(entry.buffer.data(), w, h);
+                continue;
+            }
+            // Work done, not the program's time: the real clock measures it.
+            const auto start = std::chrono::steady_clock::now();
             sink->Present(entry.buffer.data(), w, h);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            char line[64];
+            std::snprintf(line, sizeof line, "贴图耗费时间:%f毫秒\n", took.count());
+            DebugOutput(line);
         }
     }
 }
@@ -250,6 +261,25 @@ void JoinThread(Channel& c) {
 }
 
 } // namespace
+
+namespace {
+std::atomic<bool> g_decodersStarted{false};
+} // namespace
+
+void StartVideoDecoders() {
+    // The network layer counts its starts, so one more after a test's reset does no harm.
+    if (!g_decodersStarted.exchange(true)) {
+        avformat_network_init();
+    }
+}
+
+void ForgetVideoDecodersStarted() {
+    g_decodersStarted.store(false);
+}
+
+bool VideoDecodersStarted() {
+    return g_decodersStarted.load();
+}
 
 int StartVideoChannel(int channel, const std::string& url) {
     Channel* c = ChannelAt(channel);

@@ -38,6 +38,12 @@ public:
     virtual void Present(const std::uint8_t* bgra, int width, int height) = 0;
 };
 
+// Readies the decoders once per process (FFmpeg's network layer); later calls do nothing.
+void StartVideoDecoders();
+bool VideoDecodersStarted();
+// Tests: the next start is a first one again.
+void ForgetVideoDecodersStarted();
+
 // Starts decoding `url` on the channel's thread; does not wait for the stream. A channel that is
 // running already is left as it is. Returns 0.
 int StartVideoChannel(int channel, const std::string& url);

@@ -45,7 +45,22 @@ std::int32_t getInt(std::span<const std::uint8_t> in, std::size_t& at) {
 } // namespace
 
 CDrawWndObj::CDrawWndObj(CDrawWndPage& page, std::int32_t source, int windowId)
-    : m_page(page), m_id(windowId), m_source(source) {}
+    : m_page(page), m_id(windowId), m_source(source) {
+    m_video = m_page.PreviewHooks().CreateVideoWindow(*this);
+}
+
+CDrawWndObj::~CDrawWndObj() = default;
+
+void CDrawWndObj::AttachPreview(int windowId) {
+    if (m_video) {
+        m_video->AttachPreview(windowId);
+    }
+}
+
+void CDrawWndObj::RecreateVideoWindow() {
+    m_video.reset();
+    m_video = m_page.PreviewHooks().CreateVideoWindow(*this);
+}
 
 void CDrawWndObj::SetSource(std::int32_t source) {
     m_source = source;

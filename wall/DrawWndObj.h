@@ -5,6 +5,7 @@
 #include <Qt>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -15,6 +16,7 @@ class QPainter;
 namespace quorlen {
 
 class CDrawWndPage;
+class WallVideoWindow;
 
 // Drag modes and hit zones: edges, corners (edge bits combined), body, idle and the title buttons.
 enum WindowZone : int {
@@ -49,6 +51,18 @@ struct WindowEditOutcome {
 class CDrawWndObj {
 public:
     CDrawWndObj(CDrawWndPage& page, std::int32_t source, int windowId);
+    // Its video window goes first, taking back its live pictures.
+    ~CDrawWndObj();
+    CDrawWndObj(const CDrawWndObj&) = delete;
+    CDrawWndObj& operator=(const CDrawWndObj&) = delete;
+
+    // ---- Live picture ----
+    // Null when the page has no live preview.
+    WallVideoWindow* GetVideoWindow() const { return m_video.get(); }
+    // Hands the id to the video window, which registers the live picture when the cards preview.
+    void AttachPreview(int windowId);
+    // A fresh video window without registrations or tooltip; the old one takes its own back first.
+    void RecreateVideoWindow();
 
     int GetWindowId() const { return m_id; }
     void SetWindowId(int id) { m_id = id; }
@@ -157,6 +171,7 @@ private:
     bool m_fitted = false;
     std::array<int, 4> m_cut{};
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
+    std::unique_ptr<WallVideoWindow> m_video;
 };
 
 } // namespace quorlen

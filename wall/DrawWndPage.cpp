@@ -435,6 +435,29 @@ void CDrawWndPage::RemoveAllWindows(int wall) {
     w->windows.clear();
 }
 
+void CDrawWndPage::HidePreviewWindows() {
+    for (const Wall& w : m_walls) {
+        for (const auto& window : w.windows) {
+            if (WallVideoWindow* video = window->GetVideoWindow()) {
+                video->Hide();
+            }
+        }
+    }
+}
+
+void CDrawWndPage::DetachPreviewCards(int wall) {
+    Wall* w = wallAt(wall);
+    if (!w) {
+        return;
+    }
+    for (const auto& window : w->windows) {
+        if (WallVideoWindow* video = window->GetVideoWindow()) {
+            video->Detach();
+        }
+        window->RecreateVideoWindow();
+    }
+}
+
 void CDrawWndPage::ShutWindowOnWall(int id, int wall) {
     m_link->Shut(wall, id);
 }

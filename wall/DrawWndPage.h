@@ -96,6 +96,13 @@ public:
     void SetSelectedWindowSource(std::int32_t source);
     void ShutWindowOnWall(int id, int wall);
     WallWindowLink& Link() { return *m_link; }
+    WallPreviewHooks& PreviewHooks() const { return *m_preview; }
+
+    // ---- Live pictures ----
+    // Hides the video window of every window of all six walls.
+    void HidePreviewWindows();
+    // Every window of the wall gives its live pictures back to the cards and gets a fresh video window.
+    void DetachPreviewCards(int wall);
 
     // ---- Screens ----
     void SetScreens(int wall, std::vector<CDrawScreenObj> screens);

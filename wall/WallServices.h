@@ -45,10 +45,28 @@ public:
     virtual std::string PortName(std::int32_t source) const;
 };
 
+class CDrawWndObj;
+
+// A window's live picture laid over it on the canvas, owned by the window. Going away it takes back
+// whatever it registered with the video channels.
+class WallVideoWindow {
+public:
+    virtual ~WallVideoWindow() = default;
+    // Registers the live picture of the window's source when the cards preview signals; the first call
+    // with a known id also fixes the information tooltip.
+    virtual void AttachPreview(int windowId) = 0;
+    virtual bool IsAttached() const = 0;
+    // Clears the attached flag and takes back the registrations, so the next attach registers anew.
+    virtual void Detach() = 0;
+    virtual void Hide() = 0;
+};
+
 // Live-preview hooks of a window; the live-preview work fills them in.
 class WallPreviewHooks {
 public:
     virtual ~WallPreviewHooks() = default;
+    // The video window of a new window object; none without live preview.
+    virtual std::unique_ptr<WallVideoWindow> CreateVideoWindow(CDrawWndObj& /*window*/) { return nullptr; }
     virtual void AttachPreview(int /*wall*/, int /*windowId*/) {}
     virtual void DetachWall(int /*wall*/) {}
     // Runs the preview-attach step one second after a window list was loaded.

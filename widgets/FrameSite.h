@@ -50,6 +50,8 @@ public:
     virtual void SetViewModeAndSwitch(int viewMode) = 0;
     // The status bar's link state text.
     virtual void SetLinkStateText(const QString& text) = 0;
+    // Ends every live preview before the link or the cards change.
+    virtual void CloseAllPreviews() {}
 };
 
 // The main window's site, or null while there is none.

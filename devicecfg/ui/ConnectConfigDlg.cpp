@@ -374,6 +374,8 @@ void CConnectConfigDlg::mouseMoveEvent(QMouseEvent* event) {
 
 void CConnectConfigDlg::OnConnect() {
     if (FrameSite* site = GetFrameSite()) {
+        // Live pictures end before the link they come through changes.
+        site->CloseAllPreviews();
         site->Commands().Trigger(cmd::kFirstWall);
         site->View().SetCurrentWall(0);
     }

@@ -13,6 +13,7 @@
 #include "link/PreviewGuard.h"
 #include "model/InputManager.h"
 #include "model/ModelTestSupport.h"
+#include "platform/DebugOutput.h"
 #include "video/RecordCardCtrl.h"
 
 namespace quorlen {
@@ -161,6 +162,29 @@ TEST_F(RecordCardCtrlTest, TheLayoutWritesEachSourcesCardAndCropsIntoItsPort) {
     }
     EXPECT_TRUE(Areas(3).empty());
     EXPECT_EQ(in.GetPreviewMode(3), 0x2102); // mode and index keep their values
+}
+
+TEST_F(RecordCardCtrlTest, TheLayoutTracesEachPortWithItsFirstAreaForADeveloper) {
+    AddInput(1);
+    AddInput(2);
+    m_preview.Edit([](SimPreviewData& d) {
+        d.cards.resize(1);
+        d.cards[0].cells[1] = {"1", 0x11, {1}};
+    });
+    ASSERT_EQ(m_ctrl.LoadCards(), 1);
+    SetDebugOutputWanted(true);
+    testing::internal::CaptureStderr();
+    m_ctrl.BuildCardLayout(kPreviewSignals);
+    const std::string traced = testing::internal::GetCapturedStderr();
+    SetDebugOutputWanted(false);
+    EXPECT_NE(traced.find("\n当前端口:1 名称:"), std::string::npos) << traced;
+    EXPECT_NE(traced.find(", 矩形区域:0, 0, 960 540"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("\n当前端口:2 名称:"), std::string::npos) << traced;
+
+    // Off, the same pass writes nothing.
+    testing::internal::CaptureStderr();
+    m_ctrl.BuildCardLayout(kPreviewSignals);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("当前端口"), std::string::npos);
 }
 
 TEST_F(RecordCardCtrlTest, SubPortsTakeTheirShareOfTheParentsPicture) {

@@ -7,6 +7,7 @@
 
 #include "RtspFixture.h"
 #include "platform/Clock.h"
+#include "platform/DebugOutput.h"
 #include "platform/Workers.h"
 #include "video/VideoChannel.h"
 
@@ -63,6 +64,23 @@ TEST_F(VideoChannelTest, QuadrantsReachTheSinksOfTheirCropsAndACropLargerThanThe
         EXPECT_EQ(sinks[i]->Size(), cases[i].size) << i;
     }
     EXPECT_TRUE(TakeVideoNotices().empty());
+}
+
+TEST_F(VideoChannelTest, EachDrawIsTracedWithItsTimeForADeveloper) {
+    RtspFixture fixture(kSmall);
+    ASSERT_TRUE(fixture.Ready());
+    RecordingSink sink;
+    ASSERT_TRUE(AddDisplayTargetForWindow(0, 0, 0, 160, 90, &sink));
+    SetDebugOutputWanted(true);
+    testing::internal::CaptureStderr();
+    StartVideoChannel(0, fixture.Url());
+    const bool drawn = sink.WaitForPictures(3);
+    StopVideoChannel(0);
+    const std::string traced = testing::internal::GetCapturedStderr();
+    SetDebugOutputWanted(false);
+    ASSERT_TRUE(drawn);
+    EXPECT_NE(traced.find("贴图耗费时间:"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("毫秒\n"), std::string::npos) << traced;
 }
 
 TEST_F(VideoChannelTest, TwoSinksOfOneCropBothDrawFromOnePackingPerPicture) {

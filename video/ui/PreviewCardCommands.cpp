@@ -14,14 +14,18 @@
 
 namespace quorlen {
 
-void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner) {
+void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner,
+                                 std::function<void()> afterSetup) {
     CommandRegistry::Command settings;
     settings.run = [&registry] { registry.RunDialog(cmd::kRecordSettings); };
     settings.enabled = [] { return GetRecordCardCtrl()->GetCardCount() > 0; };
-    settings.dialog = [owner = QPointer<QWidget>(owner)] {
+    settings.dialog = [owner = QPointer<QWidget>(owner), afterSetup = std::move(afterSetup)] {
         CDlgRecordSet dlg(
             *GetRecordCardCtrl(),
-            [] {
+            [&afterSetup] {
+                if (afterSetup) {
+                    afterSetup();
+                }
                 ClosePreviewStreams();
                 GetMainFrameTarget()->RefreshSourceTree();
             },

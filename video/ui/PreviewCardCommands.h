@@ -1,5 +1,7 @@
 #pragma once
 // The main window's preview-card commands and the program's preview-card runtime.
+#include <functional>
+
 class QObject;
 class QWidget;
 
@@ -7,8 +9,10 @@ namespace quorlen {
 
 class CommandRegistry;
 
-// Command 35160: the preview card settings.
-void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner);
+// Command 35160: the preview card settings. `afterSetup` runs after each Setup, before the streams close:
+// the live pictures go back to the cards there.
+void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner,
+                                 std::function<void()> afterSetup = {});
 
 // The controller as the start-up load's target and the link's preview guard; the decode threads' notices
 // shown on the GUI thread without holding them up; card starts spaced by timers of `context`.

@@ -24,6 +24,8 @@
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
 #include "wall/CanvasPlacement.h"
+#include "wall/LivePicture.h"
+#include "wall/ui/LiveWindows.h"
 
 namespace quorlen {
 
@@ -62,8 +64,9 @@ std::vector<std::int32_t> windowValues(const CDrawWndPage& page, int wall) {
 }
 
 // The wall as plain shapes: screens, dotted grid lines, windows with a title bar. One place, so the
-// page's own drawing can take over from it.
-void drawWall(QPainter& p, const CDrawWndPage& page, int wall, bool gridLines) {
+// page's own drawing can take over from it. Windows `framed` refuses show their live picture or nothing.
+void drawWall(QPainter& p, const CDrawWndPage& page, int wall, bool gridLines,
+              const std::function<bool(const CDrawWndObj&)>& framed) {
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < page.GetScreenCount(wall); ++i) {
         const CDrawScreenObj* s = page.GetScreenAt(i, wall);
@@ -93,6 +96,9 @@ void drawWall(QPainter& p, const CDrawWndPage& page, int wall, bool gridLines) {
     }
     for (int i = 0; i < page.GetWindowCount(wall); ++i) {
         const CDrawWndObj* w = page.GetWindowAt(i, wall);
+        if (!framed(*w)) {
+            continue;
+        }
         const QRect r = toQRect(w->GetViewRect());
         const QColor colour = fromRgb(w->GetColor());
         p.fillRect(r, colour);
@@ -116,7 +122,9 @@ void drawWall(QPainter& p, const CDrawWndPage& page, int wall, bool gridLines) {
 
 CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* parent,
                      std::shared_ptr<WallWindowLink> link)
-    : QAbstractScrollArea(parent), m_model(model), m_commands(commands), m_page(std::move(link)),
+    : QAbstractScrollArea(parent), m_model(model), m_commands(commands),
+      m_live(std::make_shared<CLiveWindows>(*this)),
+      m_page(std::move(link), std::make_shared<WallSourceInfo>(), m_live),
       m_tracker(m_page, TrackerSettings{
                             .autoFit = [commands] { return commands && commands->State().autoFit != 0; },
                             .snapMode =
@@ -324,7 +332,12 @@ void CGridView::paintEvent(QPaintEvent* /*event*/) {
     p.fillRect(viewport()->rect(), QColor(235, 240, 235));
     p.translate(-scroll);
     const int wall = m_page.GetCurrentWall();
-    drawWall(p, m_page, wall, m_showGridLines);
+    const tagPortRect visible{scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
+                              scroll.y() + viewport()->height()};
+    const std::vector<const CDrawWndObj*> framed = m_live->PlaceVideoWindows(visible);
+    drawWall(p, m_page, wall, m_showGridLines, [&framed](const CDrawWndObj& w) {
+        return std::find(framed.begin(), framed.end(), &w) != framed.end();
+    });
     if (m_page.GetLayout().nVertScreens == 0) {
         p.setPen(Qt::black);
         p.drawText(QRect(scroll, viewport()->size()), Qt::AlignLeft | Qt::AlignTop,
@@ -394,16 +407,22 @@ void CGridView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
+    canvasPress(toCanvas(event->position().toPoint()));
+}
+
+void CGridView::canvasPress(const QPoint& c) {
     SyncFromModel();
     // The viewport grabs: events grabbed by the scroll area itself never reach these handlers, so the
     // release would be lost and the grab would hold every later click.
     viewport()->grabMouse();
-    const QPoint c = toCanvas(event->position().toPoint());
     apply(m_tracker.OnLButtonDown(c.x(), c.y()));
 }
 
 void CGridView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint c = toCanvas(event->position().toPoint());
+    canvasMove(toCanvas(event->position().toPoint()));
+}
+
+void CGridView::canvasMove(const QPoint& c) {
     apply(m_tracker.OnMouseMove(c.x(), c.y()));
     viewport()->setCursor(m_tracker.GetCursor());
 }
@@ -412,18 +431,49 @@ void CGridView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
+    canvasRelease(toCanvas(event->position().toPoint()));
+}
+
+void CGridView::canvasRelease(const QPoint& c) {
+    m_livePressed = -1;
     viewport()->releaseMouse();
-    const QPoint c = toCanvas(event->position().toPoint());
     const TrackerOutcome outcome = m_tracker.OnLButtonUp(c.x(), c.y());
     afterEdit();
     apply(outcome);
+}
+
+void CGridView::LivePress(int windowId, const QPoint& canvas) {
+    canvasPress(canvas);
+    m_livePressed = windowId;
+}
+
+void CGridView::LiveMove(const QPoint& canvas) {
+    canvasMove(canvas);
+}
+
+void CGridView::LiveRelease(const QPoint& canvas) {
+    if (m_livePressed < 0) {
+        return;
+    }
+    canvasRelease(canvas);
+}
+
+void CGridView::LiveDoubleClick(int windowId, const QPoint& canvas) {
+    if (!m_page.FindWindowById(windowId, m_page.GetCurrentWall())) {
+        return;
+    }
+    m_livePressed = windowId;
+    canvasDoubleClick(canvas);
 }
 
 void CGridView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    const QPoint c = toCanvas(event->position().toPoint());
+    canvasDoubleClick(toCanvas(event->position().toPoint()));
+}
+
+void CGridView::canvasDoubleClick(const QPoint& c) {
     const TrackerOutcome outcome = m_tracker.OnLButtonDblClk(c.x(), c.y());
     afterEdit();
     apply(outcome);

@@ -21,6 +21,7 @@ class QTimer;
 namespace quorlen {
 
 class FrameCommands;
+class CLiveWindows;
 
 class CGridView : public QAbstractScrollArea {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
     ~CGridView() override;
 
     CDrawWndPage& Page() { return m_page; }
+    // The windows' live pictures.
+    CLiveWindows& Live() { return *m_live; }
     CWndTracker& Tracker() { return m_tracker; }
 
     // Takes what changed in the wall view's state since the last look; true when anything did.
@@ -51,6 +54,15 @@ public:
     tagPortRect GetCanvasRect() const { return m_canvas; }
     QSize GetTotalSize() const { return m_total; }
     QPoint ScrollPosition() const;
+
+    // The mouse of a live picture, at canvas points: handled as on the frame beneath it. A release counts
+    // only after a press through a live picture that the canvas has not released yet.
+    void LivePress(int windowId, const QPoint& canvas);
+    void LiveMove(const QPoint& canvas);
+    void LiveRelease(const QPoint& canvas);
+    void LiveDoubleClick(int windowId, const QPoint& canvas);
+    // The window pressed through a live picture, -1 when none.
+    int LivePressedWindow() const { return m_livePressed; }
 
     bool IsShowGridLines() const { return m_showGridLines; }
     void SetShowGridLines(bool show);
@@ -97,9 +109,16 @@ private:
     void afterEdit();
     void syncScreensToModel();
     void closeSelected();
+    void canvasPress(const QPoint& c);
+    void canvasMove(const QPoint& c);
+    void canvasRelease(const QPoint& c);
+    void canvasDoubleClick(const QPoint& c);
 
     WallViewModel& m_model;
     FrameCommands* m_commands;
+    // Before the page: the page's windows own video windows made by it.
+    std::shared_ptr<CLiveWindows> m_live;
+    int m_livePressed = -1;
     CDrawWndPage m_page;
     CWndTracker m_tracker;
     QTimer* m_syncTimer = nullptr;

@@ -1,0 +1,242 @@
+// The frame's side of live preview: the preview and sync-to-screen-wall commands, the preview toggle
+// and its messages, the decoders' start, and the attach step of the wall windows.
+#include <QTimer>
+#include <cstdio>
+#include <set>
+
+#include "base/LangText.h"
+#include "link/CommunicateManager.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/OutlookBar.h"
+#include "mainwindow/ViewArea.h"
+#include "platform/BackgroundJob.h"
+#include "platform/UiNotifier.h"
+#include "platform/Waits.h"
+#include "shell/CommandIds.h"
+#include "shell/SarnovaApp.h"
+#include "shell/ViewModeRules.h"
+#include "video/RecordCardCtrl.h"
+#include "video/VideoChannel.h"
+#include "video/ui/PreviewCardCommands.h"
+#include "video/ui/PreviewDlg.h"
+#include "wall/WallViewModel.h"
+#include "wall/ui/GridView.h"
+#include "wall/ui/LiveWindows.h"
+#include "widgets/CommandRegistry.h"
+
+namespace quorlen {
+
+namespace {
+
+std::string frameText(const char* key) {
+    return GetLangText("MainFrm", key);
+}
+
+std::string macText(const recordCard& card) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", card.network[0] & 0xFF,
+                  card.network[1] & 0xFF, card.network[2] & 0xFF, card.network[3] & 0xFF,
+                  card.network[4] & 0xFF, card.network[5] & 0xFF);
+    return text;
+}
+
+// One window of the layout that a sync sends again.
+struct SyncWindow {
+    int wall;
+    int id;
+    std::int32_t source;
+    tagPortRect rect; // right and bottom exclusive
+};
+
+} // namespace
+
+CGridView* CMainFrame::GetGridView() const {
+    return qobject_cast<CGridView*>(m_view->GetCanvasWidget());
+}
+
+void CMainFrame::registerPreviewCommands() {
+    m_commands->SetPreviewFacts({
+        .cardCount = [] { return GetRecordCardCtrl()->GetCardCount(); },
+        .previewMode = [] { return GetRecordCardCtrl()->GetPreviewMode(); },
+        .syncToScreenWall = [] { return GetRecordCardCtrl()->GetWallCommandsAllowed(); },
+    });
+    m_registry->Register(
+        cmd::kPreview, {.run = [this] { OnPreview(); },
+                        .enabled = [this] { return m_commands->IsEnabled(cmd::kPreview); },
+                        .checked = [this] { return m_commands->IsChecked(cmd::kPreview).value_or(false); }});
+    m_registry->Register(
+        cmd::kSyncToScreenWall,
+        {.run = [this] { OnSyncToScreenWall(); },
+         .enabled = [this] { return m_commands->IsEnabled(cmd::kSyncToScreenWall); },
+         .checked = [this] { return m_commands->IsChecked(cmd::kSyncToScreenWall).value_or(false); }});
+}
+
+void CMainFrame::OnPreview() {
+    CRecordCardCtrl* ctrl = GetRecordCardCtrl();
+    const int cards = std::min(ctrl->GetCardCount(), static_cast<int>(ctrl->Cards().size()));
+    if (cards >= 2 && cards <= 4) {
+        std::set<std::string> seen;
+        for (int c = 0; c < cards; ++c) {
+            if (!seen.insert(macText(ctrl->Cards()[static_cast<std::size_t>(c)])).second) {
+                ShowMessage("Two preview cards have the same mac address!!");
+                return;
+            }
+        }
+    }
+    if (StopEchoForPreview()) {
+        return;
+    }
+    OnSyncToScreenWall();
+    previewToggle(true);
+}
+
+int CMainFrame::OnPreviewToggleMessage() {
+    return previewToggle(false);
+}
+
+void CMainFrame::PostPreviewToggle() {
+    QMetaObject::invokeMethod(
+        this, [this] { OnPreviewToggleMessage(); }, Qt::QueuedConnection);
+}
+
+int CMainFrame::previewToggle(bool matrixTest) {
+    CRecordCardCtrl* ctrl = GetRecordCardCtrl();
+    CGridView* canvas = GetGridView();
+    if (m_previewPane && !m_previewPane->isHidden()) {
+        m_previewPane->hide();
+        ctrl->SetPreviewMode(kPreviewIdle);
+        ctrl->SetWallCommandsAllowed(0);
+        canvas->Page().HidePreviewWindows();
+        canvas->ZoomToFit();
+        canvas->viewport()->update();
+        return 0;
+    }
+    if (m_previewPane) {
+        ctrl->SetPreviewMode(kPreviewSignals);
+        m_previewPane->show();
+        if (!matrixTest || m_view->GetViewMode() != kViewModeMatrix) {
+            canvas->Live().ShowPreviewWindows();
+            OnAttachWallWindows();
+        }
+        canvas->ZoomToFit();
+        canvas->viewport()->update();
+        return 0;
+    }
+    if (GetCommunicateManager()->IsConnected()) {
+        ctrl->BuildCardLayout(kPreviewSignals);
+    }
+    const int cards = ctrl->GetCardCount();
+    if (cards < 1 || cards > 4) {
+        ShowMessage(frameText("strMessBox11"), frameText("strRecordPanel"), MsgIcon::Information);
+        return -1;
+    }
+    startDecoders();
+    // The preview dialog starts the streams and posts 0x855 once its cells are in.
+    ctrl->SetPreviewMode(kPreviewSignals);
+    auto* dialog = new CPreviewDlg(*ctrl, *GetInputManager(), nullptr);
+    connect(dialog, &CPreviewDlg::cellsAttached, this, [this] { OnAttachWallWindows(); }, Qt::QueuedConnection);
+    connect(dialog, &CPreviewDlg::previewFlagsToClear, this, &CMainFrame::ClearPreviewFlags);
+    CreatePreviewPane(dialog);
+    canvas->ZoomToFit();
+    canvas->viewport()->update();
+    return 0;
+}
+
+void CMainFrame::startDecoders() {
+    if (VideoDecodersStarted()) {
+        return;
+    }
+    BackgroundJob job("video decoder start");
+    job.SetPopup(frameText("strProcessVlcStaring"));
+    const bool started = job.Start([started = frameText("strProcessVlcStarted")](JobControl& control) {
+        StartVideoDecoders();
+        if (control.Pause(GetWaits().decoderStartPause)) {
+            control.SetProgress(started);
+            control.Pause(GetWaits().decoderStartPause);
+        }
+    });
+    if (!started) {
+        StartVideoDecoders();
+        return;
+    }
+    job.ShowPopup();
+    job.Join();
+    if (CSarnovaApp* app = GetSarnovaApp()) {
+        app->SetDecodersStarted();
+    }
+}
+
+void CMainFrame::OnSyncToScreenWall() {
+    CRecordCardCtrl* ctrl = GetRecordCardCtrl();
+    const int on = ctrl->GetWallCommandsAllowed() == 0 ? 1 : 0;
+    ctrl->SetWallCommandsAllowed(on);
+    if (m_syncJob && m_syncJob->Running()) {
+        m_syncJob->Cancel();
+        m_syncJob->Join();
+    }
+    if (on == 0) {
+        return;
+    }
+    // The layout as it stands now; the worker touches no window object.
+    std::vector<SyncWindow> windows;
+    for (int wall = 0; wall < WallViewModel::kWallCount; ++wall) {
+        for (const WallWindow& w : m_wallView->GetWindows(wall)) {
+            windows.push_back({wall, w.windowId, w.source, w.rect});
+        }
+    }
+    const int current = m_wallView->GetCurrentWall();
+    if (!m_syncJob) {
+        m_syncJob = std::make_shared<BackgroundJob>("sync to screen wall");
+    }
+    // Failures are not examined: the device keeps whatever it took.
+    m_syncJob->Start([windows = std::move(windows), current](JobControl& control) {
+        WallWindowLink link;
+        link.Shut(current, 0);
+        if (!control.Pause(GetWaits().syncPacing)) {
+            return;
+        }
+        for (const SyncWindow& w : windows) {
+            link.Open(w.wall, w.id, w.source, w.rect.left, w.rect.top, w.rect.right - 1, w.rect.bottom - 1);
+            if (!control.Pause(GetWaits().syncPacing)) {
+                return;
+            }
+        }
+    });
+}
+
+int CMainFrame::OnRebuildVideoWindows() {
+    if (m_previewPane) {
+        delete m_previewPane;
+        GetRecordCardCtrl()->SetPreviewMode(kPreviewIdle);
+    }
+    CGridView* canvas = GetGridView();
+    canvas->Live().RecreateVideoWindows();
+    canvas->ZoomToFit();
+    canvas->viewport()->update();
+    return 0;
+}
+
+int CMainFrame::OnAttachWallWindows() {
+    GetGridView()->Live().ScheduleAttachStep();
+    return 0;
+}
+
+void CMainFrame::ClearPreviewFlags() {
+    GetGridView()->Live().ClearAttachedFlags();
+}
+
+void CMainFrame::CloseAllPreviews() {
+    CGridView* canvas = GetGridView();
+    // The windows stay on the canvas, as the wall view still holds them; their pictures go back.
+    for (int wall = 0; wall < CDrawWndPage::kWallCount; ++wall) {
+        canvas->Page().DetachPreviewCards(wall);
+    }
+    if (m_previewPane) {
+        ClosePreviewStreams();
+        delete m_previewPane;
+        canvas->ZoomToFit();
+        canvas->viewport()->update();
+    }
+}
+
+} // namespace quorlen

@@ -1,0 +1,237 @@
+#include "wall/ui/LiveWindows.h"
+
+#include <QTimer>
+#include <algorithm>
+
+#include "model/InputManager.h"
+#include "platform/Waits.h"
+#include "video/RecordCardCtrl.h"
+#include "wall/LivePicture.h"
+#include "wall/ui/GridView.h"
+
+namespace quorlen {
+
+// ---- One window's live picture ----
+
+CLiveVideoWindow::CLiveVideoWindow(CLiveWindows& live, CDrawWndObj& window)
+    : m_live(live), m_window(window),
+      m_widget(new CVideoBackgroundWnd(live.View(), window.GetWindowId(), live.View().viewport())) {
+    m_widget->SetSource(window.GetSource());
+    m_widget->hide();
+    RefreshPreviewFields();
+}
+
+CLiveVideoWindow::~CLiveVideoWindow() {
+    Detach();
+    if (m_widget) {
+        m_widget->hide();
+        // It may be the widget whose mouse handler made the page rebuild its windows.
+        m_widget->deleteLater();
+    }
+}
+
+void CLiveVideoWindow::RefreshPreviewFields() {
+    const CInputManager* inputs = GetInputManager();
+    const std::int32_t source = m_window.GetSource();
+    m_areaCount = inputs->GetPreviewAreaCount(source);
+    m_displayCode = inputs->GetPreviewMode(source);
+    m_channel = inputs->GetPreviewIndex(source);
+    if (m_widget) {
+        m_widget->SetSource(source);
+    }
+}
+
+void CLiveVideoWindow::AttachPreview(int windowId) {
+    if (!m_widget) {
+        return;
+    }
+    m_widget->SetWindowId(windowId);
+    CDrawWndPage& page = m_live.View().Page();
+    if (!m_widget->HasTooltip() && windowId != 0) {
+        if (const CDrawWndObj* found = page.FindWindowById(windowId, page.GetCurrentWall())) {
+            m_widget->SetTooltipText(QString::fromStdString(LiveTooltipText(*found)));
+        }
+    }
+    RefreshPreviewFields();
+    m_live.View().viewport()->update();
+    if (m_live.PreviewMode() == kPreviewSignals && m_areaCount > 0) {
+        RegisterTargets();
+    }
+}
+
+void CLiveVideoWindow::RegisterTargets() {
+    if (m_attached || !m_widget || m_areaCount <= 0) {
+        return;
+    }
+    const auto areas = GetInputManager()->GetPreviewAreas(m_window.GetSource());
+    if (!areas) {
+        return;
+    }
+    const auto add = [this](const tagPortRect& r, CVideoSinkWidget* sink) {
+        if (AddDisplayTargetForWindow(m_channel, r.left, r.top, r.right, r.bottom, sink)) {
+            m_registered.push_back(sink);
+        }
+    };
+    if (m_displayCode == kPreviewHalves || m_displayCode == kPreviewQuadrants) {
+        const int n =
+            std::min({m_areaCount, CVideoBackgroundWnd::kSubPictures, static_cast<int>(areas->size())});
+        for (int k = 0; k < n; ++k) {
+            add((*areas)[static_cast<std::size_t>(k)], m_widget->SubPicture(k));
+        }
+    } else {
+        add((*areas)[0], m_widget);
+    }
+    m_registeredChannel = m_channel;
+    // Set whatever the channel made of it, as a failed registration is reported by the channel.
+    m_attached = true;
+}
+
+void CLiveVideoWindow::Detach() {
+    if (!m_registered.empty()) {
+        GetRecordCardCtrl()->RemoveTargets(m_registeredChannel, m_registered);
+        m_registered.clear();
+    }
+    m_attached = false;
+}
+
+void CLiveVideoWindow::Hide() {
+    if (m_widget) {
+        m_widget->hide();
+    }
+}
+
+// ---- All windows ----
+
+CLiveWindows::CLiveWindows(CGridView& view) : m_view(view) {}
+
+std::unique_ptr<WallVideoWindow> CLiveWindows::CreateVideoWindow(CDrawWndObj& window) {
+    return std::make_unique<CLiveVideoWindow>(*this, window);
+}
+
+CLiveVideoWindow* CLiveWindows::Of(const CDrawWndObj& window) {
+    return dynamic_cast<CLiveVideoWindow*>(window.GetVideoWindow());
+}
+
+void CLiveWindows::AttachPreview(int wall, int windowId) {
+    if (CDrawWndObj* window = m_view.Page().FindWindowById(windowId, wall)) {
+        window->AttachPreview(windowId);
+    }
+}
+
+int CLiveWindows::PreviewMode() const {
+    return GetRecordCardCtrl()->GetPreviewMode();
+}
+
+void CLiveWindows::ScheduleAttachStep() {
+    const int wall = m_view.Page().GetCurrentWall();
+    QTimer::singleShot(GetWaits().previewAttachPause, &m_view, [this, wall] { AttachAllWindows(wall); });
+}
+
+void CLiveWindows::AttachAllWindows(int notedWall) {
+    CDrawWndPage& page = m_view.Page();
+    if (notedWall < 0) {
+        notedWall = page.GetCurrentWall();
+    }
+    const int cards = GetRecordCardCtrl()->GetCardCount();
+    for (int card = 0; card < cards; ++card) {
+        for (int wall = 0; wall < CDrawWndPage::kWallCount; ++wall) {
+            for (int i = 0; i < page.GetWindowCount(wall); ++i) {
+                CLiveVideoWindow* live = Of(*page.GetWindowAt(i, wall));
+                if (!live) {
+                    continue;
+                }
+                live->RefreshPreviewFields();
+                if (live->Channel() == card && !live->IsAttached() && live->AreaCount() > 0) {
+                    live->RegisterTargets();
+                }
+                if (wall != notedWall) {
+                    live->Hide();
+                }
+            }
+        }
+    }
+    m_view.viewport()->update();
+}
+
+std::vector<const CDrawWndObj*> CLiveWindows::PlaceVideoWindows(const tagPortRect& visible) {
+    CDrawWndPage& page = m_view.Page();
+    const int current = page.GetCurrentWall();
+    const int mode = PreviewMode();
+    const QPoint scroll = m_view.ScrollPosition();
+    std::vector<const CDrawWndObj*> framed;
+    for (int wall = 0; wall < CDrawWndPage::kWallCount; ++wall) {
+        for (int i = 0; i < page.GetWindowCount(wall); ++i) {
+            const CDrawWndObj* window = page.GetWindowAt(i, wall);
+            CLiveVideoWindow* live = Of(*window);
+            if (wall != current) {
+                if (live) {
+                    live->Hide();
+                }
+                continue;
+            }
+            int areas = 0;
+            if (live) {
+                live->RefreshPreviewFields();
+                areas = live->AreaCount();
+            }
+            const tagPortRect r = window->GetViewRect();
+            const LivePictureDrawing drawing = DecideLivePicture(mode, areas, r, visible);
+            if (drawing == LivePictureDrawing::Frame) {
+                framed.push_back(window);
+            }
+            CVideoBackgroundWnd* widget = live ? live->Widget() : nullptr;
+            if (!widget) {
+                continue;
+            }
+            if (drawing != LivePictureDrawing::Video) {
+                widget->hide();
+                continue;
+            }
+            const int w = r.right - r.left;
+            const int h = r.bottom - r.top;
+            widget->setGeometry(r.left - scroll.x(), r.top - scroll.y(), w, h);
+            widget->show();
+            // In list order, so the last window's picture lies on top.
+            widget->raise();
+            const std::vector<tagPortRect> subs = SubPictureRects(live->DisplayCode(), w, h);
+            for (int k = 0; k < CVideoBackgroundWnd::kSubPictures; ++k) {
+                CVideoSinkWidget* sub = widget->SubPicture(k);
+                if (static_cast<std::size_t>(k) < subs.size()) {
+                    const tagPortRect& s = subs[static_cast<std::size_t>(k)];
+                    sub->setGeometry(s.left, s.top, s.right - s.left, s.bottom - s.top);
+                    sub->show();
+                } else {
+                    sub->hide();
+                }
+            }
+        }
+    }
+    return framed;
+}
+
+void CLiveWindows::ShowPreviewWindows() {
+    m_view.viewport()->update();
+}
+
+void CLiveWindows::ClearAttachedFlags() {
+    CDrawWndPage& page = m_view.Page();
+    for (int wall = 0; wall < CDrawWndPage::kWallCount; ++wall) {
+        for (int i = 0; i < page.GetWindowCount(wall); ++i) {
+            if (WallVideoWindow* video = page.GetWindowAt(i, wall)->GetVideoWindow()) {
+                video->Detach();
+            }
+        }
+    }
+}
+
+void CLiveWindows::RecreateVideoWindows() {
+    CDrawWndPage& page = m_view.Page();
+    for (int wall = 0; wall < CDrawWndPage::kWallCount; ++wall) {
+        for (int i = 0; i < page.GetWindowCount(wall); ++i) {
+            page.GetWindowAt(i, wall)->RecreateVideoWindow();
+        }
+    }
+    m_view.viewport()->update();
+}
+
+} // namespace quorlen
