@@ -36,6 +36,7 @@ struct Waits {
     ms tourIdlePoll{10};              // a scene tour worker's look at an idle tour or an empty list
     ms tourPass{1000};                // between the passes of a touring scene tour worker
     ms sceneSavePause{1000};          // each pause of a scene save around its closing text
+    ms sceneSavedPause{200};          // after a scene save's popup ended, before its outcome is filed
 };
 
 // A copy of the current waits; cheap enough for every exchange.
