@@ -127,12 +127,15 @@ void CDrawWndPage::SetLayout(const tagSpliceModel& layout) {
 
 void CDrawWndPage::SetViewRect(const tagPortRect& rect) {
     m_viewRect = rect;
-    Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
-    for (auto& window : w.windows) {
-        window->UpdateViewRect();
-    }
-    for (auto& screen : w.screens) {
-        screen->view = WallToCanvas(screen->wall);
+    // Every wall takes the new mapping, not only the one shown: the layer budget of a recall on another
+    // wall compares its new windows with its screens, and both must be mapped alike.
+    for (Wall& w : m_walls) {
+        for (auto& window : w.windows) {
+            window->UpdateViewRect();
+        }
+        for (auto& screen : w.screens) {
+            screen->view = WallToCanvas(screen->wall);
+        }
     }
 }
 

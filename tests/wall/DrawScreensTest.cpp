@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/LangText.h"
@@ -266,6 +267,28 @@ TEST_F(DrawScreensTest, ReleasingAWallsOutputsFreesOnlyThatWall) {
     m_page.SetCurrentWall(1);
     m_page.CreateScreens(gridRecords(2, 1, 100, 100), true);
     EXPECT_EQ(outputsOf(1), (std::vector<std::int32_t>{1, 2}));
+}
+
+TEST_F(DrawScreensTest, AnotherWallsWindowsGiveBackTheirLayersAfterAZoom) {
+    m_page.SetLayout(gridLayout(2, 1, 1920, 1080));
+    m_page.SetViewRect({0, 0, 3840, 1080});
+    m_page.SetOutputCardTable({{0, {1, 2, 3, 4}, 0}, {1, {5, 6, 7, 8}, 0}});
+    for (const auto& [number, output, left] : {std::tuple{1, 1, 0}, std::tuple{2, 5, 1920}}) {
+        auto s = std::make_unique<CDrawScreenObj>();
+        s->screenNo = number;
+        s->outputPort = output;
+        s->SetWallRect(left, 0, 1920, 1080);
+        m_page.UpdateScreenViewRect(*s);
+        ASSERT_TRUE(m_page.AddScreenSorted(std::move(s), 1));
+    }
+    // A recall puts a window on wall 1's second screen while wall 0 is shown.
+    m_page.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 2000, 0, 2999, 499}, 1);
+    ASSERT_EQ(m_page.GetOutputCardTable()[1].nLayers, 1);
+    // Wall 0 is zoomed to half size; the next recall on wall 1 first takes that window's layer off.
+    m_page.SetViewRect({0, 0, 1920, 540});
+    m_page.RemoveAllWindows(1);
+    EXPECT_EQ(m_page.GetOutputCardTable()[0].nLayers, 0);
+    EXPECT_EQ(m_page.GetOutputCardTable()[1].nLayers, 0);
 }
 
 // Walls 0 and 1 of four screens each; wall 1's screens 1-4 show outputs 5-8, wall 0's 1-4.
