@@ -222,6 +222,25 @@ TEST_F(GridViewTest, TheCanvasPaintsScreensAndWindowsWhereThePageHasThem) {
     EXPECT_NE(window, image.pixelColor(client(1500, 1200)));
 }
 
+TEST_F(GridViewTest, InMatrixModeTheCanvasIsAGradientFromTopLeftToBottomRight) {
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 999, 699}, 0);
+    m_model.SetViewMode(1);
+    const QImage image = m_view->viewport()->grab().toImage();
+    const QColor first = image.pixelColor(0, 0);
+    const QColor last = image.pixelColor(image.width() - 1, image.height() - 1);
+    EXPECT_NEAR(first.red(), 120, 2);
+    EXPECT_NEAR(first.green(), 150, 2);
+    EXPECT_NEAR(first.blue(), 223, 2);
+    EXPECT_NEAR(last.red(), 180, 2);
+    EXPECT_NEAR(last.green(), 245, 2);
+    EXPECT_NEAR(last.blue(), 255, 2);
+    // No screen or window shows through.
+    const QColor middle = image.pixelColor(client(500, 500));
+    EXPECT_GT(middle.blue(), middle.red());
+    EXPECT_GT(middle.green(), 150);
+    m_model.SetViewMode(2);
+}
+
 TEST_F(GridViewTest, DroppedScrFilesLoadByTheirLastExtensionOnly) {
     const std::filesystem::path folder = ConfigFolder();
     const QString bak = QString::fromStdString((folder / "plan.scr.bak").string());

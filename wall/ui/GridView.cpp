@@ -263,6 +263,15 @@ void CGridView::SetShowGridLines(bool show) {
 void CGridView::paintEvent(QPaintEvent* /*event*/) {
     QPainter p(viewport());
     const QPoint scroll = ScrollPosition();
+    if (m_model.GetViewMode() == 1) {
+        // The matrix page paints itself over this; the canvas only gives it its background.
+        const QRect all = viewport()->rect();
+        QLinearGradient gradient(all.topLeft(), all.bottomRight());
+        gradient.setColorAt(0, QColor(120, 150, 223));
+        gradient.setColorAt(1, QColor(180, 245, 255));
+        p.fillRect(all, gradient);
+        return;
+    }
     p.fillRect(viewport()->rect(), QColor(235, 240, 235));
     p.translate(-scroll);
     const bool noRows = locked([&] {
