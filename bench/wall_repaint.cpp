@@ -35,7 +35,8 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
 struct Scene {
-    WallViewModel model;
+    WallViewModel model{std::make_shared<NoDevice>(), std::make_shared<WallSourceInfo>(),
+                        std::make_shared<WallPreviewHooks>()};
     std::unique_ptr<CGridView> view;
 
     Scene() {
@@ -56,7 +57,7 @@ struct Scene {
             values.insert(values.end(), {1, i + 1, i % 16 + 1, i + 1, 0, x, y, x + 699, y + 499});
         }
         model.LoadWindowList(values, 0);
-        view = std::make_unique<CGridView>(model, nullptr, nullptr, std::make_shared<NoDevice>());
+        view = std::make_unique<CGridView>(model, nullptr);
         view->resize(kWidth + 2, kHeight + 2);
         view->show();
         QApplication::processEvents();

@@ -144,6 +144,9 @@ CMainFrame::~CMainFrame() {
     }
     SetPortTreeView({});
     saveLayout();
+    // The canvas works on the wall view's state, which goes with the members before the children.
+    delete m_view;
+    m_view = nullptr;
 }
 
 bool CMainFrame::ShowBusyDialog(bool show, const std::string& text) {

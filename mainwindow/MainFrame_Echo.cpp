@@ -19,6 +19,7 @@
 #include "shell/ViewModeRules.h"
 #include "video/EchoGeometry.h"
 #include "video/RecordCardCtrl.h"
+#include "video/VideoChannel.h"
 #include "video/ui/DlgEchoMainWnd.h"
 #include "video/ui/DlgEchoSet.h"
 #include "wall/ui/GridView.h"
@@ -38,15 +39,7 @@ public:
 const QString kEchoJobName = QStringLiteral("echoPopupJob");
 
 bool decodersStarted() {
-    const CSarnovaApp* app = GetSarnovaApp();
-    return app && app->GetDecodersStarted();
-}
-
-// The channels open FFmpeg's network layer themselves; only the process flag is left to set.
-void startDecoders() {
-    if (CSarnovaApp* app = GetSarnovaApp()) {
-        app->SetDecodersStarted();
-    }
+    return VideoDecodersStarted();
 }
 
 } // namespace

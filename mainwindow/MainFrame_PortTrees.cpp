@@ -28,6 +28,7 @@ void CMainFrame::installPortTrees() {
             return grid->viewport()->rect().contains(p) ? std::optional<QPoint>(p) : std::nullopt;
         };
         view.sourceToSelectedWindow = [grid](std::int32_t source) { grid->SourceToSelectedWindow(source); };
+        view.outputToScreen = [grid](tagScreenInfo& screen) { grid->OutputToScreen(screen); };
         view.dropSource = [grid, releasePoint](std::int32_t source) {
             if (const auto p = releasePoint()) {
                 grid->DropSource(source, *p);

@@ -6,6 +6,7 @@
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
+#include "model/InputManager.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/OutlookBar.h"
 #include "mainwindow/ViewArea.h"
@@ -210,7 +211,7 @@ int CMainFrame::OnRebuildVideoWindows() {
         GetRecordCardCtrl()->SetPreviewMode(kPreviewIdle);
     }
     CGridView* canvas = GetGridView();
-    canvas->Live().RecreateVideoWindows();
+    canvas->WithLockedPage([canvas] { canvas->Live().RecreateVideoWindows(); });
     canvas->ZoomToFit();
     canvas->viewport()->update();
     return 0;
@@ -222,7 +223,8 @@ int CMainFrame::OnAttachWallWindows() {
 }
 
 void CMainFrame::ClearPreviewFlags() {
-    GetGridView()->Live().ClearAttachedFlags();
+    CGridView* canvas = GetGridView();
+    canvas->WithLockedPage([canvas] { canvas->Live().ClearAttachedFlags(); });
 }
 
 void CMainFrame::CloseAllPreviews() {

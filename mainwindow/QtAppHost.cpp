@@ -1,6 +1,7 @@
 #include "mainwindow/QtAppHost.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
 #include <mutex>
@@ -41,7 +42,8 @@ QtAppHost::QtAppHost(Options options, QObject* parent)
       m_popup(std::make_shared<QtBusyPopup>()),
       m_starter([](const QString& program, const QStringList& arguments) {
           return QProcess::startDetached(program, arguments);
-      }) {
+      }),
+      m_startCheck([](const QString& program) { return QFileInfo(program).isExecutable(); }) {
     m_previousNotifier = SetUiNotifier(m_notifier);
     m_previousPopup = SetBusyPopup(m_popup);
     // Background jobs hand their results to this thread's event loop.
@@ -179,6 +181,14 @@ void QtAppHost::StopPreviewChannels() {
 
 void QtAppHost::StopBackgroundThreads() {
     StopServiceThreads();
+}
+
+void QtAppHost::SetStartCheck(std::function<bool(const QString& program)> check) {
+    m_startCheck = std::move(check);
+}
+
+bool QtAppHost::CanStartNewInstance() const {
+    return m_starter && (!m_startCheck || m_startCheck(QCoreApplication::applicationFilePath()));
 }
 
 bool QtAppHost::StartNewInstance() {

@@ -36,6 +36,8 @@ public:
 
     // Replaces the detached start of a new instance (tests record it instead).
     void SetProcessStarter(ProcessStarter starter);
+    // Replaces the look at whether the program could be started again.
+    void SetStartCheck(std::function<bool(const QString& program)> check);
     QMainWindow* MainWindow() const;
 
     void InstallCrashHandler() override;
@@ -52,6 +54,7 @@ public:
     void StopPreviewChannels() override;
     void StopBackgroundThreads() override;
     bool StartNewInstance() override;
+    bool CanStartNewInstance() const override;
 
     void UpdateDevicePanels() override;
     void SetViewModeAndSwitch(int viewMode) override;
@@ -69,6 +72,7 @@ private:
     std::shared_ptr<BusyPopup> m_previousPopup;
     QPointer<QMainWindow> m_mainWindow;
     ProcessStarter m_starter;
+    std::function<bool(const QString& program)> m_startCheck;
     std::atomic<bool> m_quitRequested{false};
     bool m_quitting = false;
 };

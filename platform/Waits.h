@@ -40,6 +40,7 @@ struct Waits {
     ms sceneSavePause{1000};          // each pause of a scene save around its closing text
     ms previewCellsPause{1000};       // after the preview pane shows, before its cells are registered
     ms echoClosePause{1000};          // the echo's closing text stays this long before its popup closes
+    ms sceneSavedPause{200};          // after a scene save's popup ended, before its outcome is filed
 };
 
 // A copy of the current waits; cheap enough for every exchange.

@@ -47,6 +47,9 @@ public:
     // Starts another instance of this program, with the arguments this one got. False when it could not
     // be started.
     virtual bool StartNewInstance() = 0;
+    // Whether a new instance could be started now (its program is there and may run); asked before a
+    // language switch ends this run, so a switch that could not start one leaves the program open.
+    virtual bool CanStartNewInstance() const { return true; }
 };
 
 } // namespace quorlen

@@ -185,12 +185,16 @@ void CSarnovaApp::ReleaseManagers() {
     DestroyGlobalManager();
 }
 
-void CSarnovaApp::SwitchLanguage(int index) {
+bool CSarnovaApp::SwitchLanguage(int index) {
+    if (!m_host.CanStartNewInstance()) {
+        return false;
+    }
     CSysConfManager settings;
     settings.SetInt("Lang", "CurLang", index);
     settings.SetInt("RESTART", "RESTART", 1);
     m_restartPending = true;
     m_host.PostQuit();
+    return true;
 }
 
 void CSarnovaApp::readRestartFlag() {

@@ -41,8 +41,9 @@ public:
     void ReleaseManagers();
 
     // Stores `index` as the language, ends this run and, once its shutdown has saved everything, starts a
-    // new instance that comes up in that language (login included).
-    void SwitchLanguage(int index);
+    // new instance that comes up in that language (login included). False, with nothing stored and the
+    // run going on, when no new instance could be started.
+    bool SwitchLanguage(int index);
 
     int GetLanguageIndex() const { return m_languageIndex; }
     // Set by the preview once its decoders run; their channels are stopped at exit.

@@ -50,4 +50,27 @@ CanvasPlacement PlaceCanvas(const tagSpliceModel& layout, std::span<const tagPor
     return out;
 }
 
+FitResult FitZoom(const tagSpliceModel& layout, std::span<const tagPortRect> screens, int clientWidth,
+                  int clientHeight, int margin, double currentZoom, double minZoom) {
+    const std::size_t counted = static_cast<std::size_t>(std::max(layout.nHorzScreens, 0)) *
+                                static_cast<std::size_t>(std::max(layout.nVertScreens, 0));
+    FitResult out;
+    for (std::size_t i = 0; i < screens.size() && i < counted; ++i) {
+        out.totalWidth = std::max(out.totalWidth, screens[i].right);
+        out.totalHeight = std::max(out.totalHeight, screens[i].bottom);
+    }
+    const int usableX = clientWidth - 2 * margin;
+    const int usableY = clientHeight - 2 * margin;
+    if (out.totalWidth <= 0 || out.totalHeight <= 0) {
+        out.zoom = 1.0;
+    } else if (usableX > 0 && usableY > 0) {
+        const double zoom = std::min(static_cast<double>(usableX) / out.totalWidth,
+                                     static_cast<double>(usableY) / out.totalHeight);
+        out.zoom = std::clamp(zoom, minZoom, 1.0);
+    } else {
+        out.zoom = currentZoom;
+    }
+    return out;
+}
+
 } // namespace quorlen

@@ -34,6 +34,15 @@ CDrawWndPage::CDrawWndPage(std::shared_ptr<WallWindowLink> link, std::shared_ptr
                            std::shared_ptr<WallPreviewHooks> preview)
     : m_link(std::move(link)), m_sources(std::move(sources)), m_preview(std::move(preview)) {}
 
+void CDrawWndPage::SetPreviewHooks(std::shared_ptr<WallPreviewHooks> hooks) {
+    m_preview = hooks ? std::move(hooks) : std::make_shared<WallPreviewHooks>();
+    for (int wall = 0; wall < kWallCount; ++wall) {
+        for (int i = 0; i < GetWindowCount(wall); ++i) {
+            GetWindowAt(i, wall)->RecreateVideoWindow();
+        }
+    }
+}
+
 void CDrawWndPage::SetCurrentWall(int wall) {
     if (validWall(wall)) {
         m_currentWall = wall;
@@ -127,12 +136,15 @@ void CDrawWndPage::SetLayout(const tagSpliceModel& layout) {
 
 void CDrawWndPage::SetViewRect(const tagPortRect& rect) {
     m_viewRect = rect;
-    Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
-    for (auto& window : w.windows) {
-        window->UpdateViewRect();
-    }
-    for (auto& screen : w.screens) {
-        screen->view = WallToCanvas(screen->wall);
+    // Every wall takes the new mapping, not only the one shown: the layer budget of a recall on another
+    // wall compares its new windows with its screens, and both must be mapped alike.
+    for (Wall& w : m_walls) {
+        for (auto& window : w.windows) {
+            window->UpdateViewRect();
+        }
+        for (auto& screen : w.screens) {
+            screen->view = WallToCanvas(screen->wall);
+        }
     }
 }
 

@@ -40,6 +40,16 @@ public:
     CDrawScreenObj* GetScreenAt(int index, int wall) const;
     CDrawWndObj* FindWindowById(int id, int wall) const;
     CDrawWndObj* GetSelectedWindow() const;
+    int GetCurrentWindowCount() const { return GetWindowCount(m_currentWall); }
+    int GetCurrentScreenCount() const { return GetScreenCount(m_currentWall); }
+    // Screens of the current wall by number or by the output driving them; null when none.
+    CDrawScreenObj* FindScreenByNumber(int number) const;
+    CDrawScreenObj* FindScreenByOutput(std::int32_t port) const;
+    // The first screen of walls 0-5 in order driven by the output.
+    CDrawScreenObj* FindScreenByOutputOnAnyWall(std::int32_t port) const;
+    CDrawScreenObj* GetSelectedScreen() const;
+    // A selected screen is deselected; another becomes the wall's one selected screen.
+    void ToggleScreenSelection(CDrawScreenObj* screen);
     // The wall a window is on, -1 when the page does not hold it.
     int WallOf(const CDrawWndObj* window) const;
 
@@ -94,9 +104,17 @@ public:
     // window keeps the cut it had.
     void TakeEditedWindows(std::span<const std::int32_t> values, int wall);
     void SetSelectedWindowSource(std::int32_t source);
+    // Every window of the current wall gets level index + 1.
+    void RenumberLevels() { renumber(m_currentWall); }
+    // An output for a screen of the current wall: the selected screen (record number < 0, then SOPS is
+    // sent) or the screen numbered one below the record's number; another screen of the wall showing
+    // that output loses it. False when nothing changed (negative output, no target).
+    bool AssignScreenOutput(const tagScreenInfo& record);
     void ShutWindowOnWall(int id, int wall);
     WallWindowLink& Link() { return *m_link; }
     WallPreviewHooks& PreviewHooks() const { return *m_preview; }
+    // Hands every window's live picture to `hooks` (none: the do-nothing hooks); the old pictures go.
+    void SetPreviewHooks(std::shared_ptr<WallPreviewHooks> hooks);
 
     // ---- Live pictures ----
     // Hides the video window of every window of all six walls.

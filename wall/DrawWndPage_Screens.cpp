@@ -292,4 +292,85 @@ PageOutcome CDrawWndPage::ResetActiveArea() {
     return {true, GetLangText("DrawScreenObj", "strMessBox1")};
 }
 
+// ---- Lookups and selection of screens ----
+
+CDrawScreenObj* CDrawWndPage::FindScreenByNumber(int number) const {
+    for (const auto& screen : m_walls[static_cast<std::size_t>(m_currentWall)].screens) {
+        if (screen->screenNo == number) {
+            return screen.get();
+        }
+    }
+    return nullptr;
+}
+
+CDrawScreenObj* CDrawWndPage::FindScreenByOutput(std::int32_t port) const {
+    for (const auto& screen : m_walls[static_cast<std::size_t>(m_currentWall)].screens) {
+        if (screen->outputPort == port) {
+            return screen.get();
+        }
+    }
+    return nullptr;
+}
+
+CDrawScreenObj* CDrawWndPage::FindScreenByOutputOnAnyWall(std::int32_t port) const {
+    for (const Wall& w : m_walls) {
+        for (const auto& screen : w.screens) {
+            if (screen->outputPort == port) {
+                return screen.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+CDrawScreenObj* CDrawWndPage::GetSelectedScreen() const {
+    for (const auto& screen : m_walls[static_cast<std::size_t>(m_currentWall)].screens) {
+        if (screen->selected) {
+            return screen.get();
+        }
+    }
+    return nullptr;
+}
+
+void CDrawWndPage::ToggleScreenSelection(CDrawScreenObj* screen) {
+    if (!screen) {
+        return;
+    }
+    if (screen->selected) {
+        screen->selected = false;
+        return;
+    }
+    for (const Wall& w : m_walls) {
+        const bool here = std::any_of(w.screens.begin(), w.screens.end(),
+                                      [screen](const auto& s) { return s.get() == screen; });
+        if (here) {
+            for (const auto& other : w.screens) {
+                other->selected = false;
+            }
+        }
+    }
+    screen->selected = true;
+}
+
+bool CDrawWndPage::AssignScreenOutput(const tagScreenInfo& record) {
+    if (record.nOutputPort < 0) {
+        return false;
+    }
+    const bool bySelection = record.nScreenNo < 0;
+    CDrawScreenObj* target = bySelection ? GetSelectedScreen() : FindScreenByNumber(record.nScreenNo - 1);
+    if (!target) {
+        return false;
+    }
+    for (const auto& holder : m_walls[static_cast<std::size_t>(m_currentWall)].screens) {
+        if (holder->outputPort == record.nOutputPort) {
+            holder->SetOutputPort(-1);
+        }
+    }
+    target->SetOutputPort(record.nOutputPort);
+    if (bySelection) {
+        SendScreenInfo(*target);
+    }
+    return true;
+}
+
 } // namespace quorlen

@@ -87,12 +87,14 @@ void WallViewModel::SetWallLayout(int wall, const tagSpliceModel& layout) {
         m_walls[static_cast<std::size_t>(wall)].layout = layout;
         m_page.SetWallLayout(wall, layout);
     }
+    changed();
 }
 
 void WallViewModel::ReleaseMainWall() {
     std::lock_guard lock(m_mutex);
     m_page.RemoveAllWindows(0);
     m_page.ReleaseScreens(0);
+    changed();
 }
 
 void WallViewModel::ApplyMainLayout(const tagSpliceModel& layout) {
@@ -102,6 +104,7 @@ void WallViewModel::ApplyMainLayout(const tagSpliceModel& layout) {
     if (m_currentWall == 0) {
         m_currentLayout = layout;
     }
+    changed();
 }
 
 void WallViewModel::ApplyMainScreens(std::span<const tagScreenInfo> screens) {
@@ -114,6 +117,7 @@ void WallViewModel::ApplyMainScreens(std::span<const tagScreenInfo> screens) {
     if (m_currentWall == 0) {
         m_currentLayout = m_walls[0].layout;
     }
+    changed();
 }
 
 void WallViewModel::BuildWallScreens(std::span<const tagScreenInfo> screens, const tagSpliceModel& layout,
@@ -126,6 +130,7 @@ void WallViewModel::BuildWallScreens(std::span<const tagScreenInfo> screens, con
     w.layout = layout;
     m_page.SetWallLayout(wall, layout);
     buildScreens(screens, wall);
+    changed();
 }
 
 tagPortRect WallViewModel::buildScreens(std::span<const tagScreenInfo> screens, int index) {
@@ -178,6 +183,7 @@ void WallViewModel::SetActiveArea(int wall, const WallActiveArea& area) {
         w.activeCanvas = *area.canvas;
     }
     m_page.SetActiveArea(wall, area.enabled, area.device);
+    changed();
 }
 
 void WallViewModel::LoadWindowList(std::span<const std::int32_t> values, int wall) {
@@ -186,6 +192,7 @@ void WallViewModel::LoadWindowList(std::span<const std::int32_t> values, int wal
         return;
     }
     m_page.LoadWindowList(values, wall);
+    changed();
 }
 
 void WallViewModel::TakeEditedWindows(std::span<const std::int32_t> values, int wall) {
@@ -194,6 +201,7 @@ void WallViewModel::TakeEditedWindows(std::span<const std::int32_t> values, int 
         return;
     }
     m_page.TakeEditedWindows(values, wall);
+    changed();
 }
 
 void WallViewModel::ApplySwitchList(std::span<const std::int32_t> values) {
@@ -208,6 +216,7 @@ void WallViewModel::SetViewMode(int mode) {
     if (mode == kViewModeMatrix || mode == kViewModeWall) {
         m_viewMode = mode;
     }
+    changed();
 }
 
 int WallViewModel::GetCurrentWall() const {
@@ -220,7 +229,9 @@ void WallViewModel::SetCurrentWall(int wall) {
     if (validWall(wall)) {
         m_currentWall = wall;
         m_page.SetCurrentWall(wall);
+        m_page.SetLayout(m_walls[static_cast<std::size_t>(wall)].layout);
     }
+    changed();
 }
 
 void WallViewModel::UseWallLayout(int wall) {
@@ -231,6 +242,7 @@ void WallViewModel::UseWallLayout(int wall) {
             m_page.SetLayout(m_currentLayout);
         }
     }
+    changed();
 }
 
 int WallViewModel::GetWindowCount(int wall) const {
@@ -241,6 +253,7 @@ int WallViewModel::GetWindowCount(int wall) const {
 void WallViewModel::RemoveAllWindows(int wall) {
     std::lock_guard lock(m_mutex);
     m_page.RemoveAllWindows(wall);
+    changed();
 }
 
 std::vector<FrameScreen> WallViewModel::GetScreens(int wall) const {
@@ -259,6 +272,7 @@ void WallViewModel::SetScreenOutputPort(int wall, int index, std::int32_t port) 
     if (CDrawScreenObj* screen = m_page.GetScreenAt(index, wall)) {
         screen->SetOutputPort(port);
     }
+    changed();
 }
 
 bool WallViewModel::IsActiveAreaEnabled(int wall) const {
@@ -278,6 +292,7 @@ void WallViewModel::SetActiveAreaEnabled(int wall, int flag) {
         w.activeCanvas = {};
     }
     m_page.SetActiveArea(wall, w.activeArea, w.activeDevice);
+    changed();
 }
 
 double WallViewModel::GetZoomFactor() const {
@@ -291,6 +306,7 @@ void WallViewModel::SetZoom(double zoom) {
         m_zoom = std::max(zoom, kZoomMin);
         placeCanvas();
     }
+    changed();
 }
 
 void WallViewModel::placeCanvas() {
@@ -307,6 +323,7 @@ void WallViewModel::placeCanvas() {
     const int wallW = placed.canvas.right - left;
     const int wallH = placed.canvas.bottom - top;
     m_canvas = placed.canvas;
+    m_extent = {placed.extentWidth, placed.extentHeight};
     m_page.SetViewRect(m_canvas);
     if (w.activeArea && w.layout.nTotalWidth > 0 && w.layout.nTotalHeight > 0) {
         const float sx = static_cast<float>(wallW) / static_cast<float>(w.layout.nTotalWidth);
@@ -321,31 +338,43 @@ double WallViewModel::ZoomToFit(int clientWidth, int clientHeight) {
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
     Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
-    // The totals become those of the layout's screens that exist; 0 for a wall without screens.
-    const std::size_t counted = static_cast<std::size_t>(std::max(w.layout.nHorzScreens, 0)) *
-                                static_cast<std::size_t>(std::max(w.layout.nVertScreens, 0));
-    std::int32_t totalW = 0;
-    std::int32_t totalH = 0;
-    const std::vector<WallScreen> screens = screensOf(m_currentWall);
-    for (std::size_t i = 0; i < screens.size() && i < counted; ++i) {
-        totalW = std::max(totalW, screens[i].rect.right);
-        totalH = std::max(totalH, screens[i].rect.bottom);
+    std::vector<tagPortRect> screens;
+    for (const WallScreen& s : screensOf(m_currentWall)) {
+        screens.push_back(s.rect);
     }
-    w.layout.nTotalWidth = totalW;
-    w.layout.nTotalHeight = totalH;
+    const FitResult fit = FitZoom(w.layout, screens, clientWidth, clientHeight, kFitMargin, m_zoom, kZoomMin);
+    w.layout.nTotalWidth = fit.totalWidth;
+    w.layout.nTotalHeight = fit.totalHeight;
     m_currentLayout = w.layout;
     m_page.SetLayout(w.layout);
-    const int usableX = clientWidth - 2 * kFitMargin;
-    const int usableY = clientHeight - 2 * kFitMargin;
-    if (totalW <= 0 || totalH <= 0) {
-        m_zoom = 1.0;
-    } else if (usableX > 0 && usableY > 0) {
-        const double zoom =
-            std::min(static_cast<double>(usableX) / totalW, static_cast<double>(usableY) / totalH);
-        m_zoom = std::clamp(zoom, kZoomMin, 1.0);
-    } // no room: the zoom stays
+    m_zoom = fit.zoom;
     placeCanvas();
+    changed();
     return m_zoom;
+}
+
+void WallViewModel::SetClientSize(int width, int height) {
+    std::lock_guard lock(m_mutex);
+    if (width != m_clientWidth || height != m_clientHeight) {
+        m_clientWidth = width;
+        m_clientHeight = height;
+        placeCanvas();
+    }
+}
+
+void WallViewModel::SetChangeListener(std::function<void()> listener) {
+    std::lock_guard lock(m_mutex);
+    m_listener = std::move(listener);
+}
+
+void WallViewModel::changed() {
+    // Once a canvas gave its size, every change places it again: new screens, layouts or walls move it.
+    if (m_clientWidth > 0 && m_clientHeight > 0) {
+        placeCanvas();
+    }
+    if (m_listener) {
+        m_listener();
+    }
 }
 
 // ---- Read back ----
@@ -378,6 +407,11 @@ tagPortRect WallViewModel::GetActiveAreaCanvas(int wall) const {
 tagPortRect WallViewModel::GetCanvasRect() const {
     std::lock_guard lock(m_mutex);
     return m_canvas;
+}
+
+std::pair<int, int> WallViewModel::GetCanvasExtent() const {
+    std::lock_guard lock(m_mutex);
+    return m_extent;
 }
 
 tagSpliceModel WallViewModel::GetCurrentLayout() const {

@@ -4,12 +4,15 @@
 // the output-card table live in the one window page it owns, so loads, frame commands and canvas edits
 // all change the same objects. The start-up load fills it (as the wall view target) on the task
 // runner's worker while the main frame's commands and the canvas read and change it on the
-// user-interface thread, so every member, the page included, is guarded.
+// user-interface thread, so every member, the page included, is guarded. The lock may be taken again on
+// the thread that holds it, so a canvas edit inside `WithPage` can still read the model.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "model/LoadTargets.h"
@@ -48,12 +51,17 @@ public:
     WallViewModel(std::shared_ptr<WallWindowLink> link, std::shared_ptr<WallSourceInfo> sources,
                   std::shared_ptr<WallPreviewHooks> preview);
 
+    // Called after each change made through the model's own operations (loads, recalls, the frame's
+    // commands), on whichever thread made it and under the lock: it must only post. Edits made through
+    // `WithPage` do not call it; whoever makes them repaints.
+    void SetChangeListener(std::function<void()> listener);
+
     // Runs `f` with the window page under the model's lock; the canvas edits and draws through it.
-    template <class F> auto WithPage(F&& f) {
+    template <class F> decltype(auto) WithPage(F&& f) {
         std::lock_guard lock(m_mutex);
         return f(m_page);
     }
-    template <class F> auto WithPage(F&& f) const {
+    template <class F> decltype(auto) WithPage(F&& f) const {
         std::lock_guard lock(m_mutex);
         return f(static_cast<const CDrawWndPage&>(m_page));
     }
@@ -101,8 +109,12 @@ public:
     tagPortRect GetActiveAreaDevice(int wall) const;
     tagPortRect GetActiveAreaCanvas(int wall) const;
     tagSpliceModel GetCurrentLayout() const;
+    // The canvas's client size; the canvas is placed again for it.
+    void SetClientSize(int width, int height);
     // Where the current wall's canvas sits in the client area at the present zoom.
     tagPortRect GetCanvasRect() const;
+    // The zoomed size of what has to be shown: the screens' union or the active area.
+    std::pair<int, int> GetCanvasExtent() const;
     std::vector<tagOutputCardLayers> GetOutputCardTable() const;
     std::vector<std::int32_t> GetSwitchList() const;
 
@@ -117,9 +129,11 @@ private:
     // Sorted by number, outputs marked as used by wall `index`; the bounds of the records.
     tagPortRect buildScreens(std::span<const tagScreenInfo> screens, int index);
     void placeCanvas();
+    void changed();
     std::vector<WallScreen> screensOf(int wall) const;
 
-    mutable std::mutex m_mutex;
+    mutable std::recursive_mutex m_mutex;
+    std::function<void()> m_listener;
     std::array<Wall, kWallCount> m_walls;
     tagSpliceModel m_currentLayout;
     CDrawWndPage m_page;
@@ -130,6 +144,7 @@ private:
     int m_clientWidth = 0;
     int m_clientHeight = 0;
     tagPortRect m_canvas{20, 20, 620, 420};
+    std::pair<int, int> m_extent{600, 400};
 };
 
 } // namespace quorlen

@@ -10,22 +10,28 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 #include <vector>
 
 #include "base/LangText.h"
 #include "link/CommandConventions.h"
 #include "matrix/MartixSceneManager.h"
 #include "platform/UiNotifier.h"
+#include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneEdits.h"
 #include "scenes/ui/SceneIcons.h"
+#include "shell/CommandIds.h"
 #include "shell/FrameView.h"
 #include "shell/ViewModeRules.h"
+#include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
 
 namespace quorlen {
@@ -122,11 +128,19 @@ void CSceneManagerDlg::build() {
     layout->addWidget(separator);
 
     auto* buttons = new QHBoxLayout;
+    // The wall view's layout file: its File Open in load mode, its File Save in save mode.
+    m_layoutFile = new QPushButton(lang("strLoccalFile"), this);
+    m_layoutFile->setObjectName(QStringLiteral("layoutFileButton"));
+    if (m_mode != kModeManage) {
+        m_layoutFile->setToolTip(lang(m_mode == kModeLoad ? "strTip1" : "strTip2"));
+        m_layoutFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    }
+    buttons->addWidget(m_layoutFile);
     m_ok = new QPushButton(lang(kOkTexts[m_mode]), this);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_close = new QPushButton(lang("strClose"), this);
     m_close->setObjectName(QStringLiteral("closeButton"));
-    for (QPushButton* b : {m_ok, m_close, m_delete}) {
+    for (QPushButton* b : {m_ok, m_close, m_delete, m_layoutFile}) {
         b->setAutoDefault(false); // Enter does nothing here
     }
     buttons->addStretch();
@@ -140,6 +154,7 @@ void CSceneManagerDlg::build() {
          std::initializer_list<QWidget*>{idLabel, nameLabel, m_sceneId, m_sceneName, separator}) {
         w->setVisible(!manageMode);
     }
+    m_layoutFile->setVisible(!manageMode);
     m_sceneId->setReadOnly(m_mode != kModeSave);
     m_sceneName->setReadOnly(m_mode != kModeSave);
 
@@ -164,6 +179,7 @@ void CSceneManagerDlg::build() {
     });
     connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(m_layoutFile, &QPushButton::clicked, this, [this] { OnLayoutFile(); });
     connect(m_close, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -253,13 +269,35 @@ void CSceneManagerDlg::saveScene() {
         return;
     }
     const std::shared_ptr<bool> alive = m_alive;
-    m_saver.Run(
+    // The outcome is filed a moment after the popup ended; the window stays live meanwhile.
+    auto popupEnded = std::make_shared<std::optional<Clock::TimePoint>>();
+    const bool started = m_saver.Run(
         id, m_wall, [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work)); },
-        [this, alive](const SceneSaveOutcome& outcome) {
+        [this, alive, popupEnded](const SceneSaveOutcome& outcome) {
             if (*alive) {
-                onSaved(outcome);
+                whenDue(popupEnded, [this, outcome] { onSaved(outcome); });
             }
         });
+    if (started) {
+        *popupEnded = GetClock()->Now();
+    }
+}
+
+void CSceneManagerDlg::whenDue(std::shared_ptr<std::optional<Clock::TimePoint>> popupEnded,
+                               std::function<void()> work) {
+    const std::shared_ptr<Clock> clock = GetClock();
+    // An outcome may come while the popup's own loop still runs: it waits for the popup's end first.
+    const Clock::Duration left = popupEnded->has_value()
+                                     ? **popupEnded + GetWaits().sceneSavedPause - clock->Now()
+                                     : Clock::Duration::max();
+    if (left <= Clock::Duration::zero()) {
+        work();
+        return;
+    }
+    const std::chrono::milliseconds slice =
+        popupEnded->has_value() ? clock->RealSlice(left) : std::chrono::milliseconds(1);
+    QTimer::singleShot(slice, this,
+                       [this, popupEnded, work = std::move(work)] { whenDue(popupEnded, work); });
 }
 
 void CSceneManagerDlg::onSaved(const SceneSaveOutcome& outcome) {
@@ -311,6 +349,12 @@ void CSceneManagerDlg::OnDelete() {
         m_list->setCurrentItem(m_list->topLevelItem(index < count ? index : 0));
     }
     onSelectionChanged();
+}
+
+void CSceneManagerDlg::OnLayoutFile() {
+    if (m_mode != kModeManage) {
+        m_site.Commands().Trigger(m_mode == kModeLoad ? cmd::kFileOpen : cmd::kFileSave);
+    }
 }
 
 void CSceneManagerDlg::keyPressEvent(QKeyEvent* event) {

@@ -4,9 +4,12 @@
 // deletion). It lists the current list of the mode's store: the matrix store in matrix mode, else the
 // current wall's scenes.
 #include <QDialog>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/Clock.h"
 #include "scenes/SceneSaver.h"
 
 class QCheckBox;
@@ -38,6 +41,8 @@ public:
     // Save, load or apply, by mode.
     void OnOK();
     void OnDelete();
+    // The layout-file button: the wall view's file dialog, then its load (load mode) or save (save mode).
+    void OnLayoutFile();
     // A double click on a row.
     void OnRowActivated(QTreeWidgetItem* item);
 
@@ -52,6 +57,9 @@ private:
     void loadScene();
     void applyEdits();
     void onSaved(const SceneSaveOutcome& outcome);
+    // Runs `work` once the injected clock is the saved-scene pause past the popup's end, looking again
+    // from the event loop meanwhile.
+    void whenDue(std::shared_ptr<std::optional<Clock::TimePoint>> popupEnded, std::function<void()> work);
     QTreeWidgetItem* selectedRow() const;
     void message(const char* key, const char* titleKey) const;
 
@@ -71,6 +79,7 @@ private:
     QLineEdit* m_sceneName = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_close = nullptr;
+    QPushButton* m_layoutFile = nullptr;
 
     SceneSaver m_saver;
     // False once the dialog is gone: a save outcome queued for it is then dropped.

@@ -61,6 +61,8 @@ public:
         record("new instance");
         return true;
     }
+    bool CanStartNewInstance() const override { return canStart; }
+    bool canStart = true;
     void UpdateDevicePanels() override { record("device panels"); }
     void SetViewModeAndSwitch(int viewMode) override { record("view mode " + std::to_string(viewMode)); }
 

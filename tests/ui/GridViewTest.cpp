@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -16,15 +17,25 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "DeviceUiTest.h"
+#include "WindowScript.h"
 #include "base/SysConfManager.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
 #include "platform/Clock.h"
 #include "platform/FileReplace.h"
+#include "platform/ResourceFile.h"
+#include "shell/AppData.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "shell/GlobalManager.h"
+#include "shell/RecordingAppHost.h"
+#include "shell/SarnovaApp.h"
+#include "shell/Singletons.h"
+#include "video/PortTreeView.h"
+#include "wall/DrawScreenObj.h"
 #include "wall/WallViewModel.h"
 #include "wall/WindowSnap.h"
 #include "wall/ui/DlgActiveAreaSet.h"
@@ -211,6 +222,25 @@ TEST_F(GridViewTest, TheCanvasPaintsScreensAndWindowsWhereThePageHasThem) {
     EXPECT_NE(window, image.pixelColor(client(1500, 1200)));
 }
 
+TEST_F(GridViewTest, InMatrixModeTheCanvasIsAGradientFromTopLeftToBottomRight) {
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 999, 699}, 0);
+    m_model.SetViewMode(1);
+    const QImage image = m_view->viewport()->grab().toImage();
+    const QColor first = image.pixelColor(0, 0);
+    const QColor last = image.pixelColor(image.width() - 1, image.height() - 1);
+    EXPECT_NEAR(first.red(), 120, 2);
+    EXPECT_NEAR(first.green(), 150, 2);
+    EXPECT_NEAR(first.blue(), 223, 2);
+    EXPECT_NEAR(last.red(), 180, 2);
+    EXPECT_NEAR(last.green(), 245, 2);
+    EXPECT_NEAR(last.blue(), 255, 2);
+    // No screen or window shows through.
+    const QColor middle = image.pixelColor(client(500, 500));
+    EXPECT_GT(middle.blue(), middle.red());
+    EXPECT_GT(middle.green(), 150);
+    m_model.SetViewMode(2);
+}
+
 TEST_F(GridViewTest, DroppedScrFilesLoadByTheirLastExtensionOnly) {
     const std::filesystem::path folder = ConfigFolder();
     const QString bak = QString::fromStdString((folder / "plan.scr.bak").string());
@@ -235,6 +265,122 @@ TEST_F(GridViewTest, ASceneUserGetsADisabledCanvasThatChangesNothing) {
     m_view->SourceToSelectedWindow(5);
     EXPECT_EQ(m_model.GetWindowCount(0), 0);
     EXPECT_TRUE(Frames(m_sim).empty());
+}
+
+TEST_F(GridViewTest, TheCanvasEditsTheModelsOnePageAndSeesOtherChangesAtOnce) {
+    EXPECT_EQ(&m_view->Page(), &m_model.WithPage([](CDrawWndPage& page) -> CDrawWndPage& { return page; }));
+    // A load the frame makes is under the pointer straight away; so is a close made elsewhere.
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 999, 799}, 0);
+    std::unique_ptr<QMenu> menu(m_view->CreateContextMenu(client(500, 500) + m_view->ScrollPosition()));
+    EXPECT_TRUE(menu);
+    m_model.RemoveAllWindows(0);
+    menu.reset(m_view->CreateContextMenu(client(500, 500) + m_view->ScrollPosition()));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(test::ChooseMenuEntry(menu.get(), 0).contains("Set active area")); // the screen's menu
+
+    // A worker's load reaches the picture through the model's notice, without a look of our own.
+    const QColor screen = m_view->viewport()->grab().toImage().pixelColor(client(500, 500));
+    std::thread worker([&] {
+        m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 999, 799}, 0);
+    });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return m_view->viewport()->grab().toImage().pixelColor(client(500, 500)) != screen; }, 2000));
+}
+
+TEST_F(GridViewTest, ArrowKeysNudgeTheSelectedWindowAndShiftNeverShrinksBelowTwenty) {
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 119, 399}, 0);
+    m_sim.ClearRequests();
+    QTest::keyClick(m_view.get(), Qt::Key_Right);
+    QTest::keyClick(m_view.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(m_view.get(), Qt::Key_Left, Qt::ShiftModifier); // 20 wide: refused
+    EXPECT_EQ(Frames(m_sim),
+              (std::vector<std::string>{"<MOVE,1A,5,0,101,100,120,399>", "<SIZE,1A,5,0,101,100,120,400>"}));
+    EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{101, 100, 121, 401}));
+}
+
+TEST_F(GridViewTest, TheScreenMenuSetsThroughTheFrameDialogAndResetsTheArea) {
+    std::vector<int> ran;
+    m_view->SetCommandRunner([&](int id) { ran.push_back(id); });
+    std::unique_ptr<QMenu> menu(m_view->CreateContextMenu(client(1500, 1200) + m_view->ScrollPosition()));
+    ASSERT_TRUE(menu);
+    QMetaObject::invokeMethod(
+        menu.get(), [&] { test::ChooseMenuEntry(menu.get(), kScreenMenuSetActiveArea); },
+        Qt::QueuedConnection);
+    menu->exec();
+    EXPECT_EQ(ran, (std::vector<int>{cmd::kSetActiveArea}));
+
+    WallActiveArea area;
+    area.enabled = true;
+    area.device = {0, 0, 1024, 768};
+    m_model.SetActiveArea(0, area);
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+    m_sim.ClearRequests();
+    m_view->RunCommand(kScreenMenuResetActiveArea);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>", "<SHUT,0A>", "<SHUT,0A>"}));
+    EXPECT_FALSE(m_model.IsActiveAreaEnabled(0));
+    EXPECT_EQ(m_model.GetWindowCount(0), 0);
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Set active area finished!"}));
+
+    // A device whose screens follow its layout offers no screen menu.
+    GetGlobalManager()->SetDeviceSubType(1);
+    EXPECT_EQ(m_view->CreateContextMenu(client(1500, 1200) + m_view->ScrollPosition()), nullptr);
+    GetGlobalManager()->SetDeviceSubType(0);
+}
+
+TEST_F(GridViewTest, ADoubleClickedOutputGoesToTheSelectedScreenOfTheMainWindowsCanvas) {
+    m_view.reset();
+    CMainFrame frame;
+    WallViewModel& model = frame.GetWallView();
+    tagSpliceModel layout;
+    layout.nHorzScreens = 2;
+    layout.nVertScreens = 1;
+    model.BuildWallScreens(
+        std::vector<tagScreenInfo>{{1, -1, 0, 0, 1919, 1079, 0}, {2, -1, 1920, 0, 3839, 1079, 0}}, layout, 0);
+    model.WithPage([](CDrawWndPage& page) { page.ToggleScreenSelection(page.FindScreenByNumber(2)); });
+    m_sim.ClearRequests();
+    tagScreenInfo record;
+    record.nScreenNo = -1;
+    record.nOutputPort = 7;
+    ASSERT_TRUE(GetPortTreeView().outputToScreen);
+    GetPortTreeView().outputToScreen(record);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SOPS,2A,7,1920,0,3839,1079>"}));
+    EXPECT_EQ(model.GetWallScreens(0)[1].outputPort, 7);
+}
+
+TEST_F(GridViewTest, TheLanguageSwitchStoresTheChoiceAndEndsTheRunOrStaysOpenWhenNoRestartCanStart) {
+    m_view.reset();
+    // The built-in application data, as the first login writes it: four languages.
+    ASSERT_TRUE(WriteResourceToFile(CAppData::FilePath(), 569, "XML"));
+    GetAppData()->Reload();
+    test::RecordingAppHost host;
+    CSarnovaApp app(host);
+    CMainFrame frame;
+    QString title;
+    test::WhenVisible<QInputDialog> chooser([&](QInputDialog* dialog) {
+        title = dialog->windowTitle();
+        dialog->setTextValue(dialog->comboBoxItems().value(2));
+        dialog->accept();
+    });
+    CSysConfManager settings;
+    settings.SetInt("Lang", "CurLang", 0);
+
+    host.canStart = false;
+    EXPECT_TRUE(frame.Commands().Trigger(cmd::kSwitchLanguage));
+    EXPECT_EQ(chooser.Count(), 1);
+    EXPECT_EQ(title, "Switch language");
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{
+                                       "The program cannot be started again; the language stays as it is."}));
+    EXPECT_FALSE(host.quitRequested);
+    EXPECT_EQ(settings.GetInt("Lang", "CurLang", -1), 0);
+    EXPECT_EQ(settings.GetInt("RESTART", "RESTART", 0), 0);
+
+    host.canStart = true;
+    EXPECT_TRUE(frame.Commands().Trigger(cmd::kSwitchLanguage));
+    EXPECT_TRUE(host.quitRequested);
+    EXPECT_TRUE(app.IsRestartPending());
+    EXPECT_EQ(settings.GetInt("Lang", "CurLang", -1), 2);
+    EXPECT_EQ(settings.GetInt("RESTART", "RESTART", 0), 1);
 }
 
 class ActiveAreaDialogTest : public GridViewTest {

@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "mainwindow/MainFrame.h"
 #include "matrix/MartixSceneManager.h"
 #include "platform/BusyPopup.h"
+#include "platform/Clock.h"
 #include "platform/RecordingBusyPopup.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
@@ -192,6 +196,64 @@ TEST_F(SceneDialogsTest, SaveModeProposesTheFreeIdChecksTheFieldsAndSavesOnTheDe
     QTest::mouseClick(child<QPushButton>(dlg, "okButton"), Qt::LeftButton);
     ASSERT_EQ(m_notifier->Texts(), std::vector<std::string>{"Scene ID being used, overwrite it?"});
     EXPECT_TRUE(Frames().empty());
+}
+
+TEST_F(SceneDialogsTest, TheSavedSceneIsFiledAPauseAfterThePopupWhileTheWindowStaysLive) {
+    Waits w = GetWaits();
+    w.sceneSavedPause = 200ms;
+    SetWaits(w);
+    CMainFrame frame;
+    frame.show();
+    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeSave, &frame);
+    dlg.show();
+    auto clock = std::make_shared<ManualClock>();
+    const std::shared_ptr<Clock> previous = SetClock(clock);
+    child<QLineEdit>(dlg, "sceneId")->setText(QStringLiteral("4"));
+    child<QLineEdit>(dlg, "sceneName")->setText(QStringLiteral("Four"));
+    QTest::mouseClick(child<QPushButton>(dlg, "okButton"), Qt::LeftButton);
+    // The window goes on with its work while the scene waits to be filed.
+    bool ticked = false;
+    QTimer::singleShot(10, &dlg, [&] { ticked = true; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ticked; }));
+    clock->Advance(199ms);
+    QTest::qWait(50);
+    EXPECT_EQ(labels(frame)[3], QStringLiteral("Scene4"));
+    clock->Advance(1ms);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return labels(frame)[3] == QStringLiteral("Four"); }));
+    SetClock(previous);
+}
+
+TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
+    CMainFrame frame;
+    frame.show();
+    const QString file = QString::fromStdString((m_home.Root() / "wall.scr").string());
+    test::WhenVisible<QFileDialog> files([&](QFileDialog* dialog) {
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    {
+        CSceneManagerDlg save(*GetFrameSite(), CSceneManagerDlg::kModeSave, &frame);
+        save.show();
+        QTest::mouseClick(child<QPushButton>(save, "layoutFileButton"), Qt::LeftButton);
+    }
+    ASSERT_EQ(files.Count(), 1);
+    EXPECT_EQ(std::filesystem::file_size(file.toStdString()), 13u); // an empty wall
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"File saved: [" + file.toStdString() + "]"}));
+
+    m_notifier->Clear();
+    m_sim.ClearRequests();
+    {
+        CSceneManagerDlg load(*GetFrameSite(), CSceneManagerDlg::kModeLoad, &frame);
+        load.show();
+        QTest::mouseClick(child<QPushButton>(load, "layoutFileButton"), Qt::LeftButton);
+    }
+    EXPECT_EQ(files.Count(), 2);
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,0A>"}));
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Scene file loaded!"}));
+
+    CSceneManagerDlg manage(*GetFrameSite(), CSceneManagerDlg::kModeManage, &frame);
+    manage.show();
+    EXPECT_FALSE(child<QPushButton>(manage, "layoutFileButton")->isVisible());
 }
 
 TEST_F(SceneDialogsTest, ManageModeAppliesOnlyChangedNamesAndRelabelsTheQuickCallButtons) {

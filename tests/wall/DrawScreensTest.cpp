@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/LangText.h"
@@ -266,6 +267,116 @@ TEST_F(DrawScreensTest, ReleasingAWallsOutputsFreesOnlyThatWall) {
     m_page.SetCurrentWall(1);
     m_page.CreateScreens(gridRecords(2, 1, 100, 100), true);
     EXPECT_EQ(outputsOf(1), (std::vector<std::int32_t>{1, 2}));
+}
+
+TEST_F(DrawScreensTest, AnotherWallsWindowsGiveBackTheirLayersAfterAZoom) {
+    m_page.SetLayout(gridLayout(2, 1, 1920, 1080));
+    m_page.SetViewRect({0, 0, 3840, 1080});
+    m_page.SetOutputCardTable({{0, {1, 2, 3, 4}, 0}, {1, {5, 6, 7, 8}, 0}});
+    for (const auto& [number, output, left] : {std::tuple{1, 1, 0}, std::tuple{2, 5, 1920}}) {
+        auto s = std::make_unique<CDrawScreenObj>();
+        s->screenNo = number;
+        s->outputPort = output;
+        s->SetWallRect(left, 0, 1920, 1080);
+        m_page.UpdateScreenViewRect(*s);
+        ASSERT_TRUE(m_page.AddScreenSorted(std::move(s), 1));
+    }
+    // A recall puts a window on wall 1's second screen while wall 0 is shown.
+    m_page.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 2000, 0, 2999, 499}, 1);
+    ASSERT_EQ(m_page.GetOutputCardTable()[1].nLayers, 1);
+    // Wall 0 is zoomed to half size; the next recall on wall 1 first takes that window's layer off.
+    m_page.SetViewRect({0, 0, 1920, 540});
+    m_page.RemoveAllWindows(1);
+    EXPECT_EQ(m_page.GetOutputCardTable()[0].nLayers, 0);
+    EXPECT_EQ(m_page.GetOutputCardTable()[1].nLayers, 0);
+}
+
+// Walls 0 and 1 of four screens each; wall 1's screens 1-4 show outputs 5-8, wall 0's 1-4.
+class ScreenLookupTest : public DrawScreensTest {
+protected:
+    void SetUp() override {
+        DrawScreensTest::SetUp();
+        for (int wall = 0; wall < 2; ++wall) {
+            for (int n = 1; n <= 4; ++n) {
+                auto s = std::make_unique<CDrawScreenObj>();
+                s->screenNo = n;
+                s->outputPort = wall * 4 + n;
+                s->SetWallRect((n - 1) * 1920, 0, 1920, 1080);
+                ASSERT_TRUE(m_page.AddScreenSorted(std::move(s), wall));
+            }
+        }
+        m_page.SetCurrentWall(1);
+    }
+    int numberOf(const CDrawScreenObj* s) const { return s ? s->screenNo : -1; }
+    int wallOf(const CDrawScreenObj* s) const {
+        for (int wall = 0; wall < 6; ++wall) {
+            for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
+                if (m_page.GetScreenAt(i, wall) == s) {
+                    return wall;
+                }
+            }
+        }
+        return -1;
+    }
+};
+
+TEST_F(ScreenLookupTest, LookupsSearchTheCurrentWallAndTheAnyWallOneSearchesInWallOrder) {
+    struct Case {
+        const char* what;
+        const CDrawScreenObj* found;
+        int number;
+        int wall;
+    };
+    const Case cases[] = {
+        {"number 3", m_page.FindScreenByNumber(3), 3, 1},
+        {"number 9", m_page.FindScreenByNumber(9), -1, -1},
+        {"output 6", m_page.FindScreenByOutput(6), 2, 1},
+        {"output 2, on wall 0 only", m_page.FindScreenByOutput(2), -1, -1},
+        {"output 2 on any wall", m_page.FindScreenByOutputOnAnyWall(2), 2, 0},
+        {"output 7 on any wall", m_page.FindScreenByOutputOnAnyWall(7), 3, 1},
+        {"output 12 on any wall", m_page.FindScreenByOutputOnAnyWall(12), -1, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(numberOf(c.found), c.number) << c.what;
+        EXPECT_EQ(wallOf(c.found), c.wall) << c.what;
+    }
+    EXPECT_EQ(m_page.GetCurrentScreenCount(), 4);
+    EXPECT_EQ(m_page.GetCurrentWindowCount(), 0);
+}
+
+TEST_F(ScreenLookupTest, OneSelectedScreenPerWallAndASecondToggleDeselects) {
+    EXPECT_EQ(m_page.GetSelectedScreen(), nullptr);
+    m_page.ToggleScreenSelection(m_page.FindScreenByNumber(2));
+    m_page.ToggleScreenSelection(m_page.FindScreenByNumber(4));
+    EXPECT_EQ(numberOf(m_page.GetSelectedScreen()), 4);
+    EXPECT_FALSE(m_page.FindScreenByNumber(2)->selected);
+    // Another wall's selection stays.
+    m_page.SetCurrentWall(0);
+    m_page.ToggleScreenSelection(m_page.FindScreenByNumber(1));
+    m_page.SetCurrentWall(1);
+    EXPECT_EQ(numberOf(m_page.GetSelectedScreen()), 4);
+    m_page.ToggleScreenSelection(m_page.FindScreenByNumber(4));
+    EXPECT_EQ(m_page.GetSelectedScreen(), nullptr);
+    m_page.ToggleScreenSelection(nullptr);
+}
+
+TEST_F(ScreenLookupTest, AnOutputGoesToTheSelectedScreenWithOneSopsAndLeavesItsFormerScreen) {
+    m_page.ToggleScreenSelection(m_page.FindScreenByNumber(2));
+    m_sim.ClearRequests();
+    EXPECT_TRUE(m_page.AssignScreenOutput({-1, 8, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(outputsOf(1), (std::vector<std::int32_t>{5, 8, 7, -1}));
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SOPS,2B,8,1920,0,3839,1079>"}));
+
+    // By number (one below the record's), nothing is sent; a negative output or no target does nothing.
+    m_sim.ClearRequests();
+    EXPECT_TRUE(m_page.AssignScreenOutput({4, 5, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(outputsOf(1), (std::vector<std::int32_t>{-1, 8, 5, -1}));
+    EXPECT_FALSE(m_page.AssignScreenOutput({-1, -1, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(m_page.AssignScreenOutput({9, 6, 0, 0, 0, 0, 0}));
+    m_page.ToggleScreenSelection(m_page.FindScreenByNumber(2));
+    EXPECT_FALSE(m_page.AssignScreenOutput({-1, 6, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(Frames(m_sim).empty());
+    EXPECT_EQ(outputsOf(0), (std::vector<std::int32_t>{1, 2, 3, 4}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "link/SimLinkSupport.h"
 #include "model/OutputManager.h"
+#include "wall/CanvasPlacement.h"
 #include "wall/WallViewModel.h"
 
 namespace quorlen {
@@ -191,6 +192,42 @@ TEST(WallViewModelTest, ZoomToFitFitsTheCurrentWallsScreensAndKeepsTheZoomWithou
     EXPECT_DOUBLE_EQ(model.ZoomToFit(800, 600), 1.0);
     EXPECT_EQ(model.GetWallLayout(2).nTotalWidth, 0);
     EXPECT_EQ(model.GetWallLayout(2).nTotalHeight, 0);
+}
+
+// One rule serves the canvas and the frame's fit command.
+TEST(WallViewModelTest, FitZoomCapsAtOneCountsTheLayoutsScreensAndKeepsTheZoomWithoutRoom) {
+    const auto layout = [](int columns, int rows) {
+        tagSpliceModel l;
+        l.nHorzScreens = columns;
+        l.nVertScreens = rows;
+        return l;
+    };
+    const std::vector<tagPortRect> two{{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
+    const std::vector<tagPortRect> none;
+    struct Case {
+        const char* what;
+        tagSpliceModel layout;
+        const std::vector<tagPortRect>& screens;
+        int width;
+        int height;
+        FitResult want;
+    };
+    const Case cases[] = {
+        {"width decides", layout(2, 1), two, 1960, 2000, {0.5, 3840, 1080}},
+        {"height decides", layout(2, 1), two, 10000, 580, {0.5, 3840, 1080}},
+        {"never above 1.0", layout(2, 1), two, 10000, 10000, {1.0, 3840, 1080}},
+        {"a screen past the layout's count is left out", layout(1, 1), two, 1000, 1000, {0.5, 1920, 1080}},
+        {"no screens", layout(2, 1), none, 1000, 1000, {1.0, 0, 0}},
+        {"a layout without rows counts none", layout(2, 0), two, 1000, 1000, {1.0, 0, 0}},
+        {"no room keeps the zoom", layout(2, 1), two, 40, 2000, {0.3, 3840, 1080}},
+        {"the smallest zoom", layout(2, 1), two, 41, 41, {0.01, 3840, 1080}},
+    };
+    for (const Case& c : cases) {
+        const FitResult got = FitZoom(c.layout, c.screens, c.width, c.height, 20, 0.3, 0.01);
+        EXPECT_DOUBLE_EQ(got.zoom, c.want.zoom) << c.what;
+        EXPECT_EQ(got.totalWidth, c.want.totalWidth) << c.what;
+        EXPECT_EQ(got.totalHeight, c.want.totalHeight) << c.what;
+    }
 }
 
 TEST(WallViewModelTest, TheActiveAreaIsPlacedOnTheCanvas) {

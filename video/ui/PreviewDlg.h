@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "video/ui/DlgSignalShow.h"
 #include "video/ui/VideoSinkWidget.h"
 
 class QComboBox;
@@ -23,7 +24,6 @@ class QTabBar;
 
 namespace quorlen {
 
-class CDlgSignalShow;
 class CInputManager;
 class CRecordCardCtrl;
 

@@ -1,15 +1,18 @@
 #include "wall/ui/GridView.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTimer>
@@ -23,9 +26,12 @@
 #include "platform/UiNotifier.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
+#include "shell/GlobalManager.h"
+#include "shell/Singletons.h"
 #include "wall/CanvasPlacement.h"
 #include "wall/LivePicture.h"
 #include "wall/ui/LiveWindows.h"
+#include "wall/WallMenus.h"
 
 namespace quorlen {
 
@@ -33,7 +39,7 @@ namespace {
 
 constexpr int kPageStep = 200;
 constexpr int kLineStep = 20;
-constexpr int kSyncPeriodMs = 100;
+constexpr int kFirstFitDelayMs = 100;
 constexpr double kZoomStep = 1.1;
 // Window menu entries, in their order.
 constexpr int kCmdZoomToScreen = cmd::kZoomWindowToScreen;
@@ -50,17 +56,6 @@ QColor fromRgb(std::uint32_t rgb) {
 
 QRect toQRect(const tagPortRect& r) {
     return {QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)};
-}
-
-std::vector<std::int32_t> windowValues(const CDrawWndPage& page, int wall) {
-    std::vector<std::int32_t> values;
-    for (int i = 0; i < page.GetWindowCount(wall); ++i) {
-        const CDrawWndObj* w = page.GetWindowAt(i, wall);
-        const tagPortRect r = w->GetWndRect();
-        values.insert(values.end(), {1, w->GetWindowId(), w->GetSource(), w->GetLevel(), w->GetFifth(),
-                                     r.left, r.top, r.right - 1, r.bottom - 1});
-    }
-    return values;
 }
 
 // The wall as plain shapes: screens, dotted grid lines, windows with a title bar. One place, so the
@@ -120,11 +115,10 @@ void drawWall(QPainter& p, const CDrawWndPage& page, int wall, bool gridLines,
 
 } // namespace
 
-CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* parent,
-                     std::shared_ptr<WallWindowLink> link)
+CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* parent)
     : QAbstractScrollArea(parent), m_model(model), m_commands(commands),
+      m_page(model.WithPage([](CDrawWndPage& page) -> CDrawWndPage& { return page; })),
       m_live(std::make_shared<CLiveWindows>(*this)),
-      m_page(std::move(link), std::make_shared<WallSourceInfo>(), m_live),
       m_tracker(m_page, TrackerSettings{
                             .autoFit = [commands] { return commands && commands->State().autoFit != 0; },
                             .snapMode =
@@ -142,6 +136,8 @@ CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* par
                         }) {
     setObjectName(QStringLiteral("gridView"));
     setAcceptDrops(true);
+    // Arrow keys nudge the selected window once the canvas has the focus.
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     horizontalScrollBar()->setSingleStep(kLineStep);
@@ -149,24 +145,36 @@ CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* par
     horizontalScrollBar()->setPageStep(kPageStep);
     verticalScrollBar()->setPageStep(kPageStep);
     m_showGridLines = QSettings(settingsFile(), QSettings::IniFormat).value("ShowGridLines", 1).toInt() != 0;
-    m_page.SetViewRect(m_canvas);
-    m_syncTimer = new QTimer(this);
-    connect(m_syncTimer, &QTimer::timeout, this, [this] {
-        const bool changed = SyncFromModel();
-        // The first fit waits for the start-up load to bring the wall's screens; before, there is
-        // nothing to fit and the canvas would stay at full size.
-        if (!m_fitted && isVisible() && m_page.GetScreenCount(m_page.GetCurrentWall()) > 0) {
-            m_fitted = true;
-            ZoomToFit();
-        } else if (changed) {
-            viewport()->update();
+    // Changes come from workers too: one queued look at a time, whatever the number of changes.
+    QPointer<CGridView> self(this);
+    std::shared_ptr<std::atomic<bool>> posted = m_changePosted;
+    m_model.SetChangeListener([self, posted] {
+        if (!posted->exchange(true)) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, posted] {
+                    posted->store(false);
+                    if (self) {
+                        self->onModelChanged();
+                    }
+                },
+                Qt::QueuedConnection);
         }
     });
-    m_syncTimer->start(kSyncPeriodMs);
+    // The model's windows get their live pictures from this canvas.
+    locked([&] { m_page.SetPreviewHooks(m_live); });
     SyncFromModel();
 }
 
-CGridView::~CGridView() = default;
+CGridView::~CGridView() {
+    // The windows' video widgets are children of this canvas; they go before it, the windows stay.
+    locked([&] { m_page.SetPreviewHooks(nullptr); });
+    m_model.SetChangeListener({});
+}
+
+void CGridView::WithLockedPage(const std::function<void()>& f) {
+    locked([&] { f(); });
+}
 
 QPoint CGridView::ScrollPosition() const {
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
@@ -179,139 +187,80 @@ QPoint CGridView::toCanvas(const QPoint& client) const {
 bool CGridView::SyncFromModel() {
     // A scene user may look at the wall but never change it.
     setEnabled(WallEditAllowed());
-    bool changed = false;
-    const int current = m_model.GetCurrentWall();
-    if (current != m_page.GetCurrentWall()) {
-        m_page.SetCurrentWall(current);
-        changed = true;
-    }
-    for (int wall = 0; wall < WallViewModel::kWallCount; ++wall) {
-        std::vector<WallScreen> screens = m_model.GetWallScreens(wall);
-        if (screens != m_seenScreens[static_cast<std::size_t>(wall)]) {
-            std::vector<CDrawScreenObj> objects;
-            for (const WallScreen& s : screens) {
-                CDrawScreenObj o;
-                o.screenNo = s.screenNo;
-                o.outputPort = s.outputPort;
-                o.wall = s.rect;
-                o.rotation = s.rotation;
-                objects.push_back(o);
-            }
-            m_page.SetScreens(wall, std::move(objects));
-            m_seenScreens[static_cast<std::size_t>(wall)] = std::move(screens);
-            changed = true;
-        }
-        const bool area = m_model.IsActiveAreaEnabled(wall);
-        const tagPortRect areaRect = m_model.GetActiveAreaDevice(wall);
-        if (area != m_page.HasActiveArea(wall) || !(areaRect == m_page.GetActiveArea(wall))) {
-            m_page.SetActiveArea(wall, area, areaRect);
-            changed = true;
-        }
-        std::vector<WallWindow> windows = m_model.GetWindows(wall);
-        if (windows != m_seenWindows[static_cast<std::size_t>(wall)]) {
-            std::vector<std::int32_t> values;
-            for (const WallWindow& w : windows) {
-                values.insert(values.end(), {1, w.windowId, w.source, w.level, w.fifth, w.rect.left,
-                                             w.rect.top, w.rect.right - 1, w.rect.bottom - 1});
-            }
-            m_page.ReplaceWallWindows(values, wall);
-            m_seenWindows[static_cast<std::size_t>(wall)] = std::move(windows);
-            changed = true;
-        }
-    }
-    const tagSpliceModel layout = m_model.GetWallLayout(current);
-    const double zoom = m_model.GetZoomFactor();
-    if (changed || current != m_placedWall || !(layout == m_placedLayout) || zoom != m_placedZoom) {
-        m_page.SetLayout(layout);
-        m_zoom = zoom;
-        placeCanvas();
-        changed = true;
-    }
-    return changed;
+    const tagPortRect before = m_placed;
+    placeCanvas();
+    return !(before == m_placed);
 }
 
-void CGridView::PushWindows(int wall) {
-    m_model.TakeEditedWindows(windowValues(m_page, wall), wall);
-    m_seenWindows[static_cast<std::size_t>(wall)] = m_model.GetWindows(wall);
+void CGridView::onModelChanged() {
+    SyncFromModel();
+    fitOnceReady();
+    viewport()->update();
+}
+
+void CGridView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    if (!m_fitted && !m_firstFitDue) {
+        QTimer::singleShot(kFirstFitDelayMs, this, [this] {
+            m_firstFitDue = true;
+            fitOnceReady();
+        });
+    }
+}
+
+void CGridView::fitOnceReady() {
+    // Before the start-up load brings the wall's screens there is nothing to fit, and the canvas
+    // would stay at full size.
+    if (m_fitted || !m_firstFitDue || !isVisible()) {
+        return;
+    }
+    if (locked([this] { return m_page.GetScreenCount(m_page.GetCurrentWall()); }) > 0) {
+        m_fitted = true;
+        ZoomToFit();
+    }
+}
+
+void CGridView::PushWindows(int /*wall*/) {
+    viewport()->update();
 }
 
 void CGridView::PushActiveArea(int wall) {
     WallActiveArea area;
-    area.enabled = m_page.HasActiveArea(wall);
-    area.device = area.enabled ? m_page.GetActiveArea(wall) : tagPortRect{};
-    area.canvas = area.enabled ? m_page.WallToCanvas(area.device) : tagPortRect{};
+    locked([&] {
+        area.enabled = m_page.HasActiveArea(wall);
+        area.device = area.enabled ? m_page.GetActiveArea(wall) : tagPortRect{};
+        area.canvas = area.enabled ? m_page.WallToCanvas(area.device) : tagPortRect{};
+    });
     m_model.SetActiveArea(wall, area);
-}
-
-void CGridView::syncScreensToModel() {
-    for (int wall = 0; wall < WallViewModel::kWallCount; ++wall) {
-        for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
-            m_model.SetScreenOutputPort(wall, i, m_page.GetScreenAt(i, wall)->outputPort);
-        }
-        m_seenScreens[static_cast<std::size_t>(wall)] = m_model.GetWallScreens(wall);
-    }
 }
 
 void CGridView::ReplaceWallWindows(const std::vector<std::int32_t>& values, int wall) {
     m_model.LoadWindowList(values, wall);
-    SyncFromModel();
     viewport()->update();
 }
 
 void CGridView::placeCanvas() {
-    const int wall = m_page.GetCurrentWall();
-    const tagSpliceModel& layout = m_page.GetLayout();
     const int cw = viewport()->width();
     const int ch = viewport()->height();
     const int m = kMargin;
-    std::vector<tagPortRect> boxes;
-    for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
-        boxes.push_back(m_page.GetScreenAt(i, wall)->wall);
-    }
-    const tagPortRect a = m_page.GetActiveArea(wall);
-    const CanvasPlacement placed =
-        PlaceCanvas(layout, boxes, m_page.HasActiveArea(wall) ? &a : nullptr, m_zoom, cw, ch, m);
-    m_total = QSize(std::max(placed.extentWidth + 2 * m, cw), std::max(placed.extentHeight + 2 * m, ch));
-    m_canvas = placed.canvas;
+    m_model.SetClientSize(cw, ch);
+    const auto [extentWidth, extentHeight] = m_model.GetCanvasExtent();
+    m_total = QSize(std::max(extentWidth + 2 * m, cw), std::max(extentHeight + 2 * m, ch));
     horizontalScrollBar()->setRange(0, std::max(0, m_total.width() - cw));
     verticalScrollBar()->setRange(0, std::max(0, m_total.height() - ch));
-    m_page.SetViewRect(m_canvas);
-    m_placedZoom = m_zoom;
-    m_placedWall = wall;
-    m_placedLayout = layout;
+    m_placed = m_model.GetCanvasRect();
 }
 
 void CGridView::SetZoom(double zoom) {
-    m_zoom = zoom;
     m_model.SetZoom(zoom);
     placeCanvas();
     viewport()->update();
 }
 
 void CGridView::ZoomToFit() {
-    SyncFromModel();
-    const int wall = m_page.GetCurrentWall();
-    tagSpliceModel layout = m_page.GetLayout();
-    int w = 0;
-    int h = 0;
-    const int count = std::min(m_page.GetScreenCount(wall), layout.nHorzScreens * layout.nVertScreens);
-    for (int i = 0; i < count; ++i) {
-        const tagPortRect s = m_page.GetScreenAt(i, wall)->wall;
-        w = std::max(w, s.right);
-        h = std::max(h, s.bottom);
-    }
-    layout.nTotalWidth = w;
-    layout.nTotalHeight = h;
-    m_model.SetWallLayout(wall, layout);
-    m_page.SetLayout(layout);
-    const double innerW = viewport()->width() - 2 * kMargin;
-    const double innerH = viewport()->height() - 2 * kMargin;
-    double z = std::min(innerW / w, innerH / h); // a wall without screens divides by zero: infinity
-    if (!(z < 1.0)) {
-        z = 1.0;
-    }
-    z = std::max(z, 0.0);
-    SetZoom(z);
+    const double z = m_model.ZoomToFit(viewport()->width(), viewport()->height());
+    placeCanvas();
+    viewport()->update();
     emit zoomChanged(z);
     if (m_commands) {
         m_commands->SetZoomRatio(z);
@@ -329,16 +278,27 @@ void CGridView::SetShowGridLines(bool show) {
 void CGridView::paintEvent(QPaintEvent* /*event*/) {
     QPainter p(viewport());
     const QPoint scroll = ScrollPosition();
+    if (m_model.GetViewMode() == 1) {
+        // The matrix page paints itself over this; the canvas only gives it its background.
+        const QRect all = viewport()->rect();
+        QLinearGradient gradient(all.topLeft(), all.bottomRight());
+        gradient.setColorAt(0, QColor(120, 150, 223));
+        gradient.setColorAt(1, QColor(180, 245, 255));
+        p.fillRect(all, gradient);
+        return;
+    }
     p.fillRect(viewport()->rect(), QColor(235, 240, 235));
     p.translate(-scroll);
-    const int wall = m_page.GetCurrentWall();
     const tagPortRect visible{scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
                               scroll.y() + viewport()->height()};
-    const std::vector<const CDrawWndObj*> framed = m_live->PlaceVideoWindows(visible);
-    drawWall(p, m_page, wall, m_showGridLines, [&framed](const CDrawWndObj& w) {
-        return std::find(framed.begin(), framed.end(), &w) != framed.end();
+    const bool noRows = locked([&] {
+        const std::vector<const CDrawWndObj*> framed = m_live->PlaceVideoWindows(visible);
+        drawWall(p, m_page, m_page.GetCurrentWall(), m_showGridLines, [&framed](const CDrawWndObj& w) {
+            return std::find(framed.begin(), framed.end(), &w) != framed.end();
+        });
+        return m_page.GetLayout().nVertScreens == 0;
     });
-    if (m_page.GetLayout().nVertScreens == 0) {
+    if (noRows) {
         p.setPen(Qt::black);
         p.drawText(QRect(scroll, viewport()->size()), Qt::AlignLeft | Qt::AlignTop,
                    QString::fromStdString(GetLangText("GridView", "strTitleTip")));
@@ -357,10 +317,11 @@ void CGridView::scrollContentsBy(int /*dx*/, int /*dy*/) {
 void CGridView::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (event->modifiers() & Qt::ControlModifier) {
-        if ((m_zoom >= 1.0 && delta > 0) || (m_zoom <= kZoomMin && delta <= 0)) {
+        const double zoom = GetZoom();
+        if ((zoom >= 1.0 && delta > 0) || (zoom <= kZoomMin && delta <= 0)) {
             return;
         }
-        const double z = std::clamp(delta > 0 ? m_zoom * kZoomStep : m_zoom / kZoomStep, kZoomMin, 1.0);
+        const double z = std::clamp(delta > 0 ? zoom * kZoomStep : zoom / kZoomStep, kZoomMin, 1.0);
         SetZoom(z);
         emit zoomChanged(z);
         if (m_commands) {
@@ -388,21 +349,6 @@ void CGridView::apply(const TrackerOutcome& outcome) {
     }
 }
 
-void CGridView::afterEdit() {
-    for (int wall = 0; wall < WallViewModel::kWallCount; ++wall) {
-        if (windowValues(m_page, wall) != [&] {
-                std::vector<std::int32_t> seen;
-                for (const WallWindow& w : m_seenWindows[static_cast<std::size_t>(wall)]) {
-                    seen.insert(seen.end(), {1, w.windowId, w.source, w.level, w.fifth, w.rect.left,
-                                             w.rect.top, w.rect.right - 1, w.rect.bottom - 1});
-                }
-                return seen;
-            }()) {
-            PushWindows(wall);
-        }
-    }
-}
-
 void CGridView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
@@ -415,7 +361,7 @@ void CGridView::canvasPress(const QPoint& c) {
     // The viewport grabs: events grabbed by the scroll area itself never reach these handlers, so the
     // release would be lost and the grab would hold every later click.
     viewport()->grabMouse();
-    apply(m_tracker.OnLButtonDown(c.x(), c.y()));
+    apply(locked([&] { return m_tracker.OnLButtonDown(c.x(), c.y()); }));
 }
 
 void CGridView::mouseMoveEvent(QMouseEvent* event) {
@@ -423,7 +369,7 @@ void CGridView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CGridView::canvasMove(const QPoint& c) {
-    apply(m_tracker.OnMouseMove(c.x(), c.y()));
+    apply(locked([&] { return m_tracker.OnMouseMove(c.x(), c.y()); }));
     viewport()->setCursor(m_tracker.GetCursor());
 }
 
@@ -437,9 +383,7 @@ void CGridView::mouseReleaseEvent(QMouseEvent* event) {
 void CGridView::canvasRelease(const QPoint& c) {
     m_livePressed = -1;
     viewport()->releaseMouse();
-    const TrackerOutcome outcome = m_tracker.OnLButtonUp(c.x(), c.y());
-    afterEdit();
-    apply(outcome);
+    apply(locked([&] { return m_tracker.OnLButtonUp(c.x(), c.y()); }));
 }
 
 void CGridView::LivePress(int windowId, const QPoint& canvas) {
@@ -459,7 +403,7 @@ void CGridView::LiveRelease(const QPoint& canvas) {
 }
 
 void CGridView::LiveDoubleClick(int windowId, const QPoint& canvas) {
-    if (!m_page.FindWindowById(windowId, m_page.GetCurrentWall())) {
+    if (!locked([&] { return m_page.FindWindowById(windowId, m_page.GetCurrentWall()) != nullptr; })) {
         return;
     }
     m_livePressed = windowId;
@@ -474,34 +418,61 @@ void CGridView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CGridView::canvasDoubleClick(const QPoint& c) {
-    const TrackerOutcome outcome = m_tracker.OnLButtonDblClk(c.x(), c.y());
-    afterEdit();
-    apply(outcome);
+    apply(locked([&] { return m_tracker.OnLButtonDblClk(c.x(), c.y()); }));
+}
+
+void CGridView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (WallEditAllowed() && locked([&] {
+                return m_page.NudgeSelectedWindow(event->key(), event->modifiers() & Qt::ShiftModifier);
+            })) {
+            viewport()->update();
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 QMenu* CGridView::CreateContextMenu(const QPoint& canvasPoint) {
-    CDrawWndObj* w = m_tracker.HitTest(canvasPoint.x(), canvasPoint.y(), false);
-    if (!w) {
-        return nullptr;
-    }
-    m_page.SelectWindow(w);
-    auto* menu = new QMenu(this);
-    const std::pair<int, const char*> entries[] = {
-        {cmd::kWindowProperties, "strMenu1"}, {cmd::kWindowToTop, "strMenu2"},
-        {cmd::kWindowToBottom, "strMenu3"},   {cmd::kWindowUp, "strMenu4"},
-        {cmd::kWindowDown, "strMenu5"},       {kCmdZoomToScreen, "strMenu6"},
-        {kCmdLockWindow, "strMenu7"},         {cmd::kCloseWindow, "strMenu8"},
-    };
-    for (const auto& [id, key] : entries) {
-        QAction* action = menu->addAction(QString::fromStdString(GetLangText("DrawWndObj", key)));
-        action->setData(id);
-        if (id == kCmdLockWindow) {
-            action->setCheckable(true);
-            action->setChecked(w->IsLocked());
+    const auto makeMenu = [this](const std::vector<WallMenuItem>& items) {
+        auto* menu = new QMenu(this);
+        for (const WallMenuItem& item : items) {
+            if (item.command == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromStdString(item.text));
+            action->setData(item.command);
+            if (item.command == kCmdLockWindow) {
+                action->setCheckable(true);
+                action->setChecked(item.checked);
+            }
         }
-    }
-    connect(menu, &QMenu::triggered, this, [this](QAction* action) { RunCommand(action->data().toInt()); });
-    return menu;
+        connect(menu, &QMenu::triggered, this,
+                [this](QAction* action) { RunCommand(action->data().toInt()); });
+        return menu;
+    };
+    std::vector<WallMenuItem> items = locked([&] {
+        if (CDrawWndObj* w = m_tracker.HitTest(canvasPoint.x(), canvasPoint.y(), false)) {
+            m_page.SelectWindow(w);
+            return WindowMenuItems(*w);
+        }
+        // A screen's menu: only where the device lays its screens out freely and the canvas is shown.
+        if (m_tracker.ScreenAt(canvasPoint.x(), canvasPoint.y()) &&
+            GetGlobalManager()->GetDeviceSubType() == 0 && m_model.GetViewMode() != 1 &&
+            (QApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton)) !=
+                (Qt::LeftButton | Qt::RightButton)) {
+            return ScreenMenuItems();
+        }
+        return std::vector<WallMenuItem>{};
+    });
+    return items.empty() ? nullptr : makeMenu(items);
 }
 
 void CGridView::contextMenuEvent(QContextMenuEvent* event) {
@@ -537,32 +508,31 @@ void CGridView::SourceToSelectedWindow(std::int32_t source) {
     if (!WallEditAllowed()) {
         return;
     }
-    SyncFromModel();
-    m_page.SetSelectedWindowSource(source);
-    afterEdit();
+    locked([&] { m_page.SetSelectedWindowSource(source); });
     viewport()->update();
 }
 
+void CGridView::OutputToScreen(const tagScreenInfo& screen) {
+    if (!WallEditAllowed()) {
+        return;
+    }
+    if (locked([&] { return m_page.AssignScreenOutput(screen); })) {
+        viewport()->update();
+    }
+}
+
 void CGridView::DropSource(std::int32_t source, const QPoint& clientPoint) {
-    SyncFromModel();
     const QPoint c = toCanvas(clientPoint);
-    const TrackerOutcome outcome = m_tracker.DropSource(source, c.x(), c.y());
-    afterEdit();
-    apply(outcome);
+    apply(locked([&] { return m_tracker.DropSource(source, c.x(), c.y()); }));
 }
 
 void CGridView::DropOutput(std::int32_t port, const QPoint& clientPoint) {
-    SyncFromModel();
     const QPoint c = toCanvas(clientPoint);
-    const TrackerOutcome outcome = m_tracker.DropOutput(port, c.x(), c.y());
-    syncScreensToModel();
-    apply(outcome);
+    apply(locked([&] { return m_tracker.DropOutput(port, c.x(), c.y()); }));
 }
 
 LayoutFileOutcome CGridView::LoadLayoutFile(const std::filesystem::path& path) {
-    SyncFromModel();
-    const LayoutFileOutcome outcome = ReadLayoutFile(m_page, path);
-    afterEdit();
+    const LayoutFileOutcome outcome = locked([&] { return ReadLayoutFile(m_page, path); });
     viewport()->update();
     if (!outcome.message.empty()) {
         ShowMessage(outcome.message, {}, outcome.error ? MsgIcon::Error : MsgIcon::Information);
@@ -571,8 +541,7 @@ LayoutFileOutcome CGridView::LoadLayoutFile(const std::filesystem::path& path) {
 }
 
 LayoutFileOutcome CGridView::SaveLayoutFile(const std::filesystem::path& path) {
-    SyncFromModel();
-    const LayoutFileOutcome outcome = WriteLayoutFile(m_page, path);
+    const LayoutFileOutcome outcome = locked([&] { return WriteLayoutFile(m_page, path); });
     ShowMessage(outcome.message, {}, outcome.error ? MsgIcon::Error : MsgIcon::Information);
     return outcome;
 }
@@ -624,9 +593,13 @@ bool CGridView::IsCommandEnabled(int id) const {
     case kCmdLockWindow:
     case kCmdZoomToScreen:
     case cmd::kClearWindows:
-        return canvas && m_page.GetWindowCount(m_page.GetCurrentWall()) > 0;
+        return canvas && m_model.WithPage([](const CDrawWndPage& page) {
+            return page.GetWindowCount(page.GetCurrentWall()) > 0;
+        });
     case cmd::kLockWindows:
     case cmd::kNewWindow:
+    case kScreenMenuSetActiveArea:
+    case kScreenMenuResetActiveArea:
         return canvas;
     case cmd::kGridLine:
         return true;
@@ -638,7 +611,7 @@ bool CGridView::IsCommandEnabled(int id) const {
 std::optional<bool> CGridView::IsCommandChecked(int id) const {
     switch (id) {
     case cmd::kLockWindows:
-        return m_page.IsLockAll();
+        return m_model.WithPage([](const CDrawWndPage& page) { return page.IsLockAll(); });
     case cmd::kGridLine:
         return m_showGridLines;
     default:
@@ -658,80 +631,96 @@ void CGridView::closeSelected() {
 }
 
 void CGridView::RunCommand(int id) {
-    SyncFromModel();
-    const int wall = m_page.GetCurrentWall();
-    CDrawWndObj* selected = m_page.GetSelectedWindow();
-    if (selected && m_page.WallOf(selected) != wall) {
-        selected = nullptr;
-    }
-    switch (id) {
-    case cmd::kNewWindow: {
-        const QPoint centre = toCanvas(viewport()->rect().center());
-        const PageOutcome outcome = m_page.OpenSourceAt(centre.x(), centre.y());
-        if (!outcome.message.empty()) {
-            ShowMessage(outcome.message);
+    std::string message;
+    MsgIcon icon = MsgIcon::None;
+    bool handled = true;
+    bool areaChanged = false;
+    locked([&] {
+        const int wall = m_page.GetCurrentWall();
+        CDrawWndObj* selected = m_page.GetSelectedWindow();
+        if (selected && m_page.WallOf(selected) != wall) {
+            selected = nullptr;
         }
-        break;
-    }
-    case cmd::kCloseWindow:
-        closeSelected();
-        break;
-    case cmd::kClearWindows:
-        m_page.ShutWindowOnWall(0, wall);
-        m_page.RemoveAllWindows(wall);
-        break;
-    case cmd::kWindowToTop:
-        if (selected) {
-            m_page.BringToTop(selected);
+        switch (id) {
+        case cmd::kNewWindow: {
+            const QPoint centre = toCanvas(viewport()->rect().center());
+            message = m_page.OpenSourceAt(centre.x(), centre.y()).message;
+            break;
         }
-        break;
-    case cmd::kWindowToBottom:
-        if (selected) {
-            m_page.SendToBottom(selected);
-        }
-        break;
-    case cmd::kWindowUp:
-        if (selected) {
-            m_page.MoveUpOneLevel(selected);
-        }
-        break;
-    case cmd::kWindowDown:
-        if (selected) {
-            m_page.MoveDownOneLevel(selected);
-        }
-        break;
-    case cmd::kLockWindows:
-        m_page.ToggleLockAll();
-        break;
-    case kCmdLockWindow:
-        if (selected) {
-            selected->SetLocked(!selected->IsLocked());
-        }
-        break;
-    case kCmdZoomToScreen:
-        if (selected) {
-            const tagPortRect r = selected->GetWndRect();
-            for (int i = m_page.GetScreenCount(wall) - 1; i >= 0; --i) {
-                const tagPortRect s = m_page.GetScreenAt(i, wall)->wall;
-                if (s.left <= r.left && r.left < s.right && s.top <= r.top && r.top < s.bottom) {
-                    selected->SetWallRectFromScreen(s.left, s.top, s.right - s.left, s.bottom - s.top);
-                    selected->CmdSIZE();
-                    break;
-                }
+        case cmd::kCloseWindow:
+            closeSelected();
+            break;
+        case cmd::kClearWindows:
+            m_page.ShutWindowOnWall(0, wall);
+            m_page.RemoveAllWindows(wall);
+            break;
+        case cmd::kWindowToTop:
+            if (selected) {
+                m_page.BringToTop(selected);
             }
+            break;
+        case cmd::kWindowToBottom:
+            if (selected) {
+                m_page.SendToBottom(selected);
+            }
+            break;
+        case cmd::kWindowUp:
+            if (selected) {
+                m_page.MoveUpOneLevel(selected);
+            }
+            break;
+        case cmd::kWindowDown:
+            if (selected) {
+                m_page.MoveDownOneLevel(selected);
+            }
+            break;
+        case cmd::kLockWindows:
+            m_page.ToggleLockAll();
+            break;
+        case kCmdLockWindow:
+            if (selected) {
+                selected->SetLocked(!selected->IsLocked());
+            }
+            break;
+        case kCmdZoomToScreen:
+            if (selected) {
+                m_page.ZoomWindowToScreen(*selected);
+            }
+            break;
+        case kScreenMenuResetActiveArea: {
+            int dialog = 0;
+            const PageOutcome outcome = m_page.RunScreenMenuCommand(id, dialog);
+            message = outcome.message;
+            icon = outcome.done ? MsgIcon::Information : MsgIcon::Error;
+            areaChanged = outcome.done;
+            break;
         }
-        break;
-    case cmd::kGridLine:
+        default:
+            handled = false;
+            break;
+        }
+    });
+    if (areaChanged) {
+        PushActiveArea(m_model.GetCurrentWall());
+    }
+    if (id == cmd::kGridLine) {
         SetShowGridLines(!m_showGridLines);
-        break;
-    default:
+        return;
+    }
+    if (!handled) {
+        // The screen menu's "Set active area" is the frame's dialog command.
         if (m_runner) {
-            m_runner(id);
+            m_runner(id == kScreenMenuSetActiveArea ? cmd::kSetActiveArea : id);
         }
         return;
     }
-    afterEdit();
     viewport()->update();
+    if (!message.empty()) {
+        ShowMessage(message,
+                    icon == MsgIcon::None ? std::string{}
+                                          : GetLangText("DrawScreenObj", "strCancelActiveArea"),
+                    icon);
+    }
 }
 
 } // namespace quorlen

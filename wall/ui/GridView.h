@@ -1,10 +1,12 @@
 #pragma once
-// The wall canvas: the main window's view of the current wall. It keeps the window page in step with the
-// wall view's state (what the start-up load, the scene recalls and the frame's commands write there),
-// places the canvas for the zoom, paints screens, grid lines and windows, and turns mouse, wheel, drops
-// and the window commands into page edits through the tracker.
+// The wall canvas: the main window's view of the current wall. It draws and edits the wall view's one
+// window page (what the start-up load, the scene recalls and the frame's commands write too), under the
+// model's lock; the model tells it of changes made elsewhere. It shows the canvas where the model
+// places it for the zoom, paints screens, grid lines and windows, and turns mouse, wheel, drops and the
+// window commands into page edits through the tracker.
 #include <QAbstractScrollArea>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -30,28 +32,31 @@ public:
     static constexpr double kZoomMin = 0.05;
 
     // `commands` gives the frame's switches (auto-fit, snapping) and shows the zoom; may be null.
-    CGridView(WallViewModel& model, FrameCommands* commands, QWidget* parent = nullptr,
-              std::shared_ptr<WallWindowLink> link = std::make_shared<WallWindowLink>());
+    CGridView(WallViewModel& model, FrameCommands* commands, QWidget* parent = nullptr);
     ~CGridView() override;
 
+    // The model's page, for the user-interface thread; the start-up load may change it meanwhile, so
+    // edits that must not interleave with it go through `WallViewModel::WithPage`.
     CDrawWndPage& Page() { return m_page; }
+    // Runs `f` under the model's lock, for page work that must not interleave with the start-up load.
+    void WithLockedPage(const std::function<void()>& f);
     // The windows' live pictures.
     CLiveWindows& Live() { return *m_live; }
     CWndTracker& Tracker() { return m_tracker; }
 
-    // Takes what changed in the wall view's state since the last look; true when anything did.
+    // Takes the user's rights and the model's placement of the canvas; true when the canvas moved.
     bool SyncFromModel();
-    // The wall view's state takes the page's windows of `wall`.
+    // Repaints after a dialog changed the windows of `wall` on the page.
     void PushWindows(int wall);
     // The wall view's state takes the page's active area of `wall`.
     void PushActiveArea(int wall);
     // A device window list (9 values a window) for a wall.
     void ReplaceWallWindows(const std::vector<std::int32_t>& values, int wall);
 
-    double GetZoom() const { return m_zoom; }
+    double GetZoom() const { return m_model.GetZoomFactor(); }
     void SetZoom(double zoom);
     void ZoomToFit();
-    tagPortRect GetCanvasRect() const { return m_canvas; }
+    tagPortRect GetCanvasRect() const { return m_model.GetCanvasRect(); }
     QSize GetTotalSize() const { return m_total; }
     QPoint ScrollPosition() const;
 
@@ -78,6 +83,8 @@ public:
 
     // ---- What other parts hand to the view ----
     void SourceToSelectedWindow(std::int32_t source);
+    // An output double-clicked in the port tree: screen number -1 means the selected screen.
+    void OutputToScreen(const tagScreenInfo& screen);
     void DropSource(std::int32_t source, const QPoint& clientPoint);
     void DropOutput(std::int32_t port, const QPoint& clientPoint);
     LayoutFileOutcome LoadLayoutFile(const std::filesystem::path& path);
@@ -90,6 +97,7 @@ signals:
     void zoomChanged(double zoom);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -98,6 +106,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -106,33 +115,33 @@ private:
     QPoint toCanvas(const QPoint& client) const;
     void placeCanvas();
     void apply(const TrackerOutcome& outcome);
-    void afterEdit();
-    void syncScreensToModel();
     void closeSelected();
     void canvasPress(const QPoint& c);
     void canvasMove(const QPoint& c);
     void canvasRelease(const QPoint& c);
     void canvasDoubleClick(const QPoint& c);
+    // Runs `f` under the model's lock; the page and the tracker are only touched inside.
+    template <class F> auto locked(F&& f) {
+        return m_model.WithPage([&](CDrawWndPage&) { return f(); });
+    }
+    // A change the model reported, on the user-interface thread.
+    void onModelChanged();
+    void fitOnceReady();
 
     WallViewModel& m_model;
     FrameCommands* m_commands;
-    // Before the page: the page's windows own video windows made by it.
+    CDrawWndPage& m_page;
     std::shared_ptr<CLiveWindows> m_live;
     int m_livePressed = -1;
-    CDrawWndPage m_page;
     CWndTracker m_tracker;
-    QTimer* m_syncTimer = nullptr;
+    // The first fit waits until the canvas has been shown a moment and the wall has screens.
+    bool m_firstFitDue = false;
     bool m_fitted = false;
-    double m_zoom = 1.0;
-    double m_placedZoom = -1;
-    tagPortRect m_canvas{kMargin, kMargin, kMargin + 600, kMargin + 400};
+    std::shared_ptr<std::atomic<bool>> m_changePosted = std::make_shared<std::atomic<bool>>(false);
     QSize m_total{600, 400};
+    tagPortRect m_placed;
     bool m_showGridLines = true;
     std::function<void(int)> m_runner;
-    int m_placedWall = -1;
-    tagSpliceModel m_placedLayout;
-    std::array<std::vector<WallWindow>, WallViewModel::kWallCount> m_seenWindows;
-    std::array<std::vector<WallScreen>, WallViewModel::kWallCount> m_seenScreens;
 };
 
 } // namespace quorlen

@@ -1,5 +1,6 @@
 #include "wall/ui/LiveWindows.h"
 
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -13,10 +14,26 @@ namespace quorlen {
 
 // ---- One window's live picture ----
 
-CLiveVideoWindow::CLiveVideoWindow(CLiveWindows& live, CDrawWndObj& window)
-    : m_live(live), m_window(window),
-      m_widget(new CVideoBackgroundWnd(live.View(), window.GetWindowId(), live.View().viewport())) {
-    m_widget->SetSource(window.GetSource());
+namespace {
+
+bool onGuiThread(const QObject& object) {
+    return QThread::currentThread() == object.thread();
+}
+
+} // namespace
+
+CLiveVideoWindow::CLiveVideoWindow(CLiveWindows& live, CDrawWndObj& window) : m_live(live), m_window(window) {
+    // A window the start-up load makes on its worker gets its widget at its first use on this thread.
+    if (onGuiThread(live.View())) {
+        EnsureWidget();
+    }
+}
+
+void CLiveVideoWindow::EnsureWidget() {
+    if (m_widget || !onGuiThread(m_live.View())) {
+        return;
+    }
+    m_widget = new CVideoBackgroundWnd(m_live.View(), m_window.GetWindowId(), m_live.View().viewport());
     m_widget->hide();
     RefreshPreviewFields();
 }
@@ -24,8 +41,11 @@ CLiveVideoWindow::CLiveVideoWindow(CLiveWindows& live, CDrawWndObj& window)
 CLiveVideoWindow::~CLiveVideoWindow() {
     Detach();
     if (m_widget) {
-        m_widget->hide();
-        // It may be the widget whose mouse handler made the page rebuild its windows.
+        if (onGuiThread(*m_widget)) {
+            m_widget->hide();
+        }
+        // It may be the widget whose mouse handler made the page rebuild its windows; deleteLater also
+        // serves a window that goes on a worker.
         m_widget->deleteLater();
     }
 }
@@ -42,6 +62,7 @@ void CLiveVideoWindow::RefreshPreviewFields() {
 }
 
 void CLiveVideoWindow::AttachPreview(int windowId) {
+    EnsureWidget();
     if (!m_widget) {
         return;
     }
@@ -124,7 +145,8 @@ int CLiveWindows::PreviewMode() const {
 
 void CLiveWindows::ScheduleAttachStep() {
     const int wall = m_view.Page().GetCurrentWall();
-    QTimer::singleShot(GetWaits().previewAttachPause, &m_view, [this, wall] { AttachAllWindows(wall); });
+    QTimer::singleShot(GetWaits().previewAttachPause, &m_view,
+                       [this, wall] { m_view.WithLockedPage([&] { AttachAllWindows(wall); }); });
 }
 
 void CLiveWindows::AttachAllWindows(int notedWall) {
@@ -178,6 +200,9 @@ std::vector<const CDrawWndObj*> CLiveWindows::PlaceVideoWindows(const tagPortRec
             const LivePictureDrawing drawing = DecideLivePicture(mode, areas, r, visible);
             if (drawing == LivePictureDrawing::Frame) {
                 framed.push_back(window);
+            }
+            if (live) {
+                live->EnsureWidget();
             }
             CVideoBackgroundWnd* widget = live ? live->Widget() : nullptr;
             if (!widget) {

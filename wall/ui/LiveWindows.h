@@ -32,6 +32,8 @@ public:
     CVideoBackgroundWnd* Widget() const { return m_widget; }
     // The source's preview fields as the input list holds them now.
     void RefreshPreviewFields();
+    // Makes the widget when on the user-interface thread and not made yet.
+    void EnsureWidget();
     int AreaCount() const { return m_areaCount; }
     int DisplayCode() const { return m_displayCode; }
     int Channel() const { return m_channel; }

@@ -1,14 +1,22 @@
 #include "wall/ui/WallCommands.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "model/InputManager.h"
+#include "platform/UiNotifier.h"
+#include "shell/AppData.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
+#include "shell/SarnovaApp.h"
+#include "shell/Singletons.h"
 #include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/OpenCloseWallSetDlg.h"
@@ -17,6 +25,12 @@
 #include "widgets/FrameSite.h"
 
 namespace quorlen {
+
+namespace {
+
+constexpr const char* kRestartFailed = "The program cannot be started again; the language stays as it is.";
+
+} // namespace
 
 void RegisterWallCommands(FrameSite& site, CGridView* view) {
     const QPointer<QWidget> parent = site.Window();
@@ -73,6 +87,31 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
                  CDlgActiveAreaSet dialog(*canvas, parent);
                  return dialog.exec() == QDialog::Accepted;
              }});
+    // The language of the next run: stored, this run ends and a new instance starts in it.
+    site.Commands().Register(
+        cmd::kSwitchLanguage, {.dialog = [parent] {
+            CSarnovaApp* app = GetSarnovaApp();
+            const std::vector<std::string> names = GetAppData()->GetLanguageList();
+            if (!app || names.empty()) {
+                return false;
+            }
+            QStringList items;
+            for (const std::string& name : names) {
+                items << QString::fromStdString(name);
+            }
+            bool ok = false;
+            const QString chosen = QInputDialog::getItem(
+                parent, QStringLiteral("Switch language"), {}, items,
+                std::clamp(app->GetLanguageIndex(), 0, static_cast<int>(items.size()) - 1), false, &ok);
+            if (!ok) {
+                return false;
+            }
+            if (!app->SwitchLanguage(static_cast<int>(items.indexOf(chosen)))) {
+                ShowMessage(kRestartFailed, {}, MsgIcon::Error);
+                return false;
+            }
+            return true;
+        }});
     site.Commands().Register(cmd::kFileOpen, {.run = [canvas] {
                                  if (canvas) {
                                      canvas->OnFileOpen();
