@@ -36,6 +36,8 @@ struct Waits {
     ms tourIdlePoll{10};              // a scene tour worker's look at an idle tour or an empty list
     ms tourPass{1000};                // between the passes of a touring scene tour worker
     ms sceneSavePause{1000};          // each pause of a scene save around its closing text
+    ms layoutApplyPause{500};         // after a new layout's windows were shut, before it is written
+    ms layoutOutputListPause{100};    // after a new layout, before the output list is rebuilt
 };
 
 // A copy of the current waits; cheap enough for every exchange.
