@@ -45,7 +45,8 @@ void SpliceApplyTarget::Pause(std::chrono::milliseconds duration) {
 }
 
 int WallViewLayoutTarget::ResetActiveArea(int wall) {
-    return m_model.WithPage([wall](CDrawWndPage& page) { return page.Link().SetActiveArea(wall, 0, 0, 0, 0); });
+    return m_model.WithPage(
+        [wall](CDrawWndPage& page) { return page.Link().SetActiveArea(wall, 0, 0, 0, 0); });
 }
 
 void WallViewLayoutTarget::ClearActiveAreaFlag(int wall) {
@@ -171,10 +172,8 @@ SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode) {
     return group;
 }
 
-SpliceSyncOutcome SendSpliceSync(SpliceSyncValues& values, int mode, int screenMode) {
+SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode) {
     SpliceSyncOutcome outcome;
-    values.mode = mode;
-    values.option = 0;
     outcome.caption = text("strMessBox12");
     if (screenMode == 0 && values.source < 0) {
         outcome.text = text("strMessBox11");

@@ -29,7 +29,8 @@ public:
     virtual void RemoveWindows(int wall) = 0;
     virtual int ShutWindows(int wall) = 0;
     // The wall takes the record, gives its outputs back and gets new screens (SOPS each).
-    virtual void ApplyLayout(int wall, const tagSpliceModel& record, const std::vector<tagScreenInfo>& screens) = 0;
+    virtual void ApplyLayout(int wall, const tagSpliceModel& record,
+                             const std::vector<tagScreenInfo>& screens) = 0;
     // The view's fit and repaint after a new layout.
     virtual void AfterLayout(int wall) { (void)wall; }
     // The wall's aligning grid in the view's records.
@@ -47,7 +48,8 @@ public:
     void ClearActiveAreaFlag(int wall) override;
     void RemoveWindows(int wall) override;
     int ShutWindows(int wall) override;
-    void ApplyLayout(int wall, const tagSpliceModel& record, const std::vector<tagScreenInfo>& screens) override;
+    void ApplyLayout(int wall, const tagSpliceModel& record,
+                     const std::vector<tagScreenInfo>& screens) override;
     void SetAligningLines(int wall, int gridColumns, int gridRows) override;
 
 private:
@@ -79,7 +81,7 @@ SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, const SpliceSyncVal
 // ---- The sync group (first wall only) ----
 
 struct SpliceSyncGroup {
-    bool visible = true;       // hidden on walls 2 to 6
+    bool visible = true;        // hidden on walls 2 to 6
     bool buttonsEnabled = true; // chassis codes 15, 3 and 0 disable Apply and Read
     bool applyVisible = true;   // a 1.5U chassis has no Apply and a fixed mode list
     bool modeListEnabled = true;
@@ -101,9 +103,9 @@ struct SpliceSyncOutcome {
     MsgIcon icon = MsgIcon::None;
 };
 
-// SYNC with the group's values after a mode was chosen (and its child dialog answered). In the full mode
-// list a negative source sends nothing and fails.
-SpliceSyncOutcome SendSpliceSync(SpliceSyncValues& values, int mode, int screenMode);
+// SYNC with the group's values once a mode was chosen (option 0) and its child dialog answered. In the
+// full mode list a negative source sends nothing and fails.
+SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode);
 
 struct SpliceSyncReadOutcome {
     bool ok = false;

@@ -53,6 +53,7 @@ public:
 
     // ---- Timing ----
     CResolutionManager& Store() { return m_store; }
+    const CResolutionManager& Store() const { return m_store; }
     int TimingIndex() const { return m_timingIndex; }
     tagTiming SelectedTiming() const { return m_store.GetAt(m_timingIndex); }
     // The label of the selected timing ("1920 x 1080 @60Hz"), empty without one.

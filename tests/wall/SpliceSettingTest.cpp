@@ -113,7 +113,8 @@ TEST_F(SpliceDesignTest, StoredBlendListsAreReadOnlyWithAFittingCount) {
     // Text that is no number reads as 0; outside the complex mode nothing is read at all.
     ini.SetInt("LastSpliceModel", "LastComplexSetting.m_horzblend.number", 3);
     ini.SetString("LastSpliceModel", "LastComplexSetting.m_horzblend.value", "7@x@@9@");
-    EXPECT_EQ(*SpliceSetting(Record(2, 1, kSpliceComplex), {}, {}, 0).HorzBlend(), (std::vector<int>{7, 0, 9}));
+    EXPECT_EQ(*SpliceSetting(Record(2, 1, kSpliceComplex), {}, {}, 0).HorzBlend(),
+              (std::vector<int>{7, 0, 9}));
     EXPECT_FALSE(SpliceSetting(Record(2, 1), {}, {}, 0).HasBlendLists());
 }
 
@@ -143,8 +144,8 @@ TEST_F(SpliceDesignTest, ACountOrTimingChangeReplacesCustomRectanglesByTheGrid) 
     setting.SetCounts(3, 1, 2, 2);
     EXPECT_EQ(Lefts(setting), (std::vector<int>{0, 1920, 3840}));
 
-    SpliceSetting slid(Record(2, 1, kSpliceCustom), {{1, 5, 100, 100, 500, 500, 0}, {2, 6, 7, 7, 9, 9, 0}}, {},
-                       0);
+    SpliceSetting slid(Record(2, 1, kSpliceCustom), {{1, 5, 100, 100, 500, 500, 0}, {2, 6, 7, 7, 9, 9, 0}},
+                       {}, 0);
     slid.SelectTiming(slid.TimingIndex());
     EXPECT_EQ(Lefts(slid), (std::vector<int>{0, 1920}));
 }
@@ -445,11 +446,14 @@ TEST_F(SpliceApplySimTest, SyncGroupStartsFromTheDeviceAndSendsTheChosenMode) {
 
     // The full list refuses a missing source without sending; the reduced list sends it.
     m_chassis.Sim().ClearRequests();
-    SpliceSyncOutcome refused = SendSpliceSync(group.values, SyncModeOfEntry(0, 0), 0);
+    group.values.mode = SyncModeOfEntry(0, 0);
+    group.values.option = 0;
+    SpliceSyncOutcome refused = SendSpliceSync(group.values, 0);
     EXPECT_FALSE(refused.sent);
     EXPECT_EQ(refused.text, "Sync set failed");
     EXPECT_TRUE(Sent().empty());
-    SpliceSyncOutcome reduced = SendSpliceSync(group.values, SyncModeOfEntry(1, 1), 1);
+    group.values.mode = SyncModeOfEntry(1, 1);
+    SpliceSyncOutcome reduced = SendSpliceSync(group.values, 1);
     EXPECT_EQ(reduced.text, "Sync set success");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"<SYNC,1,2,-1,0>"}));
 

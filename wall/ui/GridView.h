@@ -34,6 +34,7 @@ public:
     ~CGridView() override;
 
     CDrawWndPage& Page() { return m_page; }
+    WallViewModel& Model() { return m_model; }
     CWndTracker& Tracker() { return m_tracker; }
 
     // Takes what changed in the wall view's state since the last look; true when anything did.

@@ -12,6 +12,7 @@
 #include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/OpenCloseWallSetDlg.h"
+#include "wall/ui/SpliceSettingDlg.h"
 #include "wall/ui/WndProperty.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
@@ -73,6 +74,14 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
                  CDlgActiveAreaSet dialog(*canvas, parent);
                  return dialog.exec() == QDialog::Accepted;
              }});
+    site.Commands().Register(cmd::kLayoutPlan, {.enabled = [canvas] { return canvas && canvas->isEnabled(); },
+                                                .dialog =
+                                                    [canvas, parent] {
+                                                        if (!canvas) {
+                                                            return false;
+                                                        }
+                                                        return OpenSpliceSetting(*canvas, parent);
+                                                    }});
     site.Commands().Register(cmd::kFileOpen, {.run = [canvas] {
                                  if (canvas) {
                                      canvas->OnFileOpen();
