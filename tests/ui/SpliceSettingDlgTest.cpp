@@ -17,6 +17,7 @@
 #include "DeviceUiTest.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
+#include "model/InitialManager.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "wall/WallViewModel.h"
@@ -57,6 +58,11 @@ protected:
         m_sim.ClearRequests();
     }
     void TearDown() override {
+        // The apply task's worker ends before the managers it reads go away.
+        CInitialManager::Hooks hooks;
+        hooks.stopSendQueue = [] {}; // the process's queue cannot be restarted
+        GetInitialManager()->SetHooks(hooks);
+        DestroyInitialManager();
         m_view.reset();
         test::SetWallOutputs({});
         SetCurrentUser(tagUserData{});
@@ -170,7 +176,8 @@ TEST_F(SpliceSettingDlgTest, APendingEditIsOfferedBeforeAnotherScreenIsChosen) {
 TEST_F(SpliceSettingDlgTest, WithoutALayoutRecordTheDialogEndsWithCancel) {
     CSpliceSettingDlg dialog(nullptr, *m_view);
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Screen wall property parameter, invalid parameter"}));
+    EXPECT_EQ(m_notifier->Texts(),
+              (std::vector<std::string>{"Screen wall property parameter, invalid parameter"}));
     EXPECT_TRUE(Frames(m_sim).empty());
 }
 

@@ -266,6 +266,11 @@ protected:
         test::SetWallOutputs({{1, "O1"}, {2, "O2"}, {3, "O3"}, {4, "O4"}, {5, "O5"}, {6, "O6"}, {7, "O7"}});
     }
     void TearDown() override {
+        // The apply task's worker ends before the managers it reads go away.
+        CInitialManager::Hooks hooks;
+        hooks.stopSendQueue = [] {}; // the process's queue cannot be restarted
+        GetInitialManager()->SetHooks(hooks);
+        DestroyInitialManager();
         test::SetWallOutputs({});
         ModelTest::TearDown();
     }
@@ -421,6 +426,20 @@ TEST_F(SpliceApplySimTest, RefusalsOfTheUnexaminedStepsLeaveTheSequenceGoing) {
         EXPECT_EQ(ApplySpliceLayout(setting, {}, target, caller).kind, SpliceApplyOutcome::Applied);
         EXPECT_EQ(test::SimFrames(m_chassis.Sim(), "SOPS").size(), 2u);
     }
+}
+
+TEST_F(SpliceApplySimTest, WithoutASyncReplyOkSendsTheUnknownSourceAndOption) {
+    ConnectSim();
+    m_chassis.Sim().InjectFault(SimFault::Refuse, "GYNC");
+    const SpliceSyncGroup group = SetUpSpliceSync(0, 0);
+    EXPECT_EQ(group.selection, -1);
+    m_chassis.Sim().ClearRequests();
+    SpliceSetting setting(Record(1, 1), {}, {}, 0);
+    ASSERT_EQ(setting.PrepareApply(1).kind, SplicePrepareOutcome::Ask);
+    RecordingTarget target(m_model, m_chassis.Sim());
+    tagSpliceModel caller;
+    ASSERT_EQ(ApplySpliceLayout(setting, group.values, target, caller).kind, SpliceApplyOutcome::Applied);
+    EXPECT_EQ(test::SimFrames(m_chassis.Sim(), "SYNC"), (std::vector<std::string>{"<SYNC,1,0,-1,-1>"}));
 }
 
 TEST_F(SpliceApplySimTest, GridLinesGoOutAsRowsThenColumns) {
