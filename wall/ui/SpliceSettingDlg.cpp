@@ -152,19 +152,21 @@ protected:
                     fill.setColorAt(1, QColor(153, 179, 252, 220));
                     p.fillRect(cell.adjusted(2, 2, -2, -2), fill);
                 }
-                const QRect bitmap(cell.left() + (m.cellWidth - kBitmapWidth) / 2, cell.top() + 2, kBitmapWidth,
-                                   kBitmapHeight);
+                const QRect bitmap(cell.left() + (m.cellWidth - kBitmapWidth) / 2, cell.top() + 2,
+                                   kBitmapWidth, kBitmapHeight);
                 drawScreenBitmap(p, bitmap, selected);
                 p.setPen(QColor(113, 164, 125));
-                p.drawText(QRect(cell.left(), bitmap.bottom() + 1, m.cellWidth, m.cellHeight - kBitmapHeight - 3),
-                           Qt::AlignHCenter | Qt::AlignTop, QString::number(index + 1));
+                p.drawText(
+                    QRect(cell.left(), bitmap.bottom() + 1, m.cellWidth, m.cellHeight - kBitmapHeight - 3),
+                    Qt::AlignHCenter | Qt::AlignTop, QString::number(index + 1));
             }
         }
         if (s.Mode() != kSpliceComplex) {
             return;
         }
         const auto bar = [&](bool chosen, bool vertical) {
-            QLinearGradient g = vertical ? QLinearGradient(0, 0, m.spacing, 0) : QLinearGradient(0, 0, 0, m.spacing);
+            QLinearGradient g =
+                vertical ? QLinearGradient(0, 0, m.spacing, 0) : QLinearGradient(0, 0, 0, m.spacing);
             g.setSpread(QGradient::RepeatSpread);
             const QColor edge = chosen ? QColor(180, 215, 195, 200) : QColor(230, 255, 245, 200);
             g.setColorAt(0, edge);
@@ -207,15 +209,16 @@ CSpliceSettingDlg::CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QW
     std::vector<tagScreenInfo> screens;
     for (int i = 0; i < page.GetScreenCount(wall); ++i) {
         const CDrawScreenObj* s = page.GetScreenAt(i, wall);
-        screens.push_back({s->screenNo, s->outputPort, s->wall.left, s->wall.top, s->wall.right, s->wall.bottom, 0});
+        screens.push_back(
+            {s->screenNo, s->outputPort, s->wall.left, s->wall.top, s->wall.right, s->wall.bottom, 0});
     }
     std::vector<std::int32_t> outputs;
     const COutputManager* list = GetOutputManager();
     for (int k = 0; k < list->GetPortCount(); ++k) {
         outputs.push_back(list->GetPortAddress(k));
     }
-    m_setting = std::make_unique<SpliceSetting>(record ? *record : tagSpliceModel{}, screens, std::move(outputs),
-                                                wall, screenMode);
+    m_setting = std::make_unique<SpliceSetting>(record ? *record : tagSpliceModel{}, screens,
+                                                std::move(outputs), wall, screenMode);
     m_setting->ComputeCellMetrics(kBitmapWidth, kBitmapHeight);
     setWindowTitle(QString::fromStdString(m_setting->Caption()));
     build();
@@ -377,9 +380,9 @@ void CSpliceSettingDlg::build() {
     }
 
     if (m_setting->ScreenMode() == 1) {
-        for (QWidget* w : std::initializer_list<QWidget*>{m_modes->button(1), m_modes->button(2), m_modes->button(3),
-                                                          m_horzBlend, m_vertBlend, m_customX, m_customY, m_customW,
-                                                          m_customH}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{m_modes->button(1), m_modes->button(2),
+                                                          m_modes->button(3), m_horzBlend, m_vertBlend,
+                                                          m_customX, m_customY, m_customW, m_customH}) {
             w->setVisible(false);
         }
     }
@@ -518,7 +521,8 @@ void CSpliceSettingDlg::resetScroll() {
 void CSpliceSettingDlg::onCounts() {
     const int columns = m_setting->Columns();
     const int rows = m_setting->Rows();
-    if (!m_setting->SetCounts(m_columns->value(), m_rows->value(), m_gridColumns->value(), m_gridRows->value())) {
+    if (!m_setting->SetCounts(m_columns->value(), m_rows->value(), m_gridColumns->value(),
+                              m_gridRows->value())) {
         return;
     }
     if (columns != m_setting->Columns() || rows != m_setting->Rows()) {
@@ -581,7 +585,8 @@ void CSpliceSettingDlg::confirmPending() {
     if (!m_setting->NeedsConfirm()) {
         return;
     }
-    if (GetUiNotifier()->MessageBox(text("strMessBox16"), {}, MsgButtons::YesNo, MsgIcon::Question) == kIdYes) {
+    if (GetUiNotifier()->MessageBox(text("strMessBox16"), {}, MsgButtons::YesNo, MsgIcon::Question) ==
+        kIdYes) {
         m_setting->ApplyPending();
     }
     m_setting->MarkApplied();
@@ -653,7 +658,8 @@ void CSpliceSettingDlg::OnOK() {
         notifier.MessageBox(prepared.text, prepared.caption, MsgButtons::Ok, MsgIcon::None);
         return;
     }
-    if (notifier.MessageBox(prepared.text, prepared.caption, MsgButtons::YesNo, MsgIcon::Question) != kIdYes) {
+    if (notifier.MessageBox(prepared.text, prepared.caption, MsgButtons::YesNo, MsgIcon::Question) !=
+        kIdYes) {
         return;
     }
     m_applying = true;
