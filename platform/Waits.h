@@ -41,6 +41,8 @@ struct Waits {
     ms previewCellsPause{1000};       // after the preview pane shows, before its cells are registered
     ms echoClosePause{1000};          // the echo's closing text stays this long before its popup closes
     ms sceneSavedPause{200};          // after a scene save's popup ended, before its outcome is filed
+    ms layoutApplyPause{500};         // after a new layout's windows were shut, before it is written
+    ms layoutOutputListPause{100};    // after a new layout, before the output list is rebuilt
 };
 
 // A copy of the current waits; cheap enough for every exchange.

@@ -42,6 +42,7 @@ public:
     void WithLockedPage(const std::function<void()>& f);
     // The windows' live pictures.
     CLiveWindows& Live() { return *m_live; }
+    WallViewModel& Model() { return m_model; }
     CWndTracker& Tracker() { return m_tracker; }
 
     // Takes the user's rights and the model's placement of the canvas; true when the canvas moved.

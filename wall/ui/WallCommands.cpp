@@ -20,6 +20,7 @@
 #include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/OpenCloseWallSetDlg.h"
+#include "wall/ui/SpliceSettingDlg.h"
 #include "wall/ui/WndProperty.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
@@ -112,6 +113,14 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
             }
             return true;
         }});
+    site.Commands().Register(cmd::kLayoutPlan, {.enabled = [canvas] { return canvas && canvas->isEnabled(); },
+                                                .dialog =
+                                                    [canvas, parent] {
+                                                        if (!canvas) {
+                                                            return false;
+                                                        }
+                                                        return OpenSpliceSetting(*canvas, parent);
+                                                    }});
     site.Commands().Register(cmd::kFileOpen, {.run = [canvas] {
                                  if (canvas) {
                                      canvas->OnFileOpen();

@@ -1,0 +1,223 @@
+// Before any Qt header: the simulator names a member "slots".
+#include "devsim/SimChassis.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "DeviceUiTest.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/ViewArea.h"
+#include "model/InitialManager.h"
+#include "shell/CommandIds.h"
+#include "shell/CurrentUser.h"
+#include "wall/WallViewModel.h"
+#include "wall/ui/GridView.h"
+#include "wall/ui/SpliceSettingDlg.h"
+#include "widgets/CommandRegistry.h"
+
+namespace quorlen {
+namespace {
+
+// The dialog over the real canvas of a 2 x 2 wall of 1024 x 768 screens holding one window.
+class SpliceSettingDlgTest : public test::DeviceUiTest {
+protected:
+    void SetUp() override {
+        DeviceUiTest::SetUp();
+        Waits w = GetWaits();
+        w.layoutApplyPause = std::chrono::milliseconds(0);
+        w.layoutOutputListPause = std::chrono::milliseconds(0);
+        SetWaits(w);
+        Connect(m_sim);
+        tagUserData admin;
+        admin.level = kLevelAdministrator;
+        SetCurrentUser(admin);
+        test::SetWallOutputs({{1, "O1"}, {2, "O2"}, {3, "O3"}, {4, "O4"}});
+        m_layout.nHorzScreens = 2;
+        m_layout.nVertScreens = 2;
+        m_layout.nHorzLines = 4;
+        m_layout.nVertLines = 4;
+        m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1023, 767, 0},
+                                                            {2, 2, 1024, 0, 2047, 767, 0},
+                                                            {3, 3, 0, 768, 1023, 1535, 0},
+                                                            {4, 4, 1024, 768, 2047, 1535, 0}},
+                                 m_layout, 0);
+        m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+        m_view = std::make_unique<CGridView>(m_model, nullptr);
+        m_view->resize(800, 600);
+        m_view->SyncFromModel();
+        m_sim.ClearRequests();
+    }
+    void TearDown() override {
+        // The apply task's worker ends before the managers it reads go away.
+        CInitialManager::Hooks hooks;
+        hooks.stopSendQueue = [] {}; // the process's queue cannot be restarted
+        GetInitialManager()->SetHooks(hooks);
+        DestroyInitialManager();
+        m_view.reset();
+        test::SetWallOutputs({});
+        SetCurrentUser(tagUserData{});
+        DeviceUiTest::TearDown();
+    }
+
+    template <class T> static T* Child(QWidget& dialog, const char* name) {
+        T* child = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_TRUE(child) << name;
+        return child;
+    }
+
+    SimChassis m_chassis;
+    DeviceSimulator& m_sim = m_chassis.Sim();
+    WallViewModel m_model;
+    tagSpliceModel m_layout;
+    std::unique_ptr<CGridView> m_view;
+};
+
+TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallAsksFirstThenAppliesTheLayout) {
+    tagSpliceModel record = m_layout;
+    CSpliceSettingDlg dialog(&record, *m_view);
+    EXPECT_EQ(dialog.windowTitle().toStdString(),
+              "Setting for screen joint(Screen wall1)- Normal jointing scheme");
+    EXPECT_FALSE(Child<QGroupBox>(dialog, "syncGroup")->isHidden());
+    // The opening reads the sync state; nothing is changed on the device.
+    for (const std::string& frame : Frames(m_sim)) {
+        EXPECT_TRUE(frame.rfind("<SACT", 0) != 0 && frame.rfind("<SHUT", 0) != 0) << frame;
+    }
+    m_sim.ClearRequests();
+
+    Child<QSpinBox>(dialog, "columns")->setValue(3);
+    Child<QSpinBox>(dialog, "rows")->setValue(1);
+    m_notifier->QueueAnswer(kIdNo);
+    QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Apply the layout settings?"}));
+    EXPECT_TRUE(Frames(m_sim).empty());
+    EXPECT_EQ(m_model.GetWindowCount(0), 1);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    m_notifier->QueueAnswer(kIdYes);
+    QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const std::vector<std::string> sent = Frames(m_sim);
+    ASSERT_EQ(sent.size(), 7u);
+    EXPECT_EQ(sent[0], "<SACT,1,0,0,-1,-1>");
+    EXPECT_EQ(sent[1], "<SHUT,0A>");
+    EXPECT_EQ(sent[2].rfind("<SYNC,1,0,", 0), 0u);
+    EXPECT_EQ(sent[3], "<WCN1,1,60,1344,1024,24,136,0,806,768,3,6,0,6500,1,3,0,0,4,4,0>");
+    EXPECT_EQ(sent[4], "<SOPS,1A,1,0,0,1023,767>");
+    EXPECT_EQ(sent[6], "<SOPS,3A,3,2048,0,3071,767>");
+    EXPECT_EQ(record.nHorzScreens, 3);
+    EXPECT_EQ(record.nTotalWidth, 3072);
+    EXPECT_EQ(m_model.GetWindowCount(0), 0);
+    EXPECT_EQ(m_view->Page().GetScreenCount(0), 3);
+    EXPECT_EQ(m_view->Page().GetLayout().nHorzScreens, 3);
+}
+
+TEST_F(SpliceSettingDlgTest, OtherWallsHideTheSyncGroupAndSendNoSync) {
+    m_model.SetCurrentWall(2);
+    m_view->SyncFromModel();
+    tagSpliceModel record;
+    CSpliceSettingDlg dialog(&record, *m_view);
+    EXPECT_TRUE(Child<QGroupBox>(dialog, "syncGroup")->isHidden());
+    m_sim.ClearRequests();
+    QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(test::SimFrames(m_sim, "SYNC").empty());
+    EXPECT_EQ(test::SimFrames(m_sim, "WCN3").size(), 1u);
+}
+
+TEST_F(SpliceSettingDlgTest, EnterEditsAFieldAndNeverClosesAndEscapeIsSwallowed) {
+    tagSpliceModel record = m_layout;
+    CSpliceSettingDlg dialog(&record, *m_view);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QSpinBox* columns = Child<QSpinBox>(dialog, "columns");
+    columns->setFocus();
+    QTest::keyClick(columns, Qt::Key_Return);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+
+    QSpinBox* hSpace = Child<QSpinBox>(dialog, "hSpace");
+    hSpace->setValue(40);
+    EXPECT_FALSE(dialog.Setting().IsApplied());
+    hSpace->setFocus();
+    QTest::keyClick(hSpace, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Setting().IsApplied());
+    EXPECT_EQ(dialog.Setting().Screens()[1].left, 1064);
+    EXPECT_TRUE(m_notifier->Texts().empty());
+}
+
+TEST_F(SpliceSettingDlgTest, APendingEditIsOfferedBeforeAnotherScreenIsChosen) {
+    tagSpliceModel record = m_layout;
+    CSpliceSettingDlg dialog(&record, *m_view);
+    Child<QSpinBox>(dialog, "hSpace")->setValue(40);
+    m_notifier->QueueAnswer(kIdYes);
+    // A click on the second cell of the preview.
+    const auto& m = dialog.Setting().Preview();
+    QTest::mouseClick(dialog.findChild<QWidget*>(QStringLiteral("splicePreview")), Qt::LeftButton, {},
+                      QPoint(m.HorzPitch() + 5, 5));
+    EXPECT_EQ(m_notifier->Texts(),
+              (std::vector<std::string>{
+                  "Settings have been changed without apply, apply it or not?[YES] Apply; [NO] Abort;"}));
+    EXPECT_EQ(dialog.Setting().SelectedScreen(), 1);
+    EXPECT_EQ(Child<QListWidget>(dialog, "screenList")->currentRow(), 1);
+    EXPECT_EQ(dialog.Setting().Screens()[1].left, 1064);
+}
+
+TEST_F(SpliceSettingDlgTest, WithoutALayoutRecordTheDialogEndsWithCancel) {
+    CSpliceSettingDlg dialog(nullptr, *m_view);
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(m_notifier->Texts(),
+              (std::vector<std::string>{"Screen wall property parameter, invalid parameter"}));
+    EXPECT_TRUE(Frames(m_sim).empty());
+}
+
+TEST_F(SpliceSettingDlgTest, GridLinesAndSyncButtonsActAtOnce) {
+    tagSpliceModel record = m_layout;
+    CSpliceSettingDlg dialog(&record, *m_view);
+    m_sim.ClearRequests();
+    Child<QSpinBox>(dialog, "gridColumns")->setValue(2);
+    Child<QSpinBox>(dialog, "gridRows")->setValue(3);
+    QTest::mouseClick(Child<QPushButton>(dialog, "updateGridLines"), Qt::LeftButton);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<WLGN,1,3,2>"}));
+    EXPECT_EQ(m_model.GetWallLayout(0).nHorzLines, 2);
+    EXPECT_EQ(record.nHorzLines, 4); // the dialog's record is not changed by it
+
+    m_chassis.Walls().With([](SimWallState& s) { s.sync = {"1", "0", "-1", "0"}; });
+    Child<QPushButton>(dialog, "syncRead")->click();
+    EXPECT_EQ(Child<QLineEdit>(dialog, "syncCurrent")->text().toStdString(), "Asynchronous output");
+}
+
+TEST_F(SpliceSettingDlgTest, TheMainWindowsLayoutCommandOpensTheDialogOnTheCurrentWall) {
+    m_view.reset();
+    CMainFrame frame;
+    auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
+    ASSERT_TRUE(canvas);
+    m_sim.ClearRequests();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CSpliceSettingDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        seen = true;
+        dialog->findChild<QSpinBox*>(QStringLiteral("columns"))->setValue(2);
+        dialog->findChild<QSpinBox*>(QStringLiteral("rows"))->setValue(1);
+        dialog->OnOK();
+    });
+    EXPECT_TRUE(frame.Commands().Trigger(cmd::kLayoutPlan));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(test::SimFrames(m_sim, "WCN1").size(), 1u);
+    EXPECT_EQ(frame.GetWallView().GetWallScreens(0).size(), 2u);
+    EXPECT_EQ(canvas->Page().GetScreenCount(0), 2);
+}
+
+} // namespace
+} // namespace quorlen

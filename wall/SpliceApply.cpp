@@ -1,0 +1,238 @@
+#include "wall/SpliceApply.h"
+
+#include <array>
+
+#include "base/LangText.h"
+#include "link/CommunicateManager.h"
+#include "model/InitialManager.h"
+#include "model/InputManager.h"
+#include "model/LoadTargets.h"
+#include "model/MachinePanelTool.h"
+#include "platform/Clock.h"
+#include "platform/Waits.h"
+#include "wall/WallViewModel.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr char kSection[] = "SpliceSettingDlg";
+// The sub-port code of a port whose name is carried by the port after it.
+constexpr int kSplitSubPortCode = 0x30000;
+
+std::string text(const char* key) {
+    return GetLangText(kSection, key);
+}
+
+bool linkUp() {
+    return GetCommunicateManager()->IsConnected() != 0;
+}
+
+void endBusy() {
+    CInitialManager* tasks = GetInitialManager();
+    tasks->SetBusyOperation(0);
+    tasks->FinishTask();
+}
+
+} // namespace
+
+void SpliceApplyTarget::RefreshOutputList() {
+    GetMainFrameTarget()->RefreshOutputList();
+}
+
+void SpliceApplyTarget::Pause(std::chrono::milliseconds duration) {
+    GetClock()->SleepFor(duration);
+}
+
+int WallViewLayoutTarget::ResetActiveArea(int wall) {
+    return m_model.WithPage(
+        [wall](CDrawWndPage& page) { return page.Link().SetActiveArea(wall, 0, 0, 0, 0); });
+}
+
+void WallViewLayoutTarget::ClearActiveAreaFlag(int wall) {
+    m_model.SetActiveAreaEnabled(wall, 0);
+}
+
+void WallViewLayoutTarget::RemoveWindows(int wall) {
+    m_model.RemoveAllWindows(wall);
+}
+
+int WallViewLayoutTarget::ShutWindows(int wall) {
+    return m_model.WithPage([wall](CDrawWndPage& page) { return page.Link().Shut(wall, 0); });
+}
+
+void WallViewLayoutTarget::ApplyLayout(int wall, const tagSpliceModel& record,
+                                       const std::vector<tagScreenInfo>& screens) {
+    m_model.WithPage([&](CDrawWndPage& page) {
+        page.SetWallLayout(wall, record);
+        if (page.GetCurrentWall() != wall) {
+            return; // the dialog is modal on the wall shown; a wall not shown keeps its screens
+        }
+        page.SetLayout(record);
+        // The outputs go back only now: a failed write leaves them with the screens still using them.
+        CDrawWndPage::ReleaseWallOutputs(wall);
+        page.CreateScreens(screens, false);
+    });
+    m_model.SetWallLayout(wall, record);
+    m_model.UseWallLayout(wall);
+}
+
+void WallViewLayoutTarget::SetAligningLines(int wall, int gridColumns, int gridRows) {
+    tagSpliceModel layout = m_model.GetWallLayout(wall);
+    layout.nHorzLines = gridColumns;
+    layout.nVertLines = gridRows;
+    m_model.SetWallLayout(wall, layout);
+    m_model.UseWallLayout(wall);
+}
+
+SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, const SpliceSyncValues& sync,
+                                     SpliceApplyTarget& target, tagSpliceModel& callerRecord) {
+    const int wall = setting.Wall();
+    SpliceApplyOutcome outcome;
+    if (target.ResetActiveArea(wall) != 0 && linkUp()) {
+        outcome.kind = SpliceApplyOutcome::ActiveAreaFailed;
+        outcome.text = text("strMessBox1");
+        outcome.caption = text("strMessBox2");
+        outcome.icon = MsgIcon::Error;
+        return outcome;
+    }
+    target.ClearActiveAreaFlag(wall);
+    outcome.record = setting.BuildRecord();
+
+    target.RemoveWindows(wall);
+    target.ShutWindows(wall);
+    if (wall == 0) {
+        GetCommunicateManager()->CmdSYNC(sync.first, 0, sync.source, sync.option);
+    }
+    const Waits waits = GetWaits();
+    target.Pause(waits.layoutApplyPause);
+
+    CInitialManager* tasks = GetInitialManager();
+    tasks->SetTask(CInitialManager::kTaskApplyLayout);
+    tasks->SetBusyOperation(1);
+    tasks->RunTask(false);
+
+    if (GetCommunicateManager()->CmdWCN(ToSpliceLayout(outcome.record), 1, wall) != 0 && linkUp()) {
+        endBusy();
+        outcome.kind = SpliceApplyOutcome::WriteFailed;
+        outcome.text = text("strMessBox7");
+        outcome.caption = text("strTitle1");
+        outcome.icon = MsgIcon::Error;
+        return outcome;
+    }
+    callerRecord = outcome.record;
+    target.ApplyLayout(wall, outcome.record, setting.Screens());
+    target.AfterLayout(wall);
+    setting.SaveLastTrySettings(outcome.record);
+    target.Pause(waits.layoutOutputListPause);
+    target.RefreshOutputList();
+    endBusy();
+    return outcome;
+}
+
+// ---- Sync group ----
+
+int SyncModeOfEntry(int entry, int screenMode) {
+    if (screenMode == 1) {
+        return entry == 0 ? 0 : entry == 1 ? 2 : -1;
+    }
+    return entry >= 0 && entry <= 2 ? entry : -1;
+}
+
+SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode) {
+    SpliceSyncGroup group;
+    CCommunicateManager* link = GetCommunicateManager();
+    std::array<std::int32_t, 3> chassis{};
+    link->CmdGBMG(chassis);
+    if (chassis[0] == 15 || chassis[0] == 3 || chassis[0] == 0) {
+        group.buttonsEnabled = false;
+    }
+    group.visible = wall == 0;
+    group.modes.push_back(text("strSyncMode1"));
+    if (screenMode == 0) {
+        group.modes.push_back(text("strSyncMode2"));
+    }
+    group.modes.push_back(text("strSyncMode3"));
+
+    SpliceSyncValues reply;
+    if (link->CmdGYNC(reply.first, reply.mode, reply.source, reply.option) == 0) {
+        group.values = reply;
+        if (screenMode == 1) {
+            group.selection = reply.mode == 0 ? 0 : reply.mode == 2 ? 1 : -1;
+        } else {
+            group.selection = reply.mode >= 0 && reply.mode <= 2 ? reply.mode : -1;
+        }
+    }
+    CMachinePanelTool* panel = GetMachinePanelTool();
+    panel->ReadChassis();
+    if (panel->GetPanelInfo().chassisCode == 15) {
+        group.applyVisible = false;
+        group.modeListEnabled = false;
+    }
+    return group;
+}
+
+SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode) {
+    SpliceSyncOutcome outcome;
+    outcome.caption = text("strMessBox12");
+    if (screenMode == 0 && values.source < 0) {
+        outcome.text = text("strMessBox11");
+        outcome.icon = MsgIcon::Error;
+        return outcome;
+    }
+    outcome.sent = true;
+    if (GetCommunicateManager()->CmdSYNC(values.first, values.mode, values.source, values.option) != 0) {
+        outcome.text = text("strMessBox11");
+        outcome.icon = MsgIcon::Error;
+        return outcome;
+    }
+    outcome.text = text("strMessBox10");
+    outcome.icon = MsgIcon::Information;
+    return outcome;
+}
+
+SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values) {
+    SpliceSyncReadOutcome outcome;
+    outcome.caption = text("strMessBox15");
+    int first = 1;
+    int mode = -1;
+    int source = -1;
+    int option = values.option;
+    if (GetCommunicateManager()->CmdGYNC(first, mode, source, option) != 0) {
+        outcome.text = text("strMessBox14");
+        outcome.icon = MsgIcon::Error;
+        return outcome;
+    }
+    values.option = option;
+    if (mode == 0) {
+        outcome.field = text("strSyncMode1");
+    } else if (mode == 2) {
+        outcome.field = text("strSyncMode3");
+    } else if (mode == 1) {
+        const CInputManager* inputs = GetInputManager();
+        const int p = inputs->IndexFromAddress(source);
+        std::string name;
+        if (p >= 0) {
+            const bool split = inputs->GetSubPortCode(p, true) == kSplitSubPortCode;
+            name = inputs->GetPortName(split ? p + 1 : p).value_or(std::string());
+        }
+        if (name.empty()) {
+            name = text("strSource") + std::to_string(source);
+        }
+        outcome.field = text("strFlag1") + " " + name + text("strFlag2");
+    }
+    outcome.ok = true;
+    outcome.text = text("strMessBox13");
+    outcome.icon = MsgIcon::Information;
+    return outcome;
+}
+
+void UpdateGridLines(SpliceSetting& setting, int gridColumns, int gridRows, SpliceApplyTarget* target) {
+    setting.SetGridCounts(gridColumns, gridRows);
+    if (target) {
+        target->SetAligningLines(setting.Wall(), setting.GridColumns(), setting.GridRows());
+    }
+    GetCommunicateManager()->CmdWLGN(setting.Wall() + 1, setting.GridRows(), setting.GridColumns());
+}
+
+} // namespace quorlen

@@ -1,0 +1,123 @@
+#pragma once
+// Applying a designed wall layout to the device and the wall view, after the operator said Yes: the
+// active area reset (SACT), the wall's windows shut (SHUT 0), asynchronous output on the first wall
+// (SYNC), a pause, the layout write (WCN1 to WCN6) with the busy text of the apply task, then the
+// wall's records, the screens (one SOPS each), the last-try files and the output list. Without a link
+// every command fails silently and the sequence goes on as after success.
+//
+// The wall's sync group and its grid-line button live here too.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/UiNotifier.h"
+#include "wall/SpliceSetting.h"
+
+namespace quorlen {
+
+class WallViewModel;
+
+// What the sequence changes outside the device: the wall view's state and the main window.
+class SpliceApplyTarget {
+public:
+    virtual ~SpliceApplyTarget() = default;
+    // SACT and SHUT go through the wall's own link.
+    virtual int ResetActiveArea(int wall) = 0;
+    virtual void ClearActiveAreaFlag(int wall) = 0;
+    virtual void RemoveWindows(int wall) = 0;
+    virtual int ShutWindows(int wall) = 0;
+    // The wall takes the record, gives its outputs back and gets new screens (SOPS each).
+    virtual void ApplyLayout(int wall, const tagSpliceModel& record,
+                             const std::vector<tagScreenInfo>& screens) = 0;
+    // The view's fit and repaint after a new layout.
+    virtual void AfterLayout(int wall) { (void)wall; }
+    // The wall's aligning grid in the view's records.
+    virtual void SetAligningLines(int wall, int gridColumns, int gridRows) = 0;
+    virtual void RefreshOutputList();
+    // Waits without holding up the operator; the default sleeps on the injected clock.
+    virtual void Pause(std::chrono::milliseconds duration);
+};
+
+// The target over the wall view's state: what the running program and the headless tests use.
+class WallViewLayoutTarget : public SpliceApplyTarget {
+public:
+    explicit WallViewLayoutTarget(WallViewModel& model) : m_model(model) {}
+    int ResetActiveArea(int wall) override;
+    void ClearActiveAreaFlag(int wall) override;
+    void RemoveWindows(int wall) override;
+    int ShutWindows(int wall) override;
+    void ApplyLayout(int wall, const tagSpliceModel& record,
+                     const std::vector<tagScreenInfo>& screens) override;
+    void SetAligningLines(int wall, int gridColumns, int gridRows) override;
+
+private:
+    WallViewModel& m_model;
+};
+
+// The sync values of the last GYNC reply; (1, -1, -1, -1) until one came.
+struct SpliceSyncValues {
+    int first = 1;
+    int mode = -1;
+    int source = -1;
+    int option = -1;
+};
+
+struct SpliceApplyOutcome {
+    enum Kind { Applied, ActiveAreaFailed, WriteFailed };
+    Kind kind = Applied;
+    std::string text; // the message (ActiveAreaFailed) or the retry question (WriteFailed)
+    std::string caption;
+    MsgIcon icon = MsgIcon::None;
+    tagSpliceModel record; // what was applied
+};
+
+// Runs the device sequence for `setting` on its wall; `prepared` comes from PrepareApply. On success the
+// caller's record takes the new one.
+SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, const SpliceSyncValues& sync,
+                                     SpliceApplyTarget& target, tagSpliceModel& callerRecord);
+
+// ---- The sync group (first wall only) ----
+
+struct SpliceSyncGroup {
+    bool visible = true;        // hidden on walls 2 to 6
+    bool buttonsEnabled = true; // chassis codes 15, 3 and 0 disable Apply and Read
+    bool applyVisible = true;   // a 1.5U chassis has no Apply and a fixed mode list
+    bool modeListEnabled = true;
+    std::vector<std::string> modes;
+    int selection = -1;
+    SpliceSyncValues values;
+};
+
+// GBMG, GYNC and the chassis read of the dialog's set-up.
+SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode);
+
+// The list entry's sync mode: with screen mode 1 the second entry is the backplane.
+int SyncModeOfEntry(int entry, int screenMode);
+
+struct SpliceSyncOutcome {
+    bool sent = false;
+    std::string text;
+    std::string caption;
+    MsgIcon icon = MsgIcon::None;
+};
+
+// SYNC with the group's values once a mode was chosen (option 0) and its child dialog answered. In the
+// full mode list a negative source sends nothing and fails.
+SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode);
+
+struct SpliceSyncReadOutcome {
+    bool ok = false;
+    std::string field; // the current-mode text
+    std::string text;
+    std::string caption;
+    MsgIcon icon = MsgIcon::None;
+};
+SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values);
+
+// "Update Grid line": the view's aligning grid, then WLGN with the wall number, the grid rows and the grid
+// columns; its result is not examined.
+void UpdateGridLines(SpliceSetting& setting, int gridColumns, int gridRows, SpliceApplyTarget* target);
+
+} // namespace quorlen

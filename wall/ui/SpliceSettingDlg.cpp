@@ -1,0 +1,752 @@
+#include "wall/ui/SpliceSettingDlg.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "base/LangText.h"
+#include "model/InputManager.h"
+#include "model/OutputManager.h"
+#include "platform/BackgroundJob.h"
+#include "platform/UiNotifier.h"
+#include "wall/ui/DlgWndSnapSet.h"
+#include "wall/ui/GridView.h"
+#include "widgets/JobLoop.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr char kSection[] = "SpliceSettingDlg";
+constexpr int kBitmapWidth = 48;
+constexpr int kBitmapHeight = 36;
+constexpr int kCustomMax = 500000;
+
+std::string text(const char* key) {
+    return GetLangText(kSection, key);
+}
+
+QString qtext(const char* key) {
+    return QString::fromStdString(text(key));
+}
+
+// The view's state is changed through the model; the canvas then takes it, fits and repaints.
+class ViewLayoutTarget : public WallViewLayoutTarget {
+public:
+    explicit ViewLayoutTarget(CGridView& view) : WallViewLayoutTarget(view.Model()), m_view(view) {}
+    void AfterLayout(int /*wall*/) override {
+        m_view.SyncFromModel();
+        m_view.ZoomToFit();
+        m_view.viewport()->update();
+    }
+    // The operator's window keeps answering while the device settles.
+    void Pause(std::chrono::milliseconds duration) override {
+        BackgroundJob job("layout pause");
+        RunJobWhileHandlingEvents(job, [duration](JobControl& control) { control.Pause(duration); });
+    }
+
+private:
+    CGridView& m_view;
+};
+
+bool inside(const QWidget* field, const QWidget* focus) {
+    return field && focus && (field == focus || field->isAncestorOf(focus));
+}
+
+void setSpin(QSpinBox* spin, int value) {
+    const QSignalBlocker block(spin);
+    spin->setValue(value);
+}
+
+QSpinBox* newSpin(QWidget* parent, const QString& name, int low, int high) {
+    auto* spin = new QSpinBox(parent);
+    spin->setObjectName(name);
+    spin->setRange(low, high);
+    return spin;
+}
+
+// The screen picture of a preview cell.
+void drawScreenBitmap(QPainter& p, const QRect& r, bool selected) {
+    p.save();
+    p.setPen(QColor(80, 80, 80));
+    p.setBrush(selected ? QColor(120, 160, 230) : QColor(60, 70, 90));
+    p.drawRect(r.adjusted(0, 0, -1, -6));
+    p.setBrush(QColor(80, 80, 80));
+    p.drawRect(QRect(r.center().x() - 6, r.bottom() - 5, 12, 5));
+    p.restore();
+}
+
+} // namespace
+
+SpliceChildDialogs SpliceChildDialogs::StandIns() {
+    SpliceChildDialogs c;
+    c.editTiming = [](QWidget*, const tagTiming& timing, int) { return std::optional<tagTiming>(timing); };
+    c.backplaneSync = [](QWidget*) { return std::optional<int>(0); };
+    c.syncInput = [](QWidget*) -> std::optional<int> {
+        // The first wall input until the sync input dialog is reached from here.
+        const CInputManager* inputs = GetInputManager();
+        if (inputs->GetPortCount() == 0) {
+            return std::nullopt;
+        }
+        return inputs->GetPorts().front().key;
+    };
+    c.snapSettings = [](QWidget* parent) {
+        CDlgWndSnapSet dialog(parent);
+        dialog.exec();
+    };
+    return c;
+}
+
+// ---- Preview ----
+
+class SplicePreview : public QWidget {
+public:
+    explicit SplicePreview(CSpliceSettingDlg& dialog) : QWidget(&dialog), m_dialog(dialog) {
+        setObjectName(QStringLiteral("splicePreview"));
+        setMinimumSize(360, 240);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const SpliceSetting& s = *m_dialog.m_setting;
+        const SpliceSetting::PreviewMetrics& m = s.Preview();
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        const auto [cols, rows] = s.VisibleCells(width(), height());
+        const int areaLeft = SpliceSetting::kPreviewInset;
+        const int areaTop = SpliceSetting::kPreviewInset;
+        const int areaHeight = height() - 2 * SpliceSetting::kPreviewInset;
+        const int areaWidth = width() - 2 * SpliceSetting::kPreviewInset;
+        for (int j = 0; j < rows; ++j) {
+            for (int i = 0; i < cols; ++i) {
+                const int index = (m.firstRow + j) * s.Columns() + m.firstColumn + i;
+                const QRect cell(areaLeft + i * m.HorzPitch(), areaTop + j * m.VertPitch(), m.cellWidth,
+                                 m.cellHeight);
+                const bool selected = index == s.SelectedScreen();
+                if (selected) {
+                    p.setPen(QColor(125, 162, 206));
+                    p.drawRect(cell.adjusted(0, 0, -1, -1));
+                    p.setPen(QColor(228, 240, 253));
+                    p.drawRect(cell.adjusted(1, 1, -2, -2));
+                    QLinearGradient fill(0, 0, 0, m.VertPitch());
+                    fill.setSpread(QGradient::RepeatSpread);
+                    fill.setColorAt(0, QColor(180, 195, 252, 220));
+                    fill.setColorAt(1, QColor(153, 179, 252, 220));
+                    p.fillRect(cell.adjusted(2, 2, -2, -2), fill);
+                }
+                const QRect bitmap(cell.left() + (m.cellWidth - kBitmapWidth) / 2, cell.top() + 2,
+                                   kBitmapWidth, kBitmapHeight);
+                drawScreenBitmap(p, bitmap, selected);
+                p.setPen(QColor(113, 164, 125));
+                p.drawText(
+                    QRect(cell.left(), bitmap.bottom() + 1, m.cellWidth, m.cellHeight - kBitmapHeight - 3),
+                    Qt::AlignHCenter | Qt::AlignTop, QString::number(index + 1));
+            }
+        }
+        if (s.Mode() != kSpliceComplex) {
+            return;
+        }
+        const auto bar = [&](bool chosen, bool vertical) {
+            QLinearGradient g =
+                vertical ? QLinearGradient(0, 0, m.spacing, 0) : QLinearGradient(0, 0, 0, m.spacing);
+            g.setSpread(QGradient::RepeatSpread);
+            const QColor edge = chosen ? QColor(180, 215, 195, 200) : QColor(230, 255, 245, 200);
+            g.setColorAt(0, edge);
+            g.setColorAt(0.5, chosen ? QColor(150, 185, 165) : QColor(200, 225, 215));
+            g.setColorAt(1, edge);
+            return g;
+        };
+        for (int k = 0; k + 1 < cols; ++k) {
+            const QRect r(areaLeft + (k + 1) * m.cellWidth + k * m.spacing, areaTop, m.spacing, areaHeight);
+            p.fillRect(r, bar(m.firstColumn + k == s.SelectedVertBoundary(), true));
+        }
+        for (int k = 0; k + 1 < rows; ++k) {
+            const QRect r(areaLeft, areaTop + (k + 1) * m.cellHeight + k * m.spacing, areaWidth, m.spacing);
+            p.fillRect(r, bar(m.firstRow + k == s.SelectedHorzBoundary(), false));
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            const QPoint at = event->position().toPoint();
+            m_dialog.OnPreviewClick(at.x(), at.y());
+        }
+    }
+
+    void resizeEvent(QResizeEvent*) override { m_dialog.resetScroll(); }
+
+private:
+    CSpliceSettingDlg& m_dialog;
+};
+
+// ---- Dialog ----
+
+CSpliceSettingDlg::CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QWidget* parent,
+                                     SpliceChildDialogs children, int screenMode)
+    : QDialog(parent), m_record(record), m_view(view), m_children(std::move(children)) {
+    setObjectName(QStringLiteral("spliceSettingDialog"));
+    view.SyncFromModel();
+    CDrawWndPage& page = view.Page();
+    const int wall = page.GetCurrentWall();
+    std::vector<tagScreenInfo> screens;
+    for (int i = 0; i < page.GetScreenCount(wall); ++i) {
+        const CDrawScreenObj* s = page.GetScreenAt(i, wall);
+        screens.push_back(
+            {s->screenNo, s->outputPort, s->wall.left, s->wall.top, s->wall.right, s->wall.bottom, 0});
+    }
+    std::vector<std::int32_t> outputs;
+    const COutputManager* list = GetOutputManager();
+    for (int k = 0; k < list->GetPortCount(); ++k) {
+        outputs.push_back(list->GetPortAddress(k));
+    }
+    m_setting = std::make_unique<SpliceSetting>(record ? *record : tagSpliceModel{}, screens,
+                                                std::move(outputs), wall, screenMode);
+    m_setting->ComputeCellMetrics(kBitmapWidth, kBitmapHeight);
+    setWindowTitle(QString::fromStdString(m_setting->Caption()));
+    build();
+    if (record) {
+        m_sync = SetUpSpliceSync(wall, screenMode);
+    }
+    m_syncBox->setVisible(m_sync.visible);
+    for (const std::string& mode : m_sync.modes) {
+        m_syncModes->addItem(QString::fromStdString(mode));
+    }
+    m_syncModes->setCurrentIndex(m_sync.selection);
+    m_syncModes->setEnabled(m_sync.modeListEnabled);
+    m_syncApply->setEnabled(m_sync.buttonsEnabled);
+    m_syncRead->setEnabled(m_sync.buttonsEnabled);
+    m_syncApply->setVisible(m_sync.applyVisible);
+    fillScreenList();
+    showResolution();
+    showState();
+    resetScroll();
+}
+
+CSpliceSettingDlg::~CSpliceSettingDlg() = default;
+
+void CSpliceSettingDlg::build() {
+    const SpliceSetting& s = *m_setting;
+    auto* top = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    top->addLayout(left);
+
+    auto* timingBox = new QGroupBox(tr("Resolution"), this);
+    auto* timingLayout = new QGridLayout(timingBox);
+    m_timing = new QSlider(Qt::Horizontal, timingBox);
+    m_timing->setObjectName(QStringLiteral("timingSlider"));
+    m_timing->setTickInterval(1);
+    m_timing->setToolTip(qtext("strTip1"));
+    m_timing->setRange(0, std::max(s.Store().GetCount() - 1, 0));
+    m_timing->setValue(std::max(s.TimingIndex(), 0));
+    m_timingLabel = new QLabel(timingBox);
+    m_timingLabel->setObjectName(QStringLiteral("timingLabel"));
+    auto* add = new QPushButton(tr("Add"), timingBox);
+    m_deleteTiming = new QPushButton(tr("Delete"), timingBox);
+    m_deleteTiming->setObjectName(QStringLiteral("deleteTiming"));
+    auto* advanced = new QPushButton(tr("Advanced timing"), timingBox);
+    timingLayout->addWidget(m_timing, 0, 0, 1, 3);
+    timingLayout->addWidget(m_timingLabel, 1, 0, 1, 3);
+    timingLayout->addWidget(add, 2, 0);
+    timingLayout->addWidget(m_deleteTiming, 2, 1);
+    timingLayout->addWidget(advanced, 2, 2);
+    left->addWidget(timingBox);
+
+    auto* countBox = new QGroupBox(tr("Screens"), this);
+    auto* counts = new QGridLayout(countBox);
+    m_columns = newSpin(countBox, QStringLiteral("columns"), 1, SpliceSetting::kMaxCount);
+    m_rows = newSpin(countBox, QStringLiteral("rows"), 1, SpliceSetting::kMaxCount);
+    m_gridColumns = newSpin(countBox, QStringLiteral("gridColumns"), 1, SpliceSetting::kMaxCount);
+    m_gridRows = newSpin(countBox, QStringLiteral("gridRows"), 1, SpliceSetting::kMaxCount);
+    counts->addWidget(new QLabel(tr("Horizontal screens:"), countBox), 0, 0);
+    counts->addWidget(m_columns, 0, 1);
+    counts->addWidget(new QLabel(tr("Vertical screens:"), countBox), 0, 2);
+    counts->addWidget(m_rows, 0, 3);
+    counts->addWidget(new QLabel(tr("Grid columns:"), countBox), 1, 0);
+    counts->addWidget(m_gridColumns, 1, 1);
+    counts->addWidget(new QLabel(tr("Grid rows:"), countBox), 1, 2);
+    counts->addWidget(m_gridRows, 1, 3);
+    auto* gridLines = new QPushButton(tr("Update Grid line"), countBox);
+    gridLines->setObjectName(QStringLiteral("updateGridLines"));
+    auto* snap = new QPushButton(tr("Snap Setting"), countBox);
+    counts->addWidget(gridLines, 2, 0, 1, 2);
+    counts->addWidget(snap, 2, 2, 1, 2);
+    left->addWidget(countBox);
+
+    m_screens = new QListWidget(this);
+    m_screens->setObjectName(QStringLiteral("screenList"));
+    left->addWidget(m_screens);
+
+    auto* modeBox = new QGroupBox(tr("Layout"), this);
+    auto* modeLayout = new QGridLayout(modeBox);
+    m_modes = new QButtonGroup(this);
+    const char* modeTexts[] = {"Edge width for simple blending / Bezel management",
+                               "Edge width for complex blending/Bezel management", "Customized Settings",
+                               "Rotate Mode"};
+    for (int mode = 0; mode < 4; ++mode) {
+        auto* radio = new QRadioButton(tr(modeTexts[mode]), modeBox);
+        radio->setObjectName(QStringLiteral("mode%1").arg(mode));
+        m_modes->addButton(radio, mode);
+    }
+    m_hSpace = newSpin(modeBox, QStringLiteral("hSpace"), -65535, 65535);
+    m_vSpace = newSpin(modeBox, QStringLiteral("vSpace"), -65535, 65535);
+    m_horzBlend = newSpin(modeBox, QStringLiteral("horzBlend"), -65535, 65535);
+    m_vertBlend = newSpin(modeBox, QStringLiteral("vertBlend"), -65535, 65535);
+    m_customX = newSpin(modeBox, QStringLiteral("customX"), 0, kCustomMax);
+    m_customY = newSpin(modeBox, QStringLiteral("customY"), 0, kCustomMax);
+    m_customW = newSpin(modeBox, QStringLiteral("customW"), 1, kCustomMax);
+    m_customH = newSpin(modeBox, QStringLiteral("customH"), 1, kCustomMax);
+    modeLayout->addWidget(m_modes->button(0), 0, 0, 1, 4);
+    modeLayout->addWidget(new QLabel(tr("H:"), modeBox), 1, 0);
+    modeLayout->addWidget(m_hSpace, 1, 1);
+    modeLayout->addWidget(new QLabel(tr("V:"), modeBox), 1, 2);
+    modeLayout->addWidget(m_vSpace, 1, 3);
+    modeLayout->addWidget(m_modes->button(1), 2, 0, 1, 4);
+    modeLayout->addWidget(new QLabel(tr("H:"), modeBox), 3, 0);
+    modeLayout->addWidget(m_horzBlend, 3, 1);
+    modeLayout->addWidget(new QLabel(tr("V:"), modeBox), 3, 2);
+    modeLayout->addWidget(m_vertBlend, 3, 3);
+    modeLayout->addWidget(m_modes->button(2), 4, 0, 1, 4);
+    modeLayout->addWidget(new QLabel(tr("X:"), modeBox), 5, 0);
+    modeLayout->addWidget(m_customX, 5, 1);
+    modeLayout->addWidget(new QLabel(tr("Y:"), modeBox), 5, 2);
+    modeLayout->addWidget(m_customY, 5, 3);
+    modeLayout->addWidget(new QLabel(tr("Width:"), modeBox), 6, 0);
+    modeLayout->addWidget(m_customW, 6, 1);
+    modeLayout->addWidget(new QLabel(tr("Height:"), modeBox), 6, 2);
+    modeLayout->addWidget(m_customH, 6, 3);
+    modeLayout->addWidget(m_modes->button(3), 7, 0, 1, 4);
+    auto* apply = new QPushButton(tr("Apply"), modeBox);
+    apply->setObjectName(QStringLiteral("applyEdit"));
+    modeLayout->addWidget(apply, 8, 3);
+    left->addWidget(modeBox);
+
+    auto* right = new QVBoxLayout;
+    top->addLayout(right, 1);
+    auto* previewGrid = new QGridLayout;
+    m_preview = new SplicePreview(*this);
+    m_hScroll = new QScrollBar(Qt::Horizontal, this);
+    m_hScroll->setObjectName(QStringLiteral("previewHScroll"));
+    m_vScroll = new QScrollBar(Qt::Vertical, this);
+    m_vScroll->setObjectName(QStringLiteral("previewVScroll"));
+    previewGrid->addWidget(m_preview, 0, 0);
+    previewGrid->addWidget(m_vScroll, 0, 1);
+    previewGrid->addWidget(m_hScroll, 1, 0);
+    right->addLayout(previewGrid, 1);
+
+    m_syncBox = new QGroupBox(tr("Sync mode"), this);
+    m_syncBox->setObjectName(QStringLiteral("syncGroup"));
+    auto* syncLayout = new QGridLayout(m_syncBox);
+    m_syncModes = new QComboBox(m_syncBox);
+    m_syncModes->setObjectName(QStringLiteral("syncModes"));
+    m_syncApply = new QPushButton(tr("Apply"), m_syncBox);
+    m_syncApply->setObjectName(QStringLiteral("syncApply"));
+    m_syncCurrent = new QLineEdit(m_syncBox);
+    m_syncCurrent->setObjectName(QStringLiteral("syncCurrent"));
+    m_syncCurrent->setReadOnly(true);
+    m_syncRead = new QPushButton(tr("Read"), m_syncBox);
+    m_syncRead->setObjectName(QStringLiteral("syncRead"));
+    syncLayout->addWidget(m_syncModes, 0, 0);
+    syncLayout->addWidget(m_syncApply, 0, 1);
+    syncLayout->addWidget(m_syncCurrent, 1, 0);
+    syncLayout->addWidget(m_syncRead, 1, 1);
+    right->addWidget(m_syncBox);
+
+    m_ok = new QPushButton(tr("Apply All settings"), this);
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    right->addWidget(m_ok, 0, Qt::AlignRight);
+
+    // Enter belongs to the fields: no button is pressed by it.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    if (m_setting->ScreenMode() == 1) {
+        for (QWidget* w : std::initializer_list<QWidget*>{m_modes->button(1), m_modes->button(2),
+                                                          m_modes->button(3), m_horzBlend, m_vertBlend,
+                                                          m_customX, m_customY, m_customW, m_customH}) {
+            w->setVisible(false);
+        }
+    }
+
+    connect(m_timing, &QSlider::valueChanged, this, &CSpliceSettingDlg::onTimingSlider);
+    connect(add, &QPushButton::clicked, this, [this] { onTimingEdit(0); });
+    connect(advanced, &QPushButton::clicked, this, [this] { onTimingEdit(1); });
+    connect(m_deleteTiming, &QPushButton::clicked, this, [this] { onTimingEdit(2); });
+    for (QSpinBox* spin : {m_columns, m_rows, m_gridColumns, m_gridRows}) {
+        connect(spin, &QSpinBox::valueChanged, this, &CSpliceSettingDlg::onCounts);
+    }
+    for (QSpinBox* spin : {m_hSpace, m_vSpace}) {
+        connect(spin, &QSpinBox::valueChanged, this, &CSpliceSettingDlg::onGaps);
+    }
+    for (QSpinBox* spin : {m_customX, m_customY, m_customW, m_customH}) {
+        connect(spin, &QSpinBox::valueChanged, this, &CSpliceSettingDlg::onCustom);
+    }
+    for (QSpinBox* spin : {m_horzBlend, m_vertBlend}) {
+        connect(spin, &QSpinBox::valueChanged, this, &CSpliceSettingDlg::onBlend);
+    }
+    connect(m_modes, &QButtonGroup::idClicked, this, &CSpliceSettingDlg::onMode);
+    connect(m_screens, &QListWidget::currentRowChanged, this, &CSpliceSettingDlg::onScreenSelected);
+    connect(apply, &QPushButton::clicked, this, &CSpliceSettingDlg::OnApply);
+    connect(gridLines, &QPushButton::clicked, this, &CSpliceSettingDlg::OnUpdateGridLines);
+    connect(snap, &QPushButton::clicked, this, [this] {
+        if (m_children.snapSettings) {
+            m_children.snapSettings(this);
+        }
+    });
+    connect(m_hScroll, &QScrollBar::valueChanged, this, [this](int value) {
+        m_setting->ScrollPreview(value, m_setting->Preview().firstRow);
+        m_preview->update();
+    });
+    connect(m_vScroll, &QScrollBar::valueChanged, this, [this](int value) {
+        m_setting->ScrollPreview(m_setting->Preview().firstColumn, value);
+        m_preview->update();
+    });
+    connect(m_syncApply, &QPushButton::clicked, this, &CSpliceSettingDlg::OnApplySync);
+    connect(m_syncRead, &QPushButton::clicked, this, &CSpliceSettingDlg::OnReadSync);
+    connect(m_ok, &QPushButton::clicked, this, &CSpliceSettingDlg::OnOK);
+}
+
+int CSpliceSettingDlg::exec() {
+    if (!m_record) {
+        GetUiNotifier()->MessageBox(text("strMessBox4"), {}, MsgButtons::Ok, MsgIcon::None);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}
+
+void CSpliceSettingDlg::reject() {
+    // The device sequence waits with the window answering; a close then would leave it half done.
+    if (!m_applying) {
+        QDialog::reject();
+    }
+}
+
+void CSpliceSettingDlg::showState() {
+    const SpliceSetting& s = *m_setting;
+    setSpin(m_columns, s.Columns());
+    setSpin(m_rows, s.Rows());
+    setSpin(m_gridColumns, s.GridColumns());
+    setSpin(m_gridRows, s.GridRows());
+    setSpin(m_hSpace, s.HorzSpace());
+    setSpin(m_vSpace, s.VertSpace());
+    setSpin(m_horzBlend, s.HorzBlendField());
+    setSpin(m_vertBlend, s.VertBlendField());
+    const SpliceSetting::CustomRect c = s.Custom();
+    setSpin(m_customX, c.x);
+    setSpin(m_customY, c.y);
+    setSpin(m_customW, c.width);
+    setSpin(m_customH, c.height);
+    {
+        const QSignalBlocker block(m_modes);
+        if (QAbstractButton* radio = m_modes->button(s.Mode())) {
+            radio->setChecked(true);
+        }
+    }
+    const int mode = s.Mode();
+    m_hSpace->setEnabled(mode == kSpliceSimple);
+    m_vSpace->setEnabled(mode == kSpliceSimple);
+    m_horzBlend->setEnabled(mode == kSpliceComplex && s.HorzBlendEditable());
+    m_vertBlend->setEnabled(mode == kSpliceComplex && s.VertBlendEditable());
+    for (QSpinBox* spin : {m_customX, m_customY, m_customW, m_customH}) {
+        spin->setEnabled(mode == kSpliceCustom);
+    }
+    if (s.SelectedScreen() >= 0 && s.SelectedScreen() < m_screens->count() &&
+        m_screens->currentRow() != s.SelectedScreen()) {
+        const QSignalBlocker block(m_screens);
+        m_screens->setCurrentRow(s.SelectedScreen());
+    }
+    m_preview->update();
+}
+
+void CSpliceSettingDlg::showResolution() {
+    const SpliceSetting& s = *m_setting;
+    const QString label = QString::fromStdString(s.TimingLabel());
+    m_timingLabel->setText(label);
+    m_timing->setToolTip(label.left(80));
+    const tagTiming t = s.SelectedTiming();
+    m_hSpace->setMinimum(-t.hActive);
+    m_vSpace->setMinimum(-t.vActive);
+    m_horzBlend->setRange(-t.hActive, t.hActive);
+    m_vertBlend->setRange(-t.vActive, t.vActive);
+    m_deleteTiming->setEnabled(s.CanDeleteTiming());
+}
+
+void CSpliceSettingDlg::fillScreenList() {
+    const QSignalBlocker block(m_screens);
+    m_screens->setUpdatesEnabled(false);
+    m_screens->clear();
+    const QIcon icon = style()->standardIcon(QStyle::SP_ComputerIcon);
+    for (const std::string& name : m_setting->ScreenNames()) {
+        m_screens->addItem(new QListWidgetItem(icon, QString::fromStdString(name)));
+    }
+    m_screens->setCurrentRow(0);
+    m_screens->setUpdatesEnabled(true);
+    m_setting->SelectScreen(0);
+}
+
+void CSpliceSettingDlg::resetScroll() {
+    if (!m_preview) {
+        return;
+    }
+    m_setting->ResetPreviewScroll(m_preview->width(), m_preview->height());
+    const SpliceSetting::PreviewMetrics& m = m_setting->Preview();
+    for (auto [bar, max] : {std::pair{m_hScroll, m.maxFirstColumn}, std::pair{m_vScroll, m.maxFirstRow}}) {
+        const QSignalBlocker block(bar);
+        bar->setRange(0, max);
+        bar->setValue(0);
+        bar->setEnabled(max > 0);
+    }
+    m_preview->update();
+}
+
+void CSpliceSettingDlg::onCounts() {
+    const int columns = m_setting->Columns();
+    const int rows = m_setting->Rows();
+    if (!m_setting->SetCounts(m_columns->value(), m_rows->value(), m_gridColumns->value(),
+                              m_gridRows->value())) {
+        return;
+    }
+    if (columns != m_setting->Columns() || rows != m_setting->Rows()) {
+        fillScreenList();
+        resetScroll();
+    }
+    showState();
+}
+
+void CSpliceSettingDlg::onGaps() {
+    m_setting->SetGaps(m_hSpace->value(), m_vSpace->value());
+    setSpin(m_hSpace, m_setting->HorzSpace());
+    setSpin(m_vSpace, m_setting->VertSpace());
+}
+
+void CSpliceSettingDlg::onCustom() {
+    m_setting->SetCustom({m_customX->value(), m_customY->value(), m_customW->value(), m_customH->value()});
+}
+
+void CSpliceSettingDlg::onBlend() {
+    m_setting->SetBlendFields(m_horzBlend->value(), m_vertBlend->value());
+}
+
+void CSpliceSettingDlg::onMode(int mode) {
+    m_setting->SetMode(mode);
+    showState();
+}
+
+void CSpliceSettingDlg::onTimingSlider(int position) {
+    m_setting->SelectTiming(position);
+    showResolution();
+    showState();
+}
+
+void CSpliceSettingDlg::onTimingEdit(int mode) {
+    if (!m_children.editTiming) {
+        return;
+    }
+    const std::optional<tagTiming> edited = m_children.editTiming(this, m_setting->SelectedTiming(), mode);
+    if (!edited) {
+        return;
+    }
+    if (mode == 1) {
+        m_setting->ReplaceTiming(*edited);
+        return;
+    }
+    if (mode == 0 && !m_setting->AddTiming(*edited)) {
+        return;
+    }
+    if (mode == 2) {
+        m_setting->DeleteTiming(*edited);
+    }
+    const QSignalBlocker block(m_timing);
+    m_timing->setRange(0, std::max(m_setting->Store().GetCount() - 1, 0));
+    m_timing->setValue(std::max(m_setting->TimingIndex(), 0));
+    showResolution();
+}
+
+void CSpliceSettingDlg::confirmPending() {
+    if (!m_setting->NeedsConfirm()) {
+        return;
+    }
+    if (GetUiNotifier()->MessageBox(text("strMessBox16"), {}, MsgButtons::YesNo, MsgIcon::Question) ==
+        kIdYes) {
+        m_setting->ApplyPending();
+    }
+    m_setting->MarkApplied();
+}
+
+void CSpliceSettingDlg::onScreenSelected(int row) {
+    if (row < 0) {
+        return;
+    }
+    confirmPending();
+    m_setting->SelectScreen(row);
+    showState();
+}
+
+void CSpliceSettingDlg::OnPreviewClick(int x, int y) {
+    const PreviewHit hit = m_setting->HitTest(x, y);
+    if (hit.kind != PreviewHit::None) {
+        confirmPending();
+        m_setting->SelectHit(hit);
+        if (hit.kind == PreviewHit::Screen) {
+            const QSignalBlocker block(m_screens);
+            m_screens->setCurrentRow(hit.index);
+            m_screens->scrollToItem(m_screens->item(hit.index), QAbstractItemView::PositionAtTop);
+        }
+    }
+    showState();
+}
+
+void CSpliceSettingDlg::OnApply() {
+    m_setting->ApplyPending();
+    showState();
+}
+
+void CSpliceSettingDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        return;
+    }
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    SpliceSetting::Field field = SpliceSetting::Field::Other;
+    if (inside(m_hSpace, focus) || inside(m_vSpace, focus)) {
+        field = SpliceSetting::Field::Gap;
+    } else if (inside(m_horzBlend, focus) || inside(m_vertBlend, focus)) {
+        field = SpliceSetting::Field::Blend;
+    } else if (inside(m_customX, focus) || inside(m_customY, focus) || inside(m_customW, focus) ||
+               inside(m_customH, focus)) {
+        field = SpliceSetting::Field::Custom;
+    }
+    if (field != SpliceSetting::Field::Other) {
+        m_setting->Enter(field);
+        showState();
+    }
+}
+
+void CSpliceSettingDlg::OnOK() {
+    if (m_applying) {
+        return;
+    }
+    const SplicePrepareOutcome prepared = m_setting->PrepareApply(m_columns->value());
+    showState();
+    UiNotifier& notifier = *GetUiNotifier();
+    if (prepared.kind == SplicePrepareOutcome::StopSilently) {
+        return;
+    }
+    if (prepared.kind == SplicePrepareOutcome::Refused) {
+        notifier.MessageBox(prepared.text, prepared.caption, MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
+    if (notifier.MessageBox(prepared.text, prepared.caption, MsgButtons::YesNo, MsgIcon::Question) !=
+        kIdYes) {
+        return;
+    }
+    m_applying = true;
+    m_ok->setEnabled(false);
+    ViewLayoutTarget target(m_view);
+    const SpliceApplyOutcome outcome = ApplySpliceLayout(*m_setting, m_sync.values, target, *m_record);
+    m_applying = false;
+    m_ok->setEnabled(true);
+    m_view.SyncFromModel();
+    m_view.viewport()->update();
+    switch (outcome.kind) {
+    case SpliceApplyOutcome::ActiveAreaFailed:
+        notifier.MessageBox(outcome.text, outcome.caption, MsgButtons::Ok, outcome.icon);
+        return;
+    case SpliceApplyOutcome::WriteFailed:
+        if (notifier.MessageBox(outcome.text, outcome.caption, MsgButtons::YesNo, outcome.icon) == kIdYes) {
+            return;
+        }
+        accept();
+        return;
+    case SpliceApplyOutcome::Applied:
+        accept();
+        return;
+    }
+}
+
+void CSpliceSettingDlg::OnApplySync() {
+    const int screenMode = m_setting->ScreenMode();
+    const int entry = m_syncModes->currentIndex();
+    SpliceSyncValues& values = m_sync.values;
+    values.mode = SyncModeOfEntry(entry, screenMode);
+    values.option = 0;
+    const bool backplane = values.mode == 2;
+    if (backplane && m_children.backplaneSync) {
+        const std::optional<int> option = m_children.backplaneSync(this);
+        if (!option) {
+            return;
+        }
+        values.option = *option;
+    }
+    if (screenMode == 0 && values.mode == 1 && m_children.syncInput) {
+        const std::optional<int> key = m_children.syncInput(this);
+        if (!key) {
+            return;
+        }
+        values.source = GetInputManager()->GetPortAddress(*key, true);
+    }
+    const SpliceSyncOutcome outcome = SendSpliceSync(values, screenMode);
+    GetUiNotifier()->MessageBox(outcome.text, outcome.caption, MsgButtons::Ok, outcome.icon);
+    if (outcome.sent && outcome.icon == MsgIcon::Information) {
+        m_syncCurrent->clear();
+    }
+}
+
+void CSpliceSettingDlg::OnReadSync() {
+    const SpliceSyncReadOutcome outcome = ReadSpliceSync(m_sync.values);
+    if (outcome.ok) {
+        m_syncCurrent->setText(QString::fromStdString(outcome.field));
+    }
+    GetUiNotifier()->MessageBox(outcome.text, outcome.caption, MsgButtons::Ok, outcome.icon);
+}
+
+void CSpliceSettingDlg::OnUpdateGridLines() {
+    ViewLayoutTarget target(m_view);
+    UpdateGridLines(*m_setting, m_gridColumns->value(), m_gridRows->value(), &target);
+    showState();
+    m_view.SyncFromModel();
+    m_view.viewport()->update();
+}
+
+bool OpenSpliceSetting(CGridView& view, QWidget* parent) {
+    view.SyncFromModel();
+    const int wall = view.Page().GetCurrentWall();
+    tagSpliceModel record = view.Model().GetWallLayout(wall);
+    if (record.nVertScreens == 0) {
+        record = tagSpliceModel{};
+        record.nHorzScreens = record.nVertScreens = record.nHorzLines = record.nVertLines = 0;
+        record.nTotalWidth = record.nTotalHeight = 0;
+        record.timing = {};
+    }
+    CSpliceSettingDlg dialog(&record, view, parent);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    if (ok) {
+        view.SyncFromModel();
+        view.viewport()->update();
+    }
+    return ok;
+}
+
+} // namespace quorlen

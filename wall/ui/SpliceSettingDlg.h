@@ -1,0 +1,126 @@
+#pragma once
+// The wall layout design dialog: the output timing, the screen counts and aligning grid, the placement
+// mode with its gaps, offsets and typed rectangles, a scrollable preview of the screens, the sync group
+// of the first wall and "Apply All settings", which applies the layout to the device and the view.
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "wall/SpliceApply.h"
+#include "wall/SpliceSetting.h"
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QSpinBox;
+
+namespace quorlen {
+
+class CGridView;
+class SplicePreview;
+
+// The child dialogs of other parts of the program, reached through these; the stand-ins answer OK.
+struct SpliceChildDialogs {
+    // Timing editor: mode 0 add, 1 edit, 2 delete; the edited timing, or nothing for Cancel.
+    std::function<std::optional<tagTiming>(QWidget*, const tagTiming&, int)> editTiming;
+    // Backplane sync: the option 0 or 1, or nothing for Cancel.
+    std::function<std::optional<int>(QWidget*)> backplaneSync;
+    // Sync input: the chosen wall input's key, or nothing for Cancel.
+    std::function<std::optional<int>(QWidget*)> syncInput;
+    // The window snapping dialog.
+    std::function<void(QWidget*)> snapSettings;
+
+    static SpliceChildDialogs StandIns();
+};
+
+class CSpliceSettingDlg : public QDialog {
+    Q_OBJECT
+public:
+    // `record` is the wall's layout, replaced by a successful OK; null shows the invalid-parameter
+    // message and the dialog ends with Cancel.
+    CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QWidget* parent = nullptr,
+                      SpliceChildDialogs children = SpliceChildDialogs::StandIns(), int screenMode = 0);
+    ~CSpliceSettingDlg() override;
+
+    int exec() override;
+    void reject() override;
+
+    SpliceSetting& Setting() { return *m_setting; }
+    const SpliceSyncGroup& SyncGroup() const { return m_sync; }
+
+    void OnOK();
+    void OnApply();
+    void OnApplySync();
+    void OnReadSync();
+    void OnUpdateGridLines();
+    void OnPreviewClick(int x, int y);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class SplicePreview;
+    void build();
+    void showState();
+    void showResolution();
+    void fillScreenList();
+    void resetScroll();
+    void onCounts();
+    void onGaps();
+    void onCustom();
+    void onBlend();
+    void onMode(int mode);
+    void onTimingSlider(int position);
+    void onScreenSelected(int row);
+    void onTimingEdit(int mode);
+    // The pending-edit question; true when the caller may go on.
+    void confirmPending();
+
+    tagSpliceModel* m_record;
+    CGridView& m_view;
+    SpliceChildDialogs m_children;
+    std::unique_ptr<SpliceSetting> m_setting;
+    SpliceSyncGroup m_sync;
+    bool m_applying = false;
+    bool m_showing = false;
+
+    QSlider* m_timing = nullptr;
+    QLabel* m_timingLabel = nullptr;
+    QPushButton* m_deleteTiming = nullptr;
+    QSpinBox* m_columns = nullptr;
+    QSpinBox* m_rows = nullptr;
+    QSpinBox* m_gridColumns = nullptr;
+    QSpinBox* m_gridRows = nullptr;
+    QListWidget* m_screens = nullptr;
+    QButtonGroup* m_modes = nullptr;
+    QSpinBox* m_hSpace = nullptr;
+    QSpinBox* m_vSpace = nullptr;
+    QSpinBox* m_horzBlend = nullptr;
+    QSpinBox* m_vertBlend = nullptr;
+    QSpinBox* m_customX = nullptr;
+    QSpinBox* m_customY = nullptr;
+    QSpinBox* m_customW = nullptr;
+    QSpinBox* m_customH = nullptr;
+    SplicePreview* m_preview = nullptr;
+    QScrollBar* m_hScroll = nullptr;
+    QScrollBar* m_vScroll = nullptr;
+    QGroupBox* m_syncBox = nullptr;
+    QComboBox* m_syncModes = nullptr;
+    QPushButton* m_syncApply = nullptr;
+    QPushButton* m_syncRead = nullptr;
+    QLineEdit* m_syncCurrent = nullptr;
+    QPushButton* m_ok = nullptr;
+};
+
+// The layout command of the view: the dialog on the current wall's layout (an all-zero one for a wall
+// without screens); after OK the canvas takes the new layout. True when the dialog ended with OK.
+bool OpenSpliceSetting(CGridView& view, QWidget* parent);
+
+} // namespace quorlen
