@@ -9,6 +9,10 @@
 #include "model/InputManager.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
+#include "shell/FrameView.h"
+#include "shell/GlobalManager.h"
+#include "shell/Singletons.h"
+#include "wall/ui/DialogSynSet.h"
 #include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/OpenCloseWallSetDlg.h"
@@ -25,6 +29,13 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
                                  COpenCloseWallSetDlg dialog(
                                      [&commands](int wall, int flag) { commands.SetWallEnabled(wall, flag); },
                                      parent);
+                                 return dialog.exec() == QDialog::Accepted;
+                             }});
+    FrameView& frameView = site.View();
+    site.Commands().Register(cmd::kSyncSettings, {.dialog = [parent, &frameView] {
+                                 CDialogSynSet dialog(UsesFullSyncList(GetGlobalManager()->GetDeviceSubType(),
+                                                                       frameView.GetViewMode()),
+                                                      parent);
                                  return dialog.exec() == QDialog::Accepted;
                              }});
     if (!view) {
