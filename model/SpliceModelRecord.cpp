@@ -23,7 +23,7 @@ constexpr std::size_t kTimingOffset = 4 * kModelFields.size();
 static_assert(kTimingOffset + kTimingRecordSize == kSpliceModelRecordSize);
 
 constexpr std::array<ScreenField, 7> kScreenFields = {
-    &tagScreenInfo::nScreenNo, &tagScreenInfo::nOutputPort, &tagScreenInfo::left,     &tagScreenInfo::top,
+    &tagScreenInfo::nScreenNo, &tagScreenInfo::nOutputPort, &tagScreenInfo::left,      &tagScreenInfo::top,
     &tagScreenInfo::right,     &tagScreenInfo::bottom,      &tagScreenInfo::nRotation,
 };
 static_assert(4 * kScreenFields.size() == kScreenRecordSize);
@@ -157,8 +157,8 @@ LtsFileOutcome LoadLtsFile(const std::filesystem::path& path) {
     if (!bytes) {
         return Refused("The layout file could not be read or is too large.");
     }
-    return DecodeLtsFile(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                                      bytes->size()));
+    return DecodeLtsFile(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 
 } // namespace quorlen

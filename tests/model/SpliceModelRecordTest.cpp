@@ -26,11 +26,12 @@ std::vector<std::uint8_t> Hex(const std::string& text) {
 }
 
 // The default layout record as stored: 4 x 4 screens, 8 lines each way, 4096 x 3072, then 1024 x 768 at 60.
-const char* const kDefaultRecordHex = "04000000 04000000 08000000 08000000 00100000 000C0000 00000000 00000000 "
-                                      "00000000 00000000 00000000 "
-                                      "64190000 00040000 40010000 00030000 26000000 18000000 88000000 03000000 "
-                                      "06000000 00040000 00030000 00000000 00000000 00000000 00000000 3C000000 "
-                                      "40050000 26030000 00000000";
+const char* const kDefaultRecordHex =
+    "04000000 04000000 08000000 08000000 00100000 000C0000 00000000 00000000 "
+    "00000000 00000000 00000000 "
+    "64190000 00040000 40010000 00030000 26000000 18000000 88000000 03000000 "
+    "06000000 00040000 00030000 00000000 00000000 00000000 00000000 3C000000 "
+    "40050000 26030000 00000000";
 
 tagScreenInfo Screen(std::int32_t no, std::int32_t port, std::int32_t l, std::int32_t t, std::int32_t r,
                      std::int32_t b, std::int32_t rot = 0) {
@@ -93,7 +94,8 @@ TEST_F(LtsFileTest, OneByOneWallStores148BytesAndReadsBack) {
 TEST_F(LtsFileTest, FourByFourWallStores568Bytes) {
     std::vector<tagScreenInfo> screens;
     for (int i = 0; i < 16; ++i) {
-        screens.push_back(Screen(i + 1, i, (i % 4) * 1024, (i / 4) * 768, (i % 4) * 1024 + 1023, (i / 4) * 768 + 767));
+        screens.push_back(
+            Screen(i + 1, i, (i % 4) * 1024, (i / 4) * 768, (i % 4) * 1024 + 1023, (i / 4) * 768 + 767));
     }
     const auto path = m_home.Root() / "wall.lts";
     ASSERT_TRUE(SaveLtsFile(path, tagSpliceModel{}, screens).ok);
