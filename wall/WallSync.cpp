@@ -36,7 +36,8 @@ std::vector<SyncInputEntry> ListSyncInputs(const CInputManager& inputs) {
     std::vector<SyncInputEntry> out;
     for (int i = 0; i < inputs.GetPortCount(); ++i) {
         if (!contains(kSyncDisplayTypes, inputs.GetDisplayType(i)) ||
-            (inputs.GetPortAddress(i) & kSubPortMask) != 0 || contains(kSubPortCodes, inputs.GetSubPortCode(i))) {
+            (inputs.GetPortAddress(i) & kSubPortMask) != 0 ||
+            contains(kSubPortCodes, inputs.GetSubPortCode(i))) {
             continue;
         }
         out.push_back({inputs.GetPortName(i).value_or(std::string()), i});
@@ -116,10 +117,11 @@ WallSyncSettings::ApplyOutcome WallSyncSettings::Apply(int entry, const Choices&
     m_values.option = option;
     ApplyOutcome outcome;
     outcome.sent = true;
-    outcome.success =
-        GetCommunicateManager()->CmdSYNC(m_values.first, m_values.mode, m_values.source, m_values.option) == 0;
-    outcome.message = outcome.success ? SyncMessage{text("strMessBox10"), text("strMessBox12"), MsgIcon::Information}
-                                      : setFailed();
+    outcome.success = GetCommunicateManager()->CmdSYNC(m_values.first, m_values.mode, m_values.source,
+                                                       m_values.option) == 0;
+    outcome.message = outcome.success
+                          ? SyncMessage{text("strMessBox10"), text("strMessBox12"), MsgIcon::Information}
+                          : setFailed();
     return outcome;
 }
 

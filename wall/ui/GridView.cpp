@@ -24,6 +24,7 @@
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
 #include "wall/CanvasPlacement.h"
+#include "wall/ui/ScreenWallSetDlg.h"
 
 namespace quorlen {
 
@@ -158,7 +159,10 @@ CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* par
     SyncFromModel();
 }
 
-CGridView::~CGridView() = default;
+CGridView::~CGridView() {
+    // The dialog unlocks this view's windows as it goes, so it goes while the page is still here.
+    delete m_screenWallDlg.data();
+}
 
 QPoint CGridView::ScrollPosition() const {
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
@@ -233,6 +237,42 @@ void CGridView::PushActiveArea(int wall) {
     area.device = area.enabled ? m_page.GetActiveArea(wall) : tagPortRect{};
     area.canvas = area.enabled ? m_page.WallToCanvas(area.device) : tagPortRect{};
     m_model.SetActiveArea(wall, area);
+}
+
+void CGridView::PushScreens(int wall) {
+    for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
+        const CDrawScreenObj* s = m_page.GetScreenAt(i, wall);
+        m_model.SetScreenGeometry(wall, i, s->wall, static_cast<std::int32_t>(s->rotation));
+    }
+    m_seenScreens[static_cast<std::size_t>(wall)] = m_model.GetWallScreens(wall);
+}
+
+void CGridView::LockWallWindows(int wall, bool locked) {
+    for (int i = 0; i < m_page.GetWindowCount(wall); ++i) {
+        m_page.GetWindowAt(i, wall)->SetLocked(locked);
+    }
+    viewport()->update();
+}
+
+void CGridView::OpenScreenWallSettings() {
+    if (m_screenWallDlg) {
+        return;
+    }
+    SyncFromModel();
+    const int wall = m_page.GetCurrentWall();
+    m_screenWallDlg = new CScreenWallSetDlg(m_model.GetWallLayout(wall), *this, wall);
+    LockWallWindows(wall, true);
+    m_screenWallDlg->show();
+}
+
+CScreenWallSetDlg* CGridView::GetScreenWallSettings() const {
+    return m_screenWallDlg.data();
+}
+
+void CGridView::ScreenWallSettingsClosed(const CScreenWallSetDlg* dialog) {
+    if (m_screenWallDlg == dialog) {
+        m_screenWallDlg = nullptr;
+    }
 }
 
 void CGridView::syncScreensToModel() {

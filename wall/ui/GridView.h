@@ -4,6 +4,7 @@
 // places the canvas for the zoom, paints screens, grid lines and windows, and turns mouse, wheel, drops
 // and the window commands into page edits through the tracker.
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@ class QTimer;
 namespace quorlen {
 
 class FrameCommands;
+class CScreenWallSetDlg;
 
 class CGridView : public QAbstractScrollArea {
     Q_OBJECT
@@ -42,6 +44,16 @@ public:
     void PushWindows(int wall);
     // The wall view's state takes the page's active area of `wall`.
     void PushActiveArea(int wall);
+    // The wall view's state takes the rectangles and rotations of the page's screens of `wall`.
+    void PushScreens(int wall);
+    // Sets or clears the lock of every window of `wall`.
+    void LockWallWindows(int wall, bool locked);
+
+    // The modeless screen-wall settings of the current wall; nothing while one is open. The dialog
+    // clears the view's reference when it goes.
+    void OpenScreenWallSettings();
+    CScreenWallSetDlg* GetScreenWallSettings() const;
+    void ScreenWallSettingsClosed(const CScreenWallSetDlg* dialog);
     // A device window list (9 values a window) for a wall.
     void ReplaceWallWindows(const std::vector<std::int32_t>& values, int wall);
 
@@ -114,6 +126,7 @@ private:
     tagSpliceModel m_placedLayout;
     std::array<std::vector<WallWindow>, WallViewModel::kWallCount> m_seenWindows;
     std::array<std::vector<WallScreen>, WallViewModel::kWallCount> m_seenScreens;
+    QPointer<CScreenWallSetDlg> m_screenWallDlg;
 };
 
 } // namespace quorlen

@@ -84,6 +84,16 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
                  CDlgActiveAreaSet dialog(*canvas, parent);
                  return dialog.exec() == QDialog::Accepted;
              }});
+    // Modeless; a second run while it is open does nothing.
+    site.Commands().Register(
+        cmd::kScreenWallSettings,
+        {.run =
+             [canvas] {
+                 if (canvas) {
+                     canvas->OpenScreenWallSettings();
+                 }
+             },
+         .enabled = [canvas] { return canvas && canvas->IsCommandEnabled(cmd::kNewWindow); }});
     site.Commands().Register(cmd::kFileOpen, {.run = [canvas] {
                                  if (canvas) {
                                      canvas->OnFileOpen();
