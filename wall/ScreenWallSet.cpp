@@ -73,8 +73,8 @@ std::filesystem::path CommonLastTryLtsPath() {
 }
 
 std::string NudgeRangeMessage() {
-    return "Please enter an integer between " + std::to_string(kNudgeMin) + " and " + std::to_string(kNudgeMax) +
-           ".";
+    return "Please enter an integer between " + std::to_string(kNudgeMin) + " and " +
+           std::to_string(kNudgeMax) + ".";
 }
 
 ScreenWallSettings::ScreenWallSettings(const tagSpliceModel& layout, const CDrawWndPage& page, int wall)
@@ -92,8 +92,13 @@ ScreenWallSettings::ScreenWallSettings(const tagSpliceModel& layout, const CDraw
             continue;
         }
         const auto at = static_cast<std::size_t>(i);
-        m_screens[at] = {screen->screenNo,   screen->outputPort,  screen->wall.left, screen->wall.top,
-                         screen->wall.right, screen->wall.bottom, 0};
+        m_screens[at] = {screen->screenNo,
+                         screen->outputPort,
+                         screen->wall.left,
+                         screen->wall.top,
+                         screen->wall.right,
+                         screen->wall.bottom,
+                         0};
         if (!m_rotations.empty()) {
             m_rotations[at] = static_cast<std::int32_t>(screen->rotation);
         }
@@ -153,7 +158,8 @@ RotationControl ScreenWallSettings::RotationControlOf(int index) const {
         return RotationControl::None;
     }
     const COutputManager* outputs = GetOutputManager();
-    const int flags = outputs->GetFeatureFlags(outputs->IndexFromAddress(m_screens[static_cast<std::size_t>(index)].nOutputPort));
+    const int flags = outputs->GetFeatureFlags(
+        outputs->IndexFromAddress(m_screens[static_cast<std::size_t>(index)].nOutputPort));
     if (flags & kFeatureVerticalTurn) {
         return RotationControl::QuarterTurns;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -137,7 +138,8 @@ TEST_F(ScreenWallSetDlgTest, OpensWithTheGapsItsScreensShow) {
                           Case{"overlapping", 3, 1, -20, 0}}) {
         SCOPED_TRACE(c.name);
         // The record's own gaps say nothing; the screens do.
-        buildWall(0, layoutOf(c.columns, c.rows, 99, 99, kLayoutSimple), grid(c.columns, c.rows, c.hGap, c.vGap));
+        buildWall(0, layoutOf(c.columns, c.rows, 99, 99, kLayoutSimple),
+                  grid(c.columns, c.rows, c.hGap, c.vGap));
         CScreenWallSetDlg* dialog = open();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Screen-wall settings(Screen wall1)");
@@ -246,15 +248,51 @@ TEST_F(ScreenWallSetDlgTest, ChangedGapsMoveOnlyTheScreensThatChange) {
     field(dialog, "hSpace")->setValue(40);
     click(dialog, "applyButton");
     EXPECT_EQ(Frames(m_sim), Strings{"<SOPS,2A,2,1960,0,3879,1079,1,1>"});
-    EXPECT_EQ(CSysConfManager(LastTryIniPath(0)).GetInt("LastSpliceModel", "LastSimpleSetting.m_hSpace", -1), 40);
+    EXPECT_EQ(CSysConfManager(LastTryIniPath(0)).GetInt("LastSpliceModel", "LastSimpleSetting.m_hSpace", -1),
+              40);
+    closeDialog(dialog);
+}
+
+TEST_F(ScreenWallSetDlgTest, PreviewClicksPickScreensAndBoundariesAndKeysNeverCloseIt) {
+    buildWall(0, layoutOf(3, 1, 0, 0, kLayoutComplex), grid(3, 1, 0, 0));
+    CScreenWallSetDlg* dialog = open();
+    auto* preview = dialog->findChild<ScreenWallPreview*>("preview");
+    ASSERT_NE(preview, nullptr);
+    preview->resize(400, 200);
+    dialog->ResetPreviewScroll();
+    const int pitch = ScreenWallPreview::kCellWidth + ScreenWallPreview::kSpacing;
+    // The gap after the second column is boundary 1, whose offset the horizontal field edits.
+    QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(pitch + ScreenWallPreview::kCellWidth + 5, 10));
+    EXPECT_EQ(dialog->Settings().SelectedVertical(), 1);
+    EXPECT_TRUE(field(dialog, "blendV")->isEnabled());
+    EXPECT_FALSE(field(dialog, "blendH")->isEnabled());
+    QTest::mouseClick(preview, Qt::LeftButton, {}, preview->CellCentre(2, 0));
+    EXPECT_EQ(dialog->Settings().SelectedScreen(), 2);
+    EXPECT_EQ(dialog->findChild<QListWidget*>("screenList")->currentRow(), 2);
+    EXPECT_EQ(field(dialog, "rectX")->value(), 3840);
+    // The gap after the last column selects nothing.
+    QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(2 * pitch + ScreenWallPreview::kCellWidth + 5, 10));
+    EXPECT_EQ(dialog->Settings().SelectedVertical(), 1);
+
+    // The offset of boundary 1 moves the third column when applied.
+    field(dialog, "blendV")->setValue(-100);
+    click(dialog, "applyButton");
+    EXPECT_EQ(Frames(m_sim), Strings{"<SOPS,3A,3,3740,0,5659,1079,1,1>"});
+
+    dialog->show();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    field(dialog, "offsetEdit")->setFocus();
+    QTest::keyClick(field(dialog, "offsetEdit"), Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_TRUE(dialog->isVisible());
     closeDialog(dialog);
 }
 
 TEST_F(ScreenWallSetDlgTest, StaysBoundToItsWallWhenTheViewShowsAnother) {
     buildWall(0, layoutOf(2, 1, 0, 0, kLayoutSimple), grid(2, 1, 0, 0));
     buildWall(1, layoutOf(2, 1, 0, 0, kLayoutSimple), grid(2, 1, 0, 0, 5));
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399, 1, 2, 6, 2, 0, 600, 0, 999, 399},
-                           0);
+    m_model.LoadWindowList(
+        std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399, 1, 2, 6, 2, 0, 600, 0, 999, 399}, 0);
     m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 1);
     m_view = std::make_unique<CGridView>(m_model, nullptr);
     m_view->show();

@@ -115,8 +115,8 @@ void ScreenWallPreview::paintEvent(QPaintEvent* /*event*/) {
             const QRect screen(cell.left() + 6, cell.top() + 2, kCellWidth - 12, kCellHeight - 17);
             p.fillRect(screen, QColor(70, 90, 120));
             p.setPen(QColor(113, 164, 125));
-            p.drawText(QRect(cell.left(), screen.bottom() + 1, kCellWidth, 14), Qt::AlignHCenter | Qt::AlignTop,
-                       QString::number(index + 1));
+            p.drawText(QRect(cell.left(), screen.bottom() + 1, kCellWidth, 14),
+                       Qt::AlignHCenter | Qt::AlignTop, QString::number(index + 1));
         }
     }
     if (s.Mode() != kLayoutComplex) {
@@ -158,9 +158,8 @@ CScreenWallSetDlg::CScreenWallSetDlg(const tagSpliceModel& layout, CGridView& vi
     setObjectName(QStringLiteral("screenWallSettingsDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(lang("ScreenWallSetDlg", "strTitle1") + QStringLiteral("(%1%2)")
-                                                                 .arg(lang("ScreenWallSetDlg", "strTitle3"))
-                                                                 .arg(wall + 1));
+    setWindowTitle(lang("ScreenWallSetDlg", "strTitle1") +
+                   QStringLiteral("(%1%2)").arg(lang("ScreenWallSetDlg", "strTitle3")).arg(wall + 1));
     const int w = m_settings.ScreenWidth();
     const int h = m_settings.ScreenHeight();
 
@@ -314,7 +313,7 @@ ScreenWallFields CScreenWallSetDlg::readFields(bool checkOffset) {
     f.y = m_rect[1]->value();
     f.width = m_rect[2]->value();
     f.height = m_rect[3]->value();
-    f.rotationControl = !m_angle->isHidden()      ? RotationControl::FreeAngle
+    f.rotationControl = !m_angle->isHidden()     ? RotationControl::FreeAngle
                         : !m_quarter->isHidden() ? RotationControl::QuarterTurns
                                                  : RotationControl::None;
     // Only a shown angle field counts; a disabled one shown without a rotation control does not.
@@ -519,7 +518,8 @@ void CScreenWallSetDlg::keyPressEvent(QKeyEvent* event) {
         m_settings.TakeFields(fields);
         m_settings.BuildGridLayout();
     } else if (holds(m_blendV, focus) || holds(m_blendH, focus)) {
-        m_settings.ApplyBlendValues(m_settings.SelectedVertical() + 1, m_settings.SelectedHorizontal() + 1, fields);
+        m_settings.ApplyBlendValues(m_settings.SelectedVertical() + 1, m_settings.SelectedHorizontal() + 1,
+                                    fields);
     } else if (std::any_of(m_rect.begin(), m_rect.end(), [focus](QSpinBox* f) { return holds(f, focus); })) {
         m_settings.ApplyCustomRect(m_settings.SelectedScreen(), fields);
     }
