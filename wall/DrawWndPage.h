@@ -140,10 +140,11 @@ public:
     // A new layout of the current wall: the records' outputs are ignored, free outputs are chosen card
     // by card, and a card driving another wall with a different screen size is skipped.
     void CreateScreens(std::span<const tagScreenInfo> records, bool noSend);
-    // New rectangles for the current wall's screens in list order; SOPS (long form) only for changes.
-    void UpdateScreenRects(std::span<const tagScreenInfo> records);
+    // New rectangles for the current wall's screens (or `wall`'s) in list order; SOPS (long form) only
+    // for changes.
+    void UpdateScreenRects(std::span<const tagScreenInfo> records, int wall = -1);
     // New rotations in list order; WRTN only for changes.
-    void UpdateScreenRotations(std::span<const std::int32_t> values);
+    void UpdateScreenRotations(std::span<const std::int32_t> values, int wall = -1);
     // (0, 0, largest right, largest bottom); with `convert` right and bottom first grow by 1 in place.
     static tagPortRect GetScreenRecordsBounds(std::span<tagScreenInfo> records, bool convert);
     // Bounding box of a wall's screens, a rotated screen counted as the square of its diagonal; an

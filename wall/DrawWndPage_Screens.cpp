@@ -185,8 +185,12 @@ void CDrawWndPage::CreateScreens(std::span<const tagScreenInfo> records, bool no
     }
 }
 
-void CDrawWndPage::UpdateScreenRects(std::span<const tagScreenInfo> records) {
-    auto& list = m_walls[static_cast<std::size_t>(m_currentWall)].screens;
+void CDrawWndPage::UpdateScreenRects(std::span<const tagScreenInfo> records, int wall) {
+    const int target = wall < 0 ? m_currentWall : wall;
+    if (!validWall(target)) {
+        return;
+    }
+    auto& list = m_walls[static_cast<std::size_t>(target)].screens;
     for (std::size_t i = 0; i < records.size() && i < list.size(); ++i) {
         CDrawScreenObj& screen = *list[i];
         const tagPortRect before = screen.wall;
@@ -201,18 +205,22 @@ void CDrawWndPage::UpdateScreenRects(std::span<const tagScreenInfo> records) {
                                screen.wall.right - 1,
                                screen.wall.bottom - 1,
                                0};
-            m_link->SetScreenEx(m_currentWall, info, 1, 1);
+            m_link->SetScreenEx(target, info, 1, 1);
         }
     }
 }
 
-void CDrawWndPage::UpdateScreenRotations(std::span<const std::int32_t> values) {
-    auto& list = m_walls[static_cast<std::size_t>(m_currentWall)].screens;
+void CDrawWndPage::UpdateScreenRotations(std::span<const std::int32_t> values, int wall) {
+    const int target = wall < 0 ? m_currentWall : wall;
+    if (!validWall(target)) {
+        return;
+    }
+    auto& list = m_walls[static_cast<std::size_t>(target)].screens;
     for (std::size_t i = 0; i < values.size() && i < list.size(); ++i) {
         CDrawScreenObj& screen = *list[i];
         if (screen.rotation != values[i]) {
             screen.rotation = values[i];
-            m_link->SetScreenRotation(m_currentWall, screen.screenNo, values[i]);
+            m_link->SetScreenRotation(target, screen.screenNo, values[i]);
         }
     }
 }

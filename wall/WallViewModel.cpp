@@ -275,6 +275,15 @@ void WallViewModel::SetScreenOutputPort(int wall, int index, std::int32_t port) 
     changed();
 }
 
+void WallViewModel::SetScreenGeometry(int wall, int index, const tagPortRect& rect, std::int32_t rotation) {
+    std::lock_guard lock(m_mutex);
+    if (CDrawScreenObj* screen = m_page.GetScreenAt(index, wall)) {
+        screen->wall = rect;
+        screen->rotation = rotation;
+        m_page.UpdateScreenViewRect(*screen);
+    }
+}
+
 bool WallViewModel::IsActiveAreaEnabled(int wall) const {
     std::lock_guard lock(m_mutex);
     return validWall(wall) && m_walls[static_cast<std::size_t>(wall)].activeArea;

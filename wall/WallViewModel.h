@@ -96,6 +96,8 @@ public:
     void RemoveAllWindows(int wall) override;
     std::vector<FrameScreen> GetScreens(int wall) const override;
     void SetScreenOutputPort(int wall, int index, std::int32_t port) override;
+    // A screen the canvas moved or turned on the device itself; nothing is sent.
+    void SetScreenGeometry(int wall, int index, const tagPortRect& rect, std::int32_t rotation);
     bool IsActiveAreaEnabled(int wall) const override;
     void SetActiveAreaEnabled(int wall, int flag) override;
     double GetZoomFactor() const override;

@@ -146,19 +146,24 @@ void installAreas(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& walls) 
 
 void installSync(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& walls) {
     sim.On("GYNC", [walls](const SimRequest& r) -> Reply {
-        if (r.args.size() != 1) {
+        const auto values = simans::IntArgs(r, 1);
+        const auto wall = values ? wallOfNumber((*values)[0]) : std::nullopt;
+        if (!wall) {
             return simans::Refuse(r);
         }
         return walls->With([&](SimWallState& s) {
-            return simans::Answer(r, s.sync[0] + "," + s.sync[1] + "," + s.sync[2] + "," + s.sync[3]);
+            const SimWallState::Sync& v = s.sync[*wall];
+            return simans::Answer(r, v[0] + "," + v[1] + "," + v[2] + "," + v[3]);
         });
     });
     sim.On("SYNC", [walls](const SimRequest& r) -> Reply {
         const auto mode = r.args.size() == 4 ? simans::IntArg(r.args[1]) : std::nullopt;
-        if (!mode || *mode < 0 || *mode > 2) {
+        const auto first = r.args.size() == 4 ? simans::IntArg(r.args[0]) : std::nullopt;
+        const auto wall = first ? wallOfNumber(*first) : std::nullopt;
+        if (!wall || !mode || *mode < 0 || *mode > 2) {
             return simans::Refuse(r);
         }
-        walls->With([&](SimWallState& s) { std::copy(r.args.begin(), r.args.end(), s.sync.begin()); });
+        walls->With([&](SimWallState& s) { std::copy(r.args.begin(), r.args.end(), s.sync[*wall].begin()); });
         return simans::Accept(r);
     });
 }
@@ -221,6 +226,9 @@ SimWallState::SimWallState() {
     // Every wall starts as four by four screens of 1024 x 768 at 60 Hz.
     const Layout initial = {1, 60, 1344, 1024, 24, 136, 0, 806, 768, 3, 6, 0, 6500, 4, 4, 0, 0, 8, 8, 0};
     layouts.fill(initial);
+    for (std::size_t w = 0; w < kWalls; ++w) {
+        sync[w] = {std::to_string(w + 1), "0", "-1", "-1"};
+    }
 }
 
 void InstallWallHandlers(DeviceSimulator& sim, std::shared_ptr<SimWalls> walls) {

@@ -42,8 +42,10 @@ struct SimWallState {
     // Inclusive left, top, right, bottom; all 0 when the wall has no active area.
     std::array<std::array<std::int32_t, 4>, kWalls> activeAreas{};
     std::array<std::array<std::int32_t, 2>, kWalls> lines{}; // vertical, horizontal
-    // The four sync fields as last written, kept as text so a reply repeats them exactly.
-    std::array<std::string, 4> sync{"1", "0", "-1", "-1"};
+    // The four sync fields as last written, kept as text so a reply repeats them exactly; one set per
+    // first value 1 to 6 (the wall).
+    using Sync = std::array<std::string, 4>;
+    std::array<Sync, kWalls> sync{};
     // Per port prefix ("3Y"): the port as the device reports it, and the rotation in degrees.
     std::map<std::string, std::pair<std::string, std::int32_t>> portRotations;
 

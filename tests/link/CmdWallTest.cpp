@@ -104,7 +104,7 @@ TEST_F(CmdWallTest, CommandsOnTheWireAndTheirResults) {
         s.layouts[2] = {1, 60, 2200, 1920, 88, 44, 1, 1125, 1080, 4, 5, 1, 14850, 2, 3, -30, 12, 0, 6, 2};
         s.screens[{1, 2}] = {3, 1024, 0, 2047, 767, 90, {}};
         s.activeAreas[0] = {0, 0, 1919, 1079};
-        s.sync = {"1", "1", "5.1", "-1"};
+        s.sync[0] = {"1", "1", "5.1", "-1"};
         s.portRotations["3Y"] = {"3", 90};
     });
     const std::string untouchedLayout = LayoutText(Untouched());

@@ -62,7 +62,13 @@ protected:
         sim.ClearRequests();
     }
 
-    static std::vector<std::string> Frames(const DeviceSimulator& sim) { return SimFrames(sim); }
+    // The sync settings command asks the chassis (GBMG) once per main window, whenever its state is
+    // first evaluated; that read is not what these tests look at.
+    static std::vector<std::string> Frames(const DeviceSimulator& sim) {
+        std::vector<std::string> frames = SimFrames(sim);
+        std::erase(frames, std::string("<GBMG>"));
+        return frames;
+    }
 
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<RecordingBusyPopup> m_popup = std::make_shared<RecordingBusyPopup>();

@@ -80,7 +80,10 @@ protected:
     std::vector<std::string> Frames() const {
         std::vector<std::string> frames;
         for (const SimRequest& r : m_sim.Requests()) {
-            frames.push_back(r.bytes);
+            // The main window's one chassis read for the sync settings command is not looked at here.
+            if (r.code != "GBMG") {
+                frames.push_back(r.bytes);
+            }
         }
         return frames;
     }

@@ -166,7 +166,10 @@ TEST_F(StartupFlowTest, LoginThenMainWindowThenDeviceThenOrderlyShutdown) {
     EXPECT_EQ(GetLanguageFilePath(), ModuleDirectory() / "Config" / "ENG.ini");
     EXPECT_EQ(QApplication::applicationDisplayName(),
               QStringLiteral("Quorlen Management and Control Software"));
-    const auto requests = m_sim.Requests();
+    auto requests = m_sim.Requests();
+    // The main window's one chassis read (GBMG, RSMG per slot) for the sync settings command may come at
+    // any point.
+    std::erase_if(requests, [](const SimRequest& r) { return r.code == "GBMG" || r.code == "RSMG"; });
     ASSERT_GE(requests.size(), 4u);
     EXPECT_EQ(requests[0].code, "QZKT");
     EXPECT_EQ(requests[3].code, "RCOD");

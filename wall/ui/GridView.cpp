@@ -30,8 +30,9 @@
 #include "shell/Singletons.h"
 #include "wall/CanvasPlacement.h"
 #include "wall/LivePicture.h"
-#include "wall/ui/LiveWindows.h"
 #include "wall/WallMenus.h"
+#include "wall/ui/LiveWindows.h"
+#include "wall/ui/ScreenWallSetDlg.h"
 
 namespace quorlen {
 
@@ -167,6 +168,8 @@ CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* par
 }
 
 CGridView::~CGridView() {
+    // The dialog unlocks this view's windows as it goes, so it goes while the page is still here.
+    delete m_screenWallDlg.data();
     // The windows' video widgets are children of this canvas; they go before it, the windows stay.
     locked([&] { m_page.SetPreviewHooks(nullptr); });
     m_model.SetChangeListener({});
@@ -232,6 +235,43 @@ void CGridView::PushActiveArea(int wall) {
         area.canvas = area.enabled ? m_page.WallToCanvas(area.device) : tagPortRect{};
     });
     m_model.SetActiveArea(wall, area);
+}
+
+void CGridView::PushScreens(int wall) {
+    for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
+        const CDrawScreenObj* s = m_page.GetScreenAt(i, wall);
+        m_model.SetScreenGeometry(wall, i, s->wall, static_cast<std::int32_t>(s->rotation));
+    }
+}
+
+void CGridView::LockWallWindows(int wall, bool lock) {
+    locked([&] {
+        for (int i = 0; i < m_page.GetWindowCount(wall); ++i) {
+            m_page.GetWindowAt(i, wall)->SetLocked(lock);
+        }
+    });
+    viewport()->update();
+}
+
+void CGridView::OpenScreenWallSettings() {
+    if (m_screenWallDlg) {
+        return;
+    }
+    SyncFromModel();
+    const int wall = m_page.GetCurrentWall();
+    m_screenWallDlg = new CScreenWallSetDlg(m_model.GetWallLayout(wall), *this, wall);
+    LockWallWindows(wall, true);
+    m_screenWallDlg->show();
+}
+
+CScreenWallSetDlg* CGridView::GetScreenWallSettings() const {
+    return m_screenWallDlg.data();
+}
+
+void CGridView::ScreenWallSettingsClosed(const CScreenWallSetDlg* dialog) {
+    if (m_screenWallDlg == dialog) {
+        m_screenWallDlg = nullptr;
+    }
 }
 
 void CGridView::ReplaceWallWindows(const std::vector<std::int32_t>& values, int wall) {

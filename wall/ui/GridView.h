@@ -5,6 +5,7 @@
 // places it for the zoom, paints screens, grid lines and windows, and turns mouse, wheel, drops and the
 // window commands into page edits through the tracker.
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <array>
 #include <atomic>
 #include <filesystem>
@@ -24,6 +25,7 @@ namespace quorlen {
 
 class FrameCommands;
 class CLiveWindows;
+class CScreenWallSetDlg;
 
 class CGridView : public QAbstractScrollArea {
     Q_OBJECT
@@ -51,6 +53,16 @@ public:
     void PushWindows(int wall);
     // The wall view's state takes the page's active area of `wall`.
     void PushActiveArea(int wall);
+    // The wall view's state takes the rectangles and rotations of the page's screens of `wall`.
+    void PushScreens(int wall);
+    // Sets or clears the lock of every window of `wall`.
+    void LockWallWindows(int wall, bool locked);
+
+    // The modeless screen-wall settings of the current wall; nothing while one is open. The dialog
+    // clears the view's reference when it goes.
+    void OpenScreenWallSettings();
+    CScreenWallSetDlg* GetScreenWallSettings() const;
+    void ScreenWallSettingsClosed(const CScreenWallSetDlg* dialog);
     // A device window list (9 values a window) for a wall.
     void ReplaceWallWindows(const std::vector<std::int32_t>& values, int wall);
 
@@ -143,6 +155,7 @@ private:
     tagPortRect m_placed;
     bool m_showGridLines = true;
     std::function<void(int)> m_runner;
+    QPointer<CScreenWallSetDlg> m_screenWallDlg;
 };
 
 } // namespace quorlen

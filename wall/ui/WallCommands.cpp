@@ -15,8 +15,11 @@
 #include "shell/AppData.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
+#include "shell/FrameView.h"
+#include "shell/GlobalManager.h"
 #include "shell/SarnovaApp.h"
 #include "shell/Singletons.h"
+#include "wall/ui/DialogSynSet.h"
 #include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/OpenCloseWallSetDlg.h"
@@ -40,6 +43,13 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
                                  COpenCloseWallSetDlg dialog(
                                      [&commands](int wall, int flag) { commands.SetWallEnabled(wall, flag); },
                                      parent);
+                                 return dialog.exec() == QDialog::Accepted;
+                             }});
+    FrameView& frameView = site.View();
+    site.Commands().Register(cmd::kSyncSettings, {.dialog = [parent, &frameView] {
+                                 CDialogSynSet dialog(UsesFullSyncList(GetGlobalManager()->GetDeviceSubType(),
+                                                                       frameView.GetViewMode()),
+                                                      parent);
                                  return dialog.exec() == QDialog::Accepted;
                              }});
     if (!view) {
@@ -113,14 +123,26 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
             }
             return true;
         }});
-    site.Commands().Register(cmd::kLayoutPlan, {.enabled = [canvas] { return canvas && canvas->isEnabled(); },
-                                                .dialog =
-                                                    [canvas, parent] {
-                                                        if (!canvas) {
-                                                            return false;
-                                                        }
-                                                        return OpenSpliceSetting(*canvas, parent);
-                                                    }});
+    site.Commands().Register(
+        cmd::kLayoutPlan,
+        {.enabled = [canvas] { return canvas && canvas->isEnabled() && !canvas->GetScreenWallSettings(); },
+         .dialog =
+             [canvas, parent] {
+                 if (!canvas) {
+                     return false;
+                 }
+                 return OpenSpliceSetting(*canvas, parent);
+             }});
+    // Modeless; a second run while it is open does nothing.
+    site.Commands().Register(
+        cmd::kScreenWallSettings,
+        {.run =
+             [canvas] {
+                 if (canvas) {
+                     canvas->OpenScreenWallSettings();
+                 }
+             },
+         .enabled = [canvas] { return canvas && canvas->IsCommandEnabled(cmd::kNewWindow); }});
     site.Commands().Register(cmd::kFileOpen, {.run = [canvas] {
                                  if (canvas) {
                                      canvas->OnFileOpen();

@@ -1,0 +1,157 @@
+#include "wall/WallSync.h"
+
+#include <algorithm>
+
+#include "base/LangText.h"
+#include "link/CommunicateManager.h"
+#include "model/BasePort.h"
+#include "model/InputManager.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr const char* kSection = "SpliceSettingDlg";
+constexpr int kSubPortMask = 0x00FF0000;
+// Sub-port codes of ports that cannot carry the sync; the first names the port after it.
+constexpr int kSubPortFollowedByMain = 0x30000;
+constexpr int kSubPortCodes[] = {1, kSubPortFollowedByMain, 0x30002};
+constexpr int kSyncDisplayTypes[] = {kPortTypeDp, kPortTypeHdmi4k, 23, 24, 25, kPortTypeHdmi4k60};
+
+std::string text(const char* key) {
+    return GetLangText(kSection, key);
+}
+
+SyncMessage setFailed() {
+    return {text("strMessBox11"), text("strMessBox12"), MsgIcon::Error};
+}
+
+template <class List> bool contains(const List& list, int value) {
+    return std::find(std::begin(list), std::end(list), value) != std::end(list);
+}
+
+} // namespace
+
+std::vector<SyncInputEntry> ListSyncInputs(const CInputManager& inputs) {
+    std::vector<SyncInputEntry> out;
+    for (int i = 0; i < inputs.GetPortCount(); ++i) {
+        if (!contains(kSyncDisplayTypes, inputs.GetDisplayType(i)) ||
+            (inputs.GetPortAddress(i) & kSubPortMask) != 0 ||
+            contains(kSubPortCodes, inputs.GetSubPortCode(i))) {
+            continue;
+        }
+        out.push_back({inputs.GetPortName(i).value_or(std::string()), i});
+    }
+    return out;
+}
+
+bool UsesFullSyncList(int screenMode, int viewMode) {
+    return screenMode == 0 && viewMode != 1;
+}
+
+WallSyncSettings::WallSyncSettings(bool fullList) : m_fullList(fullList) {}
+
+std::vector<std::string> WallSyncSettings::ModeTexts() const {
+    if (m_fullList) {
+        return {text("strSyncMode1"), text("strSyncMode2"), text("strSyncMode3")};
+    }
+    return {text("strSyncMode1"), text("strSyncMode3")};
+}
+
+int WallSyncSettings::EntryOfMode(int mode) const {
+    if (mode == kSyncAsync) {
+        return 0;
+    }
+    if (m_fullList) {
+        return mode == kSyncToInput || mode == kSyncToBackplane ? mode : -1;
+    }
+    return mode == kSyncToBackplane ? 1 : -1;
+}
+
+int WallSyncSettings::Open(bool preselectBackplane) {
+    m_values.first = 1;
+    int entry = -1;
+    SyncValues read = m_values;
+    if (GetCommunicateManager()->CmdGYNC(read.first, read.mode, read.source, read.option) == 0) {
+        m_values = read;
+        entry = EntryOfMode(m_values.mode);
+    }
+    return preselectBackplane ? BackplaneEntry() : entry;
+}
+
+WallSyncSettings::ApplyOutcome WallSyncSettings::Apply(int entry, const Choices& choices) {
+    int mode = entry;
+    int source = m_values.source;
+    int option = 0;
+    if (!m_fullList) {
+        if (mode == 1) {
+            const std::optional<int> chosen = choices.backplane ? choices.backplane() : std::nullopt;
+            if (!chosen) {
+                return {};
+            }
+            mode = kSyncToBackplane;
+            option = *chosen;
+        }
+    } else {
+        if (mode == kSyncToInput) {
+            const auto chosen = choices.input ? choices.input() : std::nullopt;
+            if (!chosen) {
+                return {};
+            }
+            // An empty list chooses position -1, which has no address.
+            source = GetInputManager()->GetPortAddress(chosen->first);
+            option = chosen->second;
+        } else if (mode == kSyncToBackplane) {
+            const std::optional<int> chosen = choices.backplane ? choices.backplane() : std::nullopt;
+            if (!chosen) {
+                return {};
+            }
+            option = *chosen;
+        }
+        if (source < 0) {
+            return {.message = setFailed()};
+        }
+    }
+    m_values.mode = mode;
+    m_values.source = source;
+    m_values.option = option;
+    ApplyOutcome outcome;
+    outcome.sent = true;
+    outcome.success = GetCommunicateManager()->CmdSYNC(m_values.first, m_values.mode, m_values.source,
+                                                       m_values.option) == 0;
+    outcome.message = outcome.success
+                          ? SyncMessage{text("strMessBox10"), text("strMessBox12"), MsgIcon::Information}
+                          : setFailed();
+    return outcome;
+}
+
+WallSyncSettings::ReadOutcome WallSyncSettings::Read() {
+    int first = 1;
+    int mode = -1;
+    int source = -1;
+    int option = m_values.option;
+    if (GetCommunicateManager()->CmdGYNC(first, mode, source, option) != 0) {
+        return {false, {}, {text("strMessBox14"), text("strMessBox15"), MsgIcon::Error}};
+    }
+    m_values.option = option;
+    ReadOutcome outcome{true, {}, {text("strMessBox13"), text("strMessBox15"), MsgIcon::Information}};
+    if (mode == kSyncAsync) {
+        outcome.modeText = text("strSyncMode1");
+    } else if (mode == kSyncToBackplane) {
+        outcome.modeText = text("strSyncMode3");
+    } else if (mode == kSyncToInput) {
+        const CInputManager* inputs = GetInputManager();
+        int p = inputs->IndexFromAddress(source);
+        if (p >= 0 && inputs->GetSubPortCode(p) == kSubPortFollowedByMain) {
+            ++p;
+        }
+        std::string name = p >= 0 ? inputs->GetPortName(p).value_or(std::string()) : std::string();
+        if (name.empty()) {
+            name = text("strSource") + std::to_string(source);
+        }
+        outcome.modeText = text("strFlag1") + " " + name + text("strFlag2");
+    }
+    return outcome;
+}
+
+} // namespace quorlen

@@ -1,0 +1,89 @@
+#pragma once
+// The wall outputs' sync: asynchronous, synced to one input, or synced to the backplane, read with GYNC
+// and set with SYNC. The dialogs hold one of these; what they choose in their child dialogs comes in
+// through the callbacks, and every outcome carries the message to show.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/UiNotifier.h"
+
+namespace quorlen {
+
+class CInputManager;
+
+inline constexpr int kSyncAsync = 0;
+inline constexpr int kSyncToInput = 1;
+inline constexpr int kSyncToBackplane = 2;
+
+// Before the device has answered nothing is known: no mode, no source, no option.
+struct SyncValues {
+    int first = 1;
+    int mode = -1;
+    int source = -1;
+    int option = -1;
+    bool operator==(const SyncValues&) const = default;
+};
+
+struct SyncMessage {
+    std::string text;
+    std::string caption;
+    MsgIcon icon = MsgIcon::None;
+    bool operator==(const SyncMessage&) const = default;
+};
+
+// One input the wall may sync to: its name and its position in the wall input list.
+struct SyncInputEntry {
+    std::string name;
+    int position = -1;
+};
+
+// The inputs that can carry the sync: main ports of the 4K-capable display types, without the
+// sub-port kinds that cannot.
+std::vector<SyncInputEntry> ListSyncInputs(const CInputManager& inputs);
+
+// Full list: asynchronous, input, backplane. Reduced (screen mode 1 or the matrix page): asynchronous
+// and backplane only, so its entry 1 stands for the backplane.
+bool UsesFullSyncList(int screenMode, int viewMode);
+
+class WallSyncSettings {
+public:
+    // The child dialogs: the chosen input position and option, or the backplane option; nothing for
+    // Cancel.
+    struct Choices {
+        std::function<std::optional<std::pair<int, int>>()> input;
+        std::function<std::optional<int>()> backplane;
+    };
+    struct ApplyOutcome {
+        bool sent = false;
+        bool success = false;
+        std::optional<SyncMessage> message;
+    };
+    struct ReadOutcome {
+        bool ok = false;
+        std::string modeText; // only when ok
+        SyncMessage message;
+    };
+
+    explicit WallSyncSettings(bool fullList);
+
+    bool IsFullList() const { return m_fullList; }
+    std::vector<std::string> ModeTexts() const;
+    // The list entry for a sync mode; -1 for a mode the list does not show.
+    int EntryOfMode(int mode) const;
+    int BackplaneEntry() const { return m_fullList ? 2 : 1; }
+
+    // GYNC; the entry to select (-1 none). With the preselection the backplane entry wins.
+    int Open(bool preselectBackplane);
+    ApplyOutcome Apply(int entry, const Choices& choices);
+    ReadOutcome Read();
+
+    const SyncValues& Values() const { return m_values; }
+
+private:
+    bool m_fullList;
+    SyncValues m_values;
+};
+
+} // namespace quorlen

@@ -1,0 +1,103 @@
+#include "wall/ui/DialogSynSet.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/LangText.h"
+#include "wall/ui/DlgSyncInput.h"
+
+namespace quorlen {
+
+namespace {
+
+void showMessage(const SyncMessage& m) {
+    GetUiNotifier()->MessageBox(m.text, m.caption, MsgButtons::Ok, m.icon);
+}
+
+} // namespace
+
+CDialogSynSet::CDialogSynSet(bool fullList, QWidget* parent) : QDialog(parent), m_settings(fullList) {
+    setObjectName(QStringLiteral("syncSettingsDialog"));
+    setWindowTitle(tr("Syn Set"));
+    auto* layout = new QVBoxLayout(this);
+    auto* set = new QGroupBox(tr("Syn Set"), this);
+    auto* setLayout = new QGridLayout(set);
+    setLayout->addWidget(new QLabel(tr("Syn Mode:"), set), 0, 0);
+    m_modes = new QComboBox(set);
+    m_modes->setObjectName(QStringLiteral("modeList"));
+    for (const std::string& text : m_settings.ModeTexts()) {
+        m_modes->addItem(QString::fromStdString(text));
+    }
+    m_modes->setCurrentIndex(-1);
+    setLayout->addWidget(m_modes, 0, 1);
+    auto* apply = new QPushButton(tr("apply"), set);
+    apply->setObjectName(QStringLiteral("applyButton"));
+    setLayout->addWidget(apply, 0, 2);
+    layout->addWidget(set);
+
+    auto* status = new QGroupBox(tr("Syn status read"), this);
+    auto* statusLayout = new QGridLayout(status);
+    statusLayout->addWidget(new QLabel(tr("cur mode:"), status), 0, 0);
+    m_current = new QLineEdit(status);
+    m_current->setObjectName(QStringLiteral("currentMode"));
+    m_current->setReadOnly(true);
+    statusLayout->addWidget(m_current, 0, 1);
+    auto* read = new QPushButton(tr("read"), status);
+    read->setObjectName(QStringLiteral("readButton"));
+    statusLayout->addWidget(read, 0, 2);
+    layout->addWidget(status);
+
+    connect(apply, &QPushButton::clicked, this, &CDialogSynSet::OnApply);
+    connect(read, &QPushButton::clicked, this, &CDialogSynSet::OnRead);
+}
+
+void CDialogSynSet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_opened) {
+        m_opened = true;
+        m_modes->setCurrentIndex(m_settings.Open(m_preselect));
+    }
+}
+
+void CDialogSynSet::OnApply() {
+    WallSyncSettings::Choices choices;
+    choices.input = [this]() -> std::optional<std::pair<int, int>> {
+        CDlgSyncInput dialog(this);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        SetSyncInputIndex(dialog.GetPosition());
+        SetSyncOption(dialog.GetOption());
+        return std::make_pair(m_inputPosition, m_option);
+    };
+    choices.backplane = [this]() -> std::optional<int> {
+        CDlgSyncToBackBoard dialog(this);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        SetSyncOption(dialog.GetOption());
+        return m_option;
+    };
+    const WallSyncSettings::ApplyOutcome outcome = m_settings.Apply(m_modes->currentIndex(), choices);
+    if (outcome.message) {
+        showMessage(*outcome.message);
+    }
+    if (outcome.success) {
+        m_current->clear();
+    }
+}
+
+void CDialogSynSet::OnRead() {
+    const WallSyncSettings::ReadOutcome outcome = m_settings.Read();
+    if (outcome.ok) {
+        m_current->setText(QString::fromStdString(outcome.modeText));
+    }
+    showMessage(outcome.message);
+}
+
+} // namespace quorlen

@@ -1,0 +1,43 @@
+#pragma once
+// "Syn Set": reads the wall outputs' sync mode from the device when it opens, sets a new one with
+// "apply" and shows the device's current one with "read". Modal; no OK or Cancel, it ends with its close
+// box or Escape.
+#include <QDialog>
+
+#include "wall/WallSync.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace quorlen {
+
+class CDialogSynSet : public QDialog {
+    Q_OBJECT
+public:
+    // `fullList`: see UsesFullSyncList.
+    CDialogSynSet(bool fullList, QWidget* parent = nullptr);
+
+    // Before the dialog is shown: the backplane entry is selected whatever the device reported.
+    void SetPreselectBackplane(bool flag) { m_preselect = flag; }
+    void SetSyncInputIndex(int position) { m_inputPosition = position; }
+    void SetSyncOption(int option) { m_option = option; }
+
+    void OnApply();
+    void OnRead();
+    const WallSyncSettings& Settings() const { return m_settings; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    WallSyncSettings m_settings;
+    QComboBox* m_modes = nullptr;
+    QLineEdit* m_current = nullptr;
+    bool m_preselect = false;
+    bool m_opened = false;
+    int m_inputPosition = -1;
+    int m_option = 0;
+};
+
+} // namespace quorlen

@@ -1,0 +1,154 @@
+#include "wall/ui/DlgSyncInput.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "base/LangText.h"
+#include "model/InputManager.h"
+
+namespace quorlen {
+
+namespace {
+
+QString lang(const char* section, const char* key) {
+    return QString::fromStdString(GetLangText(section, key));
+}
+
+QGroupBox* optionGroup(QWidget* parent) {
+    auto* group = new QGroupBox(QObject::tr("Vertical sync options"), parent);
+    group->setObjectName(QStringLiteral("verticalSyncGroup"));
+    auto* layout = new QVBoxLayout(group);
+    auto* native = new QRadioButton(QObject::tr("Native vertical sync mode"), group);
+    native->setObjectName(QStringLiteral("option0"));
+    native->setChecked(true);
+    auto* compensation = new QRadioButton(QObject::tr("Vertical sync compensation for LCD/DLP"), group);
+    compensation->setObjectName(QStringLiteral("option1"));
+    layout->addWidget(native);
+    layout->addWidget(compensation);
+    return group;
+}
+
+QPushButton* advancedButton(QWidget* parent) {
+    auto* button = new QPushButton(lang("ConnectConfigDlg", "strIDC_BTN_ADVANCE_NETCFG_Text2"), parent);
+    button->setObjectName(QStringLiteral("advancedButton"));
+    return button;
+}
+
+} // namespace
+
+SyncOptionPanel::SyncOptionPanel(QDialog& dialog, QPushButton* advanced, QGroupBox* group)
+    : QObject(&dialog), m_dialog(dialog), m_advanced(advanced), m_group(group) {
+    m_radios = {group->findChild<QRadioButton*>(QStringLiteral("option0")),
+                group->findChild<QRadioButton*>(QStringLiteral("option1"))};
+    connect(advanced, &QPushButton::clicked, this, &SyncOptionPanel::ToggleAdvanced);
+}
+
+void SyncOptionPanel::ToggleAdvanced() {
+    m_expanded = !m_expanded;
+    m_group->setVisible(m_expanded);
+    m_advanced->setText(m_expanded ? lang("ConnectConfigDlg", "strIDC_BTN_ADVANCE_NETCFG_Text2")
+                                   : lang("ConnectConfigDlg", "strIDC_BTN_ADVANCE_NETCFG_Text1"));
+    // The dialog keeps its corner and width; its height follows the group.
+    const int width = m_dialog.width();
+    m_dialog.adjustSize();
+    m_dialog.resize(width, m_dialog.sizeHint().height());
+}
+
+int SyncOptionPanel::Option() const {
+    return m_radios[1] && m_radios[1]->isChecked() ? 1 : 0;
+}
+
+CDlgSyncInput::CDlgSyncInput(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("syncInputDialog"));
+    setWindowTitle(tr("Sync to input port"));
+    auto* layout = new QVBoxLayout(this);
+    auto* source = new QGroupBox(tr("Sync source"), this);
+    auto* sourceLayout = new QVBoxLayout(source);
+    sourceLayout->addWidget(new QLabel(tr("Select to sync to a input port:"), source));
+    m_ports = new QComboBox(source);
+    m_ports->setObjectName(QStringLiteral("portList"));
+    sourceLayout->addWidget(m_ports);
+    layout->addWidget(source);
+    QPushButton* advanced = advancedButton(this);
+    layout->addWidget(advanced, 0, Qt::AlignRight);
+    QGroupBox* group = optionGroup(this);
+    layout->addWidget(group);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* apply = buttons->addButton(tr("Apply"), QDialogButtonBox::AcceptRole);
+    apply->setObjectName(QStringLiteral("applyButton"));
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgSyncInput::onOK);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_panel = new SyncOptionPanel(*this, advanced, group);
+
+    for (const SyncInputEntry& entry : ListSyncInputs(*GetInputManager())) {
+        m_ports->addItem(QString::fromStdString(entry.name));
+        m_table.push_back(entry.position);
+    }
+    m_ports->setCurrentIndex(m_table.empty() ? -1 : 0);
+}
+
+void CDlgSyncInput::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ToggleAdvanced();
+}
+
+void CDlgSyncInput::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    ToggleAdvanced();
+}
+
+void CDlgSyncInput::onOK() {
+    m_option = m_panel->Option();
+    const int entry = m_ports->currentIndex();
+    m_position = entry >= 0 && static_cast<std::size_t>(entry) < m_table.size()
+                     ? m_table[static_cast<std::size_t>(entry)]
+                     : -1;
+    accept();
+}
+
+CDlgSyncToBackBoard::CDlgSyncToBackBoard(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("syncToBackBoardDialog"));
+    setWindowTitle(tr("Sync to backplane"));
+    auto* layout = new QVBoxLayout(this);
+    QPushButton* advanced = advancedButton(this);
+    layout->addWidget(advanced, 0, Qt::AlignRight);
+    QGroupBox* group = optionGroup(this);
+    layout->addWidget(group);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* apply = buttons->addButton(tr("Apply"), QDialogButtonBox::AcceptRole);
+    apply->setObjectName(QStringLiteral("applyButton"));
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        m_option = m_panel->Option();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_panel = new SyncOptionPanel(*this, advanced, group);
+}
+
+void CDlgSyncToBackBoard::ShowVerticalSyncOptions(bool show) {
+    if (show != m_panel->IsExpanded()) {
+        m_panel->ToggleAdvanced();
+    }
+}
+
+void CDlgSyncToBackBoard::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_panel->ToggleAdvanced();
+}
+
+void CDlgSyncToBackBoard::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    m_panel->ToggleAdvanced();
+}
+
+} // namespace quorlen
