@@ -61,6 +61,11 @@ void CMainFrame::registerPreviewCommands() {
         .previewMode = [] { return GetRecordCardCtrl()->GetPreviewMode(); },
         .syncToScreenWall = [] { return GetRecordCardCtrl()->GetWallCommandsAllowed(); },
     });
+    // Whichever way the view switched, the preview stops and the live pictures hide.
+    connect(this, &CMainFrame::viewModeSwitched, this, [this] {
+        GetRecordCardCtrl()->SetPreviewMode(kPreviewIdle);
+        GetGridView()->Page().HidePreviewWindows();
+    });
     m_registry->Register(
         cmd::kPreview, {.run = [this] { OnPreview(); },
                         .enabled = [this] { return m_commands->IsEnabled(cmd::kPreview); },

@@ -192,12 +192,15 @@ TEST_F(ConnectConfigDlgTest, ConnectsOverTcpAndEndsWithTheDeviceIdentified) {
 TEST_F(ConnectConfigDlgTest, ARefusedDeviceIsToldTheLinkClosedAndTheDialogStays) {
     m_identity.Edit([](SimIdentity& d) { d.model = 1407; });
     CMainFrame frame;
+    frame.CreatePreviewPane(new QLabel);
     CConnectConfigDlg dialog(&frame);
     dialog.show();
     child<QLineEdit>(&dialog, "deviceAddress")->setText(QStringLiteral("127.0.0.1"));
 
     MessageBoxScript boxes;
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
+    // The live previews ended before the link changed.
+    EXPECT_EQ(frame.GetPreviewPane(), nullptr);
 
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Failed in reading system control card")});
     EXPECT_EQ(boxes.Captions(), QStringList{QStringLiteral("Connect device")});

@@ -139,7 +139,7 @@ TEST_F(FrameCommandsTest, EnableAndCheckRulesFollowModeLevelAndDevice) {
         {"IP cards with an IP input", 35172, admin, {.dialog = true, .ip = true}, true, std::nullopt},
         {"input settings without their dialog", 32907, admin, {}, false, std::nullopt},
         {"input settings are their subsystem's", 32907, admin, {.dialog = true}, false, std::nullopt},
-        {"preview", 35161, admin, {.dialog = true}, false, std::nullopt},
+        {"preview", 35161, admin, {.dialog = true}, false, false},
         {"switched-off wall placeholder", 1000, admin, {}, false, std::nullopt},
         {"no-action command", 32912, normal, {}, true, std::nullopt},
         {"periodic refresh", 35176, normal, {.dialog = true}, true, std::nullopt},
