@@ -6,10 +6,10 @@
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
-#include "model/InputManager.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/OutlookBar.h"
 #include "mainwindow/ViewArea.h"
+#include "model/InputManager.h"
 #include "platform/BackgroundJob.h"
 #include "platform/UiNotifier.h"
 #include "platform/Waits.h"
@@ -140,9 +140,14 @@ int CMainFrame::previewToggle(bool matrixTest) {
     // The preview dialog starts the streams and posts 0x855 once its cells are in.
     ctrl->SetPreviewMode(kPreviewSignals);
     auto* dialog = new CPreviewDlg(*ctrl, *GetInputManager(), nullptr);
-    connect(dialog, &CPreviewDlg::cellsAttached, this, [this] { OnAttachWallWindows(); }, Qt::QueuedConnection);
+    connect(
+        dialog, &CPreviewDlg::cellsAttached, this, [this] { OnAttachWallWindows(); }, Qt::QueuedConnection);
     connect(dialog, &CPreviewDlg::previewFlagsToClear, this, &CMainFrame::ClearPreviewFlags);
     CreatePreviewPane(dialog);
+    // The page posts 0x855 when it shows; a frame not on screen yet still gets its windows attached.
+    // Both steps do nothing the second time.
+    ctrl->ConnectAllCards();
+    QTimer::singleShot(0, this, [this] { OnAttachWallWindows(); });
     canvas->ZoomToFit();
     canvas->viewport()->update();
     return 0;

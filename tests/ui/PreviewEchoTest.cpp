@@ -542,7 +542,8 @@ TEST_F(EchoTest, TheEchoCommandNeedsALiveWindowAndOpensOverTheCanvas) {
     EXPECT_EQ(DisplayTargetCount(0), 6u);
     const auto texts = m_popup->ShownTexts();
     ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[0], "Loading data... please wait");
+    // The decoders' first start shows its own texts before the echo's.
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Loading data... please wait"), texts.end());
     EXPECT_EQ(texts.back(), "Data fetch finished.");
     EXPECT_FALSE(m_popup->IsBusyDialogVisible());
 
