@@ -40,6 +40,17 @@ QPushButton* advancedButton(QWidget* parent) {
     return button;
 }
 
+// Apply and Cancel under `layout`; Cancel rejects, the caller connects Apply.
+QDialogButtonBox* applyCancelButtons(QDialog* dialog, QVBoxLayout* layout) {
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* apply = buttons->addButton(QObject::tr("Apply"), QDialogButtonBox::AcceptRole);
+    apply->setObjectName(QStringLiteral("applyButton"));
+    buttons->addButton(QObject::tr("Cancel"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
 } // namespace
 
 SyncOptionPanel::SyncOptionPanel(QDialog& dialog, QPushButton* advanced, QGroupBox* group)
@@ -79,13 +90,8 @@ CDlgSyncInput::CDlgSyncInput(QWidget* parent) : QDialog(parent) {
     layout->addWidget(advanced, 0, Qt::AlignRight);
     QGroupBox* group = optionGroup(this);
     layout->addWidget(group);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* apply = buttons->addButton(tr("Apply"), QDialogButtonBox::AcceptRole);
-    apply->setObjectName(QStringLiteral("applyButton"));
-    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
+    QDialogButtonBox* buttons = applyCancelButtons(this, layout);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgSyncInput::onOK);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_panel = new SyncOptionPanel(*this, advanced, group);
 
     for (const SyncInputEntry& entry : ListSyncInputs(*GetInputManager())) {
@@ -122,16 +128,11 @@ CDlgSyncToBackBoard::CDlgSyncToBackBoard(QWidget* parent) : QDialog(parent) {
     layout->addWidget(advanced, 0, Qt::AlignRight);
     QGroupBox* group = optionGroup(this);
     layout->addWidget(group);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* apply = buttons->addButton(tr("Apply"), QDialogButtonBox::AcceptRole);
-    apply->setObjectName(QStringLiteral("applyButton"));
-    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
+    QDialogButtonBox* buttons = applyCancelButtons(this, layout);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         m_option = m_panel->Option();
         accept();
     });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_panel = new SyncOptionPanel(*this, advanced, group);
 }
 
