@@ -235,4 +235,8 @@ void UpdateGridLines(SpliceSetting& setting, int gridColumns, int gridRows, Spli
     GetCommunicateManager()->CmdWLGN(setting.Wall() + 1, setting.GridRows(), setting.GridColumns());
 }
 
+bool IsOneAndHalfUnitChassis() {
+    return GetMachinePanelTool()->GetPanelInfo().chassisCode == 15;
+}
+
 } // namespace quorlen

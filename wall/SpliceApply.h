@@ -120,4 +120,7 @@ SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values);
 // columns; its result is not examined.
 void UpdateGridLines(SpliceSetting& setting, int gridColumns, int gridRows, SpliceApplyTarget* target);
 
+// The chassis the panel model last read is the 1.5U one (code 15), which has no backplane sync.
+bool IsOneAndHalfUnitChassis();
+
 } // namespace quorlen

@@ -21,6 +21,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "wall/WallViewModel.h"
+#include "wall/ui/DialogSynSet.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/SpliceSettingDlg.h"
 #include "widgets/CommandRegistry.h"
@@ -212,8 +213,20 @@ TEST_F(SpliceSettingDlgTest, TheMainWindowsLayoutCommandOpensTheDialogOnTheCurre
         dialog->findChild<QSpinBox*>(QStringLiteral("rows"))->setValue(1);
         dialog->OnOK();
     });
+    // After OK on the first wall the sync dialog follows, with the backplane entry chosen.
+    int syncSelection = -2;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* sync = qobject_cast<CDialogSynSet*>(QApplication::activeModalWidget());
+        if (sync && sync->isVisible()) {
+            syncSelection = sync->findChild<QComboBox*>(QStringLiteral("modeList"))->currentIndex();
+            sync->reject();
+        }
+    });
+    watch.start(20);
     EXPECT_TRUE(frame.Commands().Trigger(cmd::kLayoutPlan));
     EXPECT_TRUE(seen);
+    EXPECT_EQ(syncSelection, 2);
     EXPECT_EQ(test::SimFrames(m_sim, "WCN1").size(), 1u);
     EXPECT_EQ(frame.GetWallView().GetWallScreens(0).size(), 2u);
     EXPECT_EQ(canvas->Page().GetScreenCount(0), 2);

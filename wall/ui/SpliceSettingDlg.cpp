@@ -27,6 +27,11 @@
 #include "model/OutputManager.h"
 #include "platform/BackgroundJob.h"
 #include "platform/UiNotifier.h"
+#include "shell/GlobalManager.h"
+#include "shell/Singletons.h"
+#include "wall/SpliceApply.h"
+#include "wall/WallSync.h"
+#include "wall/ui/DialogSynSet.h"
 #include "wall/ui/DlgWndSnapSet.h"
 #include "wall/ui/GridView.h"
 #include "widgets/JobLoop.h"
@@ -745,6 +750,12 @@ bool OpenSpliceSetting(CGridView& view, QWidget* parent) {
     if (ok) {
         view.SyncFromModel();
         view.viewport()->update();
+        // The first wall's new layout asks for its sync next, unless the chassis has no backplane sync.
+        if (wall == 0 && !IsOneAndHalfUnitChassis()) {
+            CDialogSynSet sync(UsesFullSyncList(GetGlobalManager()->GetDeviceSubType(), 0), parent);
+            sync.SetPreselectBackplane(true);
+            sync.exec();
+        }
     }
     return ok;
 }
