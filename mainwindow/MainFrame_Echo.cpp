@@ -151,6 +151,8 @@ int CMainFrame::OnEchoStart() {
         e[2] = layout.nTotalWidth;
         e[3] = layout.nTotalHeight;
     }
+    // The wall windows' pictures give their targets back while hidden; the preview re-attaches them.
+    ClearPreviewFlags();
     grid->Page().HidePreviewWindows();
     if (!m_echoWnd) {
         createEchoWindow(e[0], e[1], e[2] - e[0], e[3] - e[1]);

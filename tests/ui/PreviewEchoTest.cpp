@@ -19,6 +19,7 @@
 
 #include "DeviceUiTest.h"
 #include "mainwindow/MainFrame.h"
+#include "mainwindow/OutlookBar.h"
 #include "mainwindow/ViewArea.h"
 #include "model/InputManager.h"
 #include "shell/CommandIds.h"
@@ -561,7 +562,7 @@ TEST_F(EchoTest, TheEchoCommandNeedsALiveWindowAndOpensOverTheCanvas) {
     EXPECT_TRUE(Frames(m_sim).empty());
 }
 
-TEST_F(EchoTest, ThePreviewCommandEndsEchoAndPostsThePreviewToggleItself) {
+TEST_F(EchoTest, ThePreviewCommandEndsEchoAndThePreviewComesBackByItself) {
     Windows({{1, 10, 0, 0, 1919, 1079}, {2, 5, 1920, 1080, 3839, 2159}});
     EXPECT_FALSE(m_frame->StopEchoForPreview());
     m_frame->OnEcho();
@@ -577,6 +578,10 @@ TEST_F(EchoTest, ThePreviewCommandEndsEchoAndPostsThePreviewToggleItself) {
         EXPECT_EQ(GetRecordCardCtrl()->GetWallCommandsAllowed(), 0);
         // No card had pending removals: the frame posts the toggle itself, once.
         ASSERT_TRUE(PumpUntil([&] { return posted.count() == i + 1; }));
+        // ... and the preview comes back by itself.
+        ASSERT_TRUE(PumpUntil([&] { return GetRecordCardCtrl()->GetPreviewMode() == kPreviewSignals; })) << i;
+        ASSERT_NE(m_frame->GetPreviewPane(), nullptr);
+        EXPECT_FALSE(m_frame->GetPreviewPane()->isHidden()) << i;
         m_frame->OnEcho();
         ASSERT_NE(m_frame->GetEchoWindow(), nullptr);
         EXPECT_EQ(DisplayTargetCount(0), 5u);
@@ -598,6 +603,7 @@ TEST_F(EchoTest, TheEchoWindowIsDraggedByItsBackground) {
 }
 
 TEST_F(EchoTest, TheEchoCommandsFollowTheEchoState) {
+    ForgetVideoDecodersStarted();
     m_frame->UpdateCommandStates();
     // Without the decoders started echo cannot begin; its settings need a running echo.
     EXPECT_FALSE(m_frame->Commands().Action(cmd::kEcho)->isEnabled());
