@@ -11,6 +11,7 @@
 #include "model/Timing.h"
 #include "platform/Paths.h"
 #include "wall/DrawWndPage.h"
+#include "wall/SpliceSetting.h"
 
 namespace quorlen {
 
@@ -206,22 +207,11 @@ void ScreenWallSettings::BuildGridLayout() {
     if (!IsValidTiming(m_opened.timing)) {
         return;
     }
-    const int w = ScreenWidth();
-    const int h = ScreenHeight();
-    const int hGap = Mode() == kLayoutSimple ? m_hSpace : 0;
-    const int vGap = Mode() == kLayoutSimple ? m_vSpace : 0;
-    for (int r = 0; r < m_rows; ++r) {
-        for (int c = 0; c < m_columns; ++c) {
-            const int index = r * m_columns + c;
-            tagScreenInfo& s = m_screens[static_cast<std::size_t>(index)];
-            s.nScreenNo = index + 1;
-            s.nOutputPort = -1;
-            s.left = c * (w + hGap);
-            s.top = r * (h + vGap);
-            s.right = s.left + w;
-            s.bottom = s.top + h;
-        }
-    }
+    const long long hGap = Mode() == kLayoutSimple ? m_hSpace : 0;
+    const long long vGap = Mode() == kLayoutSimple ? m_vSpace : 0;
+    PlaceWallScreens(
+        m_screens, m_columns, m_rows, ScreenWidth(), ScreenHeight(), [hGap](int c) { return c * hGap; },
+        [vGap](int r) { return r * vGap; }, [](int) { return -1; });
 }
 
 void ScreenWallSettings::BuildBlendLayout() {
@@ -230,27 +220,17 @@ void ScreenWallSettings::BuildBlendLayout() {
         return;
     }
     const COutputManager* outputs = GetOutputManager();
-    const int w = ScreenWidth();
-    const int h = ScreenHeight();
     const auto sum = [](const std::vector<int>& list, int upTo) {
-        int total = 0;
+        long long total = 0;
         for (int k = 0; k <= upTo && static_cast<std::size_t>(k) < list.size(); ++k) {
             total += list[static_cast<std::size_t>(k)];
         }
         return total;
     };
-    for (int r = 0; r < m_rows; ++r) {
-        for (int c = 0; c < m_columns; ++c) {
-            const int index = r * m_columns + c;
-            tagScreenInfo& s = m_screens[static_cast<std::size_t>(index)];
-            s.nScreenNo = index + 1;
-            s.nOutputPort = outputs->GetPortAddress(index);
-            s.left = c * w + sum(m_horzBlend, c);
-            s.top = r * h + sum(m_vertBlend, r);
-            s.right = s.left + w;
-            s.bottom = s.top + h;
-        }
-    }
+    PlaceWallScreens(
+        m_screens, m_columns, m_rows, ScreenWidth(), ScreenHeight(),
+        [&](int c) { return sum(m_horzBlend, c); }, [&](int r) { return sum(m_vertBlend, r); },
+        [outputs](int index) { return outputs->GetPortAddress(index); });
 }
 
 void ScreenWallSettings::ApplyBlendValues(int vertical, int horizontal, const ScreenWallFields& fields) {

@@ -307,6 +307,27 @@ int SpliceSetting::outputAt(std::size_t index) const {
     return index < m_outputs.size() ? m_outputs[index] : -1;
 }
 
+void PlaceWallScreens(std::span<tagScreenInfo> screens, int columns, int rows, int width, int height,
+                      const std::function<long long(int)>& xShift,
+                      const std::function<long long(int)>& yShift,
+                      const std::function<std::int32_t(int)>& output) {
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const int index = r * columns + c;
+            if (index < 0 || static_cast<std::size_t>(index) >= screens.size()) {
+                return;
+            }
+            tagScreenInfo& s = screens[static_cast<std::size_t>(index)];
+            s.nScreenNo = index + 1;
+            s.nOutputPort = output(index);
+            s.left = clampInt(static_cast<long long>(c) * width + xShift(c));
+            s.top = clampInt(static_cast<long long>(r) * height + yShift(r));
+            s.right = clampInt(static_cast<long long>(s.left) + width);
+            s.bottom = clampInt(static_cast<long long>(s.top) + height);
+        }
+    }
+}
+
 // ---- Layout computations ----
 
 void SpliceSetting::BuildGridLayout() {
@@ -317,18 +338,9 @@ void SpliceSetting::BuildGridLayout() {
     const tagTiming t = SelectedTiming();
     const long long gapH = m_mode == kSpliceSimple ? m_hSpace : 0;
     const long long gapV = m_mode == kSpliceSimple ? m_vSpace : 0;
-    for (int r = 0; r < m_rows; ++r) {
-        for (int c = 0; c < m_columns; ++c) {
-            const int index = r * m_columns + c;
-            tagScreenInfo& s = m_screens[static_cast<std::size_t>(index)];
-            s.nScreenNo = index + 1;
-            s.nOutputPort = -1;
-            s.left = clampInt(c * (t.hActive + gapH));
-            s.top = clampInt(r * (t.vActive + gapV));
-            s.right = clampInt(static_cast<long long>(s.left) + t.hActive);
-            s.bottom = clampInt(static_cast<long long>(s.top) + t.vActive);
-        }
-    }
+    PlaceWallScreens(
+        m_screens, m_columns, m_rows, t.hActive, t.vActive, [gapH](int c) { return c * gapH; },
+        [gapV](int r) { return r * gapV; }, [](int) { return -1; });
 }
 
 void SpliceSetting::BuildBlendLayout() {
@@ -337,18 +349,10 @@ void SpliceSetting::BuildBlendLayout() {
         return;
     }
     const tagTiming t = SelectedTiming();
-    for (int r = 0; r < m_rows; ++r) {
-        for (int c = 0; c < m_columns; ++c) {
-            const int index = r * m_columns + c;
-            tagScreenInfo& s = m_screens[static_cast<std::size_t>(index)];
-            s.nScreenNo = index + 1;
-            s.nOutputPort = outputAt(static_cast<std::size_t>(index));
-            s.left = clampInt(static_cast<long long>(c) * t.hActive + sumTo(m_horzBlend, c));
-            s.top = clampInt(static_cast<long long>(r) * t.vActive + sumTo(m_vertBlend, r));
-            s.right = clampInt(static_cast<long long>(s.left) + t.hActive);
-            s.bottom = clampInt(static_cast<long long>(s.top) + t.vActive);
-        }
-    }
+    PlaceWallScreens(
+        m_screens, m_columns, m_rows, t.hActive, t.vActive, [this](int c) { return sumTo(m_horzBlend, c); },
+        [this](int r) { return sumTo(m_vertBlend, r); },
+        [this](int index) { return outputAt(static_cast<std::size_t>(index)); });
 }
 
 void SpliceSetting::ApplyCustomRect(int index) {

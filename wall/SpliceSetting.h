@@ -5,7 +5,9 @@
 // hit-testing, and the per-wall last-try files. No widgets: the dialog shows what this holds.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,14 @@ struct SplicePrepareOutcome {
     std::string text; // the refusal or the question
     std::string caption;
 };
+
+// Places `screens` row-major on a `columns` x `rows` wall of `width` x `height` screens numbered from 1:
+// column c starts at c x width + xShift(c), row r at r x height + yShift(r), sums saturating; `output`
+// gives each screen's output. Cells beyond `screens` are left out.
+void PlaceWallScreens(std::span<tagScreenInfo> screens, int columns, int rows, int width, int height,
+                      const std::function<long long(int)>& xShift,
+                      const std::function<long long(int)>& yShift,
+                      const std::function<std::int32_t(int)>& output);
 
 class SpliceSetting {
 public:
