@@ -4,6 +4,11 @@
 // python3-zeep sends; BM_OpenWindowKeepAliveVsDirect). Counters of each: soap_per_s, direct_per_s,
 // soap_vs_direct (service rate / direct rate), and median_soap_vs_direct (the same ratio for the median
 // call of each kind, which other load on the machine moves far less than the rates).
+// BM_OpenWindowRelayVsDirect is the ceiling a service with a thread per connection can reach on this
+// machine: a bare relay thread reads the same request bytes from a kept connection, makes the same direct
+// call and answers with a few bytes, with no HTTP or SOAP work at all (relay_per_s, relay_vs_direct,
+// median_relay_vs_direct). The gap between it and the keep-alive service is what the service adds; the
+// gap between it and 1 is the price of the hop between the client's thread and the connection's.
 // The service writes a line per connection to standard output; the report goes to standard error.
 #include <benchmark/benchmark.h>
 
@@ -26,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -174,56 +180,133 @@ bool DirectOpen() {
     return GetCommunicateManager()->CmdOPEN(kUnitDevice, kPrefixNone, 3, 5, 0, 0, 0, 1919, 1079, 0) == 0;
 }
 
+// A kept connection served by a thread of its own that does nothing but the direct call: per request it
+// reads the whole request, calls, and answers with one byte.
+class Relay {
+public:
+    Relay() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+            ::listen(m_listener, 1) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("relay did not start");
+        }
+        m_thread = std::thread([this] { serve(); });
+        m_client = ConnectLoopback(ntohs(address.sin_port));
+        if (m_client < 0) {
+            throw std::runtime_error("relay did not accept");
+        }
+    }
+    ~Relay() {
+        ::shutdown(m_client, SHUT_RDWR);
+        ::close(m_client);
+        m_thread.join();
+        ::close(m_listener);
+    }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    bool OpenWindow() {
+        if (::send(m_client, kKeepAliveRequest.data(), kKeepAliveRequest.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(kKeepAliveRequest.size())) {
+            return false;
+        }
+        char answer = 0;
+        return ::recv(m_client, &answer, 1, 0) == 1 && answer == '0';
+    }
+
+private:
+    void serve() {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            return;
+        }
+        std::array<char, 4096> buffer{};
+        for (;;) {
+            std::size_t got = 0;
+            while (got < kKeepAliveRequest.size()) {
+                const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+                if (n <= 0) {
+                    ::close(fd);
+                    return;
+                }
+                got += static_cast<std::size_t>(n);
+            }
+            const char answer = DirectOpen() ? '0' : '1';
+            if (::send(fd, &answer, 1, MSG_NOSIGNAL) != 1) {
+                ::close(fd);
+                return;
+            }
+        }
+    }
+
+    int m_listener = -1;
+    int m_client = -1;
+    std::thread m_thread;
+};
+
 double median(std::vector<Clock::duration::rep>& values) {
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     return static_cast<double>(*middle);
 }
 
-template <class SoapCall> void CompareWithDirect(benchmark::State& state, SoapCall soapCall) {
-    Clock::duration soapTime{};
+// Times `call` against DirectOpen, alternately; `name` prefixes the counters of `call`.
+template <class Call> void CompareWithDirect(benchmark::State& state, const std::string& name, Call call) {
+    Clock::duration callTime{};
     Clock::duration directTime{};
     std::int64_t calls = 0;
-    std::vector<Clock::duration::rep> soapCalls;
-    std::vector<Clock::duration::rep> directCalls;
+    std::vector<Clock::duration::rep> callTimes;
+    std::vector<Clock::duration::rep> directTimes;
     for (auto _ : state) {
         // Alternating keeps both paths under the same conditions.
         const auto t0 = Clock::now();
-        const bool soap = soapCall();
+        const bool called = call();
         const auto t1 = Clock::now();
         const bool direct = DirectOpen();
         const auto t2 = Clock::now();
-        if (!soap || !direct) {
+        if (!called || !direct) {
             state.SkipWithError("openWindow failed");
             break;
         }
-        soapTime += t1 - t0;
+        callTime += t1 - t0;
         directTime += t2 - t1;
-        soapCalls.push_back((t1 - t0).count());
-        directCalls.push_back((t2 - t1).count());
+        callTimes.push_back((t1 - t0).count());
+        directTimes.push_back((t2 - t1).count());
         ++calls;
     }
-    const double soapSeconds = std::chrono::duration<double>(soapTime).count();
+    const double callSeconds = std::chrono::duration<double>(callTime).count();
     const double directSeconds = std::chrono::duration<double>(directTime).count();
-    if (calls > 0 && soapSeconds > 0 && directSeconds > 0) {
-        state.counters["soap_per_s"] = static_cast<double>(calls) / soapSeconds;
+    if (calls > 0 && callSeconds > 0 && directSeconds > 0) {
+        state.counters[name + "_per_s"] = static_cast<double>(calls) / callSeconds;
         state.counters["direct_per_s"] = static_cast<double>(calls) / directSeconds;
-        state.counters["soap_vs_direct"] = directSeconds / soapSeconds;
-        state.counters["median_soap_vs_direct"] = median(directCalls) / median(soapCalls);
+        state.counters[name + "_vs_direct"] = directSeconds / callSeconds;
+        state.counters["median_" + name + "_vs_direct"] = median(directTimes) / median(callTimes);
     }
 }
 
 void BM_OpenWindowSoapVsDirect(benchmark::State& state) {
     const std::uint16_t port = Bench::Get().ServicePort();
-    CompareWithDirect(state, [port] { return SoapOpenWindow(port); });
+    CompareWithDirect(state, "soap", [port] { return SoapOpenWindow(port); });
 }
 BENCHMARK(BM_OpenWindowSoapVsDirect)->UseRealTime()->MinTime(3.0);
 
 void BM_OpenWindowKeepAliveVsDirect(benchmark::State& state) {
     KeptClient client(Bench::Get().ServicePort());
-    CompareWithDirect(state, [&client] { return client.OpenWindow(); });
+    CompareWithDirect(state, "soap", [&client] { return client.OpenWindow(); });
 }
 BENCHMARK(BM_OpenWindowKeepAliveVsDirect)->UseRealTime()->MinTime(3.0);
+
+void BM_OpenWindowRelayVsDirect(benchmark::State& state) {
+    Bench::Get();
+    Relay relay;
+    CompareWithDirect(state, "relay", [&relay] { return relay.OpenWindow(); });
+}
+BENCHMARK(BM_OpenWindowRelayVsDirect)->UseRealTime()->MinTime(3.0);
 
 } // namespace
 } // namespace quorlen
