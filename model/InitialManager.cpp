@@ -203,6 +203,16 @@ int CInitialManager::RunTask(bool withPopup) {
     return 1;
 }
 
+int CInitialManager::StartSourceRefresh() {
+    const int previous = GetTask();
+    SetTask(kTaskRefreshSources);
+    const int started = RunTask(true);
+    if (started == 0) {
+        SetTask(previous);
+    }
+    return started;
+}
+
 void CInitialManager::FinishTask() {
     GetWallViewTarget()->RefreshSwitchPage();
     if (m_task == kTaskInitialLoad) {

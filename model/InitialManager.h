@@ -68,6 +68,9 @@ public:
     // Starts a worker on the current task code; with the popup, shows it ("Ready") and returns once it
     // has closed. 0 without a link (nothing started).
     int RunTask(bool withPopup);
+    // The source refresh (task 2) with the popup, as RunTask; without a link the runner keeps the task
+    // it had.
+    int StartSourceRefresh();
     // Ends a task on the user-interface thread: closes the popup, refreshes the switching page and moves
     // the task code on; after a complete start-up load arms the link watch.
     void FinishTask();

@@ -43,6 +43,10 @@ constexpr int kPortVolume = 35198;
 constexpr int kOpenDoubleInput = 35205;
 constexpr int kCloseDoubleInput = 35206;
 
+// The switching page's input menu; its other entries share the port-tree ids above.
+constexpr int kSwitchToAllOutputs = 488;
+constexpr int kSwitchOffAllOutputs = 489;
+
 constexpr int kOpenScene = 32901;
 constexpr int kSaveScene = 32902;
 constexpr int kSceneRefresh = 32903;

@@ -43,32 +43,10 @@ PortMenuEntry entry(int id, const char* key, bool current = false) {
     return item(id, text(key), current);
 }
 
-// Signal types without an EDID of their own: SDI, CVBS and the PAL/NTSC variants.
-bool TakesEdid(int signalType) {
-    switch (signalType) {
-    case 3:
-    case 0:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-        return false;
-    default:
-        return true;
-    }
-}
-
 const char* PropertyKey(int signalType) {
-    if (signalType == 2) {
-        return "strMenu18";
-    }
-    if (signalType == 0 || (signalType >= 32 && signalType <= 35)) {
-        return "strMenu19";
-    }
-    if (signalType == 1) {
-        return "strMenu20";
-    }
-    return nullptr;
+    constexpr std::array<const char*, 3> keys = {"strMenu18", "strMenu19", "strMenu20"};
+    const int kind = SignalPropertyKind(signalType);
+    return kind < 0 ? nullptr : keys[static_cast<std::size_t>(kind)];
 }
 
 // -1 unless the query was answered.
@@ -79,20 +57,22 @@ template <typename Query> int ask(Query query) {
 
 struct ForcedChoice {
     int id;
-    int value;  // sent with WPM3
-    int stored; // the port type kept on success
+    int value;       // sent with WPM3
+    int stored;      // the port type kept on success
+    const char* key; // its caption
 };
 
 constexpr std::array<ForcedChoice, 7> kForcedChoices = {{
-    {cmd::kForceDvi, 8, 8},
-    {cmd::kForceHdmi, 6, 6},
-    {cmd::kForceVga, 2, 2},
-    {cmd::kForceYpbpr, 1, 1},
-    {cmd::kForceCvbs, 0, 0},
-    {cmd::kForce4kHdmi, 22, 22},
+    {cmd::kForceDvi, 8, 8, "strMenu4"},
+    {cmd::kForceHdmi, 6, 6, "strMenu5"},
+    {cmd::kForceVga, 2, 2, "strMenu6"},
+    {cmd::kForceYpbpr, 1, 1, "strMenu7"},
+    {cmd::kForceCvbs, 0, 0, "strMenu8"},
+    {cmd::kForce4kHdmi, 22, 22, "strMenu9"},
     // The device takes 23 for HDBaseT but reports the port as type 7.
-    {cmd::kForce4kHdbaset, 23, 7},
+    {cmd::kForce4kHdbaset, 23, 7, "strMenu10"},
 }};
+constexpr std::size_t kFirst4kChoice = 5;
 
 struct ChannelChoice {
     int id;
@@ -139,13 +119,7 @@ InputMenuFacts ReadInputMenuFacts(const CInputManager& inputs, int row, std::int
         f.boardCodes = GetCommandHandleToUI()->CmdGPTN(address);
     }
     if (f.addressLevel == 0) {
-        const std::string label = FormatPortLabelX(address);
-        if (GetCommandSupportFunction()->IsSupported("848", label)) {
-            const auto values = GetCommandHandleToUI()->QueryCommand(label, "GPTX", {}, true);
-            if (values && values->size() == 2) {
-                f.doubleInputOpen = (*values)[0] == 1;
-            }
-        }
+        f.doubleInputOpen = ReadDoubleInputState(address);
     }
     return f;
 }
@@ -155,20 +129,9 @@ std::vector<PortMenuEntry> PlanInputMenu(const InputMenuFacts& f) {
     menu.push_back(entry(cmd::kRefreshSources, "strMenu1"));
     menu.push_back(entry(cmd::kRenamePort, "strMenu2"));
 
-    PortMenuEntry forced = item(0, text("strMenu3"));
     PortMenuEntry channels = item(0, text("strMenu11"));
-    if (f.cardType == kCardVideo) {
-        const std::array<std::pair<const char*, int>, 5> keys = {
-            {{"strMenu4", 8}, {"strMenu5", 6}, {"strMenu6", 2}, {"strMenu7", 1}, {"strMenu8", 0}}};
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            forced.submenu.push_back(
-                entry(kForcedChoices[i].id, keys[i].first, f.forcedMode == keys[i].second));
-        }
-        menu.push_back(forced);
-    } else if (f.cardType == kCard4k) {
-        forced.submenu.push_back(entry(cmd::kForce4kHdmi, "strMenu9", f.forcedMode == 22));
-        forced.submenu.push_back(entry(cmd::kForce4kHdbaset, "strMenu10", f.forcedMode == 23));
-        menu.push_back(forced);
+    if (auto forced = PlanForcedModeMenu("KDTreeCtrl", f.cardType, f.forcedMode)) {
+        menu.push_back(std::move(*forced));
     } else if (f.cardType == kCard4k60 && f.addressLevel == 0) {
         const std::array<const char*, 3> keys = {"strMenu12", "strMenu13", "strMenu13.1"};
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -177,21 +140,11 @@ std::vector<PortMenuEntry> PlanInputMenu(const InputMenuFacts& f) {
         }
         menu.push_back(channels);
     } else if (f.cardType == kCardBoardList) {
-        const auto& table = InitBoardTypeNames();
-        for (std::size_t i = 0; i < f.boardCodes.size() && i < kMaxBoardCodes; ++i) {
-            const auto it = table.find(f.boardCodes[i]);
-            if (it == table.end()) {
-                continue;
-            }
-            channels.submenu.push_back(
-                item(it->second.commandId, it->second.name, f.channelMode == f.boardCodes[i]));
-        }
-        menu.push_back(channels);
+        menu.push_back(PlanBoardModeMenu(f.boardCodes, f.channelMode));
     }
 
     if (f.addressLevel == 0 && f.doubleInputOpen) {
-        menu.push_back(*f.doubleInputOpen ? entry(cmd::kCloseDoubleInput, "strCloseDoubleInput")
-                                          : entry(cmd::kOpenDoubleInput, "strOpenDoubleInput"));
+        menu.push_back(PlanDoubleInputEntry(*f.doubleInputOpen));
     }
     if (f.boardId == kIpStreamBoard && f.subPortCode != kChildParentOfFour) {
         menu.push_back(entry(cmd::kRtspAddress, "strMenu23"));
@@ -201,8 +154,7 @@ std::vector<PortMenuEntry> PlanInputMenu(const InputMenuFacts& f) {
                             "\xE8\xA1\xA8"));
     }
     if (f.addressLevel == 1 && f.cardType == kCardSecondSubport) {
-        menu.push_back(f.subPortCode == 0 ? entry(cmd::kOpenSecondSubport, "strMenu24")
-                                          : entry(cmd::kCloseSecondSubport, "strMenu25"));
+        menu.push_back(PlanSecondSubportEntry(f.subPortCode));
     }
     if (f.switchCapability == 2) {
         PortMenuEntry modes = item(0, text("strMenu14"));
@@ -235,16 +187,10 @@ bool IsForcedModeCommand(int id) {
 }
 
 std::optional<PortNotice> ApplyForcedMode(CInputManager& inputs, int row, int id) {
-    const std::int32_t address = inputs.GetPortAddress(row);
-    for (const ForcedChoice& c : kForcedChoices) {
-        if (c.id == id) {
-            const bool ok = writeForcedMode(address, c.value);
-            if (ok) {
-                inputs.SetPortType(row, c.stored);
-            }
-            return forcedNotice(ok);
-        }
+    if (const auto ok = WriteForcedModeChoice(inputs, row, id)) {
+        return forcedNotice(*ok);
     }
+    const std::int32_t address = inputs.GetPortAddress(row);
     const std::string port = text("strPort");
     for (const ChannelChoice& c : kChannelChoices) {
         if (c.id != id) {
@@ -263,20 +209,9 @@ std::optional<PortNotice> ApplyForcedMode(CInputManager& inputs, int row, int id
         }
         return forcedNotice(ok);
     }
-    for (const auto& [code, board] : InitBoardTypeNames()) {
-        if (board.commandId != id) {
-            continue;
-        }
-        if (!writeForcedMode(address, code)) {
-            return forcedNotice(false);
-        }
-        const bool dp = board.name.find("DP-4K60") != std::string::npos;
-        inputs.SetPortType(row, dp ? 25 : 38);
-        inputs.SetDisplayType(row, dp ? 9 : 22);
-        inputs.SetPortName(row, std::string(dp ? "DP4K60" : "HDMI4K60") + port +
-                                    FormatPortLabel(static_cast<std::uint32_t>(address)));
-        // A successful board switch shows nothing.
-        return std::nullopt;
+    // A successful board switch shows nothing.
+    if (const auto ok = WriteBoardModeChoice(inputs, row, id); ok && !*ok) {
+        return forcedNotice(false);
     }
     return std::nullopt;
 }
@@ -297,19 +232,141 @@ PortNotice ApplySwitchMode(CInputManager& inputs, int row, int mode) {
 
 void ApplySecondSubport(CInputManager& wallInputs, CInputManager& matrixInputs, std::int32_t address,
                         bool open) {
-    GetCommunicateManager()->CmdSPMD(static_cast<std::uint32_t>(address), kPrefixInput, open ? 1 : 0);
+    SwitchSecondSubport(address, open);
     matrixInputs.LoadMatrixFromDevice();
     wallInputs.LoadFromDevice();
 }
 
 std::optional<PortNotice> ApplyDoubleInput(std::int32_t address, bool open) {
-    if (!GetPortQueryHelper()->CmdSPTX(static_cast<std::uint32_t>(address), open ? 1 : 0, 2)) {
+    if (!SwitchDoubleInput(address, open)) {
         return std::nullopt;
     }
     return PortNotice{text(open ? "strOpenDoubleInput" : "strCloseDoubleInput") +
                           GetLangText("InputConfigDlg", "strSuccess"),
                       {},
                       MsgIcon::Information};
+}
+
+// ---- Shared pieces ----
+
+int SignalPropertyKind(int signalType) {
+    if (signalType == 2) {
+        return kPropertyVga;
+    }
+    if (signalType == 0 || (signalType >= 32 && signalType <= 35)) {
+        return kPropertyCvbs;
+    }
+    if (signalType == 1) {
+        return kPropertyYpbpr;
+    }
+    return -1;
+}
+
+bool TakesEdid(int signalType) {
+    switch (signalType) {
+    case 3:
+    case 0:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::optional<PortMenuEntry> PlanForcedModeMenu(const char* section, int cardType, int forcedMode) {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    if (cardType == kCardVideo) {
+        end = kFirst4kChoice;
+    } else if (cardType == kCard4k) {
+        first = kFirst4kChoice;
+        end = kForcedChoices.size();
+    } else {
+        return std::nullopt;
+    }
+    PortMenuEntry forced = item(0, GetLangText(section, "strMenu3"));
+    for (std::size_t i = first; i < end; ++i) {
+        const ForcedChoice& c = kForcedChoices[i];
+        forced.submenu.push_back(item(c.id, GetLangText(section, c.key), forcedMode == c.value));
+    }
+    return forced;
+}
+
+PortMenuEntry PlanBoardModeMenu(const std::vector<std::int32_t>& codes, int currentMode) {
+    PortMenuEntry boards = item(0, text("strMenu11"));
+    const auto& table = InitBoardTypeNames();
+    for (std::size_t i = 0; i < codes.size() && i < kMaxBoardCodes; ++i) {
+        const auto it = table.find(codes[i]);
+        if (it != table.end()) {
+            boards.submenu.push_back(item(it->second.commandId, it->second.name, currentMode == codes[i]));
+        }
+    }
+    return boards;
+}
+
+PortMenuEntry PlanDoubleInputEntry(bool open) {
+    return open ? entry(cmd::kCloseDoubleInput, "strCloseDoubleInput")
+                : entry(cmd::kOpenDoubleInput, "strOpenDoubleInput");
+}
+
+PortMenuEntry PlanSecondSubportEntry(int subPortCode) {
+    return subPortCode == 0 ? entry(cmd::kOpenSecondSubport, "strMenu24")
+                            : entry(cmd::kCloseSecondSubport, "strMenu25");
+}
+
+std::optional<bool> ReadDoubleInputState(std::uint32_t address) {
+    const std::string label = FormatPortLabelX(address);
+    if (!GetCommandSupportFunction()->IsSupported("848", label)) {
+        return std::nullopt;
+    }
+    const auto values = GetCommandHandleToUI()->QueryCommand(label, "GPTX", {}, true);
+    if (!values || values->size() != 2) {
+        return std::nullopt;
+    }
+    return (*values)[0] == 1;
+}
+
+std::optional<bool> WriteForcedModeChoice(CInputManager& inputs, int row, int id) {
+    for (const ForcedChoice& c : kForcedChoices) {
+        if (c.id == id) {
+            const bool ok = writeForcedMode(inputs.GetPortAddress(row), c.value);
+            if (ok) {
+                inputs.SetPortType(row, c.stored);
+            }
+            return ok;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> WriteBoardModeChoice(CInputManager& inputs, int row, int id) {
+    for (const auto& [code, board] : InitBoardTypeNames()) {
+        if (board.commandId != id) {
+            continue;
+        }
+        const std::int32_t address = inputs.GetPortAddress(row);
+        if (!writeForcedMode(address, code)) {
+            return false;
+        }
+        const bool dp = board.name.find("DP-4K60") != std::string::npos;
+        inputs.SetPortType(row, dp ? 25 : 38);
+        inputs.SetDisplayType(row, dp ? 9 : 22);
+        inputs.SetPortName(row, std::string(dp ? "DP4K60" : "HDMI4K60") + text("strPort") +
+                                    FormatPortLabel(static_cast<std::uint32_t>(address)));
+        return true;
+    }
+    return std::nullopt;
+}
+
+bool SwitchDoubleInput(std::int32_t address, bool open) {
+    return GetPortQueryHelper()->CmdSPTX(static_cast<std::uint32_t>(address), open ? 1 : 0, 2);
+}
+
+void SwitchSecondSubport(std::int32_t address, bool open) {
+    GetCommunicateManager()->CmdSPMD(static_cast<std::uint32_t>(address), kPrefixInput, open ? 1 : 0);
 }
 
 } // namespace quorlen

@@ -40,6 +40,7 @@ struct PortMenuEntry {
     std::string text;
     bool current = false;
     bool enabled = true;
+    bool separator = false;
     std::vector<PortMenuEntry> submenu;
 
     bool operator==(const PortMenuEntry&) const = default;
@@ -68,5 +69,40 @@ void ApplySecondSubport(CInputManager& wallInputs, CInputManager& matrixInputs, 
 // SPTX (open: 1, close: 0; then 2). The notice to show on success, after which the caller reads the
 // input ports again; nothing when the device refused.
 std::optional<PortNotice> ApplyDoubleInput(std::int32_t address, bool open);
+
+// ---- Pieces the switch page's input menu shares with this one ----
+
+// The signal-property dialog a signal type has (PAL and NTSC kinds count as CVBS); -1 none.
+inline constexpr int kPropertyVga = 0;
+inline constexpr int kPropertyCvbs = 1;
+inline constexpr int kPropertyYpbpr = 2;
+int SignalPropertyKind(int signalType);
+// SDI, CVBS and the PAL/NTSC kinds have no EDID of their own.
+bool TakesEdid(int signalType);
+
+// The forced-mode submenu of a video card (DVI, HDMI, VGA, YPbPr, CVBS) or of a 4K card (4K HDMI, 4K
+// HDBaseT), captions from the language-pack `section`, the entry of `forcedMode` current. Nothing for
+// another card type.
+std::optional<PortMenuEntry> PlanForcedModeMenu(const char* section, int cardType, int forcedMode);
+// The board submenu of a board list: the first eight of GPTN's codes that the board table holds, the
+// one of `currentMode` current.
+PortMenuEntry PlanBoardModeMenu(const std::vector<std::int32_t>& codes, int currentMode);
+// The double-input entry that switches it the other way, and the second sub-port's entry by the row's
+// sub-port code.
+PortMenuEntry PlanDoubleInputEntry(bool open);
+PortMenuEntry PlanSecondSubportEntry(int subPortCode);
+// A plain port's double-input state (GFNS 848, then GPTX answering exactly two values); nothing when
+// the port offers none.
+std::optional<bool> ReadDoubleInputState(std::uint32_t address);
+// WPM3 for a forced mode; on success the row keeps the type the device then reports. Nothing for an id
+// that is not a forced mode, else whether the device accepted it.
+std::optional<bool> WriteForcedModeChoice(CInputManager& inputs, int row, int id);
+// WPM3 for a board of the board table; on success the row takes the board's type, display type and
+// name. Nothing for an id that is not a board, else whether the device accepted it.
+std::optional<bool> WriteBoardModeChoice(CInputManager& inputs, int row, int id);
+// SPTX; true when the device acknowledged it.
+bool SwitchDoubleInput(std::int32_t address, bool open);
+// SPMD; what the device answers is not looked at, the callers read the ports again in any case.
+void SwitchSecondSubport(std::int32_t address, bool open);
 
 } // namespace quorlen

@@ -39,6 +39,17 @@ void CBnItem::SetImages(const QString& normal, const QString& hover, const QStri
     update();
 }
 
+void CBnItem::SetImages(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
+                        const QPixmap& disabled) {
+    const QPixmap pictures[4] = {normal, hover, pressed, disabled};
+    for (int i = 0; i < 4; ++i) {
+        // A key no file path can have, so the picture cache serves them like loaded ones.
+        m_images[i] = QStringLiteral("\x01drawn%1").arg(i);
+        m_cache.insert(m_images[i], pictures[i]);
+    }
+    update();
+}
+
 void CBnItem::SetItemRect(int x, int y, int width, int height) {
     m_itemRect = QRect(x, y, width, height);
 }

@@ -25,6 +25,9 @@ public:
     // Pictures by file or Qt resource path; a picture that cannot be loaded is simply not drawn.
     void SetImages(const QString& normal, const QString& hover, const QString& pressed,
                    const QString& disabled);
+    // Pictures drawn by the owner instead of loaded.
+    void SetImages(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
+                   const QPixmap& disabled);
     // The owner's record of position and size (the owner moves the window itself).
     void SetItemRect(int x, int y, int width, int height);
     void SetItemPos(int x, int y, int width, int height) { SetItemRect(x, y, width, height); }

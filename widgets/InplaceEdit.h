@@ -1,6 +1,5 @@
 #pragma once
 // A line edit that tells its owner about Escape and Enter before handling the key as usual.
-// Not used yet: waits for the source bar of matrix/ui.
 #include <QLineEdit>
 
 namespace quorlen {

@@ -3,11 +3,13 @@
 // type badge and audio mark, its help window, in-place rename and context menu.
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "matrix/SwitchMetrics.h"
 
 namespace quorlen {
 
+class CDrawSourceItem;
 class CPortHelpText;
 
 class CSwitchSourceBar : public QWidget {
@@ -44,7 +46,45 @@ public:
     void SetHoverRow(int row);
     bool IsEditing() const;
 
+    // The hovered cell, or null; cell `index`, or null out of range.
+    CDrawSourceItem* GetHoverItem() const;
+    CDrawSourceItem* GetItem(int index) const;
+    int GetItemCount() const;
+    // -1 clears every cell's hovered flag; otherwise the flag moves to cell `index`.
+    void SetHoverItem(int index);
+    // The in-place rename of the hovered cell's input (the menu's Rename and a double click on the
+    // name start it; Enter stores the name, Escape, a click and a layout drop it).
+    void BeginEdit();
+    void EndEdit();
+    // One help window per cell, in cell order.
+    const std::vector<CPortHelpText*>& GetPortHelpTexts() const;
+    // Carries out input-menu entry `id` for the hovered cell's input, as choosing it in the menu does.
+    void RunInputCommand(int id);
+    // Reads the hovered cell's input again from the device, as its refresh button does.
+    void RefreshHoveredSource();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    void trackHover(const QPoint& pt);
+    void checkCursorLeft();
+    void placeScrollBar();
+    void placeRefreshButton();
+    void scrollBarMoved(int action);
+    void commitEdit();
+    void runCommand(int id, int position);
+    void showHelp(bool show, const QPoint& at);
+    void repaintCell(int index);
+    int inputCount() const;
+
     struct Impl;
     Impl* m_impl;
 };

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/LangText.h"
 #include "link/AudioFunction.h"
@@ -47,24 +48,6 @@ QAction* addEntry(QMenu& menu, int id, const char* key) {
     QAction* action = menu.addAction(treeText(key));
     action->setData(id);
     return action;
-}
-
-// Current entries are the submenu's default, drawn bold.
-void addEntries(QMenu& menu, const std::vector<PortMenuEntry>& entries) {
-    for (const PortMenuEntry& e : entries) {
-        const QString text = QString::fromStdString(e.text);
-        if (!e.submenu.empty() || e.id == 0) {
-            QMenu* sub = menu.addMenu(text);
-            addEntries(*sub, e.submenu);
-            continue;
-        }
-        QAction* action = menu.addAction(text);
-        action->setData(e.id);
-        action->setEnabled(e.enabled);
-        if (e.current) {
-            menu.setDefaultAction(action);
-        }
-    }
 }
 
 int chosenId(QAction* action) {
@@ -114,8 +97,36 @@ std::string outputVolumeLabel(std::int32_t output) {
 
 } // namespace
 
-void SetPortDialogs(PortDialogs replacement) {
-    dialogs() = std::move(replacement);
+PortDialogs SetPortDialogs(PortDialogs replacement) {
+    return std::exchange(dialogs(), std::move(replacement));
+}
+
+void OpenSourcePropertyDialog(QWidget* parent, std::int32_t address, int portType) {
+    if (dialogs().sourceProperty) {
+        dialogs().sourceProperty(parent, address, portType);
+    }
+}
+
+// Current entries are the submenu's default, drawn bold.
+void AddPortMenuEntries(QMenu& menu, const std::vector<PortMenuEntry>& entries) {
+    for (const PortMenuEntry& e : entries) {
+        if (e.separator) {
+            menu.addSeparator();
+            continue;
+        }
+        const QString text = QString::fromStdString(e.text);
+        if (!e.submenu.empty() || e.id == 0) {
+            QMenu* sub = menu.addMenu(text);
+            AddPortMenuEntries(*sub, e.submenu);
+            continue;
+        }
+        QAction* action = menu.addAction(text);
+        action->setData(e.id);
+        action->setEnabled(e.enabled);
+        if (e.current) {
+            menu.setDefaultAction(action);
+        }
+    }
 }
 
 PortTreeMenus::PortTreeMenus(FrameSite& site)
@@ -143,7 +154,7 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
     const InputMenuFacts facts = ReadInputMenuFacts(*inputs, index, g_nSelectedSource);
     QMenu menu(m_window);
     menu.setObjectName(QStringLiteral("inputPortMenu"));
-    addEntries(menu, PlanInputMenu(facts));
+    AddPortMenuEntries(menu, PlanInputMenu(facts));
     RunInputCommand(chosenId(menu.exec(globalPos)), index, globalPos);
     // Also after a dismissed menu: the port's texts may have changed on the device meanwhile.
     m_site.UpdateSourceTreeTexts();
@@ -169,9 +180,7 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         show(ApplySwitchMode(*inputs, index, id == cmd::kSwitchAuto ? 0 : 1));
         break;
     case cmd::kSignalProperty:
-        if (dialogs().sourceProperty) {
-            dialogs().sourceProperty(m_window, g_nSelectedSource, inputs->GetPortType(index));
-        }
+        OpenSourcePropertyDialog(m_window, g_nSelectedSource, inputs->GetPortType(index));
         break;
     case cmd::kVideoPro: {
         CVideoProDlg dialog(m_window);
@@ -277,13 +286,7 @@ void PortTreeMenus::RunOutputCommand(int id, int index, const QPoint& at) {
 }
 
 void PortTreeMenus::refreshSources() {
-    CInitialManager* runner = GetInitialManager();
-    const int previous = runner->GetTask();
-    runner->SetTask(CInitialManager::kTaskRefreshSources);
-    // Without a link nothing ran; the runner keeps the task it had.
-    if (runner->RunTask(true) == 0) {
-        runner->SetTask(previous);
-    }
+    GetInitialManager()->StartSourceRefresh();
 }
 
 void PortTreeMenus::renameInput(int index, const QPoint& at) {

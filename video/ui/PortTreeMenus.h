@@ -10,7 +10,9 @@
 #include <functional>
 
 #include "model/InputManager.h"
+#include "video/InputPortMenu.h"
 
+class QMenu;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -24,7 +26,14 @@ struct PortDialogs {
     std::function<void(QWidget* parent, std::int32_t address, int portType)> sourceProperty;
     std::function<void(QWidget* parent, std::int32_t output)> colorParam;
 };
-void SetPortDialogs(PortDialogs dialogs);
+// Returns the dialogs it replaced.
+PortDialogs SetPortDialogs(PortDialogs dialogs);
+// The signal-property dialog for an input (device address, port type), as the port menus open it.
+void OpenSourcePropertyDialog(QWidget* parent, std::int32_t address, int portType);
+
+// Adds planned entries to a menu: submenus, separators, disabled entries and each submenu's current
+// entry as its default. An entry's command id is its action's data.
+void AddPortMenuEntries(QMenu& menu, const std::vector<PortMenuEntry>& entries);
 
 class PortTreeMenus : public QObject {
     Q_OBJECT

@@ -1,0 +1,52 @@
+#pragma once
+// The switch page's input menu without its widgets: what the device says about the input when the menu
+// opens, the entries that follow from it, and what each entry does. The outcome tells the bar what to
+// show and what to run next; the bar does it.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "model/ModelNotice.h"
+#include "video/InputPortMenu.h"
+
+namespace quorlen {
+
+class CInputManager;
+class COutputManager;
+
+struct SourceMenuFacts {
+    // From the matrix input list.
+    int listType = 255;
+    int displayType = -1;
+    int subPortCode = -1;
+    int addressLevel = 3; // 0 n, 1 n.m, 2 n.m.k
+    // From the device; -1 where a query failed.
+    int mode = -1;     // GPM3
+    int cardType = -1; // GCTP
+    // Board lists only: the mode asked again, and GPTN's board codes.
+    int boardMode = -1;
+    std::vector<std::int32_t> boardCodes;
+    // A plain port's double-input state; nothing when it offers none.
+    std::optional<bool> doubleInputOpen;
+};
+
+// Asks the device about the input at `position` of the matrix input list. Nothing, and nothing asked,
+// for a position outside the list: such an input has no menu.
+std::optional<SourceMenuFacts> ReadSourceMenuFacts(const CInputManager& inputs, int position);
+
+std::vector<PortMenuEntry> PlanSourceMenu(const SourceMenuFacts& facts);
+
+struct SourceMenuOutcome {
+    std::optional<PortNotice> notice;
+    std::optional<ModelNotice> modelNotice;
+    bool routingChanged = false;   // repaint the head bar's columns and the grid
+    bool refreshSources = false;   // run the source refresh task
+    bool rename = false;           // start the in-place rename
+    bool signalProperties = false; // open the signal-property dialog for the input
+};
+
+// Carries out entry `id` for the input at `position`: `inputs` is the matrix input list and `outputs`
+// the matrix output list.
+SourceMenuOutcome RunSourceMenuCommand(CInputManager& inputs, COutputManager& outputs, int position, int id);
+
+} // namespace quorlen
