@@ -475,6 +475,8 @@ void CSwitchSourceBar::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CSwitchSourceBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The default handling is the second press; the edit starts after it, so the press does not end it.
+    QWidget::mouseDoubleClickEvent(event);
     const CDrawSourceItem* cell = GetHoverItem();
     const QPoint pt = event->position().toPoint();
     if (event->button() == Qt::LeftButton && cell && cell->GetRect().Contains(pt.x(), pt.y()) &&
@@ -482,7 +484,6 @@ void CSwitchSourceBar::mouseDoubleClickEvent(QMouseEvent* event) {
         m_impl->editIndex = cell->GetPosition() - g_nFirstInput;
         BeginEdit();
     }
-    QWidget::mouseDoubleClickEvent(event);
 }
 
 void CSwitchSourceBar::wheelEvent(QWheelEvent* event) {
