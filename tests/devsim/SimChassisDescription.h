@@ -104,8 +104,10 @@ struct SimWallSpec {
 struct SimCardSpec {
     std::int32_t kind = 0;
     std::int32_t info = 0;
-    std::optional<std::int32_t> id = std::nullopt;    // RDID of the card; 0x7051 makes an input card an IP card
-    std::optional<std::int32_t> ready = std::nullopt; // GRDY of the card (its initial state; 1 when all is well)
+    // The card's RDID (0x7051 makes an input card an IP card) and its GRDY, the initial state (1 when all
+    // is well); the device's answers when not given.
+    std::optional<std::int32_t> id = std::nullopt;
+    std::optional<std::int32_t> ready = std::nullopt;
 };
 
 // A preview card: its grid, its picture size, the loopback address its stream is served on and what its
