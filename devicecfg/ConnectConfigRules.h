@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devicecfg/NetworkSettings.h"
 #include "link/LanBroadcast.h"
 #include "link/LanDevice.h"
 
@@ -22,33 +23,8 @@ int BaudRateOfIndex(int index);
 // The label of a device-type byte in the search lists. The datagram search also names 0xB8.
 std::string DeviceTypeLabel(std::uint32_t typeByte, bool broadcastSearch);
 
-// "a.b.c.d" with four decimal numbers 0-255 (surrounding blanks allowed); nothing otherwise.
-std::optional<std::array<std::uint8_t, 4>> ParseIpv4Text(std::string_view text);
-
 // "COMn" (any case) as a zero-based port index n - 1; nothing for any other name.
 std::optional<int> SerialPortIndexOfName(std::string_view name);
-
-// The texts of the advanced network settings.
-struct NetworkInputs {
-    std::string ipAddress;
-    std::string subnetMask;
-    std::string gateway;
-    std::string macAddress;
-};
-
-enum class NetworkInputField { None, IpAddress, SubnetMask, Gateway, MacAddress };
-
-// The device's network record in the order RNET answers and WNET sends it: address, mask, gateway (four
-// octets each), then the six MAC bytes.
-using NetworkRecord = std::array<std::int32_t, 18>;
-
-// Reads the inputs into `record`; the first field that is not valid, or None when all are. The MAC text
-// is upper-cased and split at "-" (empty groups skipped); it needs exactly six groups of hexadecimal
-// digits (a character that is not one counts as 0), each at most 0xFF and 15 characters long.
-NetworkInputField ReadNetworkInputs(const NetworkInputs& inputs, NetworkRecord& record);
-
-// The texts the dialog shows for a record read from the device.
-NetworkInputs NetworkInputsOfRecord(const NetworkRecord& record);
 
 // One row of the search list.
 struct SearchRow {

@@ -11,6 +11,7 @@
 
 #include "base/DeviceFolder.h"
 #include "base/LangText.h"
+#include "devicecfg/ui/DlgDeviceInfoList.h"
 #include "model/InputManager.h"
 #include "platform/Paths.h"
 #include "shell/BuildVersion.h"
@@ -77,9 +78,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(new QLabel(QStringLiteral("Copyright (C) Quorlen"), this));
 
     auto* tools = new QHBoxLayout;
-    // The device information list is not part of this program yet.
     QPushButton* deviceInfo = makeButton(aboutText("strGetDevInfo"), "deviceInfo", this);
-    deviceInfo->setEnabled(false);
+    connect(deviceInfo, &QPushButton::clicked, this, [this] { RunDeviceInfoDlg(this); });
     tools->addWidget(deviceInfo);
     QPushButton* openConfig = makeButton(aboutText("strOpenIniFile"), "openConfig", this);
     connect(openConfig, &QPushButton::clicked, this, &CAboutDlg::onOpenConfigFolder);

@@ -1,6 +1,7 @@
 #pragma once
-// The about box: the program's build time and the operator's support tools - the device's configuration
-// folder, the update log and, in the Simplified Chinese layout, the device's running-state dump.
+// The about box: the program's build time and the operator's support tools - the device information list,
+// the device's configuration folder, the update log and, in the Simplified Chinese layout, the device's
+// running-state dump.
 #include <QDialog>
 #include <functional>
 

@@ -18,6 +18,28 @@ constexpr Entry kTable[] = {
     // The table has this text in Chinese only; every variant shows it.
     {kIdsNoDeviceLinked, "未连接设备！", nullptr},
     {kIdsAppName, "Quorlen Management and Control Software", "拼接处理器控制程序"},
+    // The device information list's tabs, columns and values.
+    {102, "System Card", nullptr},
+    {103, "Input Card", nullptr},
+    {106, "output card", nullptr},
+    {107, "IP PreviewCard", nullptr},
+    {110, "Audio Card", nullptr},
+    {111, "error Card", nullptr},
+    {112, "No", nullptr},
+    {113, "Date Time", nullptr},
+    {114, "init Status", nullptr},
+    {115, "function Code", nullptr},
+    {116, "FPGA Load", nullptr},
+    {117, "FPGA And Soft Driver", nullptr},
+    {118, "DDR Init", nullptr},
+    {119, "chip", nullptr},
+    {120, "run status", nullptr},
+    {121, "Solt", nullptr},
+    {223, "temperature", nullptr},
+    {224, "unKnown", nullptr},
+    {61204, "3D syn Card", nullptr},
+    {61205, "sync", nullptr},
+    {61206, "async", nullptr},
 };
 
 } // namespace

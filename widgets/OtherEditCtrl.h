@@ -1,7 +1,6 @@
 #pragma once
 // The editable report list of the IP-card settings: the same in-place editing with its own read-only
 // columns.
-// Not used yet: waits for the IP card settings dialog of devicecfg/ui.
 #include "widgets/EditCtrl.h"
 
 namespace quorlen {

@@ -282,8 +282,8 @@ TEST_F(ConnectConfigActionsTest, WritingNetworkSettingsSendsOnlyValidInputs) {
     EXPECT_EQ(m_actions.WriteDeviceNetwork({"127.0.0.8", "255.255.0.0", "127.0.0.1", "0a-0b-0c-0d-0e-0f"}),
               NetworkInputField::None);
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Setting success, reboot device to take effect"});
-    EXPECT_EQ(m_identity.Get().network, (std::array<std::int32_t, 18>{127, 0, 0, 8, 255, 255, 0, 0, 127, 0, 0,
-                                                                      1, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(m_identity.Get().network, (std::array<std::int32_t, 18>{10, 11, 12, 13, 14, 15, 127, 0, 0, 8,
+                                                                      255, 255, 0, 0, 127, 0, 0, 1}));
     EXPECT_TRUE(m_link.IsConnected());
 
     m_sim.InjectFault(SimFault::Refuse, "WNET");

@@ -83,13 +83,13 @@ TEST_F(ConnectConfigRulesTest, NetworkInputsBecomeTheRecordInWireOrder) {
     NetworkRecord record{};
     NetworkInputs inputs{"192.168.1.37", "255.255.255.0", "192.168.1.1", "0a-1b-2c-3d-4e-ff"};
     ASSERT_EQ(ReadNetworkInputs(inputs, record), NetworkInputField::None);
-    EXPECT_EQ(record, (NetworkRecord{192, 168, 1, 37, 255, 255, 255, 0, 192, 168, 1, 1, 0x0A, 0x1B, 0x2C,
-                                     0x3D, 0x4E, 0xFF}));
+    EXPECT_EQ(record, (NetworkRecord{0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0xFF, 192, 168, 1, 37, 255, 255, 255, 0,
+                                     192, 168, 1, 1}));
     // Empty groups are skipped and a character that is not a digit counts as 0.
     inputs.macAddress = "-00--11-22-33-44-Z5-";
     ASSERT_EQ(ReadNetworkInputs(inputs, record), NetworkInputField::None);
-    EXPECT_EQ(record[12], 0x00);
-    EXPECT_EQ(record[17], 0x05);
+    EXPECT_EQ(record[0], 0x00);
+    EXPECT_EQ(record[5], 0x05);
 
     // The texts shown for a record read back give the same record.
     const NetworkInputs shown = NetworkInputsOfRecord(record);

@@ -246,8 +246,45 @@ void SimChassis::BuildIdentity() {
         d.columns = m_description.cardColumns;
         d.rows = m_description.cardRows;
         d.functions = m_description.functions;
+        // Sync and auxiliary cards are addressed by their place among their kind (GBDN); preview cards
+        // the same; input and output cards by their card number.
+        std::map<std::int32_t, int> counts;
         for (const auto& [slot, card] : m_description.cards) {
             d.slots[slot] = {card.kind, card.info, 0};
+            const int place = ++counts[card.kind];
+            std::string prefix;
+            switch (card.kind) {
+            case kSimCardInput:
+                prefix = std::to_string(card.info) + "P";
+                break;
+            case kSimCardOutput:
+                prefix = std::to_string(card.info) + "Q";
+                break;
+            case kSimCardSync:
+                prefix = std::to_string(place) + "T";
+                d.cardAddresses[kSimTypeSync].push_back(place);
+                break;
+            case kSimCardAuxiliary:
+                prefix = std::to_string(place) + "G";
+                d.cardAddresses[kSimTypeAudio].push_back(place);
+                break;
+            case kSimCardPreview:
+                prefix = std::to_string(place) + "R";
+                break;
+            default:
+                continue;
+            }
+            if (!card.id && !card.ready) {
+                continue;
+            }
+            SimBoard& board = d.boards[prefix];
+            board.identity = card.id;
+            board.ready = card.ready;
+            if (card.id == kSimIpCardId) {
+                // On loopback, one address per slot.
+                board.network = std::array<std::int32_t, 18>{
+                    0, 0x11, 0x22, 0x33, 0x44, slot, 127, 0, 0, 20 + slot, 255, 0, 0, 0, 127, 0, 0, 1};
+            }
         }
     });
 }
@@ -319,6 +356,17 @@ void SimChassis::InstallMergedHandlers() {
             answer = it != d.functions.end() ? it->second : d.otherFunctions;
         }
         return Answer(r, r.args[0] + "," + std::to_string(answer));
+    });
+    // RNET and WNET: a preview card's own, else the device's or an input board's.
+    for (const char* code : {"RNET", "WNET"}) {
+        m_sim->On(code, [this](const SimRequest& r) {
+            auto reply = AnswerPreviewNetwork(m_preview, r);
+            return reply ? reply : AnswerIdentityNetwork(m_identity, r);
+        });
+    }
+    // GYNC with a board prefix asks the board's sync state; without one, a wall's.
+    m_sim->On("GYNC", [this](const SimRequest& r) {
+        return r.prefix.empty() ? AnswerWallSync(*m_walls, r) : AnswerBoardSync(m_identity, r);
     });
     m_sim->On("GPTX", [this](const SimRequest& r) -> std::optional<std::string> {
         std::lock_guard lock(m_portMutex);

@@ -29,6 +29,18 @@ enum class SimInputKind {
 inline constexpr std::uint32_t kSimWallClass = 0xB0000000u;
 inline constexpr std::uint32_t kSimMatrixClass = 0xA0000000u;
 
+// Card kinds as RSMG reports a slot, and the card type numbers GBDN is asked with.
+inline constexpr std::int32_t kSimCardInput = 1;
+inline constexpr std::int32_t kSimCardOutput = 2;
+inline constexpr std::int32_t kSimCardSystem = 3;
+inline constexpr std::int32_t kSimCardAuxiliary = 4;
+inline constexpr std::int32_t kSimCardPreview = 5;
+inline constexpr std::int32_t kSimCardSync = 6;
+inline constexpr std::int32_t kSimTypeSync = 6;
+inline constexpr std::int32_t kSimTypeAudio = 4;
+// The card ID of an IP input card.
+inline constexpr std::int32_t kSimIpCardId = 0x7051;
+
 struct SimInputSpec {
     SimInputKind kind = SimInputKind::Plain;
     std::int32_t type = 6;                   // GCTP; HDMI
@@ -92,6 +104,10 @@ struct SimWallSpec {
 struct SimCardSpec {
     std::int32_t kind = 0;
     std::int32_t info = 0;
+    // The card's RDID (0x7051 makes an input card an IP card) and its GRDY, the initial state (1 when all
+    // is well); the device's answers when not given.
+    std::optional<std::int32_t> id = std::nullopt;
+    std::optional<std::int32_t> ready = std::nullopt;
 };
 
 // A preview card: its grid, its picture size, the loopback address its stream is served on and what its

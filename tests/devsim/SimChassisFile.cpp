@@ -228,12 +228,18 @@ struct Parser {
             }
             const Json::Value& name = s.isObject() ? s["card"] : s;
             if (s.isObject()) {
-                in.OnlyKeys(s, "card", {"card", "info"});
+                in.OnlyKeys(s, "card", {"card", "info", "id", "ready"});
             }
             const std::int32_t kind = in.NamedNumber(name, kCardKinds, "card");
             SimCardSpec card{kind, kCardInfo[kind]};
             if (s.isObject() && s.isMember("info")) {
                 card.info = in.Int(s["info"], "card info", 0, 0xFFFFFF);
+            }
+            if (s.isObject() && s.isMember("id")) {
+                card.id = in.Int(s["id"], "card id", 0, 0xFFFFFF);
+            }
+            if (s.isObject() && s.isMember("ready")) {
+                card.ready = in.Int(s["ready"], "card ready state", 0, 0xFFFF);
             }
             d.cards[static_cast<int>(i) + 1] = card;
         }

@@ -1,5 +1,6 @@
 #include "SimPreview.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "SimAnswers.h"
@@ -16,7 +17,7 @@ using simans::Refuse;
 using Rule = std::function<std::string(SimPreviewData&, const SimRequest&)>;
 
 // The simulator's own answer to RNET for the device as a whole.
-const char* const kDeviceNetworkReply = "<RNET,127,0,0,1,255,0,0,0,127,0,0,1,0,17,34,51,68,85>";
+const char* const kDeviceNetworkReply = "<RNET,0,17,34,51,68,85,127,0,0,1,255,0,0,0,127,0,0,1>";
 
 // A source as the device writes it: "n", or "n.m" for sub-port m of port n.
 std::optional<std::int32_t> Address(const std::string& text) {
@@ -259,6 +260,18 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
 
 void InstallPreviewHandlers(DeviceSimulator& sim, SimPreview& preview) {
     InstallStateRules(sim, preview, Rules());
+}
+
+std::optional<std::string> AnswerPreviewNetwork(SimPreview& preview, const SimRequest& r) {
+    if (!IsCardRequest(r)) {
+        return std::nullopt;
+    }
+    const auto& rules = Rules();
+    const auto rule =
+        std::find_if(rules.begin(), rules.end(), [&](const auto& entry) { return entry.first == r.code; });
+    std::string reply;
+    preview.Edit([&](SimPreviewData& d) { reply = rule->second(d, r); });
+    return reply;
 }
 
 } // namespace quorlen

@@ -64,5 +64,8 @@ struct SimPreviewData {
 using SimPreview = SimState<SimPreviewData>;
 
 void InstallPreviewHandlers(DeviceSimulator& sim, SimPreview& preview);
+// RNET and WNET of a preview card ("nR"); nothing for any other prefix. For a simulator that merges these
+// codes with the device's own (see SimChassis).
+std::optional<std::string> AnswerPreviewNetwork(SimPreview& preview, const SimRequest& r);
 
 } // namespace quorlen

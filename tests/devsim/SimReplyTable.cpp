@@ -39,7 +39,7 @@ SimReplyTable::SimReplyTable() {
     On("GSTA", "<GSTA,0>");
     On("UDPS", "<UDPS,1>");
     On("GVER", "<GVER,1,0,0>");
-    On("RNET", "<RNET,127,0,0,1,255,0,0,0,127,0,0,1,0,17,34,51,68,85>");
+    On("RNET", "<RNET,0,17,34,51,68,85,127,0,0,1,255,0,0,0,127,0,0,1>");
     On("GFNS", [](const SimRequest& r) -> std::optional<std::string> {
         const std::string function = r.args.empty() ? "0" : r.args[0];
         return "<" + (r.prefix.empty() ? std::string() : r.prefix + ",") + "GFNS," + function + ",1>";

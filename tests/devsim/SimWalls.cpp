@@ -145,17 +145,7 @@ void installAreas(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& walls) 
 }
 
 void installSync(DeviceSimulator& sim, const std::shared_ptr<SimWalls>& walls) {
-    sim.On("GYNC", [walls](const SimRequest& r) -> Reply {
-        const auto values = simans::IntArgs(r, 1);
-        const auto wall = values ? wallOfNumber((*values)[0]) : std::nullopt;
-        if (!wall) {
-            return simans::Refuse(r);
-        }
-        return walls->With([&](SimWallState& s) {
-            const SimWallState::Sync& v = s.sync[*wall];
-            return simans::Answer(r, v[0] + "," + v[1] + "," + v[2] + "," + v[3]);
-        });
-    });
+    sim.On("GYNC", [walls](const SimRequest& r) -> Reply { return AnswerWallSync(*walls, r); });
     sim.On("SYNC", [walls](const SimRequest& r) -> Reply {
         const auto mode = r.args.size() == 4 ? simans::IntArg(r.args[1]) : std::nullopt;
         const auto first = r.args.size() == 4 ? simans::IntArg(r.args[0]) : std::nullopt;
@@ -237,6 +227,18 @@ void InstallWallHandlers(DeviceSimulator& sim, std::shared_ptr<SimWalls> walls) 
     installAreas(sim, walls);
     installSync(sim, walls);
     installRotation(sim, walls);
+}
+
+std::optional<std::string> AnswerWallSync(SimWalls& walls, const SimRequest& r) {
+    const auto values = simans::IntArgs(r, 1);
+    const auto wall = values ? wallOfNumber((*values)[0]) : std::nullopt;
+    if (!wall) {
+        return simans::Refuse(r);
+    }
+    return walls.With([&](SimWallState& s) {
+        const SimWallState::Sync& v = s.sync[*wall];
+        return simans::Answer(r, v[0] + "," + v[1] + "," + v[2] + "," + v[3]);
+    });
 }
 
 } // namespace quorlen

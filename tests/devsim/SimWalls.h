@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,5 +58,7 @@ using SimWalls = SimState<SimWallState>;
 // Answers RCN1-6, WCN1-6, GOPS, SOPS, GACT, SACT, WLGN, GYNC, SYNC, RRTN and WRTN from `walls`. Requests
 // that the device would not take (wrong value count, unknown wall, a value it cannot read) are refused.
 void InstallWallHandlers(DeviceSimulator& sim, std::shared_ptr<SimWalls> walls);
+// GYNC of a wall, for a simulator that merges GYNC with the boards' (see SimChassis).
+std::optional<std::string> AnswerWallSync(SimWalls& walls, const SimRequest& r);
 
 } // namespace quorlen

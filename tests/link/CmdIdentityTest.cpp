@@ -31,7 +31,7 @@ protected:
             d.rows = 2;
             d.columns = 3;
             d.slots[3] = {1, 0x7002, 0x7001};
-            d.boardIdentity["2P"] = 77;
+            d.boards["2P"].identity = 77;
         });
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
         m_link.SetDevicePort(m_sim.Port());

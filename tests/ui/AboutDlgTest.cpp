@@ -60,7 +60,7 @@ TEST_F(AboutDlgTest, EnglishLayoutShowsTheBuildAndHasNoRunStateButton) {
     EXPECT_EQ(find(dialog, "openConfig")->text(), "Open config File");
     EXPECT_EQ(find(dialog, "updateLog")->text(), "Update Log");
     EXPECT_EQ(find(dialog, "deviceInfo")->text(), "Device Info");
-    EXPECT_FALSE(find(dialog, "deviceInfo")->isEnabled()) << "no device information list in this program";
+    EXPECT_TRUE(find(dialog, "deviceInfo")->isEnabled());
 }
 
 TEST_F(AboutDlgTest, FolderAndUpdateLogOpenWithTheDesktopHandler) {

@@ -281,8 +281,8 @@ TEST_F(ConnectConfigDlgTest, DeviceNetworkSettingsAreReadAndOnlyValidOnesWritten
     child<QLineEdit>(&dialog, "netIp")->setText(QStringLiteral("127.0.0.42"));
     QTest::mouseClick(child<QPushButton>(&dialog, "updateButton"), Qt::LeftButton);
     EXPECT_EQ(boxes.Texts().value(2), QStringLiteral("Setting success, reboot device to take effect"));
-    EXPECT_EQ(m_identity.Get().network[3], 42);
-    EXPECT_EQ(m_identity.Get().network[17], 0x66);
+    EXPECT_EQ(m_identity.Get().network[9], 42);
+    EXPECT_EQ(m_identity.Get().network[5], 0x66);
 
     // Disconnecting keeps the dialog open.
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);

@@ -1,0 +1,10 @@
+#pragma once
+// The IP card settings command of the main window. (The device information list opens from the about
+// box.)
+namespace quorlen {
+
+class FrameSite;
+
+void RegisterDeviceInfoCommands(FrameSite& site);
+
+} // namespace quorlen

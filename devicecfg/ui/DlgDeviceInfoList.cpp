@@ -1,0 +1,128 @@
+#include "devicecfg/ui/DlgDeviceInfoList.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "platform/UiNotifier.h"
+#include "widgets/ListColumns.h"
+#include "widgets/TemplateText.h"
+
+namespace quorlen {
+
+namespace {
+
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+CDlgDeviceInfoList::CDlgDeviceInfoList(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("deviceInfoDlg"));
+    setWindowTitle(QStringLiteral("Device info"));
+    setWindowIcon(QApplication::windowIcon());
+
+    const DeviceInfoSources sources = DeviceInfoSources::Current();
+    m_fileWritten = WriteDeviceInfoFile(sources, DeviceInfoFilePath());
+
+    auto* layout = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    layout->addWidget(m_tabs, 1);
+    std::vector<QTableWidget*> lists;
+    for (int tab = 0; tab < kInfoTabCount; ++tab) {
+        lists.push_back(makeList(tab));
+        m_tabs->addTab(lists.back(), qt(DeviceInfoTabTitle(tab)));
+    }
+    m_tabs->setCurrentIndex(0);
+
+    const DeviceInfoTables tables = ReadDeviceInfo(sources);
+    for (int tab = 0; tab < kInfoCardTabs; ++tab) {
+        fillCardList(lists[static_cast<std::size_t>(tab)], tables.cards[static_cast<std::size_t>(tab)]);
+    }
+    m_errors = tables.errors;
+    FillErrorList(lists[kInfoErrors]);
+    for (QTableWidget* list : lists) {
+        FitColumns(list, list->horizontalHeader());
+    }
+
+    auto* buttons = new QHBoxLayout;
+    // The chassis picture that would mark the faulty slots is not part of this program yet.
+    auto* sketchMap = new QPushButton(QStringLiteral("Sketch Map"), this);
+    sketchMap->setObjectName(QStringLiteral("sketchMap"));
+    sketchMap->setEnabled(false);
+    buttons->addWidget(sketchMap);
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(TemplateText("OK", "确定", "確定"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    resize(900, 420);
+}
+
+QTableWidget* CDlgDeviceInfoList::makeList(int tab) {
+    const std::vector<std::string> columns = DeviceInfoColumns(tab);
+    auto* list = new QTableWidget(0, static_cast<int>(columns.size()), this);
+    list->setObjectName(QStringLiteral("list%1").arg(tab));
+    QStringList headers;
+    for (const std::string& c : columns) {
+        headers << qt(c);
+    }
+    list->setHorizontalHeaderLabels(headers);
+    list->verticalHeader()->hide();
+    list->setShowGrid(true);
+    // A click neither selects nor edits a row.
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 0; c < list->columnCount(); ++c) {
+        list->setColumnWidth(c, 120);
+    }
+    return list;
+}
+
+void CDlgDeviceInfoList::fillCardList(QTableWidget* list, const std::vector<DeviceInfoRow>& rows) {
+    list->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const DeviceInfoRow& row = rows[static_cast<std::size_t>(r)];
+        for (int c = 0; c < static_cast<int>(row.cells.size()) && c < list->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(qt(row.cells[static_cast<std::size_t>(c)]));
+            if (row.faulty) {
+                item->setForeground(QColor(255, 0, 0));
+                item->setBackground(QColor(0, 0, 0));
+            }
+            list->setItem(r, c, item);
+        }
+    }
+}
+
+void CDlgDeviceInfoList::FillErrorList(QTableWidget* list) {
+    list->setRowCount(static_cast<int>(m_errors.size()));
+    for (int r = 0; r < static_cast<int>(m_errors.size()); ++r) {
+        const std::vector<std::string> cells = DeviceInfoErrorCells(m_errors[static_cast<std::size_t>(r)]);
+        for (int c = 0; c < static_cast<int>(cells.size()) && c < list->columnCount(); ++c) {
+            list->setItem(r, c, new QTableWidgetItem(qt(cells[static_cast<std::size_t>(c)])));
+        }
+    }
+}
+
+void RunDeviceInfoDlg(QWidget* parent) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CDlgDeviceInfoList dialog(parent);
+    QApplication::restoreOverrideCursor();
+    if (!dialog.FileWritten()) {
+        const QString text = TemplateText("The device information file could not be written:\n%1",
+                                          "无法写入设备信息文件：\n%1", "無法寫入設備資訊檔案：\n%1")
+                                 .arg(QString::fromStdString(DeviceInfoFilePath().string()));
+        ShowMessage(text.toStdString(), {}, MsgIcon::Warning);
+    }
+    dialog.exec();
+}
+
+} // namespace quorlen

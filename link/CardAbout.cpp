@@ -1,0 +1,56 @@
+#include "link/CardAbout.h"
+
+#include <array>
+#include <string>
+
+#include "link/CommandHandleToUI.h"
+
+namespace quorlen {
+
+namespace {
+
+// Card kind 1 to 6 -> the device's card type number.
+constexpr std::array<std::int32_t, 6> kCardTypes = {1, 2, 6, 5, 4, 16};
+constexpr int kKind3dSync = 3;
+constexpr int kKindAudio = 5;
+// The type echoed and the count come before the addresses.
+constexpr std::size_t kLeadingValues = 2;
+
+} // namespace
+
+CCardAbout::~CCardAbout() = default;
+
+std::int32_t CCardAbout::CardTypeOfKind(int kind) {
+    if (kind < 1 || kind > static_cast<int>(kCardTypes.size())) {
+        return 0;
+    }
+    return kCardTypes[static_cast<std::size_t>(kind - 1)];
+}
+
+std::vector<std::int32_t> CCardAbout::QueryCardAddresses(int kind) {
+    auto values =
+        GetCommandHandleToUI()->QueryCommand("", "GBDN", {std::to_string(CardTypeOfKind(kind))}, false);
+    if (!values || values->size() <= kLeadingValues) {
+        return {};
+    }
+    values->erase(values->begin(), values->begin() + kLeadingValues);
+    return std::move(*values);
+}
+
+std::vector<std::int32_t> C3DSynCard::GetCardAddresses() const {
+    return QueryCardAddresses(kKind3dSync);
+}
+
+std::vector<std::int32_t> CAudioCard::GetCardAddresses() const {
+    return QueryCardAddresses(kKindAudio);
+}
+
+C3DSynCard& GetC3DSynCard() {
+    return C3DSynCard::GetInstance();
+}
+
+CAudioCard& GetAudioCard() {
+    return CAudioCard::GetInstance();
+}
+
+} // namespace quorlen

@@ -1,0 +1,135 @@
+// The device information list opened from the about box, and the IP card settings opened by their ribbon
+// command, against a simulated chassis with a card of every class.
+// Before any Qt header: the simulator names a member "slots".
+#include "devicecfg/CardTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "DeviceUiTest.h"
+#include "WindowScript.h"
+#include "devicecfg/DeviceInfoList.h"
+#include "devicecfg/ui/DlgDeviceInfoList.h"
+#include "devicecfg/ui/DlgIpCardSet.h"
+#include "mainwindow/AboutDlg.h"
+#include "mainwindow/MainFrame.h"
+#include "model/CtrlCard.h"
+#include "model/InputManager.h"
+#include "shell/CommandIds.h"
+#include "shell/CurrentUser.h"
+#include "widgets/CommandRegistry.h"
+#include "widgets/OtherEditCtrl.h"
+
+namespace quorlen {
+namespace {
+
+class DeviceInfoDialogsTest : public test::DeviceUiTest {
+protected:
+    void SetUp() override {
+        DeviceUiTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Connect(m_chassis.Sim()));
+        ASSERT_EQ(GetCtrlCard()->Refresh(), 1);
+        m_chassis.Sim().ClearRequests();
+    }
+    void TearDown() override {
+        DestroyCtrlCard();
+        DestroyInputManager();
+        SetCurrentUser(tagUserData{});
+        DeviceUiTest::TearDown();
+    }
+
+    SimChassis m_chassis{test::CardChassis()};
+};
+
+TEST_F(DeviceInfoDialogsTest, AboutBoxListsEveryCardClassAndMarksTheFaultyOnes) {
+    CAboutDlg about;
+    int tabs = 0;
+    test::WhenVisible<CDlgDeviceInfoList> info([&](CDlgDeviceInfoList* dialog) {
+        auto* tabWidget = dialog->findChild<QTabWidget*>("tabs");
+        tabs = tabWidget->count();
+        EXPECT_EQ(tabWidget->tabText(2), "output card");
+        EXPECT_EQ(tabWidget->tabText(6), "error Card");
+
+        auto* outputs = dialog->findChild<QTableWidget*>("list2");
+        ASSERT_EQ(outputs->rowCount(), 2);
+        EXPECT_EQ(outputs->horizontalHeaderItem(9)->text(), "temperature");
+        EXPECT_EQ(outputs->item(0, 6)->text(), "0x102");
+        EXPECT_EQ(outputs->item(0, 0)->foreground().color(), QColor(255, 0, 0));
+        EXPECT_EQ(outputs->item(0, 0)->background().color(), QColor(0, 0, 0));
+        EXPECT_NE(outputs->item(1, 0)->foreground().color(), QColor(255, 0, 0));
+
+        auto* errors = dialog->findChild<QTableWidget*>("list6");
+        ASSERT_EQ(errors->rowCount(), 2);
+        EXPECT_EQ(errors->horizontalHeaderItem(3)->text(), "FPGA Load");
+        EXPECT_EQ(errors->horizontalHeaderItem(13)->text(), "chip8");
+        EXPECT_EQ(errors->item(0, 3)->text(), "Failed!");
+        EXPECT_EQ(errors->item(0, 4)->text(), "Success!");
+        EXPECT_EQ(errors->item(1, 1)->text(), QString::fromUtf8("不支持"));
+
+        // A click does not select a row.
+        tabWidget->setCurrentIndex(2);
+        QTest::mouseClick(outputs->viewport(), Qt::LeftButton, {},
+                          outputs->visualItemRect(outputs->item(1, 1)).center());
+        EXPECT_TRUE(outputs->selectedItems().isEmpty());
+        EXPECT_FALSE(dialog->findChild<QPushButton*>("sketchMap")->isEnabled());
+        dialog->findChild<QPushButton*>("ok")->click();
+    });
+    about.findChild<QPushButton*>("deviceInfo")->click();
+    EXPECT_EQ(info.Count(), 1);
+    EXPECT_EQ(tabs, 7);
+    const std::string file = test::ReadBytes(DeviceInfoFilePath());
+    EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
+    EXPECT_TRUE(m_notifier->Texts().empty());
+}
+
+TEST_F(DeviceInfoDialogsTest, IpCardCommandWritesTheTickedCardAndMarksEachOutcome) {
+    CInputManager* inputs = GetInputManager();
+    inputs->RemoveAllPorts();
+    tagBasePort port;
+    port.address = 5;
+    const int index = inputs->AddPort(port);
+    inputs->SetPortName(index, "Lobby");
+    inputs->SetDisplayType(index, 10);
+    test::SignInAs(kLevelAdministrator);
+    CMainFrame frame;
+
+    std::vector<std::string> states;
+    std::vector<QColor> colours;
+    test::WhenVisible<CDlgIpCardSet> script([&](CDlgIpCardSet* dialog) {
+        COtherEditCtrl* list = dialog->List();
+        ASSERT_EQ(list->rowCount(), 1);
+        EXPECT_EQ(list->item(0, CDlgIpCardSet::kName)->text(), "Lobby");
+        EXPECT_EQ(list->item(0, CDlgIpCardSet::kIp)->text(), "127.0.0.23");
+        EXPECT_EQ(list->item(0, CDlgIpCardSet::kMac)->text(), "00-11-22-33-44-03");
+        auto* apply = dialog->findChild<QPushButton*>("apply");
+        const auto press = [&] {
+            apply->click();
+            states.push_back(list->item(0, CDlgIpCardSet::kApplyState)->text().toStdString());
+            colours.push_back(list->item(0, CDlgIpCardSet::kIp)->background().color());
+        };
+        press(); // nothing ticked
+        list->item(0, CDlgIpCardSet::kNo)->setCheckState(Qt::Checked);
+        list->item(0, CDlgIpCardSet::kIp)->setText("127.0.0.50");
+        list->item(0, CDlgIpCardSet::kMac)->setText("0a-0b-0c-0d-0e");
+        press();
+        list->item(0, CDlgIpCardSet::kIp)->setText("127.0.0");
+        press();
+        dialog->findChild<QPushButton*>("cancel")->click();
+    });
+    EXPECT_TRUE(frame.GetCommandRegistry()->Trigger(cmd::kIpCardSettings));
+    EXPECT_EQ(script.Count(), 1);
+    EXPECT_EQ(states, (std::vector<std::string>{"", "Success!", "Invalid inputs, please retry"}));
+    EXPECT_EQ(colours,
+              (std::vector<QColor>{QColor(255, 255, 255), QColor(100, 100, 255), QColor(255, 0, 0)}));
+    EXPECT_EQ(test::SimFrames(m_chassis.Sim(), "WNET"),
+              std::vector<std::string>{"<2P,WNET,10,11,12,13,14,0,127,0,0,50,255,0,0,0,127,0,0,1>"});
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>(3, "Update done!")));
+    EXPECT_EQ(m_notifier->Messages()[0].caption, "Apply");
+}
+
+} // namespace
+} // namespace quorlen
