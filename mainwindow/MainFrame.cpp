@@ -18,6 +18,7 @@
 
 #include "base/SysConfManager.h"
 #include "devicecfg/ui/DeviceCfgCommands.h"
+#include "devicecfg/ui/PortDialogCommands.h"
 #include "link/LinkStatus.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/ApplicationLook.h"
@@ -211,6 +212,7 @@ void CMainFrame::registerCommands() {
     RegisterWallCommands(*this, qobject_cast<CGridView*>(m_view->GetCanvasWidget()));
     RegisterSceneCommands(*this);
     RegisterDeviceCfgCommands(*this);
+    RegisterPortDialogCommands(*this);
     RegisterClockCommands(*m_registry, this);
     RegisterCameraCommands(*m_registry, this);
     RegisterPreviewCardCommands(*m_registry, this, [this] {
