@@ -53,7 +53,7 @@ ResetSources ProcessResetSources(bool matrixPage) {
 
 std::string ResetTabName(ResetTab tab) {
     static constexpr std::array<const char*, kResetTabCount> kKeys = {"strTab1", "strTab2", "strTab3",
-                                                                     "strTab4", "strTab5"};
+                                                                      "strTab4", "strTab5"};
     return GetLangText("PortReSetDlg", kKeys[static_cast<std::size_t>(tab)]);
 }
 

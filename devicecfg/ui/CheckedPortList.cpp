@@ -41,7 +41,8 @@ void CheckedPortList::Fill(std::span<const PortTarget> targets) {
         number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         number->setCheckState(Qt::Unchecked);
         setItem(row, kNumberColumn, number);
-        auto* name = new QTableWidgetItem(QString::fromStdString(targets[static_cast<std::size_t>(row)].name));
+        auto* name =
+            new QTableWidgetItem(QString::fromStdString(targets[static_cast<std::size_t>(row)].name));
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         setItem(row, kNameColumn, name);
         auto* result = new QTableWidgetItem;

@@ -93,9 +93,12 @@ TEST_F(PortDialogsLogicTest, EachResetListNamesAndAddressesItsRows) {
          {"<4P,RSTF>", "<12P,RSTF>"}},
         {ResetTab::kOutputCard, {{"Output card6", 6, kPrefixQ}}, {"<6Q,RSTF>"}},
         {ResetTab::kInputPort,
-         {{"Lobby", 1, kPrefixInput}, {"Stage", static_cast<std::uint32_t>(MakePortAddress(3, 2)), kPrefixInput}},
+         {{"Lobby", 1, kPrefixInput},
+          {"Stage", static_cast<std::uint32_t>(MakePortAddress(3, 2)), kPrefixInput}},
          {"<1X,RSTF>", "<3.2X,RSTF>"}},
-        {ResetTab::kOutputPort, {{"Left", 2, kPrefixOutput}, {"Right", 4, kPrefixOutput}}, {"<2Y,RSTF>", "<4Y,RSTF>"}},
+        {ResetTab::kOutputPort,
+         {{"Left", 2, kPrefixOutput}, {"Right", 4, kPrefixOutput}},
+         {"<2Y,RSTF>", "<4Y,RSTF>"}},
     };
     for (const Case& c : cases) {
         const int tab = static_cast<int>(c.tab);
@@ -179,8 +182,9 @@ TEST_F(PortDialogsLogicTest, RefusedTestRequestMarksItsRowOnly) {
 }
 
 TEST_F(PortDialogsLogicTest, OsdPositionsInTheOrderTheirIndexIsSent) {
-    EXPECT_EQ(OsdPositionNames(), (std::array<std::string, kOsdPositionCount>{
-                                      "Default position", "Show on top", "Show in middle", "Show on bottom"}));
+    EXPECT_EQ(OsdPositionNames(),
+              (std::array<std::string, kOsdPositionCount>{"Default position", "Show on top", "Show in middle",
+                                                          "Show on bottom"}));
 }
 
 } // namespace

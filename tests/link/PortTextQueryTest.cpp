@@ -88,12 +88,9 @@ TEST_F(PortTextQueryTest, DoubleInputOpenAsksTheMainPortBehindTheGate) {
         Frames frames;
     };
     const Case cases[] = {
-        {1, "1,2", true, {"<5X,GFNS,848>", "<5X,GPTX>"}},
-        {2, "1,0", true, {"<5X,GFNS,848>", "<5X,GPTX>"}},
-        {1, "0,2", false, {"<5X,GFNS,848>", "<5X,GPTX>"}},
-        {1, "2,2", false, {"<5X,GFNS,848>", "<5X,GPTX>"}},
-        {1, "1", false, {"<5X,GFNS,848>", "<5X,GPTX>"}},
-        {0, "1,2", false, {"<5X,GFNS,848>"}},
+        {1, "1,2", true, {"<5X,GFNS,848>", "<5X,GPTX>"}},  {2, "1,0", true, {"<5X,GFNS,848>", "<5X,GPTX>"}},
+        {1, "0,2", false, {"<5X,GFNS,848>", "<5X,GPTX>"}}, {1, "2,2", false, {"<5X,GFNS,848>", "<5X,GPTX>"}},
+        {1, "1", false, {"<5X,GFNS,848>", "<5X,GPTX>"}},   {0, "1,2", false, {"<5X,GFNS,848>"}},
     };
     for (const Case& c : cases) {
         Offer848("5X", c.offered);

@@ -31,13 +31,13 @@ void PutCards(SimIdentity& d) {
 #include "devicecfg/ui/TestPatternDlg.h"
 #include "devsim/SimOutputs.h"
 #include "mainwindow/MainFrame.h"
-#include "wall/WallViewModel.h"
 #include "model/CtrlCard.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "shell/CurrentUser.h"
 #include "shell/ViewModeRules.h"
 #include "support/SessionSupport.h"
+#include "wall/WallViewModel.h"
 #include "widgets/ColourButton.h"
 #include "widgets/CommandRegistry.h"
 
@@ -98,7 +98,8 @@ protected:
         m_identity.Edit(PutCards);
         ASSERT_NO_FATAL_FAILURE(Connect(m_sim));
         ASSERT_EQ(GetCtrlCard()->Refresh(), 1);
-        SetPorts(GetInputManager(), {{1, "Camera"}, {MakePortAddress(3, 2), "Desk"}, {4, "Lectern"}, {6, "Roof"}});
+        SetPorts(GetInputManager(),
+                 {{1, "Camera"}, {MakePortAddress(3, 2), "Desk"}, {4, "Lectern"}, {6, "Roof"}});
         SetPorts(GetOutputManager(), {{1, "Left"}, {2, "Right"}});
         SetPorts(GetMatrixInputManager(), {{9, "Matrix in"}});
         SetPorts(GetMatrixOutputManager(), {{8, "Matrix out"}});
@@ -186,7 +187,8 @@ TEST_F(PortDialogsTest, ImageTestSendsEachActionToTheCheckedPortsOfTheVisibleLis
     EXPECT_EQ(Names(inputs), (QStringList{"1 Camera", "2 Desk", "3 Lectern", "4 Roof"}));
     EXPECT_EQ(dialog.VisibleList(), inputs);
     const std::vector<TestAction> outputOnly = {TestAction::kSetBackground, TestAction::kDefaultBackground,
-                                                TestAction::kSetWindowColour, TestAction::kDefaultWindowColour};
+                                                TestAction::kSetWindowColour,
+                                                TestAction::kDefaultWindowColour};
     for (const TestAction action : outputOnly) {
         EXPECT_FALSE(dialog.ActionButton(action)->isEnabled());
     }
@@ -212,7 +214,7 @@ TEST_F(PortDialogsTest, ImageTestSendsEachActionToTheCheckedPortsOfTheVisibleLis
     dialog.ActionButton(TestAction::kDisplayOsd)->click();
     dialog.ActionButton(TestAction::kCancelTest)->click();
     EXPECT_EQ(Frames(m_sim), (FrameList{"<3.2X,YOSD,16,2>", "<6X,YOSD,16,2>", "<3.2X,TST0,255,255,128,0>",
-                                     "<6X,TST0,255,255,128,0>"}));
+                                        "<6X,TST0,255,255,128,0>"}));
     EXPECT_EQ(m_outputs.Get().osd.at("6X"), 2);
 
     // With nothing checked an action sends nothing and leaves every result cell empty.
@@ -236,7 +238,7 @@ TEST_F(PortDialogsTest, OutputOnlyActionsWorkOnTheOutputTabAndKeepEarlierResults
     m_sim.InjectFault(SimFault::Refuse, "SWDC");
     dialog.ActionButton(TestAction::kDefaultWindowColour)->click();
     EXPECT_EQ(Frames(m_sim), (FrameList{"<1Y,SBGC,1,10,20,30>", "<2Y,SBGC,1,10,20,30>", "<1Y,SWDC,255,0,0,0>",
-                                     "<2Y,SWDC,255,0,0,0>"}));
+                                        "<2Y,SWDC,255,0,0,0>"}));
     EXPECT_EQ(Results(outputs), (QStringList{"Failed", "Success"}));
     // Unchecking a row after an output-only action: the next one leaves that row's result standing.
     outputs->SetChecked(0, false);
