@@ -1,8 +1,11 @@
 #include "link/PortQueryHelper.h"
 
 #include <string>
+#include <utility>
 
+#include "link/CommandHandleToUI.h"
 #include "link/CommandOnlySet.h"
+#include "link/CommandSupportFunction.h"
 #include "link/PortLabel.h"
 
 namespace quorlen {
@@ -12,6 +15,27 @@ CPortQueryHelper::~CPortQueryHelper() = default;
 bool CPortQueryHelper::CmdSPTX(std::uint32_t address, std::int32_t first, std::int32_t second) const {
     return GetCommandOnlySet()->ExecuteSetCommand({std::to_string(first), std::to_string(second)}, "SPTX",
                                                   FormatPortLabelX(address));
+}
+
+std::vector<std::int32_t> CPortQueryHelper::CmdGPTX(std::uint32_t address) const {
+    auto values = GetCommandHandleToUI()->QueryCommand(FormatPortLabelX(address), "GPTX", {}, true);
+    if (!values || values->size() != 2) {
+        return {};
+    }
+    return std::move(*values);
+}
+
+bool CPortQueryHelper::SupportsGPTX(const std::string& label) const {
+    constexpr int kDoubleInputFunction = 848;
+    return GetCommandSupportFunction()->IsSupported(std::to_string(kDoubleInputFunction), label);
+}
+
+bool CPortQueryHelper::IsDoubleInputOpen(std::uint32_t address) const {
+    if (!SupportsGPTX(FormatPortNumberX(address))) {
+        return false;
+    }
+    const auto values = CmdGPTX(address & 0xFFFFu);
+    return values.size() == 2 && values[0] == 1;
 }
 
 CPortQueryHelper* GetPortQueryHelper() {

@@ -19,6 +19,7 @@
 #include "base/SysConfManager.h"
 #include "devicecfg/ui/DeviceCfgCommands.h"
 #include "devicecfg/ui/DeviceInfoCommands.h"
+#include "devicecfg/ui/PortDialogCommands.h"
 #include "link/LinkStatus.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/ApplicationLook.h"
@@ -213,6 +214,7 @@ void CMainFrame::registerCommands() {
     RegisterSceneCommands(*this);
     RegisterDeviceCfgCommands(*this);
     RegisterDeviceInfoCommands(*this);
+    RegisterPortDialogCommands(*this);
     RegisterClockCommands(*m_registry, this);
     RegisterCameraCommands(*m_registry, this);
     RegisterPreviewCardCommands(*m_registry, this, [this] {

@@ -14,6 +14,7 @@ ColourButton::ColourButton(QWidget* parent) : QPushButton(parent) {
 void ColourButton::SetColour(const QColor& colour) {
     m_colour = colour;
     setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
+    emit ColourChanged(colour);
 }
 
 void ColourButton::SetPicker(Picker picker) {

@@ -18,6 +18,10 @@ public:
     using Picker = std::function<QColor(QWidget* parent, const QColor& current)>;
     void SetPicker(Picker picker);
 
+signals:
+    // After every SetColour and every pick, so a preview can follow.
+    void ColourChanged(const QColor& colour);
+
 private:
     void pick();
 
