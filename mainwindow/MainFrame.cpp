@@ -17,6 +17,7 @@
 #include <atomic>
 
 #include "base/SysConfManager.h"
+#include "devicecfg/ui/BackupCommands.h"
 #include "devicecfg/ui/DeviceCfgCommands.h"
 #include "link/LinkStatus.h"
 #include "mainwindow/AboutDlg.h"
@@ -211,6 +212,7 @@ void CMainFrame::registerCommands() {
     RegisterWallCommands(*this, qobject_cast<CGridView*>(m_view->GetCanvasWidget()));
     RegisterSceneCommands(*this);
     RegisterDeviceCfgCommands(*this);
+    RegisterBackupCommands(*this);
     RegisterClockCommands(*m_registry, this);
     RegisterCameraCommands(*m_registry, this);
     RegisterPreviewCardCommands(*m_registry, this, [this] {
