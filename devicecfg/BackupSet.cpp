@@ -38,9 +38,9 @@ static_assert(4 * (kSceneFields.size() + kWindowContentValues) == kSceneBackupRe
 
 using PortField = std::int32_t tagPortBackupInfo::*;
 constexpr std::array<PortField, 9> kPortFields = {
-    &tagPortBackupInfo::nBrightness,  &tagPortBackupInfo::nContrast,     &tagPortBackupInfo::nPhase,
-    &tagPortBackupInfo::nSampleLeft,  &tagPortBackupInfo::nSampleTop,    &tagPortBackupInfo::nSampleWidth,
-    &tagPortBackupInfo::nSampleHeight, &tagPortBackupInfo::nColorSpace,  &tagPortBackupInfo::nPortType,
+    &tagPortBackupInfo::nBrightness,   &tagPortBackupInfo::nContrast,   &tagPortBackupInfo::nPhase,
+    &tagPortBackupInfo::nSampleLeft,   &tagPortBackupInfo::nSampleTop,  &tagPortBackupInfo::nSampleWidth,
+    &tagPortBackupInfo::nSampleHeight, &tagPortBackupInfo::nColorSpace, &tagPortBackupInfo::nPortType,
 };
 static_assert(kPortFieldsOffset + 4 * kPortFields.size() == kPortBackupRecordSize);
 static_assert(kBasePortRecordSize <= kPortFieldsOffset);
@@ -66,8 +66,8 @@ BackupFileRead<Record> decodeRecords(std::span<const std::uint8_t> bytes, std::s
 }
 
 template <class Record, std::size_t Size, class Decode>
-BackupFileRead<Record> loadRecords(const std::filesystem::path& path, std::size_t maxRecords, const char* what,
-                                   Decode decode) {
+BackupFileRead<Record> loadRecords(const std::filesystem::path& path, std::size_t maxRecords,
+                                   const char* what, Decode decode) {
     BackupFileRead<Record> read;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
@@ -167,6 +167,43 @@ BackupFileRead<tagPortBackupInfo> LoadPortBackupFile(const std::filesystem::path
                                                                  DecodePortBackupRecord);
 }
 
+LtsFileOutcome DecodeLayoutBackupFile(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= kSpliceModelRecordSize) {
+        const tagSpliceModel model = ReadSpliceModelRecord(bytes.first<kSpliceModelRecordSize>());
+        const bool noScreens = (model.nHorzScreens == 0 && model.nVertScreens >= 0) ||
+                               (model.nVertScreens == 0 && model.nHorzScreens >= 0);
+        if (noScreens) {
+            LtsFileOutcome outcome;
+            outcome.ok = bytes.size() == kSpliceModelRecordSize;
+            outcome.model = model;
+            if (!outcome.ok) {
+                outcome.error = "The layout file is longer than its screen count allows.";
+            }
+            return outcome;
+        }
+    }
+    return DecodeLtsFile(bytes);
+}
+
+LtsFileOutcome LoadLayoutBackupFile(const std::filesystem::path& path) {
+    constexpr std::uintmax_t kMaxSize =
+        kSpliceModelRecordSize + kScreenRecordSize * static_cast<std::uintmax_t>(kMaxLayoutScreensPerSide) *
+                                     static_cast<std::uintmax_t>(kMaxLayoutScreensPerSide);
+    LtsFileOutcome outcome;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        outcome.error = "The layout file does not exist.";
+        return outcome;
+    }
+    const std::optional<std::string> bytes = ReadFileBytes(path, kMaxSize);
+    if (!bytes) {
+        outcome.error = "The layout file could not be read or is too large.";
+        return outcome;
+    }
+    return DecodeLayoutBackupFile(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+}
+
 std::int32_t ColorSpaceToEntry(std::int32_t deviceValue) {
     const auto it = std::find(kColorSpaces.begin(), kColorSpaces.end(), deviceValue);
     return it == kColorSpaces.end() ? deviceValue : static_cast<std::int32_t>(it - kColorSpaces.begin());
@@ -205,7 +242,8 @@ std::vector<std::string> BackupSetFileNames(bool deviceParameters, bool userPara
     return names;
 }
 
-std::optional<std::filesystem::path> BackupSetFile(const std::filesystem::path& folder, const std::string& name) {
+std::optional<std::filesystem::path> BackupSetFile(const std::filesystem::path& folder,
+                                                   const std::string& name) {
     const std::filesystem::path file(name);
     if (name.empty() || name == "." || name == ".." || file.has_parent_path() || file.has_root_path() ||
         name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {

@@ -18,6 +18,7 @@
 
 #include "link/SceneRecords.h"
 #include "model/BasePort.h"
+#include "model/SpliceModelRecord.h"
 
 namespace quorlen {
 
@@ -73,6 +74,11 @@ BackupFileRead<tagPortBackupInfo> DecodePortBackupFile(std::span<const std::uint
 BackupFileRead<SaveSceneInfo> LoadSceneBackupFile(const std::filesystem::path& path);
 BackupFileRead<tagPortBackupInfo> LoadPortBackupFile(const std::filesystem::path& path);
 
+// A wall's layout file: the layout file form, where a wall the device reports without screens (no
+// columns or no rows) is the layout record alone.
+LtsFileOutcome DecodeLayoutBackupFile(std::span<const std::uint8_t> bytes);
+LtsFileOutcome LoadLayoutBackupFile(const std::filesystem::path& path);
+
 // The colour-space value the device reports (255, 240, 2, 3, 18, 19, 0) as the index of its entry in
 // the signal properties' list (0 to 6), and back; a value outside the list passes unchanged.
 std::int32_t ColorSpaceToEntry(std::int32_t deviceValue);
@@ -89,6 +95,7 @@ std::vector<std::string> BackupSetFileNames(bool deviceParameters, bool userPara
 
 // `folder` / `name`, or nothing when the name is not a plain file name (a separator, "." or ".."), so
 // that no built name can lead out of the folder.
-std::optional<std::filesystem::path> BackupSetFile(const std::filesystem::path& folder, const std::string& name);
+std::optional<std::filesystem::path> BackupSetFile(const std::filesystem::path& folder,
+                                                   const std::string& name);
 
 } // namespace quorlen

@@ -157,11 +157,14 @@ private:
                 return failed();
             }
             ApplySpliceLayout(model, read);
-            if (model.nHorzScreens < 1 || model.nVertScreens < 1 || model.nHorzScreens > kMaxLayoutScreensPerSide ||
+            // A wall in no use has no screens.
+            if (model.nHorzScreens < 0 || model.nVertScreens < 0 ||
+                model.nHorzScreens > kMaxLayoutScreensPerSide ||
                 model.nVertScreens > kMaxLayoutScreensPerSide) {
                 return failed();
             }
-            std::vector<tagScreenInfo> screens(static_cast<std::size_t>(model.nHorzScreens * model.nVertScreens));
+            std::vector<tagScreenInfo> screens(
+                static_cast<std::size_t>(model.nHorzScreens * model.nVertScreens));
             for (std::size_t i = 0; i < screens.size(); ++i) {
                 screens[i].nScreenNo = static_cast<std::int32_t>(i + 1);
                 // A screen that cannot be read would go into the set as zeros and come back so.

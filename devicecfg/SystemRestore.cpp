@@ -138,7 +138,7 @@ private:
         if (m_choice.deviceParameters) {
             for (int wall = 0; wall < kBackupWallCount; ++wall) {
                 const fs::path layout = file(LayoutBackupFileName(wall));
-                set.layouts[static_cast<std::size_t>(wall)] = LoadLtsFile(layout);
+                set.layouts[static_cast<std::size_t>(wall)] = LoadLayoutBackupFile(layout);
                 if (!set.layouts[static_cast<std::size_t>(wall)].ok) {
                     return damaged(layout);
                 }
@@ -261,7 +261,8 @@ private:
 
     // A refused write would leave the input unlike its backup while the restore reported success.
     bool WriteSignalProperties(std::uint32_t unit, const tagPortBackupInfo& record) {
-        const PortRect sampling{record.nSampleLeft, record.nSampleTop, record.nSampleWidth, record.nSampleHeight};
+        const PortRect sampling{record.nSampleLeft, record.nSampleTop, record.nSampleWidth,
+                                record.nSampleHeight};
         int phase = record.nPhase;
         return m_link.CmdWPM2(unit, kPrefixInput, record.nBrightness, record.nContrast) == kResultOk &&
                m_link.CmdWPM1(unit, kPrefixInput, sampling) == kResultOk &&
@@ -286,7 +287,8 @@ private:
             const std::string place = inputs->GetPlaceSuffix(index);
             const std::string key = std::to_string(i);
             ok = ini.SetString("InPortName", key, endsWith(name, place) ? name : name + place) &&
-                 ini.SetString("PortType", key, CInputManager::FormatStoredType(inputs->GetDisplayType(index)));
+                 ini.SetString("PortType", key,
+                               CInputManager::FormatStoredType(inputs->GetDisplayType(index)));
         }
         COutputManager* outputs = GetOutputManager();
         for (std::size_t j = 0; j < set.outputNames.size() && ok; ++j) {

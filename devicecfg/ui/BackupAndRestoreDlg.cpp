@@ -29,7 +29,8 @@ CBackupAndRestoreDlg::CBackupAndRestoreDlg(QWidget* parent) : BackupFolderDlg(pa
     setObjectName(QStringLiteral("CBackupAndRestoreDlg"));
     setWindowTitle(QStringLiteral("System Backup"));
     m_options->setTitle(QStringLiteral("Backup Options"));
-    m_device->setText(QStringLiteral("Equipment parameters (VGA properties, etc., Equipment must be online)"));
+    m_device->setText(
+        QStringLiteral("Equipment parameters (VGA properties, etc., Equipment must be online)"));
     m_pathLabel->setText(QStringLiteral("Path:"));
     m_ok->setText(QStringLiteral("Back-up"));
     const std::string configFolder = (ConfigFolder() / "").string();

@@ -2,18 +2,20 @@
 // puts a changed device back as it was, and the failures that must leave the device and the folder alone.
 #include <gtest/gtest.h>
 
-#include <tuple>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "BackupTestSupport.h"
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
 #include "devicecfg/SystemBackup.h"
 #include "devicecfg/SystemRestore.h"
+#include "devsim/SimChassisFile.h"
 #include "model/SpliceModelRecord.h"
 #include "platform/BackgroundJob.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 
 namespace quorlen {
 namespace {
@@ -125,8 +127,8 @@ TEST_F(SystemBackupTest, SceneFilesHoldEveryWindowOfTheCurrentAndStoredScenesInI
         struct Expected {
             int scene, windowId, source, left, firstContent;
         };
-        const Expected expected[] = {{0, 5, 6, 500, 0}, {3, 1, 3, 0, 1}, {3, 2, 5, 200, 0},
-                                     {7, 1, 2, 300, 9}, {128, 4, 1, 400, 0}};
+        const Expected expected[] = {
+            {0, 5, 6, 500, 0}, {3, 1, 3, 0, 1}, {3, 2, 5, 200, 0}, {7, 1, 2, 300, 9}, {128, 4, 1, 400, 0}};
         for (std::size_t i = 0; i < std::size(expected); ++i) {
             const std::size_t at = i * kSceneBackupRecordSize;
             const Expected& e = expected[i];
@@ -181,7 +183,8 @@ TEST_F(SystemBackupTest, LayoutAndPortFilesHoldTheDevicesRecords) {
 
     const std::string in = test::ReadBytes(FileOf(kInPortBackupFileName));
     ASSERT_EQ(in.size(), kPortBackupRecordSize * static_cast<std::size_t>(GetInputManager()->GetPortCount()));
-    const std::string vgaRecord = in.substr(static_cast<std::size_t>(vga) * kPortBackupRecordSize, kPortBackupRecordSize);
+    const std::string vgaRecord =
+        in.substr(static_cast<std::size_t>(vga) * kPortBackupRecordSize, kPortBackupRecordSize);
     const std::vector<std::int32_t> vgaFields = {100, 40, 0, 3, 4, 1020, 760, 1, 2};
     for (std::size_t n = 0; n < vgaFields.size(); ++n) {
         EXPECT_EQ(intAt(vgaRecord, 1048 + 4 * n), vgaFields[n]) << n;
@@ -195,7 +198,8 @@ TEST_F(SystemBackupTest, LayoutAndPortFilesHoldTheDevicesRecords) {
     EXPECT_EQ(intAt(hdmiRecord, 1080), 6);
 
     const std::string out = test::ReadBytes(FileOf(kOutPortBackupFileName));
-    ASSERT_EQ(out.size(), kPortBackupRecordSize * static_cast<std::size_t>(GetOutputManager()->GetPortCount()));
+    ASSERT_EQ(out.size(),
+              kPortBackupRecordSize * static_cast<std::size_t>(GetOutputManager()->GetPortCount()));
     EXPECT_EQ(intAt(out, 1080), Chassis().Inputs().Get().ports.at("1Y").type);
 
     CIniFile names;
@@ -247,9 +251,10 @@ TEST_F(SystemBackupTest, ARestorePutsAChangedDeviceBackAsTheBackupFoundIt) {
         // The name keeps one place suffix; a default name gets its place.
         const CSysConfManager portNames(CInputManager::PortNameFile());
         EXPECT_EQ(portNames.GetInPortName(0), "Camera(Port1)");
-        EXPECT_EQ(portNames.GetInPortName(1), GetInputManager()->GetPortName(1).value() +
-                                                  GetInputManager()->GetPlaceSuffix(1));
-        EXPECT_EQ(portNames.GetPortType(0), CInputManager::FormatStoredType(GetInputManager()->GetDisplayType(0)));
+        EXPECT_EQ(portNames.GetInPortName(1),
+                  GetInputManager()->GetPortName(1).value() + GetInputManager()->GetPlaceSuffix(1));
+        EXPECT_EQ(portNames.GetPortType(0),
+                  CInputManager::FormatStoredType(GetInputManager()->GetDisplayType(0)));
         EXPECT_EQ(portNames.GetOutPortName(1), "Left panel");
         EXPECT_TRUE(GetBaseSceneManager()->CopyScenes(1).empty());
         // Scene 0 was the windows shown then; it is not stored as a scene.
@@ -293,8 +298,10 @@ TEST_F(SystemBackupTest, ADamagedOrForeignSetChangesNothing) {
         {"ports in another order",
          [&] { test::WriteBytes(FileOf(kInPortBackupFileName), in.substr(1084) + in.substr(0, 1084)); },
          restoreText("strMessBox4")},
-        {"an input name missing", [&] { names.SetString("InPortName", "2", ""); }, restoreText("strMessBox11")},
-        {"an output name missing", [&] { names.SetString("OutPortName", "0", ""); }, restoreText("strMessBox12")},
+        {"an input name missing", [&] { names.SetString("InPortName", "2", ""); },
+         restoreText("strMessBox11")},
+        {"an output name missing", [&] { names.SetString("OutPortName", "0", ""); },
+         restoreText("strMessBox12")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,9 +333,9 @@ TEST_F(SystemBackupTest, AFailedBackupLeavesTheFolderAsItWas) {
         std::string message;
     };
     const Case cases[] = {
-        {"CALL", 200, ""},                  // a scene of the second wall
-        {"RCN3", 1, ""},                    // a wall whose layout the device will not give
-        {"GOPS", 3, ""},                    // a screen that cannot be read
+        {"CALL", 200, ""}, // a scene of the second wall
+        {"RCN3", 1, ""},   // a wall whose layout the device will not give
+        {"GOPS", 3, ""},   // a screen that cannot be read
         {"GCTP", 2, backupText("strMessBox4")},
         {"RPM2", 1, backupText("strMessBox5")},
         {"RPM1", 1, backupText("strMessBox6")},
@@ -389,12 +396,36 @@ TEST_F(SystemBackupTest, ARefusedWriteOrAnotherCardTypeEndsTheRestore) {
         EXPECT_EQ(outcome.message, c.message);
     }
     // The card in the third input's place has changed: the inputs before it are restored, no later one.
-    Chassis().Inputs().Edit([&](SimInputState& s) { s.ports[PrefixOf(GetInputManager()->GetPortAddress(2))].type = 99; });
+    Chassis().Inputs().Edit(
+        [&](SimInputState& s) { s.ports[PrefixOf(GetInputManager()->GetPortAddress(2))].type = 99; });
     Sim().ClearRequests();
     const BackupRunOutcome outcome = Restore();
     EXPECT_EQ(outcome.message, restoreText("strMessBox9"));
     EXPECT_EQ(test::SimFrames(Sim(), "GCTP").size(), 3u);
     EXPECT_TRUE(test::SimFrames(Sim(), "SOPS").size() > 0);
+}
+
+// The chassis the program's demo runs against.
+class DemoChassisBackupTest : public SystemBackupTest {
+protected:
+    DemoChassisBackupTest() {
+        const SimChassisFileResult file = LoadChassisFile(ModuleDirectory() / "chassis" / "wall-demo.json");
+        EXPECT_TRUE(file.error.empty()) << file.error;
+        m_chassis = std::make_unique<SimChassis>(file.description);
+    }
+};
+
+TEST_F(DemoChassisBackupTest, TheDemoDeviceIsBackedUpAndRestored) {
+    ASSERT_TRUE(Backup().ok);
+    // Walls 3 to 6 are in no use: their files hold the layout record alone.
+    EXPECT_EQ(fs::file_size(FileOf("BackupSpliceModel2.lts")), kSpliceModelRecordSize);
+    const DeviceState before = Snapshot();
+    EXPECT_FALSE(before.scenes.empty());
+    Chassis().Scenes().SetScene('A', 2, SimScene{});
+    Chassis().Walls().Edit([](SimWallState& s) { s.layouts[1][14] = 1; });
+    const BackupRunOutcome outcome = Restore();
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    ExpectSameDevice(before);
 }
 
 TEST(BackupSetTest, RecordsAreLittleEndianFieldByField) {
@@ -429,7 +460,8 @@ TEST(BackupSetTest, RecordsAreLittleEndianFieldByField) {
 }
 
 TEST(BackupSetTest, ColourSpacesAreStoredAsTheirListEntry) {
-    const std::pair<int, int> table[] = {{255, 0}, {240, 1}, {2, 2}, {3, 3}, {18, 4}, {19, 5}, {0, 6}, {7, 7}};
+    const std::pair<int, int> table[] = {{255, 0}, {240, 1}, {2, 2}, {3, 3},
+                                         {18, 4},  {19, 5},  {0, 6}, {7, 7}};
     for (const auto& [device, entry] : table) {
         EXPECT_EQ(ColorSpaceToEntry(device), entry) << device;
         EXPECT_EQ(EntryToColorSpace(entry), device) << entry;

@@ -69,7 +69,9 @@ protected:
     static void click(QWidget& dialog, const char* name) {
         QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
     }
-    static QString folderText(const fs::path& folder) { return QString::fromStdString(folder.string()) + "/"; }
+    static QString folderText(const fs::path& folder) {
+        return QString::fromStdString(folder.string()) + "/";
+    }
 
     QObject m_receiver;
     std::shared_ptr<QtBusyPopup> m_popup;
@@ -84,11 +86,11 @@ TEST_F(BackupDialogsTest, TheBackupDialogWritesTheSetIntoTheChosenFolderAndRemem
     EXPECT_TRUE(child<QCheckBox>(dialog, "deviceParameters")->isChecked());
     EXPECT_TRUE(child<QCheckBox>(dialog, "userParameters")->isChecked());
 
-    BackupFolderDlg::SetFolderChooser([this](QWidget*, const QString&) {
-        return QString::fromStdString(Folder().string());
-    });
+    BackupFolderDlg::SetFolderChooser(
+        [this](QWidget*, const QString&) { return QString::fromStdString(Folder().string()); });
     click(dialog, "browse");
-    EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{backupText("strNotice") + " " + Folder().string()});
+    EXPECT_EQ(m_notifier->Texts(),
+              std::vector<std::string>{backupText("strNotice") + " " + Folder().string()});
     EXPECT_EQ(child<QLineEdit>(dialog, "folder")->text(), folderText(Folder()));
 
     click(dialog, "ok");
@@ -98,7 +100,8 @@ TEST_F(BackupDialogsTest, TheBackupDialogWritesTheSetIntoTheChosenFolderAndRemem
     for (const std::string& name : BackupSetFileNames(true, true)) {
         EXPECT_TRUE(fs::is_regular_file(FileOf(name))) << name;
     }
-    EXPECT_EQ(CSysConfManager().GetString("Root", "BackUpAndRestoreRoot", ""), folderText(Folder()).toStdString());
+    EXPECT_EQ(CSysConfManager().GetString("Root", "BackUpAndRestoreRoot", ""),
+              folderText(Folder()).toStdString());
     EXPECT_EQ(m_notifier->Texts().size(), 1u);
 }
 
@@ -120,8 +123,9 @@ TEST_F(BackupDialogsTest, TheBackupDialogStaysOpenWhenThereIsNothingToBackUpFrom
     GetCommunicateManager()->Disconnect();
     click(dialog, "ok");
 
-    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{backupText("strMessBox10"), backupText("strMessBox3"),
-                                                             backupText("strMessBox1")}));
+    EXPECT_EQ(m_notifier->Texts(),
+              (std::vector<std::string>{backupText("strMessBox10"), backupText("strMessBox3"),
+                                        backupText("strMessBox1")}));
     EXPECT_EQ(m_notifier->Messages().back().caption, backupText("strMessBox2"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(fs::is_empty(Folder()));
