@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ports.ok) {
         // Texts are read up to their terminator, so only a second pass must come out unchanged.
         const std::string written = EncodePortBackupFile(ports.records);
-        const BackupFileRead<tagPortBackupInfo> again = DecodePortBackupFile(
-            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()));
+        const BackupFileRead<tagPortBackupInfo> again = DecodePortBackupFile(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(written.data()), written.size()));
         FUZZ_EXPECT(kTarget, again.ok && again.records == ports.records);
     }
 
