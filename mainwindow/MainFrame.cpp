@@ -17,6 +17,7 @@
 #include <atomic>
 
 #include "base/SysConfManager.h"
+#include "devicecfg/ui/BackupCommands.h"
 #include "devicecfg/ui/DeviceCfgCommands.h"
 #include "devicecfg/ui/DeviceInfoCommands.h"
 #include "devicecfg/ui/PortDialogCommands.h"
@@ -215,6 +216,7 @@ void CMainFrame::registerCommands() {
     RegisterDeviceCfgCommands(*this);
     RegisterDeviceInfoCommands(*this);
     RegisterPortDialogCommands(*this);
+    RegisterBackupCommands(*this);
     RegisterClockCommands(*m_registry, this);
     RegisterCameraCommands(*m_registry, this);
     RegisterPreviewCardCommands(*m_registry, this, [this] {

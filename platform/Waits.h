@@ -33,6 +33,8 @@ struct Waits {
     ms popupCheck{1000};              // between the looks for a transfer's popup before it is closed
     ms storedScenePause{1000};        // each pause of the stored-scene load around its closing text
     ms storedSceneRebuild{2000};      // after the stored-scene load's popup, before the lists are rebuilt
+    ms backupScenePause{10};          // after each scene a system backup reads
+    ms backupResultPause{1000};       // a backup's or restore's closing text stays this long
     ms baudSettle{2000};              // after the device accepted a new serial rate, before it is asked again
     ms externalDeviceDeadline{3000};  // connect and write of one TCP send to an external device, together
     ms tourIdlePoll{10};              // a scene tour worker's look at an idle tour or an empty list

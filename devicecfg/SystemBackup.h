@@ -1,0 +1,45 @@
+#pragma once
+// The system backup: the device's stored scenes, wall layouts with their screens and the settings of its
+// wall ports (device parameters), and the names of the ports (user parameters), written as a backup set
+// (devicecfg/BackupSet.h) into a folder the operator chose. The device is only read.
+//
+// The set is written into a staging folder inside the chosen one and moved into place only when every
+// chosen step succeeded, so a failed or stopped backup leaves the folder as it was.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/UiNotifier.h"
+
+namespace quorlen {
+
+class CCommunicateManager;
+class JobControl;
+
+struct BackupChoice {
+    bool deviceParameters = true;
+    bool userParameters = true;
+    std::filesystem::path folder;
+};
+
+// How a backup or a restore ended, for its dialog to show.
+struct BackupRunOutcome {
+    bool ok = false;
+    // A message box to show once the busy popup has closed; none when the text is empty.
+    std::string message;
+    std::string caption;
+    MsgIcon icon = MsgIcon::None;
+};
+
+// Inputs with signal properties (brightness, sampling, phase, colour space): the analogue port types, and
+// DVI_M boards whose analogue mode (GPM3) reads 0 to 2.
+bool HasSignalProperties(CCommunicateManager& link, std::uint32_t unit, int portType);
+
+// The steps on the calling thread (a worker); looks at the control's cancel between device reads.
+BackupRunOutcome BackupSystem(const BackupChoice& choice, JobControl& control);
+
+// The backup as the dialog runs it: the steps on a worker while the busy popup shows "Backuping", then the
+// popup shows the result a moment and closes. Returns once the popup has closed.
+BackupRunOutcome RunSystemBackup(const BackupChoice& choice);
+
+} // namespace quorlen

@@ -1,0 +1,32 @@
+#pragma once
+// The system restore: writes a backup set (devicecfg/BackupSet.h) back to the connected device and into
+// the port lists: the six wall layouts with their screens, the stored scenes, the port records with the
+// analogue inputs' signal properties (device parameters), and the port names (user parameters).
+//
+// Every file the chosen groups need is read and checked against the port lists before anything is sent
+// or written, so a missing, short, long or damaged file, or a set made for another number of ports,
+// changes nothing. Past that point the restore is one pass with no roll-back: a device that refuses a
+// write or reports another card type ends it there, with what was written before left in place.
+#include <filesystem>
+
+#include "devicecfg/SystemBackup.h"
+
+namespace quorlen {
+
+class JobControl;
+
+struct RestoreChoice {
+    bool deviceParameters = true;
+    bool userParameters = true;
+    std::filesystem::path folder;
+};
+
+// The steps on the calling thread (a worker); after a successful restore the wall layouts and windows
+// are read back into the wall view.
+BackupRunOutcome RestoreSystem(const RestoreChoice& choice, JobControl& control);
+
+// The restore as the dialog runs it: on a worker while the busy popup shows "Restoring system...", which
+// then shows the result a moment and closes. Returns once the popup has closed.
+BackupRunOutcome RunSystemRestore(const RestoreChoice& choice);
+
+} // namespace quorlen

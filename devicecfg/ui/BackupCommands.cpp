@@ -1,0 +1,27 @@
+#include "devicecfg/ui/BackupCommands.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include "devicecfg/ui/BackupAndRestoreDlg.h"
+#include "devicecfg/ui/RestoreDlg.h"
+#include "shell/CommandIds.h"
+#include "widgets/CommandRegistry.h"
+#include "widgets/FrameSite.h"
+
+namespace quorlen {
+
+void RegisterBackupCommands(FrameSite& site) {
+    CommandRegistry& registry = site.Commands();
+    const QPointer<QWidget> parent = site.Window();
+    registry.Register(cmd::kBackup, {.dialog = [parent] {
+                          CBackupAndRestoreDlg dialog(parent);
+                          return dialog.exec() == QDialog::Accepted;
+                      }});
+    registry.Register(cmd::kRestore, {.dialog = [parent] {
+                          CRestoreDlg dialog(parent);
+                          return dialog.exec() == QDialog::Accepted;
+                      }});
+}
+
+} // namespace quorlen

@@ -1,0 +1,9 @@
+#pragma once
+// The main window's system backup and system restore commands, each opening its dialog over the window.
+namespace quorlen {
+
+class FrameSite;
+
+void RegisterBackupCommands(FrameSite& site);
+
+} // namespace quorlen

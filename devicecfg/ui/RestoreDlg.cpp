@@ -1,0 +1,54 @@
+#include "devicecfg/ui/RestoreDlg.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
+#include "devicecfg/SystemRestore.h"
+#include "link/CommunicateManager.h"
+#include "platform/UiNotifier.h"
+
+namespace quorlen {
+
+namespace {
+
+std::string text(const char* key) {
+    return GetLangText("RestoreDlg", key);
+}
+
+QString qtext(const char* key) {
+    return QString::fromStdString(text(key));
+}
+
+} // namespace
+
+CRestoreDlg::CRestoreDlg(QWidget* parent) : BackupFolderDlg(parent) {
+    setObjectName(QStringLiteral("CRestoreDlg"));
+    setWindowTitle(qtext("strTitle"));
+    m_ok->setText(qtext("strIDOKText"));
+    m_options->setTitle(qtext("strIDStaticText"));
+    m_device->setText(qtext("strIDC_CHECK_HARDWARE_PARAMText"));
+    m_pathLabel->setText(qtext("strRestorePath"));
+    SetFolderText(QString::fromStdString(CSysConfManager().GetString("Root", "BackUpAndRestoreRoot", "")));
+}
+
+void CRestoreDlg::OnOk() {
+    if (!GetCommunicateManager()->IsConnected()) {
+        ShowMessage(text("strMessBox1"), text("strMessBox2"), MsgIcon::Information);
+        return;
+    }
+    const BackupRunOutcome outcome = RunSystemRestore({DeviceParameters(), UserParameters(), Folder()});
+    if (!outcome.ok) {
+        if (!outcome.message.empty()) {
+            ShowMessage(outcome.message, outcome.caption, outcome.icon);
+        }
+        return;
+    }
+    ShowMessage(text("strMessBox3"), text("strMessBox2"), MsgIcon::Information);
+    accept();
+}
+
+} // namespace quorlen
