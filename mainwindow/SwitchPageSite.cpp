@@ -4,10 +4,10 @@
 #include <QSettings>
 #include <optional>
 
+#include "mainwindow/ViewArea.h"
 #include "matrix/SwitchLayout.h"
 #include "matrix/ui/MatrixOutputNewNameDlg.h"
 #include "matrix/ui/SwitchPage.h"
-#include "mainwindow/ViewArea.h"
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/Paths.h"
@@ -74,7 +74,8 @@ CSwitchPage* InstallSwitchPage(ViewArea& view, SwitchPageWallViewModel& model) {
                             [guarded] {
                                 if (guarded) {
                                     QMetaObject::invokeMethod(
-                                        guarded.data(), [guarded] { guarded->Refresh(); }, Qt::QueuedConnection);
+                                        guarded.data(), [guarded] { guarded->Refresh(); },
+                                        Qt::QueuedConnection);
                                 }
                             }});
     SetSwitchPageTarget(page->MakeLoadTarget());

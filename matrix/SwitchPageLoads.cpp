@@ -52,7 +52,8 @@ BlockedCrosspoints LoadBlockedCrosspoints(const CInputManager& inputs) {
 
 bool IsCrosspointBlocked(const BlockedCrosspoints& blocked, int inputPosition, std::int32_t outputAddress) {
     const auto it = blocked.find(inputPosition);
-    return it != blocked.end() && std::find(it->second.begin(), it->second.end(), outputAddress) != it->second.end();
+    return it != blocked.end() &&
+           std::find(it->second.begin(), it->second.end(), outputAddress) != it->second.end();
 }
 
 bool SupportsVolume(const std::string& label) {

@@ -39,8 +39,8 @@ void CMatrixOutputNewNameDlg::accept() {
         QDialog::accept();
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), QStringLiteral("字符串长度不能超过8个！"), QMessageBox::Ok,
-                    this);
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), QStringLiteral("字符串长度不能超过8个！"),
+                    QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("nameTooLongBox"));
     box.exec();
     m_name.clear();

@@ -36,9 +36,12 @@ struct ButtonSpec {
 
 // In the order the x positions build on one another.
 constexpr ButtonSpec kButtons[] = {
-    {CSwitchHeadBar::kRefreshAll, "strTip1", ""},      {CSwitchHeadBar::kInputsFirst, "strTip4", "\u21c8"},
-    {CSwitchHeadBar::kInputsPageUp, "strTip5", "\u2191"}, {CSwitchHeadBar::kOutputsPageLeft, "strTip3", "\u2190"},
-    {CSwitchHeadBar::kOutputsFirst, "strTip2", "\u21c7"}, {CSwitchHeadBar::kOutputsPageRight, "strTip7", "\u2192"},
+    {CSwitchHeadBar::kRefreshAll, "strTip1", ""},
+    {CSwitchHeadBar::kInputsFirst, "strTip4", "\u21c8"},
+    {CSwitchHeadBar::kInputsPageUp, "strTip5", "\u2191"},
+    {CSwitchHeadBar::kOutputsPageLeft, "strTip3", "\u2190"},
+    {CSwitchHeadBar::kOutputsFirst, "strTip2", "\u21c7"},
+    {CSwitchHeadBar::kOutputsPageRight, "strTip7", "\u2192"},
     {CSwitchHeadBar::kOutputsLast, "strTip6", "\u21c9"},
 };
 
@@ -52,7 +55,8 @@ void drawAudioMark(QPainter& p, const QRect& square, int attribute) {
                                              -square.width() * 0.25, -square.height() * 0.3);
     if (attribute == 2) {
         QPolygonF speaker;
-        speaker << QPointF(r.left(), r.top() + r.height() * 0.3) << QPointF(r.left() + r.width() * 0.35, r.top() + r.height() * 0.3)
+        speaker << QPointF(r.left(), r.top() + r.height() * 0.3)
+                << QPointF(r.left() + r.width() * 0.35, r.top() + r.height() * 0.3)
                 << QPointF(r.right(), r.top()) << QPointF(r.right(), r.bottom())
                 << QPointF(r.left() + r.width() * 0.35, r.bottom() - r.height() * 0.3)
                 << QPointF(r.left(), r.bottom() - r.height() * 0.3);
@@ -139,7 +143,8 @@ void CSwitchHeadBar::PlaceButtons() {
 
 void CSwitchHeadBar::InvalidateColumns() {
     update(QRect(m_metrics.sourceWidth + 5, 0,
-                 m_metrics.headWidth - m_metrics.buttonsAreaWidth - 5 - (m_metrics.sourceWidth + 5), height()));
+                 m_metrics.headWidth - m_metrics.buttonsAreaWidth - 5 - (m_metrics.sourceWidth + 5),
+                 height()));
 }
 
 QRect CSwitchHeadBar::CellRect(int column) const {
@@ -195,7 +200,9 @@ void CSwitchHeadBar::paintEvent(QPaintEvent*) {
         p.setPen(kLabelColour);
         // Column 0 stands for every output; where the outputs are scrolled its square and mark are those of
         // the output before the first column.
-        const QString label = i == 0 ? QStringLiteral("A") : port ? QString::number(port->address) : QString();
+        const QString label = i == 0 ? QStringLiteral("A")
+                              : port ? QString::number(port->address)
+                                     : QString();
         p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, label);
     }
 }

@@ -67,7 +67,8 @@ CSwitchPage::CSwitchPage(QWidget* parent) : QWidget(parent) {
     m_tree->setObjectName(QStringLiteral("matrixOutputTree"));
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { RenameOutput(item); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { RenameOutput(item); });
 
     m_scrollBar = new QScrollBar(Qt::Horizontal, this);
     m_scrollBar->setObjectName(QStringLiteral("switchOutputScroll"));
@@ -258,8 +259,8 @@ void CSwitchPage::ScrollOutputsPageRight() {
 }
 
 void CSwitchPage::ScrollOutputsLast() {
-    setFirstOutput(
-        ScrollOutputsLastFrom(g_nFirstOutput, m_metrics.columnCount, GetMatrixOutputManager()->GetPortCount()));
+    setFirstOutput(ScrollOutputsLastFrom(g_nFirstOutput, m_metrics.columnCount,
+                                         GetMatrixOutputManager()->GetPortCount()));
 }
 
 void CSwitchPage::ScrollInputsFirst() {
@@ -276,15 +277,16 @@ void CSwitchPage::ScrollInputsPageDown() {
 }
 
 void CSwitchPage::ScrollInputsLast() {
-    setFirstInput(
-        ScrollInputsLastFrom(g_nFirstInput, m_metrics.visibleRowCount, GetMatrixInputManager()->GetPortCount()));
+    setFirstInput(ScrollInputsLastFrom(g_nFirstInput, m_metrics.visibleRowCount,
+                                       GetMatrixInputManager()->GetPortCount()));
 }
 
 // ---- Routing and loads ----
 
 void CSwitchPage::ApplySwitchList(std::span<const std::int32_t> values) {
     ApplySwitchListToRouting(values, *GetMatrixInputManager(), *GetMatrixOutputManager());
-    QMetaObject::invokeMethod(this, [this] { RoutingChanged(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { RoutingChanged(); }, Qt::QueuedConnection);
 }
 
 void CSwitchPage::RoutingChanged() {
@@ -377,9 +379,9 @@ void CSwitchPage::ShowHelpText(bool show, int x, int y) {
         return;
     }
     const QSize size = m_helpWindow->size();
-    const QRect screenRect(mapToGlobal(m_layoutRect.topLeft()), m_layoutRect.size());
-    if (screenRect.bottom() < size.height() + y) {
-        y = screenRect.bottom() - m_metrics.bottomStripHeight - size.height();
+    const int bottom = mapToGlobal(m_layoutRect.topLeft()).y() + m_layoutRect.height();
+    if (bottom < size.height() + y) {
+        y = bottom - m_metrics.bottomStripHeight - size.height();
     }
     // A cell's own window may be a child widget rather than a window of its own.
     const QPoint at = m_helpWindow->isWindow() || !m_helpWindow->parentWidget()
@@ -425,7 +427,8 @@ void CSwitchPage::drawOutputLabels(QPainter& p) {
     p.setFont(pageFont(12, false));
     for (int i = 1; i < m_metrics.columnCount; ++i) {
         const QRect box(m_layoutRect.left() + m_metrics.sourceWidth + 1 + 5 + i * m_metrics.columnWidth,
-                        m_layoutRect.top() + m_metrics.topStripHeight, m_metrics.columnWidth, kSwitchBandHeight);
+                        m_layoutRect.top() + m_metrics.topStripHeight, m_metrics.columnWidth,
+                        kSwitchBandHeight);
         p.setPen(QPen(kBandOutline, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(box.adjusted(2, 2, -3, -3));
@@ -446,9 +449,10 @@ void CSwitchPage::paintEvent(QPaintEvent*) {
 
     p.setFont(pageFont(12, true));
     p.setPen(kCountText);
-    const QRect countRect(m_layoutRect.left() + 5, m_layoutRect.top() + 1, m.sourceWidth - 10, m.topStripHeight - 1);
-    const QString counts = QString::fromStdString(
-        SwitchPortCountText(*GetMatrixInputManager(), *GetMatrixOutputManager()));
+    const QRect countRect(m_layoutRect.left() + 5, m_layoutRect.top() + 1, m.sourceWidth - 10,
+                          m.topStripHeight - 1);
+    const QString counts =
+        QString::fromStdString(SwitchPortCountText(*GetMatrixInputManager(), *GetMatrixOutputManager()));
     p.drawText(countRect, Qt::AlignCenter | Qt::TextSingleLine,
                p.fontMetrics().elidedText(counts, Qt::ElideRight, countRect.width()));
     drawOutputLabels(p);

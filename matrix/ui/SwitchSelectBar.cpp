@@ -83,6 +83,9 @@ void CSwitchSelectBar::ClickCrosspoint(int column, int row) {
     COutputManager* outputs = GetMatrixOutputManager();
     const int inputPosition = g_nFirstInput + row;
     const int key = inputs->GetPortKey(inputPosition);
+    if (key == -1) {
+        return; // a row past a list that shrank: no input to switch, and -1 would mean "none" to the device
+    }
     if (column >= 1) {
         const int outputPosition = g_nFirstOutput + column - 1;
         if (IsCrosspointBlocked(m_blocked, inputPosition, outputs->GetPortAddress(outputPosition))) {
@@ -160,8 +163,8 @@ void CSwitchSelectBar::paintEvent(QPaintEvent*) {
             const int Y = dot.top();
             const int R = X + dot.width();
             const int B = Y + dot.height();
-            const bool highlighted = (hc == -1 && i == hr) || (hr == -1 && j == hc) || (j < hc && i == hr) ||
-                                     (i < hr && j == hc);
+            const bool highlighted =
+                (hc == -1 && i == hr) || (hr == -1 && j == hc) || (j < hc && i == hr) || (i < hr && j == hc);
             if (j == hc && i == hr) {
                 outline(p, kHoverDot, 2, Qt::DotLine, X + 1, Y + 1, R, B);
             } else if (highlighted) {
@@ -173,7 +176,8 @@ void CSwitchSelectBar::paintEvent(QPaintEvent*) {
                 outline(p, kAllOutputsDot, 1, Qt::SolidLine, X + 1, Y + 1, R - 1, B - 1);
             }
             const int outputPosition = g_nFirstOutput + j - 1;
-            if (j < 1 || !hasInput || outputPosition < 0 || outputPosition >= static_cast<int>(outputPorts.size())) {
+            if (j < 1 || !hasInput || outputPosition < 0 ||
+                outputPosition >= static_cast<int>(outputPorts.size())) {
                 continue;
             }
             const QRect fill(X + 3, Y + 3, R - X - 6, B - Y - 6);

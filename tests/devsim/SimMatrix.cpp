@@ -33,7 +33,8 @@ std::int32_t SimSwitchInputAddress(const std::string& text) {
     } else if (!rest.empty()) {
         return 0;
     }
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(sub) << 16) | static_cast<std::uint32_t>(*port));
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(sub) << 16) |
+                                     static_cast<std::uint32_t>(*port));
 }
 
 void InstallMatrixHandlers(DeviceSimulator& sim, SimOutputs& outputs, SimMatrix& matrix) {
@@ -61,7 +62,8 @@ void InstallMatrixHandlers(DeviceSimulator& sim, SimOutputs& outputs, SimMatrix&
         if (address == 0) {
             return Refuse(r);
         }
-        std::string body = "0," + std::to_string(address & 0xFFFF) + "," + std::to_string(address >> 16) + ",0";
+        std::string body =
+            "0," + std::to_string(address & 0xFFFF) + "," + std::to_string(address >> 16) + ",0";
         const SimMatrixData d = matrix.Get();
         if (const auto it = d.blocked.find(r.args[1]); it != d.blocked.end()) {
             for (const std::int32_t output : it->second) {

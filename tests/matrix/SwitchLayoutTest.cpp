@@ -30,7 +30,8 @@ TEST(SwitchLayoutTest, MetricsFollowThePageSizeZoomAndPortCounts) {
     EXPECT_EQ(m.visibleRowCount, 3);
 
     // Smaller zoom sets; a stored level outside 1 to 3 is taken as 3.
-    const std::vector<std::tuple<int, int, int, int>> zooms = {{1, 23, 16, 10}, {2, 28, 20, 12}, {7, 34, 24, 16}};
+    const std::vector<std::tuple<int, int, int, int>> zooms = {
+        {1, 23, 16, 10}, {2, 28, 20, 12}, {7, 34, 24, 16}};
     for (const auto& [level, cell, dot, font] : zooms) {
         m = ComputeSwitchMetrics(1024, 768, level, 40, 40);
         EXPECT_EQ(m.cellWidth, cell) << level;
@@ -49,7 +50,7 @@ TEST(SwitchLayoutTest, HitTestFindsOnlyTheDots) {
     const tagSwitchMetrics m = ComputeSwitchMetrics(1024, 768, 3, 40, 40);
     // Cell (2, 1) spans x 73..106, y 34..67; its dot x 78..101, y 39..62.
     const std::vector<std::tuple<int, int, int, int>> cases = {
-        {78, 39, 2, 1},   {101, 62, 2, 1}, {77, 39, -1, -1}, {102, 50, -1, -1}, {80, 38, -1, -1},
+        {78, 39, 2, 1},   {101, 62, 2, 1}, {77, 39, -1, -1},          {102, 50, -1, -1},     {80, 38, -1, -1},
         {5 + 5, 5, 0, 0}, {4, 10, -1, -1}, {5 + 34 * 21, 10, -1, -1}, {10, 34 * 17, -1, -1},
     };
     for (const auto& [x, y, column, row] : cases) {

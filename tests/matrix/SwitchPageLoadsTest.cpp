@@ -43,7 +43,9 @@ protected:
     static COutputManager& Outputs() { return *GetMatrixOutputManager(); }
     DeviceSimulator& Sim() { return m_chassis->Sim(); }
     // The key of the input with this address.
-    static int KeyOf(std::int32_t address) { return Inputs().GetPortKey(Inputs().GetIndexByAddress(address)); }
+    static int KeyOf(std::int32_t address) {
+        return Inputs().GetPortKey(Inputs().GetIndexByAddress(address));
+    }
     static std::vector<int> Routing() {
         std::vector<int> routes;
         for (int o = 0; o < Outputs().GetPortCount(); ++o) {
@@ -91,12 +93,12 @@ TEST_F(SwitchPageLoadsTest, SwitchListEdges) {
     };
     // Before each case every output shows input 1.
     const std::vector<Case> cases = {
-        {{}, std::vector<int>(6, one)},                                // nothing at all
-        {{0}, std::vector<int>(6, one)},                               // count 0
-        {{2, 4, 999}, {four, -1, one, one, one, one}},                 // no input has 999
-        {{8, 4, 4, 4, 4, 4, 4, 4, 4}, std::vector<int>(6, four)},      // outputs 7 and 8 do not exist
-        {{9, 4, 0}, {four, -1, one, one, one, one}},                   // the count is cut to the values
-        {{-3, 4}, std::vector<int>(6, one)},                           // a negative count routes nothing
+        {{}, std::vector<int>(6, one)},                           // nothing at all
+        {{0}, std::vector<int>(6, one)},                          // count 0
+        {{2, 4, 999}, {four, -1, one, one, one, one}},            // no input has 999
+        {{8, 4, 4, 4, 4, 4, 4, 4, 4}, std::vector<int>(6, four)}, // outputs 7 and 8 do not exist
+        {{9, 4, 0}, {four, -1, one, one, one, one}},              // the count is cut to the values
+        {{-3, 4}, std::vector<int>(6, one)},                      // a negative count routes nothing
     };
     for (const Case& c : cases) {
         Outputs().SetAllRoutedInputs(one, false);
@@ -146,10 +148,10 @@ TEST_F(SwitchPageLoadsTest, VolumesAreReadOnlyWhereTheDeviceOffersThem) {
     m_chassis->Matrix().Edit([](SimMatrixData& d) { d.volumes["2Y"] = 40; });
     LoadPortVolumes(Outputs(), 4, true);
     const std::vector<std::string> expected = {
-        "<1Y,GFNS,832>", "<1Y,GFNS,832>",                                     // no audio: no volume asked
-        "<2Y,GFNS,832>", "<2Y,GFNS,833>", "<2Y,RADV>", "<2Y,GFNS,832>",       // the volume read
-        "<3Y,GFNS,832>", "<3Y,GFNS,833>", "<3Y,GFNS,832>",                    // no volume function
-        "<4Y,GFNS,832>", "<4Y,GFNS,833>", "<4Y,RADV>", "<4Y,GFNS,832>",       // RADV refused
+        "<1Y,GFNS,832>", "<1Y,GFNS,832>",                                   // no audio: no volume asked
+        "<2Y,GFNS,832>", "<2Y,GFNS,833>", "<2Y,RADV>",     "<2Y,GFNS,832>", // the volume read
+        "<3Y,GFNS,832>", "<3Y,GFNS,833>", "<3Y,GFNS,832>",                  // no volume function
+        "<4Y,GFNS,832>", "<4Y,GFNS,833>", "<4Y,RADV>",     "<4Y,GFNS,832>", // RADV refused
     };
     EXPECT_EQ(Frames(Sim()), expected);
     const std::vector<std::tuple<int, int, int>> ports = {{0, -1, 0}, {1, 40, 2}, {2, -1, 1}, {3, -1, 2}};
@@ -184,7 +186,8 @@ TEST_F(SwitchPageLoadsTest, OutputNamesInTheTreeAndTheBand) {
 
     // An empty stored name leaves the extra bracket off.
     StoreMatrixOutputName(2, "");
-    EXPECT_EQ(BuildOutputTreeEntries(Outputs())[1].text, name1 + "(" + GetPortTypeName(Outputs().GetDisplayType(1)) + ")");
+    EXPECT_EQ(BuildOutputTreeEntries(Outputs())[1].text,
+              name1 + "(" + GetPortTypeName(Outputs().GetDisplayType(1)) + ")");
 }
 
 TEST_F(SwitchPageLoadsTest, TheLoaderHandsWholeResultsToItsSinks) {

@@ -256,6 +256,40 @@ TEST_F(SwitchPageTest, RenamingAnOutputFromTheTree) {
     EXPECT_EQ(StoredMatrixOutputName(2), "Stage");
 }
 
+TEST_F(SwitchPageTest, DoubleClickOnAHeaderOpensTheVolumeOnlyWhereTheDeviceOffersIt) {
+    ASSERT_NO_FATAL_FAILURE(Open(4));
+    m_chassis->EditPortFunctions([](SimPortFunctions& f) { f.answers[{"2Y", 833}] = 1; });
+    std::vector<std::string> opened;
+    CSwitchPage::Hooks hooks;
+    hooks.runVolumeDialog = [&](const std::string& label) {
+        opened.push_back(label);
+        return 55;
+    };
+    m_page->SetHooks(hooks);
+    CSwitchHeadBar* head = m_page->GetHeadBar();
+    QTest::mouseDClick(head, Qt::LeftButton, {}, head->CellRect(2).center());
+    QTest::mouseDClick(head, Qt::LeftButton, {}, head->CellRect(3).center());
+    EXPECT_EQ(opened, std::vector<std::string>{"2Y"});
+    EXPECT_EQ(GetPortVolume(*GetMatrixOutputManager(), 1), 55);
+    EXPECT_EQ(test::SimFrames(Sim(), "GFNS"), (std::vector<std::string>{"<2Y,GFNS,833>", "<3Y,GFNS,833>"}));
+}
+
+TEST_F(SwitchPageTest, TheHelpWindowStaysAboveTheBottomStrip) {
+    ASSERT_NO_FATAL_FAILURE(Open(4));
+    EXPECT_FALSE(m_page->IsHelpTextVisible());
+    const QPoint origin = m_page->mapToGlobal(QPoint(0, 0));
+    m_page->ShowHelpText(true, origin.x() + 100, origin.y() + 50);
+    ASSERT_TRUE(m_page->IsHelpTextVisible());
+    EXPECT_EQ(m_page->GetHelpWindow()->pos(), QPoint(origin.x() + 100, origin.y() + 50));
+    // Near the bottom it is moved up so that it ends above the bottom strip.
+    const int height = m_page->GetHelpWindow()->height();
+    m_page->ShowHelpText(true, origin.x() + 100, origin.y() + 760);
+    EXPECT_EQ(m_page->GetHelpWindow()->y(), origin.y() + 768 - 18 - height);
+    m_page->ShowHelpText(false, 0, 0);
+    EXPECT_FALSE(m_page->IsHelpTextVisible());
+    EXPECT_EQ(m_page->GetHelpWindow()->GetPort(), -1);
+}
+
 TEST(MatrixOutputNewNameDlgTest, NamesOfAtMostEightCharacters) {
     {
         CMatrixOutputNewNameDlg dialog;
