@@ -207,10 +207,10 @@ void SimChassis::BuildOutputs() {
             d.routes[output] = input;
         }
     });
-    m_matrix.Edit([&](SimMatrixData& d) {
-        d.blocked = m_description.blockedCrosspoints;
+    m_matrix.Edit([&](SimMatrixData& d) { d.blocked = m_description.blockedCrosspoints; });
+    m_inputs->With([&](SimInputState& s) {
         for (const auto& [output, volume] : m_description.outputVolumes) {
-            d.volumes[std::to_string(output) + "Y"] = volume;
+            s.ports[std::to_string(output) + "Y"].volume = volume;
         }
     });
 }

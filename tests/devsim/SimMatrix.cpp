@@ -86,16 +86,6 @@ void InstallMatrixHandlers(DeviceSimulator& sim, SimOutputs& outputs, SimMatrix&
         }
         return switchOutputs ? switchOutputs(r) : std::optional<std::string>(Refuse(r));
     });
-
-    const DeviceSimulator::Handler readVolume = sim.HandlerOf("RADV");
-    sim.On("RADV", [&matrix, readVolume](const SimRequest& r) -> std::optional<std::string> {
-        if (r.prefix.empty() || r.prefix.back() != 'Y') {
-            return readVolume ? readVolume(r) : std::optional<std::string>(Refuse(r));
-        }
-        const SimMatrixData d = matrix.Get();
-        const auto it = d.volumes.find(r.prefix);
-        return it == d.volumes.end() ? Refuse(r) : Answer(r, std::to_string(it->second));
-    });
 }
 
 } // namespace quorlen

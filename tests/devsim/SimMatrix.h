@@ -1,10 +1,10 @@
 #pragma once
-// The matrix side of the switching page: the current switching read as matrix scene 0, the crosspoints
-// the device forbids (GCHM) and the matrix outputs' volumes (RADV with an output prefix).
+// The matrix side of the switching page: the current switching read as matrix scene 0 and the
+// crosspoints the device forbids (GCHM).
 //
 //   SimMatrix matrix;
-//   matrix.Edit([](SimMatrixData& d) { d.blocked["3"] = {5, 6}; d.volumes["2Y"] = 40; });
-//   InstallMatrixHandlers(sim, outputs, matrix);   // after the scene and input families
+//   matrix.Edit([](SimMatrixData& d) { d.blocked["3"] = {5, 6}; });
+//   InstallMatrixHandlers(sim, outputs, matrix);   // after the scene and output families
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,15 +19,13 @@ struct SimMatrixData {
     // By the input as GCHM names it ("3", "2.1"): the outputs it may not be switched to. SWCH refuses
     // them.
     std::map<std::string, std::vector<std::int32_t>> blocked;
-    // RADV of matrix outputs by prefix ("2Y"); an output not listed refuses.
-    std::map<std::string, std::int32_t> volumes;
 };
 
 using SimMatrix = SimState<SimMatrixData>;
 
 // CALL of scene 0N answers "<CALL,0N,n,a1..an>", for each output 1 to n the address of the input the
-// outputs' routing shows (0 none); every other CALL, every SWCH that is allowed and RADV of inputs go on
-// to the handlers installed before.
+// outputs' routing shows (0 none); every other CALL and every SWCH that is allowed go on to the handlers
+// installed before.
 void InstallMatrixHandlers(DeviceSimulator& sim, SimOutputs& outputs, SimMatrix& matrix);
 
 // The device address of an input as SWCH wrote it: "3" 3, "3.2" port 3 with sub-port code 2, "3A" and

@@ -145,7 +145,8 @@ TEST_F(SwitchPageLoadsTest, VolumesAreReadOnlyWhereTheDeviceOffersThem) {
         f.answers[{"4Y", 832}] = 2;
         f.answers[{"4Y", 833}] = 2; // a volume the device cannot read
     });
-    m_chassis->Matrix().Edit([](SimMatrixData& d) { d.volumes["2Y"] = 40; });
+    m_chassis->Inputs().With([](SimInputState& s) { s.ports["2Y"].volume = 40; });
+    m_chassis->FailNth("RADV", 2);
     LoadPortVolumes(Outputs(), 4, true);
     const std::vector<std::string> expected = {
         "<1Y,GFNS,832>", "<1Y,GFNS,832>",                                   // no audio: no volume asked
