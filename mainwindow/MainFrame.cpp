@@ -31,6 +31,7 @@
 #include "mainwindow/OutlookBar.h"
 #include "mainwindow/QtMainFrameTarget.h"
 #include "mainwindow/RibbonBar.h"
+#include "mainwindow/SwitchPageSite.h"
 #include "mainwindow/ViewArea.h"
 #include "mainwindow/WindowPlacement.h"
 #include "model/3dSyncPortManager.h"
@@ -87,7 +88,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 
     // The wall view's state and the frame's commands come first: the panes and bars ask them.
-    m_wallView = std::make_shared<WallViewModel>();
+    auto wallView = std::make_shared<SwitchPageWallViewModel>();
+    m_wallView = wallView;
     m_host = new MainFrameHost(*this);
     m_commands = std::make_unique<FrameCommands>(*m_wallView, *m_host);
     m_commands->State().look = LoadApplicationLook();
@@ -97,6 +99,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_view = new ViewArea(this);
     m_view->SetModel(m_wallView.get());
     m_view->SetCanvasWidget(new CGridView(*m_wallView, m_commands.get()));
+    m_view->SetSwitchZoomLevel(LoadSwitchZoomLevel());
+    InstallSwitchPage(*m_view, *wallView);
     setCentralWidget(m_view);
 
     createRibbon();

@@ -8,8 +8,10 @@
 #include "mainwindow/MYToolBar.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/OutlookBar.h"
+#include "mainwindow/SwitchPageSite.h"
 #include "mainwindow/ViewArea.h"
 #include "mainwindow/ZoomSlider.h"
+#include "matrix/ui/SwitchPage.h"
 #include "shell/FrameCommands.h"
 #include "widgets/CommandRegistry.h"
 
@@ -96,7 +98,12 @@ void MainFrameHost::SetZoomLabel(const std::string& text) {
 }
 
 void MainFrameHost::SetSwitchZoomLevel(int level) {
-    m_frame.GetViewArea()->SetSwitchZoomLevel(level);
+    ViewArea* view = m_frame.GetViewArea();
+    view->SetSwitchZoomLevel(level);
+    if (auto* page = qobject_cast<CSwitchPage*>(view->GetSwitchPageWidget())) {
+        page->SetZoomLevel(view->GetSwitchZoomLevel());
+    }
+    SaveSwitchZoomLevel(view->GetSwitchZoomLevel());
 }
 
 void MainFrameHost::InvalidateCanvas() {

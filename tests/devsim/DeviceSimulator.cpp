@@ -333,6 +333,10 @@ void DeviceSimulator::On(const std::string& code, Handler handler) {
     m_impl->table.On(code, std::move(handler));
 }
 
+DeviceSimulator::Handler DeviceSimulator::HandlerOf(const std::string& code) const {
+    return m_impl->table.HandlerOf(code);
+}
+
 void DeviceSimulator::OnBinary(Handler handler) {
     m_impl->table.OnBinary(std::move(handler));
 }

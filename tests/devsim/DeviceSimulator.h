@@ -43,6 +43,8 @@ public:
     // whole reply itself. Codes without an entry are acknowledged with "<CODE,RTOK>".
     void On(const std::string& code, const std::string& replyTemplate);
     void On(const std::string& code, Handler handler);
+    // The handler now answering `code`, empty when none.
+    Handler HandlerOf(const std::string& code) const;
     void OnBinary(Handler handler);
     // Sent on every new TCP connection (default "QZKT1408"); empty sends nothing.
     void SetGreeting(const std::string& greeting);

@@ -109,6 +109,7 @@ void SimChassis::InstallHandlers() {
     InstallSceneHandlers(sim, m_windows, m_scenes);
     InstallOverlayHandlers(sim, m_overlays);
     InstallPreviewHandlers(sim, m_preview);
+    InstallMatrixHandlers(sim, m_outputs, m_matrix);
     InstallMergedHandlers();
 }
 
@@ -187,6 +188,10 @@ void SimChassis::BuildInputs() {
             m_portFunctions.answers[{InputPrefix(static_cast<int>(i) + 1), function}] = answer;
         }
     }
+    for (const auto& [output, volume] : d.outputVolumes) {
+        m_portFunctions.answers[{std::to_string(output) + "Y", 832}] = 2;
+        m_portFunctions.answers[{std::to_string(output) + "Y", 833}] = 1;
+    }
 }
 
 void SimChassis::BuildOutputs() {
@@ -200,6 +205,12 @@ void SimChassis::BuildOutputs() {
         }
         for (const auto& [output, input] : m_description.crosspoints) {
             d.routes[output] = input;
+        }
+    });
+    m_matrix.Edit([&](SimMatrixData& d) { d.blocked = m_description.blockedCrosspoints; });
+    m_inputs->With([&](SimInputState& s) {
+        for (const auto& [output, volume] : m_description.outputVolumes) {
+            s.ports[std::to_string(output) + "Y"].volume = volume;
         }
     });
 }

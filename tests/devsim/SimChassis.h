@@ -24,6 +24,7 @@
 #include "SimIdentity.h"
 #include "SimInputs.h"
 #include "SimLayers.h"
+#include "SimMatrix.h"
 #include "SimOutputs.h"
 #include "SimOverlays.h"
 #include "SimPreview.h"
@@ -64,6 +65,7 @@ public:
     SimIdentityState& Identity() { return m_identity; }
     SimInputs& Inputs() { return *m_inputs; }
     SimOutputs& Outputs() { return m_outputs; }
+    SimMatrix& Matrix() { return m_matrix; }
     SimWalls& Walls() { return *m_walls; }
     SimWindowState& Windows() { return *m_windows; }
     SimSceneState& Scenes() { return *m_scenes; }
@@ -101,6 +103,7 @@ private:
     SimIdentityState m_identity;
     std::shared_ptr<SimInputs> m_inputs = std::make_shared<SimInputs>();
     SimOutputs m_outputs;
+    SimMatrix m_matrix;
     std::shared_ptr<SimWalls> m_walls = std::make_shared<SimWalls>();
     std::shared_ptr<SimWindowState> m_windows = std::make_shared<SimWindowState>();
     std::shared_ptr<SimSceneState> m_scenes = std::make_shared<SimSceneState>();

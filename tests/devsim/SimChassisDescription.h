@@ -140,6 +140,9 @@ struct SimChassisDescription {
     std::vector<SimMatrixInputSpec> matrixInputs;
     std::vector<std::int32_t> matrixOutputs; // slot values
     std::map<int, std::string> crosspoints;  // matrix output -> input ("3", "2.1")
+    std::map<std::string, std::vector<std::int32_t>> blockedCrosspoints; // matrix input -> outputs
+    // Matrix output -> volume; such an output offers audio (GFNS 832 answers 2) and its volume (833).
+    std::map<int, std::int32_t> outputVolumes;
     int syncPorts = 0;
     std::array<SimWallSpec, 6> walls;
     std::vector<SimPreviewCardSpec> previewCards;

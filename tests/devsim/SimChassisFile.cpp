@@ -323,7 +323,7 @@ struct Parser {
     }
 
     void Matrix(const Json::Value& v) {
-        in.OnlyKeys(v, "matrix", {"inputs", "outputs", "crosspoints"});
+        in.OnlyKeys(v, "matrix", {"inputs", "outputs", "crosspoints", "blocked", "volumes"});
         auto ports = [&](const Json::Value& list, std::span<const NamedValue> table, const char* what) {
             std::vector<std::int32_t> values;
             if (list.isInt()) {
@@ -354,6 +354,31 @@ struct Parser {
                     c[name].isInt() ? std::to_string(c[name].asInt()) : in.Text(c[name], "crosspoint input");
                 CheckMatrixSource(c[name], input);
                 d.crosspoints[output] = input;
+            }
+        }
+        if (v.isMember("blocked")) {
+            const Json::Value& b = v["blocked"];
+            in.OnlyKeysAny(b, "blocked");
+            for (const std::string& input : b.getMemberNames()) {
+                CheckMatrixSource(b[input], input);
+                if (!b[input].isArray()) {
+                    in.Fail(b[input], "blocked outputs must be a list");
+                }
+                for (const Json::Value& o : b[input]) {
+                    d.blockedCrosspoints[input].push_back(
+                        in.Int(o, "matrix output", 1, static_cast<int>(d.matrixOutputs.size())));
+                }
+            }
+        }
+        if (v.isMember("volumes")) {
+            const Json::Value& c = v["volumes"];
+            in.OnlyKeysAny(c, "volumes");
+            for (const std::string& name : c.getMemberNames()) {
+                const int output = in.ParseNumber(c[name], name, "matrix output");
+                if (output < 1 || output > static_cast<int>(d.matrixOutputs.size())) {
+                    in.Fail(c[name], "the matrix has no output " + name);
+                }
+                d.outputVolumes[output] = in.Int(c[name], "volume", 0, 100);
             }
         }
     }

@@ -14,7 +14,7 @@
 //             functions: {"832": 1}}]
 //   outputs  [{type, rotation: true, functions: {"816": 1}}] (functions: GFNS answers on the port)
 //   matrix   {inputs: 8 | ["plain", "dual-channel", "sub-ports"], outputs: 8 | [...],
-//             crosspoints: {"output": input}}
+//             crosspoints: {"output": input}, blocked: {"input": [outputs]}, volumes: {"output": 40}}
 //   sync_ports, walls [{wall: 1-6, rows, columns, screens: [{output, rect}], active_area: rect}]
 //   windows  [{wall, id, source: 3 | "4.1", level, rect}]
 //   scenes   [{wall, number, name, windows: [{id, source, level, rect}]}]

@@ -57,6 +57,12 @@ void SimReplyTable::On(const std::string& code, Handler handler) {
     m_handlers[code] = std::move(handler);
 }
 
+SimReplyTable::Handler SimReplyTable::HandlerOf(const std::string& code) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_handlers.find(code);
+    return it == m_handlers.end() ? Handler{} : it->second;
+}
+
 void SimReplyTable::OnBinary(Handler handler) {
     std::lock_guard lock(m_mutex);
     m_binaryHandler = std::move(handler);

@@ -56,6 +56,8 @@ public:
 
     void On(const std::string& code, const std::string& replyTemplate);
     void On(const std::string& code, Handler handler);
+    // The handler now answering `code`, empty when none; a family that answers part of a code keeps it.
+    Handler HandlerOf(const std::string& code) const;
     void OnBinary(Handler handler);
     void SetSilent(bool silent);
     // Called with every request as it arrives, on the simulator's thread.

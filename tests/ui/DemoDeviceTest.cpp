@@ -29,7 +29,10 @@
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/QtAppHost.h"
 #include "mainwindow/ViewArea.h"
+#include "matrix/ui/SwitchPage.h"
+#include "matrix/ui/SwitchSelectBar.h"
 #include "model/InitialManager.h"
+#include "model/OutputManager.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
@@ -91,6 +94,20 @@ std::string report(CMainFrame& frame, const QStringList& boxes) {
         out << "quick=" << frame.GetSceneCallBar()->GetButton(i)->text().toStdString() << "\n";
     }
     out << "crosspoints=" << frame.GetWallView().GetSwitchList().size() << "\n";
+    if (auto* page = qobject_cast<CSwitchPage*>(frame.GetViewArea()->GetSwitchPageWidget())) {
+        int routed = 0;
+        for (int o = 0; o < GetMatrixOutputManager()->GetPortCount(); ++o) {
+            routed += GetMatrixOutputManager()->GetRoutedInput(o) != -1 ? 1 : 0;
+        }
+        int blocked = 0;
+        for (const auto& [input, outputs] : page->GetSelectBar()->GetBlockedCrosspoints()) {
+            for (const std::int32_t output : outputs) {
+                blocked += GetMatrixOutputManager()->GetIndexByAddress(output) >= 0 ? 1 : 0;
+            }
+        }
+        out << "routed=" << routed << "\nblocked=" << blocked
+            << "\noutputTree=" << page->GetOutputTree()->topLevelItemCount() << "\n";
+    }
     return out.str();
 }
 
@@ -284,6 +301,10 @@ TEST_F(DemoDeviceTest, MatrixDemoEndsInMatrixModeWithItsCrosspoints) {
     EXPECT_EQ(run.All("box"), std::vector<std::string>{});
     EXPECT_EQ(run.One("viewMode"), "1");
     EXPECT_NE(run.One("crosspoints"), "0");
+    // The switch page shows the device's routing, forbidden crosspoints and outputs.
+    EXPECT_EQ(run.One("routed"), "8");
+    EXPECT_EQ(run.One("blocked"), "3");
+    EXPECT_EQ(run.One("outputTree"), "8");
     EXPECT_NE(run.deviceLog.find("> <CALL,0N>"), std::string::npos) << run.deviceLog;
 }
 
