@@ -1,5 +1,7 @@
 #include "matrix/SourceBarCells.h"
 
+#include "matrix/SwitchPageLoads.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -60,7 +62,7 @@ SourceCellLook DescribeSourceCell(const CInputManager& inputs, int position) {
     look.unidentified = type == kPortTypeUnknown;
     look.badgeColor = GetPortTypeColor(type);
     if (!look.unidentified) {
-        look.speaker = inputs.GetPortAudioValue(position) >= 0;
+        look.speaker = GetPortVolume(inputs, position) >= 0;
         look.badgeText = GetPortTypeShortName(type);
     }
     const std::string name = inputs.GetPortName(position).value_or(std::string{});

@@ -31,7 +31,7 @@ tagBasePort Port(int key, std::int32_t address, int type, const std::string& nam
     p.portType = type;
     p.displayType = type;
     p.name = name;
-    p.audioValue = -1;
+    p.audioSupport = -1; // the volume the page loads; -1 no audio
     return p;
 }
 
@@ -86,11 +86,11 @@ protected:
 
 TEST_F(SourceCellLookTest, CellShowsNumberNameBadgeAndAudioByTheInputsRecord) {
     tagBasePort hdmi = Port(0, 1, 6, "HDMI1");
-    hdmi.audioValue = 40;
+    hdmi.audioSupport = 40;
     m_inputs.AddPort(hdmi);
     m_inputs.AddPort(Port(1, 2, 6, "Silent"));
     tagBasePort unknown = Port(2, 3, kPortTypeUnknown, "Lost");
-    unknown.audioValue = 40;
+    unknown.audioSupport = 40;
     m_inputs.AddPort(unknown);
     tagBasePort sub = Port(3, MakePortAddress(4, 2), 8, "Sub");
     sub.addressLevel = 1;

@@ -58,7 +58,7 @@ protected:
             p.address = i + 1;
             p.portType = i == 4 ? kPortTypeUnknown : 6;
             p.displayType = p.portType;
-            p.audioValue = -1;
+            p.audioSupport = -1;
             p.name = "Input" + std::to_string(i + 1);
             if (i == kParentRow) {
                 p.childCount = 2;
