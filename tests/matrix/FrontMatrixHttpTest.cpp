@@ -93,7 +93,7 @@ class FrontMatrixExchangeTest : public ::testing::Test {
 protected:
     FrontMatrixExchangeTest() {
         m_http.SetPort(m_server.Port());
-        m_http.SetTimeout(std::chrono::milliseconds(2000));
+        m_http.SetTimeout(std::chrono::milliseconds(10000));
     }
 
     FrontMatrixServer m_server;

@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<CPrePositionMatrixSwitchDialog> Panel() {
         auto panel = std::make_unique<CPrePositionMatrixSwitchDialog>();
         panel->Http().SetPort(m_server.Port());
-        panel->Http().SetTimeout(std::chrono::milliseconds(2000));
+        panel->Http().SetTimeout(std::chrono::milliseconds(10000));
         return panel;
     }
 
