@@ -34,6 +34,7 @@
 #include "mainwindow/SwitchPageSite.h"
 #include "mainwindow/ViewArea.h"
 #include "mainwindow/WindowPlacement.h"
+#include "matrix/ui/FrontMatrixCommands.h"
 #include "model/3dSyncPortManager.h"
 #include "model/LoadTargets.h"
 #include "overlays/ui/ClockFrameCommands.h"
@@ -223,6 +224,14 @@ void CMainFrame::registerCommands() {
     RegisterBackupCommands(*this);
     RegisterClockCommands(*m_registry, this);
     RegisterCameraCommands(*m_registry, this);
+    RegisterFrontMatrixCommands(
+        *this,
+        {.addSourcePage =
+             [this](QWidget* page, const QString& caption) {
+                 m_sourcePane->AddPage(page, caption, FrameIcons::PageImage(1));
+             },
+         .setMapSource =
+             [this](std::function<FrontMatrixMap()> source) { SetFrontMatrixMapSource(std::move(source)); }});
     RegisterPreviewCardCommands(*m_registry, this, [this] {
         for (int wall = 0; wall < CDrawWndPage::kWallCount; ++wall) {
             GetGridView()->Page().DetachPreviewCards(wall);

@@ -45,6 +45,7 @@ struct Waits {
     ms sceneSavedPause{200};          // after a scene save's popup ended, before its outcome is filed
     ms layoutApplyPause{500};         // after a new layout's windows were shut, before it is written
     ms layoutOutputListPause{100};    // after a new layout, before the output list is rebuilt
+    ms frontMatrixExchange{5000};     // one HTTP exchange with the front matrix, connect to last byte
 };
 
 // A copy of the current waits; cheap enough for every exchange.

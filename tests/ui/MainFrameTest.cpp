@@ -144,9 +144,10 @@ TEST_F(MainFrameTest, OpensWithTheRibbonPanesBarsAndStatusBar) {
         EXPECT_TRUE(source->isVisible());
         EXPECT_EQ(frame.dockWidgetArea(source), Qt::LeftDockWidgetArea);
         EXPECT_EQ(source->windowTitle(), QStringLiteral("Source List"));
-        ASSERT_EQ(source->GetPageCount(), 2);
+        ASSERT_EQ(source->GetPageCount(), 3);
         EXPECT_EQ(source->GetPageButton(0)->text(), QStringLiteral("Source List"));
         EXPECT_EQ(source->GetPageButton(1)->text(), QStringLiteral("PlanSet"));
+        EXPECT_EQ(source->GetPageButton(2)->text(), QStringLiteral("前置矩阵"));
         EXPECT_EQ(source->GetPage(0), frame.GetSourceTree());
         EXPECT_TRUE(frame.GetSourceTree()->isEnabled());
 
