@@ -293,17 +293,23 @@ BackupRunOutcome BackupSystem(const BackupChoice& choice, JobControl& control) {
     return Backup(choice, control).Run();
 }
 
-BackupRunOutcome RunSystemBackup(const BackupChoice& choice) {
-    BackgroundJob job("system backup");
-    job.SetPopup(text("strProcessBackuping"));
-    const std::optional<BackupRunOutcome> outcome =
-        job.Run(std::function<BackupRunOutcome(JobControl&)>([choice](JobControl& control) {
-            BackupRunOutcome result = BackupSystem(choice, control);
-            control.SetProgress(text(result.ok ? "strProcessSuccess" : "strProcessFail"));
+BackupRunOutcome RunBackupJob(const char* name, const char* section, const char* popupKey,
+                              std::function<BackupRunOutcome(JobControl&)> steps) {
+    BackgroundJob job(name);
+    job.SetPopup(GetLangText(section, popupKey));
+    const std::optional<BackupRunOutcome> outcome = job.Run(std::function<BackupRunOutcome(JobControl&)>(
+        [section, steps = std::move(steps)](JobControl& control) {
+            BackupRunOutcome result = steps(control);
+            control.SetProgress(GetLangText(section, result.ok ? "strProcessSuccess" : "strProcessFail"));
             control.Pause(GetWaits().backupResultPause);
             return result;
         }));
     return outcome.value_or(failed());
+}
+
+BackupRunOutcome RunSystemBackup(const BackupChoice& choice) {
+    return RunBackupJob("system backup", kSection, "strProcessBackuping",
+                        [choice](JobControl& control) { return BackupSystem(choice, control); });
 }
 
 } // namespace quorlen

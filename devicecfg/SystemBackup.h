@@ -7,6 +7,7 @@
 // chosen step succeeded, so a failed or stopped backup leaves the folder as it was.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/UiNotifier.h"
@@ -37,6 +38,12 @@ bool HasSignalProperties(CCommunicateManager& link, std::uint32_t unit, int port
 
 // The steps on the calling thread (a worker); looks at the control's cancel between device reads.
 BackupRunOutcome BackupSystem(const BackupChoice& choice, JobControl& control);
+
+// The frame the backup and the restore share: `steps` on a worker while the busy popup shows the text of
+// `popupKey` (language-pack section `section`), then the popup shows the result a moment and closes.
+// Returns once the popup has closed.
+BackupRunOutcome RunBackupJob(const char* name, const char* section, const char* popupKey,
+                              std::function<BackupRunOutcome(JobControl&)> steps);
 
 // The backup as the dialog runs it: the steps on a worker while the busy popup shows "Backuping", then the
 // popup shows the result a moment and closes. Returns once the popup has closed.

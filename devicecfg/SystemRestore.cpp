@@ -312,16 +312,8 @@ BackupRunOutcome RestoreSystem(const RestoreChoice& choice, JobControl& control)
 }
 
 BackupRunOutcome RunSystemRestore(const RestoreChoice& choice) {
-    BackgroundJob job("system restore");
-    job.SetPopup(text("strProcessRestoring"));
-    const std::optional<BackupRunOutcome> outcome =
-        job.Run(std::function<BackupRunOutcome(JobControl&)>([choice](JobControl& control) {
-            BackupRunOutcome result = RestoreSystem(choice, control);
-            control.SetProgress(text(result.ok ? "strProcessSuccess" : "strProcessFail"));
-            control.Pause(GetWaits().backupResultPause);
-            return result;
-        }));
-    return outcome.value_or(failed());
+    return RunBackupJob("system restore", kSection, "strProcessRestoring",
+                        [choice](JobControl& control) { return RestoreSystem(choice, control); });
 }
 
 } // namespace quorlen

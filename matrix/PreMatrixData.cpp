@@ -25,6 +25,7 @@
 #include "platform/LineEnds.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "shell/WideXmlArchive.h"
 
 namespace fs = std::filesystem;
 namespace bs = boost::serialization;
@@ -32,32 +33,6 @@ namespace bs = boost::serialization;
 namespace quorlen {
 
 namespace {
-
-bool isXmlSpace(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
-}
-
-// The archive is opened without tag checks (the record element may have any name), so each field's
-// opening tag is checked here, without consuming anything.
-void expectElement(std::wistream& in, std::string_view name) {
-    const auto start = in.tellg();
-    bool match = start != std::wistream::pos_type(-1);
-    wchar_t c = 0;
-    while (match && in.get(c) && isXmlSpace(c)) {
-    }
-    match = match && in && c == L'<';
-    for (std::size_t i = 0; match && i < name.size(); ++i) {
-        match = in.get(c) && c == static_cast<unsigned char>(name[i]);
-    }
-    match = match && in.get(c) && (isXmlSpace(c) || c == L'>' || c == L'/');
-    in.clear();
-    if (start != std::wistream::pos_type(-1)) {
-        in.seekg(start);
-    }
-    if (!match) {
-        throw std::runtime_error("unexpected element instead of " + std::string(name));
-    }
-}
 
 // A list of texts in the layout of a serialized list (count, item_version, items). Items are read one by
 // one, so a forged count cannot make the reader allocate more than the file holds.
@@ -152,24 +127,6 @@ private:
     std::map<int, int>& m_status;
 };
 
-std::vector<std::wstring> toWide(const std::vector<std::string>& list) {
-    std::vector<std::wstring> out;
-    out.reserve(list.size());
-    for (const std::string& item : list) {
-        out.push_back(Utf8ToWide(item));
-    }
-    return out;
-}
-
-std::vector<std::string> toUtf8(const std::vector<std::wstring>& list) {
-    std::vector<std::string> out;
-    out.reserve(list.size());
-    for (const std::wstring& item : list) {
-        out.push_back(WideToUtf8(item));
-    }
-    return out;
-}
-
 } // namespace
 
 // The record element. Loading commits each field once its element has been read whole.
@@ -186,7 +143,7 @@ public:
         ar << bs::make_nvp("m_inputNum", inputNum);
         ar << bs::make_nvp("m_matrixLink", link);
         ar << bs::make_nvp("m_matrixConnects", connects);
-        std::vector<std::wstring> names = toWide(d.m_matrixInputName);
+        std::vector<std::wstring> names = Utf8ListToWide(d.m_matrixInputName);
         const NameListRef nameList(names);
         ar << bs::make_nvp("m_matrixInputName", nameList);
         std::map<int, int> status = d.m_SwitchStatus;
@@ -205,12 +162,12 @@ public:
         d.m_inputNum = readText(ar, "m_inputNum");
         d.m_matrixLink = readText(ar, "m_matrixLink");
         d.m_matrixConnects = readText(ar, "m_matrixConnects");
-        expectElement(*m_in, "m_matrixInputName");
+        ExpectXmlElement(*m_in, "m_matrixInputName");
         std::vector<std::wstring> names;
         NameListRef nameList(names);
         ar >> bs::make_nvp("m_matrixInputName", nameList);
-        d.m_matrixInputName = toUtf8(names);
-        expectElement(*m_in, "m_SwitchStatus");
+        d.m_matrixInputName = WideListToUtf8(names);
+        ExpectXmlElement(*m_in, "m_SwitchStatus");
         std::map<int, int> status;
         SwitchStatusRef statusRef(status);
         ar >> bs::make_nvp("m_SwitchStatus", statusRef);
@@ -229,7 +186,7 @@ public:
 
 private:
     template <class Archive> std::string readText(Archive& ar, const char* name) {
-        expectElement(*m_in, name);
+        ExpectXmlElement(*m_in, name);
         std::wstring value;
         ar >> bs::make_nvp(name, value);
         return WideToUtf8(value);

@@ -25,6 +25,7 @@
 #include "platform/SingletonSlot.h"
 #include "platform/TextCodec.h"
 #include "platform/UiNotifier.h"
+#include "shell/WideXmlArchive.h"
 
 namespace fs = std::filesystem;
 namespace bs = boost::serialization;
@@ -159,56 +160,12 @@ template <class T> T& wire(T& value) {
     return value;
 }
 
-bool isXmlSpace(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
-}
-
-// The archive compares only a member's closing tag with the expected name; the opening tag is checked
-// here, without consuming anything.
-void expectElement(std::wistream& in, std::string_view name) {
-    const auto start = in.tellg();
-    bool match = start != std::wistream::pos_type(-1);
-    wchar_t c = 0;
-    while (match && in.get(c) && isXmlSpace(c)) {
-    }
-    match = match && in && c == L'<';
-    for (std::size_t i = 0; match && i < name.size(); ++i) {
-        match = in.get(c) && c == static_cast<unsigned char>(name[i]);
-    }
-    match = match && in.get(c) && (isXmlSpace(c) || c == L'>' || c == L'/');
-    in.clear();
-    if (start != std::wistream::pos_type(-1)) {
-        in.seekg(start);
-    }
-    if (!match) {
-        throw std::runtime_error("unexpected element instead of " + std::string(name));
-    }
-}
-
-std::vector<std::string> toUtf8(const WideList& list) {
-    std::vector<std::string> out;
-    out.reserve(list.size());
-    for (const std::wstring& item : list) {
-        out.push_back(WideToUtf8(item));
-    }
-    return out;
-}
-
-WideList toWide(const std::vector<std::string>& list) {
-    WideList out;
-    out.reserve(list.size());
-    for (const std::string& item : list) {
-        out.push_back(Utf8ToWide(item));
-    }
-    return out;
-}
-
 bool validIndex(int slot, int wall) {
     return slot >= 0 && slot < CAppData::kSlotCount && wall >= 0 && wall < CAppData::kWallCount;
 }
 
 std::vector<std::string> tableEntry(const BgTable& table, int slot, int wall) {
-    return validIndex(slot, wall) ? toUtf8(table[wall][slot]) : std::vector<std::string>();
+    return validIndex(slot, wall) ? WideListToUtf8(table[wall][slot]) : std::vector<std::string>();
 }
 
 constinit SingletonSlot<CAppData> g_appData;
@@ -275,7 +232,7 @@ public:
         readMember(ar, "m_InputLogo.lfClipPrecision", f.lfClipPrecision);
         readMember(ar, "m_InputLogo.lfQuality", f.lfQuality);
         readMember(ar, "m_InputLogo.lfPitchAndFamily", f.lfPitchAndFamily);
-        expectElement(*m_in, "m_InputLogo.lfFaceName");
+        ExpectXmlElement(*m_in, "m_InputLogo.lfFaceName");
         std::uint16_t face[kFaceNameLength] = {};
         ar >> bs::make_nvp("m_InputLogo.lfFaceName", face);
         std::copy(std::begin(face), std::end(face), f.lfFaceName.begin());
@@ -297,7 +254,7 @@ private:
     }
 
     template <class Archive, class T> void readMember(Archive& ar, const char* name, T& member) {
-        expectElement(*m_in, name);
+        ExpectXmlElement(*m_in, name);
         T value = member;
         auto&& form = wire(value);
         ar >> bs::make_nvp(name, form);
@@ -388,11 +345,11 @@ void CAppData::Save() const {
 }
 
 std::vector<std::string> CAppData::GetLanguageList() const {
-    return toUtf8(m_LanguageList);
+    return WideListToUtf8(m_LanguageList);
 }
 
 std::vector<std::string> CAppData::GetLanguageFileNames() const {
-    return toUtf8(m_LanguageFileName);
+    return WideListToUtf8(m_LanguageFileName);
 }
 
 std::vector<std::string> CAppData::GetBgPaths(int slot, int wall) const {
@@ -421,11 +378,11 @@ void CAppData::SetBgInfo(const std::vector<std::string>& paths, int slot, int wa
     if (!validIndex(slot, wall)) {
         return;
     }
-    m_bgPaths[wall][slot] = toWide(paths);
-    m_bgStartX[wall][slot] = toWide(startX);
-    m_bgStartY[wall][slot] = toWide(startY);
-    m_bgWidth[wall][slot] = toWide(widths);
-    m_bgHeiht[wall][slot] = toWide(heights);
+    m_bgPaths[wall][slot] = Utf8ListToWide(paths);
+    m_bgStartX[wall][slot] = Utf8ListToWide(startX);
+    m_bgStartY[wall][slot] = Utf8ListToWide(startY);
+    m_bgWidth[wall][slot] = Utf8ListToWide(widths);
+    m_bgHeiht[wall][slot] = Utf8ListToWide(heights);
 }
 
 std::string CAppData::GetSubTitleText() const {
