@@ -34,43 +34,6 @@ namespace quorlen {
 
 namespace {
 
-// A list of texts in the layout of a serialized list (count, item_version, items). Items are read one by
-// one, so a forged count cannot make the reader allocate more than the file holds.
-class NameListRef {
-public:
-    explicit NameListRef(std::vector<std::wstring>& items) : m_items(items) {}
-
-    template <class Archive> void save(Archive& ar, unsigned /*version*/) const {
-        const bs::collection_size_type count(m_items.size());
-        const bs::item_version_type itemVersion(0);
-        ar << bs::make_nvp("count", count);
-        ar << bs::make_nvp("item_version", itemVersion);
-        for (const std::wstring& item : m_items) {
-            ar << bs::make_nvp("item", item);
-        }
-    }
-
-    template <class Archive> void load(Archive& ar, unsigned /*version*/) {
-        bs::collection_size_type count;
-        ar >> bs::make_nvp("count", count);
-        if (bs::library_version_type(3) < ar.get_library_version()) {
-            bs::item_version_type itemVersion(0);
-            ar >> bs::make_nvp("item_version", itemVersion);
-        }
-        std::vector<std::wstring> items;
-        for (std::size_t i = 0; i < count; ++i) {
-            std::wstring item;
-            ar >> bs::make_nvp("item", item);
-            items.push_back(std::move(item));
-        }
-        m_items = std::move(items);
-    }
-    BOOST_SERIALIZATION_SPLIT_MEMBER()
-
-private:
-    std::vector<std::wstring>& m_items;
-};
-
 // One entry of the switch state, in the layout of a serialized pair.
 class SwitchEntryRef {
 public:
@@ -144,7 +107,7 @@ public:
         ar << bs::make_nvp("m_matrixLink", link);
         ar << bs::make_nvp("m_matrixConnects", connects);
         std::vector<std::wstring> names = Utf8ListToWide(d.m_matrixInputName);
-        const NameListRef nameList(names);
+        const SerializedVectorRef<std::wstring> nameList(names);
         ar << bs::make_nvp("m_matrixInputName", nameList);
         std::map<int, int> status = d.m_SwitchStatus;
         const SwitchStatusRef statusRef(status);
@@ -164,7 +127,7 @@ public:
         d.m_matrixConnects = readText(ar, "m_matrixConnects");
         ExpectXmlElement(*m_in, "m_matrixInputName");
         std::vector<std::wstring> names;
-        NameListRef nameList(names);
+        SerializedVectorRef<std::wstring> nameList(names);
         ar >> bs::make_nvp("m_matrixInputName", nameList);
         d.m_matrixInputName = WideListToUtf8(names);
         ExpectXmlElement(*m_in, "m_SwitchStatus");

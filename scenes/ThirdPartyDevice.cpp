@@ -24,6 +24,7 @@
 #include "platform/LineEnds.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "shell/WideXmlArchive.h"
 
 namespace fs = std::filesystem;
 namespace bs = boost::serialization;
@@ -34,43 +35,6 @@ namespace {
 
 // Far above any real list; a larger file is not a list.
 constexpr std::uintmax_t kMaxListFileSize = 16u << 20;
-
-// The device sequence in the layout the library gives a vector of class objects. Items are read one by
-// one, so a forged count cannot make the reader allocate ahead of the file.
-class DeviceListRef {
-public:
-    explicit DeviceListRef(std::vector<CThirdPartyDevice>& devices) : m_devices(devices) {}
-
-    template <class Archive> void save(Archive& ar, unsigned /*version*/) const {
-        const bs::collection_size_type count(m_devices.size());
-        const bs::item_version_type itemVersion(0);
-        ar << bs::make_nvp("count", count);
-        ar << bs::make_nvp("item_version", itemVersion);
-        for (const CThirdPartyDevice& device : m_devices) {
-            ar << bs::make_nvp("item", device);
-        }
-    }
-
-    template <class Archive> void load(Archive& ar, unsigned /*version*/) {
-        bs::collection_size_type count;
-        ar >> bs::make_nvp("count", count);
-        if (bs::library_version_type(3) < ar.get_library_version()) {
-            bs::item_version_type itemVersion(0);
-            ar >> bs::make_nvp("item_version", itemVersion);
-        }
-        std::vector<CThirdPartyDevice> devices;
-        for (std::size_t i = 0; i < count; ++i) {
-            CThirdPartyDevice device;
-            ar >> bs::make_nvp("item", device);
-            devices.push_back(std::move(device));
-        }
-        m_devices = std::move(devices);
-    }
-    BOOST_SERIALIZATION_SPLIT_MEMBER()
-
-private:
-    std::vector<CThirdPartyDevice>& m_devices;
-};
 
 } // namespace
 
@@ -149,7 +113,7 @@ ThirdPartyDeviceList ParseThirdPartyDevices(std::string_view bytes) {
         if (ar.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
             throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
         }
-        DeviceListRef ref(list.devices);
+        SerializedVectorRef<CThirdPartyDevice> ref(list.devices);
         ar >> bs::make_nvp("devs", ref);
         // The archive's destructor parses the closing tags and would throw out of the destructor on a file
         // cut after the list; everything has been read, so it is told to skip that.
@@ -182,7 +146,7 @@ std::string FormatThirdPartyDevices(const std::vector<CThirdPartyDevice>& device
     {
         boost::archive::xml_woarchive ar(out, boost::archive::no_codecvt);
         auto copy = devices;
-        const DeviceListRef ref(copy);
+        const SerializedVectorRef<CThirdPartyDevice> ref(copy);
         ar << bs::make_nvp("devs", ref);
     }
     return LfToCrLf(WideToUtf8(out.str()));

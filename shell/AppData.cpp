@@ -36,6 +36,7 @@ namespace {
 
 using WideList = CAppData::WideList;
 using BgTable = CAppData::BgTable;
+using WideListRef = SerializedVectorRef<std::wstring>;
 constexpr std::size_t kFaceNameLength = std::tuple_size_v<decltype(CAppData::LogoFont::lfFaceName)>;
 
 void checkCount(bs::collection_size_type count, std::size_t capacity) {
@@ -43,43 +44,6 @@ void checkCount(bs::collection_size_type count, std::size_t capacity) {
         throw boost::archive::archive_exception(boost::archive::archive_exception::array_size_too_short);
     }
 }
-
-// A list in the layout of a serialized vector of wide strings (count, item_version, items). Items are
-// read one by one, so a forged count cannot make the reader allocate more than the file holds.
-class ListRef {
-public:
-    explicit ListRef(const WideList& items) : m_items(const_cast<WideList&>(items)) {} // saving only reads
-
-    template <class Archive> void save(Archive& ar, unsigned /*version*/) const {
-        const bs::collection_size_type count(m_items.size());
-        const bs::item_version_type itemVersion(0);
-        ar << bs::make_nvp("count", count);
-        ar << bs::make_nvp("item_version", itemVersion);
-        for (const std::wstring& item : m_items) {
-            ar << bs::make_nvp("item", item);
-        }
-    }
-
-    template <class Archive> void load(Archive& ar, unsigned /*version*/) {
-        bs::collection_size_type count;
-        ar >> bs::make_nvp("count", count);
-        if (bs::library_version_type(3) < ar.get_library_version()) {
-            bs::item_version_type itemVersion(0);
-            ar >> bs::make_nvp("item_version", itemVersion);
-        }
-        WideList items;
-        for (std::size_t i = 0; i < count; ++i) {
-            std::wstring item;
-            ar >> bs::make_nvp("item", item);
-            items.push_back(std::move(item));
-        }
-        m_items = std::move(items);
-    }
-    BOOST_SERIALIZATION_SPLIT_MEMBER()
-
-private:
-    WideList& m_items;
-};
 
 // The lists of the background slots of one wall, in the layout of a fixed array: count 2, then the items.
 class SlotListsRef {
@@ -90,8 +54,8 @@ public:
     template <class Archive> void save(Archive& ar, unsigned /*version*/) const {
         const bs::collection_size_type count(m_lists.size());
         ar << bs::make_nvp("count", count);
-        for (const WideList& list : m_lists) {
-            const ListRef ref(list);
+        for (WideList& list : m_lists) { // saving only reads
+            const WideListRef ref(list);
             ar << bs::make_nvp("item", ref);
         }
     }
@@ -101,7 +65,7 @@ public:
         ar >> bs::make_nvp("count", count);
         checkCount(count, m_lists.size());
         for (std::size_t i = 0; i < count; ++i) {
-            ListRef ref(m_lists[i]);
+            WideListRef ref(m_lists[i]);
             ar >> bs::make_nvp("item", ref);
         }
     }
@@ -150,8 +114,8 @@ BOOST_CLASS_IMPLEMENTATION(quorlen::TableRef, boost::serialization::object_seria
 namespace quorlen {
 namespace {
 
-ListRef wire(WideList& list) {
-    return ListRef(list);
+WideListRef wire(WideList& list) {
+    return WideListRef(list);
 }
 TableRef wire(BgTable& table) {
     return TableRef(table);
