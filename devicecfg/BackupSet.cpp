@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ByteOrder.h"
 #include "platform/FileReplace.h"
 
 namespace quorlen {
@@ -12,21 +13,6 @@ namespace {
 constexpr std::array<std::int32_t, 7> kColorSpaces = {255, 240, 2, 3, 18, 19, 0};
 
 constexpr std::size_t kPortFieldsOffset = 1048; // after the port record and three reserved bytes
-
-void putInt(std::uint8_t* at, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (std::size_t b = 0; b < 4; ++b) {
-        at[b] = static_cast<std::uint8_t>(bits >> (8 * b));
-    }
-}
-
-std::int32_t getInt(const std::uint8_t* at) {
-    std::uint32_t bits = 0;
-    for (std::size_t b = 0; b < 4; ++b) {
-        bits |= static_cast<std::uint32_t>(at[b]) << (8 * b);
-    }
-    return static_cast<std::int32_t>(bits);
-}
 
 using SceneField = std::int32_t SaveSceneInfo::*;
 constexpr std::array<SceneField, 9> kSceneFields = {
@@ -89,10 +75,10 @@ BackupFileRead<Record> loadRecords(const std::filesystem::path& path, std::size_
 SceneBackupRecord EncodeSceneBackupRecord(const SaveSceneInfo& window) {
     SceneBackupRecord record{};
     for (std::size_t n = 0; n < kSceneFields.size(); ++n) {
-        putInt(record.data() + 4 * n, window.*kSceneFields[n]);
+        PutLeInt32(record.data() + 4 * n, window.*kSceneFields[n]);
     }
     for (std::size_t c = 0; c < window.contents.size(); ++c) {
-        putInt(record.data() + 4 * (kSceneFields.size() + c), window.contents[c]);
+        PutLeInt32(record.data() + 4 * (kSceneFields.size() + c), window.contents[c]);
     }
     return record;
 }
@@ -100,10 +86,10 @@ SceneBackupRecord EncodeSceneBackupRecord(const SaveSceneInfo& window) {
 SaveSceneInfo DecodeSceneBackupRecord(std::span<const std::uint8_t, kSceneBackupRecordSize> record) {
     SaveSceneInfo window;
     for (std::size_t n = 0; n < kSceneFields.size(); ++n) {
-        window.*kSceneFields[n] = getInt(record.data() + 4 * n);
+        window.*kSceneFields[n] = GetLeInt32(record.data() + 4 * n);
     }
     for (std::size_t c = 0; c < window.contents.size(); ++c) {
-        window.contents[c] = getInt(record.data() + 4 * (kSceneFields.size() + c));
+        window.contents[c] = GetLeInt32(record.data() + 4 * (kSceneFields.size() + c));
     }
     return window;
 }
@@ -113,7 +99,7 @@ PortBackupRecord EncodePortBackupRecord(const tagPortBackupInfo& info) {
     const BasePortRecord port = EncodeBasePort(info.port);
     std::copy(port.begin(), port.end(), record.begin());
     for (std::size_t n = 0; n < kPortFields.size(); ++n) {
-        putInt(record.data() + kPortFieldsOffset + 4 * n, info.*kPortFields[n]);
+        PutLeInt32(record.data() + kPortFieldsOffset + 4 * n, info.*kPortFields[n]);
     }
     return record;
 }
@@ -122,7 +108,7 @@ tagPortBackupInfo DecodePortBackupRecord(std::span<const std::uint8_t, kPortBack
     tagPortBackupInfo info;
     info.port = DecodeBasePort(record.first<kBasePortRecordSize>());
     for (std::size_t n = 0; n < kPortFields.size(); ++n) {
-        info.*kPortFields[n] = getInt(record.data() + kPortFieldsOffset + 4 * n);
+        info.*kPortFields[n] = GetLeInt32(record.data() + kPortFieldsOffset + 4 * n);
     }
     return info;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/ByteOrder.h"
 #include "platform/FileReplace.h"
 
 namespace quorlen {
@@ -28,21 +29,6 @@ constexpr std::array<ScreenField, 7> kScreenFields = {
 };
 static_assert(4 * kScreenFields.size() == kScreenRecordSize);
 
-void PutInt(std::uint8_t* at, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (std::size_t b = 0; b < 4; ++b) {
-        at[b] = static_cast<std::uint8_t>(bits >> (8 * b));
-    }
-}
-
-std::int32_t GetInt(const std::uint8_t* at) {
-    std::uint32_t bits = 0;
-    for (std::size_t b = 0; b < 4; ++b) {
-        bits |= static_cast<std::uint32_t>(at[b]) << (8 * b);
-    }
-    return static_cast<std::int32_t>(bits);
-}
-
 LtsFileOutcome Refused(std::string error) {
     LtsFileOutcome outcome;
     outcome.error = std::move(error);
@@ -54,7 +40,7 @@ LtsFileOutcome Refused(std::string error) {
 SpliceModelRecord WriteSpliceModelRecord(const tagSpliceModel& model) {
     SpliceModelRecord record{};
     for (std::size_t n = 0; n < kModelFields.size(); ++n) {
-        PutInt(record.data() + 4 * n, model.*kModelFields[n]);
+        PutLeInt32(record.data() + 4 * n, model.*kModelFields[n]);
     }
     const TimingRecord timing = EncodeTiming(model.timing);
     std::copy(timing.begin(), timing.end(), record.begin() + kTimingOffset);
@@ -64,7 +50,7 @@ SpliceModelRecord WriteSpliceModelRecord(const tagSpliceModel& model) {
 tagSpliceModel ReadSpliceModelRecord(std::span<const std::uint8_t, kSpliceModelRecordSize> record) {
     tagSpliceModel model;
     for (std::size_t n = 0; n < kModelFields.size(); ++n) {
-        model.*kModelFields[n] = GetInt(record.data() + 4 * n);
+        model.*kModelFields[n] = GetLeInt32(record.data() + 4 * n);
     }
     model.timing = DecodeTiming(record.subspan<kTimingOffset, kTimingRecordSize>());
     return model;
@@ -73,7 +59,7 @@ tagSpliceModel ReadSpliceModelRecord(std::span<const std::uint8_t, kSpliceModelR
 ScreenRecord WriteScreenRecord(const tagScreenInfo& screen) {
     ScreenRecord record{};
     for (std::size_t n = 0; n < kScreenFields.size(); ++n) {
-        PutInt(record.data() + 4 * n, screen.*kScreenFields[n]);
+        PutLeInt32(record.data() + 4 * n, screen.*kScreenFields[n]);
     }
     return record;
 }
@@ -81,7 +67,7 @@ ScreenRecord WriteScreenRecord(const tagScreenInfo& screen) {
 tagScreenInfo ReadScreenRecord(std::span<const std::uint8_t, kScreenRecordSize> record) {
     tagScreenInfo screen;
     for (std::size_t n = 0; n < kScreenFields.size(); ++n) {
-        screen.*kScreenFields[n] = GetInt(record.data() + 4 * n);
+        screen.*kScreenFields[n] = GetLeInt32(record.data() + 4 * n);
     }
     return screen;
 }
