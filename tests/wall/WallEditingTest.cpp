@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -21,6 +22,12 @@ namespace quorlen {
 namespace {
 
 using namespace std::chrono_literals;
+
+// CTest runs each case in a process of its own, side by side: a file name of one process's own keeps one
+// case's clean-up from removing another's file.
+std::filesystem::path tempFile(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
+}
 
 // ---- Snapping ----
 
@@ -200,7 +207,7 @@ TEST_F(WallEditingTest, DropsChangeTheSourceOrOpenAGridCellOrSetAScreenOutput) {
 
 TEST_F(WallEditingTest, ASceneUserChangesNothingByDropDoubleClickOrLayoutFile) {
     CDrawWndObj* w = addWindow(1, {0, 0, 500, 500}, 2, false);
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quorlen-scene-user.scr";
+    const std::filesystem::path file = tempFile("quorlen-scene-user.scr");
     ASSERT_TRUE(WriteLayoutFile(m_page, file).ok);
     tagUserData sceneUser;
     sceneUser.level = kLevelSceneUser;
@@ -221,7 +228,7 @@ TEST_F(WallEditingTest, ASceneUserChangesNothingByDropDoubleClickOrLayoutFile) {
 
 class LayoutFileTest : public WallEditingTest {
 protected:
-    std::filesystem::path m_file = std::filesystem::temp_directory_path() / "quorlen-layout-test.scr";
+    std::filesystem::path m_file = tempFile("quorlen-layout-test.scr");
     void TearDown() override {
         std::filesystem::remove(m_file);
         WallEditingTest::TearDown();
