@@ -254,7 +254,12 @@ TEST_F(VideoChannelTest, APictureAtTheCardsLargestSizeDrawsAndOneLargerIsRefused
     const struct {
         const char* size;
         bool drawn;
-    } cases[] = {{"4096x2160", true}, {"4096x2162", false}, {"4098x2160", false}, {"4096x4096", false}};
+    } cases[] = {
+        {"4096x2160", true},
+        {"4096x2162", false},
+        {"4104x2160", false}, // the next width the fixture's packed rows allow
+        {"4096x4096", false},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         RtspFixture fixture({"--size", c.size, "--rate", "5"});
