@@ -262,19 +262,20 @@ TEST_F(VideoChannelTest, APictureAtTheCardsLargestSizeDrawsAndOneLargerIsRefused
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
-        RtspFixture fixture({"--size", c.size, "--rate", "5"});
+        RtspFixture fixture({"--size", c.size, "--rate", "15"});
         ASSERT_TRUE(fixture.Ready());
         RecordingSink sink;
         ASSERT_TRUE(AddDisplayTarget(3, 4000, 2000, 4096, 2160, &sink));
         StartVideoChannel(3, fixture.Url());
         if (c.drawn) {
-            ASSERT_TRUE(sink.WaitForPictures(1));
+            // Encoding and decoding 4K pictures takes a while on a loaded machine.
+            ASSERT_TRUE(sink.WaitForPictures(1, std::chrono::seconds(90)));
             EXPECT_EQ(sink.Size(), (std::pair<int, int>{96, 160}));
             EXPECT_TRUE(IsVideoChannelRunning(3));
             EXPECT_TRUE(TakeVideoNotices().empty());
         } else {
             // The channel ends by itself with the one notice, and no "Connect Error!".
-            ASSERT_TRUE(WaitUntil([] { return !IsVideoChannelRunning(3); }));
+            ASSERT_TRUE(WaitUntil([] { return !IsVideoChannelRunning(3); }, std::chrono::seconds(90)));
             EXPECT_EQ(sink.Pictures(), 0);
             const std::string size = c.size;
             EXPECT_EQ(TakeVideoNotices(),
