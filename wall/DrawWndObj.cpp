@@ -1,7 +1,9 @@
 #include "wall/DrawWndObj.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/LangText.h"
 #include "wall/DrawWndPage.h"
@@ -427,6 +429,16 @@ int CDrawWndObj::CmdMOVZ() {
     return m_page.Link().ChangeLevel(m_page.GetCurrentWall(), m_id, m_level);
 }
 
+bool CDrawWndObj::WithinWallRange(const tagPortRect& rect, const tagSpliceModel& wall) {
+    const auto span = [](std::int32_t size) -> std::int64_t {
+        return size > 0 ? std::min(size, kMaxWallPixels) : kMaxWallPixels;
+    };
+    const auto within = [](std::int64_t v, std::int64_t size) { return v >= -size && v <= 2 * size; };
+    const std::int64_t w = span(wall.nTotalWidth);
+    const std::int64_t h = span(wall.nTotalHeight);
+    return within(rect.left, w) && within(rect.right, w) && within(rect.top, h) && within(rect.bottom, h);
+}
+
 int CDrawWndObj::LoadFromWindowRecord(std::span<const std::int32_t> values, std::size_t& position) {
     if (position > values.size() || values.size() - position < kWindowRecordValues || values[position] != 1) {
         return -1;
@@ -436,7 +448,10 @@ int CDrawWndObj::LoadFromWindowRecord(std::span<const std::int32_t> values, std:
     SetSource(v[2]);
     m_level = v[3];
     m_fifth = v[4];
-    SetWallRect({v[5], v[6], v[7] + 1, v[8] + 1});
+    // The device's right and bottom are inclusive; an edge at the int limit has no exclusive one.
+    const bool representable = v[7] < INT32_MAX && v[8] < INT32_MAX;
+    const tagPortRect rect{v[5], v[6], representable ? v[7] + 1 : 0, representable ? v[8] + 1 : 0};
+    SetWallRect(representable && WithinWallRange(rect, m_page.GetLayout()) ? rect : tagPortRect{});
     m_color = CDrawWndPage::SourceColour(m_source);
     m_selected = false;
     SaveRects();
@@ -484,6 +499,9 @@ int CDrawWndObj::ReadRecord(std::span<const std::uint8_t> buffer, std::size_t& p
     rect.top = getInt(buffer, at);
     rect.right = getInt(buffer, at);
     rect.bottom = getInt(buffer, at);
+    if (!WithinWallRange(rect, m_page.GetLayout())) {
+        return -1;
+    }
     std::u16string name;
     for (std::size_t i = 0; i < kFileNameBytes / 2; ++i, at += 2) {
         const auto unit = static_cast<char16_t>(buffer[at] | (buffer[at + 1] << 8));
