@@ -238,10 +238,12 @@ void CGridView::PushActiveArea(int wall) {
 }
 
 void CGridView::PushScreens(int wall) {
-    for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
-        const CDrawScreenObj* s = m_page.GetScreenAt(i, wall);
-        m_model.SetScreenGeometry(wall, i, s->wall, static_cast<std::int32_t>(s->rotation));
-    }
+    locked([&] {
+        for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
+            const CDrawScreenObj* s = m_page.GetScreenAt(i, wall);
+            m_model.SetScreenGeometry(wall, i, s->wall, static_cast<std::int32_t>(s->rotation));
+        }
+    });
 }
 
 void CGridView::LockWallWindows(int wall, bool lock) {
@@ -275,7 +277,7 @@ void CGridView::ScreenWallSettingsClosed(const CScreenWallSetDlg* dialog) {
 }
 
 void CGridView::ReplaceWallWindows(const std::vector<std::int32_t>& values, int wall) {
-    m_model.LoadWindowList(values, wall);
+    m_model.ReplaceWallWindows(values, wall);
     viewport()->update();
 }
 
