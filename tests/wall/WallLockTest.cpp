@@ -52,7 +52,7 @@ protected:
         ModelTest::TearDown();
     }
 
-    std::vector<std::string> framesWith(const std::string& code) const {
+    std::vector<std::string> framesWith(const std::string& code) {
         std::vector<std::string> out;
         for (const std::string& f : Frames(m_chassis.Sim())) {
             if (f.find(code) != std::string::npos) {

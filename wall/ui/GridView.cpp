@@ -333,7 +333,7 @@ void CGridView::paintEvent(QPaintEvent* /*event*/) {
     p.translate(-scroll);
     const tagPortRect visible{scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
                               scroll.y() + viewport()->height()};
-    const bool noRows = locked([&] {
+    const bool noRows = readLocked([&] {
         const std::vector<const CDrawWndObj*> framed = m_live->PlaceVideoWindows(visible);
         drawWall(p, m_page, m_page.GetCurrentWall(), m_showGridLines, [&framed](const CDrawWndObj& w) {
             return std::find(framed.begin(), framed.end(), &w) != framed.end();
