@@ -93,7 +93,7 @@ protected:
         m_loop.AddItem(kTourScene, 5000, 0);
         m_loop.Start(false, 0);
     }
-    std::size_t received(const std::string& code) const { return SimFrames(m_sim, code).size(); }
+    std::size_t received(const std::string& code) const { return test::SimFrames(m_sim, code).size(); }
     // Keeps the events going until `done` holds; false after five seconds.
     static bool waitUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 1000 && !done(); ++i) {
@@ -171,7 +171,7 @@ TEST_F(WallLockUiTest, ARefusedDropLeavesNoWindowAndARefusedMoveRestoresIt) {
             return true;
         });
     m_view->DropSource(7, QPoint(300, 300));
-    EXPECT_EQ(SimFrames(m_sim, "OPEN").size(), 1u);
+    EXPECT_EQ(test::SimFrames(m_sim, "OPEN").size(), 1u);
     EXPECT_EQ(m_model->GetWindowCount(0), 0);
     EXPECT_EQ(m_model->GetOutputCardTable()[0].nLayers, 0);
 
@@ -187,7 +187,7 @@ TEST_F(WallLockUiTest, ARefusedDropLeavesNoWindowAndARefusedMoveRestoresIt) {
     m_clock->Advance(100ms);
     QTest::mouseMove(m_view->viewport(), body + QPoint(400, 0));
     QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, body + QPoint(400, 0));
-    EXPECT_EQ(SimFrames(m_sim, "MOVE").size(), 1u);
+    EXPECT_EQ(test::SimFrames(m_sim, "MOVE").size(), 1u);
     EXPECT_EQ(m_model->GetWindows(0)[0].rect, opened);
 }
 
