@@ -2,6 +2,7 @@
 
 #include "base/LogManager.h"
 #include "link/SerialPortList.h"
+#include "platform/ModelLockCheck.h"
 #include "platform/SingletonSlot.h"
 
 namespace quorlen {
@@ -62,6 +63,7 @@ CCommunicateManager::SavingExchange::~SavingExchange() {
 }
 
 void CCommunicateManager::EnterExchange() {
+    CheckNoModelLockHeld("of the device link");
     m_csExchange.lock();
     ++t_exchangeDepth;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/LangText.h"
+#include "link/LinkStatus.h"
 #include "wall/DrawWndPage.h"
 
 namespace quorlen {
@@ -316,11 +317,11 @@ WindowEditOutcome CDrawWndObj::OnLButtonUp(int x, int y) {
     }
     if (mode == kZoneMove) {
         if (commitEdit(true, outcome)) {
-            CmdMOVE();
+            SendPlacement(true, m_prevWall);
         }
     } else if (mode & (kZoneLeft | kZoneTop | kZoneRight | kZoneBottom)) {
         if (commitEdit(false, outcome)) {
-            CmdSIZE();
+            SendPlacement(false, m_prevWall);
         }
     } else {
         ResetDrag();
@@ -350,10 +351,13 @@ bool CDrawWndObj::FitToScreens() {
         return false;
     }
     SaveRects();
+    const tagPortRect before = m_wall;
     if (!m_page.FitWindowToScreens(*this)) {
         return false;
     }
-    CmdSIZE();
+    if (!SendPlacement(false, before)) {
+        return true;
+    }
     m_fitted = true;
     m_maximized = false;
     return true;
@@ -364,12 +368,14 @@ bool CDrawWndObj::Maximize() {
         return false;
     }
     SaveRects();
+    const tagPortRect before = m_wall;
     if (!m_page.MaximizeWindow(*this)) {
         return false;
     }
-    m_maximized = true;
-    m_fitted = false;
-    CmdSIZE();
+    if (SendPlacement(false, before)) {
+        m_maximized = true;
+        m_fitted = false;
+    }
     return true;
 }
 
@@ -379,14 +385,15 @@ void CDrawWndObj::RestoreNormal() {
     }
     const tagPortRect before = m_view;
     const int wall = m_page.GetCurrentWall();
+    const tagPortRect beforeWall = m_wall;
     m_page.CommitLayers(*this, true, wall);
     SetWallRect(m_normalWall);
     m_page.CommitLayers(*this, false, wall);
+    if (!(before == m_view) && !SendPlacement(false, beforeWall)) {
+        return;
+    }
     m_maximized = false;
     m_fitted = false;
-    if (!(before == m_view)) {
-        CmdSIZE();
-    }
 }
 
 void CDrawWndObj::RestorePrevious() {
@@ -395,12 +402,26 @@ void CDrawWndObj::RestorePrevious() {
     }
     const tagPortRect before = m_view;
     const int wall = m_page.GetCurrentWall();
+    const tagPortRect beforeWall = m_wall;
     m_page.CommitLayers(*this, true, wall);
     SetWallRect(m_prevWall);
     m_page.CommitLayers(*this, false, wall);
     if (!(before == m_view)) {
-        CmdSIZE();
+        SendPlacement(false, beforeWall);
     }
+}
+
+bool CDrawWndObj::SendPlacement(bool move, tagPortRect before) {
+    const int result = move ? CmdMOVE() : CmdSIZE();
+    if (!IsFailedResult(result) || !m_page.Link().Linked()) {
+        return true;
+    }
+    // The device kept the window where it was, and so does the canvas.
+    const int wall = m_page.GetCurrentWall();
+    m_page.CommitLayers(*this, true, wall);
+    SetWallRect(before);
+    m_page.CommitLayers(*this, false, wall);
+    return false;
 }
 
 int CDrawWndObj::CmdOPEN() {

@@ -131,6 +131,9 @@ public:
     void RestoreNormal();
     void RestorePrevious();
 
+    // MOVE or SIZE for the window's rectangle; when the device refuses it the window and its layers go
+    // back to `before` (wall pixels) and false comes back.
+    bool SendPlacement(bool move, tagPortRect before);
     int CmdOPEN();
     int CmdMOVE();
     int CmdSIZE();
