@@ -255,10 +255,9 @@ TEST_F(VideoChannelTest, APictureAtTheCardsLargestSizeDrawsAndOneLargerIsRefused
         const char* size;
         bool drawn;
     } cases[] = {
+        // 4104 is the next width the fixture's packed rows allow; taller pictures are in the size table.
         {"4096x2160", true},
-        {"4096x2162", false},
-        {"4104x2160", false}, // the next width the fixture's packed rows allow
-        {"4096x4096", false},
+        {"4104x2160", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
