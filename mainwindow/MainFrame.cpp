@@ -36,6 +36,7 @@
 #include "mainwindow/WindowPlacement.h"
 #include "matrix/ui/FrontMatrixCommands.h"
 #include "model/3dSyncPortManager.h"
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "overlays/ui/ClockFrameCommands.h"
 #include "platform/BusyPopup.h"
@@ -143,12 +144,12 @@ CMainFrame::~CMainFrame() {
     if (GetFrameSite() == this) {
         SetFrameSite(nullptr);
     }
-    if (GetMainFrameTarget() == m_target) {
-        SetMainFrameTarget(nullptr);
+    if (m_loadTargets->MainFrame() == m_target) {
+        m_loadTargets->SetMainFrame(nullptr);
     }
     m_target->SetHooks({});
-    if (GetWallViewTarget() == m_wallView) {
-        SetWallViewTarget(nullptr);
+    if (m_loadTargets->WallView() == m_wallView) {
+        m_loadTargets->SetWallView(nullptr);
     }
     SetPortTreeView({});
     saveLayout();
@@ -263,8 +264,8 @@ void CMainFrame::installFrameTarget() {
     hooks.refreshSceneLists = [this] { RefreshSceneLists(); };
     hooks.updateDevicePanels = [this] { UpdateDevicePanels(); };
     m_target = std::make_shared<QtMainFrameTarget>(std::move(hooks));
-    SetMainFrameTarget(m_target);
-    SetWallViewTarget(m_wallView);
+    m_loadTargets->SetMainFrame(m_target);
+    m_loadTargets->SetWallView(m_wallView);
 }
 
 FrameView& CMainFrame::View() {

@@ -12,8 +12,10 @@
 #include "platform/CrashHandler.h"
 #include "platform/Workers.h"
 #include "scenes/ui/SceneCommands.h"
+#include "shell/AppContext.h"
 #include "shell/ResourceStrings.h"
 #include "shell/ui/LoginDlg.h"
+#include "video/RecordCardCtrl.h"
 #include "video/ui/PreviewCardCommands.h"
 #include "widgets/ModelNoticeBox.h"
 #include "widgets/QtBusyPopup.h"
@@ -55,7 +57,6 @@ QtAppHost::QtAppHost(Options options, QObject* parent)
         QMetaObject::invokeMethod(
             this, [notice] { ShowModelNotice(notice); }, Qt::QueuedConnection);
     });
-    InstallSceneStores();
     InstallPreviewCards(this);
     QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName)));
     std::lock_guard lock(g_hostMutex);
@@ -76,6 +77,11 @@ QtAppHost::~QtAppHost() {
     // The run this host served is over, however it ended.
     EndClosing();
     SetUiNotifier(m_previousNotifier);
+}
+
+void QtAppHost::Register(AppContext& context) {
+    InstallSceneStores(context.Targets());
+    InstallPreviewCardCtrl(context.Targets());
 }
 
 QMainWindow* QtAppHost::MainWindow() const {

@@ -78,10 +78,11 @@ CSwitchPage* InstallSwitchPage(ViewArea& view, SwitchPageWallViewModel& model) {
                                         Qt::QueuedConnection);
                                 }
                             }});
-    SetSwitchPageTarget(page->MakeLoadTarget());
-    QObject::connect(page, &QObject::destroyed, [&model] {
+    const std::shared_ptr<LoadTargets> targets = GetInitialManager()->SharedTargets();
+    targets->SetSwitchPage(page->MakeLoadTarget());
+    QObject::connect(page, &QObject::destroyed, [&model, targets] {
         model.SetPageHooks({});
-        SetSwitchPageTarget(nullptr);
+        targets->SetSwitchPage(nullptr);
     });
     return page;
 }

@@ -9,6 +9,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/ScreenInfo.h"
+#include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
 #include "model/MachinePanelTool.h"
@@ -420,7 +421,7 @@ void FrameCommands::toggleSnap(int& chosen) {
 
 void FrameCommands::SceneRefresh() {
     if (!wallMode()) {
-        GetMatrixSceneTarget()->CallScene(0);
+        GetInitialManager()->Targets().CallMatrixScene(0);
         return;
     }
     const int wall = m_view.GetCurrentWall();

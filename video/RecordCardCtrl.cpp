@@ -7,6 +7,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/PreviewGuard.h"
+#include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "platform/DebugOutput.h"
 
@@ -262,7 +263,7 @@ int CRecordCardCtrl::ConnectCard(int cardIndex) {
         static_cast<std::size_t>(cardIndex) < m_cards.size()) {
         StartVideoChannel(cardIndex, StreamUrl(cardIndex));
     }
-    GetWallViewTarget()->InvalidateCanvas();
+    GetInitialManager()->Targets().WallView()->InvalidateCanvas();
     return 1;
 }
 
@@ -289,7 +290,7 @@ int CRecordCardCtrl::ConnectAllCards() {
             }
         }
     }
-    GetWallViewTarget()->InvalidateCanvas();
+    GetInitialManager()->Targets().WallView()->InvalidateCanvas();
     return 1;
 }
 
@@ -371,13 +372,13 @@ void CPreviewCardTarget::Destroy() {
     DestroyRecordCardCtrl();
 }
 
-void InstallPreviewCardCtrl() {
-    SetPreviewCardTarget(std::make_shared<CPreviewCardTarget>());
+void InstallPreviewCardCtrl(LoadTargets& targets) {
+    targets.SetPreviewCards(std::make_shared<CPreviewCardTarget>());
     SetPreviewGuard(std::make_shared<RecordCardGuard>());
 }
 
-void UninstallPreviewCardCtrl() {
-    SetPreviewCardTarget(nullptr);
+void UninstallPreviewCardCtrl(LoadTargets& targets) {
+    targets.SetPreviewCards(nullptr);
     SetPreviewGuard(nullptr);
 }
 

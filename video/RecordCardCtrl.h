@@ -141,7 +141,7 @@ public:
 };
 
 // Installs the controller as the start-up load's preview-card target and as the link's preview guard.
-void InstallPreviewCardCtrl();
-void UninstallPreviewCardCtrl();
+void InstallPreviewCardCtrl(LoadTargets& targets);
+void UninstallPreviewCardCtrl(LoadTargets& targets);
 
 } // namespace quorlen

@@ -156,9 +156,9 @@ SceneCommands* GetSceneCommands(FrameSite& site) {
                                                     Qt::FindDirectChildrenOnly);
 }
 
-void InstallSceneStores() {
-    SetWallSceneTarget(std::make_shared<WallSceneStoreTarget>());
-    SetMatrixSceneTarget(std::make_shared<MatrixSceneStoreTarget>());
+void InstallSceneStores(LoadTargets& targets) {
+    targets.SetWallScenes(std::make_shared<WallSceneStoreTarget>());
+    targets.SetMatrixScenes(std::make_shared<MatrixSceneStoreTarget>());
 }
 
 } // namespace quorlen

@@ -17,6 +17,7 @@
 #include "base/BaseFileManager.h"
 #include "devsim/SimScenes.h"
 #include "devsim/SimWindows.h"
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "model/ModelTestSupport.h"
 #include "platform/BusyPopup.h"
@@ -76,12 +77,14 @@ protected:
         w.storedSceneRebuild = std::chrono::milliseconds(0);
         SetWaits(w);
         m_previousPopup = SetBusyPopup(m_popup);
-        SetWallViewTarget(m_view);
+        // The scene stores reach the wall view through the runner's targets, built here.
+        GetInitialManager()->SetTargets(m_targets);
+        m_targets->SetWallView(m_view);
         InstallWindowHandlers(m_sim, m_windows);
         InstallSceneHandlers(m_sim, m_windows, m_scenes);
     }
     void TearDown() override {
-        SetWallViewTarget(nullptr);
+        GetInitialManager()->SetTargets(nullptr);
         SetBusyPopup(m_previousPopup);
         ModelTest::TearDown();
     }
@@ -119,6 +122,7 @@ protected:
     std::shared_ptr<SimSceneState> m_scenes = std::make_shared<SimSceneState>();
     std::shared_ptr<RecordingBusyPopup> m_popup = std::make_shared<RecordingBusyPopup>();
     std::shared_ptr<RecordingWallView> m_view = std::make_shared<RecordingWallView>();
+    std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>();
 
 private:
     std::shared_ptr<BusyPopup> m_previousPopup;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DeviceUiTest.h"
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/Clock.h"
 #include "platform/ModelLockCheck.h"
@@ -54,7 +55,7 @@ protected:
                                   layout, 0);
         m_model->SetZoom(0.5);
         m_model->SetOutputCardTable({{0, {1, 2, 3, 4}, 0}});
-        SetWallViewTarget(m_model);
+        GetInitialManager()->Targets().SetWallView(m_model);
         m_view = std::make_unique<CGridView>(*m_model, nullptr);
         m_view->resize(1200, 1000);
         m_view->show();
@@ -64,7 +65,7 @@ protected:
     }
     void TearDown() override {
         m_loop.EndThreads();
-        SetWallViewTarget(nullptr);
+        GetInitialManager()->Targets().SetWallView(nullptr);
         m_view.reset();
         SetClock(m_previousClock);
         SetCurrentUser(tagUserData{});

@@ -27,12 +27,12 @@ protected:
         ModelTest::SetUp();
         InstallPreviewHandlers(m_sim, m_preview);
         InstallWindowHandlers(m_sim, m_windows);
-        InstallPreviewCardCtrl();
+        InstallPreviewCardCtrl(m_loadTargets);
         Connect(m_sim);
     }
     void TearDown() override {
         DestroyRecordCardCtrl();
-        UninstallPreviewCardCtrl();
+        UninstallPreviewCardCtrl(m_loadTargets);
         GetInputManager()->RemoveAllPorts();
         ModelTest::TearDown();
     }
@@ -56,6 +56,7 @@ protected:
     std::shared_ptr<SimWindowState> m_windows = std::make_shared<SimWindowState>();
     DeviceSimulator m_sim;
     CRecordCardCtrl m_ctrl;
+    LoadTargets m_loadTargets;
 };
 
 TEST_F(RecordCardCtrlTest, LoadingReadsEachCardsSettingsNetworkAndGrid) {

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/UiNotifier.h"
 #include "shell/CommandIds.h"
@@ -27,7 +28,7 @@ void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner,
                     afterSetup();
                 }
                 ClosePreviewStreams();
-                GetMainFrameTarget()->RefreshSourceTree();
+                GetInitialManager()->Targets().MainFrame()->RefreshSourceTree();
             },
             owner);
         dlg.exec();
@@ -37,7 +38,6 @@ void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner,
 }
 
 void InstallPreviewCards(QObject* context) {
-    InstallPreviewCardCtrl();
     QPointer<QObject> guarded(context);
     SetVideoNoticeSink([guarded](const std::string& text) {
         if (guarded) {
