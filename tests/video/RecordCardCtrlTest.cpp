@@ -71,8 +71,8 @@ TEST_F(RecordCardCtrlTest, LoadingReadsEachCardsSettingsNetworkAndGrid) {
               (std::vector<std::string>{"<GMNN>", "<1R,GMNT,1>", "<1R,GMNT,2>", "<1R,GMNT,3>", "<1R,GMNT,4>",
                                         "<1R,RNET>", "<GMNP,1>", "<2R,GMNT,1>", "<2R,GMNT,2>", "<2R,GMNT,3>",
                                         "<2R,GMNT,4>", "<2R,RNET>", "<GMNP,2>"}));
-    ASSERT_EQ(m_ctrl.Cards().size(), 2u);
-    const recordCard& second = m_ctrl.Cards()[1];
+    ASSERT_EQ(m_ctrl.GetCards().size(), 2u);
+    const recordCard second = m_ctrl.GetCards()[1];
     EXPECT_EQ(second.encoding, 1);
     EXPECT_EQ(second.bitRate, 2);
     EXPECT_EQ(second.refreshRate, 30);
@@ -90,14 +90,14 @@ TEST_F(RecordCardCtrlTest, CardCountsTheDeviceCannotHaveOrDoesNotGiveLoadNoCard)
         d.reportedCount = 5;
     });
     EXPECT_EQ(m_ctrl.LoadCards(), 0);
-    EXPECT_TRUE(m_ctrl.Cards().empty());
+    EXPECT_TRUE(m_ctrl.GetCards().empty());
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"错误，预监卡启动失败！"});
     EXPECT_EQ(Frames(), std::vector<std::string>{"<GMNN>"});
 
     m_sim.ClearRequests();
     m_sim.InjectFault(SimFault::Silence, "GMNN");
     EXPECT_EQ(m_ctrl.LoadCards(), 1);
-    EXPECT_TRUE(m_ctrl.Cards().empty());
+    EXPECT_TRUE(m_ctrl.GetCards().empty());
     EXPECT_EQ(Frames(), std::vector<std::string>{"<GMNN>"});
 }
 
@@ -151,7 +151,7 @@ TEST_F(RecordCardCtrlTest, TheLayoutWritesEachSourcesCardAndCropsIntoItsPort) {
     EXPECT_EQ(Areas(3), (Rects{{0, 810, 960, 1080}}));
     EXPECT_EQ(in.GetPreviewIndex(9), 1);
     EXPECT_EQ(Areas(9), (Rects{{0, 0, 960, 1080}, {960, 0, 1920, 1080}}));
-    EXPECT_EQ(m_ctrl.Cards()[0].nodes.size(), 3u);
+    EXPECT_EQ(m_ctrl.GetCards()[0].nodes.size(), 3u);
 
     // A second build in idle mode sends no mode and starts from cleared areas.
     m_preview.Edit([](SimPreviewData& d) { d.cards[0].cells.erase(3); });
@@ -240,7 +240,7 @@ TEST_F(RecordCardCtrlTest, ALayoutStaysWithinTheCardsLoadedAndFailsOnTooManyCard
             EXPECT_NE(f.rfind(card2, 0), 0u) << f;
         }
     }
-    EXPECT_EQ(m_ctrl.Cards().size(), 1u);
+    EXPECT_EQ(m_ctrl.GetCards().size(), 1u);
 
     m_preview.Edit([](SimPreviewData& d) {
         d.cards[0].cells[1] = {"1", 17, {1}};
