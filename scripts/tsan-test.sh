@@ -10,11 +10,9 @@ cd "$(dirname "$0")/.."
 build_dir="${QUORLEN_BUILD_DIR:-build-tsan}"
 seeds="${QUORLEN_TSAN_SEEDS:-1 2}"
 jobs="${CTEST_PARALLEL_LEVEL:-4}"
-werror=OFF
-if [ "${CI:-}" = "true" ]; then
-  werror=ON
-fi
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORLEN_WERROR=$werror -DQUORLEN_SANITIZE=OFF \
+# Warnings stay warnings here: GCC warns that the sanitizer cannot follow Boost.Asio's fences (-Wtsan);
+# the other builds hold the warnings to account.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORLEN_WERROR=OFF -DQUORLEN_SANITIZE=OFF \
   -DQUORLEN_TSAN=ON -DQUORLEN_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir"
 
