@@ -2,8 +2,10 @@
 // the input ports, the card starts, the queued removals and the preview guard of the window commands.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RtspFixture.h"
@@ -99,6 +101,29 @@ TEST_F(RecordCardCtrlTest, CardCountsTheDeviceCannotHaveOrDoesNotGiveLoadNoCard)
     EXPECT_EQ(m_ctrl.LoadCards(), 1);
     EXPECT_TRUE(m_ctrl.GetCards().empty());
     EXPECT_EQ(Frames(), std::vector<std::string>{"<GMNN>"});
+}
+
+// The start-up load runs on its worker while the GUI thread's enable rules read the cards; the reader
+// sees the list before or after the load, never one half written (the thread-sanitized build checks it).
+TEST_F(RecordCardCtrlTest, ReadersSeeAWholeListWhileALoadRuns) {
+    m_preview.Edit([](SimPreviewData& d) { d.cards.resize(2); });
+    std::atomic<bool> loaded{false};
+    std::thread load([&] {
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_EQ(m_ctrl.LoadCards(), 1);
+        }
+        loaded = true;
+    });
+    while (!loaded) {
+        const int count = m_ctrl.GetCardCount();
+        const std::size_t cards = m_ctrl.GetCards().size();
+        EXPECT_TRUE(count == 0 || count == 2) << count;
+        EXPECT_TRUE(cards == 0 || cards == 2) << cards;
+        m_ctrl.StreamUrl(1);
+    }
+    load.join();
+    EXPECT_EQ(m_ctrl.GetCardCount(), 2);
+    EXPECT_EQ(m_ctrl.GetCards().size(), 2u);
 }
 
 TEST_F(RecordCardCtrlTest, SourceCropsFollowTheirDisplayCodes) {
