@@ -2,6 +2,7 @@
 
 #include "base/LogManager.h"
 #include "link/SerialPortList.h"
+#include "platform/ModelLockCheck.h"
 #include "platform/SingletonSlot.h"
 
 namespace quorlen {
@@ -64,6 +65,7 @@ CCommunicateManager::SavingExchange::~SavingExchange() {
 }
 
 void CCommunicateManager::EnterExchange() {
+    CheckNoModelLockHeld("of the device link");
     m_csExchange.lock();
     ++t_exchangeDepth;
 }

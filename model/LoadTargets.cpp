@@ -86,6 +86,7 @@ ViewZoom WallViewTarget::GetZoom() const {
 void WallViewTarget::SetActiveArea(int, const WallActiveArea&) {}
 void WallViewTarget::InvalidateCanvas() {}
 void WallViewTarget::LoadWindowList(std::span<const std::int32_t>, int) {}
+void WallViewTarget::ReplaceWallWindows(std::span<const std::int32_t>, int) {}
 void WallViewTarget::ApplySwitchList(std::span<const std::int32_t>) {}
 void WallViewTarget::RefreshSwitchPage() {}
 void WallViewTarget::StopSubtitleTimer() {}
@@ -131,7 +132,8 @@ int ReadAllWallWindowsIntoView() {
         if (!windows) {
             return 0;
         }
-        view->LoadWindowList(*windows, wall);
+        // A read-back only: connecting never shuts a window.
+        view->ReplaceWallWindows(*windows, wall);
     }
     return 1;
 }

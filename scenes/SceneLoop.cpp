@@ -143,7 +143,8 @@ struct CSceneLoop::Recalls {
             const auto windows = ReadSceneList(recall.first, recall.second, 0);
             const auto view = GetWallViewTarget();
             if (windows && validWall(recall.second)) {
-                view->LoadWindowList(*windows, recall.second);
+                // The device already shows the recalled scene: it is taken as it is, nothing shut.
+                view->ReplaceWallWindows(*windows, recall.second);
             }
             // A failed recall still repaints, as the view may have changed meanwhile.
             view->InvalidateCanvas();

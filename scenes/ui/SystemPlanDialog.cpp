@@ -123,7 +123,10 @@ void CSystemPlanDialog::ApplyLevel() {
 void CSystemPlanDialog::LoadPlanTree() {
     UnregisterPlanHotKeys();
     CTreeCtrlXML tree;
-    tree.LoadFromXml(PlanTreePath());
+    // A file that was not read is left as it is; the panel starts with an empty tree.
+    if (const PlanTreeLoad load = tree.LoadFromXml(PlanTreePath()); !load.notice.empty()) {
+        ShowMessage(load.notice, {}, MsgIcon::Warning);
+    }
     ShowPlanTree(*m_tree, tree.Items(), false);
     m_plans = BuildPlanSet(tree.GetItemAttributes());
     if (!m_plans.damagedFiles.empty()) {

@@ -123,6 +123,7 @@ TEST_F(InitialManagerTest, CompleteLoadEndsReadyWithTheLinkWatchAndTheRemoteServ
     const auto view = m_view->Get();
     EXPECT_EQ(view.windows.size(), 6u);
     EXPECT_EQ(view.windows.at(0).size(), 18u); // two windows on wall A
+    EXPECT_EQ(view.shuttingLoads, 0);          // a read-back: nothing is shut on connecting
     EXPECT_FALSE(view.switchList.empty());
 }
 

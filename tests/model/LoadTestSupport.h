@@ -83,6 +83,7 @@ public:
         std::map<int, std::vector<tagScreenInfo>> wallScreens;  // BuildWallScreens
         std::map<int, std::vector<WallActiveArea>> activeAreas; // by wall
         std::map<int, std::vector<std::int32_t>> windows;       // by wall
+        int shuttingLoads = 0;                                  // lists taken with LoadWindowList
         std::vector<std::int32_t> switchList;
         int invalidations = 0;
         int switchPageRefreshes = 0;
@@ -117,6 +118,12 @@ public:
         Edit([](State& s) { ++s.invalidations; });
     }
     void LoadWindowList(std::span<const std::int32_t> values, int wall) override {
+        Edit([&](State& s) {
+            s.windows[wall].assign(values.begin(), values.end());
+            ++s.shuttingLoads;
+        });
+    }
+    void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) override {
         Edit([&](State& s) { s.windows[wall].assign(values.begin(), values.end()); });
     }
     void ApplySwitchList(std::span<const std::int32_t> values) override {

@@ -33,6 +33,11 @@ public:
     void LoadWindowList(std::span<const std::int32_t> values, int wall) override {
         std::lock_guard lock(m_mutex);
         windowLists.emplace_back(wall, std::vector<std::int32_t>(values.begin(), values.end()));
+        ++shuttingLoads;
+    }
+    void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) override {
+        std::lock_guard lock(m_mutex);
+        windowLists.emplace_back(wall, std::vector<std::int32_t>(values.begin(), values.end()));
     }
     void ApplySwitchList(std::span<const std::int32_t> values) override {
         std::lock_guard lock(m_mutex);
@@ -54,6 +59,8 @@ public:
     std::vector<std::vector<std::int32_t>> switchLists;
     std::atomic<int> viewMode{2};
     std::atomic<int> repaints{0};
+    // Lists taken with LoadWindowList, which shuts windows outside an active area.
+    std::atomic<int> shuttingLoads{0};
 
 private:
     std::mutex m_mutex;

@@ -237,10 +237,12 @@ void CGridView::PushActiveArea(int wall) {
 }
 
 void CGridView::PushScreens(int wall) {
-    for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
-        const CDrawScreenObj* s = m_page.GetScreenAt(i, wall);
-        m_model.SetScreenGeometry(wall, i, s->wall, static_cast<std::int32_t>(s->rotation));
-    }
+    locked([&] {
+        for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
+            const CDrawScreenObj* s = m_page.GetScreenAt(i, wall);
+            m_model.SetScreenGeometry(wall, i, s->wall, static_cast<std::int32_t>(s->rotation));
+        }
+    });
 }
 
 void CGridView::LockWallWindows(int wall, bool lock) {
@@ -274,7 +276,7 @@ void CGridView::ScreenWallSettingsClosed(const CScreenWallSetDlg* dialog) {
 }
 
 void CGridView::ReplaceWallWindows(const std::vector<std::int32_t>& values, int wall) {
-    m_model.LoadWindowList(values, wall);
+    m_model.ReplaceWallWindows(values, wall);
     viewport()->update();
 }
 
@@ -330,7 +332,7 @@ void CGridView::paintEvent(QPaintEvent* /*event*/) {
     p.translate(-scroll);
     const tagPortRect visible{scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
                               scroll.y() + viewport()->height()};
-    const bool noRows = locked([&] {
+    const bool noRows = readLocked([&] {
         const std::vector<const CDrawWndObj*> framed = m_live->PlaceVideoWindows(visible);
         drawWall(p, m_page, m_page.GetCurrentWall(), m_showGridLines, [&framed](const CDrawWndObj& w) {
             return std::find(framed.begin(), framed.end(), &w) != framed.end();
