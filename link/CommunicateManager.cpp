@@ -17,6 +17,8 @@ thread_local int t_exchangeDepth = 0;
 
 constinit SingletonSlot<CCommunicateManager> g_manager;
 
+std::atomic<std::uint64_t> g_connectionsMade{0};
+
 } // namespace
 
 CCommunicateManager::CCommunicateManager() {
@@ -108,6 +110,9 @@ int CCommunicateManager::Connect(const std::string& host, int udp) {
     if (!udp) {
         const int connected = m_socket.Connect();
         g_nLinkState = connected ? kLinkNetwork : kLinkNone;
+        if (connected) {
+            m_connection = ++g_connectionsMade;
+        }
         return connected;
     }
     if (!m_socket.Connect()) {
@@ -126,6 +131,9 @@ int CCommunicateManager::Connect(const std::string& host, int udp) {
     }
     const int opened = m_socket.OpenUdp();
     g_nLinkState = opened ? kLinkNetwork : kLinkNone;
+    if (opened) {
+        m_connection = ++g_connectionsMade;
+    }
     return opened;
 }
 
@@ -133,6 +141,9 @@ int CCommunicateManager::OpenSerialLink(int portIndex, int baudRate) {
     ExchangeHold hold(*this);
     const int opened = m_serial.Open(portIndex, baudRate, 8, 0, 0);
     g_nLinkState = opened ? kLinkSerial : kLinkNone;
+    if (opened) {
+        m_connection = ++g_connectionsMade;
+    }
     return opened;
 }
 
@@ -162,6 +173,10 @@ void CCommunicateManager::Disconnect() {
 
 int CCommunicateManager::IsConnected() const {
     return g_nLinkState != kLinkNone ? 1 : 0;
+}
+
+std::uint64_t CCommunicateManager::ConnectionSerial() const {
+    return IsConnected() ? m_connection.load() : 0;
 }
 
 int CCommunicateManager::OnTimer() {

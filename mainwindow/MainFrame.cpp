@@ -41,6 +41,7 @@
 #include "overlays/ui/ClockFrameCommands.h"
 #include "platform/BusyPopup.h"
 #include "platform/HandOff.h"
+#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "scenes/ui/SceneCommands.h"
 #include "scenes/ui/SystemPlanDialog.h"
@@ -174,7 +175,7 @@ void CMainFrame::onGuiThread(const std::function<void()>& work) {
     // Nothing of it matters once the program is closing: the wait then ends at once.
     HandOffAndWait(
         [this](std::function<void()> call) {
-            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
         },
         work);
 }

@@ -10,6 +10,7 @@
 #include "mainwindow/ShellHooks.h"
 #include "platform/BackgroundJob.h"
 #include "platform/CrashHandler.h"
+#include "platform/HandOffMark.h"
 #include "platform/Workers.h"
 #include "scenes/ui/SceneCommands.h"
 #include "shell/AppContext.h"
@@ -50,12 +51,12 @@ QtAppHost::QtAppHost(Options options, QObject* parent)
     m_previousPopup = SetBusyPopup(m_popup);
     // Background jobs hand their results to this thread's event loop.
     SetGuiThread([this](std::function<void()> call) {
-        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
     });
     // The model's notices from a load: shown on the GUI thread, the worker goes on at once.
     SetModelNoticeSink([this](const ModelNotice& notice) {
-        QMetaObject::invokeMethod(
-            this, [notice] { ShowModelNotice(notice); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, MarkHandOff([notice] { ShowModelNotice(notice); }),
+                                  Qt::QueuedConnection);
     });
     InstallPreviewCards(this);
     QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName)));

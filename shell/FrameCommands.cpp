@@ -90,10 +90,13 @@ bool FrameDeviceState::AnyIpInput() const {
 }
 
 int FrameDeviceState::GetChassisCode() const {
-    if (!m_chassisCode && IsConnected()) {
+    // A reconnect, maybe to another chassis, reads again.
+    const std::uint64_t connection = GetCommunicateManager()->ConnectionSerial();
+    if (connection != 0 && connection != m_chassisConnection) {
         CMachinePanelTool* panel = GetMachinePanelTool();
         panel->ReadChassis();
         m_chassisCode = panel->GetPanelInfo().chassisCode;
+        m_chassisConnection = connection;
     }
     return m_chassisCode.value_or(0);
 }

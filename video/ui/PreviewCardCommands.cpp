@@ -6,6 +6,7 @@
 
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
+#include "platform/HandOffMark.h"
 #include "platform/UiNotifier.h"
 #include "shell/CommandIds.h"
 #include "video/RecordCardCtrl.h"
@@ -41,13 +42,13 @@ void InstallPreviewCards(QObject* context) {
     QPointer<QObject> guarded(context);
     SetVideoNoticeSink([guarded](const std::string& text) {
         if (guarded) {
-            QMetaObject::invokeMethod(
-                guarded, [text] { ShowMessage(text); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(guarded, MarkHandOff([text] { ShowMessage(text); }),
+                                      Qt::QueuedConnection);
         }
     });
     CRecordCardCtrl::SetScheduler([guarded](std::chrono::milliseconds delay, std::function<void()> work) {
         if (guarded) {
-            QTimer::singleShot(delay, guarded, std::move(work));
+            QTimer::singleShot(delay, guarded, MarkHandOff(std::move(work)));
         }
     });
 }

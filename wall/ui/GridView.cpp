@@ -22,6 +22,7 @@
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
+#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "platform/UiNotifier.h"
 #include "shell/CommandIds.h"
@@ -151,15 +152,13 @@ CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* par
     std::shared_ptr<std::atomic<bool>> posted = m_changePosted;
     m_model.SetChangeListener([self, posted] {
         if (!posted->exchange(true)) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, posted] {
-                    posted->store(false);
-                    if (self) {
-                        self->onModelChanged();
-                    }
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(self.data(), MarkHandOff([self, posted] {
+                                          posted->store(false);
+                                          if (self) {
+                                              self->onModelChanged();
+                                          }
+                                      }),
+                                      Qt::QueuedConnection);
         }
     });
     // The model's windows get their live pictures from this canvas.
