@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <thread>
 
+#include "platform/WorkerThread.h"
 #include "remote/HttpRequestLimit.h"
 #include "stdsoap2.h"
 
@@ -13,7 +13,7 @@ namespace quorlen {
 
 struct SoapConnection {
     // Guarded by the server's lock.
-    std::thread thread;
+    WorkerThread thread;
     SOAP_SOCKET socket = SOAP_INVALID_SOCKET; // valid while open
     bool done = false;
 
