@@ -249,10 +249,14 @@ void CInitialManager::FinishTask() {
 void CInitialManager::StartWorker(int task, std::shared_ptr<PopupWatch> watch) {
     ReapFinishedWorkers();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, task, watch = std::move(watch), done] {
-        WorkerMain(task, watch);
-        *done = true;
-    });
+    WorkerThread thread;
+    thread.Start(
+        "task " + std::to_string(task),
+        [this, task, watch = std::move(watch), done] {
+            WorkerMain(task, watch);
+            *done = true;
+        },
+        [this] { RequestStop(); });
     std::lock_guard lock(m_workersMutex);
     m_workers.push_back({std::move(thread), std::move(done)});
 }
@@ -261,7 +265,7 @@ void CInitialManager::ReapFinishedWorkers() {
     std::lock_guard lock(m_workersMutex);
     for (auto it = m_workers.begin(); it != m_workers.end();) {
         if (*it->done) {
-            it->thread.join();
+            it->thread.Join();
             it = m_workers.erase(it);
         } else {
             ++it;
@@ -291,11 +295,7 @@ void CInitialManager::StopWorkers() {
     }
     m_changed.notify_all();
     for (Worker& worker : workers) {
-        if (worker.thread.get_id() == std::this_thread::get_id()) {
-            worker.thread.detach(); // a task that ends the program from its own worker
-        } else {
-            worker.thread.join();
-        }
+        worker.thread.Join(); // from its own worker (a task that ends the program) it is let go
     }
     std::lock_guard lock(m_mutex);
     m_stopping = false;

@@ -14,11 +14,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/ScreenInfo.h"
 #include "model/SpliceModel.h"
+#include "platform/WorkerThread.h"
 #include "platform/Workers.h"
 
 namespace quorlen {
@@ -108,7 +108,7 @@ private:
         bool returned = false; // guarded by m_mutex
     };
     struct Worker {
-        std::thread thread;
+        WorkerThread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/WorkerThread.h"
 #include "remote/HttpRequestLimit.h"
 #include "stdsoap2.h"
 
@@ -20,7 +21,7 @@ enum class ConnectionPhase { Serving, Idle, Evicted };
 
 struct SoapConnection {
     // Guarded by the server's lock.
-    std::thread thread;
+    WorkerThread thread;
     SOAP_SOCKET socket = SOAP_INVALID_SOCKET; // valid while open
     bool done = false;
 

@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "quorlenH.h"
@@ -42,7 +41,7 @@ struct ServerState {
     std::condition_variable changed;
     SoapServerOptions options;
     SoapServerOptions running; // what the current server started with
-    std::thread thread;
+    WorkerThread thread;
     std::uint16_t requestedPort = kSoapDefaultPort;
     std::uint16_t boundPort = 0;
     bool serving = false; // RunSoapServer is between its start and its end
@@ -90,11 +89,25 @@ std::list<SoapConnection> takeFinishedLocked(ServerState& s) {
     return finished;
 }
 
+// Ends the server and every connection's thread; returns at once (a quit's stop request too).
+void cutAll(ServerState& s) {
+    std::lock_guard lock(s.mutex);
+    s.stopRequested = true;
+    if (s.wakeWrite >= 0) {
+        const char wake = 1;
+        (void)!::write(s.wakeWrite, &wake, 1);
+    }
+    for (SoapConnection& c : s.connections) {
+        if (soap_valid_socket(c.socket)) {
+            ::shutdown(c.socket, SHUT_RDWR);
+        }
+    }
+    s.changed.notify_all();
+}
+
 void joinAll(std::list<SoapConnection>& connections) {
     for (SoapConnection& c : connections) {
-        if (c.thread.joinable()) {
-            c.thread.join();
-        }
+        c.thread.Join();
     }
     connections.clear();
 }
@@ -237,19 +250,18 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     if (s.stopRequested) {
         ::shutdown(w.socket, SHUT_RDWR);
     }
-    try {
-        connection.thread = std::thread(SoapServeThread, copy);
+    if (connection.thread.Start(
+            "remote connection", [copy] { SoapServeThread(copy); }, [&s] { cutAll(s); })) {
         w.socket = SOAP_INVALID_SOCKET; // the connection owns it now
         return true;
-    } catch (const std::system_error&) {
-        --s.active;
-        s.connections.pop_back();
-        lock.unlock();
-        copy->user = nullptr;
-        copy->socket = SOAP_INVALID_SOCKET;
-        soap_free(copy);
-        return false;
     }
+    --s.active;
+    s.connections.pop_back();
+    lock.unlock();
+    copy->user = nullptr;
+    copy->socket = SOAP_INVALID_SOCKET; // still the waiting connection's
+    soap_free(copy);
+    return false;
 }
 
 // Gives the connections whose header is whole a place, in the order they came: a free one, the place of
@@ -489,16 +501,12 @@ bool StartSoapServer(std::uint16_t port) {
     }
     joinAll(finished);
     // A server that ended on its own (an accept error) is collected before the next one.
-    if (s.thread.joinable()) {
-        s.thread.join();
-    }
+    s.thread.Join();
     std::unique_lock lock(s.mutex);
     s.requestedPort = port;
     s.stopRequested = false;
     s.bindDone = false;
-    try {
-        s.thread = std::thread(SoapServerThreadProc);
-    } catch (const std::system_error&) {
+    if (!s.thread.Start("remote service", SoapServerThreadProc, [&s] { cutAll(s); })) {
         return false;
     }
     s.changed.wait(lock, [&s] { return s.bindDone; });
@@ -508,25 +516,9 @@ bool StartSoapServer(std::uint16_t port) {
 void StopSoapServer() {
     std::lock_guard life(g_lifecycle);
     ServerState& s = state();
-    const auto cutConnections = [&s] {
-        std::lock_guard lock(s.mutex);
-        s.stopRequested = true;
-        if (s.wakeWrite >= 0) {
-            const char wake = 1;
-            (void)!::write(s.wakeWrite, &wake, 1);
-        }
-        for (SoapConnection& c : s.connections) {
-            if (soap_valid_socket(c.socket)) {
-                ::shutdown(c.socket, SHUT_RDWR);
-            }
-        }
-        s.changed.notify_all();
-    };
-    cutConnections();
-    if (s.thread.joinable()) {
-        s.thread.join();
-    }
-    cutConnections(); // any taken while the server thread was ending
+    cutAll(s);
+    s.thread.Join();
+    cutAll(s); // any taken while the server thread was ending
     std::list<SoapConnection> all;
     {
         std::lock_guard lock(s.mutex);

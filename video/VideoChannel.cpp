@@ -12,13 +12,12 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <thread>
 
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/GuardedValue.h"
 #include "platform/KeptNotices.h"
-#include "platform/Workers.h"
+#include "platform/WorkerThread.h"
 
 namespace quorlen {
 
@@ -36,8 +35,7 @@ struct Channel {
     std::string url;
     std::atomic<bool> running{false}; // cleared to make the decode thread end
     std::atomic<bool> alive{false};   // the decode thread has not ended yet
-    std::thread thread;
-    WorkerRegistration registration;
+    WorkerThread thread;
 
     std::mutex lock; // the table and everything done with its sinks
     std::map<CropRect, CropEntry> targets;
@@ -290,9 +288,7 @@ void VideoChannelThread(Channel* c, std::string url) {
 }
 
 void JoinThread(Channel& c) {
-    if (c.thread.joinable()) {
-        c.thread.join();
-    }
+    c.thread.Join();
 }
 
 } // namespace
@@ -327,17 +323,15 @@ int StartVideoChannel(int channel, const std::string& url) {
     }
     c->running.store(false);
     JoinThread(*c);
-    c->registration.Reset();
     c->url = url.substr(0, 255);
     c->running.store(true);
     c->alive.store(true);
-    c->thread = std::thread(VideoChannelThread, c, c->url);
-    c->registration = RegisterWorker(
-        "video channel " + std::to_string(channel), [c] { c->running.store(false); },
-        [c] {
-            std::lock_guard again(c->control);
-            JoinThread(*c);
-        });
+    if (!c->thread.Start(
+            "video channel " + std::to_string(channel), [c, url = c->url] { VideoChannelThread(c, url); },
+            [c] { c->running.store(false); })) {
+        c->running.store(false);
+        c->alive.store(false);
+    }
     return 0;
 }
 
@@ -353,7 +347,6 @@ void StopVideoChannel(int channel) {
         c->targets.clear();
     }
     JoinThread(*c);
-    c->registration.Reset();
 }
 
 bool IsVideoChannelRunning(int channel) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "RtspFixture.h"
 #include "platform/Clock.h"
@@ -14,6 +16,17 @@
 
 namespace quorlen {
 namespace {
+
+// The registered decode threads; the process's others (its log writer) are not this test's.
+std::vector<std::string> ChannelWorkers() {
+    std::vector<std::string> channels;
+    for (const std::string& name : RegisteredWorkers()) {
+        if (name.rfind("video channel ", 0) == 0) {
+            channels.push_back(name);
+        }
+    }
+    return channels;
+}
 
 using test::Bgr;
 using test::Near;
@@ -121,12 +134,12 @@ TEST_F(VideoChannelTest, StopReleasesEveryTargetAndARestartDrawsNothingUntilSink
     RecordingSink sink;
     ASSERT_TRUE(AddDisplayTarget(0, 0, 0, 320, 180, &sink));
     StartVideoChannel(0, fixture.Url());
-    EXPECT_EQ(RegisteredWorkers(), std::vector<std::string>{"video channel 0"});
+    EXPECT_EQ(ChannelWorkers(), std::vector<std::string>{"video channel 0"});
     ASSERT_TRUE(sink.WaitForPictures(2));
     StopVideoChannel(0);
     EXPECT_FALSE(IsVideoChannelRunning(0));
     EXPECT_EQ(DisplayTargetCount(0), 0u);
-    EXPECT_TRUE(RegisteredWorkers().empty());
+    EXPECT_TRUE(ChannelWorkers().empty());
     const int afterStop = sink.Pictures();
 
     const auto decodedBefore = GetVideoChannelCounters(0).decoded;
@@ -143,7 +156,7 @@ TEST_F(VideoChannelTest, StartingARunningChannelKeepsItsOneThread) {
     const auto decodedBefore = GetVideoChannelCounters(3).decoded;
     StartVideoChannel(3, fixture.Url());
     StartVideoChannel(3, "rtsp://127.0.0.1:1/main");
-    EXPECT_EQ(RegisteredWorkers().size(), 1u);
+    EXPECT_EQ(ChannelWorkers().size(), 1u);
     ASSERT_TRUE(WaitUntil([&] { return GetVideoChannelCounters(3).decoded >= decodedBefore + 3; }));
     EXPECT_TRUE(IsVideoChannelRunning(3));
 }

@@ -16,8 +16,8 @@
 #include "link/LinkStatus.h"
 #include "model/InputManager.h"
 #include "platform/Waits.h"
+#include "video/PortDrag.h"
 #include "video/PortSelection.h"
-#include "video/PortTreeView.h"
 #include "video/RecordCardCtrl.h"
 #include "video/ui/DlgSignalShow.h"
 
@@ -99,21 +99,16 @@ void CPreviewChildDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CPreviewChildDlg::dragSource() {
+    // Selected as a press in the port tree selects it; the canvas takes the drop from the drag's data.
+    g_nSelectedSource = m_source;
     auto* drag = new QDrag(this);
     auto* mime = new QMimeData;
-    // The port tree's format: kind 0 (sources), then the address.
-    mime->setData(QStringLiteral("application/x-quorlen-port"), "0," + QByteArray::number(m_source));
+    mime->setData(kPortMimeType, QByteArray::fromStdString(EncodePortDrag({PortDrag::kSource, m_source})));
     drag->setMimeData(mime);
     drag->setPixmap(grab());
     drag->setHotSpot(QPoint(8, 8));
     dragRunner()(*drag);
     drag->deleteLater();
-    // As a source dragged from the port tree: the view decides from the cursor whether it landed.
-    g_nSelectedSource = m_source;
-    const PortTreeView& view = GetPortTreeView();
-    if (view.dropSource) {
-        view.dropSource(m_source);
-    }
 }
 
 void CPreviewChildDlg::mouseDoubleClickEvent(QMouseEvent* event) {

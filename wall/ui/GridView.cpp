@@ -22,6 +22,7 @@
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
+#include "model/OutputManager.h"
 #include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "platform/UiNotifier.h"
@@ -29,6 +30,8 @@
 #include "shell/FrameCommands.h"
 #include "shell/GlobalManager.h"
 #include "shell/Singletons.h"
+#include "video/OutputPortActions.h"
+#include "video/PortDrag.h"
 #include "wall/CanvasPlacement.h"
 #include "wall/LivePicture.h"
 #include "wall/WallMenus.h"
@@ -525,12 +528,32 @@ void CGridView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CGridView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasFormat(kPortMimeType)) {
+        event->acceptProposedAction();
+    }
+}
+
+void CGridView::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasFormat(kPortMimeType)) {
         event->acceptProposedAction();
     }
 }
 
 void CGridView::dropEvent(QDropEvent* event) {
+    if (event->mimeData()->hasFormat(kPortMimeType)) {
+        const QByteArray data = event->mimeData()->data(kPortMimeType);
+        if (const auto port = DecodePortDrag(std::string_view(data.constData(), data.size()))) {
+            // The drop lands in the viewport, where the event's position is.
+            const QPoint at = event->position().toPoint();
+            if (port->kind == PortDrag::kSource) {
+                DropSource(port->address, at);
+            } else {
+                dropOutputChecked(port->address, at);
+            }
+            event->acceptProposedAction();
+        }
+        return;
+    }
     for (const QUrl& url : event->mimeData()->urls()) {
         const QString file = url.toLocalFile();
         // The text after the last dot must hold "scr": "wall.scrx" loads, "plan.scr.bak" does not.
@@ -570,6 +593,15 @@ void CGridView::DropSource(std::int32_t source, const QPoint& clientPoint) {
 void CGridView::DropOutput(std::int32_t port, const QPoint& clientPoint) {
     const QPoint c = toCanvas(clientPoint);
     apply(locked([&] { return m_tracker.DropOutput(port, c.x(), c.y()); }));
+}
+
+void CGridView::dropOutputChecked(std::int32_t output, const QPoint& clientPoint) {
+    if (const auto refusal = CheckOutputDrop(output, GetPortTreeView(), *GetOutputManager())) {
+        ShowMessage(*refusal);
+        return;
+    }
+    DropOutput(output, clientPoint);
+    emit outputDropped(output);
 }
 
 LayoutFileOutcome CGridView::LoadLayoutFile(const std::filesystem::path& path) {

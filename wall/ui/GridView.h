@@ -109,6 +109,8 @@ public:
 
 signals:
     void zoomChanged(double zoom);
+    // An output dropped on the canvas passed its checks and went to the screen under the drop.
+    void outputDropped(std::int32_t output);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -122,11 +124,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Layout files (URLs) and ports (the port trees' and the preview cells' drags) are taken.
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     QPoint toCanvas(const QPoint& client) const;
+    void dropOutputChecked(std::int32_t output, const QPoint& clientPoint);
     void placeCanvas();
     void apply(const TrackerOutcome& outcome);
     void closeSelected();
