@@ -10,10 +10,13 @@
 #include "mainwindow/ShellHooks.h"
 #include "platform/BackgroundJob.h"
 #include "platform/CrashHandler.h"
+#include "platform/HandOffMark.h"
 #include "platform/Workers.h"
 #include "scenes/ui/SceneCommands.h"
+#include "shell/AppContext.h"
 #include "shell/ResourceStrings.h"
 #include "shell/ui/LoginDlg.h"
+#include "video/RecordCardCtrl.h"
 #include "video/ui/PreviewCardCommands.h"
 #include "widgets/ModelNoticeBox.h"
 #include "widgets/QtBusyPopup.h"
@@ -48,14 +51,13 @@ QtAppHost::QtAppHost(Options options, QObject* parent)
     m_previousPopup = SetBusyPopup(m_popup);
     // Background jobs hand their results to this thread's event loop.
     SetGuiThread([this](std::function<void()> call) {
-        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
     });
     // The model's notices from a load: shown on the GUI thread, the worker goes on at once.
     SetModelNoticeSink([this](const ModelNotice& notice) {
-        QMetaObject::invokeMethod(
-            this, [notice] { ShowModelNotice(notice); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, MarkHandOff([notice] { ShowModelNotice(notice); }),
+                                  Qt::QueuedConnection);
     });
-    InstallSceneStores();
     InstallPreviewCards(this);
     QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName)));
     std::lock_guard lock(g_hostMutex);
@@ -76,6 +78,11 @@ QtAppHost::~QtAppHost() {
     // The run this host served is over, however it ended.
     EndClosing();
     SetUiNotifier(m_previousNotifier);
+}
+
+void QtAppHost::Register(AppContext& context) {
+    InstallSceneStores(context.Targets());
+    InstallPreviewCardCtrl(context.Targets());
 }
 
 QMainWindow* QtAppHost::MainWindow() const {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/Waits.h"
+#include "platform/XmlNesting.h"
 
 namespace quorlen {
 
@@ -161,27 +162,8 @@ std::string asReceived(std::string_view text) {
     return percentEncode(text, &fitsRequestLine);
 }
 
-// Deepest element nesting, counted roughly (comments and declarations are not elements).
-int nestingDepth(std::string_view xml) {
-    int depth = 0;
-    int deepest = 0;
-    for (std::size_t i = xml.find('<'); i != std::string_view::npos; i = xml.find('<', i + 1)) {
-        const char next = i + 1 < xml.size() ? xml[i + 1] : '\0';
-        if (next == '/') {
-            --depth;
-        } else if (next != '!' && next != '?') {
-            deepest = std::max(deepest, ++depth);
-            const std::size_t end = xml.find('>', i);
-            if (end != std::string_view::npos && end > 0 && xml[end - 1] == '/') {
-                --depth;
-            }
-        }
-    }
-    return deepest;
-}
-
 std::optional<boost::property_tree::ptree> parseXml(std::string_view body) {
-    if (body.empty() || nestingDepth(body) > FrontMatrixHttp::kMaxXmlDepth) {
+    if (body.empty() || !CheckXmlNesting(body, FrontMatrixHttp::kMaxXmlDepth).empty()) {
         return std::nullopt;
     }
     try {

@@ -24,8 +24,9 @@ public:
     static constexpr std::uint16_t kDefaultPort = 80;
     static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
     static constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
-    // Replies nested deeper than this are refused before parsing: the parser recurses per level.
-    static constexpr int kMaxXmlDepth = 64;
+    // Replies nested deeper than this, or whose tags do not pair up, are refused before parsing: the
+    // parser recurses per level. The API's replies nest three or four levels.
+    static constexpr std::size_t kMaxXmlDepth = 64;
 
     // Diagnostics ("Invalid response", the status, the reply headers, "Exception: ...") go to `out`.
     explicit FrontMatrixHttp(std::ostream& out);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "link/CommandConventions.h"
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/Clock.h"
 #include "platform/Waits.h"
@@ -141,9 +142,10 @@ struct CSceneLoop::Recalls {
                 queue.pop_front();
             }
             const auto windows = ReadSceneList(recall.first, recall.second, 0);
-            const auto view = GetWallViewTarget();
+            const auto view = GetInitialManager()->Targets().WallView();
             if (windows && validWall(recall.second)) {
-                view->LoadWindowList(*windows, recall.second);
+                // The device already shows the recalled scene: it is taken as it is, nothing shut.
+                view->ReplaceWallWindows(*windows, recall.second);
             }
             // A failed recall still repaints, as the view may have changed meanwhile.
             view->InvalidateCanvas();

@@ -17,6 +17,10 @@ scripts/install-deps.sh
 if [ "$mode" = "fuzz" ]; then
   exec scripts/fuzz.sh "${2:-10}"
 fi
+# `scripts/dev.sh test --tsan`: the tests under ThreadSanitizer in build-tsan/ (see scripts/tsan-test.sh).
+if [ "$mode" = "test" ] && [ "${2:-}" = "--tsan" ]; then
+  exec scripts/tsan-test.sh
+fi
 
 # The tests build unoptimised: it compiles about twice as fast and keeps assertions on. They run under
 # AddressSanitizer and UndefinedBehaviorSanitizer; the program and the benchmarks build without them.

@@ -146,22 +146,27 @@ struct DecodeSession {
     }
 };
 
-void OnPicture(Channel& c, DecodeSession& s) {
+// False for a picture larger than a card sends: the stream is then given up.
+bool OnPicture(Channel& c, DecodeSession& s) {
+    if (!PictureSizeAllowed(s.frame->width, s.frame->height)) {
+        PostNotice(PictureTooLargeText(s.frame->width, s.frame->height));
+        return false;
+    }
     c.decoded.fetch_add(1);
     std::unique_lock table(c.lock, std::try_to_lock);
     if (!table.owns_lock()) {
         c.dropped.fetch_add(1);
-        return;
+        return true;
     }
     const AVFrame* f = s.frame;
     if (c.targets.empty() || f->width <= 0 || f->height <= 0) {
-        return;
+        return true;
     }
     s.scaler =
         sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
                              f->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (s.scaler == nullptr) {
-        return;
+        return true;
     }
     if (f->width != s.width || f->height != s.height) {
         s.width = f->width;
@@ -172,10 +177,20 @@ void OnPicture(Channel& c, DecodeSession& s) {
     int dstStride[4] = {s.width * 4, 0, 0, 0};
     sws_scale(s.scaler, f->data, f->linesize, 0, f->height, dst, dstStride);
     DistributePicture(c, s.bgra.data(), s.width * 4, s.width, s.height);
+    return true;
 }
 
+// The decoders allocate no frame of more pixels than the largest picture with its width rounded up to
+// their row alignment and its height to whole macroblocks; the exact width and height are checked on
+// every picture.
+constexpr std::int64_t kMaxDecodedPixels =
+    static_cast<std::int64_t>(kMaxPictureWidth + 64) * (kMaxPictureHeight + 16);
+
+// What DecodeChannel returns for a stream whose pictures are too large; the notice is posted already.
+constexpr int kPictureRefused = 2;
+
 // Opens, decodes and distributes one stream until it ends or the channel is stopped. 0 after a normal
-// end, 1 when the stream could not be opened or decoded.
+// end, 1 when the stream could not be opened or decoded, kPictureRefused.
 int DecodeChannel(Channel& c, const std::string& url) {
     DecodeSession s;
     s.input = avformat_alloc_context();
@@ -191,7 +206,17 @@ int DecodeChannel(Channel& c, const std::string& url) {
         return 1;
     }
     interrupt.opened = true;
-    if (avformat_find_stream_info(s.input, nullptr) < 0) {
+    // The decoders that probe the stream allocate no larger frame than ours will.
+    std::vector<AVDictionary*> probeOptions(s.input->nb_streams, nullptr);
+    for (AVDictionary*& options : probeOptions) {
+        av_dict_set_int(&options, "max_pixels", kMaxDecodedPixels, 0);
+    }
+    const int found =
+        avformat_find_stream_info(s.input, probeOptions.empty() ? nullptr : probeOptions.data());
+    for (AVDictionary*& options : probeOptions) {
+        av_dict_free(&options);
+    }
+    if (found < 0) {
         if (c.running.load()) {
             PostNotice("avformat_find_stream_info error");
         }
@@ -222,6 +247,12 @@ int DecodeChannel(Channel& c, const std::string& url) {
     }
     s.decoder->codec_id = AV_CODEC_ID_H264;
     s.decoder->codec_type = AVMEDIA_TYPE_VIDEO;
+    // The size the stream announces, when it does: refused before the decoder opens.
+    if (!PictureSizeAllowed(s.decoder->width, s.decoder->height)) {
+        PostNotice(PictureTooLargeText(s.decoder->width, s.decoder->height));
+        return kPictureRefused;
+    }
+    s.decoder->max_pixels = kMaxDecodedPixels;
     if (avcodec_open2(s.decoder, codec, nullptr) < 0) {
         PostNotice("avcodec_open2 error");
         return 1;
@@ -235,8 +266,12 @@ int DecodeChannel(Channel& c, const std::string& url) {
     while (c.running.load() && av_read_frame(s.input, s.packet) >= 0) {
         if (s.packet->stream_index == videoStream && avcodec_send_packet(s.decoder, s.packet) >= 0) {
             while (avcodec_receive_frame(s.decoder, s.frame) >= 0) {
-                OnPicture(c, s);
+                const bool taken = OnPicture(c, s);
                 av_frame_unref(s.frame);
+                if (!taken) {
+                    av_packet_unref(s.packet);
+                    return kPictureRefused;
+                }
             }
         }
         av_packet_unref(s.packet);
@@ -432,6 +467,15 @@ void SetVideoNoticeSink(std::function<void(const std::string&)> sink) {
 
 std::vector<std::string> TakeVideoNotices() {
     return notices().TakeKept();
+}
+
+bool PictureSizeAllowed(int width, int height) {
+    return width <= kMaxPictureWidth && height <= kMaxPictureHeight;
+}
+
+std::string PictureTooLargeText(int width, int height) {
+    return "Picture too large: " + std::to_string(width) + "x" + std::to_string(height) + " (at most " +
+           std::to_string(kMaxPictureWidth) + "x" + std::to_string(kMaxPictureHeight) + ")!";
 }
 
 std::string HResultText(std::int32_t code) {

@@ -66,13 +66,35 @@ TEST(FrontMatrixReplies, IdListsTakeOnlyTheIdChildElementsInDocumentOrder) {
               Ids{"11"});
 }
 
-TEST(FrontMatrixReplies, DeeplyNestedRepliesAreRefusedNotParsed) {
-    std::string body = "<api_response><devices><device><d_id>1</d_id></device>";
-    for (int i = 0; i < 200000; ++i) {
-        body += "<a>";
+std::string Repeat(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += part;
     }
-    body += "</devices></api_response>";
-    EXPECT_EQ(FrontMatrixHttp::ParseIdList(body, "api_response.devices", "device", "d_id"), Ids{});
+    return out;
+}
+
+TEST(FrontMatrixReplies, DeeplyNestedRepliesAreRefusedNotParsed) {
+    const std::string head = "<api_response><devices><device><d_id>1</d_id></device>";
+    const std::string tail = "</devices></api_response>";
+    const std::string cases[] = {
+        head + Repeat("<a>", 200000) + tail,
+        // Past the old guard, which took a "/>" inside a value as a self-closing tag and a "</" inside a
+        // comment as a closing one; both overflowed the parser's stack.
+        Repeat("<a x=\"/>\">", 99990),
+        "<!--" + Repeat("</", 200000) + "-->" + Repeat("<a>", 200000),
+        head + Repeat("<a x=\"/>\">", 65) + Repeat("</a>", 65) + tail,
+    };
+    for (const std::string& body : cases) {
+        EXPECT_EQ(FrontMatrixHttp::ParseIdList(body, "api_response.devices", "device", "d_id"), Ids{})
+            << body.substr(0, 80);
+    }
+    // What hides no element costs no depth: comments, sections and quoted values.
+    const std::string hiding = "<api_response><!-- " + Repeat("</x>", 100) + " --><devices>" +
+                               Repeat("<device note=\"/>\"><d_id>7</d_id><![CDATA[<a><a>]]></device>", 2) +
+                               tail;
+    EXPECT_EQ(FrontMatrixHttp::ParseIdList(hiding, "api_response.devices", "device", "d_id"),
+              (Ids{"7", "7"}));
 }
 
 TEST(FrontMatrixPaths, CredentialsArePercentEncodedAndPeerValuesGoAsReceived) {

@@ -66,7 +66,7 @@ protected:
         w.previewCellsPause = std::chrono::milliseconds(0);
         w.echoClosePause = std::chrono::milliseconds(0);
         SetWaits(w);
-        InstallPreviewCardCtrl();
+        InstallPreviewCardCtrl(m_loadTargets);
         CInputManager* inputs = GetInputManager();
         inputs->RemoveAllPorts();
         for (int a = 1; a <= 12; ++a) {
@@ -110,7 +110,7 @@ protected:
         g_nSelectedSource = -1;
         SetCurrentUser(tagUserData{});
         DestroyRecordCardCtrl();
-        UninstallPreviewCardCtrl();
+        UninstallPreviewCardCtrl(m_loadTargets);
         GetInputManager()->RemoveAllPorts();
         DeviceUiTest::TearDown();
     }
@@ -132,6 +132,7 @@ protected:
 
     SimChassis m_chassis;
     DeviceSimulator& m_sim = m_chassis.Sim();
+    LoadTargets m_loadTargets;
 };
 
 // ---- The pane ----

@@ -3,6 +3,7 @@
 // that are not H.264, and the open limit on the injected clock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "RtspFixture.h"
@@ -247,6 +248,55 @@ TEST_F(VideoChannelTest, RegistrationsWithoutASinkOrWithAnEmptyCropAreRefused) {
     EXPECT_FALSE(AddDisplayTarget(0, 0, 50, 100, 40, &sink));
     EXPECT_FALSE(AddDisplayTarget(4, 0, 0, 100, 100, &sink));
     EXPECT_EQ(DisplayTargetCount(0), 0u);
+}
+
+TEST_F(VideoChannelTest, APictureAtTheCardsLargestSizeDrawsAndOneLargerIsRefusedWithItsNotice) {
+    const struct {
+        const char* size;
+        bool drawn;
+    } cases[] = {
+        // 4104 is the next width the fixture's packed rows allow; taller pictures are in the size table.
+        {"4096x2160", true},
+        {"4104x2160", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        RtspFixture fixture({"--size", c.size, "--rate", "15"});
+        ASSERT_TRUE(fixture.Ready());
+        RecordingSink sink;
+        ASSERT_TRUE(AddDisplayTarget(3, 4000, 2000, 4096, 2160, &sink));
+        StartVideoChannel(3, fixture.Url());
+        if (c.drawn) {
+            // Encoding and decoding 4K pictures takes a while on a loaded machine.
+            ASSERT_TRUE(sink.WaitForPictures(1, std::chrono::seconds(90)));
+            EXPECT_EQ(sink.Size(), (std::pair<int, int>{96, 160}));
+            EXPECT_TRUE(IsVideoChannelRunning(3));
+            EXPECT_TRUE(TakeVideoNotices().empty());
+        } else {
+            // The channel ends by itself with the one notice, and no "Connect Error!".
+            ASSERT_TRUE(WaitUntil([] { return !IsVideoChannelRunning(3); }, std::chrono::seconds(90)));
+            EXPECT_EQ(sink.Pictures(), 0);
+            const std::string size = c.size;
+            EXPECT_EQ(TakeVideoNotices(),
+                      std::vector<std::string>{"Picture too large: " + size + " (at most 4096x2160)!"});
+        }
+        StopVideoChannel(3);
+    }
+}
+
+TEST(PictureSizeTest, OnlyPicturesWiderOrHigherThanTheCardsLargestAreRefused) {
+    const struct {
+        int width;
+        int height;
+        bool allowed;
+    } cases[] = {
+        {4096, 2160, true},  {1920, 1080, true},  {0, 0, true},      {4097, 2160, false},
+        {4096, 2161, false}, {8192, 1080, false}, {1, 65536, false}, {INT32_MAX, INT32_MAX, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PictureSizeAllowed(c.width, c.height), c.allowed) << c.width << "x" << c.height;
+    }
+    EXPECT_EQ(PictureTooLargeText(4098, 2160), "Picture too large: 4098x2160 (at most 4096x2160)!");
 }
 
 TEST(HResultTextTest, KnownCodesHaveTheirTextAndOthersAnEmptyOne) {

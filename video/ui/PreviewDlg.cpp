@@ -131,8 +131,8 @@ void CPreviewChildDlg::mouseDoubleClickEvent(QMouseEvent* event) {
 CPreviewDlg::CPreviewDlg(CRecordCardCtrl& cards, CInputManager& inputs, QWidget* parent)
     : QWidget(parent), m_cards(cards), m_inputs(inputs) {
     setObjectName(QStringLiteral("previewDlg"));
-    m_cardCount =
-        std::clamp(std::min(cards.GetCardCount(), static_cast<int>(cards.Cards().size())), 0, kCards);
+    const std::vector<recordCard> loaded = cards.GetCards();
+    m_cardCount = std::clamp(std::min(cards.GetCardCount(), static_cast<int>(loaded.size())), 0, kCards);
 
     m_tabCtrl = new QWidget(this);
     m_tabBar = new QTabBar(m_tabCtrl);
@@ -157,7 +157,7 @@ CPreviewDlg::CPreviewDlg(CRecordCardCtrl& cards, CInputManager& inputs, QWidget*
     connect(m_tabBar, &QTabBar::currentChanged, this, &CPreviewDlg::OnSelChangeTab);
 
     for (int c = 0; c < m_cardCount; ++c) {
-        const recordCard& card = cards.Cards()[static_cast<std::size_t>(c)];
+        const recordCard& card = loaded[static_cast<std::size_t>(c)];
         int k = 0;
         for (const RecordNode& node : card.nodes) {
             auto* cell = new CPreviewChildDlg(m_tabCtrl, node.source, node.displayCode, k++);

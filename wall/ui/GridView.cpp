@@ -22,6 +22,7 @@
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
+#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "platform/UiNotifier.h"
 #include "shell/CommandIds.h"
@@ -151,15 +152,13 @@ CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* par
     std::shared_ptr<std::atomic<bool>> posted = m_changePosted;
     m_model.SetChangeListener([self, posted] {
         if (!posted->exchange(true)) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, posted] {
-                    posted->store(false);
-                    if (self) {
-                        self->onModelChanged();
-                    }
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(self.data(), MarkHandOff([self, posted] {
+                                          posted->store(false);
+                                          if (self) {
+                                              self->onModelChanged();
+                                          }
+                                      }),
+                                      Qt::QueuedConnection);
         }
     });
     // The model's windows get their live pictures from this canvas.
@@ -238,10 +237,12 @@ void CGridView::PushActiveArea(int wall) {
 }
 
 void CGridView::PushScreens(int wall) {
-    for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
-        const CDrawScreenObj* s = m_page.GetScreenAt(i, wall);
-        m_model.SetScreenGeometry(wall, i, s->wall, static_cast<std::int32_t>(s->rotation));
-    }
+    locked([&] {
+        for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
+            const CDrawScreenObj* s = m_page.GetScreenAt(i, wall);
+            m_model.SetScreenGeometry(wall, i, s->wall, static_cast<std::int32_t>(s->rotation));
+        }
+    });
 }
 
 void CGridView::LockWallWindows(int wall, bool lock) {
@@ -275,7 +276,7 @@ void CGridView::ScreenWallSettingsClosed(const CScreenWallSetDlg* dialog) {
 }
 
 void CGridView::ReplaceWallWindows(const std::vector<std::int32_t>& values, int wall) {
-    m_model.LoadWindowList(values, wall);
+    m_model.ReplaceWallWindows(values, wall);
     viewport()->update();
 }
 
@@ -331,7 +332,7 @@ void CGridView::paintEvent(QPaintEvent* /*event*/) {
     p.translate(-scroll);
     const tagPortRect visible{scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
                               scroll.y() + viewport()->height()};
-    const bool noRows = locked([&] {
+    const bool noRows = readLocked([&] {
         const std::vector<const CDrawWndObj*> framed = m_live->PlaceVideoWindows(visible);
         drawWall(p, m_page, m_page.GetCurrentWall(), m_showGridLines, [&framed](const CDrawWndObj& w) {
             return std::find(framed.begin(), framed.end(), &w) != framed.end();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "wall/DrawWndPage.h"
@@ -136,6 +137,10 @@ private:
     // Runs `f` under the model's lock; the page and the tracker are only touched inside.
     template <class F> auto locked(F&& f) {
         return m_model.WithPage([&](CDrawWndPage&) { return f(); });
+    }
+    // Under the data lock only, for the painter: it never waits for an edit that waits for the device.
+    template <class F> auto readLocked(F&& f) const {
+        return std::as_const(m_model).WithPage([&](const CDrawWndPage&) { return f(); });
     }
     // A change the model reported, on the user-interface thread.
     void onModelChanged();
