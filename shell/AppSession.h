@@ -7,7 +7,8 @@ namespace quorlen {
 
 // The language list of the application data; when it is empty (a first start), the default application
 // data is written out and read again first.
-std::vector<std::string> LanguageNamesWritingDefault();
+class CAppData;
+std::vector<std::string> LanguageNamesWritingDefault(CAppData& appData);
 
 // Reads the language index from the settings file and points every text lookup at its pack (or at the
 // English pack when that one is missing). Returns the index in use; false in `ok` when not even the English

@@ -6,6 +6,7 @@
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
 #include "platform/UiNotifier.h"
+#include "shell/AppData.h"
 #include "shell/AppSession.h"
 #include "shell/CurrentUser.h"
 #include "shell/PasswordRules.h"
@@ -61,7 +62,7 @@ void LoginController::Open() {
     }
     m_initialAccount = SelectInitialAccount(m_accountNames, GetCurrentUser(), settings.GetLastUserName());
 
-    m_languageNames = LanguageNamesWritingDefault();
+    m_languageNames = LanguageNamesWritingDefault(*GetAppData());
     const bool known = storedLanguage >= 0 && storedLanguage < static_cast<int>(m_languageNames.size());
     m_initialLanguage = known ? storedLanguage : -1;
 }

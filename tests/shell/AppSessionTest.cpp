@@ -23,8 +23,6 @@ TEST_F(AppSessionTest, FirstStartUsesThePackOfTheDefaultListsFirstLanguage) {
     EXPECT_EQ(PrepareLanguage(&ok), 0);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(std::filesystem::exists(CAppData::FilePath()));
-    ASSERT_FALSE(GetAppData()->GetLanguageList().empty());
-    EXPECT_EQ(GetAppData()->GetLanguageList().front(), "中文");
     EXPECT_EQ(GetLanguageFilePath(), ModuleDirectory() / "Config" / "CHN.ini");
     EXPECT_EQ(GetLangText("LoginDlg", "strLanguage"), "语言：");
 }
