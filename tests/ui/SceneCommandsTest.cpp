@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,28 @@ namespace quorlen {
 namespace {
 
 using test::ProcessEventsUntil;
+using namespace std::chrono_literals;
+
+// Closed until opened once; a wait gives up after its time-out so that a broken test fails, not hangs.
+class Gate {
+public:
+    void Open() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    void Wait(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(m_mutex);
+        m_opened.wait_for(lock, timeout, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
 
 class SceneCommandsTest : public test::DataHomeTest {
 protected:
@@ -170,7 +195,14 @@ TEST_F(SceneCommandsTest, LoadCommandRefillsTheStoreBehindThePopupAndRebuildsThe
     frame.show();
     EXPECT_EQ(labels(frame)[4], QStringLiteral("Stale"));
 
-    test::WhenVisible<CWaittingMsg> popups([](CWaittingMsg*) {});
+    // The first scene's answer waits for the popup, so the load cannot end before the popup shows
+    // however fast it runs.
+    auto popupShown = std::make_shared<Gate>();
+    m_sim.On("CALL", [call = m_sim.HandlerOf("CALL"), popupShown](const SimRequest& r) {
+        popupShown->Wait(20s);
+        return call(r);
+    });
+    test::WhenVisible<CWaittingMsg> popups([popupShown](CWaittingMsg*) { popupShown->Open(); });
     ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(35140)); // returns once the popup has ended
     EXPECT_EQ(popups.Count(), 1);
     EXPECT_EQ(popup->IsBusyDialogVisible(), false);
