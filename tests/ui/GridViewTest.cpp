@@ -291,7 +291,8 @@ TEST_F(GridViewTest, ADroppedPortIsReadFromTheDragsDataAndLandsWhereItWasDropped
     EXPECT_TRUE(dropPort(EncodePortDrag({PortDrag::kSource, 5}), client(1500, 1000)));
     ASSERT_EQ(m_model.GetWindowCount(0), 1);
     EXPECT_EQ(m_view->Page().GetWindowAt(0, 0)->GetSource(), 5);
-    const tagPortRect rect = m_view->Page().GetWindowAt(0, 0)->GetViewRect();
+    // On the wall, in device pixels: the screen at (1024, 768).
+    const tagPortRect rect = m_view->Page().GetWindowAt(0, 0)->GetWndRect();
     EXPECT_GE(rect.left, 1024);
     EXPECT_GE(rect.top, 768);
 }

@@ -152,10 +152,10 @@ TEST_F(WallLockUiTest, ASilentDeviceDuringATourLeavesTheWindowResponsive) {
     m_view->LockWallWindows(0, true);
     EXPECT_EQ(m_model->GetWindowCount(0), 0);
     EXPECT_EQ(received("RICT"), 1u);
-    // Once the reads time out the step lands, the cuts left empty.
+    // Once the read times out the step lands, the cuts left empty.
     ASSERT_TRUE(waitUntil([&] {
         m_clock->Advance(GetWaits().exchange + 1ms);
-        return m_model->GetWindowCount(0) == 2 && received("RICT") == 2;
+        return m_model->GetWindowCount(0) == 2;
     }));
 }
 

@@ -140,7 +140,7 @@ TEST_F(WallLockTest, AWindowListIsReadWithTheLockFreeAndAppliedInOneStep) {
 }
 
 TEST_F(WallLockTest, TheDeviceReadBackShutsNothingWhileARecallOnTheWallStillDoes) {
-    m_model.SetActiveArea(0, {.enabled = true, .device = {0, 0, 1024, 768}});
+    m_model.SetActiveArea(0, {.enabled = true, .device = {0, 0, 1024, 768}, .canvas = std::nullopt});
     std::vector<std::int32_t> list = record(1, 1, {0, 0, 500, 500});
     const auto outside = record(2, 2, {900, 0, 1500, 500});
     list.insert(list.end(), outside.begin(), outside.end());
