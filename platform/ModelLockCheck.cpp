@@ -41,6 +41,8 @@ void CheckNoModelLockHeld(const char* what) {
     std::fprintf(stderr, "device exchange %s started while this thread holds %d model lock(s)\n",
                  what ? what : "?", t_held);
     std::abort();
+#else
+    (void)what;
 #endif
 }
 
