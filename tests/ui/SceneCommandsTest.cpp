@@ -5,9 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,6 +28,7 @@
 #include "scenes/BaseSceneManager.h"
 #include "scenes/ui/SceneCommands.h"
 #include "shell/CurrentUser.h"
+#include "support/Gate.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "widgets/CommandRegistry.h"
@@ -41,27 +40,6 @@ namespace {
 
 using test::ProcessEventsUntil;
 using namespace std::chrono_literals;
-
-// Closed until opened once; a wait gives up after its time-out so that a broken test fails, not hangs.
-class Gate {
-public:
-    void Open() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_opened.notify_all();
-    }
-    void Wait(std::chrono::milliseconds timeout) {
-        std::unique_lock lock(m_mutex);
-        m_opened.wait_for(lock, timeout, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_opened;
-    bool m_open = false;
-};
 
 class SceneCommandsTest : public test::DataHomeTest {
 protected:
@@ -197,7 +175,7 @@ TEST_F(SceneCommandsTest, LoadCommandRefillsTheStoreBehindThePopupAndRebuildsThe
 
     // The first scene's answer waits for the popup, so the load cannot end before the popup shows
     // however fast it runs.
-    auto popupShown = std::make_shared<Gate>();
+    auto popupShown = std::make_shared<test::Gate>();
     m_sim.On("CALL", [call = m_sim.HandlerOf("CALL"), popupShown](const SimRequest& r) {
         popupShown->Wait(20s);
         return call(r);

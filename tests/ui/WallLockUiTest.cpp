@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/ModelLockCheck.h"
 #include "scenes/SceneLoop.h"
 #include "shell/CurrentUser.h"
+#include "support/Gate.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
@@ -121,12 +123,22 @@ TEST_F(WallLockUiTest, TheCanvasPaintsWhileATourStepReadsEachWindowSlowly) {
     constexpr int kWindows = 6;
     storeTourScene(kWindows);
     m_sim.SetReplyDelay("RICT", 50ms);
+    // The second read's answer waits until the canvas has painted, however fast the step runs.
+    auto painted = std::make_shared<test::Gate>();
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    m_sim.On("RICT", [rict = m_sim.HandlerOf("RICT"), painted, reads](const SimRequest& r) {
+        if (++*reads == 2) {
+            painted->Wait(20s);
+        }
+        return rict(r);
+    });
     startTour();
-    ASSERT_TRUE(waitUntil([&] { return received("RICT") >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return received("RICT") >= 2; }));
     paintNow();
-    m_view->DropSource(5, QPoint(700, 500)); // an edit of the canvas gets the page too
-    // The step was still reading when the painter and the edit were done.
+    // The step was still reading when the painter was done.
     EXPECT_LT(received("RICT"), static_cast<std::size_t>(kWindows));
+    painted->Open();
+    m_view->DropSource(5, QPoint(700, 500)); // an edit of the canvas gets the page too, its OPEN in turn
     EXPECT_EQ(received("OPEN"), 1u);
     ASSERT_TRUE(waitUntil([&] { return m_model->GetWindowCount(0) == kWindows; }));
     // The recalled scene replaced the wall, as the device now shows it, with the cuts read.
