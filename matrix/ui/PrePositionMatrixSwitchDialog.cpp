@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -118,19 +119,18 @@ void CPrePositionMatrixSwitchDialog::OnSwitchToOutput() {
     // Up to four exchanges of one deadline each: off the GUI thread, which keeps drawing and takes a quit.
     const FrontMatrixLogin login{m_data.m_matrixLink, m_data.m_loginUser, m_data.m_loginPassword};
     m_http.Allow();
-    const bool started = m_switch.Start([this, login, input, output](JobControl& control) {
-        control.OnCancel([this] { m_http.Stop(); });
-        const FrontMatrixSwitchOutcome outcome = ExchangeFrontMatrixSwitch(login, input, output, m_http);
-        // Queued to the panel's thread, and dropped with the panel or once the program closes.
-        QMetaObject::invokeMethod(
-            this,
-            [this, outcome] {
-                if (!IsClosing()) {
-                    onSwitchEnded(outcome);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    // The end is handed over once the job no longer runs, so the panel takes presses again when told.
+    const bool started = m_switch.Start<FrontMatrixSwitchOutcome>(
+        [this, login, input, output](JobControl& control) {
+            control.OnCancel([this] { m_http.Stop(); });
+            return ExchangeFrontMatrixSwitch(login, input, output, m_http);
+        },
+        [panel = QPointer<CPrePositionMatrixSwitchDialog>(this)](FrontMatrixSwitchOutcome outcome) {
+            // Dropped with the panel or once the program closes.
+            if (panel && !IsClosing()) {
+                panel->onSwitchEnded(outcome);
+            }
+        });
     if (started) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_waitCursor = true;
