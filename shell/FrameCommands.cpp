@@ -90,8 +90,9 @@ bool FrameDeviceState::AnyIpInput() const {
 }
 
 int FrameDeviceState::GetChassisCode() const {
-    // A reconnect, maybe to another chassis, reads again.
-    const std::uint64_t connection = GetCommunicateManager()->ConnectionSerial();
+    // A reconnect, maybe to another chassis, reads again; a device still being identified (and maybe
+    // refused) is not asked.
+    const std::uint64_t connection = GetCommunicateManager()->AcceptedConnectionSerial();
     if (connection != 0 && connection != m_chassisConnection) {
         CMachinePanelTool* panel = GetMachinePanelTool();
         panel->ReadChassis();
