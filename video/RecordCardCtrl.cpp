@@ -10,6 +10,7 @@
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "platform/DebugOutput.h"
+#include "shell/SharedUtils.h"
 
 namespace quorlen {
 
@@ -20,6 +21,24 @@ constexpr auto kCardStartSpacing = std::chrono::milliseconds(2000);
 std::mutex g_ctrlMutex;
 std::mutex g_schedulerMutex;
 CRecordCardCtrl::Scheduler g_scheduler;
+
+// A card's stream that cannot be opened or read: the card is named on the user-interface thread (through
+// the scheduler), so the decode thread never waits for the operator.
+std::function<void()> cardFailure(int cardIndex) {
+    return [cardIndex] {
+        CRecordCardCtrl::Scheduler scheduler;
+        {
+            std::lock_guard lock(g_schedulerMutex);
+            scheduler = g_scheduler;
+        }
+        if (scheduler) {
+            scheduler(std::chrono::milliseconds(0), [cardIndex] { ShowRecordCardFailure(cardIndex); });
+        } else {
+            ShowRecordCardFailure(cardIndex);
+        }
+    };
+}
+
 std::unique_ptr<CRecordCardCtrl> g_ctrl;
 
 bool IsFailure(int status) {
@@ -299,7 +318,7 @@ int CRecordCardCtrl::GetCardCount() const {
 int CRecordCardCtrl::ConnectCard(int cardIndex) {
     if (m_streamsStarted.load() == 0 && cardIndex >= 0 &&
         static_cast<std::size_t>(cardIndex) < CardListSize()) {
-        StartVideoChannel(cardIndex, StreamUrl(cardIndex));
+        StartVideoChannel(cardIndex, StreamUrl(cardIndex), cardFailure(cardIndex));
     }
     GetInitialManager()->Targets().WallView()->InvalidateCanvas();
     return 1;
@@ -318,7 +337,7 @@ int CRecordCardCtrl::ConnectAllCards() {
             // The cards open their streams one after the other.
             auto start = [token = m_startGeneration, c, generation, url = StreamUrl(c)] {
                 if (token->load() == generation) {
-                    StartVideoChannel(c, url);
+                    StartVideoChannel(c, url, cardFailure(c));
                 }
             };
             if (c == 0 || !scheduler) {

@@ -277,12 +277,16 @@ int DecodeChannel(Channel& c, const std::string& url) {
     return 0;
 }
 
-void VideoChannelThread(Channel* c, std::string url) {
+void VideoChannelThread(Channel* c, std::string url, const std::function<void()>& onConnectFailure) {
     av_log_set_level(AV_LOG_QUIET);
     const int result = DecodeChannel(*c, url);
     // A stop is no connection failure: the operator asked for it.
     if (result == 1 && c->running.load()) {
-        PostNotice("Connect Error!");
+        if (onConnectFailure) {
+            onConnectFailure();
+        } else {
+            PostNotice("Connect Error!");
+        }
     }
     c->alive.store(false);
 }
@@ -312,7 +316,7 @@ bool VideoDecodersStarted() {
     return g_decodersStarted.load();
 }
 
-int StartVideoChannel(int channel, const std::string& url) {
+int StartVideoChannel(int channel, const std::string& url, std::function<void()> onConnectFailure) {
     Channel* c = ChannelAt(channel);
     if (c == nullptr) {
         return 0;
@@ -327,7 +331,8 @@ int StartVideoChannel(int channel, const std::string& url) {
     c->running.store(true);
     c->alive.store(true);
     if (!c->thread.Start(
-            "video channel " + std::to_string(channel), [c, url = c->url] { VideoChannelThread(c, url); },
+            "video channel " + std::to_string(channel),
+            [c, url = c->url, failed = std::move(onConnectFailure)] { VideoChannelThread(c, url, failed); },
             [c] { c->running.store(false); })) {
         c->running.store(false);
         c->alive.store(false);

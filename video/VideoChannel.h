@@ -56,7 +56,9 @@ void ForgetVideoDecodersStarted();
 
 // Starts decoding `url` on the channel's thread; does not wait for the stream. A channel that is
 // running already is left as it is. Returns 0.
-int StartVideoChannel(int channel, const std::string& url);
+// `onConnectFailure`, when given, runs on the decode thread in place of the "Connect Error!" notice
+// when the stream cannot be opened or read; it must only hand the news on.
+int StartVideoChannel(int channel, const std::string& url, std::function<void()> onConnectFailure = {});
 // Asks the decode thread to end (also while it waits for a silent stream), releases every target of the
 // channel and waits for the thread. A channel that is not running returns at once.
 void StopVideoChannel(int channel);

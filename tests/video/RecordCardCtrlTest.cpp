@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,6 +311,43 @@ TEST_F(RecordCardCtrlTest, AllCardsStartOnceTwoSecondsApartAndAStopDropsTheStart
     for (int c = 0; c < 3; ++c) {
         StopVideoChannel(c);
     }
+    CRecordCardCtrl::SetScheduler({});
+}
+
+// A card whose stream cannot be opened is named ("Preview card2…") on the scheduler's turn, never on the
+// decode thread, and no bare "Connect Error!" comes with it.
+TEST_F(RecordCardCtrlTest, ACardWhoseStreamFailsIsNamedOnTheSchedulersTurn) {
+    int port = 0;
+    {
+        test::SilentListener gone; // a port nothing listens on any more
+        port = gone.Port();
+    }
+    CSysConfManager().SetInt("PreviewStream", "Port", port);
+    m_preview.Edit([](SimPreviewData& d) {
+        d.cards.resize(2);
+        for (auto& card : d.cards) {
+            card.network[9] = 1;
+        }
+    });
+    ASSERT_EQ(m_ctrl.LoadCards(), 1);
+    std::mutex mutex;
+    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> waiting;
+    m_ctrl.SetScheduler([&](std::chrono::milliseconds delay, std::function<void()> work) {
+        std::lock_guard lock(mutex);
+        waiting.emplace_back(delay, std::move(work));
+    });
+    EXPECT_EQ(m_ctrl.ConnectCard(1), 1);
+    ASSERT_TRUE(test::WaitUntil([&] {
+        std::lock_guard lock(mutex);
+        return !IsVideoChannelRunning(1) && waiting.size() == 1;
+    }));
+    EXPECT_TRUE(m_notifier->Messages().empty());
+    EXPECT_EQ(waiting[0].first, std::chrono::milliseconds(0));
+    waiting[0].second();
+    ASSERT_EQ(m_notifier->Messages().size(), 1u);
+    EXPECT_EQ(m_notifier->Messages()[0].text, "Preview card2connection failed!");
+    EXPECT_EQ(m_notifier->Messages()[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(TakeVideoNotices().empty());
     CRecordCardCtrl::SetScheduler({});
 }
 

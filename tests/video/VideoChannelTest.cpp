@@ -3,6 +3,7 @@
 // that are not H.264, and the open limit on the injected clock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -230,6 +231,23 @@ TEST_F(VideoChannelTest, ASilentPeerGivesConnectErrorOnceTheOpenLimitHasPassed) 
     clock->Advance(std::chrono::seconds(1));
     ASSERT_TRUE(WaitUntil([] { return !IsVideoChannelRunning(0); }));
     EXPECT_EQ(TakeVideoNotices(), std::vector<std::string>{"Connect Error!"});
+}
+
+// A preview card's channel names its card instead (handed on by its own callback, off the decode thread).
+TEST_F(VideoChannelTest, AChannelGivenAFailureCallbackCallsItInPlaceOfConnectError) {
+    auto clock = std::make_shared<ManualClock>();
+    SetClock(clock);
+    SetVideoOpenLimit(std::chrono::seconds(5));
+    test::SilentListener silent;
+    std::atomic<int> failures{0};
+    StartVideoChannel(3, silent.Url(), [&failures] { ++failures; });
+    // Whenever the open began, the limit passes after a few of these.
+    ASSERT_TRUE(WaitUntil([&] {
+        clock->Advance(std::chrono::seconds(1));
+        return !IsVideoChannelRunning(3);
+    }));
+    EXPECT_EQ(failures.load(), 1);
+    EXPECT_TRUE(TakeVideoNotices().empty());
 }
 
 TEST_F(VideoChannelTest, AStopReturnsWhileTheStreamStallsOrStillOpensAndTellsNothing) {
