@@ -92,6 +92,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
     // The wall view's state and the frame's commands come first: the panes and bars ask them.
     auto wallView = std::make_shared<SwitchPageWallViewModel>();
+    wallView->RestoreLastTriedLayout();
     m_wallView = wallView;
     m_host = new MainFrameHost(*this);
     m_commands = std::make_unique<FrameCommands>(*m_wallView, *m_host);
@@ -234,12 +235,7 @@ void CMainFrame::registerCommands() {
              },
          .setMapSource =
              [this](std::function<FrontMatrixMap()> source) { SetFrontMatrixMapSource(std::move(source)); }});
-    RegisterPreviewCardCommands(*m_registry, this, [this] {
-        for (int wall = 0; wall < CDrawWndPage::kWallCount; ++wall) {
-            GetGridView()->Page().DetachPreviewCards(wall);
-        }
-        CloseAllPreviews();
-    });
+    RegisterPreviewCardCommands(*m_registry, this, [this] { CloseAllPreviews(); });
     registerPreviewCommands();
     registerEchoCommands();
     InstallPortTreeMenus(*this);

@@ -169,8 +169,14 @@ public:
     int OnRebuildVideoWindows();
     // Message 0x855: the wall windows attach their live pictures after the attach pause.
     int OnAttachWallWindows();
-    // Every canvas window's attached flag cleared and its registrations taken back.
+    // Every port tooltip's live-preview flag and every canvas window's attached flag cleared, the
+    // windows' registrations taken back.
     void ClearPreviewFlags();
+    // Message 0x856: the source tree's port tooltips made anew, one per source entry.
+    void RebuildPortTooltips();
+    // Every live picture ends: the port tooltips of both trees made anew, the canvas windows' pictures
+    // handed back (the windows stay), the echo window closed, every channel stopped and the preview pane
+    // gone.
     void CloseAllPreviews() override;
     // The canvas of the wall mode.
     CGridView* GetGridView() const;
@@ -218,6 +224,8 @@ private:
     // A new echo window for the area (wall pixels) of the current wall, shown; null without a canvas.
     CDlgEchoMainWnd* createEchoWindow(int x, int y, int width, int height);
     void destroyEchoWindow();
+    // The port tooltips of the switch page's source bar made anew.
+    void rebuildSwitchPortHelpTexts();
     void postPreviewToggleAfterEcho();
     void rebuildRibbon();
     void applyModeLayout(int mode);

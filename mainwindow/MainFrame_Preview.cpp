@@ -9,6 +9,8 @@
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/OutlookBar.h"
 #include "mainwindow/ViewArea.h"
+#include "matrix/ui/SwitchPage.h"
+#include "matrix/ui/SwitchSourceBar.h"
 #include "model/InputManager.h"
 #include "platform/BackgroundJob.h"
 #include "platform/UiNotifier.h"
@@ -18,6 +20,8 @@
 #include "shell/ViewModeRules.h"
 #include "video/RecordCardCtrl.h"
 #include "video/VideoChannel.h"
+#include "video/ui/DlgEchoMainWnd.h"
+#include "video/ui/KDTreeCtrl.h"
 #include "video/ui/PreviewCardCommands.h"
 #include "video/ui/PreviewDlg.h"
 #include "wall/WallViewModel.h"
@@ -64,7 +68,8 @@ void CMainFrame::registerPreviewCommands() {
     // Whichever way the view switched, the preview stops and the live pictures hide.
     connect(this, &CMainFrame::viewModeSwitched, this, [this] {
         GetRecordCardCtrl()->SetPreviewMode(kPreviewIdle);
-        GetGridView()->Page().HidePreviewWindows();
+        CGridView* canvas = GetGridView();
+        canvas->WithLockedPage([canvas] { canvas->Page().HidePreviewWindows(); });
     });
     m_registry->Register(
         cmd::kPreview, {.run = [this] { OnPreview(); },
@@ -113,7 +118,7 @@ int CMainFrame::previewToggle(bool matrixTest) {
         m_previewPane->hide();
         ctrl->SetPreviewMode(kPreviewIdle);
         ctrl->SetWallCommandsAllowed(0);
-        canvas->Page().HidePreviewWindows();
+        canvas->WithLockedPage([canvas] { canvas->Page().HidePreviewWindows(); });
         canvas->ZoomToFit();
         canvas->viewport()->update();
         return 0;
@@ -225,7 +230,23 @@ int CMainFrame::OnRebuildVideoWindows() {
     canvas->WithLockedPage([canvas] { canvas->Live().RecreateVideoWindows(); });
     canvas->ZoomToFit();
     canvas->viewport()->update();
+    rebuildSwitchPortHelpTexts();
+    RebuildPortTooltips();
     return 0;
+}
+
+void CMainFrame::RebuildPortTooltips() {
+    if (auto* tree = qobject_cast<CKDTreeCtrl*>(m_sourceTree)) {
+        tree->CreatePortTooltips(m_sourceItemCount);
+    }
+}
+
+void CMainFrame::rebuildSwitchPortHelpTexts() {
+    if (auto* page = qobject_cast<CSwitchPage*>(m_view->GetSwitchPageWidget())) {
+        if (CSwitchSourceBar* bar = page->GetSourceBar()) {
+            bar->RebuildPortHelpTexts();
+        }
+    }
 }
 
 int CMainFrame::OnAttachWallWindows() {
@@ -234,19 +255,34 @@ int CMainFrame::OnAttachWallWindows() {
 }
 
 void CMainFrame::ClearPreviewFlags() {
+    if (auto* tree = qobject_cast<CKDTreeCtrl*>(m_sourceTree)) {
+        tree->ClearPreviewFlags();
+    }
     CGridView* canvas = GetGridView();
     canvas->WithLockedPage([canvas] { canvas->Live().ClearAttachedFlags(); });
 }
 
 void CMainFrame::CloseAllPreviews() {
+    RebuildPortTooltips();
+    rebuildSwitchPortHelpTexts();
     CGridView* canvas = GetGridView();
     // The windows stay on the canvas, as the wall view still holds them; their pictures go back.
-    for (int wall = 0; wall < CDrawWndPage::kWallCount; ++wall) {
-        canvas->Page().DetachPreviewCards(wall);
+    canvas->WithLockedPage([canvas] {
+        for (int wall = 0; wall < CDrawWndPage::kWallCount; ++wall) {
+            canvas->Page().DetachPreviewCards(wall);
+        }
+    });
+    const bool closing = m_echoWnd || m_previewPane;
+    if (m_echoWnd) {
+        m_echoWnd->OnClose();
+        destroyEchoWindow();
     }
+    // Echo and the port tooltips run channels without a preview pane too: every channel stops.
+    ClosePreviewStreams();
     if (m_previewPane) {
-        ClosePreviewStreams();
         delete m_previewPane;
+    }
+    if (closing) {
         canvas->ZoomToFit();
         canvas->viewport()->update();
     }

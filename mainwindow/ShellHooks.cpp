@@ -6,6 +6,7 @@
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
 #include "remote/SoapServer.h"
+#include "video/VideoChannel.h"
 
 namespace quorlen {
 
@@ -46,7 +47,9 @@ void StartServiceThreads() {
 }
 
 void StopPreviewVideo() {
-    // No preview cards yet.
+    for (int channel = 0; channel < kVideoChannelCount; ++channel) {
+        StopVideoChannel(channel);
+    }
 }
 
 void StopServiceThreads() {

@@ -9,6 +9,7 @@
 #include "matrix/ui/MatrixOutputNewNameDlg.h"
 #include "matrix/ui/SwitchPage.h"
 #include "model/InitialManager.h"
+#include "model/InputManager.h"
 #include "model/LoadTargets.h"
 #include "platform/HandOffMark.h"
 #include "platform/Paths.h"
@@ -25,6 +26,12 @@ QString profileFile() {
 const QString kZoomKey = QStringLiteral("SwitchPage/ZoomLevel");
 
 } // namespace
+
+SwitchPageWallViewModel::SwitchPageWallViewModel()
+    : WallViewModel(
+          std::make_shared<WallWindowLink>(),
+          std::make_shared<InputListSourceInfo>([]() -> const CInputManager* { return GetInputManager(); }),
+          std::make_shared<WallPreviewHooks>()) {}
 
 void SwitchPageWallViewModel::ApplySwitchList(std::span<const std::int32_t> values) {
     WallViewModel::ApplySwitchList(values);

@@ -15,6 +15,9 @@ class ViewArea;
 
 class SwitchPageWallViewModel : public WallViewModel {
 public:
+    // The windows' source facts come from the wall input list.
+    SwitchPageWallViewModel();
+
     struct PageHooks {
         std::function<void(std::span<const std::int32_t> values)> applySwitchList;
         std::function<void()> refresh;

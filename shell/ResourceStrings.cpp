@@ -18,6 +18,8 @@ constexpr Entry kTable[] = {
     // The table has this text in Chinese only; every variant shows it.
     {kIdsNoDeviceLinked, "未连接设备！", nullptr},
     {kIdsAppName, "Quorlen Management and Control Software", "拼接处理器控制程序"},
+    {kIdsScreenNoOutput, "Output Port:None", nullptr},
+    {kIdsScreenOutputPort, "output port", nullptr},
     // The device information list's tabs, columns and values.
     {102, "System Card", nullptr},
     {103, "Input Card", nullptr},

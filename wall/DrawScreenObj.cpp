@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/LangText.h"
+#include "shell/ResourceStrings.h"
 
 namespace quorlen {
 
@@ -65,8 +66,9 @@ void CDrawScreenObj::Draw(QPainter& painter, const std::string& outputName) cons
     painter.setFont(font);
     painter.setPen(QColor(0, 0, 0, 255));
     drawLine(painter, r, r.top() + kTextInset, QString::fromStdString(GetName()));
-    const QString second = HasNoOutput() ? QStringLiteral("Output Port:None")
-                                         : QStringLiteral("output port") + QString::fromStdString(outputName);
+    const QString second =
+        QString::fromStdString(HasNoOutput() ? GetResourceString(kIdsScreenNoOutput)
+                                             : GetResourceString(kIdsScreenOutputPort) + outputName);
     drawLine(painter, r, r.top() + kLineHeight, second);
     painter.restore();
 }

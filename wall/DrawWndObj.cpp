@@ -71,7 +71,39 @@ void CDrawWndObj::SetSource(std::int32_t source) {
 }
 
 void CDrawWndObj::SetName(const std::string& name) {
-    m_name = name.substr(0, kNameChars);
+    QString units = QString::fromStdString(name);
+    if (units.size() > static_cast<qsizetype>(kNameChars)) {
+        qsizetype keep = static_cast<qsizetype>(kNameChars);
+        // A pair of surrogates is one character: both go when the second would not fit.
+        if (units.at(keep - 1).isHighSurrogate()) {
+            --keep;
+        }
+        units.truncate(keep);
+    }
+    m_name = units.toStdString();
+}
+
+bool CDrawWndObj::CheckMinSize(const tagPortRect& wallRect, std::string* message) {
+    const std::int64_t w = static_cast<std::int64_t>(wallRect.right) - wallRect.left;
+    const std::int64_t h = static_cast<std::int64_t>(wallRect.bottom) - wallRect.top;
+    if (w >= kMinWindowPixels && h >= kMinWindowPixels) {
+        return true;
+    }
+    if (message) {
+        *message = GetLangText("DrawWndObj", "strMessBox2");
+    }
+    return false;
+}
+
+CDrawWndObj* CDrawWndObj::FindWindowAbove() const {
+    const int wall = m_page.GetCurrentWall();
+    const int n = m_page.GetWindowCount(wall);
+    for (int i = 0; i + 1 < n; ++i) {
+        if (m_page.GetWindowAt(i, wall) == this) {
+            return m_page.GetWindowAt(i + 1, wall);
+        }
+    }
+    return nullptr;
 }
 
 tagPortRect CDrawWndObj::GetButtonRect(int zone) const {
@@ -288,6 +320,11 @@ WindowEditOutcome CDrawWndObj::OnLButtonUp(int x, int y) {
         return outcome;
     }
     if (mode > kZoneIdle && inside(GetButtonRect(mode), x, y)) {
+        // The live picture forwards its presses here, but its buttons are not drawn: they only reset.
+        if (m_video && m_video->ShowsLiveVideo()) {
+            ResetDrag();
+            return outcome;
+        }
         switch (mode) {
         case kZoneClose:
             ResetDrag();
@@ -425,6 +462,8 @@ bool CDrawWndObj::SendPlacement(bool move, tagPortRect before) {
 }
 
 int CDrawWndObj::CmdOPEN() {
+    // The live picture is there by the time the device shows the window.
+    AttachPreview(m_id);
     const int wall = m_page.GetCurrentWall();
     return m_page.Link().Open(wall, m_id, m_source, m_wall.left, m_wall.top, m_wall.right - 1,
                               m_wall.bottom - 1);

@@ -83,7 +83,7 @@ public:
     bool IsSelected() const { return m_selected; }
     void SetSelected(bool selected) { m_selected = selected; }
     const std::string& GetName() const { return m_name; }
-    // Cut to 63 characters, the room of the stored name.
+    // Cut to 63 UTF-16 units, the room of the stored name; a character never loses half of itself.
     void SetName(const std::string& name);
     bool IsMaximized() const { return m_maximized; }
     bool IsFitted() const { return m_fitted; }
@@ -108,6 +108,11 @@ public:
     void UpdateViewRect();
     void SaveRects();
     void LayoutTitleBar();
+    // True when `wallRect` is at least 20 x 20 wall pixels; otherwise `message` (when given) gets the
+    // too-small text.
+    static bool CheckMinSize(const tagPortRect& wallRect, std::string* message = nullptr);
+    // The window that follows this one in the current wall's list; null at the top or off that wall.
+    CDrawWndObj* FindWindowAbove() const;
 
     // The zone under a point inside the canvas rectangle; with `active` false always idle (32). The
     // cursor of the zone is left in `cursor`, unchanged when the zone sets none.

@@ -602,6 +602,15 @@ void CDrawWndPage::SetSelectedWindowSource(std::int32_t source) {
     window->SetName(NameForSource(source));
     window->CmdMOVS();
     CommitLayers(*window, false, m_currentWall);
+    // The live picture still shows the old source's channel and crop: it is handed back, and a fresh
+    // video window takes the new source's picture unless the cards are idle.
+    if (WallVideoWindow* video = window->GetVideoWindow()) {
+        video->Detach();
+    }
+    window->RecreateVideoWindow();
+    if (m_preview->PreviewMode() != kPreviewModeIdle) {
+        window->AttachPreview(window->GetWindowId());
+    }
 }
 
 // ---- Screens ----

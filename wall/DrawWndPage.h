@@ -5,6 +5,7 @@
 // Used on the user-interface thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -158,7 +159,8 @@ public:
     int NextScreenNumber() const;
     // Wall 0 as a gapless grid of the page's layout, driven by the wall outputs in order; SOPS for each.
     void BuildDefaultScreens();
-    void PlaceDefaultScreens();
+    // SOPS for each unless `send` is false.
+    void PlaceDefaultScreens(bool send = true);
     // Wall 0 from records (right and bottom exclusive); known outputs are marked as used by wall 0.
     void BuildScreensFromRecords(std::span<const tagScreenInfo> records, bool noSend);
     // A new layout of the current wall: the records' outputs are ignored, free outputs are chosen card
@@ -179,6 +181,9 @@ public:
     void UpdateScreenViewRect(CDrawScreenObj& screen) const { screen.view = WallToCanvas(screen.wall); }
     // Outputs owned by the wall become free again, before the wall gets a new layout.
     static void ReleaseWallOutputs(int wall);
+    // The output list marks the output as driving a screen of `wall`, or with wall -1 as free; an output
+    // the list does not hold is left alone.
+    static void MarkScreenOutput(std::int32_t address, int wall);
     // The screen menu's reset: SACT with a zero size, SHUT 0, the windows removed, SHUT 0 again, the
     // area cleared. Nothing happens (not done, no message) without an active area.
     PageOutcome ResetActiveArea();
@@ -192,8 +197,10 @@ public:
 
     // ---- Drawing ----
     // The current wall into any paint device: screens with their outlines, the grid lines when shown,
-    // then the windows from bottom to top; objects entirely outside `visible` are skipped.
-    void Draw(QPainter& painter, const tagPortRect& visible, bool showGridLines) const;
+    // then the windows from bottom to top; objects entirely outside `visible` are skipped, and so are
+    // windows `asFrame` refuses (those show their live picture or nothing). No `asFrame`: every frame.
+    void Draw(QPainter& painter, const tagPortRect& visible, bool showGridLines,
+              const std::function<bool(const CDrawWndObj&)>& asFrame = {}) const;
     // The active area's canvas rectangle, else the canvas, outlined and divided by the aligning lines.
     void DrawGridLines(QPainter& painter) const;
     static bool IsVisible(const tagPortRect& r, const tagPortRect& visible);

@@ -11,7 +11,8 @@ bool CDrawWndPage::IsVisible(const tagPortRect& r, const tagPortRect& visible) {
              r.top >= visible.bottom);
 }
 
-void CDrawWndPage::Draw(QPainter& painter, const tagPortRect& visible, bool showGridLines) const {
+void CDrawWndPage::Draw(QPainter& painter, const tagPortRect& visible, bool showGridLines,
+                        const std::function<bool(const CDrawWndObj&)>& asFrame) const {
     const Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
     const COutputManager* outputs = GetOutputManager();
     for (const auto& screen : w.screens) {
@@ -25,7 +26,7 @@ void CDrawWndPage::Draw(QPainter& painter, const tagPortRect& visible, bool show
         DrawGridLines(painter);
     }
     for (const auto& window : w.windows) {
-        if (IsVisible(window->GetViewRect(), visible)) {
+        if (IsVisible(window->GetViewRect(), visible) && (!asFrame || asFrame(*window))) {
             window->DrawFrame(painter, m_sources->PortName(window->GetSource()));
         }
     }

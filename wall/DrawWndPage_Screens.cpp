@@ -15,13 +15,7 @@ constexpr int kOutputsPerCard = 4;
 
 // Marks an output as driving a screen of `wall`; an unknown output marks nothing.
 void markOutput(std::int32_t address, int wall) {
-    COutputManager* outputs = GetOutputManager();
-    const int index = outputs->GetIndexByAddress(address);
-    if (address < 0 || index < 0) {
-        return;
-    }
-    outputs->SetScreenAssigned(index, 1);
-    outputs->SetWallIndex(index, wall);
+    CDrawWndPage::MarkScreenOutput(address, wall);
 }
 
 bool isUsed(const COutputManager& outputs, std::int32_t address) {
@@ -35,6 +29,16 @@ bool isChoosable(const COutputManager& outputs, std::int32_t address) {
 }
 
 } // namespace
+
+void CDrawWndPage::MarkScreenOutput(std::int32_t address, int wall) {
+    COutputManager* outputs = GetOutputManager();
+    const int index = address < 0 ? -1 : outputs->GetIndexByAddress(address);
+    if (index < 0) {
+        return;
+    }
+    outputs->SetScreenAssigned(index, wall < 0 ? 0 : 1);
+    outputs->SetWallIndex(index, wall < 0 ? -1 : wall);
+}
 
 void CDrawWndPage::SetWallLayout(int wall, const tagSpliceModel& layout) {
     if (validWall(wall)) {
@@ -100,7 +104,7 @@ void CDrawWndPage::BuildDefaultScreens() {
     }
 }
 
-void CDrawWndPage::PlaceDefaultScreens() {
+void CDrawWndPage::PlaceDefaultScreens(bool send) {
     const int columns = m_layout.nHorzScreens;
     const int screenWidth = m_layout.timing.hActive;
     const int screenHeight = m_layout.timing.vActive;
@@ -111,7 +115,9 @@ void CDrawWndPage::PlaceDefaultScreens() {
         const int j = static_cast<int>(a) % columns;
         screen.SetWallRect(j * screenWidth, i * screenHeight, screenWidth, screenHeight);
         UpdateScreenViewRect(screen);
-        SendScreenInfo(screen);
+        if (send) {
+            SendScreenInfo(screen);
+        }
     }
 }
 

@@ -37,7 +37,7 @@ LayoutFileOutcome WriteLayoutFile(CDrawWndPage& page, const std::filesystem::pat
     bytes.append(reinterpret_cast<const char*>(body.data()), body.size());
     // The whole file replaces the old one at once, so a failed write leaves the previous file intact.
     if (!ReplaceFileBytes(path, bytes)) {
-        return {.ok = false, .error = true, .message = "Write file error!"};
+        return {.ok = false, .error = true, .message = "Create file error!"};
     }
     CSysConfManager().SetDefaultSceneFilePath(path.string());
     return {.ok = true, .error = false, .message = "File saved: [" + path.string() + "]"};
@@ -51,13 +51,20 @@ LayoutFileOutcome ReadLayoutFile(CDrawWndPage& page, const std::filesystem::path
     if (!file) {
         return {.ok = false, .error = true, .message = "Open file error!"};
     }
-    if (file->size() < kLayoutFileHeaderSize + 1 ||
-        std::memcmp(file->data(), kLayoutFileHeader, kLayoutFileHeaderSize) != 0) {
+    return ReadLayoutBytes(page, *file);
+}
+
+LayoutFileOutcome ReadLayoutBytes(CDrawWndPage& page, std::string_view file) {
+    if (!WallEditAllowed()) {
+        return {};
+    }
+    if (file.size() < kLayoutFileHeaderSize + 1 ||
+        std::memcmp(file.data(), kLayoutFileHeader, kLayoutFileHeaderSize) != 0) {
         return {.ok = false, .error = true, .message = "Illegal input file!"};
     }
-    std::vector<std::uint8_t> body(file->begin() + static_cast<std::ptrdiff_t>(kLayoutFileHeaderSize + 1),
-                                   file->end());
-    const auto check = static_cast<unsigned char>((*file)[kLayoutFileHeaderSize]);
+    std::vector<std::uint8_t> body(file.begin() + static_cast<std::ptrdiff_t>(kLayoutFileHeaderSize + 1),
+                                   file.end());
+    const auto check = static_cast<unsigned char>(file[kLayoutFileHeaderSize]);
     if (!VerifyXorCheck(body.data(), check, body.size())) {
         return {.ok = false, .error = true, .message = "Block check charaters failed!"};
     }
@@ -67,7 +74,6 @@ LayoutFileOutcome ReadLayoutFile(CDrawWndPage& page, const std::filesystem::path
     page.RemoveAllWindows(wall);
     page.ShutWindowOnWall(0, wall);
     std::size_t position = 0;
-    int loaded = 0;
     bool damaged = false;
     while (true) {
         auto window = std::make_unique<CDrawWndObj>(page, 0, 0);
@@ -87,17 +93,11 @@ LayoutFileOutcome ReadLayoutFile(CDrawWndPage& page, const std::filesystem::path
             continue;
         }
         page.CommitLayers(*raw, false, wall);
-        ++loaded;
     }
     if (const int n = page.GetWindowCount(wall); n > 0) {
         page.SelectWindowOnWall(page.GetWindowAt(n - 1, wall), wall);
     }
-    if (damaged) {
-        return {.ok = true,
-                .error = true,
-                .message = "Scene file damaged: " + std::to_string(loaded) + " windows loaded."};
-    }
-    return {.ok = true, .error = false, .message = "Scene file loaded!"};
+    return {.ok = true, .error = false, .message = "Scene file loaded!", .damaged = damaged};
 }
 
 } // namespace quorlen

@@ -5,6 +5,7 @@
 // fixed English ones.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "wall/DrawWndPage.h"
 
@@ -14,6 +15,9 @@ struct LayoutFileOutcome {
     bool ok = false;
     bool error = false;  // the message is shown with the error icon
     std::string message; // empty: nothing to show
+    // Loading ended at a damaged record; the windows before it stay and the loaded text is shown all
+    // the same.
+    bool damaged = false;
 };
 
 inline constexpr char kLayoutFileHeader[] = "00FFFFFFFF00";
@@ -21,5 +25,7 @@ inline constexpr std::size_t kLayoutFileHeaderSize = 12;
 
 LayoutFileOutcome WriteLayoutFile(CDrawWndPage& page, const std::filesystem::path& path);
 LayoutFileOutcome ReadLayoutFile(CDrawWndPage& page, const std::filesystem::path& path);
+// The whole file as read.
+LayoutFileOutcome ReadLayoutBytes(CDrawWndPage& page, std::string_view file);
 
 } // namespace quorlen

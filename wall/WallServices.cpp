@@ -2,6 +2,7 @@
 
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
+#include "model/InputManager.h"
 
 namespace quorlen {
 
@@ -48,6 +49,12 @@ int WallWindowLink::ReadCutType(std::int32_t source, int& type) {
     return link()->CmdGCTP(static_cast<std::uint32_t>(source), kPrefixInput, type);
 }
 
+int WallWindowLink::WriteCut(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
+                             int height) {
+    return link()->CmdWICT(kUnitDevice, kPrefixNone, id, wall, static_cast<std::uint32_t>(source), hStart,
+                           vStart, width, height);
+}
+
 int WallWindowLink::SetScreen(int wall, tagScreenInfo& screen) {
     return link()->CmdSOPS(kUnitDevice, kPrefixNone, wall, screen);
 }
@@ -90,6 +97,45 @@ int WallSourceInfo::SubPortCode(std::int32_t /*port*/) const {
 
 std::string WallSourceInfo::PortName(std::int32_t source) const {
     return SourceLabelFromAddress(source);
+}
+
+const CInputManager* InputListSourceInfo::find(std::int32_t address, int& index) const {
+    const CInputManager* inputs = m_inputs ? m_inputs() : nullptr;
+    index = inputs ? inputs->FindByAddress(address) : -1;
+    return index < 0 ? nullptr : inputs;
+}
+
+int InputListSourceInfo::BoardCode(std::int32_t source) const {
+    int index = -1;
+    const CInputManager* inputs = find(source, index);
+    return inputs ? inputs->GetBoardCode(index) : WallSourceInfo::BoardCode(source);
+}
+
+int InputListSourceInfo::DisplayType(std::int32_t source) const {
+    int index = -1;
+    const CInputManager* inputs = find(source, index);
+    return inputs ? inputs->GetDisplayType(index) : WallSourceInfo::DisplayType(source);
+}
+
+int InputListSourceInfo::AddressLevel(std::int32_t source) const {
+    int index = -1;
+    const CInputManager* inputs = find(source, index);
+    return inputs ? inputs->GetAddressLevel(index) : WallSourceInfo::AddressLevel(source);
+}
+
+int InputListSourceInfo::SubPortCode(std::int32_t port) const {
+    int index = -1;
+    const CInputManager* inputs = find(port, index);
+    return inputs ? inputs->GetSubPortCode(index) : WallSourceInfo::SubPortCode(port);
+}
+
+std::string InputListSourceInfo::PortName(std::int32_t source) const {
+    int index = -1;
+    const CInputManager* inputs = find(source, index);
+    if (!inputs) {
+        return WallSourceInfo::PortName(source);
+    }
+    return inputs->GetPortNameByAddress(source).value_or(WallSourceInfo::PortName(source));
 }
 
 std::string SourceLabelFromAddress(std::int32_t source) {

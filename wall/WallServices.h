@@ -3,6 +3,7 @@
 // an input source, and the live-preview hooks. Each has a default: the device link, the address alone,
 // and nothing.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ public:
     // The window's source cut; the four values stay 0 when the device gives none.
     virtual int ReadCut(int wall, int id, int& hStart, int& vStart, int& width, int& height);
     virtual int ReadCutType(std::int32_t source, int& type);
+    // The window's source cut (WICT); four zeros take it off.
+    virtual int WriteCut(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
+                         int height);
     virtual int SetScreen(int wall, tagScreenInfo& screen);
     // The screen write with two further values (SOPS long form).
     virtual int SetScreenEx(int wall, tagScreenInfo& screen, int value1, int value2);
@@ -48,6 +52,27 @@ public:
     virtual std::string PortName(std::int32_t source) const;
 };
 
+class CInputManager;
+
+// The facts as the wall input list holds them; a source the list does not hold (or no list) reads as
+// the address alone would give. `inputs` gives the list at each question.
+class InputListSourceInfo : public WallSourceInfo {
+public:
+    explicit InputListSourceInfo(std::function<const CInputManager*()> inputs)
+        : m_inputs(std::move(inputs)) {}
+    int BoardCode(std::int32_t source) const override;
+    int DisplayType(std::int32_t source) const override;
+    int AddressLevel(std::int32_t source) const override;
+    int SubPortCode(std::int32_t port) const override;
+    std::string PortName(std::int32_t source) const override;
+
+private:
+    // The list and the port's index in it; null when either is missing.
+    const CInputManager* find(std::int32_t address, int& index) const;
+
+    std::function<const CInputManager*()> m_inputs;
+};
+
 class CDrawWndObj;
 
 // A window's live picture laid over it on the canvas, owned by the window. Going away it takes back
@@ -62,7 +87,13 @@ public:
     // Clears the attached flag and takes back the registrations, so the next attach registers anew.
     virtual void Detach() = 0;
     virtual void Hide() = 0;
+    // Refreshes the source's preview fields; true when the cards preview signals and the source has a
+    // preview area, so the window shows its live picture instead of its frame.
+    virtual bool ShowsLiveVideo() { return false; }
 };
+
+// The preview control's idle mode: no live picture anywhere.
+inline constexpr int kPreviewModeIdle = 4;
 
 // Live-preview hooks of a window; the live-preview work fills them in.
 class WallPreviewHooks {
@@ -75,7 +106,7 @@ public:
     // Runs the preview-attach step one second after a window list was loaded.
     virtual void ScheduleAttachStep() {}
     // The preview control's mode: 1 signal preview, 2 wall echo, 3 single view, 4 idle.
-    virtual int PreviewMode() const { return 4; }
+    virtual int PreviewMode() const { return kPreviewModeIdle; }
 };
 
 // The label of a source built from its address alone: "5", "5.3", "5.1", "5.1.2".

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/SysConfManager.h"
 #include "model/OutputManager.h"
+#include "model/SpliceModelRecord.h"
 #include "wall/DrawWndPage.h"
+#include "wall/SpliceSetting.h"
 
 namespace quorlen {
 
@@ -74,6 +77,11 @@ public:
     int ChangeSource(int wall, int id, std::int32_t source) override {
         const WallModelLockRelease release(m_lock);
         return m_device->ChangeSource(wall, id, source);
+    }
+    int WriteCut(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
+                 int height) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->WriteCut(wall, id, source, hStart, vStart, width, height);
     }
     int ChangeLevel(int wall, int id, int level) override {
         const WallModelLockRelease release(m_lock);
@@ -157,6 +165,32 @@ void WallViewModel::ReleaseMainWall() {
     const EditHold hold(*this);
     m_page.RemoveAllWindows(0);
     m_page.ReleaseScreens(0);
+    changed();
+}
+
+void WallViewModel::RestoreLastTriedLayout() {
+    const EditHold hold(*this);
+    const CSysConfManager ini(SpliceSetting::LastTryIniPath(0));
+    const std::int64_t columns = ini.GetInt("LastSpliceModel", "LastTryHorzScreenNumber", 1);
+    const std::int64_t rows = ini.GetInt("LastSpliceModel", "LastTryVertScreenNumber", 1);
+    const LtsFileOutcome lts = LoadLtsFile(SpliceSetting::LastTryLtsPath(0));
+    // The file must hold exactly the screens the settings count.
+    const bool fits =
+        lts.ok && columns > 0 && rows > 0 && static_cast<std::int64_t>(lts.screens.size()) == columns * rows;
+    Wall& w = m_walls[0];
+    w.layout = fits ? lts.model : tagSpliceModel{};
+    m_page.SetWallLayout(0, w.layout);
+    if (m_currentWall == 0) {
+        m_currentLayout = w.layout;
+        m_page.SetLayout(w.layout);
+    }
+    if (fits) {
+        m_page.BuildScreensFromRecords(lts.screens, true);
+    } else {
+        m_page.BuildDefaultScreens();
+        m_page.PlaceDefaultScreens(false);
+    }
+    placeCanvas();
     changed();
 }
 

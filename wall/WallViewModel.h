@@ -81,6 +81,10 @@ public:
     tagSpliceModel GetWallLayout(int wall) const override;
     void SetWallLayout(int wall, const tagSpliceModel& layout) override;
     void ReleaseMainWall() override;
+    // Wall 0 as the layout dialog last tried it on this device ("LastTrySpliceModel1" in the device
+    // folder), so its screens show before any device answers; without a fitting file the default
+    // layout's screens. Nothing is sent: no device is there yet.
+    void RestoreLastTriedLayout();
     void ApplyMainLayout(const tagSpliceModel& layout) override;
     void ApplyMainScreens(std::span<const tagScreenInfo> screens) override;
     void BuildWallScreens(std::span<const tagScreenInfo> screens, const tagSpliceModel& layout,

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "base/LangText.h"
-#include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 
 namespace quorlen {
@@ -11,9 +10,9 @@ namespace quorlen {
 namespace {
 
 bool sendCut(CDrawWndPage& page, CDrawWndObj& window, const std::array<int, 4>& cut) {
-    const int result = GetCommunicateManager()->CmdWICT(
-        kUnitDevice, kPrefixNone, window.GetWindowId(), page.WallOf(&window),
-        static_cast<std::uint32_t>(window.GetSource()), cut[0], cut[1], cut[2], cut[3]);
+    // Through the page's link, which lets go of the model's lock while the device answers.
+    const int result = page.Link().WriteCut(page.WallOf(&window), window.GetWindowId(), window.GetSource(),
+                                            cut[0], cut[1], cut[2], cut[3]);
     if (result != 0) {
         return false;
     }
@@ -34,8 +33,10 @@ std::string WindowListEntry(const CDrawWndObj& window, int index) {
 }
 
 std::string ApplyWindowProperties(CDrawWndPage& page, CDrawWndObj& window, const WindowPropertyInput& input) {
-    if (input.width < kMinWindowPixels || input.height < kMinWindowPixels) {
-        return GetLangText("DrawWndObj", "strMessBox2");
+    std::string tooSmall;
+    if (!CDrawWndObj::CheckMinSize({input.x, input.y, input.x + input.width, input.y + input.height},
+                                   &tooSmall)) {
+        return tooSmall;
     }
     const int wall = page.WallOf(&window);
     page.CommitLayers(window, true, wall);

@@ -258,7 +258,10 @@ TrackerOutcome CWndTracker::DropOutput(std::int32_t port, int x, int y) {
             }
         }
     }
+    // The output list follows: the target's old output is free again, the new one drives this wall.
+    CDrawWndPage::MarkScreenOutput(target->outputPort, -1);
     target->outputPort = port;
+    CDrawWndPage::MarkScreenOutput(port, m_page.GetCurrentWall());
     tagScreenInfo info;
     info.nScreenNo = target->screenNo;
     info.nOutputPort = port;

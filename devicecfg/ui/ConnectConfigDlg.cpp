@@ -24,6 +24,8 @@
 #include "base/SysConfManager.h"
 #include "devicecfg/ConnectConfigActions.h"
 #include "link/CommunicateManager.h"
+#include "model/InitialManager.h"
+#include "model/LoadTargets.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/DeviceIdentification.h"
@@ -398,6 +400,10 @@ void CConnectConfigDlg::OnConnect() {
     applyTexts();
     const bool linked = m_link.IsConnected() != 0;
     updateStatusBar(linked);
+    // The switch page lays itself out for the device now linked, or for none.
+    if (const std::shared_ptr<WallViewTarget> view = GetInitialManager()->Targets().WallView()) {
+        view->RefreshSwitchPage();
+    }
     if (linked) {
         accept();
     }

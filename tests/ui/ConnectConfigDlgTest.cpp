@@ -39,6 +39,8 @@
 #include "link/LinkStatus.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/QtUiNotifier.h"
+#include "model/InitialManager.h"
+#include "model/LoadTargets.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
 #include "shell/CurrentUser.h"
@@ -215,6 +217,29 @@ TEST_F(ConnectConfigDlgTest, ARefusedDeviceIsToldTheLinkClosedAndTheDialogStays)
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(child<QLabel>(&frame, "statusLabel1")->text(), QStringLiteral("Device connected"));
+}
+
+// After each attempt, accepted or refused, the switch page lays itself out again.
+TEST_F(ConnectConfigDlgTest, EveryConnectAttemptRefreshesTheSwitchPage) {
+    struct CountingView : WallViewTarget {
+        void RefreshSwitchPage() override { ++refreshes; }
+        int refreshes = 0;
+    };
+    auto view = std::make_shared<CountingView>();
+    const auto previous = GetInitialManager()->Targets().WallView();
+    GetInitialManager()->Targets().SetWallView(view);
+    m_identity.Edit([](SimIdentity& d) { d.model = 1407; });
+    CConnectConfigDlg dialog;
+    dialog.show();
+    child<QLineEdit>(&dialog, "deviceAddress")->setText(QStringLiteral("127.0.0.1"));
+    MessageBoxScript boxes;
+    QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
+    EXPECT_EQ(view->refreshes, 1);
+    m_identity.Edit([](SimIdentity& d) { d.model = 1408; });
+    QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(view->refreshes, 2);
+    GetInitialManager()->Targets().SetWallView(previous);
 }
 
 TEST_F(ConnectConfigDlgTest, ConnectsOverUdpWhenChosen) {

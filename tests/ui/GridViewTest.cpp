@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "DeviceUiTest.h"
@@ -236,6 +237,59 @@ TEST_F(GridViewTest, TheCanvasPaintsScreensAndWindowsWhereThePageHasThem) {
     const QColor window = image.pixelColor(client(500, 500));
     EXPECT_NE(window, background);
     EXPECT_NE(window, image.pixelColor(client(1500, 1200)));
+}
+
+// The canvas as shown: every window with its title buttons and five information lines, and a locked
+// window under its green veil.
+TEST_F(GridViewTest, TheRunningCanvasShowsTitleButtonsInformationLinesAndTheLockVeil) {
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 999, 699}, 0);
+    m_view->SyncFromModel();
+    const QImage shown = m_view->viewport()->grab().toImage();
+    const CDrawWndObj* w = m_view->Page().GetWindowAt(0, 0);
+    const QPoint scroll = m_view->ScrollPosition();
+    const std::uint32_t rgb = CDrawWndPage::SourceColour(5);
+    const QColor body(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    EXPECT_EQ(shown.pixelColor(client(800, 600)), body);
+    // A plain title bar is one colour along a row; a button image is not.
+    for (const int zone : {kZoneClose, kZoneRestore, kZoneMaximize, kZoneFit}) {
+        SCOPED_TRACE(zone);
+        const tagPortRect b = w->GetButtonRect(zone);
+        ASSERT_FALSE(b == tagPortRect{});
+        std::set<QRgb> colours;
+        for (int y = b.top; y < b.bottom; ++y) {
+            for (int x = b.left; x < b.right; ++x) {
+                colours.insert(shown.pixel(QPoint(x, y) - scroll));
+            }
+        }
+        EXPECT_GT(colours.size(), 2u);
+    }
+    // Each information line writes over the window's colour.
+    const tagPortRect title = w->GetTitleRect();
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        int written = 0;
+        for (int y = title.top + 1 + 16 * k; y < title.top + 13 + 16 * k; ++y) {
+            for (int x = title.left + 2; x < title.left + 120; ++x) {
+                written += shown.pixelColor(QPoint(x, y) - scroll) != body ? 1 : 0;
+            }
+        }
+        EXPECT_GT(written, 20);
+    }
+
+    // Locked: the body at alpha 100 over the screen, then ARGB(100, 110, 135, 90) over both.
+    m_view->LockWallWindows(0, true);
+    const QColor veiled = m_view->viewport()->grab().toImage().pixelColor(client(800, 600));
+    const auto over = [](int top, int alpha, int under) {
+        return (top * alpha + under * (255 - alpha)) / 255;
+    };
+    // The screen beneath, where no window covers it.
+    const QColor screen = shown.pixelColor(client(50, 740));
+    const int expected[] = {over(110, 90, over(body.red(), 100, screen.red())),
+                            over(135, 90, over(body.green(), 100, screen.green())),
+                            over(90, 90, over(body.blue(), 100, screen.blue()))};
+    EXPECT_NEAR(veiled.red(), expected[0], 3);
+    EXPECT_NEAR(veiled.green(), expected[1], 3);
+    EXPECT_NEAR(veiled.blue(), expected[2], 3);
 }
 
 TEST_F(GridViewTest, InMatrixModeTheCanvasIsAGradientFromTopLeftToBottomRight) {
@@ -576,6 +630,37 @@ TEST_F(GridViewTest, TheMainWindowShowsTheCanvasAndItsCommandsReachTheDevice) {
     EXPECT_TRUE(frame.Commands().Trigger(cmd::kGridLine));
     EXPECT_EQ(canvas->IsShowGridLines(), !grid);
     EXPECT_EQ(frame.Commands().Action(cmd::kGridLine)->isChecked(), !grid);
+}
+
+TEST_F(GridViewTest, ThePropertyDialogOpensFromTheRibbonAndFromTheWindowMenu) {
+    m_view.reset();
+    CMainFrame frame;
+    auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
+    ASSERT_TRUE(canvas);
+    frame.UpdateCommandStates();
+    EXPECT_FALSE(frame.Commands().Action(cmd::kWindowProperties)->isEnabled()); // no window yet
+    frame.GetWallView().LoadWindowList(
+        std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399, 1, 2, 6, 2, 0, 1024, 0, 1523, 399}, 0);
+    canvas->SyncFromModel();
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(frame.Commands().Action(cmd::kWindowProperties)->isEnabled());
+
+    QStringList shown; // the selected entry of each dialog that opened
+    test::WhenVisible<CWndProperty> dialogs([&](CWndProperty* dialog) {
+        shown << dialog->findChild<CIconListBox*>("windowList")->currentItem()->text();
+        dialog->reject();
+    });
+    EXPECT_TRUE(frame.Commands().Trigger(cmd::kWindowProperties));
+    // The window menu of the first window selects it, then its "Property" opens the same dialog.
+    const tagPortRect first = canvas->Page().GetWindowAt(0, 0)->GetViewRect();
+    std::unique_ptr<QMenu> menu(canvas->CreateContextMenu(
+        QPoint((first.left + first.right) / 2, (first.top + first.bottom) / 2 + 4)));
+    ASSERT_TRUE(menu);
+    QMetaObject::invokeMethod(
+        menu.get(), [&] { test::ChooseMenuEntry(menu.get(), cmd::kWindowProperties); }, Qt::QueuedConnection);
+    menu->exec();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return dialogs.Count() == 2; }));
+    EXPECT_EQ(shown, (QStringList{" 2 - [6.Source[6]]", " 1 - [5.Source[5]]"}));
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <unistd.h>
 
 #include "DeviceUiTest.h"
 #include "base/SysConfManager.h"
@@ -23,6 +27,8 @@
 #include "video/RecordCardCtrl.h"
 #include "video/RtspFixture.h"
 #include "video/VideoChannel.h"
+#include "video/ui/KDTreeCtrl.h"
+#include "video/ui/PortHelpText.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/LiveWindows.h"
@@ -280,6 +286,107 @@ TEST_F(LiveCanvasTest, ADoubleClickOnALiveTitleBarActsAsOnTheFrame) {
     EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{0, 0, 1920, 1080}));
 }
 
+TEST_F(LiveCanvasTest, TitleButtonsOfALiveWindowOnlyResetWhileItsFrameButtonsActOnAFramedOne) {
+    // Source 1 is on the card, source 3 on none: the same presses act only on the framed window.
+    PutOnCard(1, 0, kPreviewWhole, {{0, 0, 960, 540}});
+    GetRecordCardCtrl()->SetWallCommandsAllowed(1);
+    for (const int zone : {kZoneClose, kZoneMaximize, kZoneFit, kZoneRestore}) {
+        for (const int source : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "zone " << zone << " source " << source);
+            LoadWindows({{1, source, {200, 200, 1000, 800}}});
+            CDrawWndObj* w = window(1);
+            // A restore needs somewhere to go back to.
+            w->SetWallRect({100, 100, 900, 700});
+            w->SaveRects();
+            w->SetWallRect({200, 200, 1000, 800});
+            paint();
+            ASSERT_EQ(video(1)->isVisible(), source == 1);
+            const tagPortRect b = w->GetButtonRect(zone);
+            const QPoint at((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+            m_sim.ClearRequests();
+            if (source == 1) {
+                m_view->LivePress(1, at);
+                m_view->LiveRelease(at);
+            } else {
+                QTest::mousePress(m_view->viewport(), Qt::LeftButton, {}, client(at));
+                QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, client(at));
+            }
+            if (source == 1) {
+                EXPECT_TRUE(Frames(m_sim).empty());
+                ASSERT_NE(window(1), nullptr);
+                EXPECT_EQ(window(1)->GetWndRect(), (tagPortRect{200, 200, 1000, 800}));
+                EXPECT_EQ(window(1)->GetDragMode(), kZoneIdle);
+            } else {
+                EXPECT_FALSE(Frames(m_sim).empty());
+            }
+        }
+    }
+}
+
+TEST_F(LiveCanvasTest, AWindowOpenedAnyWayShowsItsLivePictureFromItsOpenOn) {
+    PutOnCard(1, 0, kPreviewWhole, {{0, 0, 960, 540}});
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("quorlen-live-" + std::to_string(getpid()) + ".scr");
+    LoadWindows({{1, 1, {0, 0, 600, 400}}});
+    ASSERT_TRUE(m_view->SaveLayoutFile(file).ok);
+    const tagPortRect c = m_view->GetCanvasRect();
+    const struct {
+        const char* how;
+        std::function<void()> open;
+    } ways[] = {
+        {"drawn",
+         [&] {
+             QWidget* port = m_view->viewport();
+             QTest::mousePress(port, Qt::LeftButton, {}, client(QPoint(c.left + 20, c.top + 20)));
+             m_clock->Advance(100ms);
+             QTest::mouseMove(port, client(QPoint(c.left + 300, c.top + 200)));
+             QTest::mouseRelease(port, Qt::LeftButton, {}, client(QPoint(c.left + 300, c.top + 200)));
+         }},
+        {"dropped", [&] { m_view->DropSource(1, client(QPoint(c.left + 100, c.top + 100))); }},
+        {"opened at the centre", [&] { m_view->RunCommand(cmd::kNewWindow); }},
+        {"read from a layout file", [&] { m_view->LoadLayoutFile(file); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        m_view->RunCommand(cmd::kClearWindows);
+        ASSERT_EQ(DisplayTargetCount(0), 0u);
+        m_view->Page().SetSelectedSource(1);
+        way.open();
+        ASSERT_EQ(m_view->Page().GetWindowCount(0), 1);
+        CLiveVideoWindow* picture = CLiveWindows::Of(*m_view->Page().GetWindowAt(0, 0));
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(picture->IsAttached());
+        EXPECT_EQ(picture->Registered().size(), 1u);
+        EXPECT_EQ(DisplayTargetCount(0), 1u);
+    }
+    std::filesystem::remove(file);
+}
+
+TEST_F(LiveCanvasTest, ANewSourceHandsTheOldPictureBackAndShowsTheNewOne) {
+    PutOnCard(1, 0, kPreviewWhole, {{0, 0, 960, 540}});
+    PutOnCard(2, 1, kPreviewWhole, {{960, 0, 1920, 540}});
+    LoadWindows({{1, 1, {0, 0, 600, 400}}});
+    ASSERT_EQ(DisplayTargetCount(0), 1u);
+    const struct {
+        std::int32_t source;
+        std::size_t onCard0;
+        std::size_t onCard1;
+    } changes[] = {{2, 0, 1}, {1, 1, 0}, {3, 0, 0}}; // source 3 is on no card: no picture at all
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.source);
+        m_view->SourceToSelectedWindow(change.source);
+        EXPECT_EQ(window(1)->GetSource(), change.source);
+        EXPECT_EQ(DisplayTargetCount(0), change.onCard0);
+        EXPECT_EQ(DisplayTargetCount(1), change.onCard1);
+        EXPECT_EQ(live(1)->IsAttached(), change.source != 3);
+    }
+    // Idle cards: the window takes its new source without a picture.
+    GetRecordCardCtrl()->SetPreviewMode(kPreviewIdle);
+    m_view->SourceToSelectedWindow(1);
+    EXPECT_FALSE(live(1)->IsAttached());
+    EXPECT_EQ(DisplayTargetCount(0), 0u);
+}
+
 TEST_F(LiveCanvasTest, ClearedFlagsTakeTheRegistrationsBackSoTheAttachStepRegistersOnce) {
     PutOnCard(1, 0, kPreviewQuadrants, Quadrants(1920, 1080));
     PutOnCard(2, 0, kPreviewWhole, {{0, 0, 960, 540}});
@@ -507,6 +614,31 @@ TEST_F(PreviewFrameTest, AModeSwitchStopsThePreviewAndHidesTheLivePictures) {
     EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewIdle);
     EXPECT_FALSE(live(1)->Widget()->isVisible());
     EXPECT_TRUE(m_frame->GetPreviewPane()->isHidden());
+}
+
+TEST_F(PreviewFrameTest, ClearedFlagsReRegisterAShownPortTooltipAndTheRebuildMakesTheTooltipsAnew) {
+    m_frame->show();
+    m_frame->OnPreview();
+    ASSERT_TRUE(previewing());
+    auto* tree = qobject_cast<CKDTreeCtrl*>(m_frame->GetSourceTree());
+    ASSERT_TRUE(tree);
+    ASSERT_FALSE(tree->GetInputTooltips().empty());
+    CPortHelpText* tip = tree->GetInputTooltips()[0]; // source 1, whole on card 0
+    tip->show();
+    tip->ShowPreview();
+    ASSERT_EQ(tip->GetTargetCount(), 1);
+    ASSERT_EQ(DisplayTargetCount(2), 0u);
+    // The source's picture is now on another card: cleared flags register the tooltip there.
+    GetInputManager()->SetPreviewIndex(1, 2);
+    m_frame->ClearPreviewFlags();
+    EXPECT_EQ(tip->GetTargetCount(), 1);
+    EXPECT_EQ(DisplayTargetCount(2), 1u);
+
+    const QPointer<CPortHelpText> old(tip);
+    m_frame->OnRebuildVideoWindows();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(tree->GetInputTooltips().size(), static_cast<std::size_t>(m_frame->GetSourceItemCount()));
+    EXPECT_EQ(DisplayTargetCount(2), 0u);
 }
 
 TEST_F(PreviewFrameTest, ClearedFlagsAndRebuiltVideoWindowsAttachAnewOnce) {

@@ -247,19 +247,19 @@ TEST_F(PortTreeMenusTest, RenamingAnOutputStoresThePlainNameAndRelabelsItsItem) 
     }
 }
 
-TEST_F(PortTreeMenusTest, RenameDialogRefusesTooLongAndEmptyNames) {
+TEST_F(PortTreeMenusTest, RenameDialogRefusesTooLongNamesAndTakesAnEmptyOne) {
     const struct {
         int length;
         bool accepted;
         bool toldTooLong;
-    } cases[] = {{129, false, true}, {128, true, false}, {1, true, false}, {0, false, false}};
+    } cases[] = {{129, false, true}, {128, true, false}, {1, true, false}, {0, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         m_notifier->Clear();
         CRenameDlg dialog(QStringLiteral("Port"));
         dialog.show();
         dialog.findChild<QLineEdit*>("name")->setText(QString(c.length, QLatin1Char('n')));
-        EXPECT_EQ(dialog.findChild<QPushButton*>("ok")->isEnabled(), c.length > 0);
+        EXPECT_TRUE(dialog.findChild<QPushButton*>("ok")->isEnabled());
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
         EXPECT_EQ(dialog.isVisible(), !c.accepted);

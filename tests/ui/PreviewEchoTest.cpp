@@ -23,7 +23,10 @@
 #include "DeviceUiTest.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/OutlookBar.h"
+#include "mainwindow/ShellHooks.h"
 #include "mainwindow/ViewArea.h"
+#include "matrix/ui/SwitchPage.h"
+#include "matrix/ui/SwitchSourceBar.h"
 #include "model/InputManager.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
@@ -34,6 +37,7 @@
 #include "video/ui/DlgEchoMainWnd.h"
 #include "video/ui/DlgEchoSet.h"
 #include "video/ui/DlgSignalShow.h"
+#include "video/ui/KDTreeCtrl.h"
 #include "video/ui/PortHelpText.h"
 #include "video/ui/PreviewDlg.h"
 #include "wall/WallViewModel.h"
@@ -384,6 +388,18 @@ TEST_F(PreviewTest, ATooltipHoldsOneTargetWhileShownAndNoneOnceHiddenOrGone) {
     }
 }
 
+TEST_F(PreviewTest, TheShutdownStopsEveryRunningChannel) {
+    test::RtspFixture fixture({"--size", "320x180", "--rate", "25"});
+    ASSERT_TRUE(fixture.Ready());
+    StartVideoChannel(0, fixture.Url());
+    StartVideoChannel(2, fixture.Url());
+    ASSERT_TRUE(IsVideoChannelRunning(0) && IsVideoChannelRunning(2));
+    StopPreviewVideo();
+    for (int c = 0; c < kVideoChannelCount; ++c) {
+        EXPECT_FALSE(IsVideoChannelRunning(c)) << c;
+    }
+}
+
 // ---- The echo ----
 
 class EchoTest : public PreviewTest {
@@ -591,6 +607,47 @@ TEST_F(EchoTest, ThePreviewCommandEndsEchoAndThePreviewComesBackByItself) {
         m_frame->OnEcho();
         ASSERT_NE(m_frame->GetEchoWindow(), nullptr);
         EXPECT_EQ(DisplayTargetCount(0), 5u);
+    }
+}
+
+// What the connection dialog does before a new link: every live picture ends.
+TEST_F(EchoTest, ClosingEveryPreviewEndsEchoStopsEveryChannelAndMakesThePortTooltipsAnew) {
+    test::RtspFixture fixture({"--size", "320x180", "--rate", "25"});
+    ASSERT_TRUE(fixture.Ready());
+    Windows({{1, 10, 0, 0, 1919, 1079}, {2, 5, 1920, 1080, 3839, 2159}});
+    m_frame->OnEcho();
+    ASSERT_NE(m_frame->GetEchoWindow(), nullptr);
+    ASSERT_GT(AllTargets(), 0u);
+    // No preview pane: the echo's channel runs all the same.
+    ASSERT_EQ(m_frame->GetPreviewPane(), nullptr);
+    StartVideoChannel(0, fixture.Url());
+    ASSERT_TRUE(IsVideoChannelRunning(0));
+    auto* tree = qobject_cast<CKDTreeCtrl*>(m_frame->GetSourceTree());
+    ASSERT_TRUE(tree);
+    tree->CreatePortTooltips(3);
+    std::vector<QPointer<CPortHelpText>> oldTips(tree->GetInputTooltips().begin(),
+                                                 tree->GetInputTooltips().end());
+    auto* page = qobject_cast<CSwitchPage*>(m_frame->GetViewArea()->GetSwitchPageWidget());
+    ASSERT_TRUE(page && page->GetSourceBar());
+    std::vector<QPointer<CPortHelpText>> oldHelps(page->GetSourceBar()->GetPortHelpTexts().begin(),
+                                                  page->GetSourceBar()->GetPortHelpTexts().end());
+
+    m_frame->CloseAllPreviews();
+    EXPECT_EQ(m_frame->GetEchoWindow(), nullptr);
+    EXPECT_EQ(AllTargets(), 0u);
+    for (int c = 0; c < kVideoChannelCount; ++c) {
+        EXPECT_FALSE(IsVideoChannelRunning(c)) << c;
+    }
+    EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewIdle);
+    EXPECT_EQ(GetRecordCardCtrl()->GetWallCommandsAllowed(), 0);
+    // The windows stay; only their pictures went.
+    EXPECT_EQ(m_grid->Page().GetWindowCount(0), 2);
+    for (const QPointer<CPortHelpText>& tip : oldTips) {
+        EXPECT_TRUE(tip.isNull());
+    }
+    EXPECT_EQ(tree->GetInputTooltips().size(), static_cast<std::size_t>(m_frame->GetSourceItemCount()));
+    for (const QPointer<CPortHelpText>& help : oldHelps) {
+        EXPECT_TRUE(help.isNull());
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +26,10 @@
 #include "wall/WallViewModel.h"
 #include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
+#include "wall/ui/ScreenWallSetDlg.h"
+#include "wall/ui/SpliceSettingDlg.h"
+#include "wall/ui/WndProperty.h"
+#include "widgets/IconListBox.h"
 #include "widgets/NumberEdit.h"
 
 namespace quorlen {
@@ -220,6 +225,47 @@ TEST_F(WallLockUiTest, ATourRunningWhileTheActiveAreaDialogAppliesStaysSound) {
         m_view->PushScreens(0);
         paintNow();
         // The next pass of the tour recalls the scene again.
+        m_clock->Advance(6s);
+        QTest::qWait(5);
+    }
+    m_loop.EndThreads();
+    EXPECT_EQ(ExchangesUnderModelLock(), 0);
+}
+
+// The property dialog, the screen-wall settings and the layout dialog read and change the page while
+// tour steps replace its windows.
+TEST_F(WallLockUiTest, ATourRunningWhileThePropertyAndLayoutDialogsWorkStaysSound) {
+    storeTourScene(3);
+    startTour();
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        {
+            CWndProperty dialog(*m_view);
+            auto* list = dialog.findChild<CIconListBox*>(QStringLiteral("windowList"));
+            ASSERT_TRUE(list);
+            for (int row = 0; row < list->count(); ++row) {
+                list->setCurrentRow(row);
+                m_clock->Advance(3s);
+                QTest::qWait(2);
+            }
+            dialog.findChild<QLineEdit*>(QStringLiteral("geometry2"))->setText("250");
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("applyButton")), Qt::LeftButton);
+            dialog.findChild<QCheckBox*>(QStringLiteral("cutEnable"))->setChecked(true);
+            QTest::mouseClick(dialog.findChild<QCheckBox*>(QStringLiteral("cutEnable")), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("lockButton")), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("activateButton")),
+                              Qt::LeftButton);
+        }
+        m_view->OpenScreenWallSettings();
+        CScreenWallSetDlg* screens = m_view->GetScreenWallSettings();
+        ASSERT_TRUE(screens);
+        screens->OnApply();
+        screens->close();
+        {
+            tagSpliceModel record = m_model->GetWallLayout(0);
+            CSpliceSettingDlg layout(&record, *m_view, nullptr);
+        }
+        paintNow();
         m_clock->Advance(6s);
         QTest::qWait(5);
     }

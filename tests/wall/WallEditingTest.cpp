@@ -9,12 +9,15 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/BaseFileManager.h"
 #include "base/SysConfManager.h"
 #include "devsim/DeviceSimulator.h"
+#include "link/SimLinkSupport.h"
 #include "model/ModelTestSupport.h"
+#include "model/OutputManager.h"
 #include "platform/FileReplace.h"
 #include "shell/CurrentUser.h"
 #include "wall/DrawWndPage.h"
@@ -209,6 +212,29 @@ TEST_F(WallEditingTest, DropsChangeTheSourceOrOpenAGridCellOrSetAScreenOutput) {
     EXPECT_EQ(m_page.GetScreenAt(3, 0)->outputPort, 3);
 }
 
+TEST_F(WallEditingTest, ADroppedOutputIsMarkedForItsWallAndTheScreensOldOutputIsFreed) {
+    test::SetWallOutputs({{1, "Out1"}, {2, "Out2"}, {3, "Out3"}, {4, "Out4"}, {9, "Out9"}});
+    COutputManager* outputs = GetOutputManager();
+    const auto marks = [outputs](std::int32_t address) {
+        const int index = outputs->GetIndexByAddress(address);
+        return std::make_pair(outputs->GetScreenAssigned(index), outputs->GetWallIndex(index));
+    };
+    CDrawWndPage::MarkScreenOutput(4, 0);
+    CDrawWndPage::MarkScreenOutput(9, -1);
+    ASSERT_EQ(marks(4), std::make_pair(1, 0));
+    ASSERT_EQ(marks(9), std::make_pair(0, -1));
+    m_page.SetCurrentWall(0);
+    m_tracker.DropOutput(9, 1500, 1000); // screen 4, which showed output 4
+    EXPECT_EQ(m_page.GetScreenAt(3, 0)->outputPort, 9);
+    EXPECT_EQ(marks(9), std::make_pair(1, 0));
+    EXPECT_EQ(marks(4), std::make_pair(0, -1));
+    // Another drop frees 9 again; 77, which the list does not hold, is marked nowhere.
+    m_tracker.DropOutput(77, 1500, 1000);
+    EXPECT_EQ(outputs->GetIndexByAddress(77), -1);
+    EXPECT_EQ(marks(9), std::make_pair(0, -1));
+    DestroyOutputManager();
+}
+
 TEST_F(WallEditingTest, ASceneUserChangesNothingByDropDoubleClickOrLayoutFile) {
     CDrawWndObj* w = addWindow(1, {0, 0, 500, 500}, 2, false);
     const std::filesystem::path file = tempFile("quorlen-scene-user.scr");
@@ -226,6 +252,61 @@ TEST_F(WallEditingTest, ASceneUserChangesNothingByDropDoubleClickOrLayoutFile) {
     EXPECT_EQ(w->GetSource(), 2);
     EXPECT_TRUE(Frames(m_sim).empty());
     std::filesystem::remove(file);
+}
+
+TEST_F(WallEditingTest, NamesAreCutAt63Utf16UnitsAndNeverSplitACharacter) {
+    CDrawWndObj* w = addWindow(1, {0, 0, 500, 500}, 2, false);
+    const std::string cjk = "\xE5\xB1\x8F";      // one unit, three bytes
+    const std::string face = "\xF0\x9F\x98\x80"; // two units (a surrogate pair), four bytes
+    const auto repeat = [](const std::string& part, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) {
+            out += part;
+        }
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string name;
+        std::string kept;
+    } cases[] = {
+        {"63 three-byte characters stay whole", repeat(cjk, 63), repeat(cjk, 63)},
+        {"the 64th goes", repeat(cjk, 64), repeat(cjk, 63)},
+        {"a pair across the limit goes whole", "ab" + repeat(face, 30) + face, "ab" + repeat(face, 30)},
+        {"a pair ending at the limit stays", "a" + repeat(face, 31) + "b", "a" + repeat(face, 31)},
+        {"an empty name", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->SetName(c.name);
+        EXPECT_EQ(w->GetName(), c.kept);
+    }
+}
+
+TEST_F(WallEditingTest, CheckMinSizeAndTheWindowAbove) {
+    const struct {
+        tagPortRect rect;
+        bool big;
+    } sizes[] = {{{0, 0, 20, 20}, true},
+                 {{0, 0, 19, 40}, false},
+                 {{5, 5, 40, 24}, false},
+                 {{-30, -30, -10, -10}, true},
+                 {{10, 10, 0, 0}, false}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(testing::Message()
+                     << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom);
+        std::string message;
+        EXPECT_EQ(CDrawWndObj::CheckMinSize(c.rect, &message), c.big);
+        EXPECT_EQ(message, c.big ? "" : "Error!Too small window size!");
+    }
+    CDrawWndObj* bottom = addWindow(1, {0, 0, 500, 500}, 2, false);
+    CDrawWndObj* middle = addWindow(2, {0, 0, 500, 500}, 2, false);
+    CDrawWndObj* top = addWindow(3, {0, 0, 500, 500}, 2, false);
+    EXPECT_EQ(bottom->FindWindowAbove(), middle);
+    EXPECT_EQ(middle->FindWindowAbove(), top);
+    EXPECT_EQ(top->FindWindowAbove(), nullptr);
+    m_page.SetCurrentWall(1);
+    EXPECT_EQ(bottom->FindWindowAbove(), nullptr); // not on the wall shown
 }
 
 // ---- Layout file ----
@@ -250,6 +331,15 @@ TEST_F(LayoutFileTest, AnEmptyWallSavesThirteenBytesAndLoadingItClosesTheWall) {
     EXPECT_EQ(loaded.message, "Scene file loaded!");
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,0A>"}));
     EXPECT_EQ(m_page.GetWindowCount(0), 0);
+}
+
+TEST_F(LayoutFileTest, SavingWhereNoFileCanBeMadeSaysCreateFileError) {
+    addWindow(1, {0, 0, 500, 400}, 2, false);
+    const LayoutFileOutcome saved =
+        WriteLayoutFile(m_page, m_file.parent_path() / "no-such-folder" / "a.scr");
+    EXPECT_FALSE(saved.ok);
+    EXPECT_TRUE(saved.error);
+    EXPECT_EQ(saved.message, "Create file error!");
 }
 
 TEST_F(LayoutFileTest, WindowsRoundTripWithTheNameCutTo32) {
@@ -297,7 +387,10 @@ TEST_F(LayoutFileTest, AChangedHeaderOrBodyByteIsRefusedAndDamageIsReported) {
     std::string damaged =
         good.substr(0, 12) + static_cast<char>(check) + std::string(body.begin(), body.end());
     ASSERT_TRUE(ReplaceFileBytes(m_file, damaged));
-    EXPECT_EQ(ReadLayoutFile(m_page, m_file).message, "Scene file damaged: 1 windows loaded.");
+    const LayoutFileOutcome loaded = ReadLayoutFile(m_page, m_file);
+    EXPECT_EQ(loaded.message, "Scene file loaded!");
+    EXPECT_FALSE(loaded.error);
+    EXPECT_TRUE(loaded.damaged);
     EXPECT_EQ(m_page.GetWindowCount(0), 1);
 }
 
@@ -339,7 +432,8 @@ TEST_F(LayoutFileTest, ARecordOutsideTheWallsRangeIsRefusedAsDamageAndNothingOve
         m_sim.ClearRequests();
         const LayoutFileOutcome loaded = ReadLayoutFile(m_page, m_file);
         ASSERT_EQ(m_page.GetWindowCount(0), c.loads ? 2 : 1);
-        EXPECT_EQ(loaded.message, c.loads ? "Scene file loaded!" : "Scene file damaged: 1 windows loaded.");
+        EXPECT_EQ(loaded.message, "Scene file loaded!");
+        EXPECT_EQ(loaded.damaged, !c.loads);
         EXPECT_EQ(Frames(m_sim).size(), c.loads ? 3u : 2u); // SHUT, then OPEN for each window read
         if (c.loads) {
             EXPECT_EQ(m_page.GetWindowAt(1, 0)->GetWndRect(), c.rect);

@@ -6,6 +6,7 @@
 
 #include "devsim/SimChassis.h"
 #include "link/SimLinkSupport.h"
+#include "model/InputManager.h"
 #include "model/ModelTestSupport.h"
 #include "wall/DrawWndPage.h"
 
@@ -62,7 +63,11 @@ protected:
     }
 
     SimChassis m_chassis;
-    CDrawWndPage m_page;
+    // The source facts as the program has them: from the wall input list (address alone while it is
+    // empty).
+    CDrawWndPage m_page{
+        std::make_shared<WallWindowLink>(),
+        std::make_shared<InputListSourceInfo>([]() -> const CInputManager* { return GetInputManager(); })};
     tagPortRect m_first;
 };
 
@@ -101,6 +106,34 @@ TEST_F(WallLayersSimTest, TheSimulatorRefusesAWindowPastTheLimit) {
     for (const auto& [card, layers] : m_chassis.CardLayers()) {
         EXPECT_EQ(layers, 8) << card;
     }
+}
+
+TEST_F(WallLayersSimTest, ADp4k60InputCostsFourLayersAndTheCardRefusesWhatWouldPassEight) {
+    // Input 1 reports itself as DP 4K60; the device counts four layers for it, as the program must.
+    m_chassis.Inputs().With([](SimInputState& s) { s.ports["1X"].type = 25; });
+    ASSERT_EQ(GetInputManager()->LoadInputPorts(), 1);
+    ASSERT_EQ(GetInputManager()->GetBoardCode(GetInputManager()->FindByAddress(1)), 25);
+    m_chassis.EditLayerRules([](SimLayerRules& rules) { rules.costBySource["1"] = 4; });
+    const int x = (m_first.left + m_first.right) / 2;
+    const int y = (m_first.top + m_first.bottom) / 2;
+    const struct {
+        std::int32_t source;
+        bool opens;
+        int layers; // on the first screen's card afterwards
+    } steps[] = {{1, true, 4}, {2, true, 5},  {2, true, 6},
+                 {2, true, 7}, {1, false, 7}, // a fifth window of four layers would make eleven
+                 {2, true, 8}, {2, false, 8}};
+    const int card = (m_page.GetScreenAt(0, 0)->outputPort - 1) / 4;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "source " << step.source << " to " << step.layers);
+        m_page.SetSelectedSource(step.source);
+        EXPECT_EQ(m_page.OpenSourceAt(x, y).done, step.opens);
+        EXPECT_EQ(modelLayers()[card], step.layers);
+        EXPECT_EQ(m_chassis.CardLayers(), modelLayers());
+    }
+    EXPECT_LE(m_chassis.PeakCardLayers(), 8);
+    EXPECT_EQ(test::SimFrames(m_chassis.Sim(), "OPEN").size(), 5u);
+    GetInputManager()->RemoveAllPorts();
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/DeviceFolder.h"
+#include "base/SysConfManager.h"
 #include "link/SimLinkSupport.h"
 #include "model/OutputManager.h"
+#include "model/SpliceModelRecord.h"
 #include "wall/CanvasPlacement.h"
+#include "wall/SpliceSetting.h"
 #include "wall/WallViewModel.h"
 
 namespace quorlen {
@@ -53,6 +58,68 @@ protected:
         return {list->GetScreenAssigned(index), list->GetWallIndex(index)};
     }
 };
+
+TEST_F(WallViewScreensTest, TheLastTriedLayoutGivesWallZeroItsScreensAndAnythingElseTheDefaults) {
+    tagSpliceModel tried;
+    tried.nHorzScreens = 2;
+    tried.nVertScreens = 1;
+    tried.nTotalWidth = 3840;
+    tried.nTotalHeight = 1080;
+    const std::vector<tagScreenInfo> screens{{1, 2, 0, 0, 1920, 1080, 0}, {2, 1, 1920, 0, 3840, 1080, 0}};
+    std::filesystem::create_directories(CurrentDeviceFolder());
+    const auto defaults = [] {
+        std::vector<tagPortRect> rects;
+        for (int i = 0; i < 16; ++i) {
+            rects.push_back({i % 4 * 1024, i / 4 * 768, i % 4 * 1024 + 1024, i / 4 * 768 + 768});
+        }
+        return rects;
+    }();
+    const struct {
+        const char* what;
+        bool file;
+        int columns; // 0: no settings file
+        std::vector<tagPortRect> shown;
+    } cases[] = {
+        {"the settings count the file's screens", true, 2, {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}},
+        {"the settings count three screens", true, 3, defaults},
+        {"no settings: one screen", true, 0, defaults},
+        {"no file", false, 2, defaults},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(SpliceSetting::LastTryLtsPath(0));
+        std::filesystem::remove(SpliceSetting::LastTryIniPath(0));
+        if (c.file) {
+            ASSERT_TRUE(SaveLtsFile(SpliceSetting::LastTryLtsPath(0), tried, screens).ok);
+        }
+        if (c.columns > 0) {
+            CSysConfManager ini(SpliceSetting::LastTryIniPath(0));
+            ini.SetInt("LastSpliceModel", "LastTryHorzScreenNumber", c.columns);
+            ini.SetInt("LastSpliceModel", "LastTryVertScreenNumber", 1);
+        }
+        WallViewModel model;
+        model.RestoreLastTriedLayout();
+        std::vector<tagPortRect> shown;
+        for (const WallScreen& s : model.GetWallScreens(0)) {
+            shown.push_back(s.rect);
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(model.GetWallLayout(0).nHorzScreens, c.shown.size() == 2 ? 2 : 4);
+    }
+    // The tried layout's outputs drive its screens and are marked for wall 0.
+    std::filesystem::remove(SpliceSetting::LastTryIniPath(0));
+    CSysConfManager ini(SpliceSetting::LastTryIniPath(0));
+    ini.SetInt("LastSpliceModel", "LastTryHorzScreenNumber", 2);
+    ini.SetInt("LastSpliceModel", "LastTryVertScreenNumber", 1);
+    ASSERT_TRUE(SaveLtsFile(SpliceSetting::LastTryLtsPath(0), tried, screens).ok);
+    WallViewModel model;
+    model.RestoreLastTriedLayout();
+    ASSERT_EQ(model.GetWallScreens(0).size(), 2u);
+    EXPECT_EQ(model.GetWallScreens(0)[0].outputPort, 2);
+    EXPECT_EQ(marks(2), std::make_pair(1, 0));
+    std::filesystem::remove(SpliceSetting::LastTryLtsPath(0));
+    std::filesystem::remove(SpliceSetting::LastTryIniPath(0));
+}
 
 TEST_F(WallViewScreensTest, ScreensAreSortedAndMarkTheirOutputsForTheirWall) {
     WallViewModel model;

@@ -15,17 +15,11 @@ CRenameDlg::CRenameDlg(const QString& name, QWidget* parent)
       m_name(name) {
     setObjectName(QStringLiteral("renameDlg"));
     setWindowTitle(QString::fromStdString(GetLangText("RenameDlg", "strMessBox2")));
-    // A port without a name could not be told apart in the trees.
-    connect(Edit(), &QLineEdit::textChanged, this,
-            [this](const QString& text) { OkButton()->setEnabled(!text.isEmpty()); });
-    OkButton()->setEnabled(!name.isEmpty());
 }
 
+// An empty name is taken too: what it means is the caller's to decide.
 void CRenameDlg::accept() {
     const QString text = Edit()->text();
-    if (text.isEmpty()) {
-        return;
-    }
     if (text.size() > kMaxNameLength) {
         GetUiNotifier()->MessageBox(GetLangText("RenameDlg", "strMessBox1"),
                                     GetLangText("RenameDlg", "strMessBox2"), MsgButtons::Ok, MsgIcon::Error);

@@ -54,70 +54,6 @@ QString settingsFile() {
     return QString::fromStdString((ConfigFolder() / "Workspace.ini").string());
 }
 
-QColor fromRgb(std::uint32_t rgb) {
-    return {static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-            static_cast<int>((rgb >> 16) & 0xFF)};
-}
-
-QRect toQRect(const tagPortRect& r) {
-    return {QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)};
-}
-
-// The wall as plain shapes: screens, dotted grid lines, windows with a title bar. One place, so the
-// page's own drawing can take over from it. Windows `framed` refuses show their live picture or nothing.
-void drawWall(QPainter& p, const CDrawWndPage& page, int wall, bool gridLines,
-              const std::function<bool(const CDrawWndObj&)>& framed) {
-    p.setRenderHint(QPainter::Antialiasing, false);
-    for (int i = 0; i < page.GetScreenCount(wall); ++i) {
-        const CDrawScreenObj* s = page.GetScreenAt(i, wall);
-        const QRect r = toQRect(s->view);
-        p.fillRect(r, s->outputPort < 0 ? QColor(160, 160, 160) : QColor(40, 60, 90));
-        p.setPen(QColor(200, 200, 200));
-        p.drawRect(r);
-        p.setPen(Qt::white);
-        p.drawText(r.adjusted(4, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
-                   QString::fromStdString(GetLangText("DrawWndPage", "strScreen")) +
-                       QString::number(s->screenNo));
-    }
-    if (gridLines) {
-        const CAligningGrid grid(page.GetLayout(), page.HasActiveArea(wall), page.GetActiveArea(wall));
-        const tagPortRect top = page.WallToCanvas({0, 0, 0, 0});
-        const tagPortRect far =
-            page.WallToCanvas({0, 0, page.GetLayout().nTotalWidth, page.GetLayout().nTotalHeight});
-        p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
-        for (const int x : grid.Xs()) {
-            const int cx = page.WallToCanvasX(x);
-            p.drawLine(cx, top.top, cx, far.bottom);
-        }
-        for (const int y : grid.Ys()) {
-            const int cy = page.WallToCanvasY(y);
-            p.drawLine(top.left, cy, far.right, cy);
-        }
-    }
-    for (int i = 0; i < page.GetWindowCount(wall); ++i) {
-        const CDrawWndObj* w = page.GetWindowAt(i, wall);
-        if (!framed(*w)) {
-            continue;
-        }
-        const QRect r = toQRect(w->GetViewRect());
-        const QColor colour = fromRgb(w->GetColor());
-        p.fillRect(r, colour);
-        const QRect title = toQRect(w->GetTitleRect()).intersected(r);
-        QLinearGradient gradient(title.topLeft(), title.bottomLeft());
-        gradient.setColorAt(0, colour.darker(110));
-        gradient.setColorAt(1, colour.darker(160));
-        p.fillRect(title, gradient);
-        p.setPen(w->IsSelected() ? QPen(Qt::red, 2) : QPen(colour.darker(150), 1));
-        p.drawRect(r);
-        p.setPen(colour.darker(160).lightness() > 128 ? Qt::black : Qt::white);
-        p.drawText(title.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromStdString(w->GetName()));
-        if (w->IsLocked()) {
-            p.fillRect(r, QColor(100, 110, 135, 90));
-        }
-    }
-}
-
 } // namespace
 
 CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* parent)
@@ -337,7 +273,7 @@ void CGridView::paintEvent(QPaintEvent* /*event*/) {
                               scroll.y() + viewport()->height()};
     const bool noRows = readLocked([&] {
         const std::vector<const CDrawWndObj*> framed = m_live->PlaceVideoWindows(visible);
-        drawWall(p, m_page, m_page.GetCurrentWall(), m_showGridLines, [&framed](const CDrawWndObj& w) {
+        m_page.Draw(p, visible, m_showGridLines, [&framed](const CDrawWndObj& w) {
             return std::find(framed.begin(), framed.end(), &w) != framed.end();
         });
         return m_page.GetLayout().nVertScreens == 0;

@@ -115,6 +115,11 @@ void CLiveVideoWindow::Detach() {
     m_attached = false;
 }
 
+bool CLiveVideoWindow::ShowsLiveVideo() {
+    RefreshPreviewFields();
+    return m_live.PreviewMode() == kPreviewSignals && m_areaCount > 0;
+}
+
 void CLiveVideoWindow::Hide() {
     if (m_widget) {
         m_widget->hide();
@@ -144,7 +149,8 @@ int CLiveWindows::PreviewMode() const {
 }
 
 void CLiveWindows::ScheduleAttachStep() {
-    const int wall = m_view.Page().GetCurrentWall();
+    int wall = 0;
+    m_view.WithLockedPage([&] { wall = m_view.Page().GetCurrentWall(); });
     QTimer::singleShot(GetWaits().previewAttachPause, &m_view,
                        [this, wall] { m_view.WithLockedPage([&] { AttachAllWindows(wall); }); });
 }

@@ -28,6 +28,7 @@ public:
     bool IsAttached() const override { return m_attached; }
     void Detach() override;
     void Hide() override;
+    bool ShowsLiveVideo() override;
 
     CVideoBackgroundWnd* Widget() const { return m_widget; }
     // The source's preview fields as the input list holds them now.

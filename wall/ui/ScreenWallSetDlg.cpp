@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "base/LangText.h"
 #include "platform/UiNotifier.h"
@@ -153,8 +154,19 @@ void ScreenWallPreview::mousePressEvent(QMouseEvent* event) {
 
 // ---- Dialog ----
 
+namespace {
+
+// The wall's screens as the page has them, read under the model's lock.
+ScreenWallSettings readSettings(const tagSpliceModel& layout, CGridView& view, int wall) {
+    std::optional<ScreenWallSettings> settings;
+    view.WithLockedPage([&] { settings.emplace(layout, view.Page(), wall); });
+    return std::move(*settings);
+}
+
+} // namespace
+
 CScreenWallSetDlg::CScreenWallSetDlg(const tagSpliceModel& layout, CGridView& view, int wall)
-    : QDialog(&view), m_view(&view), m_settings(layout, view.Page(), wall) {
+    : QDialog(&view), m_view(&view), m_settings(readSettings(layout, view, wall)) {
     setObjectName(QStringLiteral("screenWallSettingsDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -476,7 +488,7 @@ void CScreenWallSetDlg::OnApply() {
         return;
     }
     const ScreenWallFields fields = readFields(true);
-    m_settings.Apply(m_view->Page(), fields);
+    m_view->WithLockedPage([&] { m_settings.Apply(m_view->Page(), fields); });
     m_view->PushScreens(m_settings.Wall());
     m_view->ZoomToFit();
     m_settings.SaveLastTrySettings();
@@ -494,7 +506,9 @@ void CScreenWallSetDlg::OnMove(NudgeDirection direction) {
         return;
     }
     ScreenWallFields fields = readFields(true);
-    if (!m_settings.Nudge(m_view->Page(), direction, fields)) {
+    bool moved = false;
+    m_view->WithLockedPage([&] { moved = m_settings.Nudge(m_view->Page(), direction, fields); });
+    if (!moved) {
         return;
     }
     showFields(fields);

@@ -209,14 +209,17 @@ CSpliceSettingDlg::CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QW
     : QDialog(parent), m_record(record), m_view(view), m_children(std::move(children)) {
     setObjectName(QStringLiteral("spliceSettingDialog"));
     view.SyncFromModel();
-    CDrawWndPage& page = view.Page();
-    const int wall = page.GetCurrentWall();
+    int wall = 0;
     std::vector<tagScreenInfo> screens;
-    for (int i = 0; i < page.GetScreenCount(wall); ++i) {
-        const CDrawScreenObj* s = page.GetScreenAt(i, wall);
-        screens.push_back(
-            {s->screenNo, s->outputPort, s->wall.left, s->wall.top, s->wall.right, s->wall.bottom, 0});
-    }
+    view.WithLockedPage([&] {
+        const CDrawWndPage& page = view.Page();
+        wall = page.GetCurrentWall();
+        for (int i = 0; i < page.GetScreenCount(wall); ++i) {
+            const CDrawScreenObj* s = page.GetScreenAt(i, wall);
+            screens.push_back(
+                {s->screenNo, s->outputPort, s->wall.left, s->wall.top, s->wall.right, s->wall.bottom, 0});
+        }
+    });
     std::vector<std::int32_t> outputs;
     const COutputManager* list = GetOutputManager();
     for (int k = 0; k < list->GetPortCount(); ++k) {
@@ -737,7 +740,7 @@ void CSpliceSettingDlg::OnUpdateGridLines() {
 
 bool OpenSpliceSetting(CGridView& view, QWidget* parent) {
     view.SyncFromModel();
-    const int wall = view.Page().GetCurrentWall();
+    const int wall = view.Model().GetCurrentWall();
     tagSpliceModel record = view.Model().GetWallLayout(wall);
     if (record.nVertScreens == 0) {
         record = tagSpliceModel{};

@@ -67,7 +67,8 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
             const std::vector<tagBasePort> ports = GetInputManager()->GetPorts();
             const int index = item->data(0, Qt::UserRole).toInt();
             if (index >= 0 && static_cast<std::size_t>(index) < ports.size()) {
-                canvas->Page().SetSelectedSource(ports[static_cast<std::size_t>(index)].address);
+                const std::int32_t source = ports[static_cast<std::size_t>(index)].address;
+                canvas->WithLockedPage([&] { canvas->Page().SetSelectedSource(source); });
             }
         });
     }
@@ -87,6 +88,19 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
         }
         site.Commands().Register(id, std::move(command));
     }
+    // The ribbon's button and the window menu's "Property" (through the canvas's runner).
+    site.Commands().Register(
+        cmd::kWindowProperties,
+        {.enabled = [canvas] { return canvas && canvas->IsCommandEnabled(cmd::kWindowProperties); },
+         .dialog =
+             [canvas, parent] {
+                 if (!canvas) {
+                     return false;
+                 }
+                 CWndProperty dialog(*canvas, parent);
+                 dialog.exec();
+                 return true;
+             }});
     site.Commands().Register(
         cmd::kSetActiveArea,
         {.enabled = [canvas] { return canvas && canvas->IsCommandEnabled(cmd::kNewWindow); },

@@ -46,7 +46,7 @@ CWndProperty::CWndProperty(CGridView& view, QWidget* parent) : QDialog(parent), 
     setObjectName(QStringLiteral("windowPropertyDialog"));
     setWindowTitle(tr("Properties Window"));
     view.SyncFromModel();
-    m_wall = view.Page().GetCurrentWall();
+    view.WithLockedPage([&] { m_wall = view.Page().GetCurrentWall(); });
 
     auto* top = new QHBoxLayout(this);
     m_list = new CIconListBox(this);
@@ -104,18 +104,23 @@ CWndProperty::CWndProperty(CGridView& view, QWidget* parent) : QDialog(parent), 
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_cutEnable, &QCheckBox::clicked, this, &CWndProperty::OnCutEnable);
 
-    const tagSpliceModel layout = view.Page().GetLayout();
+    tagSpliceModel layout;
+    view.WithLockedPage([&] { layout = view.Page().GetLayout(); });
     m_info->setText(QString::asprintf(
         "%s\n%s<%4d * %d = %4d>\n%s<%4d * %d = %4d> \n%s",
         lang("WndProperty", "strBkgInfo1").toUtf8().constData(),
         lang("WndProperty", "strBkgInfo4").toUtf8().constData(), layout.timing.hActive, layout.nHorzScreens,
         layout.nTotalWidth, lang("WndProperty", "strBkgInfo2").toUtf8().constData(), layout.timing.vActive,
         layout.nVertScreens, layout.nTotalHeight, lang("WndProperty", "strBkgInfo3").toUtf8().constData()));
-    fillWindowList();
+    // A tour may replace the wall's windows meanwhile: the page is only read under the model's lock, and
+    // every handler looks its window up again.
+    view.WithLockedPage([&] {
+        fillWindowList();
+        if (CDrawWndObj* w = selectedWindow()) {
+            showCut(*w);
+        }
+    });
     connect(m_list, &QListWidget::currentRowChanged, this, &CWndProperty::OnSelectWindow);
-    if (CDrawWndObj* w = selectedWindow()) {
-        showCut(*w);
-    }
 }
 
 CDrawWndObj* CWndProperty::selectedWindow() const {
@@ -201,27 +206,33 @@ void CWndProperty::rebuildEntry(int index) {
 }
 
 void CWndProperty::OnSelectWindow() {
-    if (CDrawWndObj* w = selectedWindow()) {
-        showWindowFields(m_list->currentRow());
-        showCut(*w);
-    }
+    m_view.WithLockedPage([&] {
+        if (CDrawWndObj* w = selectedWindow()) {
+            showWindowFields(m_list->currentRow());
+            showCut(*w);
+        }
+    });
 }
 
 void CWndProperty::OnActivate() {
-    if (CDrawWndObj* w = selectedWindow()) {
-        m_view.Page().SelectWindowOnWall(w, m_wall);
-        m_view.viewport()->update();
-    }
+    m_view.WithLockedPage([&] {
+        if (CDrawWndObj* w = selectedWindow()) {
+            m_view.Page().SelectWindowOnWall(w, m_wall);
+        }
+    });
+    m_view.viewport()->update();
 }
 
 void CWndProperty::OnLock() {
-    CDrawWndObj* w = selectedWindow();
-    if (!w) {
-        return;
-    }
-    w->SetLocked(!w->IsLocked());
-    rebuildEntry(m_list->currentRow());
-    setLockState(!w->IsLocked());
+    m_view.WithLockedPage([&] {
+        CDrawWndObj* w = selectedWindow();
+        if (!w) {
+            return;
+        }
+        w->SetLocked(!w->IsLocked());
+        rebuildEntry(m_list->currentRow());
+        setLockState(!w->IsLocked());
+    });
     m_view.viewport()->update();
 }
 
@@ -230,11 +241,16 @@ void CWndProperty::OnCutEnable() {
     for (CNumberEdit* e : m_cut) {
         e->setEnabled(on);
     }
-    CDrawWndObj* w = selectedWindow();
-    if (on || !w) {
+    if (on) {
         return;
     }
-    if (ClearWindowCut(m_view.Page(), *w)) {
+    bool cleared = false;
+    m_view.WithLockedPage([&] {
+        if (CDrawWndObj* w = selectedWindow()) {
+            cleared = ClearWindowCut(m_view.Page(), *w);
+        }
+    });
+    if (cleared) {
         for (CNumberEdit* e : m_cut) {
             e->setText(QStringLiteral("0"));
         }
@@ -242,10 +258,6 @@ void CWndProperty::OnCutEnable() {
 }
 
 void CWndProperty::OnApply() {
-    CDrawWndObj* w = selectedWindow();
-    if (!w) {
-        return;
-    }
     WindowPropertyInput input;
     input.name = m_name->text().toStdString();
     input.x = m_geometry[0]->text().toInt();
@@ -256,13 +268,26 @@ void CWndProperty::OnApply() {
     for (std::size_t i = 0; i < 4; ++i) {
         input.cut[i] = m_cut[i]->text().toInt();
     }
-    const std::string message = ApplyWindowProperties(m_view.Page(), *w, input);
+    bool found = false;
+    std::string message;
+    m_view.WithLockedPage([&] {
+        CDrawWndObj* w = selectedWindow();
+        if (!w) {
+            return;
+        }
+        found = true;
+        message = ApplyWindowProperties(m_view.Page(), *w, input);
+        if (message.empty()) {
+            rebuildEntry(m_list->currentRow());
+        }
+    });
+    if (!found) {
+        return;
+    }
     if (!message.empty()) {
         ShowMessage(message);
         return;
     }
-    const int row = m_list->currentRow();
-    rebuildEntry(row);
     m_view.PushWindows(m_wall);
     m_view.viewport()->update();
 }
