@@ -1,0 +1,58 @@
+// Layout files (".scr"): any bytes load windows onto the wall or are refused with a message; what
+// loads is saved, and that file loads and saves again to the same bytes.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "wall/DrawWndPage.h"
+#include "wall/LayoutFile.h"
+
+using namespace quorlen;
+
+namespace {
+
+constexpr const char* kTarget = "LayoutFile";
+
+// A device that takes every window command.
+class TakingLink : public WallWindowLink {
+public:
+    int Open(int, int, std::int32_t, int, int, int, int) override { return 0; }
+    int Move(int, int, std::int32_t, int, int, int, int) override { return 0; }
+    int Size(int, int, std::int32_t, int, int, int, int) override { return 0; }
+    int ChangeSource(int, int, std::int32_t) override { return 0; }
+    int ChangeLevel(int, int, int) override { return 0; }
+    int Shut(int, int) override { return 0; }
+    int ReadCutType(std::int32_t, int& type) override {
+        type = 0;
+        return 0;
+    }
+    bool Linked() const override { return true; }
+};
+
+std::string saved(CDrawWndPage& page) {
+    const auto file = fuzz::Home() / "saved.scr";
+    FUZZ_EXPECT(kTarget, WriteLayoutFile(page, file).ok);
+    return fuzz::ReadFile(file);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Setup();
+    const auto link = std::make_shared<TakingLink>();
+    CDrawWndPage page(link);
+    const LayoutFileOutcome loaded = ReadLayoutBytes(page, fuzz::AsText(data, size));
+    FUZZ_EXPECT(kTarget, !loaded.message.empty());
+    if (!loaded.ok) {
+        FUZZ_EXPECT(kTarget, loaded.error && page.GetWindowCount(0) == 0);
+        return 0;
+    }
+    FUZZ_EXPECT(kTarget, static_cast<std::size_t>(page.GetWindowCount(0)) <= size / 102);
+    const std::string first = saved(page);
+    CDrawWndPage again(link);
+    FUZZ_EXPECT(kTarget, ReadLayoutBytes(again, first).ok);
+    FUZZ_EXPECT(kTarget, again.GetWindowCount(0) == page.GetWindowCount(0));
+    FUZZ_EXPECT(kTarget, saved(again) == first);
+    return 0;
+}
