@@ -179,15 +179,6 @@ std::uint64_t CCommunicateManager::ConnectionSerial() const {
     return IsConnected() ? m_connection.load() : 0;
 }
 
-void CCommunicateManager::MarkDeviceAccepted() {
-    m_accepted = ConnectionSerial();
-}
-
-std::uint64_t CCommunicateManager::AcceptedConnectionSerial() const {
-    const std::uint64_t connection = ConnectionSerial();
-    return connection != 0 && m_accepted.load() == connection ? connection : 0;
-}
-
 int CCommunicateManager::OnTimer() {
     return 1;
 }

@@ -38,10 +38,6 @@ public:
     // Tells one link from the next, across managers too: a new number for each connection made, 0
     // without a link. What belongs to the device at the other end is read again for a new number.
     std::uint64_t ConnectionSerial() const;
-    // The device of the current connection passed its identification and is served.
-    void MarkDeviceAccepted();
-    // The current connection's serial once its device was accepted; 0 before that and without a link.
-    std::uint64_t AcceptedConnectionSerial() const;
     // Heartbeat hook of the link watch timer; sends nothing.
     int OnTimer();
     // Appends ",COMn" for every serial port of the machine.
@@ -164,7 +160,6 @@ private:
     CDeviceSocket m_socket;
     std::atomic<int> m_fastPoll{0};
     std::atomic<std::uint64_t> m_connection{0};
-    std::atomic<std::uint64_t> m_accepted{0};
     CDeviceSocket m_probeSocket;
     std::recursive_mutex m_csExchange;
     ReplyWait m_replyWait = ReplyWait::Ordinary; // guarded by m_csExchange

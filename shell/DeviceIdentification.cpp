@@ -95,7 +95,6 @@ IdentifyOutcome IdentifyDevice(CCommunicateManager& link, DeviceIdentifyHooks& h
     const LoadTargets& targets = GetInitialManager()->Targets();
     targets.WallScenes()->Create();
     targets.MatrixScenes()->Create();
-    link.MarkDeviceAccepted();
     return IdentifyOutcome::Identified;
 }
 

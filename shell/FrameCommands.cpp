@@ -90,9 +90,8 @@ bool FrameDeviceState::AnyIpInput() const {
 }
 
 int FrameDeviceState::GetChassisCode() const {
-    // A reconnect, maybe to another chassis, reads again; a device still being identified (and maybe
-    // refused) is not asked.
-    const std::uint64_t connection = GetCommunicateManager()->AcceptedConnectionSerial();
+    // A reconnect, maybe to another chassis, reads again.
+    const std::uint64_t connection = GetCommunicateManager()->ConnectionSerial();
     if (connection != 0 && connection != m_chassisConnection) {
         CMachinePanelTool* panel = GetMachinePanelTool();
         panel->ReadChassis();

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,38 +255,6 @@ TEST_F(DeviceIdentificationTest, OverTemperatureTellsTwiceThenSendsTheClearFrame
     const std::string bytes = m_sim.ReceivedBytes();
     EXPECT_EQ(bytes.substr(bytes.size() - 6), "<CTMP>");
     EXPECT_EQ(m_sim.Requests().back().bytes, "<CTMP>");
-}
-
-// What belongs to the device (the chassis behind the sync settings) is read only for an accepted one:
-// not while the over-temperature warning of a device about to be refused is shown.
-TEST_F(DeviceIdentificationTest, ADeviceCountsAsAcceptedOnlyOnceIdentifiedAndOnlyForItsConnection) {
-    struct Watching : UiNotifier {
-        int MessageBox(const std::string&, const std::string&, MsgButtons, MsgIcon) override {
-            shown();
-            return kIdOk;
-        }
-        std::function<void()> shown;
-    };
-    auto watching = std::make_shared<Watching>();
-    std::vector<std::uint64_t> seen;
-    watching->shown = [&] { seen.push_back(m_link.AcceptedConnectionSerial()); };
-    SetUiNotifier(watching);
-    EXPECT_NE(m_link.ConnectionSerial(), 0u);
-    EXPECT_EQ(m_link.AcceptedConnectionSerial(), 0u);
-
-    m_identity.Edit([](SimIdentity& d) { d.status = 256; });
-    EXPECT_EQ(IdentifyDevice(m_link, m_hooks), IdentifyOutcome::OverTemperature);
-    EXPECT_EQ(seen, (std::vector<std::uint64_t>{0, 0}));
-
-    m_identity.Edit([](SimIdentity& d) { d.status = 0; });
-    ASSERT_EQ(m_link.Connect("127.0.0.1", 0), 1);
-    EXPECT_EQ(IdentifyDevice(m_link, m_hooks), IdentifyOutcome::Identified);
-    EXPECT_NE(m_link.AcceptedConnectionSerial(), 0u);
-    EXPECT_EQ(m_link.AcceptedConnectionSerial(), m_link.ConnectionSerial());
-    m_link.Disconnect();
-    EXPECT_EQ(m_link.AcceptedConnectionSerial(), 0u);
-    ASSERT_EQ(m_link.Connect("127.0.0.1", 0), 1);
-    EXPECT_EQ(m_link.AcceptedConnectionSerial(), 0u) << "a new connection's device is not accepted yet";
 }
 
 TEST_F(DeviceIdentificationTest, FailedCodeReadDropsThePreviousDevicesFolder) {

@@ -41,9 +41,6 @@ TEST_F(FrameDeviceStateTest, TheChassisIsReadOncePerConnection) {
     FrameDeviceState state;
     EXPECT_EQ(state.GetChassisCode(), 0) << "nothing to read without a link";
     Connect(m_sim);
-    EXPECT_EQ(state.GetChassisCode(), 0) << "nothing to read before the device is accepted";
-    EXPECT_EQ(ChassisReads(), 0);
-    GetCommunicateManager()->MarkDeviceAccepted();
     EXPECT_EQ(state.GetChassisCode(), 15);
     EXPECT_EQ(state.GetChassisCode(), 15);
     EXPECT_EQ(ChassisReads(), 1);
@@ -55,8 +52,6 @@ TEST_F(FrameDeviceStateTest, TheChassisIsReadOncePerConnection) {
     EXPECT_EQ(state.GetChassisCode(), 15) << "the last connection's chassis stays until the next";
     m_sim.ClearRequests();
     ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
-    EXPECT_EQ(state.GetChassisCode(), 15) << "the new connection's device is not accepted yet";
-    GetCommunicateManager()->MarkDeviceAccepted();
     EXPECT_EQ(state.GetChassisCode(), 20);
     EXPECT_EQ(state.GetChassisCode(), 20);
     EXPECT_EQ(ChassisReads(), 1);
