@@ -12,7 +12,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 #include "platform/Waits.h"
 
 namespace quorlen {

@@ -11,10 +11,9 @@
 #include "link/AyncSendQueue.h"
 #include "link/CommunicateManager.h"
 #include "model/InitialManager.h"
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 #include "shell/AppData.h"
 #include "shell/AppSession.h"
-#include "shell/LinkNoticePresenter.h"
 #include "shell/ResourceStrings.h"
 #include "shell/Singletons.h"
 #include "shell/UiLanguage.h"
@@ -74,14 +73,13 @@ int CSarnovaApp::Run() {
 
 bool CSarnovaApp::InitInstance() {
     m_host.InstallCrashHandler();
-    InstallLinkNoticePresenter();
     registerWorkers();
     readRestartFlag();
 
     bool loaded = false;
     m_languageIndex = PrepareLanguage(&loaded);
     if (!loaded) {
-        ShowMessage(kPackFailure);
+        PostNotice(Notice{kPackFailure});
     }
     // Window titles carry the program's name, so it follows the pack in use from the first window on.
     m_host.SetApplicationName(GetResourceString(kIdsAppName, packVariant(GetLanguageFilePath())));
@@ -208,7 +206,7 @@ void CSarnovaApp::readRestartFlag() {
 
 void CSarnovaApp::loadPackOrTell(int& index) {
     if (LoadLanguagePack(index) != 1) {
-        ShowMessage(kPackFailure);
+        PostNotice(Notice{kPackFailure});
     }
 }
 

@@ -8,7 +8,6 @@
 #include "base/LangText.h"
 #include "matrix/MartixSceneManager.h"
 #include "matrix/MatrixSceneTarget.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneLoop.h"
@@ -22,6 +21,7 @@
 #include "shell/ViewModeRules.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

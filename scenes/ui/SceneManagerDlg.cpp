@@ -23,7 +23,6 @@
 #include "base/LangText.h"
 #include "link/CommandConventions.h"
 #include "matrix/MartixSceneManager.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneEdits.h"
@@ -33,6 +32,7 @@
 #include "shell/ViewModeRules.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -12,10 +12,10 @@
 #include <set>
 
 #include "base/LangText.h"
-#include "platform/UiNotifier.h"
 #include "scenes/ui/PlanHotKeys.h"
 #include "scenes/ui/SystemPlanSetDialog.h"
 #include "shell/CurrentUser.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -367,7 +367,7 @@ TEST_F(SourceMenuDeviceTest, ForcedModesSendTheirValueAndKeepTheReportedType) {
     m_sim.InjectFault(SimFault::Refuse, "WPM3");
     const SourceMenuOutcome refused = Run(0, 32777);
     ASSERT_TRUE(refused.notice);
-    EXPECT_EQ(*refused.notice, (PortNotice{"Forced mode failed", "Forced mode", MsgIcon::Error}));
+    EXPECT_EQ(*refused.notice, (Notice{"Forced mode failed", "Forced mode", MsgIcon::Error}));
     EXPECT_EQ(GetMatrixInputManager()->GetPortType(0), 7) << "a refused mode keeps the stored type";
     EXPECT_FALSE(refused.refreshSources);
 }
@@ -390,7 +390,7 @@ TEST_F(SourceMenuDeviceTest, BoardModesRenameThePortAndRefreshTheSourcesEitherWa
     m_sim.InjectFault(SimFault::Refuse, "WPM3");
     out = Run(1, 35200);
     ASSERT_TRUE(out.notice);
-    EXPECT_EQ(*out.notice, (PortNotice{"Forced mode failed", "Forced mode", MsgIcon::Error}));
+    EXPECT_EQ(*out.notice, (Notice{"Forced mode failed", "Forced mode", MsgIcon::Error}));
     EXPECT_TRUE(out.refreshSources);
     EXPECT_EQ(inputs->GetPortType(1), 25);
 }

@@ -16,12 +16,12 @@
 #include "link/SimLinkSupport.h"
 #include "model/LoadTargets.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "shell/CurrentUser.h"
 #include "shell/DeviceIdentification.h"
 #include "shell/Singletons.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {

@@ -27,7 +27,6 @@
 
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/RibbonBar.h"
-#include "platform/UiNotifier.h"
 #include "scenes/PlanFiles.h"
 #include "scenes/PlanRunner.h"
 #include "scenes/ThirdPartyDevice.h"
@@ -39,6 +38,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {

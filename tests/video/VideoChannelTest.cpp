@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "RtspFixture.h"
+#include "notices/HeldNotices.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Workers.h"
@@ -31,8 +32,10 @@ protected:
         }
         SetClock(nullptr);
         SetVideoOpenLimit(std::chrono::seconds(30));
-        TakeVideoNotices();
     }
+
+    // A decode thread posts what it has to say and goes on; nothing is shown here.
+    test::HeldNotices m_notices;
 };
 
 TEST_F(VideoChannelTest, QuadrantsReachTheSinksOfTheirCropsAndACropLargerThanThePictureIsClipped) {
@@ -63,7 +66,7 @@ TEST_F(VideoChannelTest, QuadrantsReachTheSinksOfTheirCropsAndACropLargerThanThe
             << sinks[i]->Middle()[2];
         EXPECT_EQ(sinks[i]->Size(), cases[i].size) << i;
     }
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
 }
 
 TEST_F(VideoChannelTest, EachDrawIsTracedWithItsTimeForADeveloper) {
@@ -199,7 +202,7 @@ TEST_F(VideoChannelTest, AStreamThatIsNotH264OpensButDeliversNoPicture) {
     StopVideoChannel(2);
     EXPECT_EQ(sink.Pictures(), 0);
     EXPECT_EQ(GetVideoChannelCounters(2).decoded, decodedBefore);
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
 }
 
 TEST_F(VideoChannelTest, ASilentPeerGivesConnectErrorOnceTheOpenLimitHasPassed) {
@@ -212,10 +215,10 @@ TEST_F(VideoChannelTest, ASilentPeerGivesConnectErrorOnceTheOpenLimitHasPassed) 
     clock->Advance(std::chrono::seconds(5)); // not more than the limit yet
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(IsVideoChannelRunning(0));
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
     clock->Advance(std::chrono::seconds(1));
     ASSERT_TRUE(WaitUntil([] { return !IsVideoChannelRunning(0); }));
-    EXPECT_EQ(TakeVideoNotices(), std::vector<std::string>{"Connect Error!"});
+    EXPECT_EQ(m_notices.TakeTexts(), std::vector<std::string>{"Connect Error!"});
 }
 
 TEST_F(VideoChannelTest, AStopReturnsWhileTheStreamStallsOrStillOpensAndTellsNothing) {
@@ -237,7 +240,7 @@ TEST_F(VideoChannelTest, AStopReturnsWhileTheStreamStallsOrStillOpensAndTellsNot
     start = std::chrono::steady_clock::now();
     StopVideoChannel(2);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
 }
 
 TEST_F(VideoChannelTest, RegistrationsWithoutASinkOrWithAnEmptyCropAreRefused) {

@@ -5,12 +5,12 @@
 #include <QWidget>
 
 #include "model/LoadTargets.h"
-#include "platform/UiNotifier.h"
 #include "shell/CommandIds.h"
 #include "video/RecordCardCtrl.h"
 #include "video/VideoChannel.h"
 #include "video/ui/DlgRecordSet.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -39,12 +39,6 @@ void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner,
 void InstallPreviewCards(QObject* context) {
     InstallPreviewCardCtrl();
     QPointer<QObject> guarded(context);
-    SetVideoNoticeSink([guarded](const std::string& text) {
-        if (guarded) {
-            QMetaObject::invokeMethod(
-                guarded, [text] { ShowMessage(text); }, Qt::QueuedConnection);
-        }
-    });
     CRecordCardCtrl::SetScheduler([guarded](std::chrono::milliseconds delay, std::function<void()> work) {
         if (guarded) {
             QTimer::singleShot(delay, guarded, std::move(work));

@@ -23,7 +23,6 @@
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
 #include "shell/GlobalManager.h"
@@ -33,6 +32,7 @@
 #include "wall/WallMenus.h"
 #include "wall/ui/LiveWindows.h"
 #include "wall/ui/ScreenWallSetDlg.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
