@@ -19,6 +19,7 @@
 #include "base/DeviceFolder.h"
 #include "platform/CrashHandler.h"
 #include "platform/SingletonSlot.h"
+#include "platform/WorkerThread.h"
 
 namespace fs = std::filesystem;
 
@@ -93,7 +94,8 @@ void maskCameraLogin(std::string& text) {
 class LogWriter {
 public:
     LogWriter() : m_ring(new char[kRingBytes]) {
-        std::thread([this] { run(); }).detach();
+        m_thread.Start(
+            "log writer", [this] { run(); }, [this] { requestStop(); });
         std::atexit([] { CLogManager::Flush(); });
     }
 
@@ -110,6 +112,10 @@ public:
             const std::string_view piece = lines.substr(0, kMaxPiece);
             push(kLinesRecord, piece);
             lines.remove_prefix(piece.size());
+            // Once a quit has stopped the writer thread, the caller writes its own lines.
+            if (m_stopped.load()) {
+                Flush();
+            }
         }
     }
 
@@ -196,8 +202,10 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_writerWaiting = true;
-            m_changed.wait(lock, [this] { return !m_held && m_head.load() != m_tail.load(); });
+            m_changed.wait(
+                lock, [this] { return m_stopped.load() || (!m_held && m_head.load() != m_tail.load()); });
             m_writerWaiting = false;
+            const bool last = m_stopped.load();
             lock.unlock();
             {
                 std::lock_guard drainLock(m_drainMutex);
@@ -207,11 +215,20 @@ private:
                 drain();
                 endDrain();
             }
+            if (last) {
+                return;
+            }
             // Lines that come meanwhile wait for the next batch, and their callers wake no one: under
             // steady traffic the exchange path makes no system call for its log lines.
             std::this_thread::sleep_for(kBatchPause);
             lock.lock();
         }
+    }
+
+    void requestStop() {
+        std::lock_guard lock(m_mutex);
+        m_stopped.store(true);
+        m_changed.notify_all();
     }
 
     bool beginDrain() {
@@ -355,6 +372,8 @@ private:
     std::condition_variable m_changed;
     bool m_writerWaiting = false;
     bool m_held = false;
+    std::atomic<bool> m_stopped{false};
+    WorkerThread m_thread;    // never joined but by a quit: the writer lives until the process ends
     std::string m_queuedPath; // under g_appendMutex
 
     // The drain: the writer thread and Flush take turns by the mutex; the crash path takes the owner id

@@ -1,6 +1,8 @@
 // Request/reply exchanges per second through the link's sender, side by side with a bare boost.asio
 // client doing the same exchange against the same simulator, and the send queue's rate for 3000-byte
 // frames. Counters: link_per_s, raw_per_s, link_vs_raw (link rate / raw rate), overhead_pct; frames_per_s.
+// Both sides of the ratio run on the benchmark's thread and wait for the same simulator thread: the link
+// exchanges on its caller's thread, so neither side pays a hand-over the other does not.
 #include <benchmark/benchmark.h>
 
 // Boost 1.74's asio uses std::exchange without including <utility> itself.

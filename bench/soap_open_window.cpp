@@ -9,6 +9,10 @@
 // call and answers with a few bytes, with no HTTP or SOAP work at all (relay_per_s, relay_vs_direct,
 // median_relay_vs_direct). The gap between it and the keep-alive service is what the service adds; the
 // gap between it and 1 is the price of the hop between the client's thread and the connection's.
+// The direct calls run on the benchmark's thread, the service's and the relay's on a connection thread, so
+// every *_vs_direct ratio carries that hop. BM_OpenWindowKeepAliveVsRelay compares like with like: the
+// keep-alive service and the relay, each on one kept connection served by a thread of its own, called
+// alternately (soap_vs_relay, median_soap_vs_relay; target at least 0.8).
 // The service writes a line per connection to standard output; the report goes to standard error.
 #include <benchmark/benchmark.h>
 
@@ -255,38 +259,44 @@ double median(std::vector<Clock::duration::rep>& values) {
     return static_cast<double>(*middle);
 }
 
-// Times `call` against DirectOpen, alternately; `name` prefixes the counters of `call`.
-template <class Call> void CompareWithDirect(benchmark::State& state, const std::string& name, Call call) {
+// Times `call` against `base`, alternately; `name` and `baseName` prefix their counters.
+template <class Call, class Base>
+void Compare(benchmark::State& state, const std::string& name, Call call, const std::string& baseName,
+             Base base) {
     Clock::duration callTime{};
-    Clock::duration directTime{};
+    Clock::duration baseTime{};
     std::int64_t calls = 0;
     std::vector<Clock::duration::rep> callTimes;
-    std::vector<Clock::duration::rep> directTimes;
+    std::vector<Clock::duration::rep> baseTimes;
     for (auto _ : state) {
         // Alternating keeps both paths under the same conditions.
         const auto t0 = Clock::now();
         const bool called = call();
         const auto t1 = Clock::now();
-        const bool direct = DirectOpen();
+        const bool based = base();
         const auto t2 = Clock::now();
-        if (!called || !direct) {
+        if (!called || !based) {
             state.SkipWithError("openWindow failed");
             break;
         }
         callTime += t1 - t0;
-        directTime += t2 - t1;
+        baseTime += t2 - t1;
         callTimes.push_back((t1 - t0).count());
-        directTimes.push_back((t2 - t1).count());
+        baseTimes.push_back((t2 - t1).count());
         ++calls;
     }
     const double callSeconds = std::chrono::duration<double>(callTime).count();
-    const double directSeconds = std::chrono::duration<double>(directTime).count();
-    if (calls > 0 && callSeconds > 0 && directSeconds > 0) {
+    const double baseSeconds = std::chrono::duration<double>(baseTime).count();
+    if (calls > 0 && callSeconds > 0 && baseSeconds > 0) {
         state.counters[name + "_per_s"] = static_cast<double>(calls) / callSeconds;
-        state.counters["direct_per_s"] = static_cast<double>(calls) / directSeconds;
-        state.counters[name + "_vs_direct"] = directSeconds / callSeconds;
-        state.counters["median_" + name + "_vs_direct"] = median(directTimes) / median(callTimes);
+        state.counters[baseName + "_per_s"] = static_cast<double>(calls) / baseSeconds;
+        state.counters[name + "_vs_" + baseName] = baseSeconds / callSeconds;
+        state.counters["median_" + name + "_vs_" + baseName] = median(baseTimes) / median(callTimes);
     }
+}
+
+template <class Call> void CompareWithDirect(benchmark::State& state, const std::string& name, Call call) {
+    Compare(state, name, call, "direct", DirectOpen);
 }
 
 void BM_OpenWindowSoapVsDirect(benchmark::State& state) {
@@ -307,6 +317,15 @@ void BM_OpenWindowRelayVsDirect(benchmark::State& state) {
     CompareWithDirect(state, "relay", [&relay] { return relay.OpenWindow(); });
 }
 BENCHMARK(BM_OpenWindowRelayVsDirect)->UseRealTime()->MinTime(3.0);
+
+void BM_OpenWindowKeepAliveVsRelay(benchmark::State& state) {
+    KeptClient client(Bench::Get().ServicePort());
+    Relay relay;
+    Compare(
+        state, "soap", [&client] { return client.OpenWindow(); }, "relay",
+        [&relay] { return relay.OpenWindow(); });
+}
+BENCHMARK(BM_OpenWindowKeepAliveVsRelay)->UseRealTime()->MinTime(3.0);
 
 } // namespace
 } // namespace quorlen

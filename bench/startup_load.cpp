@@ -5,6 +5,10 @@
 // simulator; ratio = load time / (requests × rtt_us), target at most 1.2; replay_ms, the load's own
 // requests sent back to back by the raw sender, i.e. the load without any work of its own between the
 // exchanges); load_vs_replay = load_ms / replay_ms, target at most 1.10.
+// The load runs on a worker thread the task runner starts for it, so rtt_us and the replay run on a fresh
+// thread too. Where idle CPUs halt (a virtual machine), waking a thread on another CPU costs 40-100 µs per
+// exchange, while the main thread handing straight to the simulator on its own CPU pays about 8 µs: a
+// baseline on the main thread made the load look ten times slower than the same requests.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -101,6 +106,14 @@ private:
     SimChassis m_chassis{FullChassis()};
 };
 
+// `measure()` on a thread of its own, as the load runs.
+template <class Measure> double OnFreshThread(Measure measure) {
+    double result = 0;
+    std::thread thread([&] { result = measure(); });
+    thread.join();
+    return result;
+}
+
 // Mean time of one exchange of a port query the load sends hundreds of times.
 double RoundTripMicros() {
     constexpr int kExchanges = 500;
@@ -148,8 +161,8 @@ void BM_StartupLoad(benchmark::State& state) {
         requests = sent.size();
         // Measured beside every load, so that both see the same machine.
         state.PauseTiming();
-        rttMicros += RoundTripMicros();
-        replayMicros += ReplayMicros(sent);
+        rttMicros += OnFreshThread(RoundTripMicros);
+        replayMicros += OnFreshThread([&sent] { return ReplayMicros(sent); });
         state.ResumeTiming();
     }
     const auto n = static_cast<double>(state.iterations());

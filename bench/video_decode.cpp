@@ -1,7 +1,9 @@
 // Decoding four preview streams: four RTSP fixtures serve 1920 x 1080 at 25 pictures a second on
 // 127.0.0.11 to 14; four channels each feed 16 sinks (a 4 x 4 grid of crops). Reports our process's CPU
 // time per decoded picture beside that of the ffmpeg command decoding the same streams to BGRA, and the
-// ratio of the two.
+// ratio of the two. Both decode each stream on one thread: a channel decodes and converts on its own
+// thread, so ffmpeg is held to one decoding and one filter thread (its default, a thread per CPU, spends
+// CPU time on the hand-overs between them).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -50,9 +52,10 @@ double FfmpegCpuSeconds(const std::vector<std::string>& urls, int pictures) {
     const double before = CpuSeconds(RUSAGE_CHILDREN);
     std::vector<pid_t> children;
     for (const std::string& url : urls) {
-        std::vector<std::string> args = {
-            "ffmpeg",   "-nostdin", "-loglevel", "error", "-i", url, "-frames:v", std::to_string(pictures),
-            "-pix_fmt", "bgra",     "-f",        "null",  "-"};
+        // One decoding and one filter thread, as a channel has.
+        std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-filter_threads", "1"};
+        args.insert(args.end(), {"-threads", "1", "-i", url, "-frames:v", std::to_string(pictures)});
+        args.insert(args.end(), {"-pix_fmt", "bgra", "-f", "null", "-"});
         std::vector<char*> argv;
         for (std::string& a : args) {
             argv.push_back(a.data());

@@ -1,6 +1,7 @@
 // Repaint of the wall canvas: a 4 x 4 wall carrying 128 windows painted into a 1920 x 1080 image by the
 // real view, next to a plain QPainter loop drawing the same rectangles, gradients and texts, and the
-// time of one drag move (tracker move plus repaint). Run on the offscreen platform.
+// time of one drag move (tracker move plus repaint). Run on the offscreen platform. All of them paint on
+// the benchmark's (GUI) thread, as the view does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

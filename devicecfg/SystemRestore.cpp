@@ -56,6 +56,13 @@ BackupRunOutcome damaged(const fs::path& file) {
     return failedWith(text("strMessBoxDamaged") + " " + file.string());
 }
 
+// The main window's source tree and output list show what the restore changed.
+void refreshPortPanes() {
+    const auto frame = GetInitialManager()->Targets().MainFrame();
+    frame->RefreshSourceTree();
+    frame->RefreshOutputList();
+}
+
 // The names of a section's keys "0", "1", ... up to the first empty or missing one.
 std::vector<std::string> namesOf(const CIniSnapshot& ini, const char* section) {
     std::vector<std::string> names;
@@ -122,8 +129,9 @@ public:
         }
         // The device's own view of what it now holds.
         GetInitialManager()->LoadWallLayouts();
-        GetWallSceneTarget()->ReadAllWallWindows();
-        GetWallViewTarget()->RefreshSwitchPage();
+        const LoadTargets& targets = GetInitialManager()->Targets();
+        targets.ReadAllWallWindows();
+        targets.WallView()->RefreshSwitchPage();
         return succeeded();
     }
 
@@ -254,8 +262,7 @@ private:
             }
             outputs->SetPort(record.port, static_cast<int>(j));
         }
-        GetMainFrameTarget()->RefreshSourceTree();
-        GetMainFrameTarget()->RefreshOutputList();
+        refreshPortPanes();
         return {};
     }
 
@@ -295,8 +302,7 @@ private:
             outputs->SetPortName(static_cast<int>(j), set.outputNames[j]);
             ok = ini.SetString("OutPortName", std::to_string(j), set.outputNames[j]);
         }
-        GetMainFrameTarget()->RefreshSourceTree();
-        GetMainFrameTarget()->RefreshOutputList();
+        refreshPortPanes();
         return ok ? StepResult() : failedWith(text("strMessBoxPortNames"));
     }
 

@@ -29,7 +29,8 @@ void TraceFrame(const CAyncSendQueue::Frame& frame) {
 
 CAyncSendQueue::CAyncSendQueue(std::size_t capacity, Sender sender)
     : m_capacity(capacity == 0 ? 1 : capacity), m_sender(std::move(sender)) {
-    m_worker = std::thread([this] { Run(); });
+    m_worker.Start(
+        "send queue", [this] { Run(); }, [this] { RequestStop(); });
 }
 
 CAyncSendQueue::~CAyncSendQueue() {
@@ -69,21 +70,19 @@ void CAyncSendQueue::Clear() {
     m_notFull.notify_all();
 }
 
-void CAyncSendQueue::Stop() {
-    std::lock_guard stopLock(m_stopMutex);
+void CAyncSendQueue::RequestStop() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
     m_notEmpty.notify_all();
     m_notFull.notify_all();
-    if (m_worker.joinable()) {
-        if (m_worker.get_id() == std::this_thread::get_id()) {
-            m_worker.detach(); // asked from inside a send; the loop ends once the send returns
-        } else {
-            m_worker.join();
-        }
-    }
+}
+
+void CAyncSendQueue::Stop() {
+    std::lock_guard stopLock(m_stopMutex);
+    RequestStop();
+    m_worker.Join(); // asked from inside a send, it is let go: the loop ends once the send returns
 }
 
 void CAyncSendQueue::Run() {

@@ -6,10 +6,10 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "link/ManagerFactory.h"
+#include "platform/WorkerThread.h"
 
 namespace quorlen {
 
@@ -39,6 +39,7 @@ public:
 
 private:
     void Run();
+    void RequestStop();
     void SendOne(const Frame& frame);
 
     const std::size_t m_capacity;
@@ -53,7 +54,7 @@ private:
     bool m_stopping = false;
 
     std::mutex m_stopMutex;
-    std::thread m_worker;
+    WorkerThread m_worker;
 };
 
 CAyncSendQueue* GetAyncSendQueue();

@@ -2,6 +2,7 @@
 
 #include "base/LogManager.h"
 #include "link/SerialPortList.h"
+#include "platform/ModelLockCheck.h"
 #include "platform/SingletonSlot.h"
 
 namespace quorlen {
@@ -15,6 +16,8 @@ namespace {
 thread_local int t_exchangeDepth = 0;
 
 constinit SingletonSlot<CCommunicateManager> g_manager;
+
+std::atomic<std::uint64_t> g_connectionsMade{0};
 
 } // namespace
 
@@ -62,6 +65,7 @@ CCommunicateManager::SavingExchange::~SavingExchange() {
 }
 
 void CCommunicateManager::EnterExchange() {
+    CheckNoModelLockHeld("of the device link");
     m_csExchange.lock();
     ++t_exchangeDepth;
 }
@@ -106,6 +110,9 @@ int CCommunicateManager::Connect(const std::string& host, int udp) {
     if (!udp) {
         const int connected = m_socket.Connect();
         g_nLinkState = connected ? kLinkNetwork : kLinkNone;
+        if (connected) {
+            m_connection = ++g_connectionsMade;
+        }
         return connected;
     }
     if (!m_socket.Connect()) {
@@ -124,6 +131,9 @@ int CCommunicateManager::Connect(const std::string& host, int udp) {
     }
     const int opened = m_socket.OpenUdp();
     g_nLinkState = opened ? kLinkNetwork : kLinkNone;
+    if (opened) {
+        m_connection = ++g_connectionsMade;
+    }
     return opened;
 }
 
@@ -131,6 +141,9 @@ int CCommunicateManager::OpenSerialLink(int portIndex, int baudRate) {
     ExchangeHold hold(*this);
     const int opened = m_serial.Open(portIndex, baudRate, 8, 0, 0);
     g_nLinkState = opened ? kLinkSerial : kLinkNone;
+    if (opened) {
+        m_connection = ++g_connectionsMade;
+    }
     return opened;
 }
 
@@ -160,6 +173,10 @@ void CCommunicateManager::Disconnect() {
 
 int CCommunicateManager::IsConnected() const {
     return g_nLinkState != kLinkNone ? 1 : 0;
+}
+
+std::uint64_t CCommunicateManager::ConnectionSerial() const {
+    return IsConnected() ? m_connection.load() : 0;
 }
 
 int CCommunicateManager::OnTimer() {

@@ -35,6 +35,9 @@ public:
     int OpenSerialLink(int portIndex, int baudRate);
     void Disconnect();
     int IsConnected() const;
+    // Tells one link from the next, across managers too: a new number for each connection made, 0
+    // without a link. What belongs to the device at the other end is read again for a new number.
+    std::uint64_t ConnectionSerial() const;
     // Heartbeat hook of the link watch timer; sends nothing.
     int OnTimer();
     // Appends ",COMn" for every serial port of the machine.
@@ -156,6 +159,7 @@ private:
     CSerialPort m_serial;
     CDeviceSocket m_socket;
     std::atomic<int> m_fastPoll{0};
+    std::atomic<std::uint64_t> m_connection{0};
     CDeviceSocket m_probeSocket;
     std::recursive_mutex m_csExchange;
     ReplyWait m_replyWait = ReplyWait::Ordinary; // guarded by m_csExchange

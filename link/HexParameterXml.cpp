@@ -3,8 +3,11 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "platform/XmlNesting.h"
 
 namespace quorlen {
 
@@ -30,83 +33,32 @@ void setAttributes(pt::ptree& element,
     }
 }
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+// A NUL cannot stand in an XML text, not even as a reference: the parser reads "&#0;" or "&#;" as one and
+// would then stop at it when the file is read again.
+bool holdsNul(const std::string& text) {
+    return text.find('\0') != std::string::npos;
 }
 
-// The parser accepts mismatched closing tags and recurses without limit; this catches both before it runs.
-// Returns the reason when the element structure is broken.
-std::string checkElementNesting(std::string_view xml) {
-    std::vector<std::string_view> open;
-    const std::size_t n = xml.size();
-    auto skipPast = [&](std::size_t from, std::string_view end) {
-        const std::size_t at = xml.find(end, from);
-        return at == std::string_view::npos ? n + 1 : at + end.size();
-    };
-    std::size_t i = 0;
-    while ((i = xml.find('<', i)) != std::string_view::npos) {
-        const std::string_view rest = xml.substr(i);
-        if (rest.starts_with("<!--")) {
-            i = skipPast(i + 4, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            i = skipPast(i + 9, "]]>");
-        } else if (rest.starts_with("<?")) {
-            i = skipPast(i + 2, "?>");
-        } else if (rest.starts_with("<!")) {
-            // A document type declaration; its internal subset may hold '>' inside brackets.
-            int brackets = 0;
-            std::size_t j = i + 2;
-            for (; j < n && !(xml[j] == '>' && brackets == 0); ++j) {
-                brackets += xml[j] == '[' ? 1 : xml[j] == ']' ? -1 : 0;
+bool anyNul(const HexParameterContent& content) {
+    if (holdsNul(content.FileID) || holdsNul(content.FileName) || holdsNul(content.FileDate)) {
+        return true;
+    }
+    for (const tagHexFile& set : content.files) {
+        for (const std::string* text : {&set.type, &set.version, &set.blocknum, &set.DeviceID, &set.PortID}) {
+            if (holdsNul(*text)) {
+                return true;
             }
-            i = j < n ? j + 1 : n + 1;
-        } else {
-            const bool closing = rest.starts_with("</");
-            std::size_t j = i + (closing ? 2 : 1);
-            const std::size_t nameStart = j;
-            while (j < n && !isSpace(xml[j]) && xml[j] != '/' && xml[j] != '>') {
-                ++j;
-            }
-            const std::string_view name = xml.substr(nameStart, j - nameStart);
-            if (name.empty()) {
-                return "a tag without a name";
-            }
-            char last = 0;
-            for (; j < n && xml[j] != '>'; ++j) {
-                if (xml[j] == '"' || xml[j] == '\'') {
-                    j = xml.find(xml[j], j + 1);
-                    if (j == std::string_view::npos) {
-                        return "an unterminated attribute value in <" + std::string(name) + ">";
-                    }
-                }
-                if (!isSpace(xml[j])) {
-                    last = xml[j];
-                }
-            }
-            if (j >= n) {
-                return "an unterminated tag <" + std::string(name) + ">";
-            }
-            if (closing) {
-                if (open.empty() || open.back() != name) {
-                    return "the closing tag </" + std::string(name) + "> does not match";
-                }
-                open.pop_back();
-            } else if (last != '/') {
-                open.push_back(name);
-                if (open.size() > kMaxDepth) {
-                    return "elements nested too deeply";
-                }
-            }
-            i = j + 1;
         }
-        if (i > n) {
-            return "an unterminated comment, section or declaration";
+        for (const tagFileBlock& b : set.blocks) {
+            for (const std::string* text :
+                 {&b.id, &b.paraLen, &b.paraType, &b.paraText, &b.dataLen, &b.dataType, &b.dataText}) {
+                if (holdsNul(*text)) {
+                    return true;
+                }
+            }
         }
     }
-    if (!open.empty()) {
-        return "the element <" + std::string(open.back()) + "> is not closed";
-    }
-    return {};
+    return false;
 }
 
 // The first child of that name in document order (the tree's own find picks any of equal names).
@@ -193,6 +145,9 @@ bool readHexFile(const pt::ptree& element, tagHexFile& set, std::string& error) 
 } // namespace
 
 std::string FormatHexParameterXml(const HexParameterContent& content) {
+    if (anyNul(content)) {
+        throw std::invalid_argument("a text holds a NUL character, which no XML file can carry");
+    }
     pt::ptree root;
     pt::ptree& file = appendChild(root, "File");
     appendChild(file, "FileID", content.FileID);
@@ -218,7 +173,7 @@ std::string FormatHexParameterXml(const HexParameterContent& content) {
 }
 
 bool ParseHexParameterXml(std::string_view xml, HexParameterContent& content, std::string* error) {
-    std::string why = checkElementNesting(xml);
+    std::string why = CheckXmlNesting(xml, kMaxDepth);
     pt::ptree root;
     if (why.empty()) {
         try {
@@ -250,6 +205,9 @@ bool ParseHexParameterXml(std::string_view xml, HexParameterContent& content, st
                     }
                     read.files.push_back(std::move(set));
                 }
+            }
+            if (why.empty() && anyNul(read)) {
+                why = "a character reference to NUL (such as &#0; or &#;)";
             }
             if (why.empty()) {
                 content = std::move(read);

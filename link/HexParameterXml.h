@@ -8,11 +8,13 @@
 
 namespace quorlen {
 
-// The whole file: declaration with encoding "utf8", one tab per nesting level.
+// The whole file: declaration with encoding "utf8", one tab per nesting level. Throws
+// std::invalid_argument for a text holding a NUL, which no XML file can carry.
 std::string FormatHexParameterXml(const HexParameterContent& content);
 
 // Reads a file's bytes into `content`: the list of sets is replaced, FileID, FileName and FileDate only
-// when the file has them. On failure `content` is left untouched and `error` (when given) says why.
+// when the file has them. A file whose texts hold a NUL ("&#0;", "&#;") is refused, since it could not be
+// written again. On failure `content` is left untouched and `error` (when given) says why.
 bool ParseHexParameterXml(std::string_view xml, HexParameterContent& content, std::string* error = nullptr);
 
 } // namespace quorlen

@@ -156,16 +156,14 @@ int CSerialPortOther::StartMonitoring() {
     if (!m_open) {
         return 0;
     }
-    if (m_monitor.joinable()) {
+    if (m_monitor.Joinable()) {
         return 1;
     }
     m_shutdown = false;
-    try {
-        m_monitor = std::thread(&CSerialPortOther::MonitorThread, this);
-    } catch (const std::system_error&) {
-        return 0;
-    }
-    return 1;
+    return m_monitor.Start(
+               "serial port monitor", [this] { MonitorThread(); }, [this] { RequestMonitorStop(); })
+               ? 1
+               : 0;
 }
 
 void CSerialPortOther::WriteToPort(const unsigned char* bytes, int count) {
@@ -214,6 +212,14 @@ void CSerialPortOther::Queue(std::string bytes) {
 }
 
 void CSerialPortOther::StopMonitor() {
+    RequestMonitorStop();
+    // A message sink that closes the port runs on the monitor thread itself.
+    if (!m_monitor.IsCurrentThread()) {
+        m_monitor.Join();
+    }
+}
+
+void CSerialPortOther::RequestMonitorStop() {
     {
         std::lock_guard lock(m_lock);
         m_shutdown = true;
@@ -226,10 +232,6 @@ void CSerialPortOther::StopMonitor() {
         }
     }
     m_wake.notify_all();
-    // A message sink that closes the port runs on the monitor thread itself.
-    if (m_monitor.joinable() && m_monitor.get_id() != std::this_thread::get_id()) {
-        m_monitor.join();
-    }
 }
 
 void CSerialPortOther::CloseHandle() {

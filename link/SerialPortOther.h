@@ -10,10 +10,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/Notice.h"
 #include "platform/Waits.h"
+#include "platform/WorkerThread.h"
 
 namespace quorlen {
 
@@ -54,6 +54,8 @@ private:
     struct Impl;
 
     void StopMonitor();
+    // Asks the monitor to end and returns at once.
+    void RequestMonitorStop();
     void CloseHandle();
     void MonitorThread();
     // On the monitor thread. False when the write failed (`error` says why) or shutdown cut it short.
@@ -68,7 +70,7 @@ private:
     bool m_shutdown = false;
     bool m_writing = false; // a write is in flight on the monitor thread
     bool m_open = false;
-    std::thread m_monitor;
+    WorkerThread m_monitor;
     MessageSink m_sink;
 
     void* m_owner = nullptr;

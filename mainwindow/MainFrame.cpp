@@ -36,10 +36,12 @@
 #include "mainwindow/WindowPlacement.h"
 #include "matrix/ui/FrontMatrixCommands.h"
 #include "model/3dSyncPortManager.h"
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "overlays/ui/ClockFrameCommands.h"
 #include "platform/BusyPopup.h"
 #include "platform/HandOff.h"
+#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "scenes/ui/SceneCommands.h"
 #include "scenes/ui/SystemPlanDialog.h"
@@ -143,12 +145,12 @@ CMainFrame::~CMainFrame() {
     if (GetFrameSite() == this) {
         SetFrameSite(nullptr);
     }
-    if (GetMainFrameTarget() == m_target) {
-        SetMainFrameTarget(nullptr);
+    if (m_loadTargets->MainFrame() == m_target) {
+        m_loadTargets->SetMainFrame(nullptr);
     }
     m_target->SetHooks({});
-    if (GetWallViewTarget() == m_wallView) {
-        SetWallViewTarget(nullptr);
+    if (m_loadTargets->WallView() == m_wallView) {
+        m_loadTargets->SetWallView(nullptr);
     }
     SetPortTreeView({});
     saveLayout();
@@ -173,7 +175,7 @@ void CMainFrame::onGuiThread(const std::function<void()>& work) {
     // Nothing of it matters once the program is closing: the wait then ends at once.
     HandOffAndWait(
         [this](std::function<void()> call) {
-            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
         },
         work);
 }
@@ -263,8 +265,8 @@ void CMainFrame::installFrameTarget() {
     hooks.refreshSceneLists = [this] { RefreshSceneLists(); };
     hooks.updateDevicePanels = [this] { UpdateDevicePanels(); };
     m_target = std::make_shared<QtMainFrameTarget>(std::move(hooks));
-    SetMainFrameTarget(m_target);
-    SetWallViewTarget(m_wallView);
+    m_loadTargets->SetMainFrame(m_target);
+    m_loadTargets->SetWallView(m_wallView);
 }
 
 FrameView& CMainFrame::View() {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "model/InitialManager.h"
+#include "model/LoadTargets.h"
 #include "shell/DevicePanelText.h"
 #include "shell/FrameCommands.h"
 #include "shell/RibbonModel.h"
@@ -247,6 +249,8 @@ private:
     MainFrameHost* m_host = nullptr;
     std::unique_ptr<FrameCommands> m_commands;
     std::shared_ptr<QtMainFrameTarget> m_target;
+    // Where the loads reach this window and its wall view: the application context's, held by the runner.
+    std::shared_ptr<LoadTargets> m_loadTargets = GetInitialManager()->SharedTargets();
     std::map<int, std::string> m_ribbonCaptions;
     std::shared_ptr<FrameSceneSource> m_scenes;
     std::function<FrontMatrixMap()> m_frontMatrix;

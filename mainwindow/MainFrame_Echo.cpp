@@ -64,13 +64,16 @@ CDlgEchoMainWnd* CMainFrame::createEchoWindow(int x, int y, int width, int heigh
     if (!grid) {
         return nullptr;
     }
-    CDrawWndPage& page = grid->Page();
-    const int wall = page.GetCurrentWall();
-    std::vector<EchoWindowSource> windows;
-    for (int i = 0; i < page.GetWindowCount(wall); ++i) {
-        const CDrawWndObj* w = page.GetWindowAt(i, wall);
-        windows.push_back({w->GetViewRect(), w->GetSource()});
-    }
+    // A tour may replace the wall's windows meanwhile: read them in one go.
+    const std::vector<EchoWindowSource> windows = grid->Model().WithPage([](const CDrawWndPage& page) {
+        std::vector<EchoWindowSource> out;
+        const int wall = page.GetCurrentWall();
+        for (int i = 0; i < page.GetWindowCount(wall); ++i) {
+            const CDrawWndObj* w = page.GetWindowAt(i, wall);
+            out.push_back({w->GetViewRect(), w->GetSource()});
+        }
+        return out;
+    });
     const tagPortRect area = EchoWindowRect(grid->GetCanvasRect(), grid->GetZoom(), x, y, width, height);
     // Canvas coordinates are the viewport's plus the scroll position.
     const QPoint screen = grid->viewport()->mapToGlobal(QPoint(area.left, area.top) - grid->ScrollPosition());
@@ -101,13 +104,16 @@ void CMainFrame::OnEcho() {
     auto* grid = qobject_cast<CGridView*>(m_view->GetCanvasWidget());
     int live = 0;
     if (grid) {
-        const CDrawWndPage& page = grid->Page();
-        const int wall = page.GetCurrentWall();
-        for (int i = 0; i < page.GetWindowCount(wall); ++i) {
-            if (GetInputManager()->GetPreviewAreaCount(page.GetWindowAt(i, wall)->GetSource()) > 0) {
-                ++live;
+        live = grid->Model().WithPage([](const CDrawWndPage& page) {
+            int count = 0;
+            const int wall = page.GetCurrentWall();
+            for (int i = 0; i < page.GetWindowCount(wall); ++i) {
+                if (GetInputManager()->GetPreviewAreaCount(page.GetWindowAt(i, wall)->GetSource()) > 0) {
+                    ++count;
+                }
             }
-        }
+            return count;
+        });
     }
     if (live == 0) {
         ShowMessage("无回显窗口！", {}, MsgIcon::Information);
@@ -127,7 +133,7 @@ int CMainFrame::OnEchoStart() {
     if (!grid) {
         return -1;
     }
-    const int wall = grid->Page().GetCurrentWall();
+    const int wall = grid->Model().GetCurrentWall();
     CCommunicateManager* link = GetCommunicateManager();
     if (link->IsConnected()) {
         if (!cards->BuildCardLayout(kPreviewWallEcho)) {
@@ -147,13 +153,14 @@ int CMainFrame::OnEchoStart() {
     }
     std::array<std::int32_t, 4> e = cards->EchoArea();
     if (e[2] - e[0] == 0 && e[3] - e[1] == 0) {
-        const tagSpliceModel& layout = grid->Page().GetLayout();
+        const tagSpliceModel layout =
+            grid->Model().WithPage([](const CDrawWndPage& page) { return page.GetLayout(); });
         e[2] = layout.nTotalWidth;
         e[3] = layout.nTotalHeight;
     }
     // The wall windows' pictures give their targets back while hidden; the preview re-attaches them.
     ClearPreviewFlags();
-    grid->Page().HidePreviewWindows();
+    grid->Model().WithPage([](CDrawWndPage& page) { page.HidePreviewWindows(); });
     if (!m_echoWnd) {
         createEchoWindow(e[0], e[1], e[2] - e[0], e[3] - e[1]);
         // The tiles were registered as the window showed; the popup tells so and closes.
@@ -222,9 +229,12 @@ void CMainFrame::OnEchoSettings() {
         return;
     }
     EchoSetContext context;
-    context.wall = grid->Page().GetCurrentWall();
-    context.totalWidth = grid->Page().GetLayout().nTotalWidth;
-    context.totalHeight = grid->Page().GetLayout().nTotalHeight;
+    const tagSpliceModel layout = grid->Model().WithPage([&context](const CDrawWndPage& page) {
+        context.wall = page.GetCurrentWall();
+        return page.GetLayout();
+    });
+    context.totalWidth = layout.nTotalWidth;
+    context.totalHeight = layout.nTotalHeight;
     context.hasEchoWindow = [this] { return !m_echoWnd.isNull(); };
     context.closeEchoWindow = [this] {
         m_echoWnd->OnClose();

@@ -1,5 +1,5 @@
 // The port trees' ties to the rest of the window: one tooltip per source row after every rebuild, the
-// output texts after an output drop, and the wall view the trees drop and double-click onto.
+// output texts after an output drop on the canvas, and the wall view the trees double-click onto.
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
 #include "shell/ViewModeRules.h"
@@ -9,36 +9,19 @@
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
 
-#include <QCursor>
-#include <optional>
-
 namespace quorlen {
 
 void CMainFrame::installPortTrees() {
     auto* sources = static_cast<CKDTreeCtrl*>(m_sourceTree);
     connect(this, &CMainFrame::sourceTreeRefreshed, sources, &CKDTreeCtrl::CreatePortTooltips);
     sources->CreatePortTooltips(m_sourceItemCount);
-    static_cast<CKDTreeCtrl*>(m_outputTree)->SetOutputsChangedHandler([this] { UpdateOutputListTexts(); });
 
     PortTreeView view;
     if (auto* grid = qobject_cast<CGridView*>(m_view->GetCanvasWidget())) {
-        // A drag ends wherever the cursor is; only a release over the canvas places the port.
-        const auto releasePoint = [grid]() -> std::optional<QPoint> {
-            const QPoint p = grid->viewport()->mapFromGlobal(QCursor::pos());
-            return grid->viewport()->rect().contains(p) ? std::optional<QPoint>(p) : std::nullopt;
-        };
         view.sourceToSelectedWindow = [grid](std::int32_t source) { grid->SourceToSelectedWindow(source); };
         view.outputToScreen = [grid](tagScreenInfo& screen) { grid->OutputToScreen(screen); };
-        view.dropSource = [grid, releasePoint](std::int32_t source) {
-            if (const auto p = releasePoint()) {
-                grid->DropSource(source, *p);
-            }
-        };
-        view.dropOutput = [grid, releasePoint](std::int32_t output) {
-            if (const auto p = releasePoint()) {
-                grid->DropOutput(output, *p);
-            }
-        };
+        // The canvas takes dragged ports in its own drop; the output list's texts follow an output's.
+        connect(grid, &CGridView::outputDropped, this, [this] { UpdateOutputListTexts(); });
     }
     view.isWallView = [this] { return m_view->GetViewMode() == kViewModeWall; };
     view.currentWall = [this] { return m_wallView->GetCurrentWall(); };

@@ -79,11 +79,12 @@ void CMainFrame::registerPreviewCommands() {
 
 void CMainFrame::OnPreview() {
     CRecordCardCtrl* ctrl = GetRecordCardCtrl();
-    const int cards = std::min(ctrl->GetCardCount(), static_cast<int>(ctrl->Cards().size()));
+    const std::vector<recordCard> loaded = ctrl->GetCards();
+    const int cards = std::min(ctrl->GetCardCount(), static_cast<int>(loaded.size()));
     if (cards >= 2 && cards <= 4) {
         std::set<std::string> seen;
         for (int c = 0; c < cards; ++c) {
-            if (!seen.insert(macText(ctrl->Cards()[static_cast<std::size_t>(c)])).second) {
+            if (!seen.insert(macText(loaded[static_cast<std::size_t>(c)])).second) {
                 ShowMessage("Two preview cards have the same mac address!!");
                 return;
             }

@@ -10,10 +10,13 @@
 #include "mainwindow/ShellHooks.h"
 #include "platform/BackgroundJob.h"
 #include "platform/CrashHandler.h"
+#include "platform/HandOffMark.h"
 #include "platform/Workers.h"
 #include "scenes/ui/SceneCommands.h"
+#include "shell/AppContext.h"
 #include "shell/ResourceStrings.h"
 #include "shell/ui/LoginDlg.h"
+#include "video/RecordCardCtrl.h"
 #include "video/ui/PreviewCardCommands.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/QtBusyPopup.h"
@@ -48,13 +51,12 @@ QtAppHost::QtAppHost(Options options, QObject* parent)
     m_previousPopup = SetBusyPopup(m_popup);
     // Background jobs hand their results to this thread's event loop.
     SetGuiThread([this](std::function<void()> call) {
-        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
     });
     // What the layers post: shown on the GUI thread, a worker goes on at once.
     m_notices = std::make_unique<NoticePresenter>([this](std::function<void()> call) {
-        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
     });
-    InstallSceneStores();
     InstallPreviewCards(this);
     QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName)));
     std::lock_guard lock(g_hostMutex);
@@ -75,6 +77,11 @@ QtAppHost::~QtAppHost() {
     // The run this host served is over, however it ended.
     EndClosing();
     SetUiNotifier(m_previousNotifier);
+}
+
+void QtAppHost::Register(AppContext& context) {
+    InstallSceneStores(context.Targets());
+    InstallPreviewCardCtrl(context.Targets());
 }
 
 QMainWindow* QtAppHost::MainWindow() const {

@@ -41,6 +41,7 @@ public:
     void SetStartCheck(std::function<bool(const QString& program)> check);
     QMainWindow* MainWindow() const;
 
+    void Register(AppContext& context) override;
     void InstallCrashHandler() override;
     std::optional<int> RunLogin(int runningLanguage) override;
     void SetApplicationName(const std::string& name) override;

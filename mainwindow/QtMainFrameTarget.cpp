@@ -5,6 +5,7 @@
 #include "link/CommunicateManager.h"
 #include "model/InitialManager.h"
 #include "platform/HandOff.h"
+#include "platform/HandOffMark.h"
 #include "shell/CurrentUser.h"
 #include "shell/UserData.h"
 
@@ -34,7 +35,7 @@ void QtMainFrameTarget::onGuiThread(const std::function<void()>& work) {
     // Nothing of it matters once the program is closing: the wait then ends at once.
     HandOffAndWait(
         [this](std::function<void()> call) {
-            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
         },
         work);
 }
@@ -74,9 +75,9 @@ void QtMainFrameTarget::EndStartLoad() {
 // ---- Link watch ----
 
 void QtMainFrameTarget::StartLinkTimer() {
-    QMetaObject::invokeMethod(
-        this, [this] { m_linkWatch.start(m_linkPeriodMs); },
-        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, MarkHandOff([this] { m_linkWatch.start(m_linkPeriodMs); }),
+                              QThread::currentThread() == thread() ? Qt::DirectConnection
+                                                                   : Qt::QueuedConnection);
 }
 
 void QtMainFrameTarget::SetLinkWatchPeriod(int periodMs) {
@@ -98,14 +99,12 @@ void QtMainFrameTarget::LinkWatchTick() {
 void QtMainFrameTarget::PostTaskEnded(CInitialManager& runner) {
     // The worker does not wait: the end runs once the user-interface thread gets to it.
     // The runner may be gone by then (the program quit in between): the call then does nothing.
-    QMetaObject::invokeMethod(
-        this,
-        [this, &runner, alive = runner.Alive()] {
-            if (const auto keep = alive.lock()) {
-                OnTaskEnded(runner);
-            }
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, MarkHandOff([this, &runner, alive = runner.Alive()] {
+                                  if (const auto keep = alive.lock()) {
+                                      OnTaskEnded(runner);
+                                  }
+                              }),
+                              Qt::QueuedConnection);
 }
 
 void QtMainFrameTarget::OnTaskEnded(CInitialManager& runner) {

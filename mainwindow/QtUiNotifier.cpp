@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "platform/HandOff.h"
+#include "platform/HandOffMark.h"
 
 namespace quorlen {
 
@@ -22,7 +23,7 @@ int QtUiNotifier::MessageBox(const std::string& text, const std::string& caption
     }
     // The worker waits here for the operator; a quit ends the wait at once.
     const auto post = [this](std::function<void()> call) {
-        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
     };
     return HandOffAndWait<int>(post, [this, text, caption, buttons,
                                       icon] { return showOnGuiThread(text, caption, buttons, icon); })

@@ -10,6 +10,7 @@
 #include "matrix/ui/SwitchPage.h"
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
+#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "video/ui/VolumeSetDlg.h"
 
@@ -73,15 +74,16 @@ CSwitchPage* InstallSwitchPage(ViewArea& view, SwitchPageWallViewModel& model) {
                         .refresh =
                             [guarded] {
                                 if (guarded) {
-                                    QMetaObject::invokeMethod(
-                                        guarded.data(), [guarded] { guarded->Refresh(); },
-                                        Qt::QueuedConnection);
+                                    QMetaObject::invokeMethod(guarded.data(),
+                                                              MarkHandOff([guarded] { guarded->Refresh(); }),
+                                                              Qt::QueuedConnection);
                                 }
                             }});
-    SetSwitchPageTarget(page->MakeLoadTarget());
-    QObject::connect(page, &QObject::destroyed, [&model] {
+    const std::shared_ptr<LoadTargets> targets = GetInitialManager()->SharedTargets();
+    targets->SetSwitchPage(page->MakeLoadTarget());
+    QObject::connect(page, &QObject::destroyed, [&model, targets] {
         model.SetPageHooks({});
-        SetSwitchPageTarget(nullptr);
+        targets->SetSwitchPage(nullptr);
     });
     return page;
 }

@@ -7,14 +7,23 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <netdb.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <sstream>
 
 #include "platform/Waits.h"
+#include "platform/Workers.h"
+#include "platform/XmlNesting.h"
 
 namespace quorlen {
 
@@ -26,12 +35,137 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One connection with one deadline over connect, write and read.
+} // namespace
+
+// What ends the running exchange early: Stop, or the program closing. `wake` belongs to the wait that runs.
+struct FrontMatrixHttp::StopState {
+    std::atomic<bool> stopped{false};
+    std::mutex mutex;
+    std::function<void()> wake;
+
+    bool Ended() const { return stopped.load() || IsClosing(); }
+    void SetWake(std::function<void()> w) {
+        std::lock_guard lock(mutex);
+        wake = std::move(w);
+    }
+    // Under the lock, so that the wait it wakes is still there.
+    void Wake() {
+        std::lock_guard lock(mutex);
+        if (wake) {
+            wake();
+        }
+    }
+};
+
+namespace {
+
+using StopState = FrontMatrixHttp::StopState;
+
+// One name lookup through the C library's asynchronous resolver, so that the exchange's deadline and a stop
+// bound it. The request lives until both this side and the library's completion have let go of it.
+struct Lookup {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    std::atomic<int> refs{2};
+    std::string host;
+    std::string service;
+    addrinfo hints{};
+    gaicb request{};
+
+    static void Release(Lookup* lookup) {
+        if (lookup->refs.fetch_sub(1) == 1) {
+            if (lookup->request.ar_result != nullptr) {
+                ::freeaddrinfo(lookup->request.ar_result);
+            }
+            delete lookup;
+        }
+    }
+    static void Completed(sigval value) {
+        auto* lookup = static_cast<Lookup*>(value.sival_ptr);
+        {
+            std::lock_guard lock(lookup->mutex);
+            lookup->done = true;
+        }
+        lookup->changed.notify_all();
+        Release(lookup);
+    }
+};
+
+// One connection with one deadline over name lookup, connect, write and read.
 class Connection {
 public:
-    explicit Connection(Clock::time_point deadline) : m_deadline(deadline) {}
+    Connection(Clock::time_point deadline, StopState& stop) : m_deadline(deadline), m_stop(stop) {
+        m_stop.SetWake([this] { m_io.stop(); });
+    }
+    ~Connection() { m_stop.SetWake({}); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
-    error_code Connect(const tcp::resolver::results_type& endpoints) {
+    error_code Resolve(const std::string& host, std::uint16_t port, std::vector<tcp::endpoint>& out) {
+        error_code ec;
+        const asio::ip::address address = asio::ip::make_address(host, ec);
+        if (!ec) {
+            out.emplace_back(address, port);
+            return {};
+        }
+        auto* lookup = new Lookup;
+        lookup->host = host;
+        lookup->service = std::to_string(port);
+        lookup->hints.ai_family = AF_UNSPEC;
+        lookup->hints.ai_socktype = SOCK_STREAM;
+        lookup->hints.ai_flags = AI_NUMERICSERV;
+        lookup->request.ar_name = lookup->host.c_str();
+        lookup->request.ar_service = lookup->service.c_str();
+        lookup->request.ar_request = &lookup->hints;
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD;
+        event.sigev_notify_function = &Lookup::Completed;
+        event.sigev_value.sival_ptr = lookup;
+        gaicb* list[] = {&lookup->request};
+        if (::getaddrinfo_a(GAI_NOWAIT, list, 1, &event) != 0) {
+            delete lookup;
+            return asio::error::host_not_found;
+        }
+        m_stop.SetWake([lookup] {
+            std::lock_guard lock(lookup->mutex);
+            lookup->changed.notify_all();
+        });
+        bool done = false;
+        {
+            std::unique_lock lock(lookup->mutex);
+            done = lookup->changed.wait_until(lock, m_deadline, [&] {
+                return lookup->done || m_stop.Ended();
+            }) && lookup->done;
+        }
+        m_stop.SetWake([this] { m_io.stop(); });
+        if (!done) {
+            // A lookup that was still queued never completes: its share is let go here too.
+            if (::gai_cancel(&lookup->request) == EAI_CANCELED) {
+                Lookup::Release(lookup);
+            }
+            Lookup::Release(lookup);
+            return m_stop.Ended() ? asio::error::operation_aborted : asio::error::timed_out;
+        }
+        if (::gai_error(&lookup->request) == 0) {
+            for (const addrinfo* ai = lookup->request.ar_result; ai != nullptr; ai = ai->ai_next) {
+                if (ai->ai_family == AF_INET && ai->ai_addrlen >= sizeof(sockaddr_in)) {
+                    const auto* in = reinterpret_cast<const sockaddr_in*>(ai->ai_addr);
+                    out.emplace_back(asio::ip::address_v4(ntohl(in->sin_addr.s_addr)), port);
+                } else if (ai->ai_family == AF_INET6 && ai->ai_addrlen >= sizeof(sockaddr_in6)) {
+                    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(ai->ai_addr);
+                    asio::ip::address_v6::bytes_type bytes{};
+                    std::copy(std::begin(in6->sin6_addr.s6_addr), std::end(in6->sin6_addr.s6_addr),
+                              bytes.begin());
+                    out.emplace_back(asio::ip::address_v6(bytes, in6->sin6_scope_id), port);
+                }
+            }
+        }
+        Lookup::Release(lookup);
+        return out.empty() ? asio::error::host_not_found : error_code{};
+    }
+
+    error_code Connect(const std::vector<tcp::endpoint>& endpoints) {
         error_code result;
         bool done = false;
         asio::async_connect(m_socket, endpoints, [&](const error_code& ec, const tcp::endpoint&) {
@@ -68,28 +202,28 @@ public:
         return result;
     }
 
-    asio::io_context& Io() { return m_io; }
-
 private:
     error_code finish(const bool& done, const error_code& result) {
+        // A stop that came before the restart is seen by Ended; one after it stops the run.
         m_io.restart();
-        while (!done && Clock::now() < m_deadline && !m_io.stopped()) {
+        while (!done && !m_stop.Ended() && Clock::now() < m_deadline && !m_io.stopped()) {
             m_io.run_one_until(m_deadline);
         }
         if (done) {
             return result;
         }
-        // Past the deadline: the pending operation ends aborted, and the exchange with it.
+        // Past the deadline or stopped: the pending operation ends aborted, and the exchange with it.
         error_code ignored;
         m_socket.close(ignored);
         m_io.restart();
         m_io.run();
-        return asio::error::timed_out;
+        return m_stop.Ended() ? asio::error::operation_aborted : asio::error::timed_out;
     }
 
     asio::io_context m_io;
     tcp::socket m_socket{m_io};
     Clock::time_point m_deadline;
+    StopState& m_stop;
 };
 
 // Headers are the peer's text: shown on one line each, without control bytes, and without cookie values.
@@ -161,27 +295,8 @@ std::string asReceived(std::string_view text) {
     return percentEncode(text, &fitsRequestLine);
 }
 
-// Deepest element nesting, counted roughly (comments and declarations are not elements).
-int nestingDepth(std::string_view xml) {
-    int depth = 0;
-    int deepest = 0;
-    for (std::size_t i = xml.find('<'); i != std::string_view::npos; i = xml.find('<', i + 1)) {
-        const char next = i + 1 < xml.size() ? xml[i + 1] : '\0';
-        if (next == '/') {
-            --depth;
-        } else if (next != '!' && next != '?') {
-            deepest = std::max(deepest, ++depth);
-            const std::size_t end = xml.find('>', i);
-            if (end != std::string_view::npos && end > 0 && xml[end - 1] == '/') {
-                --depth;
-            }
-        }
-    }
-    return deepest;
-}
-
 std::optional<boost::property_tree::ptree> parseXml(std::string_view body) {
-    if (body.empty() || nestingDepth(body) > FrontMatrixHttp::kMaxXmlDepth) {
+    if (body.empty() || !CheckXmlNesting(body, FrontMatrixHttp::kMaxXmlDepth).empty()) {
         return std::nullopt;
     }
     try {
@@ -196,19 +311,42 @@ std::optional<boost::property_tree::ptree> parseXml(std::string_view body) {
 
 } // namespace
 
-FrontMatrixHttp::FrontMatrixHttp(std::ostream& out) : m_out(out) {}
+FrontMatrixHttp::FrontMatrixHttp(std::ostream& out) : m_out(out), m_stop(std::make_shared<StopState>()) {}
+
+void FrontMatrixHttp::Stop() {
+    m_stop->stopped.store(true);
+    m_stop->Wake();
+}
+
+void FrontMatrixHttp::Allow() {
+    m_stop->stopped.store(false);
+}
 
 FrontMatrixReply FrontMatrixHttp::HttpGet(const std::string& host, const std::string& path) {
     FrontMatrixReply reply;
+    if (m_stop->Ended()) {
+        reply.stopped = true;
+        return reply;
+    }
     const auto timeout = m_timeout.count() > 0 ? m_timeout : GetWaits().frontMatrixExchange;
+    const std::uint64_t listener = AddClosingListener([stop = m_stop] { stop->Wake(); });
+    struct Unlisten {
+        std::uint64_t id;
+        ~Unlisten() { RemoveClosingListener(id); }
+    } unlisten{listener};
     try {
         if (!plausibleHost(host)) {
             throw std::invalid_argument("no usable front matrix host");
         }
-        Connection connection(Clock::now() + timeout);
-        tcp::resolver resolver(connection.Io());
-        const auto endpoints = resolver.resolve(host, std::to_string(m_port), tcp::resolver::numeric_service);
-        error_code ec = connection.Connect(endpoints);
+        Connection connection(Clock::now() + timeout, *m_stop);
+        std::vector<tcp::endpoint> endpoints;
+        error_code ec = connection.Resolve(host, m_port, endpoints);
+        if (ec) {
+            reply.timedOut = ec == asio::error::timed_out;
+            reply.stopped = ec == asio::error::operation_aborted;
+            throw boost::system::system_error(ec);
+        }
+        ec = connection.Connect(endpoints);
         if (!ec) {
             ec = connection.Write("GET " + path + " HTTP/1.0\r\nHost: " + host +
                                   "\r\nAccept: */*\r\nConnection: close\r\n\r\n");
@@ -224,6 +362,7 @@ FrontMatrixReply FrontMatrixHttp::HttpGet(const std::string& host, const std::st
         }
         if (lineEnd == std::string::npos) {
             reply.timedOut = ec == asio::error::timed_out;
+            reply.stopped = ec == asio::error::operation_aborted;
             throw boost::system::system_error(ec);
         }
         const std::optional<int> status = statusOf(std::string_view(data).substr(0, lineEnd));
@@ -246,6 +385,7 @@ FrontMatrixReply FrontMatrixHttp::HttpGet(const std::string& host, const std::st
         }
         if (headerEnd == std::string::npos) {
             reply.timedOut = ec == asio::error::timed_out;
+            reply.stopped = ec == asio::error::operation_aborted;
             throw boost::system::system_error(ec);
         }
         for (std::size_t at = lineEnd + 2; at < headerEnd + 2;) {
@@ -265,6 +405,7 @@ FrontMatrixReply FrontMatrixHttp::HttpGet(const std::string& host, const std::st
         }
         if (ec != asio::error::eof) {
             reply.timedOut = ec == asio::error::timed_out;
+            reply.stopped = ec == asio::error::operation_aborted;
             throw boost::system::system_error(ec);
         }
         reply.ok = true;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,7 @@ namespace quorlen {
 struct FrontMatrixReply {
     bool ok = false;       // status 200 and the body read to the end of the connection
     bool timedOut = false; // the deadline passed before the exchange ended
+    bool stopped = false;  // a quit or Stop ended it, or kept it from starting: nothing was sent after
     std::string body;      // empty unless ok
 };
 
@@ -24,8 +26,9 @@ public:
     static constexpr std::uint16_t kDefaultPort = 80;
     static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
     static constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
-    // Replies nested deeper than this are refused before parsing: the parser recurses per level.
-    static constexpr int kMaxXmlDepth = 64;
+    // Replies nested deeper than this, or whose tags do not pair up, are refused before parsing: the
+    // parser recurses per level. The API's replies nest three or four levels.
+    static constexpr std::size_t kMaxXmlDepth = 64;
 
     // Diagnostics ("Invalid response", the status, the reply headers, "Exception: ...") go to `out`.
     explicit FrontMatrixHttp(std::ostream& out);
@@ -36,8 +39,13 @@ public:
     // Connect to last byte of one exchange; the wait table's value unless set.
     void SetTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
-    // `host` as it goes to name resolution and the Host header (GBK bytes); `path` with its query.
+    // `host` as it goes to name resolution and the Host header (GBK bytes); `path` with its query. The
+    // deadline covers the name's resolution too. A quit ends the exchange at once.
     FrontMatrixReply HttpGet(const std::string& host, const std::string& path);
+
+    // From any thread: ends the running exchange at once and keeps later ones from starting until Allow.
+    void Stop();
+    void Allow();
 
     // Request paths. User name and password are percent-encoded; token and ids go as received, except
     // the bytes that would break the request line.
@@ -54,8 +62,11 @@ public:
     static std::vector<std::string> ParseIdList(std::string_view body, const std::string& listPath,
                                                 const std::string& itemName, const std::string& idName);
 
+    struct StopState;
+
 private:
     std::ostream& m_out;
+    std::shared_ptr<StopState> m_stop;
     std::uint16_t m_port = kDefaultPort;
     std::chrono::milliseconds m_timeout{0}; // 0: the wait table's
 };

@@ -8,6 +8,7 @@
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/SingletonSlot.h"
 
@@ -59,7 +60,7 @@ void CMartixSceneManager::ClearScenes(int) {
 }
 
 int CMartixSceneManager::CallScene(int id) {
-    return CallMatrixSceneIntoView(id);
+    return GetInitialManager()->Targets().CallMatrixScene(id);
 }
 
 int CMartixSceneManager::CallScene(int id, int) {

@@ -12,8 +12,8 @@ void MatrixSceneStoreTarget::Destroy() {
     DestroyMartixSceneManager();
 }
 
-int MatrixSceneStoreTarget::CallScene(int scene) {
-    return GetMartixSceneManager()->CallScene(scene);
+int MatrixSceneStoreTarget::CallScene(int scene, WallViewTarget& view) {
+    return CallMatrixSceneIntoView(scene, view);
 }
 
 } // namespace quorlen

@@ -8,7 +8,7 @@ class MatrixSceneStoreTarget : public MatrixSceneTarget {
 public:
     void Create() override;
     void Destroy() override;
-    int CallScene(int scene) override;
+    int CallScene(int scene, WallViewTarget& view) override;
 };
 
 } // namespace quorlen

@@ -72,6 +72,8 @@ public:
         r.bottom = Int();
         return r;
     }
+    // At most what the writer puts in the field: its last unit is the terminator's, even when a record
+    // holds something else there, so that a record read, written and read again stays the same.
     std::string Text(std::size_t fieldUnits) {
         std::u16string units;
         bool ended = false;
@@ -79,7 +81,7 @@ public:
             const auto lo = Byte();
             const auto hi = Byte();
             const auto unit = static_cast<char16_t>(lo | (hi << 8));
-            ended = ended || unit == u'\0';
+            ended = ended || unit == u'\0' || i + 1 == fieldUnits;
             if (!ended) {
                 units += unit;
             }

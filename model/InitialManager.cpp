@@ -28,6 +28,8 @@ constexpr const char* kReadyText = "Ready";
 
 } // namespace
 
+CInitialManager::CInitialManager() : m_targets(std::make_shared<LoadTargets>()) {}
+
 CInitialManager::~CInitialManager() {
     DestroyManagers();
 }
@@ -67,13 +69,28 @@ void CInitialManager::CreateManagers() {
     if (COutputManager* outputs = GetOutputManager(); outputs->GetPortCount() == 0) {
         outputs->InitDefaultPorts();
     }
-    GetWallSceneTarget()->Create();
-    GetMatrixSceneTarget()->Create();
+    Targets().WallScenes()->Create();
+    Targets().MatrixScenes()->Create();
     GetLogManager();
     GetCtrlCard();
     if (CBlendInputManager* blend = GetBlendInputManager(); blend->GetCount() == 0) {
         blend->InitPorts();
     }
+}
+
+void CInitialManager::SetTargets(std::shared_ptr<LoadTargets> targets) {
+    std::lock_guard lock(m_mutex);
+    m_targets = targets ? std::move(targets) : std::make_shared<LoadTargets>();
+}
+
+LoadTargets& CInitialManager::Targets() const {
+    std::lock_guard lock(m_mutex);
+    return *m_targets;
+}
+
+std::shared_ptr<LoadTargets> CInitialManager::SharedTargets() const {
+    std::lock_guard lock(m_mutex);
+    return m_targets;
 }
 
 void CInitialManager::DestroyManagers() {
@@ -104,19 +121,19 @@ void CInitialManager::DestroyManagers() {
     destroyed("CInputManager");
     DestroyOutputManager();
     destroyed("COutputManager");
-    GetWallSceneTarget()->Destroy();
+    Targets().WallScenes()->Destroy();
     destroyed("CBaseSceneManager");
     DestroyLogManager();
     destroyed("CLogManager");
     DestroyCtrlCard();
     destroyed("CCtrlCard");
-    GetPreviewCardTarget()->Destroy();
+    Targets().PreviewCards()->Destroy();
     destroyed("CRecordCardCtrl");
     DestroyMatrixInputManager();
     destroyed("CInputManager (matrix)");
     DestroyMatrixOutputManager();
     destroyed("COutputManager (matrix)");
-    GetMatrixSceneTarget()->Destroy();
+    Targets().MatrixScenes()->Destroy();
     destroyed("CMartixSceneManager");
     DestroyBlendInputManager();
     destroyed("CBlendInputManager");
@@ -124,9 +141,9 @@ void CInitialManager::DestroyManagers() {
     destroyed("CBlendOutputManager");
     Destroy3dSyncPortManager();
     destroyed("C3dSyncPortManager");
-    GetOverlayTarget()->DestroySubtitleGroups();
+    Targets().Overlays()->DestroySubtitleGroups();
     destroyed("CSubtitleGroupCache");
-    GetOverlayTarget()->DestroyBackgroundState();
+    Targets().Overlays()->DestroyBackgroundState();
     destroyed("CWallBackgroundState");
     DestroyWallSyncStatus();
     destroyed("CWallSyncStatus");
@@ -167,14 +184,14 @@ int CInitialManager::Start() {
     if (!GetCommunicateManager()->IsConnected()) {
         return 0;
     }
-    const auto frame = GetMainFrameTarget();
+    const auto frame = Targets().MainFrame();
     frame->BeginStartLoad();
     SetTask(kTaskInitialLoad);
     RunTask(true);
     frame->EndStartLoad();
 
     frame->RefreshSourceTree();
-    const auto view = GetWallViewTarget();
+    const auto view = Targets().WallView();
     view->RefreshSwitchPage();
     view->StopSubtitleTimer();
     // A service still listening from an earlier start keeps running; the start then changes nothing.
@@ -214,11 +231,11 @@ int CInitialManager::StartSourceRefresh() {
 }
 
 void CInitialManager::FinishTask() {
-    GetWallViewTarget()->RefreshSwitchPage();
+    Targets().WallView()->RefreshSwitchPage();
     if (m_task == kTaskInitialLoad) {
         m_task = kTaskLoaded;
         if (m_ready) {
-            GetMainFrameTarget()->StartLinkTimer();
+            Targets().MainFrame()->StartLinkTimer();
         }
     } else {
         m_task = kTaskNone;
@@ -232,10 +249,14 @@ void CInitialManager::FinishTask() {
 void CInitialManager::StartWorker(int task, std::shared_ptr<PopupWatch> watch) {
     ReapFinishedWorkers();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, task, watch = std::move(watch), done] {
-        WorkerMain(task, watch);
-        *done = true;
-    });
+    WorkerThread thread;
+    thread.Start(
+        "task " + std::to_string(task),
+        [this, task, watch = std::move(watch), done] {
+            WorkerMain(task, watch);
+            *done = true;
+        },
+        [this] { RequestStop(); });
     std::lock_guard lock(m_workersMutex);
     m_workers.push_back({std::move(thread), std::move(done)});
 }
@@ -244,7 +265,7 @@ void CInitialManager::ReapFinishedWorkers() {
     std::lock_guard lock(m_workersMutex);
     for (auto it = m_workers.begin(); it != m_workers.end();) {
         if (*it->done) {
-            it->thread.join();
+            it->thread.Join();
             it = m_workers.erase(it);
         } else {
             ++it;
@@ -274,11 +295,7 @@ void CInitialManager::StopWorkers() {
     }
     m_changed.notify_all();
     for (Worker& worker : workers) {
-        if (worker.thread.get_id() == std::this_thread::get_id()) {
-            worker.thread.detach(); // a task that ends the program from its own worker
-        } else {
-            worker.thread.join();
-        }
+        worker.thread.Join(); // from its own worker (a task that ends the program) it is let go
     }
     std::lock_guard lock(m_mutex);
     m_stopping = false;
@@ -318,7 +335,7 @@ void CInitialManager::WorkerMain(int task, const std::shared_ptr<PopupWatch>& wa
         }
         return;
     }
-    GetMainFrameTarget()->PostTaskEnded(*this);
+    Targets().MainFrame()->PostTaskEnded(*this);
 }
 
 bool CInitialManager::Pause(std::chrono::milliseconds duration) {

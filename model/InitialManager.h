@@ -14,14 +14,16 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/ScreenInfo.h"
 #include "model/SpliceModel.h"
+#include "platform/WorkerThread.h"
 #include "platform/Workers.h"
 
 namespace quorlen {
+
+class LoadTargets;
 
 class CInitialManager {
 public:
@@ -47,13 +49,19 @@ public:
         std::function<void(const char*)> managerDestroyed;
     };
 
-    CInitialManager() = default;
+    CInitialManager();
     // Deletes every manager (DestroyManagers).
     ~CInitialManager();
     CInitialManager(const CInitialManager&) = delete;
     CInitialManager& operator=(const CInitialManager&) = delete;
 
     void SetHooks(Hooks hooks);
+    // The neighbours the loads talk to: the application context's, handed over before the first task
+    // runs; until then (and in tests that set none) a set of defaults of this runner's own.
+    void SetTargets(std::shared_ptr<LoadTargets> targets);
+    LoadTargets& Targets() const;
+    // The same, for a holder that may outlive this runner.
+    std::shared_ptr<LoadTargets> SharedTargets() const;
 
     // Creates each missing manager, filling a new one with its first contents (offline port lists,
     // stored scenes, blend ports), and has the link report a disconnect here.
@@ -100,7 +108,7 @@ private:
         bool returned = false; // guarded by m_mutex
     };
     struct Worker {
-        std::thread thread;
+        WorkerThread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
 
@@ -136,6 +144,7 @@ private:
     bool m_stopping = false;
     int m_busyOperation = 0;
     Hooks m_hooks;
+    std::shared_ptr<LoadTargets> m_targets;
 
     std::atomic<int> m_task{kTaskNone};
     std::atomic<int> m_ready{0};

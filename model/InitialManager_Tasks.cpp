@@ -89,7 +89,7 @@ void CInitialManager::Fail(int number) {
 void CInitialManager::RunInitialLoad() {
     const Waits waits = GetWaits();
     CCommunicateManager* link = GetCommunicateManager();
-    const auto frame = GetMainFrameTarget();
+    const auto frame = Targets().MainFrame();
     // Only a load that completes may arm the link watch, whatever an earlier load left.
     SetReady(0);
 
@@ -104,8 +104,8 @@ void CInitialManager::RunInitialLoad() {
     if (GetCtrlCard()->Refresh() == 0) {
         return Fail(2);
     }
-    GetPreviewCardTarget()->LoadCards();
-    if (GetInputManager()->LoadFromDevice() == 0) {
+    Targets().PreviewCards()->LoadCards();
+    if (GetInputManager()->LoadFromDevice(Targets()) == 0) {
         return Fail(3);
     }
     if (!Pause(waits.loadStepPause)) {
@@ -120,10 +120,10 @@ void CInitialManager::RunInitialLoad() {
     LoadWallLayouts();
     ShowText(5);
 
-    if (GetMatrixSceneTarget()->CallScene(0) == 0) {
+    if (Targets().CallMatrixScene(0) == 0) {
         return Fail(6);
     }
-    const auto page = GetSwitchPageTarget();
+    const auto page = Targets().SwitchPage();
     page->LoadInputVolumes(GetMatrixInputManager()->GetPortCount());
     page->LoadOutputVolumes(GetMatrixOutputManager()->GetPortCount());
     page->LoadOutputTree();
@@ -131,13 +131,12 @@ void CInitialManager::RunInitialLoad() {
     if (!Pause(waits.loadStepPause)) {
         return;
     }
-    if (GetWallViewTarget()->GetViewMode() != kViewModeMatrix &&
-        GetWallSceneTarget()->ReadAllWallWindows() == 0) {
+    if (Targets().WallView()->GetViewMode() != kViewModeMatrix && Targets().ReadAllWallWindows() == 0) {
         return Fail(6);
     }
 
     // The remaining reads only inform dialogs; a failure does not stop the load.
-    const auto overlays = GetOverlayTarget();
+    const auto overlays = Targets().Overlays();
     if (!Pause(waits.loadStepPause)) {
         return;
     }
@@ -170,18 +169,18 @@ void CInitialManager::RunInitialLoad() {
 
 void CInitialManager::RunRefreshSources() {
     const Waits waits = GetWaits();
-    const auto frame = GetMainFrameTarget();
+    const auto frame = Targets().MainFrame();
     frame->HideSourceTree();
     ShowText(8);
-    GetInputManager()->RefreshInputStatusAndView();
+    GetInputManager()->RefreshInputStatusAndView(Targets());
     GetMatrixInputManager()->LoadMatrixFromDevice();
-    const auto page = GetSwitchPageTarget();
+    const auto page = Targets().SwitchPage();
     page->LoadInputVolumes(GetMatrixInputManager()->GetPortCount());
     page->LoadOutputVolumes(GetMatrixOutputManager()->GetPortCount());
     page->LoadBlockedCrosspoints();
     // The pause after the switching page's reads is as long as the one after a scene load.
     if (Pause(waits.afterSceneLoadPause)) {
-        if (GetMatrixSceneTarget()->CallScene(0) == 0) {
+        if (Targets().CallMatrixScene(0) == 0) {
             SetText(6);
             Pause(waits.taskStartPause);
         } else if (Pause(waits.loadStepPause)) {
@@ -250,12 +249,12 @@ int CInitialManager::LoadWallLayouts() {
     for (int wall = 1; wall < kWallCount; ++wall) {
         LoadWallLayout(wall);
     }
-    GetMainFrameTarget()->RefreshOutputList();
+    Targets().MainFrame()->RefreshOutputList();
     return 1;
 }
 
 int CInitialManager::LoadMainWallLayout() {
-    const auto view = GetWallViewTarget();
+    const auto view = Targets().WallView();
     view->ReleaseMainWall();
 
     tagSpliceModel layout = view->GetWallLayout(0);
@@ -287,7 +286,7 @@ int CInitialManager::LoadWallLayout(int wall) {
     if (wall < 1 || wall >= kWallCount) {
         return 1;
     }
-    const auto view = GetWallViewTarget();
+    const auto view = Targets().WallView();
     tagSpliceModel layout = view->GetWallLayout(wall);
     ClearSpliceCounts(layout);
     tagSpliceLayout read = ToSpliceLayout(layout);
@@ -331,7 +330,7 @@ std::vector<tagScreenInfo> CInitialManager::ReadScreens(const tagSpliceModel& la
 }
 
 void CInitialManager::LoadActiveArea(int wall, bool invalidate) {
-    const auto view = GetWallViewTarget();
+    const auto view = Targets().WallView();
     WallActiveArea area;
     tagPortRect& d = area.device;
     if (!IsAccepted(GetCommunicateManager()->CmdGACT(wall, d.left, d.top, d.right, d.bottom))) {

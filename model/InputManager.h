@@ -23,6 +23,9 @@
 
 namespace quorlen {
 
+class LoadTargets;
+class WallViewTarget;
+
 class CInputManager {
 public:
     CInputManager() = default;
@@ -143,7 +146,7 @@ public:
     // Both wall lists, the inputs' status, then the wall view's output-card table. 1; 0 when the slot
     // map could not be read (both lists stay as they were) or the link was lost during the status
     // refresh.
-    virtual int LoadFromDevice();
+    virtual int LoadFromDevice(const LoadTargets& targets);
     // Builds this list's inputs and the wall output list from the slot map. 1; 0 when the slot map could
     // not be read, which the operator is told.
     int LoadInputPorts();
@@ -151,11 +154,11 @@ public:
     // was lost on the way.
     int RefreshInputStatus();
     // The status refresh, then the main window's source tree is rebuilt. 1.
-    int RefreshInputStatusAndView();
+    int RefreshInputStatusAndView(const LoadTargets& targets);
     // Type and signal of one input (nothing is sent without a link). 0 for an index outside the list.
     int RefreshPortStatus(int index);
     // The wall view's output-card table from the output slot map; unchanged when it cannot be read.
-    void RebuildOutputCardTable();
+    void RebuildOutputCardTable(WallViewTarget& view);
     // Uploads an EDID file the operator picks to the input; the caller shows NoticeOf the outcome.
     virtual EdidOutcome UpdateEdid(int index, bool byKey = false);
     // The value of the audio function of a port ("3X", "3.2X"); 0 when it cannot be read.

@@ -196,17 +196,17 @@ std::vector<std::int32_t> ReadEdidValues(const std::filesystem::path& path, bool
 
 // ---- The whole wall load ----
 
-int CInputManager::LoadFromDevice() {
+int CInputManager::LoadFromDevice(const LoadTargets& targets) {
     if (LoadInputPorts() == 0 || RefreshInputStatus() == 0) {
         return 0;
     }
-    const auto frame = GetMainFrameTarget();
+    const auto frame = targets.MainFrame();
     frame->RefreshSourceTree();
     frame->RefreshOutputList();
-    const auto view = GetWallViewTarget();
+    const auto view = targets.WallView();
     if (view->Exists()) {
         view->SetOutputCardTable(FirstCardTable(GetOutputManager()->GetPorts()));
-        RebuildOutputCardTable();
+        RebuildOutputCardTable(*view);
     }
     return 1;
 }
@@ -318,9 +318,9 @@ int CInputManager::RefreshInputStatus() {
     return 1;
 }
 
-int CInputManager::RefreshInputStatusAndView() {
+int CInputManager::RefreshInputStatusAndView(const LoadTargets& targets) {
     RefreshInputStatus();
-    GetMainFrameTarget()->RefreshSourceTree();
+    targets.MainFrame()->RefreshSourceTree();
     return 1;
 }
 
@@ -354,9 +354,8 @@ int CInputManager::RefreshPortStatus(int index) {
 
 // ---- Output cards ----
 
-void CInputManager::RebuildOutputCardTable() {
-    const auto view = GetWallViewTarget();
-    if (!view->Exists()) {
+void CInputManager::RebuildOutputCardTable(WallViewTarget& view) {
+    if (!view.Exists()) {
         return;
     }
     const auto map = ReadSlotMap(kWallSlotMap);
@@ -375,7 +374,7 @@ void CInputManager::RebuildOutputCardTable() {
         table.push_back(
             {static_cast<std::int32_t>(table.size()), {4 * k - 3, 4 * k - 2, 4 * k - 1, 4 * k}, 0});
     }
-    view->SetOutputCardTable(std::move(table));
+    view.SetOutputCardTable(std::move(table));
 }
 
 // ---- EDID ----

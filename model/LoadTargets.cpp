@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
@@ -17,34 +16,6 @@ constexpr int kWallCount = 6;
 constexpr int kSubtitleGroupsPerWall = 6;
 constexpr std::int32_t kFunctionSubtitles = 769;
 constexpr std::int32_t kFunctionBaseMaps = 771;
-
-// One installed object per neighbour, or its default.
-template <class T> class TargetSlot {
-public:
-    std::shared_ptr<T> Get() {
-        std::lock_guard lock(m_mutex);
-        if (!m_target) {
-            m_target = std::make_shared<T>();
-        }
-        return m_target;
-    }
-    void Set(std::shared_ptr<T> target) {
-        std::lock_guard lock(m_mutex);
-        m_target = std::move(target);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::shared_ptr<T> m_target;
-};
-
-TargetSlot<MainFrameTarget> g_mainFrame;
-TargetSlot<WallViewTarget> g_wallView;
-TargetSlot<PreviewCardTarget> g_previewCards;
-TargetSlot<WallSceneTarget> g_wallScenes;
-TargetSlot<MatrixSceneTarget> g_matrixScenes;
-TargetSlot<SwitchPageTarget> g_switchPage;
-TargetSlot<OverlayTarget> g_overlays;
 
 } // namespace
 
@@ -86,6 +57,7 @@ ViewZoom WallViewTarget::GetZoom() const {
 void WallViewTarget::SetActiveArea(int, const WallActiveArea&) {}
 void WallViewTarget::InvalidateCanvas() {}
 void WallViewTarget::LoadWindowList(std::span<const std::int32_t>, int) {}
+void WallViewTarget::ReplaceWallWindows(std::span<const std::int32_t>, int) {}
 void WallViewTarget::ApplySwitchList(std::span<const std::int32_t>) {}
 void WallViewTarget::RefreshSwitchPage() {}
 void WallViewTarget::StopSubtitleTimer() {}
@@ -102,15 +74,15 @@ void PreviewCardTarget::Destroy() {}
 void WallSceneTarget::Create() {}
 void WallSceneTarget::Destroy() {}
 
-int WallSceneTarget::ReadAllWallWindows() {
-    return ReadAllWallWindowsIntoView();
+int WallSceneTarget::ReadAllWallWindows(WallViewTarget& view) {
+    return ReadAllWallWindowsIntoView(view);
 }
 
 void MatrixSceneTarget::Create() {}
 void MatrixSceneTarget::Destroy() {}
 
-int MatrixSceneTarget::CallScene(int scene) {
-    return CallMatrixSceneIntoView(scene);
+int MatrixSceneTarget::CallScene(int scene, WallViewTarget& view) {
+    return CallMatrixSceneIntoView(scene, view);
 }
 
 std::optional<std::vector<std::int32_t>> ReadSceneList(int scene, int wall, int queryOnly) {
@@ -124,24 +96,24 @@ std::optional<std::vector<std::int32_t>> ReadSceneList(int scene, int wall, int 
     return values;
 }
 
-int ReadAllWallWindowsIntoView() {
-    const auto view = GetWallViewTarget();
+int ReadAllWallWindowsIntoView(WallViewTarget& view) {
     for (int wall = 0; wall < kWallCount; ++wall) {
         const auto windows = ReadSceneList(0, wall, wall == 0 ? 0 : 1);
         if (!windows) {
             return 0;
         }
-        view->LoadWindowList(*windows, wall);
+        // A read-back only: connecting never shuts a window.
+        view.ReplaceWallWindows(*windows, wall);
     }
     return 1;
 }
 
-int CallMatrixSceneIntoView(int scene) {
+int CallMatrixSceneIntoView(int scene, WallViewTarget& view) {
     const auto values = ReadSceneList(scene, kMatrixWall, 0);
     if (!values) {
         return 0;
     }
-    GetWallViewTarget()->ApplySwitchList(*values);
+    view.ApplySwitchList(*values);
     return 1;
 }
 
@@ -185,49 +157,74 @@ void OverlayTarget::LoadBackgroundState() {
 void OverlayTarget::DestroySubtitleGroups() {}
 void OverlayTarget::DestroyBackgroundState() {}
 
-// ---- Installation ----
+// ---- The set ----
 
-std::shared_ptr<MainFrameTarget> GetMainFrameTarget() {
-    return g_mainFrame.Get();
+LoadTargets::LoadTargets() {
+    // Every accessor hands out an object, so each starts as its default.
+    m_mainFrame = std::make_shared<MainFrameTarget>();
+    m_wallView = std::make_shared<WallViewTarget>();
+    m_previewCards = std::make_shared<PreviewCardTarget>();
+    m_wallScenes = std::make_shared<WallSceneTarget>();
+    m_matrixScenes = std::make_shared<MatrixSceneTarget>();
+    m_switchPage = std::make_shared<SwitchPageTarget>();
+    m_overlays = std::make_shared<OverlayTarget>();
 }
-void SetMainFrameTarget(std::shared_ptr<MainFrameTarget> target) {
-    g_mainFrame.Set(std::move(target));
+
+template <class T> std::shared_ptr<T> LoadTargets::get(const std::shared_ptr<T>& member) const {
+    std::lock_guard lock(m_mutex);
+    return member;
 }
-std::shared_ptr<WallViewTarget> GetWallViewTarget() {
-    return g_wallView.Get();
+
+template <class T> void LoadTargets::set(std::shared_ptr<T>& member, std::shared_ptr<T> target) {
+    if (!target) {
+        target = std::make_shared<T>();
+    }
+    std::lock_guard lock(m_mutex);
+    member.swap(target);
+    // The previous object goes outside the lock: its destructor may reach back here.
 }
-void SetWallViewTarget(std::shared_ptr<WallViewTarget> target) {
-    g_wallView.Set(std::move(target));
+
+std::shared_ptr<MainFrameTarget> LoadTargets::MainFrame() const {
+    return get(m_mainFrame);
 }
-std::shared_ptr<PreviewCardTarget> GetPreviewCardTarget() {
-    return g_previewCards.Get();
+void LoadTargets::SetMainFrame(std::shared_ptr<MainFrameTarget> target) {
+    set(m_mainFrame, std::move(target));
 }
-void SetPreviewCardTarget(std::shared_ptr<PreviewCardTarget> target) {
-    g_previewCards.Set(std::move(target));
+std::shared_ptr<WallViewTarget> LoadTargets::WallView() const {
+    return get(m_wallView);
 }
-std::shared_ptr<WallSceneTarget> GetWallSceneTarget() {
-    return g_wallScenes.Get();
+void LoadTargets::SetWallView(std::shared_ptr<WallViewTarget> target) {
+    set(m_wallView, std::move(target));
 }
-void SetWallSceneTarget(std::shared_ptr<WallSceneTarget> target) {
-    g_wallScenes.Set(std::move(target));
+std::shared_ptr<PreviewCardTarget> LoadTargets::PreviewCards() const {
+    return get(m_previewCards);
 }
-std::shared_ptr<MatrixSceneTarget> GetMatrixSceneTarget() {
-    return g_matrixScenes.Get();
+void LoadTargets::SetPreviewCards(std::shared_ptr<PreviewCardTarget> target) {
+    set(m_previewCards, std::move(target));
 }
-void SetMatrixSceneTarget(std::shared_ptr<MatrixSceneTarget> target) {
-    g_matrixScenes.Set(std::move(target));
+std::shared_ptr<WallSceneTarget> LoadTargets::WallScenes() const {
+    return get(m_wallScenes);
 }
-std::shared_ptr<SwitchPageTarget> GetSwitchPageTarget() {
-    return g_switchPage.Get();
+void LoadTargets::SetWallScenes(std::shared_ptr<WallSceneTarget> target) {
+    set(m_wallScenes, std::move(target));
 }
-void SetSwitchPageTarget(std::shared_ptr<SwitchPageTarget> target) {
-    g_switchPage.Set(std::move(target));
+std::shared_ptr<MatrixSceneTarget> LoadTargets::MatrixScenes() const {
+    return get(m_matrixScenes);
 }
-std::shared_ptr<OverlayTarget> GetOverlayTarget() {
-    return g_overlays.Get();
+void LoadTargets::SetMatrixScenes(std::shared_ptr<MatrixSceneTarget> target) {
+    set(m_matrixScenes, std::move(target));
 }
-void SetOverlayTarget(std::shared_ptr<OverlayTarget> target) {
-    g_overlays.Set(std::move(target));
+std::shared_ptr<SwitchPageTarget> LoadTargets::SwitchPage() const {
+    return get(m_switchPage);
+}
+void LoadTargets::SetSwitchPage(std::shared_ptr<SwitchPageTarget> target) {
+    set(m_switchPage, std::move(target));
+}
+std::shared_ptr<OverlayTarget> LoadTargets::Overlays() const {
+    return get(m_overlays);
+}
+void LoadTargets::SetOverlays(std::shared_ptr<OverlayTarget> target) {
+    set(m_overlays, std::move(target));
 }
 
 } // namespace quorlen

@@ -1,7 +1,8 @@
 #pragma once
 // What the device loads need of the subsystems built on top of the device model: the main window, the
-// wall view, the preview cards, the two scene stores, the matrix switching page and the overlays. Each
-// of them installs its own object here; until it does, a default stands in. The defaults make the
+// wall view, the preview cards, the two scene stores, the matrix switching page and the overlays. The
+// application's context holds one `LoadTargets` and hands it to the task runner; each subsystem sets its
+// own object there when it registers, and until it does, a default stands in. The defaults make the
 // device reads that the command catalogue offers (the windows of the walls, the matrix switch list,
 // subtitle groups and base-map state) and keep nothing; everything else they ignore.
 //
@@ -9,6 +10,7 @@
 // and waits until it was taken, as a sent window message would.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -87,8 +89,11 @@ public:
     virtual void SetActiveArea(int wall, const WallActiveArea& area);
     virtual void InvalidateCanvas();
 
-    // A wall's current windows, 9 values a window (right and bottom inclusive).
+    // A wall's current windows, 9 values a window (right and bottom inclusive); windows outside the
+    // wall's active area are shut on the device.
     virtual void LoadWindowList(std::span<const std::int32_t> values, int wall);
+    // The windows the device reports for a wall, taken as they are: nothing is shut.
+    virtual void ReplaceWallWindows(std::span<const std::int32_t> values, int wall);
     // The matrix switch list read with the matrix scene 0.
     virtual void ApplySwitchList(std::span<const std::int32_t> values);
     virtual void RefreshSwitchPage();
@@ -111,8 +116,8 @@ public:
     // Makes the store when it is missing and reloads it from the device folder.
     virtual void Create();
     virtual void Destroy();
-    // Reads the current windows of walls 0 to 5 into the wall view; 0 as soon as one read fails.
-    virtual int ReadAllWallWindows();
+    // Reads the current windows of walls 0 to 5 into `view`; 0 as soon as one read fails.
+    virtual int ReadAllWallWindows(WallViewTarget& view);
 };
 
 // The matrix scene store.
@@ -121,9 +126,9 @@ public:
     virtual ~MatrixSceneTarget() = default;
     virtual void Create();
     virtual void Destroy();
-    // Recalls a matrix scene (0: reads the current switching) and hands the switch list to the wall
-    // view. 1 on success, 0 when the request failed.
-    virtual int CallScene(int scene);
+    // Recalls a matrix scene (0: reads the current switching) and hands the switch list to `view`. 1 on
+    // success, 0 when the request failed.
+    virtual int CallScene(int scene, WallViewTarget& view);
 };
 
 // The matrix switching page.
@@ -152,25 +157,49 @@ public:
 std::optional<std::vector<std::int32_t>> ReadSceneList(int scene, int wall, int queryOnly);
 // The current windows of walls 0 to 5 into the wall view (wall 0 asked without the query mark, as the
 // device has always been asked for it); 0 as soon as one read fails.
-int ReadAllWallWindowsIntoView();
+int ReadAllWallWindowsIntoView(WallViewTarget& view);
 // Recalls a matrix scene (0: reads the current switching) and hands the switch list to the wall view.
-int CallMatrixSceneIntoView(int scene);
+int CallMatrixSceneIntoView(int scene, WallViewTarget& view);
 
-// Each getter returns the installed object, or the default; never null. Setting null restores the
-// default.
-std::shared_ptr<MainFrameTarget> GetMainFrameTarget();
-void SetMainFrameTarget(std::shared_ptr<MainFrameTarget> target);
-std::shared_ptr<WallViewTarget> GetWallViewTarget();
-void SetWallViewTarget(std::shared_ptr<WallViewTarget> target);
-std::shared_ptr<PreviewCardTarget> GetPreviewCardTarget();
-void SetPreviewCardTarget(std::shared_ptr<PreviewCardTarget> target);
-std::shared_ptr<WallSceneTarget> GetWallSceneTarget();
-void SetWallSceneTarget(std::shared_ptr<WallSceneTarget> target);
-std::shared_ptr<MatrixSceneTarget> GetMatrixSceneTarget();
-void SetMatrixSceneTarget(std::shared_ptr<MatrixSceneTarget> target);
-std::shared_ptr<SwitchPageTarget> GetSwitchPageTarget();
-void SetSwitchPageTarget(std::shared_ptr<SwitchPageTarget> target);
-std::shared_ptr<OverlayTarget> GetOverlayTarget();
-void SetOverlayTarget(std::shared_ptr<OverlayTarget> target);
+// The seven neighbours of the loads. Each accessor returns the object set, or the default; never null.
+// Setting null restores the default. Any thread may read while the GUI thread replaces one.
+class LoadTargets {
+public:
+    LoadTargets();
+    LoadTargets(const LoadTargets&) = delete;
+    LoadTargets& operator=(const LoadTargets&) = delete;
+
+    std::shared_ptr<MainFrameTarget> MainFrame() const;
+    void SetMainFrame(std::shared_ptr<MainFrameTarget> target);
+    std::shared_ptr<WallViewTarget> WallView() const;
+    void SetWallView(std::shared_ptr<WallViewTarget> target);
+    std::shared_ptr<PreviewCardTarget> PreviewCards() const;
+    void SetPreviewCards(std::shared_ptr<PreviewCardTarget> target);
+    std::shared_ptr<WallSceneTarget> WallScenes() const;
+    void SetWallScenes(std::shared_ptr<WallSceneTarget> target);
+    std::shared_ptr<MatrixSceneTarget> MatrixScenes() const;
+    void SetMatrixScenes(std::shared_ptr<MatrixSceneTarget> target);
+    std::shared_ptr<SwitchPageTarget> SwitchPage() const;
+    void SetSwitchPage(std::shared_ptr<SwitchPageTarget> target);
+    std::shared_ptr<OverlayTarget> Overlays() const;
+    void SetOverlays(std::shared_ptr<OverlayTarget> target);
+
+    // The two recalls every caller makes through the view it has now.
+    int ReadAllWallWindows() const { return WallScenes()->ReadAllWallWindows(*WallView()); }
+    int CallMatrixScene(int scene) const { return MatrixScenes()->CallScene(scene, *WallView()); }
+
+private:
+    template <class T> std::shared_ptr<T> get(const std::shared_ptr<T>& member) const;
+    template <class T> void set(std::shared_ptr<T>& member, std::shared_ptr<T> target);
+
+    mutable std::mutex m_mutex;
+    std::shared_ptr<MainFrameTarget> m_mainFrame;
+    std::shared_ptr<WallViewTarget> m_wallView;
+    std::shared_ptr<PreviewCardTarget> m_previewCards;
+    std::shared_ptr<WallSceneTarget> m_wallScenes;
+    std::shared_ptr<MatrixSceneTarget> m_matrixScenes;
+    std::shared_ptr<SwitchPageTarget> m_switchPage;
+    std::shared_ptr<OverlayTarget> m_overlays;
+};
 
 } // namespace quorlen

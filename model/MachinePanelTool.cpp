@@ -130,11 +130,16 @@ std::map<std::int32_t, std::string> CMachinePanelTool::BuildPictureMap(bool vert
 CMachinePanelTool::CMachinePanelTool() : m_pictures(BuildPictureMap(false)) {}
 
 CMachinePanelTool* CMachinePanelTool::ReadChassis() {
+    CCommunicateManager* link = GetCommunicateManager();
     {
         std::lock_guard lock(m_mutex);
         m_info.slots.clear();
+        const std::uint64_t connection = link->ConnectionSerial();
+        if (connection != m_infoConnection) {
+            m_info = tagPanelInfo{};
+            m_infoConnection = connection;
+        }
     }
-    CCommunicateManager* link = GetCommunicateManager();
     std::array<std::int32_t, 5> chassis{};
     const bool read = IsAccepted(link->CmdGBMGEx(chassis));
 

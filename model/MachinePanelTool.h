@@ -38,7 +38,8 @@ public:
     CMachinePanelTool();
 
     // Re-reads the chassis and every slot. The instance, or null when a slot could not be read (the
-    // slots read before it stay). A failed chassis request keeps the previous chassis values.
+    // slots read before it stay). A failed chassis request keeps the previous chassis values of the same
+    // connection; another connection's chassis is forgotten first.
     CMachinePanelTool* ReadChassis();
     tagPanelInfo GetPanelInfo() const;
 
@@ -48,6 +49,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     tagPanelInfo m_info;
+    std::uint64_t m_infoConnection = 0; // the link the values were read over
     std::map<std::int32_t, std::string> m_pictures;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/BackgroundJob.h"
 
 #include <cassert>
+#include <thread>
 
 #include "platform/BusyPopup.h"
 
@@ -135,12 +136,14 @@ bool BackgroundJob::Start(std::function<void(JobControl&)> work, std::function<v
         control->m_progress = *m_popupText;
     }
     m_control = control;
-    {
-        std::lock_guard lock(m_thread->mutex);
-        m_thread->thread = std::thread(&BackgroundJob::Work, control, std::move(work), std::move(done));
+    if (!m_worker.Start(
+            m_name, [control, work = std::move(work), done = std::move(done)] { Work(control, work, done); },
+            [control] { control->Cancel(); })) {
+        std::lock_guard lock(control->m_mutex);
+        control->m_running = false;
+        control->m_popup.reset();
+        return false;
     }
-    m_registration = RegisterWorker(
-        m_name, [control] { control->Cancel(); }, [thread = m_thread] { thread->Join(); });
     return true;
 }
 
@@ -176,20 +179,7 @@ void BackgroundJob::Cancel() {
 }
 
 void BackgroundJob::Join() {
-    m_thread->Join();
-    m_registration.Reset();
-}
-
-void BackgroundJob::Thread::Join() {
-    std::lock_guard lock(mutex);
-    if (!thread.joinable()) {
-        return;
-    }
-    if (thread.get_id() == std::this_thread::get_id()) {
-        thread.detach(); // a job that ends the program from its own work
-    } else {
-        thread.join();
-    }
+    m_worker.Join(); // from its own work (a job that ends the program) the thread is let go
 }
 
 bool BackgroundJob::MayWaitHere() const {

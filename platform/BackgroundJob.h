@@ -26,9 +26,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/Clock.h"
+#include "platform/WorkerThread.h"
 #include "platform/Workers.h"
 
 namespace quorlen {
@@ -130,18 +130,10 @@ private:
     static void Work(const std::shared_ptr<JobControl>& control, const std::function<void(JobControl&)>& work,
                      const std::function<void()>& done);
 
-    // The worker thread, shared with the registry's join: a quit may join it while the job's owner ends it.
-    struct Thread {
-        std::mutex mutex;
-        std::thread thread;
-        void Join();
-    };
-
     std::string m_name;
     std::optional<std::string> m_popupText;
     std::shared_ptr<JobControl> m_control;
-    std::shared_ptr<Thread> m_thread = std::make_shared<Thread>();
-    WorkerRegistration m_registration;
+    WorkerThread m_worker;
 };
 
 } // namespace quorlen

@@ -523,8 +523,11 @@ bool CIniFile::SetString(std::string_view section, std::string_view key, std::st
     std::error_code ec;
     std::string bytes;
     if (fs::exists(m_path, ec)) {
-        // A file marked read-only stays as it is, as the profile functions leave it.
-        if (::access(m_path.c_str(), W_OK) != 0) {
+        // A file marked read-only stays as it is, as the profile functions leave it. The mark is the
+        // mode's write bits, so that it binds the super-user too.
+        struct stat st {};
+        if (::access(m_path.c_str(), W_OK) != 0 || ::stat(m_path.c_str(), &st) != 0 ||
+            (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             return false;
         }
         auto read = ReadFileBytes(m_path, kMaxFileSize);

@@ -1,5 +1,6 @@
 #include "platform/SingletonSlot.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct Endings {
     std::mutex mutex;
     std::vector<Ending> pending;
 };
+
+std::atomic<bool> g_shuttingDown{false};
 
 // Never deleted: it is still read while the process exits.
 Endings& endings() {
@@ -41,6 +44,16 @@ void endLatest() {
 
 } // namespace
 
+bool ShuttingDown() {
+    return g_shuttingDown.load();
+}
+
+void FailAfterShutdown(const char* type) {
+    std::fprintf(stderr, "quorlen: %s asked for after shutdown released it\n", type);
+    std::fflush(stderr);
+    std::abort();
+}
+
 void EndAtExit(void (*end)(void*), void* object) {
     {
         Endings& list = endings();
@@ -51,3 +64,11 @@ void EndAtExit(void (*end)(void*), void* object) {
 }
 
 } // namespace quorlen::detail
+
+namespace quorlen {
+
+void MarkShutdown(bool shuttingDown) {
+    detail::g_shuttingDown.store(shuttingDown);
+}
+
+} // namespace quorlen

@@ -2,12 +2,14 @@
 // The one way the program holds an object that exists once per process: a slot, created on first use.
 #include <atomic>
 #include <mutex>
+#include <typeinfo>
 
 namespace quorlen {
 
 // Who ends the object.
 enum class SlotEnd {
-    // Its owner calls Destroy(); a later Get() makes a fresh, empty object. Whatever is left at exit stays.
+    // Its owner calls Destroy(); a later Get() makes a fresh, empty object, except after the application
+    // has released its managers (see ReleaseSlotsForShutdown). Whatever is left at exit stays.
     ByOwner,
     // The process exit deletes it, before everything created earlier (the order a function-local static
     // would give); tools that hold no state the program resets.
@@ -17,7 +19,15 @@ enum class SlotEnd {
 namespace detail {
 // Has std::atexit run `end(object)`.
 void EndAtExit(void (*end)(void*), void* object);
+bool ShuttingDown();
+// Writes which object was asked for after shutdown to stderr, then aborts.
+[[noreturn]] void FailAfterShutdown(const char* type);
 } // namespace detail
+
+// The application object marks its shutdown: from the release of its managers (true) to its own end
+// (false). Meanwhile a slot emptied by that release makes no new object: a late caller fails loudly
+// instead of getting a new, empty manager that nobody ends.
+void MarkShutdown(bool shuttingDown);
 
 // Getters are reached from the GUI thread, the task runner and the SOAP and video workers, often before the
 // object exists: creation happens under a lock so concurrent first calls still make exactly one object.
@@ -43,6 +53,10 @@ public:
             std::lock_guard lock(m_mutex);
             object = m_object.load(std::memory_order_relaxed);
             if (!object) {
+                if (End == SlotEnd::ByOwner && m_endedInShutdown && detail::ShuttingDown()) {
+                    detail::FailAfterShutdown(typeid(T).name());
+                }
+                m_endedInShutdown = false;
                 object = make();
                 m_object.store(object, std::memory_order_release);
                 made = true;
@@ -63,6 +77,7 @@ public:
         {
             std::lock_guard lock(m_mutex);
             object = m_object.exchange(nullptr, std::memory_order_acq_rel);
+            m_endedInShutdown = detail::ShuttingDown();
         }
         delete object; // outside the lock: a destructor may reach other getters
     }
@@ -70,6 +85,7 @@ public:
 private:
     std::mutex m_mutex;
     std::atomic<T*> m_object{nullptr};
+    bool m_endedInShutdown = false; // guarded by m_mutex
 };
 
 } // namespace quorlen

@@ -2,6 +2,7 @@
 // Follows one HTTP request as its bytes arrive and tells where it ends, so that a connection can read
 // exactly the request and treat anything missing after it as the end of the message: a request whose
 // body stops short is then answered with a fault at once instead of waiting out the receive time-out.
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ public:
     bool Overran() const { return m_headerDone && !m_unbounded && m_bodyReceived > m_bodyLength; }
     // The header asked for the connection to stay open ("Connection: keep-alive").
     bool KeepAliveAsked() const { return m_keepAlive; }
+    // The blank line after the header has come.
+    bool HeaderDone() const { return m_headerDone; }
+    // The body's length as the header declares it; nothing while unknown (see Remaining).
+    std::optional<std::size_t> DeclaredBodyLength() const;
 
 private:
     void ParseHeader(std::string_view header);
@@ -31,6 +36,18 @@ private:
     std::size_t m_bodyLength = 0;
     std::size_t m_bodyReceived = 0;
     bool m_keepAlive = false;
+};
+
+// How long a request may take to arrive, so that a peer sending nothing or one byte at a time cannot hold
+// a connection for long: its header within `header`, then its body within `body` plus the time the
+// declared length takes at `bytesPerSecond` (a body of unknown length counts as `maxBody`).
+struct RequestTimeLimits {
+    std::chrono::milliseconds header{5000};
+    std::chrono::milliseconds body{10000};
+    std::size_t bytesPerSecond = 16384;
+    std::size_t maxBody = 1u << 20;
+
+    std::chrono::milliseconds ForBody(std::optional<std::size_t> declaredLength) const;
 };
 
 } // namespace quorlen

@@ -125,29 +125,78 @@ int SoapParseHeader(struct soap* soap, const char* key, const char* value) {
     return connectionOf(soap).runtimeParseHeader(soap, key, value);
 }
 
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+void consumeRequestBytes(SoapConnection& connection, const char* bytes, std::size_t n) {
+    connection.received += n;
+    connection.request.Consume(std::string_view(bytes, n));
+    if (!connection.headerSeen && connection.request.HeaderDone()) {
+        connection.headerSeen = true;
+        connection.headerDone = SteadyClock::now();
+    }
+}
+
+SteadyClock::time_point requestDeadline(const SoapConnection& connection) {
+    if (!connection.headerSeen) {
+        return connection.requestStart + connection.limits.header;
+    }
+    return connection.headerDone + connection.limits.ForBody(connection.request.DeclaredBodyLength());
+}
+
+} // namespace
+
 std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size) {
     SoapConnection& connection = connectionOf(soap);
+    if (connection.preReadUsed < connection.preRead.size()) {
+        // All of it, even past the request's end: a second request sent with the first ends the connection.
+        const std::size_t n = std::min(size, connection.preRead.size() - connection.preReadUsed);
+        std::memcpy(buffer, connection.preRead.data() + connection.preReadUsed, n);
+        connection.preReadUsed += n;
+        consumeRequestBytes(connection, buffer, n);
+        return n;
+    }
     if (const auto remaining = connection.request.Remaining()) {
         size = std::min(size, *remaining);
     }
     if (size == 0) {
         return 0;
     }
+    const bool next = connection.served > 1 && connection.received == 0;
     // A kept connection waits for its next request in one blocking receive, bounded by the idle time
     // the socket carries; any other read takes the bytes already there without a wait.
-    const bool idle = connection.idleTimeoutSet && connection.served > 1 && connection.received == 0;
+    const bool idle = connection.idleTimeoutSet && next;
     while (true) {
         const ssize_t n = ::recv(soap->socket, buffer, size, idle ? 0 : MSG_DONTWAIT);
         if (n > 0) {
-            connection.received += static_cast<std::size_t>(n);
-            connection.request.Consume(std::string_view(buffer, static_cast<std::size_t>(n)));
+            if (next) {
+                ConnectionPhase expected = ConnectionPhase::Idle;
+                if (!connection.phase.compare_exchange_strong(expected, ConnectionPhase::Serving)) {
+                    return 0; // the server gave the place to another connection
+                }
+                connection.requestStart = SteadyClock::now();
+            }
+            consumeRequestBytes(connection, buffer, static_cast<std::size_t>(n));
             return static_cast<std::size_t>(n);
         }
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (idle || !waitFor(soap->socket, POLLIN, connection.receiveTimeout)) {
+            if (idle) {
+                return 0;
+            }
+            auto wait = connection.receiveTimeout;
+            if (!next) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(requestDeadline(connection) -
+                                                                               SteadyClock::now());
+                if (left.count() <= 0) {
+                    return 0;
+                }
+                wait = std::min(wait, left);
+            }
+            if (!waitFor(soap->socket, POLLIN, wait)) {
                 return 0;
             }
             continue;
@@ -174,6 +223,7 @@ void SoapServeConnection(struct soap* soap) {
         connection.answered = false;
         connection.keepOpen = false;
         connection.received = 0;
+        connection.headerSeen = false;
         ++connection.served;
         soap->keep_alive = 0;
         // Whatever the runtime holds belongs to the request just served: reads stop at a request's end.
@@ -188,6 +238,7 @@ void SoapServeConnection(struct soap* soap) {
         // The request's data goes now; its bookkeeping (the runtime clears tables of tens of kilobytes
         // for it) is cleared once, by the next request's start, instead of twice.
         soap_dealloc(soap, nullptr);
+        connection.phase.store(ConnectionPhase::Idle);
         if (!connection.idleTimeoutSet && !useIdleTimeout(soap->socket, connection.keepAliveIdle)) {
             if (!waitFor(soap->socket, POLLIN, connection.keepAliveIdle)) {
                 break;

@@ -1,27 +1,43 @@
 #pragma once
 // One accepted connection of the remote control service, and the hooks its runtime context uses to
 // read the request, send the response and hand out the service description. Internal to remote/.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <thread>
 
+#include "platform/WorkerThread.h"
 #include "remote/HttpRequestLimit.h"
 #include "stdsoap2.h"
 
 namespace quorlen {
 
+// A kept connection waiting for its next request is Idle; the server may then take its place for a new
+// connection (Idle -> Evicted) while the connection's first byte of the next request claims it back
+// (Idle -> Serving). Whichever exchange succeeds decides.
+enum class ConnectionPhase { Serving, Idle, Evicted };
+
 struct SoapConnection {
     // Guarded by the server's lock.
-    std::thread thread;
+    WorkerThread thread;
     SOAP_SOCKET socket = SOAP_INVALID_SOCKET; // valid while open
     bool done = false;
+
+    std::atomic<ConnectionPhase> phase{ConnectionPhase::Serving};
 
     // Used by the connection's own thread only.
     HttpRequestLimit request;
     std::chrono::milliseconds receiveTimeout{};
     std::chrono::milliseconds sendTimeout{};
     std::chrono::milliseconds keepAliveIdle{};
+    RequestTimeLimits limits;
+    std::chrono::steady_clock::time_point requestStart{}; // the accept, or the next request's first byte
+    std::chrono::steady_clock::time_point headerDone{};   // when the current request's header was whole
+    bool headerSeen = false;
+    std::string preRead; // what the server read while it waited for the first request's header
+    std::size_t preReadUsed = 0;
     int maxRequests = 1;
     std::filesystem::path description;
     bool answered = false;       // some of the response has left
@@ -51,10 +67,11 @@ void SoapUseConnectionHooks(struct soap* soap);
 // envelope, which the runtime would drop without a word, is answered with a client fault.
 void SoapServeRequest(struct soap* soap);
 
-// Reads no further than the end of the HTTP request, and gives up after the receive time-out (on a kept
-// connection, after the idle time while no byte of the next request came); both read as the end of the
-// message. The runtime's own time-outs stay off so that it answers a message
-// that ends too early with a fault.
+// Hands the runtime what the server read first, then reads no further than the end of the HTTP request,
+// and gives up after the receive time-out, once the request's time limit has passed (on a kept
+// connection, after the idle time while no byte of the next request came), or when the server took the
+// idle connection's place; each reads as the end of the message. The runtime's own time-outs stay off so that
+// it answers a message that ends too early with a fault.
 std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size);
 // Sends everything or fails after the send time-out without progress.
 int SoapSendWithTimeout(struct soap* soap, const char* data, std::size_t size);

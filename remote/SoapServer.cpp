@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <list>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <system_error>
-#include <thread>
+#include <vector>
 
 #include "quorlenH.h"
 #include "remote/SoapConnection.h"
@@ -39,7 +41,7 @@ struct ServerState {
     std::condition_variable changed;
     SoapServerOptions options;
     SoapServerOptions running; // what the current server started with
-    std::thread thread;
+    WorkerThread thread;
     std::uint16_t requestedPort = kSoapDefaultPort;
     std::uint16_t boundPort = 0;
     bool serving = false; // RunSoapServer is between its start and its end
@@ -50,6 +52,7 @@ struct ServerState {
     int wakeWrite = -1;
     std::list<SoapConnection> connections; // addresses stay put while their threads use them
     int active = 0;
+    int evicted = 0; // connections closed to make room whose threads have not ended yet
 };
 
 // Never destroyed: a connection thread may still touch it while the process ends.
@@ -86,11 +89,25 @@ std::list<SoapConnection> takeFinishedLocked(ServerState& s) {
     return finished;
 }
 
+// Ends the server and every connection's thread; returns at once (a quit's stop request too).
+void cutAll(ServerState& s) {
+    std::lock_guard lock(s.mutex);
+    s.stopRequested = true;
+    if (s.wakeWrite >= 0) {
+        const char wake = 1;
+        (void)!::write(s.wakeWrite, &wake, 1);
+    }
+    for (SoapConnection& c : s.connections) {
+        if (soap_valid_socket(c.socket)) {
+            ::shutdown(c.socket, SHUT_RDWR);
+        }
+    }
+    s.changed.notify_all();
+}
+
 void joinAll(std::list<SoapConnection>& connections) {
     for (SoapConnection& c : connections) {
-        if (c.thread.joinable()) {
-            c.thread.join();
-        }
+        c.thread.Join();
     }
     connections.clear();
 }
@@ -111,6 +128,14 @@ int closeConnectionSocket(struct soap* soap, SOAP_SOCKET socket) {
     return SOAP_OK;
 }
 
+// Tells the server thread that a place may have come free. Under the lock, which also guards the pipe.
+void wakeServerLocked(ServerState& s) {
+    if (s.wakeWrite >= 0) {
+        const char wake = 1;
+        (void)!::write(s.wakeWrite, &wake, 1);
+    }
+}
+
 int SoapServeThread(struct soap* soap) {
     SoapServeConnection(soap);
     auto* connection = static_cast<SoapConnection*>(soap->user);
@@ -119,58 +144,102 @@ int SoapServeThread(struct soap* soap) {
     std::lock_guard lock(s.mutex);
     connection->done = true;
     --s.active;
+    if (connection->phase.load() == ConnectionPhase::Evicted) {
+        --s.evicted;
+    }
+    wakeServerLocked(s);
     s.changed.notify_all();
     return 0;
 }
 
-enum class Wait { Pending, Stop, TimedOut };
+// Closes a kept connection that waits for its next request so that a new one can take its place.
+bool evictIdleLocked(ServerState& s) {
+    for (SoapConnection& c : s.connections) {
+        ConnectionPhase expected = ConnectionPhase::Idle;
+        if (!c.done && c.phase.compare_exchange_strong(expected, ConnectionPhase::Evicted)) {
+            if (soap_valid_socket(c.socket)) {
+                ::shutdown(c.socket, SHUT_RDWR);
+            }
+            ++s.evicted;
+            return true;
+        }
+    }
+    return false;
+}
 
-// Waits for a free connection slot, then for a pending connection, a stop, or the accept time-out.
-Wait waitForConnection(ServerState& s, SOAP_SOCKET master, int wakeRead,
-                       std::chrono::steady_clock::time_point deadline) {
-    std::list<SoapConnection> finished;
-    bool stop = false;
-    {
-        std::unique_lock lock(s.mutex);
-        s.changed.wait(lock, [&s] { return s.stopRequested || s.active < s.running.maxConnections; });
-        finished = takeFinishedLocked(s);
-        stop = s.stopRequested;
+// Answers a connection the service will not serve and closes it, without waiting for the peer.
+void refuseConnection(SOAP_SOCKET socket, std::string_view answer) {
+    (void)!::send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(socket, SHUT_WR);
+    // What the peer sent already is read, so that the close sends no reset that could drop the answer.
+    std::array<char, 4096> sink{};
+    for (int i = 0; i < 64 && ::recv(socket, sink.data(), sink.size(), MSG_DONTWAIT) > 0; ++i) {
     }
-    joinAll(finished);
-    if (stop) {
-        return Wait::Stop;
+    ::close(socket);
+}
+
+constexpr std::string_view kServiceUnavailable = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
+                                                 "Connection: close\r\nRetry-After: 1\r\n\r\n";
+constexpr std::string_view kRequestTimeout =
+    "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+// Past this much without the header's end, the connection goes to a thread, which reads on under the
+// header's time limit.
+constexpr std::size_t kMaxPreRead = 16384;
+
+// An accepted connection whose first request's header is still arriving. It holds no thread, so peers
+// that send nothing or a byte at a time cannot take the service's places.
+struct WaitingConnection {
+    SOAP_SOCKET socket = SOAP_INVALID_SOCKET;
+    unsigned ip = 0;
+    std::chrono::steady_clock::time_point accepted;
+    std::string bytes;
+    HttpRequestLimit request;
+    bool ready = false; // the header is whole: it waits for a place
+};
+
+// Reads what has come. False when the peer closed or failed.
+bool readWaiting(WaitingConnection& w) {
+    std::array<char, 4096> buffer{};
+    while (!w.ready) {
+        const std::size_t room = std::min(buffer.size(), kMaxPreRead - w.bytes.size());
+        const ssize_t n = ::recv(w.socket, buffer.data(), room, MSG_DONTWAIT);
+        if (n > 0) {
+            const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
+            w.bytes.append(piece);
+            w.request.Consume(piece);
+            w.ready = w.request.HeaderDone() || w.bytes.size() >= kMaxPreRead;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
-    while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return Wait::TimedOut;
-        }
-        std::array<pollfd, 2> fds{{{master, POLLIN, 0}, {wakeRead, POLLIN, 0}}};
-        const int ready =
-            ::poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left.count(), 0x7FFFFFFF)));
-        if (ready < 0 && errno != EINTR) {
-            return Wait::Stop;
-        }
-        if (fds[1].revents != 0) {
-            return Wait::Stop;
-        }
-        if (ready > 0 && fds[0].revents != 0) {
-            return Wait::Pending;
-        }
-    }
+    return true;
 }
 
 // Hands an accepted connection to a thread of its own. False when no thread can be started.
-bool startConnection(ServerState& s, const SoapServerOptions& options, struct soap* copy,
-                     SOAP_SOCKET socket) {
+bool startConnection(ServerState& s, const SoapServerOptions& options, struct soap& server,
+                     WaitingConnection& w) {
+    struct soap* copy = soap_copy(&server);
+    if (copy == nullptr) {
+        return false;
+    }
+    copy->socket = w.socket;
+    copy->ip = w.ip;
     std::unique_lock lock(s.mutex);
     SoapConnection& connection = s.connections.emplace_back();
-    connection.socket = socket;
+    connection.socket = w.socket;
     connection.receiveTimeout = options.receiveTimeout;
     connection.sendTimeout = options.sendTimeout;
     connection.description = options.descriptionFolder;
     connection.keepAliveIdle = options.keepAliveIdle;
+    connection.limits.header = options.headerTimeout;
+    connection.limits.body = options.bodyTimeout;
+    connection.limits.bytesPerSecond = options.bodyBytesPerSecond;
+    connection.limits.maxBody = kMaxRequestBytes;
+    connection.requestStart = w.accepted;
+    connection.preRead = std::move(w.bytes);
     connection.maxRequests = std::max(options.maxRequestsPerConnection, 1);
     connection.runtimeResponse = copy->fresponse;
     ++s.active;
@@ -179,54 +248,167 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     SoapUseConnectionHooks(copy);
     copy->fresponse = SoapResponseHeader;
     if (s.stopRequested) {
-        ::shutdown(socket, SHUT_RDWR);
+        ::shutdown(w.socket, SHUT_RDWR);
     }
-    try {
-        connection.thread = std::thread(SoapServeThread, copy);
+    if (connection.thread.Start(
+            "remote connection", [copy] { SoapServeThread(copy); }, [&s] { cutAll(s); })) {
+        w.socket = SOAP_INVALID_SOCKET; // the connection owns it now
         return true;
-    } catch (const std::system_error&) {
-        --s.active;
-        s.connections.pop_back();
-        lock.unlock();
-        copy->user = nullptr;
-        soap_free(copy);
-        return false;
     }
+    --s.active;
+    s.connections.pop_back();
+    lock.unlock();
+    copy->user = nullptr;
+    copy->socket = SOAP_INVALID_SOCKET; // still the waiting connection's
+    soap_free(copy);
+    return false;
+}
+
+// Gives the connections whose header is whole a place, in the order they came: a free one, the place of
+// an idle kept connection (taken once that connection has ended), or else a 503. False when no thread
+// could be started (the service then ends).
+bool placeReadyConnections(ServerState& s, const SoapServerOptions& options, struct soap& server,
+                           std::vector<WaitingConnection>& waiting) {
+    int waitingForEvicted = 0;
+    for (WaitingConnection& w : waiting) {
+        if (!w.ready) {
+            continue;
+        }
+        bool start = false;
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.active < s.running.maxConnections) {
+                start = true;
+            } else if (waitingForEvicted < s.evicted || evictIdleLocked(s)) {
+                ++waitingForEvicted;
+                continue;
+            }
+        }
+        if (!start) {
+            refuseConnection(w.socket, kServiceUnavailable);
+            w.socket = SOAP_INVALID_SOCKET;
+        } else if (!startConnection(s, options, server, w)) {
+            return false;
+        }
+    }
+    std::erase_if(waiting, [](const WaitingConnection& w) { return !soap_valid_socket(w.socket); });
+    return true;
+}
+
+void closeWaiting(std::vector<WaitingConnection>& waiting) {
+    for (WaitingConnection& w : waiting) {
+        if (soap_valid_socket(w.socket)) {
+            ::close(w.socket);
+        }
+    }
+    waiting.clear();
 }
 
 void acceptConnections(ServerState& s, struct soap& server, const SoapServerOptions& options) {
-    auto deadline = std::chrono::steady_clock::now() + options.acceptTimeout;
+    using SteadyClock = std::chrono::steady_clock;
+    std::vector<WaitingConnection> waiting;
+    std::vector<pollfd> fds;
+    auto acceptDeadline = SteadyClock::now() + options.acceptTimeout;
     while (true) {
-        const Wait wait = waitForConnection(s, server.master, s.wakeRead, deadline);
-        if (wait == Wait::Stop) {
-            return;
+        std::list<SoapConnection> finished;
+        bool stop = false;
+        {
+            std::lock_guard lock(s.mutex);
+            finished = takeFinishedLocked(s);
+            stop = s.stopRequested;
         }
-        if (wait == Wait::TimedOut) {
+        joinAll(finished);
+        if (stop || !placeReadyConnections(s, options, server, waiting)) {
+            break;
+        }
+
+        auto now = SteadyClock::now();
+        auto wakeAt = acceptDeadline;
+        for (WaitingConnection& w : waiting) {
+            if (w.ready) {
+                continue;
+            }
+            const auto deadline = w.accepted + options.headerTimeout;
+            if (deadline <= now) {
+                refuseConnection(w.socket, kRequestTimeout);
+                w.socket = SOAP_INVALID_SOCKET;
+            } else {
+                wakeAt = std::min(wakeAt, deadline);
+            }
+        }
+        std::erase_if(waiting, [](const WaitingConnection& w) { return !soap_valid_socket(w.socket); });
+        if (acceptDeadline <= now) {
+            // The service goes on: a client may come back any time.
             std::fputs("server timed out\n", stdout);
-            return;
+            std::fflush(stdout);
+            acceptDeadline = now + options.acceptTimeout;
+            continue;
         }
+
+        fds.assign({{server.master, POLLIN, 0}, {s.wakeRead, POLLIN, 0}});
+        for (const WaitingConnection& w : waiting) {
+            fds.push_back({w.socket, static_cast<short>(w.ready ? 0 : POLLIN), 0});
+        }
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now);
+        const int ready = ::poll(fds.data(), fds.size(),
+                                 static_cast<int>(std::clamp<long long>(wait.count(), 0, 0x7FFFFFFF)));
+        if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        if (fds[1].revents != 0) {
+            std::array<char, 64> drain{};
+            while (::read(s.wakeRead, drain.data(), drain.size()) > 0) {
+            }
+        }
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            WaitingConnection& w = waiting[i];
+            if (fds[i + 2].revents != 0 && !w.ready && !readWaiting(w)) {
+                ::close(w.socket); // the peer left before its request was whole
+                w.socket = SOAP_INVALID_SOCKET;
+            }
+        }
+        std::erase_if(waiting, [](const WaitingConnection& w) { return !soap_valid_socket(w.socket); });
+        if ((fds[0].revents & POLLIN) == 0) {
+            continue;
+        }
+
         const SOAP_SOCKET socket = soap_accept(&server);
         if (!soap_valid_socket(socket)) {
             if (server.errnum != 0) {
                 soap_print_fault(&server, stderr);
-                return;
+                break;
             }
             continue; // the peer left before it was taken
         }
+        server.socket = SOAP_INVALID_SOCKET; // the waiting list owns it now
         const unsigned ip = server.ip;
         std::printf("accepts socket %d connection from IP %u.%u.%u.%u\n", socket, (ip >> 24) & 0xFF,
                     (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
-        deadline = std::chrono::steady_clock::now() + options.acceptTimeout;
-        struct soap* copy = soap_copy(&server);
-        if (copy == nullptr) {
-            soap_force_closesock(&server);
-            return;
+        now = SteadyClock::now();
+        acceptDeadline = now + options.acceptTimeout;
+        const auto unplaced = static_cast<int>(std::count_if(
+            waiting.begin(), waiting.end(), [](const WaitingConnection& w) { return !w.ready; }));
+        if (unplaced >= std::max(options.maxWaitingConnections, 1)) {
+            // Full of peers that have not sent their header: the one waiting longest makes room.
+            const auto oldest = std::find_if(waiting.begin(), waiting.end(),
+                                             [](const WaitingConnection& w) { return !w.ready; });
+            refuseConnection(oldest->socket, kServiceUnavailable);
+            waiting.erase(oldest);
         }
-        server.socket = SOAP_INVALID_SOCKET; // the copy owns it now
-        if (!startConnection(s, options, copy, socket)) {
-            return;
+        WaitingConnection& w = waiting.emplace_back();
+        w.socket = socket;
+        w.ip = ip;
+        w.accepted = now;
+        // The request usually comes with the connection.
+        if (!readWaiting(w)) {
+            ::close(w.socket);
+            waiting.pop_back();
         }
     }
+    closeWaiting(waiting);
 }
 
 } // namespace
@@ -318,17 +500,13 @@ bool StartSoapServer(std::uint16_t port) {
         finished = takeFinishedLocked(s);
     }
     joinAll(finished);
-    // A server that ended on its own (accept time-out or error) is collected before the next one.
-    if (s.thread.joinable()) {
-        s.thread.join();
-    }
+    // A server that ended on its own (an accept error) is collected before the next one.
+    s.thread.Join();
     std::unique_lock lock(s.mutex);
     s.requestedPort = port;
     s.stopRequested = false;
     s.bindDone = false;
-    try {
-        s.thread = std::thread(SoapServerThreadProc);
-    } catch (const std::system_error&) {
+    if (!s.thread.Start("remote service", SoapServerThreadProc, [&s] { cutAll(s); })) {
         return false;
     }
     s.changed.wait(lock, [&s] { return s.bindDone; });
@@ -338,25 +516,9 @@ bool StartSoapServer(std::uint16_t port) {
 void StopSoapServer() {
     std::lock_guard life(g_lifecycle);
     ServerState& s = state();
-    const auto cutConnections = [&s] {
-        std::lock_guard lock(s.mutex);
-        s.stopRequested = true;
-        if (s.wakeWrite >= 0) {
-            const char wake = 1;
-            (void)!::write(s.wakeWrite, &wake, 1);
-        }
-        for (SoapConnection& c : s.connections) {
-            if (soap_valid_socket(c.socket)) {
-                ::shutdown(c.socket, SHUT_RDWR);
-            }
-        }
-        s.changed.notify_all();
-    };
-    cutConnections();
-    if (s.thread.joinable()) {
-        s.thread.join();
-    }
-    cutConnections(); // any taken while the server thread was ending
+    cutAll(s);
+    s.thread.Join();
+    cutAll(s); // any taken while the server thread was ending
     std::list<SoapConnection> all;
     {
         std::lock_guard lock(s.mutex);

@@ -7,6 +7,7 @@
 // changes nothing, so at most one listener exists. StopSoapServer ends the service, cuts the open
 // connections and joins every thread; the program calls it before it exits.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,13 +18,23 @@ constexpr std::uint16_t kSoapDefaultPort = 8087;
 
 struct SoapServerOptions {
     std::string host;                                 // empty: every local address
-    std::chrono::milliseconds sendTimeout{60000};     // per connection
-    std::chrono::milliseconds receiveTimeout{60000};  // per connection
-    std::chrono::milliseconds acceptTimeout{3600000}; // without a new connection the service ends
-    int maxConnections = 32;                          // further connections wait in the backlog
-    std::chrono::milliseconds keepAliveIdle{5000};    // a kept connection closes after this long unused
-    int maxRequestsPerConnection = 1000;              // the last one is answered with "Connection: close"
-    std::filesystem::path descriptionFolder;          // where "ns.wsdl" is read; empty: the working folder
+    std::chrono::milliseconds sendTimeout{60000};     // per connection, the longest wait without progress
+    std::chrono::milliseconds receiveTimeout{60000};  // per connection, the longest wait for a byte
+    std::chrono::milliseconds acceptTimeout{3600000}; // this long without a new connection is reported
+    // Connections served at once. At the cap an idle kept connection gives way to a new request; when
+    // none is idle the new request is answered 503 at once.
+    int maxConnections = 32;
+    // Connections whose first request's header is still arriving; they hold no thread. Beyond this many
+    // the longest waiting one is answered 503.
+    int maxWaitingConnections = 256;
+    std::chrono::milliseconds headerTimeout{
+        5000}; // a request's header, from the connection or its first byte
+    std::chrono::milliseconds bodyTimeout{
+        10000};                             // a request's body, plus its declared length at the rate below
+    std::size_t bodyBytesPerSecond = 16384; // the slowest body a request may send
+    std::chrono::milliseconds keepAliveIdle{5000}; // a kept connection closes after this long unused
+    int maxRequestsPerConnection = 1000;           // the last one is answered with "Connection: close"
+    std::filesystem::path descriptionFolder;       // where "ns.wsdl" is read; empty: the working folder
 };
 
 // Taken by the next start.
@@ -38,8 +49,9 @@ bool IsSoapServerListening();
 // The listening server's port, 0 when none listens.
 std::uint16_t SoapServerPort();
 
-// The body of the server thread: binds, then accepts until stopped, until the accept time-out passes or
-// accepting fails. Returns at once when the port cannot be bound.
+// The body of the server thread: binds, then accepts until stopped or accepting fails; each accept
+// time-out without a connection is reported and the service goes on. Returns at once when the port
+// cannot be bound.
 void RunSoapServer();
 // The server thread's routine: runs RunSoapServer and returns 0.
 int SoapServerThreadProc();

@@ -10,6 +10,7 @@
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/Notice.h"
 #include "platform/SingletonSlot.h"
@@ -346,12 +347,12 @@ int CBaseSceneManager::CallScene(int id, int wall) {
     if (!windows) {
         return 0;
     }
-    GetWallViewTarget()->LoadWindowList(*windows, wall);
+    GetInitialManager()->Targets().WallView()->LoadWindowList(*windows, wall);
     return 1;
 }
 
 int CBaseSceneManager::ReadAllWallWindows() {
-    return ReadAllWallWindowsIntoView();
+    return ReadAllWallWindowsIntoView(*GetInitialManager()->Targets().WallView());
 }
 
 // ---- Tours ----
@@ -376,7 +377,8 @@ int CBaseSceneManager::StartTour() {
     if (!any) {
         return 0;
     }
-    m_sceneLoop.Start(GetWallViewTarget()->GetViewMode() == kViewModeMatrix, CurrentWall());
+    m_sceneLoop.Start(GetInitialManager()->Targets().WallView()->GetViewMode() == kViewModeMatrix,
+                      CurrentWall());
     return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/LineEnds.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "platform/XmlNesting.h"
 #include "scenes/ThirdPartyDevice.h"
 
 namespace fs = std::filesystem;
@@ -70,30 +71,49 @@ int ToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-void WriteItem(TiXmlNode& parent, const PlanTreeItem& item, const PlanAttributeMap& attributes) {
+// False when the tree nests deeper than a file may, or a name cannot be written as GBK.
+bool WriteItem(TiXmlNode& parent, const PlanTreeItem& item, const PlanAttributeMap& attributes, int depth) {
+    if (depth > kMaxPlanTreeDepth) {
+        return false;
+    }
     TiXmlElement element("Item");
     element.SetAttribute("Title", Utf8ToGbk(item.label));
     if (const auto found = attributes.find(item.id); found != attributes.end()) {
         for (const auto& [name, value] : found->second) {
-            element.SetAttribute(Utf8ToGbk(name), Utf8ToGbk(value));
+            const std::optional<std::string> gbkName = Utf8ToGbkChecked(name);
+            if (!gbkName || gbkName->empty()) {
+                return false;
+            }
+            element.SetAttribute(*gbkName, Utf8ToGbk(value));
         }
     }
     TiXmlNode* added = parent.InsertEndChild(element);
     for (const PlanTreeItem& child : item.children) {
-        WriteItem(*added, child, attributes);
+        if (!WriteItem(*added, child, attributes, depth + 1)) {
+            return false;
+        }
     }
+    return true;
 }
 
-void LoadItem(const TiXmlElement& element, std::vector<PlanTreeItem>& siblings,
-              PlanAttributeMap& attributes) {
+// False when the items nest deeper than a file may (the whole file is then refused).
+bool LoadItem(const TiXmlElement& element, std::vector<PlanTreeItem>& siblings, PlanAttributeMap& attributes,
+              int depth) {
+    if (depth > kMaxPlanTreeDepth) {
+        return false;
+    }
     const char* id = element.Attribute("ID");
     const char* title = element.Attribute("Title");
     if (id == nullptr || title == nullptr) {
-        return; // dropped with everything nested in it
+        return true; // dropped with everything nested in it
     }
     PlanAttributes entry;
     for (const TiXmlAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
-        entry[GbkToUtf8(a->Name())] = GbkToUtf8(a->Value());
+        // A name that is not GBK would be written back with replacement characters, which no XML name
+        // may hold, and the whole file would no longer read: such an attribute is left out.
+        if (std::optional<std::string> name = GbkToUtf8Checked(a->Name())) {
+            entry[std::move(*name)] = GbkToUtf8(a->Value());
+        }
     }
     PlanTreeItem item;
     item.id = ToInt(DecimalValue(id));
@@ -101,9 +121,16 @@ void LoadItem(const TiXmlElement& element, std::vector<PlanTreeItem>& siblings,
     attributes[item.id] = std::move(entry);
     for (const TiXmlElement* child = element.FirstChildElement("Item"); child != nullptr;
          child = child->NextSiblingElement("Item")) {
-        LoadItem(*child, item.children, attributes);
+        if (!LoadItem(*child, item.children, attributes, depth + 1)) {
+            return false;
+        }
     }
     siblings.push_back(std::move(item));
+    return true;
+}
+
+PlanTreeLoad notRead(const std::string& why) {
+    return {false, std::string(kPlanTreeNotRead) + "\n" + why};
 }
 
 PlanCommandList ParseWithName(std::string_view bytes, const char* commandName) {
@@ -129,23 +156,34 @@ PlanCommandList ParseWithName(std::string_view bytes, const char* commandName) {
 
 } // namespace
 
-bool CTreeCtrlXML::LoadFromBytes(std::string_view bytes) {
+PlanTreeLoad CTreeCtrlXML::LoadFromBytes(std::string_view bytes) {
+    const std::string why = loadBytes(bytes);
+    return why.empty() ? PlanTreeLoad{true, {}} : notRead(why);
+}
+
+std::string CTreeCtrlXML::loadBytes(std::string_view bytes) {
+    // "XML" and "Items" hold the items.
+    if (std::string why = CheckXmlNesting(bytes, kMaxPlanTreeDepth + 2); !why.empty()) {
+        return why;
+    }
     TiXmlDocument doc;
     const std::string text(bytes);
     doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     if (doc.Error()) {
-        return false;
+        return std::string("not well-formed XML: ") + doc.ErrorDesc();
     }
     const TiXmlElement* root = doc.FirstChildElement("XML");
     if (root == nullptr) {
-        return false;
+        return "no XML root element";
     }
     std::vector<PlanTreeItem> loaded;
     PlanAttributeMap attributes = m_attributes;
     if (const TiXmlElement* items = root->FirstChildElement("Items")) {
         for (const TiXmlElement* item = items->FirstChildElement("Item"); item != nullptr;
              item = item->NextSiblingElement("Item")) {
-            LoadItem(*item, loaded, attributes);
+            if (!LoadItem(*item, loaded, attributes, 1)) {
+                return "elements nested too deeply";
+            }
         }
     }
     const bool wasEmpty = m_items.empty();
@@ -156,21 +194,31 @@ bool CTreeCtrlXML::LoadFromBytes(std::string_view bytes) {
         m_items.front().expanded = true;
     }
     m_attributes = std::move(attributes);
-    return true;
+    return {};
 }
 
-bool CTreeCtrlXML::LoadFromXml(const fs::path& file) {
+PlanTreeLoad CTreeCtrlXML::LoadFromXml(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        return {};
+    }
     const std::optional<std::string> bytes = ReadFileBytes(file, kMaxPlanFileSize);
-    return bytes && LoadFromBytes(*bytes);
+    if (!bytes) {
+        return notRead(file.string() + ": the file could not be read or is larger than 16 MiB");
+    }
+    const std::string why = loadBytes(*bytes);
+    return why.empty() ? PlanTreeLoad{true, {}} : notRead(file.string() + ": " + why);
 }
 
-std::string CTreeCtrlXML::FormatXml() const {
+std::optional<std::string> CTreeCtrlXML::FormatXml() const {
     TiXmlDocument doc;
     doc.InsertEndChild(TiXmlDeclaration("1.0", "gb2312", "yes"));
     TiXmlNode* root = doc.InsertEndChild(TiXmlElement("XML"));
     TiXmlNode* items = root->InsertEndChild(TiXmlElement("Items"));
     for (const PlanTreeItem& item : m_items) {
-        WriteItem(*items, item, m_attributes);
+        if (!WriteItem(*items, item, m_attributes, 1)) {
+            return std::nullopt;
+        }
     }
     TiXmlPrinter printer;
     doc.Accept(&printer);
@@ -178,7 +226,12 @@ std::string CTreeCtrlXML::FormatXml() const {
 }
 
 bool CTreeCtrlXML::SaveToXml(const fs::path& file) const {
-    return CreateParentFolders(file) && ReplaceFileBytes(file, FormatXml());
+    const std::optional<std::string> bytes = FormatXml();
+    // Only what reads back replaces the file: otherwise every plan would be lost at the next start.
+    if (!bytes || !CTreeCtrlXML().LoadFromBytes(*bytes)) {
+        return false;
+    }
+    return CreateParentFolders(file) && ReplaceFileBytes(file, *bytes);
 }
 
 fs::path PlansFolder() {

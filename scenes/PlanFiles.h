@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,20 @@ struct PlanTreeItem {
     std::vector<PlanTreeItem> children;
 };
 
+// Levels of items a plan tree may nest: TinyXML and the tree's readers and writers recurse once per level,
+// so a deeper file is refused whole instead of overflowing the stack.
+inline constexpr int kMaxPlanTreeDepth = 128;
+
+// A plan tree file that exists but was not loaded: the tree stays as it was and the file is left alone.
+inline constexpr const char* kPlanTreeNotRead = "预案树文件无法读取,预案未加载,文件保持原样!";
+
+// What reading a tree file came to. A missing file is not read and says nothing.
+struct PlanTreeLoad {
+    bool read = false;
+    std::string notice; // for the operator: empty, or kPlanTreeNotRead with the file and the reason
+    explicit operator bool() const { return read; }
+};
+
 // The plan tree and the map of its items' attributes, without any widget: the views show it.
 class CTreeCtrlXML {
 public:
@@ -54,16 +69,23 @@ public:
     PlanAttributeMap GetItemAttributes() const { return m_attributes; }
     void SetItemAttributes(PlanAttributeMap attributes) { m_attributes = std::move(attributes); }
 
-    // Appends the items of a tree file to the tree and its entries to the map. False (nothing changed)
-    // when the file cannot be read or has no "XML" root.
-    bool LoadFromXml(const std::filesystem::path& file);
-    bool LoadFromBytes(std::string_view bytes);
-    // Writes the tree with the attributes of the map. False when the file could not be written; it then
-    // keeps what it held.
+    // Appends the items of a tree file to the tree and its entries to the map. Not read (nothing changed)
+    // when the file cannot be read, nests deeper than kMaxPlanTreeDepth, is not well-formed or has no "XML"
+    // root; an existing file that is not read gets a notice. Attribute names that are not GBK text are
+    // left out, as no file could carry them again.
+    PlanTreeLoad LoadFromXml(const std::filesystem::path& file);
+    PlanTreeLoad LoadFromBytes(std::string_view bytes);
+    // Writes the tree with the attributes of the map. False when the file could not be written, or when
+    // what would be written would not read back as this tree (a tree deeper than kMaxPlanTreeDepth, an
+    // attribute name that is no XML name in GBK); the file then keeps what it held.
     bool SaveToXml(const std::filesystem::path& file) const;
-    std::string FormatXml() const;
+    // Nothing when the tree cannot be written (see SaveToXml).
+    std::optional<std::string> FormatXml() const;
 
 private:
+    // Why the bytes were not read; empty when they were.
+    std::string loadBytes(std::string_view bytes);
+
     std::vector<PlanTreeItem> m_items;
     PlanAttributeMap m_attributes;
 };

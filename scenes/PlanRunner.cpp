@@ -120,39 +120,30 @@ void PlanRunner::SetTimeOfDay(TimeOfDay timeOfDay) {
 }
 
 void PlanRunner::Start() {
-    if (m_thread.joinable()) {
+    if (m_thread.Joinable()) {
         return;
     }
     {
         std::lock_guard lock(m_mutex);
         m_stop = false;
     }
-    m_thread = std::thread([this] { Loop(); });
-    m_registration = RegisterWorker(
-        "plan runner",
+    m_thread.Start(
+        "plan runner", [this] { Loop(); },
         [this] {
             std::lock_guard lock(m_mutex);
             m_stop = true;
             m_changed.notify_all();
-        },
-        [this] {
-            if (m_thread.joinable()) {
-                m_thread.join();
-            }
         });
 }
 
 void PlanRunner::Stop() {
-    m_registration.Reset();
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
         m_changed.notify_all();
         m_synced.notify_all();
     }
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
+    m_thread.Join();
 }
 
 void PlanRunner::Post(std::function<void()> job) {
@@ -181,7 +172,7 @@ void PlanRunner::OnHotKey(int modifiers, int virtualKey) {
 
 void PlanRunner::Sync() {
     std::unique_lock lock(m_mutex);
-    if (!m_thread.joinable()) {
+    if (!m_thread.Joinable()) {
         return;
     }
     m_jobs.push_back([] {});

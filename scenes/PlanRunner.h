@@ -14,11 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/Workers.h"
+#include "platform/WorkerThread.h"
 #include "scenes/PlanFiles.h"
 
 namespace quorlen {
@@ -130,8 +129,7 @@ private:
     std::uint64_t m_posted = 0;
     std::uint64_t m_handled = 0;
     bool m_stop = false;
-    std::thread m_thread;
-    WorkerRegistration m_registration;
+    WorkerThread m_thread;
 
     // Owned by the worker.
     PlanSet m_plans;

@@ -4,13 +4,14 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "link/CommandConventions.h"
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/Clock.h"
 #include "platform/Waits.h"
+#include "platform/WorkerThread.h"
 #include "platform/Workers.h"
 
 namespace quorlen {
@@ -87,16 +88,10 @@ void SetSceneTourCurrentSceneSink(std::function<void(int)> sink) {
 // ---- Workers ----
 
 struct CSceneLoop::Worker {
-    std::thread thread;
     std::atomic<bool> ended{false};
-    // Last, so it is taken off the list before the thread is let go.
-    WorkerRegistration registration;
+    WorkerThread thread;
 
-    void Join() {
-        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) {
-            thread.join();
-        }
-    }
+    void Join() { thread.Join(); }
 };
 
 // The recalls of the wall the view shows: made here so the tour worker need not wait for the device,
@@ -106,8 +101,7 @@ struct CSceneLoop::Recalls {
     std::condition_variable changed;
     std::deque<std::pair<int, int>> queue;
     bool stopping = false;
-    std::thread thread;
-    WorkerRegistration registration;
+    WorkerThread thread;
 
     void Post(int sceneId, int wall) {
         {
@@ -123,11 +117,7 @@ struct CSceneLoop::Recalls {
         }
         changed.notify_all();
     }
-    void Join() {
-        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) {
-            thread.join();
-        }
-    }
+    void Join() { thread.Join(); }
     void Run() {
         for (;;) {
             std::pair<int, int> recall;
@@ -141,9 +131,10 @@ struct CSceneLoop::Recalls {
                 queue.pop_front();
             }
             const auto windows = ReadSceneList(recall.first, recall.second, 0);
-            const auto view = GetWallViewTarget();
+            const auto view = GetInitialManager()->Targets().WallView();
             if (windows && validWall(recall.second)) {
-                view->LoadWindowList(*windows, recall.second);
+                // The device already shows the recalled scene: it is taken as it is, nothing shut.
+                view->ReplaceWallWindows(*windows, recall.second);
             }
             // A failed recall still repaints, as the view may have changed meanwhile.
             view->InvalidateCanvas();
@@ -331,16 +322,14 @@ void CSceneLoop::RunWorker(Worker& worker, int wall, bool matrix) {
 void CSceneLoop::StartWorker(int slot, int wall, bool matrix) {
     auto worker = std::make_unique<Worker>();
     Worker* w = worker.get();
-    w->thread = std::thread([this, w, wall, matrix] { RunWorker(*w, wall, matrix); });
     const std::string name = matrix ? std::string("scene tour matrix")
                                     : "scene tour " + std::string(1, static_cast<char>('A' + wall));
-    w->registration = RegisterWorker(
-        name,
+    w->thread.Start(
+        name, [this, w, wall, matrix] { RunWorker(*w, wall, matrix); },
         [this] {
             m_stopping.store(true);
             wakeWaiters();
-        },
-        [w] { w->Join(); });
+        });
     m_workers[static_cast<std::size_t>(slot)] = std::move(worker);
 }
 
@@ -359,9 +348,8 @@ void CSceneLoop::StartRecallThread() {
     }
     auto recalls = std::make_shared<Recalls>();
     Recalls* r = recalls.get();
-    r->thread = std::thread([r] { r->Run(); });
-    r->registration = RegisterWorker(
-        "scene tour recall", [r] { r->RequestStop(); }, [r] { r->Join(); });
+    r->thread.Start(
+        "scene tour recall", [r] { r->Run(); }, [r] { r->RequestStop(); });
     m_recalls = std::move(recalls);
 }
 

@@ -8,9 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "platform/Workers.h"
+#include "platform/BackgroundJob.h"
 
 namespace quorlen {
 
@@ -32,7 +31,6 @@ public:
     using Done = std::function<void(const SceneSaveOutcome&)>;
 
     SceneSaver() = default;
-    ~SceneSaver();
     SceneSaver(const SceneSaver&) = delete;
     SceneSaver& operator=(const SceneSaver&) = delete;
 
@@ -44,11 +42,7 @@ public:
     void Wait();
 
 private:
-    struct State;
-
-    std::shared_ptr<State> m_state;
-    std::thread m_worker;
-    WorkerRegistration m_registration;
+    BackgroundJob m_job{"scene save"};
 };
 
 // What the GUI does with a successful save: writes the name to the device (its status is not looked at)

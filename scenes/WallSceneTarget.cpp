@@ -12,8 +12,8 @@ void WallSceneStoreTarget::Destroy() {
     DestroyBaseSceneManager();
 }
 
-int WallSceneStoreTarget::ReadAllWallWindows() {
-    return GetBaseSceneManager()->ReadAllWallWindows();
+int WallSceneStoreTarget::ReadAllWallWindows(WallViewTarget& view) {
+    return ReadAllWallWindowsIntoView(view);
 }
 
 } // namespace quorlen

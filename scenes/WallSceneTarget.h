@@ -8,7 +8,7 @@ class WallSceneStoreTarget : public WallSceneTarget {
 public:
     void Create() override;
     void Destroy() override;
-    int ReadAllWallWindows() override;
+    int ReadAllWallWindows(WallViewTarget& view) override;
 };
 
 } // namespace quorlen

@@ -5,10 +5,17 @@ box (logic returns or posts a Notice; the presenter in widgets/ shows it).
 
 Layers, bottom up: platform, base, link, model, shell, the subsystems' logic, widgets, the widget folders
 (shell/ui and each subsystem's ui/), mainwindow. Usage: check-layers.py [source-root]
+
+Also fails when the calls of process-wide getters outside mainwindow/ (as scripts/wiring_figures.py counts
+them) exceed the ceiling stored in scripts/getter-calls-ceiling.txt: the figure may only fall, and the
+ceiling is lowered with it.
 """
 import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import wiring_figures  # noqa: E402
 
 SUBSYSTEMS = ["wall", "video", "scenes", "matrix", "devicecfg", "overlays", "remote"]
 CORE = ["platform", "base", "link", "model", "shell"]
@@ -33,8 +40,7 @@ def allowed_targets(folder):
 PRODUCT = CORE + SUBSYSTEMS + ["widgets", "shell/ui", "mainwindow"] + [s + "/ui" for s in SUBSYSTEMS]
 LOGIC = set(CORE) | set(SUBSYSTEMS)
 INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
-BOX_REQUEST = re.compile(r'\b(GetUiNotifier\s*\(|ShowMessage\s*\(|QMessageBox\b|UiNotifier\b)')
-COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
+BOX_REQUEST = wiring_figures.BOX_REQUEST
 
 
 def folder_of(path):
@@ -65,7 +71,7 @@ def main():
             with open(os.path.join(full, name), encoding="utf-8", errors="replace") as f:
                 text = f.read()
             if folder in LOGIC:
-                code = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+                code = wiring_figures.blank_comments_and_strings(text)
                 for mo in BOX_REQUEST.finditer(code):
                     line = code.count("\n", 0, mo.start()) + 1
                     errors.append(f"{rel}:{line}: logic asks for a message box ({mo.group(1).rstrip('( ')})")
@@ -109,6 +115,17 @@ def main():
     def key(e):
         return re.sub(r":\d+:", ":", e)
 
+    ceiling_file = os.path.join(root, "scripts", "getter-calls-ceiling.txt")
+    if os.path.exists(ceiling_file):
+        with open(ceiling_file, encoding="utf-8") as f:
+            ceiling = int(next(l for l in f if l.strip() and not l.startswith("#")).strip())
+        calls = wiring_figures.getter_calls_outside_mainwindow(root)
+        if len(calls) > ceiling:
+            errors.append(f"{len(calls)} calls of process-wide getters outside mainwindow/, above the ceiling of "
+                          f"{ceiling} (scripts/getter-calls-ceiling.txt); hand the object over instead")
+        else:
+            note = f", lower the ceiling to {len(calls)}" if len(calls) < ceiling else ""
+            print(f"getter calls outside mainwindow/: {len(calls)} (ceiling {ceiling}{note})")
     for e in errors:
         print(("pending: " if key(e) in pending else "") + e)
     errors = [e for e in errors if key(e) not in pending]

@@ -3,6 +3,7 @@
 #   scripts/dev.sh run    install what is missing, build, start the program against the virtual device
 #                         (QUORLEN_CHASSIS=matrix-demo picks the other chassis)
 #   scripts/dev.sh test   install what is missing, build, run every test
+#   scripts/dev.sh test --release  the same tests in an optimised build without sanitizers (build-release/)
 #   scripts/dev.sh bench  build and run the benchmarks
 #   scripts/dev.sh fuzz [minutes]  build the fuzz targets with libFuzzer (clang) and run each that long
 set -euo pipefail
@@ -16,6 +17,10 @@ scripts/install-deps.sh
 if [ "$mode" = "fuzz" ]; then
   exec scripts/fuzz.sh "${2:-10}"
 fi
+# `scripts/dev.sh test --tsan`: the tests under ThreadSanitizer in build-tsan/ (see scripts/tsan-test.sh).
+if [ "$mode" = "test" ] && [ "${2:-}" = "--tsan" ]; then
+  exec scripts/tsan-test.sh
+fi
 
 # The tests build unoptimised: it compiles about twice as fast and keeps assertions on. They run under
 # AddressSanitizer and UndefinedBehaviorSanitizer; the program and the benchmarks build without them.
@@ -25,6 +30,13 @@ if [ "$mode" = "test" ]; then
   sanitize=-DQUORLEN_SANITIZE=ON
 else
   build_dir="${QUORLEN_BUILD_DIR:-build}"
+  build_type=RelWithDebInfo
+  sanitize=-DQUORLEN_SANITIZE=OFF
+fi
+# Faults that only show when the code runs fast (a race the slow sanitized build always wins) need the
+# tests in the optimised build too; it keeps a folder of its own.
+if [ "$mode" = "test" ] && [ "${2:-}" = "--release" ]; then
+  build_dir="${QUORLEN_BUILD_DIR:-build-release}"
   build_type=RelWithDebInfo
   sanitize=-DQUORLEN_SANITIZE=OFF
 fi
@@ -78,7 +90,7 @@ case "$mode" in
     done
     ;;
   *)
-    echo "usage: scripts/dev.sh run|test|bench|fuzz [minutes]" >&2
+    echo "usage: scripts/dev.sh run|test [--release]|bench|fuzz [minutes]" >&2
     exit 2
     ;;
 esac

@@ -9,8 +9,13 @@
 
 namespace quorlen {
 
+class AppContext;
+
 class AppHost : public DeviceIdentifyHooks {
 public:
+    // Registers the parts that live beside the windows (the scene stores, the preview cards) in the
+    // application's context, before the main window is made and any load runs.
+    virtual void Register(AppContext& context) { (void)context; }
     // Installs the crash handler; SIGINT and SIGTERM then ask for an orderly quit (PostQuit).
     virtual void InstallCrashHandler() = 0;
 

@@ -3,16 +3,36 @@
 #include "base/DeviceFolder.h"
 #include "base/LanguagePacks.h"
 #include "base/SysConfManager.h"
+#include "platform/ResourceFile.h"
 #include "shell/AppData.h"
 
 namespace quorlen {
 
+namespace {
+
+constexpr int kDefaultAppDataResource = 569;
+
+} // namespace
+
+std::vector<std::string> LanguageNamesWritingDefault(CAppData& appData) {
+    std::vector<std::string> names = appData.GetLanguageList();
+    if (names.empty() && WriteResourceToFile(CAppData::FilePath(), kDefaultAppDataResource, "XML")) {
+        appData.Reload();
+        names = appData.GetLanguageList();
+    }
+    return names;
+}
+
 int PrepareLanguage(bool* ok) {
+    // The pack comes from the list the login's language box shows, also on a first start, so that the
+    // login's texts and its box agree.
+    CAppData* appData = GetAppData();
+    LanguageNamesWritingDefault(*appData);
     int index = CSysConfManager().GetInt("Lang", "CurLang", 0);
     if (index == -1) {
         index = 0; // no language chosen yet
     }
-    const bool loaded = LoadLanguagePack(index, GetAppData()->GetLanguageFileNames()) == 1;
+    const bool loaded = LoadLanguagePack(index, appData->GetLanguageFileNames()) == 1;
     if (ok) {
         *ok = loaded;
     }

@@ -1,8 +1,14 @@
 #pragma once
 // The parts of start-up and shutdown that need no window: the language pack and what is kept at exit.
 #include <string>
+#include <vector>
 
 namespace quorlen {
+
+// The language list of the application data; when it is empty (a first start), the default application
+// data is written out and read again first.
+class CAppData;
+std::vector<std::string> LanguageNamesWritingDefault(CAppData& appData);
 
 // Reads the language index from the settings file and points every text lookup at its pack (or at the
 // English pack when that one is missing). Returns the index in use; false in `ok` when not even the English

@@ -7,6 +7,7 @@
 #include "base/LogManager.h"
 #include "link/CommunicateManager.h"
 #include "link/DeviceIdentity.h"
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/Notice.h"
 #include "shell/CurrentUser.h"
@@ -91,8 +92,9 @@ IdentifyOutcome IdentifyDevice(CCommunicateManager& link, DeviceIdentifyHooks& h
     const std::string folderName = DeviceFolderNameOf(code);
     SetDeviceFolderName(folderName);
     GetLogManager()->SetPath(CLogManager::DevicePath(folderName));
-    GetWallSceneTarget()->Create();
-    GetMatrixSceneTarget()->Create();
+    const LoadTargets& targets = GetInitialManager()->Targets();
+    targets.WallScenes()->Create();
+    targets.MatrixScenes()->Create();
     return IdentifyOutcome::Identified;
 }
 

@@ -9,6 +9,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/ScreenInfo.h"
+#include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
 #include "model/MachinePanelTool.h"
@@ -89,10 +90,13 @@ bool FrameDeviceState::AnyIpInput() const {
 }
 
 int FrameDeviceState::GetChassisCode() const {
-    if (!m_chassisCode && IsConnected()) {
+    // A reconnect, maybe to another chassis, reads again.
+    const std::uint64_t connection = GetCommunicateManager()->ConnectionSerial();
+    if (connection != 0 && connection != m_chassisConnection) {
         CMachinePanelTool* panel = GetMachinePanelTool();
         panel->ReadChassis();
         m_chassisCode = panel->GetPanelInfo().chassisCode;
+        m_chassisConnection = connection;
     }
     return m_chassisCode.value_or(0);
 }
@@ -420,7 +424,7 @@ void FrameCommands::toggleSnap(int& chosen) {
 
 void FrameCommands::SceneRefresh() {
     if (!wallMode()) {
-        GetMatrixSceneTarget()->CallScene(0);
+        GetInitialManager()->Targets().CallMatrixScene(0);
         return;
     }
     const int wall = m_view.GetCurrentWall();

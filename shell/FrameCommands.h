@@ -5,6 +5,7 @@
 // stays disabled while its dialog is missing. Runs on the user-interface thread; the window is reached
 // through FrameHost, the wall view through FrameView and the device through the link.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,11 +49,12 @@ public:
     // At least one wall input port supports station logos / has the IP display type.
     virtual bool AnyLogoSupport() const;
     virtual bool AnyIpInput() const;
-    // The chassis code, read from the device once while connected; 0 until then.
+    // The chassis code, read from the device once per connection; 0 until then.
     virtual int GetChassisCode() const;
 
 private:
     mutable std::optional<int> m_chassisCode;
+    mutable std::uint64_t m_chassisConnection = 0;
 };
 
 // What the rules of the preview commands read; the preview work installs it, and until then the

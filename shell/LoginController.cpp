@@ -6,8 +6,8 @@
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
 #include "platform/Notice.h"
-#include "platform/ResourceFile.h"
 #include "shell/AppData.h"
+#include "shell/AppSession.h"
 #include "shell/CurrentUser.h"
 #include "shell/PasswordRules.h"
 #include "shell/UiLanguage.h"
@@ -15,8 +15,6 @@
 namespace quorlen {
 
 namespace {
-
-constexpr int kDefaultAppDataResource = 569;
 
 bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
     if (prefix.size() > text.size()) {
@@ -64,13 +62,7 @@ void LoginController::Open() {
     }
     m_initialAccount = SelectInitialAccount(m_accountNames, GetCurrentUser(), settings.GetLastUserName());
 
-    CAppData* appData = GetAppData();
-    m_languageNames = appData->GetLanguageList();
-    if (m_languageNames.empty() &&
-        WriteResourceToFile(CAppData::FilePath(), kDefaultAppDataResource, "XML")) {
-        appData->Reload();
-        m_languageNames = appData->GetLanguageList();
-    }
+    m_languageNames = LanguageNamesWritingDefault(*GetAppData());
     const bool known = storedLanguage >= 0 && storedLanguage < static_cast<int>(m_languageNames.size());
     m_initialLanguage = known ? storedLanguage : -1;
 }

@@ -12,6 +12,7 @@
 #include "link/CommunicateManager.h"
 #include "model/InitialManager.h"
 #include "platform/Notice.h"
+#include "platform/SingletonSlot.h"
 #include "shell/AppData.h"
 #include "shell/AppSession.h"
 #include "shell/ResourceStrings.h"
@@ -48,10 +49,12 @@ CSarnovaApp* GetSarnovaApp() {
 CSarnovaApp::CSarnovaApp(AppHost& host) : CSarnovaApp(host, Options{}) {}
 
 CSarnovaApp::CSarnovaApp(AppHost& host, Options options) : m_host(host), m_options(options) {
+    m_host.Register(m_context);
     g_app.store(this);
 }
 
 CSarnovaApp::~CSarnovaApp() {
+    MarkShutdown(false);
     CSarnovaApp* self = this;
     g_app.compare_exchange_strong(self, nullptr);
 }
@@ -159,6 +162,7 @@ void CSarnovaApp::StartInitialManager() {
     };
     CInitialManager* runner = GetInitialManager();
     runner->SetHooks(std::move(hooks));
+    runner->SetTargets(m_context.SharedTargets());
     runner->CreateManagers();
 }
 
@@ -179,6 +183,8 @@ void CSarnovaApp::registerWorkers() {
 }
 
 void CSarnovaApp::ReleaseManagers() {
+    // From here until this object ends, a manager released below is not made again by its getter.
+    MarkShutdown(true);
     DestroyInitialManager();
     DestroyGlobalManager();
 }

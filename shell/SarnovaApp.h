@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/Workers.h"
+#include "shell/AppContext.h"
 #include "shell/AppHost.h"
 
 namespace quorlen {
@@ -38,6 +39,8 @@ public:
     // written.
     int LoadLanguagePack(int& index);
     void StartInitialManager();
+    // Deletes the task runner (which deletes the managers) and the global manager; until this object
+    // ends, a getter of one of them fails loudly instead of making a new, empty one.
     void ReleaseManagers();
 
     // Stores `index` as the language, ends this run and, once its shutdown has saved everything, starts a
@@ -59,6 +62,8 @@ public:
     bool IsRestartPending() const { return m_restartPending; }
 
     AppHost& Host() { return m_host; }
+    // What this application owns and hands to the parts it wires.
+    AppContext& Context() { return m_context; }
 
 private:
     void readRestartFlag();
@@ -69,6 +74,7 @@ private:
 
     AppHost& m_host;
     Options m_options;
+    AppContext m_context;
     int m_decodersStarted = 0;
     int m_appLook = 0;
     int m_paneFlag = 1;

@@ -12,6 +12,7 @@
 #include "link/PortLabel.h"
 #include "link/PortQueryHelper.h"
 #include "model/InputManager.h"
+#include "model/LoadTargets.h"
 #include "model/MachinePanelTool.h"
 #include "shell/CommandIds.h"
 
@@ -231,10 +232,10 @@ Notice ApplySwitchMode(CInputManager& inputs, int row, int mode) {
 }
 
 void ApplySecondSubport(CInputManager& wallInputs, CInputManager& matrixInputs, std::int32_t address,
-                        bool open) {
+                        bool open, const LoadTargets& targets) {
     SwitchSecondSubport(address, open);
     matrixInputs.LoadMatrixFromDevice();
-    wallInputs.LoadFromDevice();
+    wallInputs.LoadFromDevice(targets);
 }
 
 std::optional<Notice> ApplyDoubleInput(std::int32_t address, bool open) {

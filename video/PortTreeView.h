@@ -1,6 +1,6 @@
 #pragma once
 // What the port trees and the output menu ask of the wall view. The main window fills it in from the
-// view it has; a hook left empty does nothing, so the trees work before the canvas handles a drop.
+// view it has; a hook left empty does nothing. Drags go to the canvas as drops of their own (PortDrag).
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -18,9 +18,6 @@ struct PortTreeView {
     // screen (screen number -1, the output's address).
     std::function<void(std::int32_t source)> sourceToSelectedWindow;
     std::function<void(tagScreenInfo& screen)> outputToScreen;
-    // A dragged port was let go; the view decides from the cursor whether it landed on the canvas.
-    std::function<void(std::int32_t source)> dropSource;
-    std::function<void(std::int32_t output)> dropOutput;
     // The current wall, its windows and screens.
     std::function<int()> currentWall;
     std::function<int(int wall)> windowCount;

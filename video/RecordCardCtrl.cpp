@@ -7,6 +7,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/PreviewGuard.h"
+#include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "platform/DebugOutput.h"
 
@@ -99,20 +100,15 @@ public:
 
 int CRecordCardCtrl::ReadCardCount() {
     std::int32_t count = 0;
-    if (IsFailure(GetCommunicateManager()->CmdGMNN(0, kPrefixNone, count))) {
-        m_cardCount = 0;
-        return -1;
-    }
-    m_cardCount = count;
-    return count;
+    const bool read = !IsFailure(GetCommunicateManager()->CmdGMNN(0, kPrefixNone, count));
+    std::lock_guard lock(m_mutex);
+    m_cardCount = read ? count : 0;
+    return read ? count : -1;
 }
 
 int CRecordCardCtrl::LoadCards() {
-    m_cards.clear();
     const int count = ReadCardCount();
-    if (count < 0) {
-        return 0;
-    }
+    std::vector<recordCard> cards;
     CCommunicateManager* link = GetCommunicateManager();
     for (int c = 0; c < count; ++c) {
         recordCard card;
@@ -136,9 +132,33 @@ int CRecordCardCtrl::LoadCards() {
         }
         link->CmdRNETEx(kPrefixR, number, card.network);
         link->CmdGMNP(kUnitDevice, kPrefixNone, c + 1, card.rows, card.columns);
-        m_cards.push_back(std::move(card));
+        cards.push_back(std::move(card));
     }
-    return 1;
+    {
+        std::lock_guard lock(m_mutex);
+        m_cards = std::move(cards);
+        ++m_cardsGeneration;
+    }
+    return count < 0 ? 0 : 1;
+}
+
+std::vector<recordCard> CRecordCardCtrl::GetCards() const {
+    std::lock_guard lock(m_mutex);
+    return m_cards;
+}
+
+bool CRecordCardCtrl::EditCard(int cardIndex, const std::function<void(recordCard&)>& edit) {
+    std::lock_guard lock(m_mutex);
+    if (cardIndex < 0 || static_cast<std::size_t>(cardIndex) >= m_cards.size()) {
+        return false;
+    }
+    edit(m_cards[static_cast<std::size_t>(cardIndex)]);
+    return true;
+}
+
+std::size_t CRecordCardCtrl::CardListSize() const {
+    std::lock_guard lock(m_mutex);
+    return m_cards.size();
 }
 
 tagPortRect CRecordCardCtrl::GetSourceCropRect(std::span<const tagPortRect> cells, int cellIndex,
@@ -179,8 +199,16 @@ tagPortRect CRecordCardCtrl::GetSourceCropRect(std::span<const tagPortRect> cell
 }
 
 int CRecordCardCtrl::BuildCardLayout(int mode) {
-    for (recordCard& card : m_cards) {
-        card.nodes.clear();
+    // The pass works on a copy, since it talks to the device, and hands it back at its end.
+    std::vector<recordCard> cards;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        for (recordCard& card : m_cards) {
+            card.nodes.clear();
+        }
+        cards = m_cards;
+        generation = m_cardsGeneration;
     }
     CInputManager& inputs = *GetInputManager();
     for (int p = 0; p < inputs.GetPortCount(); ++p) {
@@ -192,9 +220,9 @@ int CRecordCardCtrl::BuildCardLayout(int mode) {
     }
     CCommunicateManager* link = GetCommunicateManager();
     // Cards that appeared since the load have no record to fill; they wait for the next load.
-    const int count = std::min(reported, static_cast<int>(m_cards.size()));
+    const int count = std::min(reported, static_cast<int>(cards.size()));
     for (int c = 0; c < count; ++c) {
-        recordCard& card = m_cards[static_cast<std::size_t>(c)];
+        recordCard& card = cards[static_cast<std::size_t>(c)];
         if (mode != kPreviewSingleSignal && mode != kPreviewIdle) {
             link->CmdSMNM(kUnitDevice, kPrefixNone, c + 1, mode, 0);
         }
@@ -240,29 +268,40 @@ int CRecordCardCtrl::BuildCardLayout(int mode) {
         }
     }
     SpreadToSubPorts(inputs);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_cardsGeneration == generation) {
+            m_cards = std::move(cards);
+        }
+    }
     return 1;
 }
 
 std::string CRecordCardCtrl::StreamUrl(int cardIndex) const {
-    if (cardIndex < 0 || static_cast<std::size_t>(cardIndex) >= m_cards.size()) {
-        return {};
+    std::array<std::int32_t, 18> n{};
+    {
+        std::lock_guard lock(m_mutex);
+        if (cardIndex < 0 || static_cast<std::size_t>(cardIndex) >= m_cards.size()) {
+            return {};
+        }
+        n = m_cards[static_cast<std::size_t>(cardIndex)].network;
     }
-    const auto& n = m_cards[static_cast<std::size_t>(cardIndex)].network;
     return "rtsp://" + std::to_string(n[6] & 0xFF) + "." + std::to_string(n[7] & 0xFF) + "." +
            std::to_string(n[8] & 0xFF) + "." + std::to_string(n[9] & 0xFF) + ":" +
            std::to_string(GetPreviewStreamPort()) + "/main";
 }
 
 int CRecordCardCtrl::GetCardCount() const {
+    std::lock_guard lock(m_mutex);
     return m_cardCount;
 }
 
 int CRecordCardCtrl::ConnectCard(int cardIndex) {
     if (m_streamsStarted.load() == 0 && cardIndex >= 0 &&
-        static_cast<std::size_t>(cardIndex) < m_cards.size()) {
+        static_cast<std::size_t>(cardIndex) < CardListSize()) {
         StartVideoChannel(cardIndex, StreamUrl(cardIndex));
     }
-    GetWallViewTarget()->InvalidateCanvas();
+    GetInitialManager()->Targets().WallView()->InvalidateCanvas();
     return 1;
 }
 
@@ -274,7 +313,7 @@ int CRecordCardCtrl::ConnectAllCards() {
             std::lock_guard lock(g_schedulerMutex);
             scheduler = g_scheduler;
         }
-        const int count = std::min(static_cast<int>(m_cards.size()), kVideoChannelCount);
+        const int count = std::min(static_cast<int>(CardListSize()), kVideoChannelCount);
         for (int c = 0; c < count; ++c) {
             // The cards open their streams one after the other.
             auto start = [token = m_startGeneration, c, generation, url = StreamUrl(c)] {
@@ -289,7 +328,7 @@ int CRecordCardCtrl::ConnectAllCards() {
             }
         }
     }
-    GetWallViewTarget()->InvalidateCanvas();
+    GetInitialManager()->Targets().WallView()->InvalidateCanvas();
     return 1;
 }
 
@@ -371,13 +410,13 @@ void CPreviewCardTarget::Destroy() {
     DestroyRecordCardCtrl();
 }
 
-void InstallPreviewCardCtrl() {
-    SetPreviewCardTarget(std::make_shared<CPreviewCardTarget>());
+void InstallPreviewCardCtrl(LoadTargets& targets) {
+    targets.SetPreviewCards(std::make_shared<CPreviewCardTarget>());
     SetPreviewGuard(std::make_shared<RecordCardGuard>());
 }
 
-void UninstallPreviewCardCtrl() {
-    SetPreviewCardTarget(nullptr);
+void UninstallPreviewCardCtrl(LoadTargets& targets) {
+    targets.SetPreviewCards(nullptr);
     SetPreviewGuard(nullptr);
 }
 

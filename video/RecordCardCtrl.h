@@ -3,6 +3,10 @@
 // picture as an RTSP stream. The controller reads the cards from the device, writes into every input
 // port which card shows it and where (its preview mode, index and areas), starts the cards' video
 // channels and holds the preview mode that keeps window edits off the device while previewing.
+//
+// The start-up load fills the cards on its worker while the GUI thread's enable rules read the count, so
+// the card list sits behind the controller's lock: readers get a copy, a load hands over its list once it
+// has read every card, and no device exchange runs under the lock.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -96,8 +100,11 @@ public:
     void QueueRemoval(int cardIndex, const IVideoSink* sink);
 
     int GetCardCount() const;
-    // The loaded cards; the settings dialog edits them on the GUI thread.
-    std::vector<recordCard>& Cards() { return m_cards; }
+    // A copy of the loaded cards.
+    std::vector<recordCard> GetCards() const;
+    // Runs `edit` on card `cardIndex` under the lock (the settings dialog keeps what the device took);
+    // false when there is no such card. `edit` must not talk to the device.
+    bool EditCard(int cardIndex, const std::function<void(recordCard&)>& edit);
     int GetPreviewMode() const { return m_previewMode.load(); }
     void SetPreviewMode(int mode) { m_previewMode.store(mode); }
     int GetWallCommandsAllowed() const { return m_wallCommandsAllowed.load(); }
@@ -113,9 +120,13 @@ public:
 
 private:
     int ReadCardCount();
+    std::size_t CardListSize() const;
 
-    std::vector<recordCard> m_cards;
-    int m_cardCount = 0;
+    mutable std::mutex m_mutex;
+    std::vector<recordCard> m_cards; // guarded by m_mutex
+    int m_cardCount = 0;             // guarded by m_mutex
+    // Counts the lists a load handed over; a layout pass keeps its result only for the list it read.
+    std::uint64_t m_cardsGeneration = 0; // guarded by m_mutex
     std::atomic<int> m_wallCommandsAllowed{0};
     std::atomic<int> m_previewMode{kPreviewIdle};
     std::array<std::int32_t, 4> m_echoArea{};
@@ -141,7 +152,7 @@ public:
 };
 
 // Installs the controller as the start-up load's preview-card target and as the link's preview guard.
-void InstallPreviewCardCtrl();
-void UninstallPreviewCardCtrl();
+void InstallPreviewCardCtrl(LoadTargets& targets);
+void UninstallPreviewCardCtrl(LoadTargets& targets);
 
 } // namespace quorlen

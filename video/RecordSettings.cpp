@@ -23,7 +23,7 @@ std::string QualityKey(int card) {
 } // namespace
 
 CRecordSettings::CRecordSettings(CRecordCardCtrl& ctrl) : m_ctrl(ctrl) {
-    for (const recordCard& card : m_ctrl.Cards()) {
+    for (const recordCard& card : m_ctrl.GetCards()) {
         m_opened.push_back({card.network, EncodingIndex(card.encoding), card.bitRate - 1,
                             ResolutionIndex(card.width, card.height, card.refreshRate),
                             LayoutIndex(card.rows, card.columns)});
@@ -77,7 +77,11 @@ RecordCardPage CRecordSettings::ShowCard(int card) {
     if (card < 0 || card >= CardCount()) {
         return {};
     }
-    recordCard& c = m_ctrl.Cards()[static_cast<std::size_t>(card)];
+    const std::vector<recordCard> cards = m_ctrl.GetCards();
+    if (static_cast<std::size_t>(card) >= cards.size()) {
+        return {};
+    }
+    const recordCard& c = cards[static_cast<std::size_t>(card)];
     RecordCardPage page;
     std::copy_n(c.network.begin() + 6, 4, page.ip.begin());
     std::copy_n(c.network.begin() + 10, 4, page.mask.begin());
@@ -87,8 +91,9 @@ RecordCardPage CRecordSettings::ShowCard(int card) {
     page.bitRateIndex = c.bitRate >= 1 && c.bitRate <= 3 ? c.bitRate - 1 : 0;
     page.resolutionIndex = ResolutionIndex(c.width, c.height, c.refreshRate);
     page.layoutIndex = LayoutIndex(c.rows, c.columns);
-    c.imageQuality = CSysConfManager().GetInt(kQualitySection, QualityKey(card), 1);
-    page.qualityIndex = c.imageQuality == 2 ? 1 : c.imageQuality == 4 ? 2 : 0;
+    const std::int32_t quality = CSysConfManager().GetInt(kQualitySection, QualityKey(card), 1);
+    m_ctrl.EditCard(card, [quality](recordCard& stored) { stored.imageQuality = quality; });
+    page.qualityIndex = quality == 2 ? 1 : quality == 4 ? 2 : 0;
     return page;
 }
 
@@ -104,7 +109,13 @@ RecordSetupResult CRecordSettings::Setup(int card, const RecordCardPage& page) {
         return result;
     }
     CCommunicateManager* link = GetCommunicateManager();
-    recordCard& c = m_ctrl.Cards()[static_cast<std::size_t>(card)];
+    // The edits land on a copy while the device is asked, then on the controller's card.
+    std::vector<recordCard> cards = m_ctrl.GetCards();
+    if (static_cast<std::size_t>(card) >= cards.size()) {
+        result.outcome = RecordSetupOutcome::Failed;
+        return result;
+    }
+    recordCard& c = cards[static_cast<std::size_t>(card)];
     Opened& opened = m_opened[static_cast<std::size_t>(card)];
     const auto number = static_cast<std::uint32_t>(card + 1);
     auto failed = [&](const char* text) { result.failures.emplace_back(text); };
@@ -173,6 +184,17 @@ RecordSetupResult CRecordSettings::Setup(int card, const RecordCardPage& page) {
         c.imageQuality = kQualities[static_cast<std::size_t>(page.qualityIndex)];
         CSysConfManager().SetInt(kQualitySection, QualityKey(card), c.imageQuality);
     }
+    m_ctrl.EditCard(card, [&c](recordCard& stored) {
+        stored.network = c.network;
+        stored.encoding = c.encoding;
+        stored.bitRate = c.bitRate;
+        stored.refreshRate = c.refreshRate;
+        stored.width = c.width;
+        stored.height = c.height;
+        stored.rows = c.rows;
+        stored.columns = c.columns;
+        stored.imageQuality = c.imageQuality;
+    });
     result.outcome = result.failures.empty() ? RecordSetupOutcome::Updated : RecordSetupOutcome::Failed;
     return result;
 }

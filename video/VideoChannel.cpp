@@ -12,13 +12,12 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <thread>
 
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/GuardedValue.h"
 #include "platform/Notice.h"
-#include "platform/Workers.h"
+#include "platform/WorkerThread.h"
 
 namespace quorlen {
 
@@ -36,8 +35,7 @@ struct Channel {
     std::string url;
     std::atomic<bool> running{false}; // cleared to make the decode thread end
     std::atomic<bool> alive{false};   // the decode thread has not ended yet
-    std::thread thread;
-    WorkerRegistration registration;
+    WorkerThread thread;
 
     std::mutex lock; // the table and everything done with its sinks
     std::map<CropRect, CropEntry> targets;
@@ -142,22 +140,27 @@ struct DecodeSession {
     }
 };
 
-void OnPicture(Channel& c, DecodeSession& s) {
+// False for a picture larger than a card sends: the stream is then given up.
+bool OnPicture(Channel& c, DecodeSession& s) {
+    if (!PictureSizeAllowed(s.frame->width, s.frame->height)) {
+        postText(PictureTooLargeText(s.frame->width, s.frame->height));
+        return false;
+    }
     c.decoded.fetch_add(1);
     std::unique_lock table(c.lock, std::try_to_lock);
     if (!table.owns_lock()) {
         c.dropped.fetch_add(1);
-        return;
+        return true;
     }
     const AVFrame* f = s.frame;
     if (c.targets.empty() || f->width <= 0 || f->height <= 0) {
-        return;
+        return true;
     }
     s.scaler =
         sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
                              f->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (s.scaler == nullptr) {
-        return;
+        return true;
     }
     if (f->width != s.width || f->height != s.height) {
         s.width = f->width;
@@ -168,10 +171,20 @@ void OnPicture(Channel& c, DecodeSession& s) {
     int dstStride[4] = {s.width * 4, 0, 0, 0};
     sws_scale(s.scaler, f->data, f->linesize, 0, f->height, dst, dstStride);
     DistributePicture(c, s.bgra.data(), s.width * 4, s.width, s.height);
+    return true;
 }
 
+// The decoders allocate no frame of more pixels than the largest picture with its width rounded up to
+// their row alignment and its height to whole macroblocks; the exact width and height are checked on
+// every picture.
+constexpr std::int64_t kMaxDecodedPixels =
+    static_cast<std::int64_t>(kMaxPictureWidth + 64) * (kMaxPictureHeight + 16);
+
+// What DecodeChannel returns for a stream whose pictures are too large; the notice is posted already.
+constexpr int kPictureRefused = 2;
+
 // Opens, decodes and distributes one stream until it ends or the channel is stopped. 0 after a normal
-// end, 1 when the stream could not be opened or decoded.
+// end, 1 when the stream could not be opened or decoded, kPictureRefused.
 int DecodeChannel(Channel& c, const std::string& url) {
     DecodeSession s;
     s.input = avformat_alloc_context();
@@ -187,7 +200,17 @@ int DecodeChannel(Channel& c, const std::string& url) {
         return 1;
     }
     interrupt.opened = true;
-    if (avformat_find_stream_info(s.input, nullptr) < 0) {
+    // The decoders that probe the stream allocate no larger frame than ours will.
+    std::vector<AVDictionary*> probeOptions(s.input->nb_streams, nullptr);
+    for (AVDictionary*& options : probeOptions) {
+        av_dict_set_int(&options, "max_pixels", kMaxDecodedPixels, 0);
+    }
+    const int found =
+        avformat_find_stream_info(s.input, probeOptions.empty() ? nullptr : probeOptions.data());
+    for (AVDictionary*& options : probeOptions) {
+        av_dict_free(&options);
+    }
+    if (found < 0) {
         if (c.running.load()) {
             postText("avformat_find_stream_info error");
         }
@@ -218,6 +241,12 @@ int DecodeChannel(Channel& c, const std::string& url) {
     }
     s.decoder->codec_id = AV_CODEC_ID_H264;
     s.decoder->codec_type = AVMEDIA_TYPE_VIDEO;
+    // The size the stream announces, when it does: refused before the decoder opens.
+    if (!PictureSizeAllowed(s.decoder->width, s.decoder->height)) {
+        postText(PictureTooLargeText(s.decoder->width, s.decoder->height));
+        return kPictureRefused;
+    }
+    s.decoder->max_pixels = kMaxDecodedPixels;
     if (avcodec_open2(s.decoder, codec, nullptr) < 0) {
         postText("avcodec_open2 error");
         return 1;
@@ -231,8 +260,12 @@ int DecodeChannel(Channel& c, const std::string& url) {
     while (c.running.load() && av_read_frame(s.input, s.packet) >= 0) {
         if (s.packet->stream_index == videoStream && avcodec_send_packet(s.decoder, s.packet) >= 0) {
             while (avcodec_receive_frame(s.decoder, s.frame) >= 0) {
-                OnPicture(c, s);
+                const bool taken = OnPicture(c, s);
                 av_frame_unref(s.frame);
+                if (!taken) {
+                    av_packet_unref(s.packet);
+                    return kPictureRefused;
+                }
             }
         }
         av_packet_unref(s.packet);
@@ -251,9 +284,7 @@ void VideoChannelThread(Channel* c, std::string url) {
 }
 
 void JoinThread(Channel& c) {
-    if (c.thread.joinable()) {
-        c.thread.join();
-    }
+    c.thread.Join();
 }
 
 } // namespace
@@ -288,17 +319,15 @@ int StartVideoChannel(int channel, const std::string& url) {
     }
     c->running.store(false);
     JoinThread(*c);
-    c->registration.Reset();
     c->url = url.substr(0, 255);
     c->running.store(true);
     c->alive.store(true);
-    c->thread = std::thread(VideoChannelThread, c, c->url);
-    c->registration = RegisterWorker(
-        "video channel " + std::to_string(channel), [c] { c->running.store(false); },
-        [c] {
-            std::lock_guard again(c->control);
-            JoinThread(*c);
-        });
+    if (!c->thread.Start(
+            "video channel " + std::to_string(channel), [c, url = c->url] { VideoChannelThread(c, url); },
+            [c] { c->running.store(false); })) {
+        c->running.store(false);
+        c->alive.store(false);
+    }
     return 0;
 }
 
@@ -314,7 +343,6 @@ void StopVideoChannel(int channel) {
         c->targets.clear();
     }
     JoinThread(*c);
-    c->registration.Reset();
 }
 
 bool IsVideoChannelRunning(int channel) {
@@ -420,6 +448,15 @@ void SetVideoOpenLimit(std::chrono::seconds limit) {
 
 std::chrono::seconds GetVideoOpenLimit() {
     return std::chrono::seconds(g_openLimitSeconds.load());
+}
+
+bool PictureSizeAllowed(int width, int height) {
+    return width <= kMaxPictureWidth && height <= kMaxPictureHeight;
+}
+
+std::string PictureTooLargeText(int width, int height) {
+    return "Picture too large: " + std::to_string(width) + "x" + std::to_string(height) + " (at most " +
+           std::to_string(kMaxPictureWidth) + "x" + std::to_string(kMaxPictureHeight) + ")!";
 }
 
 std::string HResultText(std::int32_t code) {

@@ -17,6 +17,16 @@ namespace quorlen {
 
 inline constexpr int kVideoChannelCount = 4;
 
+// The largest picture a preview card sends. A stream that announces or delivers a larger one is refused
+// before anything is allocated for its pictures, with the notice PictureTooLargeText: a hostile stream
+// could otherwise claim about a gigabyte of frames per channel.
+inline constexpr int kMaxPictureWidth = 4096;
+inline constexpr int kMaxPictureHeight = 2160;
+// False only for a picture wider or higher than that; an empty one draws nothing anyway.
+bool PictureSizeAllowed(int width, int height);
+// "Picture too large: WxH (at most 4096x2160)!"
+std::string PictureTooLargeText(int width, int height);
+
 // Pixels of the decoded picture; right and bottom exclusive. Ordered by left, top, right, bottom.
 struct CropRect {
     std::int32_t left = 0;

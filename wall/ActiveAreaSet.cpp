@@ -44,12 +44,12 @@ ActiveAreaBox WallExtent(const CDrawWndPage& page, const tagSpliceModel& layout,
     return box;
 }
 
-bool ReadDeviceActiveArea(CDrawWndPage& page, int wall) {
-    tagPortRect area = page.GetActiveArea(wall);
+bool ReadDeviceActiveArea(WallViewModel& model, int wall) {
+    tagPortRect area = model.WithPage([wall](const CDrawWndPage& page) { return page.GetActiveArea(wall); });
     if (GetCommunicateManager()->CmdGACT(wall, area.left, area.top, area.right, area.bottom) != 0) {
         return false;
     }
-    page.SetActiveArea(wall, page.HasActiveArea(wall), area);
+    model.WithPage([&](CDrawWndPage& page) { page.SetActiveArea(wall, page.HasActiveArea(wall), area); });
     return true;
 }
 
@@ -61,7 +61,7 @@ Notice told(const char* key, MsgIcon icon) {
 
 } // namespace
 
-ActiveAreaOutcome ApplyActiveArea(CDrawWndPage& page, const tagSpliceModel& layout, int wall, int x, int y,
+ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wall, int x, int y,
                                   int w, int h) {
     if (w < 1 || h < 1 || x >= layout.nTotalWidth || y >= layout.nTotalHeight) {
         return {false, told("MessBox1", MsgIcon::Error)};
@@ -76,14 +76,19 @@ ActiveAreaOutcome ApplyActiveArea(CDrawWndPage& page, const tagSpliceModel& layo
         return {false, told("MessBox4", MsgIcon::Error)};
     }
     link->CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
-    page.RemoveAllWindows(wall);
-    page.ShutWindowOnWall(0, wall);
+    model.WithPage([wall](CDrawWndPage& page) {
+        page.RemoveAllWindows(wall);
+        page.ShutWindowOnWall(0, wall); // the page's own commands let go of the lock while they wait
+    });
     tagPortRect area{x, y, x + w, y + h};
-    if (link->CmdGACT(wall, area.left, area.top, area.right, area.bottom) != 0) {
-        page.SetActiveArea(wall, false, {});
-    } else {
-        page.SetActiveArea(wall, !(area == tagPortRect{}), area);
-    }
+    const bool read = link->CmdGACT(wall, area.left, area.top, area.right, area.bottom) == 0;
+    model.WithPage([&](CDrawWndPage& page) {
+        if (read) {
+            page.SetActiveArea(wall, !(area == tagPortRect{}), area);
+        } else {
+            page.SetActiveArea(wall, false, {});
+        }
+    });
     return {true, std::nullopt};
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/Notice.h"
 #include "wall/DrawWndPage.h"
+#include "wall/WallViewModel.h"
 
 namespace quorlen {
 
@@ -25,10 +26,11 @@ struct ActiveAreaOutcome {
 // (0, 0, total width, total height) grown by every screen of the wall turned about its centre.
 ActiveAreaBox WallExtent(const CDrawWndPage& page, const tagSpliceModel& layout, int wall);
 
-// GACT for the wall into the page's area record; the flag stays. False when the device gave none.
-bool ReadDeviceActiveArea(CDrawWndPage& page, int wall);
+// GACT for the wall into the page's area record; the flag stays. False when the device gave none. The
+// device is asked with no model lock held; the page changes in short steps through `WithPage`.
+bool ReadDeviceActiveArea(WallViewModel& model, int wall);
 
-ActiveAreaOutcome ApplyActiveArea(CDrawWndPage& page, const tagSpliceModel& layout, int wall, int x, int y,
+ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wall, int x, int y,
                                   int w, int h);
 
 } // namespace quorlen

@@ -1,9 +1,12 @@
 #include "wall/DrawWndObj.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/LangText.h"
+#include "link/LinkStatus.h"
 #include "wall/DrawWndPage.h"
 
 namespace quorlen {
@@ -314,11 +317,11 @@ WindowEditOutcome CDrawWndObj::OnLButtonUp(int x, int y) {
     }
     if (mode == kZoneMove) {
         if (commitEdit(true, outcome)) {
-            CmdMOVE();
+            SendPlacement(true, m_prevWall);
         }
     } else if (mode & (kZoneLeft | kZoneTop | kZoneRight | kZoneBottom)) {
         if (commitEdit(false, outcome)) {
-            CmdSIZE();
+            SendPlacement(false, m_prevWall);
         }
     } else {
         ResetDrag();
@@ -348,10 +351,13 @@ bool CDrawWndObj::FitToScreens() {
         return false;
     }
     SaveRects();
+    const tagPortRect before = m_wall;
     if (!m_page.FitWindowToScreens(*this)) {
         return false;
     }
-    CmdSIZE();
+    if (!SendPlacement(false, before)) {
+        return true;
+    }
     m_fitted = true;
     m_maximized = false;
     return true;
@@ -362,12 +368,14 @@ bool CDrawWndObj::Maximize() {
         return false;
     }
     SaveRects();
+    const tagPortRect before = m_wall;
     if (!m_page.MaximizeWindow(*this)) {
         return false;
     }
-    m_maximized = true;
-    m_fitted = false;
-    CmdSIZE();
+    if (SendPlacement(false, before)) {
+        m_maximized = true;
+        m_fitted = false;
+    }
     return true;
 }
 
@@ -377,14 +385,15 @@ void CDrawWndObj::RestoreNormal() {
     }
     const tagPortRect before = m_view;
     const int wall = m_page.GetCurrentWall();
+    const tagPortRect beforeWall = m_wall;
     m_page.CommitLayers(*this, true, wall);
     SetWallRect(m_normalWall);
     m_page.CommitLayers(*this, false, wall);
+    if (!(before == m_view) && !SendPlacement(false, beforeWall)) {
+        return;
+    }
     m_maximized = false;
     m_fitted = false;
-    if (!(before == m_view)) {
-        CmdSIZE();
-    }
 }
 
 void CDrawWndObj::RestorePrevious() {
@@ -393,12 +402,26 @@ void CDrawWndObj::RestorePrevious() {
     }
     const tagPortRect before = m_view;
     const int wall = m_page.GetCurrentWall();
+    const tagPortRect beforeWall = m_wall;
     m_page.CommitLayers(*this, true, wall);
     SetWallRect(m_prevWall);
     m_page.CommitLayers(*this, false, wall);
     if (!(before == m_view)) {
-        CmdSIZE();
+        SendPlacement(false, beforeWall);
     }
+}
+
+bool CDrawWndObj::SendPlacement(bool move, tagPortRect before) {
+    const int result = move ? CmdMOVE() : CmdSIZE();
+    if (!IsFailedResult(result) || !m_page.Link().Linked()) {
+        return true;
+    }
+    // The device kept the window where it was, and so does the canvas.
+    const int wall = m_page.GetCurrentWall();
+    m_page.CommitLayers(*this, true, wall);
+    SetWallRect(before);
+    m_page.CommitLayers(*this, false, wall);
+    return false;
 }
 
 int CDrawWndObj::CmdOPEN() {
@@ -427,6 +450,16 @@ int CDrawWndObj::CmdMOVZ() {
     return m_page.Link().ChangeLevel(m_page.GetCurrentWall(), m_id, m_level);
 }
 
+bool CDrawWndObj::WithinWallRange(const tagPortRect& rect, const tagSpliceModel& wall) {
+    const auto span = [](std::int32_t size) -> std::int64_t {
+        return size > 0 ? std::min(size, kMaxWallPixels) : kMaxWallPixels;
+    };
+    const auto within = [](std::int64_t v, std::int64_t size) { return v >= -size && v <= 2 * size; };
+    const std::int64_t w = span(wall.nTotalWidth);
+    const std::int64_t h = span(wall.nTotalHeight);
+    return within(rect.left, w) && within(rect.right, w) && within(rect.top, h) && within(rect.bottom, h);
+}
+
 int CDrawWndObj::LoadFromWindowRecord(std::span<const std::int32_t> values, std::size_t& position) {
     if (position > values.size() || values.size() - position < kWindowRecordValues || values[position] != 1) {
         return -1;
@@ -436,7 +469,10 @@ int CDrawWndObj::LoadFromWindowRecord(std::span<const std::int32_t> values, std:
     SetSource(v[2]);
     m_level = v[3];
     m_fifth = v[4];
-    SetWallRect({v[5], v[6], v[7] + 1, v[8] + 1});
+    // The device's right and bottom are inclusive; an edge at the int limit has no exclusive one.
+    const bool representable = v[7] < INT32_MAX && v[8] < INT32_MAX;
+    const tagPortRect rect{v[5], v[6], representable ? v[7] + 1 : 0, representable ? v[8] + 1 : 0};
+    SetWallRect(representable && WithinWallRange(rect, m_page.GetLayout()) ? rect : tagPortRect{});
     m_color = CDrawWndPage::SourceColour(m_source);
     m_selected = false;
     SaveRects();
@@ -484,6 +520,9 @@ int CDrawWndObj::ReadRecord(std::span<const std::uint8_t> buffer, std::size_t& p
     rect.top = getInt(buffer, at);
     rect.right = getInt(buffer, at);
     rect.bottom = getInt(buffer, at);
+    if (!WithinWallRange(rect, m_page.GetLayout())) {
+        return -1;
+    }
     std::u16string name;
     for (std::size_t i = 0; i < kFileNameBytes / 2; ++i, at += 2) {
         const auto unit = static_cast<char16_t>(buffer[at] | (buffer[at + 1] << 8));

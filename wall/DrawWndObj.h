@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/BasePort.h"
+#include "model/SpliceModel.h"
 
 class QPainter;
 
@@ -33,6 +34,9 @@ enum WindowZone : int {
 };
 
 inline constexpr int kMinWindowPixels = 20;
+// The largest wall a window's rectangle is checked against (a hundred 8K screens side by side fit); a
+// wall of unknown size counts as this large.
+inline constexpr std::int32_t kMaxWallPixels = 1 << 20;
 inline constexpr int kWindowRecordValues = 9;
 inline constexpr int kWindowFileRecordSize = 102;
 inline constexpr int kTitleBarHeight = 18;
@@ -127,16 +131,25 @@ public:
     void RestoreNormal();
     void RestorePrevious();
 
+    // MOVE or SIZE for the window's rectangle; when the device refuses it the window and its layers go
+    // back to `before` (wall pixels) and false comes back.
+    bool SendPlacement(bool move, tagPortRect before);
     int CmdOPEN();
     int CmdMOVE();
     int CmdSIZE();
     int CmdMOVS();
     int CmdMOVZ();
 
+    // Whether a rectangle lies in the wall's coordinate range: each edge at most the wall's own width
+    // (height) beyond the wall on either side. Nothing outside it can be shown, and the arithmetic on
+    // rectangles inside it stays far from the int limits.
+    static bool WithinWallRange(const tagPortRect& rect, const tagSpliceModel& wall);
+
     // One device window record (9 values, right and bottom inclusive): the values consumed, or -1 when
-    // fewer than 9 remain or the marker is not 1.
+    // fewer than 9 remain or the marker is not 1. A rectangle outside the wall's range is taken as empty.
     int LoadFromWindowRecord(std::span<const std::int32_t> values, std::size_t& position);
-    // The layout-file record: 102 bytes or -1, advancing `position`.
+    // The layout-file record: 102 bytes or -1, advancing `position`. A record whose rectangle lies outside
+    // the current wall's range is refused like a damaged one.
     int WriteRecord(std::span<std::uint8_t> buffer, std::size_t& position) const;
     int ReadRecord(std::span<const std::uint8_t> buffer, std::size_t& position);
     static int GetRecordSize() { return kWindowFileRecordSize; }

@@ -1,11 +1,11 @@
 #include "wall/DrawWndPage.h"
 
-#include <map>
-
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "base/LangText.h"
+#include "link/LinkStatus.h"
 #include "platform/MulDiv.h"
 
 namespace quorlen {
@@ -354,7 +354,9 @@ PageOutcome CDrawWndPage::OpenSourceAt(int x, int y) {
     CDrawWndObj* raw = window.get();
     AddWindow(std::move(window));
     SelectWindow(raw);
-    raw->CmdOPEN();
+    if (DropUnopened(raw, raw->CmdOPEN())) {
+        return {};
+    }
     CommitLayers(*raw, false, m_currentWall);
     return {true, {}};
 }
@@ -474,8 +476,47 @@ void CDrawWndPage::ShutWindowOnWall(int id, int wall) {
     m_link->Shut(wall, id);
 }
 
-void CDrawWndPage::loadRecords(std::span<const std::int32_t> values, int wall, bool checkArea,
-                               bool readCuts) {
+std::vector<WindowListEntry> CDrawWndPage::ParseWindowList(std::span<const std::int32_t> values) {
+    std::vector<WindowListEntry> entries;
+    constexpr std::size_t kValues = std::tuple_size_v<decltype(WindowListEntry::record)>;
+    for (std::size_t at = 0; at + kValues <= values.size() && values[at] == 1; at += kValues) {
+        WindowListEntry entry;
+        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(at), kValues, entry.record.begin());
+        const auto& r = entry.record;
+        // Right and bottom are inclusive: an empty or inverted rectangle is no window the device shows.
+        if (r[7] + 1 <= r[5] || r[8] + 1 <= r[6]) {
+            continue;
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<int> CDrawWndPage::TakeOutsideActiveArea(std::vector<WindowListEntry>& entries, int wall) const {
+    std::vector<int> outside;
+    const Wall* w = wallAt(wall);
+    if (!w || !w->activeArea) {
+        return outside;
+    }
+    std::erase_if(entries, [&](const WindowListEntry& e) {
+        const auto& r = e.record;
+        if (RectContains(w->activeWall, {r[5], r[6], r[7] + 1, r[8] + 1})) {
+            return false;
+        }
+        outside.push_back(e.WindowId());
+        return true;
+    });
+    return outside;
+}
+
+void CDrawWndPage::ReadCuts(WallWindowLink& link, std::span<WindowListEntry> entries, int wall) {
+    for (WindowListEntry& e : entries) {
+        link.ReadCut(wall, e.WindowId(), e.cut[0], e.cut[1], e.cut[2], e.cut[3]);
+        e.cutRead = true;
+    }
+}
+
+void CDrawWndPage::ApplyWindowList(std::span<const WindowListEntry> entries, int wall) {
     Wall* w = wallAt(wall);
     if (!w) {
         return;
@@ -485,27 +526,17 @@ void CDrawWndPage::loadRecords(std::span<const std::int32_t> values, int wall, b
         knownCuts[window->GetWindowId()] = window->GetCut();
     }
     RemoveAllWindows(wall);
-    std::size_t position = 0;
-    while (true) {
+    for (const WindowListEntry& e : entries) {
         auto window = std::make_unique<CDrawWndObj>(*this, 0, 0);
-        if (window->LoadFromWindowRecord(values, position) < 0) {
-            break;
-        }
-        window->SetLocked(m_lockAll);
-        const tagPortRect r = window->GetWndRect();
-        if (r.right <= r.left || r.bottom <= r.top) {
-            continue; // not a window the device can show
-        }
-        if (checkArea && w->activeArea && !RectContains(w->activeWall, window->GetWndRect())) {
-            // The list's own wall, whichever wall is shown.
-            ShutWindowOnWall(window->GetWindowId(), wall);
+        std::size_t position = 0;
+        if (window->LoadFromWindowRecord(e.record, position) < 0) {
             continue;
         }
-        std::array<int, 4> cut{};
-        if (readCuts) {
-            m_link->ReadCut(wall, window->GetWindowId(), cut[0], cut[1], cut[2], cut[3]);
-        } else if (const auto known = knownCuts.find(window->GetWindowId()); known != knownCuts.end()) {
-            cut = known->second;
+        window->SetLocked(m_lockAll);
+        std::array<int, 4> cut = e.cut;
+        if (!e.cutRead) {
+            const auto known = knownCuts.find(window->GetWindowId());
+            cut = known != knownCuts.end() ? known->second : std::array<int, 4>{};
         }
         window->SetCut(cut);
         CDrawWndObj* raw = window.get();
@@ -521,18 +552,40 @@ void CDrawWndPage::loadRecords(std::span<const std::int32_t> values, int wall, b
 }
 
 void CDrawWndPage::ReplaceWallWindows(std::span<const std::int32_t> values, int wall) {
-    loadRecords(values, wall, false, true);
+    if (!validWall(wall)) {
+        return;
+    }
+    std::vector<WindowListEntry> entries = ParseWindowList(values);
+    ReadCuts(*m_link, entries, wall);
+    ApplyWindowList(entries, wall);
 }
 
 void CDrawWndPage::TakeEditedWindows(std::span<const std::int32_t> values, int wall) {
-    loadRecords(values, wall, false, false);
+    ApplyWindowList(ParseWindowList(values), wall);
 }
 
 void CDrawWndPage::LoadWindowList(std::span<const std::int32_t> values, int wall) {
-    loadRecords(values, wall, true, true);
-    if (validWall(wall) && m_preview->PreviewMode() == 1) {
+    if (!validWall(wall)) {
+        return;
+    }
+    std::vector<WindowListEntry> entries = ParseWindowList(values);
+    // The list's own wall, whichever wall is shown.
+    for (const int id : TakeOutsideActiveArea(entries, wall)) {
+        ShutWindowOnWall(id, wall);
+    }
+    ReadCuts(*m_link, entries, wall);
+    ApplyWindowList(entries, wall);
+    if (m_preview->PreviewMode() == 1) {
         m_preview->ScheduleAttachStep();
     }
+}
+
+bool CDrawWndPage::DropUnopened(CDrawWndObj* window, int result) {
+    if (!IsFailedResult(result) || !m_link->Linked()) {
+        return false;
+    }
+    RemoveWindow(window);
+    return true;
 }
 
 void CDrawWndPage::SetSelectedWindowSource(std::int32_t source) {

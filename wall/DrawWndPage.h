@@ -18,6 +18,16 @@
 
 namespace quorlen {
 
+// One window of a device window list (9 values, right and bottom inclusive) with the input cut read for
+// it; the list is read and its cuts fetched before the page is touched.
+struct WindowListEntry {
+    std::array<std::int32_t, 9> record{};
+    std::array<int, 4> cut{};
+    bool cutRead = false;
+
+    std::int32_t WindowId() const { return record[1]; }
+};
+
 struct PageOutcome {
     bool done = false;
     std::string message; // shown by the view when not empty
@@ -103,6 +113,20 @@ public:
     // The windows as an editor already changed them on the device: nothing is read or shut, and each
     // window keeps the cut it had.
     void TakeEditedWindows(std::span<const std::int32_t> values, int wall);
+    // The steps of the loads above, so a caller can talk to the device between them without holding
+    // the page. Records up to the first whose marker is not 1; an inverted rectangle is left out.
+    static std::vector<WindowListEntry> ParseWindowList(std::span<const std::int32_t> values);
+    // The entries that do not lie inside the wall's active area (edges may coincide) leave the list;
+    // their ids come back.
+    std::vector<int> TakeOutsideActiveArea(std::vector<WindowListEntry>& entries, int wall) const;
+    // RICT for every entry.
+    static void ReadCuts(WallWindowLink& link, std::span<WindowListEntry> entries, int wall);
+    // The wall's windows become the entries; sends nothing. An entry whose cut was not read keeps the
+    // cut its window had. The top window is selected.
+    void ApplyWindowList(std::span<const WindowListEntry> entries, int wall);
+    // A refused OPEN: the window leaves the page again (it holds no layers yet). False when the device
+    // took it.
+    bool DropUnopened(CDrawWndObj* window, int result);
     void SetSelectedWindowSource(std::int32_t source);
     // Every window of the current wall gets level index + 1.
     void RenumberLevels() { renumber(m_currentWall); }
@@ -223,7 +247,6 @@ private:
     int layerCost(std::int32_t source, bool displayType, bool clip) const;
     // Cards covered by a canvas rectangle on a wall, each once.
     std::vector<std::size_t> coveredCards(const tagPortRect& rect, int wall) const;
-    void loadRecords(std::span<const std::int32_t> values, int wall, bool checkArea, bool readCuts);
     std::unique_ptr<CDrawWndObj> newWindow(std::int32_t source);
     void addRecordScreen(const tagScreenInfo& record, std::int32_t output, int wall, bool noSend,
                          double rotation);

@@ -42,10 +42,11 @@ bool CDrawWndPage::ZoomWindowToScreen(CDrawWndObj& window) {
         const tagPortRect& s = (*it)->wall;
         if (s.left <= r.left && r.left < s.right && s.top <= r.top && r.top < s.bottom) {
             // The layers follow the window, as a maximise does; no refusal.
+            const tagPortRect before = window.GetWndRect();
             CommitLayers(window, true, m_currentWall);
             window.SetWallRectFromScreen(s.left, s.top, s.right - s.left, s.bottom - s.top);
             CommitLayers(window, false, m_currentWall);
-            window.CmdSIZE();
+            window.SendPlacement(false, before);
             return true;
         }
     }
@@ -92,14 +93,11 @@ bool CDrawWndPage::NudgeSelectedWindow(int key, bool shift) {
         }
         r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
     }
+    const tagPortRect before = window->GetWndRect();
     CommitLayers(*window, true, m_currentWall);
     window->SetWallRect(r);
     CommitLayers(*window, false, m_currentWall);
-    if (shift) {
-        window->CmdSIZE();
-    } else {
-        window->CmdMOVE();
-    }
+    window->SendPlacement(!shift, before);
     return true;
 }
 

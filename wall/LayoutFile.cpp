@@ -83,7 +83,9 @@ LayoutFileOutcome ReadLayoutFile(CDrawWndPage& page, const std::filesystem::path
             continue;
         }
         raw->SaveRects();
-        raw->CmdOPEN();
+        if (page.DropUnopened(raw, raw->CmdOPEN())) {
+            continue;
+        }
         page.CommitLayers(*raw, false, wall);
         ++loaded;
     }

@@ -37,7 +37,7 @@ void endBusy() {
 } // namespace
 
 void SpliceApplyTarget::RefreshOutputList() {
-    GetMainFrameTarget()->RefreshOutputList();
+    GetInitialManager()->Targets().MainFrame()->RefreshOutputList();
 }
 
 void SpliceApplyTarget::Pause(std::chrono::milliseconds duration) {

@@ -64,6 +64,10 @@ int WallWindowLink::SetActiveArea(int wall, int left, int top, int width, int he
     return link()->CmdSACT(wall, left, top, width, height);
 }
 
+bool WallWindowLink::Linked() const {
+    return g_nLinkState.load() != kLinkNone;
+}
+
 int WallSourceInfo::BoardCode(std::int32_t /*source*/) const {
     return 0;
 }

@@ -29,6 +29,9 @@ public:
     virtual int SetScreenRotation(int wall, int screenNo, int rotation);
     // Width and height 0 clear the wall's active area.
     virtual int SetActiveArea(int wall, int left, int top, int width, int height);
+    // False while no device is linked: a failed command then reached nothing and the canvas is only
+    // being drawn.
+    virtual bool Linked() const;
 };
 
 // Port facts of the input manager; the defaults read the address alone.

@@ -52,37 +52,100 @@ bool markOutput(std::int32_t address, int wall) {
     return true;
 }
 
+// The page's device commands: the caller's holds of the data lock go while the device answers, so
+// readers and the painter never wait for it. The edit turn stays with the caller.
+class ReleasingLink : public WallWindowLink {
+public:
+    ReleasingLink(std::shared_ptr<WallWindowLink> device, WallModelLock& lock)
+        : m_device(std::move(device)), m_lock(lock) {}
+
+    int Open(int wall, int id, std::int32_t source, int l, int t, int r, int b) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->Open(wall, id, source, l, t, r, b);
+    }
+    int Move(int wall, int id, std::int32_t source, int l, int t, int r, int b) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->Move(wall, id, source, l, t, r, b);
+    }
+    int Size(int wall, int id, std::int32_t source, int l, int t, int r, int b) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->Size(wall, id, source, l, t, r, b);
+    }
+    int ChangeSource(int wall, int id, std::int32_t source) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->ChangeSource(wall, id, source);
+    }
+    int ChangeLevel(int wall, int id, int level) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->ChangeLevel(wall, id, level);
+    }
+    int Shut(int wall, int id) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->Shut(wall, id);
+    }
+    int ReadCut(int wall, int id, int& hStart, int& vStart, int& width, int& height) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->ReadCut(wall, id, hStart, vStart, width, height);
+    }
+    int ReadCutType(std::int32_t source, int& type) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->ReadCutType(source, type);
+    }
+    int SetScreen(int wall, tagScreenInfo& screen) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->SetScreen(wall, screen);
+    }
+    int SetScreenEx(int wall, tagScreenInfo& screen, int value1, int value2) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->SetScreenEx(wall, screen, value1, value2);
+    }
+    int SetScreenRotation(int wall, int screenNo, int rotation) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->SetScreenRotation(wall, screenNo, rotation);
+    }
+    int SetActiveArea(int wall, int left, int top, int width, int height) override {
+        const WallModelLockRelease release(m_lock);
+        return m_device->SetActiveArea(wall, left, top, width, height);
+    }
+    bool Linked() const override { return m_device->Linked(); }
+
+private:
+    std::shared_ptr<WallWindowLink> m_device;
+    WallModelLock& m_lock;
+};
+
 } // namespace
 
-WallViewModel::WallViewModel() {
-    m_page.SetViewRect(m_canvas);
-}
+WallViewModel::WallViewModel()
+    : WallViewModel(std::make_shared<WallWindowLink>(), std::make_shared<WallSourceInfo>(),
+                    std::make_shared<WallPreviewHooks>()) {}
 
 WallViewModel::WallViewModel(std::shared_ptr<WallWindowLink> link, std::shared_ptr<WallSourceInfo> sources,
                              std::shared_ptr<WallPreviewHooks> preview)
-    : m_page(std::move(link), std::move(sources), std::move(preview)) {
+    : m_device(link ? std::move(link) : std::make_shared<WallWindowLink>()),
+      m_page(std::make_shared<ReleasingLink>(m_device, m_lock), std::move(sources), std::move(preview)) {
     m_page.SetViewRect(m_canvas);
 }
 
 // ---- The start-up load ----
 
 int WallViewModel::GetViewMode() const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return m_viewMode;
 }
 
 void WallViewModel::SetOutputCardTable(std::vector<tagOutputCardLayers> table) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     m_page.SetOutputCardTable(std::move(table));
 }
 
 tagSpliceModel WallViewModel::GetWallLayout(int wall) const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].layout : tagSpliceModel{};
 }
 
 void WallViewModel::SetWallLayout(int wall, const tagSpliceModel& layout) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     if (validWall(wall)) {
         m_walls[static_cast<std::size_t>(wall)].layout = layout;
         m_page.SetWallLayout(wall, layout);
@@ -91,14 +154,14 @@ void WallViewModel::SetWallLayout(int wall, const tagSpliceModel& layout) {
 }
 
 void WallViewModel::ReleaseMainWall() {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     m_page.RemoveAllWindows(0);
     m_page.ReleaseScreens(0);
     changed();
 }
 
 void WallViewModel::ApplyMainLayout(const tagSpliceModel& layout) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     m_walls[0].layout = layout;
     m_page.SetWallLayout(0, layout);
     if (m_currentWall == 0) {
@@ -108,7 +171,7 @@ void WallViewModel::ApplyMainLayout(const tagSpliceModel& layout) {
 }
 
 void WallViewModel::ApplyMainScreens(std::span<const tagScreenInfo> screens) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     const tagPortRect bounds = buildScreens(screens, 0);
     // Wall 0's totals are those of its screens.
     m_walls[0].layout.nTotalWidth = bounds.right;
@@ -122,7 +185,7 @@ void WallViewModel::ApplyMainScreens(std::span<const tagScreenInfo> screens) {
 
 void WallViewModel::BuildWallScreens(std::span<const tagScreenInfo> screens, const tagSpliceModel& layout,
                                      int wall) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     if (!validWall(wall)) {
         return;
     }
@@ -162,7 +225,7 @@ std::vector<WallScreen> WallViewModel::screensOf(int wall) const {
 }
 
 ViewZoom WallViewModel::GetZoom() const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     ViewZoom zoom;
     zoom.numerator = static_cast<std::int32_t>(std::lround(m_zoom * kZoomDenominator));
     zoom.denominator = kZoomDenominator;
@@ -172,7 +235,7 @@ ViewZoom WallViewModel::GetZoom() const {
 }
 
 void WallViewModel::SetActiveArea(int wall, const WallActiveArea& area) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     if (!validWall(wall)) {
         return;
     }
@@ -187,16 +250,40 @@ void WallViewModel::SetActiveArea(int wall, const WallActiveArea& area) {
 }
 
 void WallViewModel::LoadWindowList(std::span<const std::int32_t> values, int wall) {
-    std::lock_guard lock(m_mutex);
+    loadWindows(values, wall, true);
+}
+
+void WallViewModel::ReplaceWallWindows(std::span<const std::int32_t> values, int wall) {
+    loadWindows(values, wall, false);
+}
+
+void WallViewModel::loadWindows(std::span<const std::int32_t> values, int wall, bool shutOutside) {
     if (!validWall(wall)) {
         return;
     }
-    m_page.LoadWindowList(values, wall);
+    std::vector<WindowListEntry> entries = CDrawWndPage::ParseWindowList(values);
+    if (shutOutside) {
+        std::vector<int> outside;
+        {
+            std::lock_guard lock(m_lock);
+            outside = m_page.TakeOutsideActiveArea(entries, wall);
+        }
+        // The list's own wall, whichever wall is shown.
+        for (const int id : outside) {
+            m_device->Shut(wall, id);
+        }
+    }
+    CDrawWndPage::ReadCuts(*m_device, entries, wall);
+    const EditHold hold(*this);
+    m_page.ApplyWindowList(entries, wall);
+    if (shutOutside && m_page.PreviewHooks().PreviewMode() == 1) {
+        m_page.PreviewHooks().ScheduleAttachStep();
+    }
     changed();
 }
 
 void WallViewModel::TakeEditedWindows(std::span<const std::int32_t> values, int wall) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     if (!validWall(wall)) {
         return;
     }
@@ -205,14 +292,14 @@ void WallViewModel::TakeEditedWindows(std::span<const std::int32_t> values, int 
 }
 
 void WallViewModel::ApplySwitchList(std::span<const std::int32_t> values) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     m_switchList.assign(values.begin(), values.end());
 }
 
 // ---- The frame's commands ----
 
 void WallViewModel::SetViewMode(int mode) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     if (mode == kViewModeMatrix || mode == kViewModeWall) {
         m_viewMode = mode;
     }
@@ -220,12 +307,12 @@ void WallViewModel::SetViewMode(int mode) {
 }
 
 int WallViewModel::GetCurrentWall() const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return m_currentWall;
 }
 
 void WallViewModel::SetCurrentWall(int wall) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     if (validWall(wall)) {
         m_currentWall = wall;
         m_page.SetCurrentWall(wall);
@@ -235,7 +322,7 @@ void WallViewModel::SetCurrentWall(int wall) {
 }
 
 void WallViewModel::UseWallLayout(int wall) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     if (validWall(wall)) {
         m_currentLayout = m_walls[static_cast<std::size_t>(wall)].layout;
         if (wall == m_currentWall) {
@@ -246,18 +333,18 @@ void WallViewModel::UseWallLayout(int wall) {
 }
 
 int WallViewModel::GetWindowCount(int wall) const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return m_page.GetWindowCount(wall);
 }
 
 void WallViewModel::RemoveAllWindows(int wall) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     m_page.RemoveAllWindows(wall);
     changed();
 }
 
 std::vector<FrameScreen> WallViewModel::GetScreens(int wall) const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     std::vector<FrameScreen> out;
     if (validWall(wall)) {
         for (const WallScreen& s : screensOf(wall)) {
@@ -268,7 +355,7 @@ std::vector<FrameScreen> WallViewModel::GetScreens(int wall) const {
 }
 
 void WallViewModel::SetScreenOutputPort(int wall, int index, std::int32_t port) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     if (CDrawScreenObj* screen = m_page.GetScreenAt(index, wall)) {
         screen->SetOutputPort(port);
     }
@@ -276,7 +363,7 @@ void WallViewModel::SetScreenOutputPort(int wall, int index, std::int32_t port) 
 }
 
 void WallViewModel::SetScreenGeometry(int wall, int index, const tagPortRect& rect, std::int32_t rotation) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     if (CDrawScreenObj* screen = m_page.GetScreenAt(index, wall)) {
         screen->wall = rect;
         screen->rotation = rotation;
@@ -285,12 +372,12 @@ void WallViewModel::SetScreenGeometry(int wall, int index, const tagPortRect& re
 }
 
 bool WallViewModel::IsActiveAreaEnabled(int wall) const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return validWall(wall) && m_walls[static_cast<std::size_t>(wall)].activeArea;
 }
 
 void WallViewModel::SetActiveAreaEnabled(int wall, int flag) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     if (!validWall(wall)) {
         return;
     }
@@ -305,12 +392,12 @@ void WallViewModel::SetActiveAreaEnabled(int wall, int flag) {
 }
 
 double WallViewModel::GetZoomFactor() const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return m_zoom;
 }
 
 void WallViewModel::SetZoom(double zoom) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     if (std::isfinite(zoom) && zoom > 0) {
         m_zoom = std::max(zoom, kZoomMin);
         placeCanvas();
@@ -343,7 +430,7 @@ void WallViewModel::placeCanvas() {
 }
 
 double WallViewModel::ZoomToFit(int clientWidth, int clientHeight) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
     Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
@@ -363,7 +450,7 @@ double WallViewModel::ZoomToFit(int clientWidth, int clientHeight) {
 }
 
 void WallViewModel::SetClientSize(int width, int height) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     if (width != m_clientWidth || height != m_clientHeight) {
         m_clientWidth = width;
         m_clientHeight = height;
@@ -372,7 +459,7 @@ void WallViewModel::SetClientSize(int width, int height) {
 }
 
 void WallViewModel::SetChangeListener(std::function<void()> listener) {
-    std::lock_guard lock(m_mutex);
+    const EditHold hold(*this);
     m_listener = std::move(listener);
 }
 
@@ -389,7 +476,7 @@ void WallViewModel::changed() {
 // ---- Read back ----
 
 std::vector<WallWindow> WallViewModel::GetWindows(int wall) const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     std::vector<WallWindow> out;
     for (int i = 0; i < m_page.GetWindowCount(wall); ++i) {
         const CDrawWndObj* w = m_page.GetWindowAt(i, wall);
@@ -399,42 +486,42 @@ std::vector<WallWindow> WallViewModel::GetWindows(int wall) const {
 }
 
 std::vector<WallScreen> WallViewModel::GetWallScreens(int wall) const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return screensOf(wall);
 }
 
 tagPortRect WallViewModel::GetActiveAreaDevice(int wall) const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].activeDevice : tagPortRect{};
 }
 
 tagPortRect WallViewModel::GetActiveAreaCanvas(int wall) const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return validWall(wall) ? m_walls[static_cast<std::size_t>(wall)].activeCanvas : tagPortRect{};
 }
 
 tagPortRect WallViewModel::GetCanvasRect() const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return m_canvas;
 }
 
 std::pair<int, int> WallViewModel::GetCanvasExtent() const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return m_extent;
 }
 
 tagSpliceModel WallViewModel::GetCurrentLayout() const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return m_currentLayout;
 }
 
 std::vector<tagOutputCardLayers> WallViewModel::GetOutputCardTable() const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return m_page.GetOutputCardTable();
 }
 
 std::vector<std::int32_t> WallViewModel::GetSwitchList() const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return m_switchList;
 }
 

@@ -2,10 +2,15 @@
 // The wall view's state without any drawing: the six wall layouts and the current layout record, the
 // active areas, the zoom and canvas placement, the view mode and the current wall. Screens, windows and
 // the output-card table live in the one window page it owns, so loads, frame commands and canvas edits
-// all change the same objects. The start-up load fills it (as the wall view target) on the task
-// runner's worker while the main frame's commands and the canvas read and change it on the
-// user-interface thread, so every member, the page included, is guarded. The lock may be taken again on
-// the thread that holds it, so a canvas edit inside `WithPage` can still read the model.
+// all change the same objects. The start-up load and the tours fill it (as the wall view target) on
+// workers while the main frame's commands and the canvas read and change it on the user-interface
+// thread, so every member, the page included, is guarded.
+//
+// Two locks, both may be taken again by the thread that holds them. The data lock guards the members;
+// nobody holds it across a device exchange: the loads read the device first and take it for a short
+// apply, and the page's device commands let go of it while they wait for the answer. The edit turn is
+// held by whoever changes the model, around the data lock, so an edit that waits for the device keeps
+// its window objects while the painter and other readers go on.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,6 +23,7 @@
 #include "model/LoadTargets.h"
 #include "shell/FrameView.h"
 #include "wall/DrawWndPage.h"
+#include "wall/WallModelLock.h"
 
 namespace quorlen {
 
@@ -56,13 +62,15 @@ public:
     // `WithPage` do not call it; whoever makes them repaints.
     void SetChangeListener(std::function<void()> listener);
 
-    // Runs `f` with the window page under the model's lock; the canvas edits and draws through it.
+    // Runs `f` with the window page in the edit turn and under the data lock; the canvas edits through
+    // it. Device commands the page sends meanwhile let go of the data lock until they are answered.
     template <class F> decltype(auto) WithPage(F&& f) {
-        std::lock_guard lock(m_mutex);
+        const EditHold hold(*this);
         return f(m_page);
     }
+    // Reading only, under the data lock: never waits for an edit's device exchange.
     template <class F> decltype(auto) WithPage(F&& f) const {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_lock);
         return f(static_cast<const CDrawWndPage&>(m_page));
     }
 
@@ -81,8 +89,11 @@ public:
     void SetActiveArea(int wall, const WallActiveArea& area) override;
     // Records up to the first whose marker is not 1; a trailing partial window is dropped, and so is a
     // window whose rectangle is inverted. Each window's cut is read; a window outside the wall's active
-    // area is shut on that wall.
+    // area is shut on that wall. The device is asked first, with no lock held; the windows then replace
+    // the wall's in one short step.
     void LoadWindowList(std::span<const std::int32_t> values, int wall) override;
+    // As LoadWindowList without the active-area check: nothing is shut.
+    void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) override;
     // Windows the canvas changed on the device itself; nothing more is sent or read.
     void TakeEditedWindows(std::span<const std::int32_t> values, int wall);
     void ApplySwitchList(std::span<const std::int32_t> values) override;
@@ -127,14 +138,27 @@ private:
         tagPortRect activeDevice;
         tagPortRect activeCanvas;
     };
+    // The edit turn, then the data lock.
+    class EditHold {
+    public:
+        explicit EditHold(const WallViewModel& model) : m_turn(model.m_turn), m_data(model.m_lock) {}
+
+    private:
+        std::lock_guard<std::recursive_mutex> m_turn;
+        std::lock_guard<WallModelLock> m_data;
+    };
     static bool validWall(int wall) { return wall >= 0 && wall < kWallCount; }
+    void loadWindows(std::span<const std::int32_t> values, int wall, bool shutOutside);
     // Sorted by number, outputs marked as used by wall `index`; the bounds of the records.
     tagPortRect buildScreens(std::span<const tagScreenInfo> screens, int index);
     void placeCanvas();
     void changed();
     std::vector<WallScreen> screensOf(int wall) const;
 
-    mutable std::recursive_mutex m_mutex;
+    mutable std::recursive_mutex m_turn;
+    mutable WallModelLock m_lock;
+    // The device as the page's commands reach it, without the lock's release around them.
+    std::shared_ptr<WallWindowLink> m_device;
     std::function<void()> m_listener;
     std::array<Wall, kWallCount> m_walls;
     tagSpliceModel m_currentLayout;

@@ -161,8 +161,9 @@ TrackerOutcome CWndTracker::endDraw(int x, int y) {
         removeCurrent();
         return redraw(true);
     }
-    w->CmdOPEN();
-    m_page.CommitLayers(*w, false, wall);
+    if (!m_page.DropUnopened(w, w->CmdOPEN())) {
+        m_page.CommitLayers(*w, false, wall);
+    }
     Reset();
     return redraw(true);
 }
@@ -235,8 +236,9 @@ TrackerOutcome CWndTracker::DropSource(std::int32_t source, int x, int y) {
     // The window covers at least the grid cell under the drop point.
     m_page.AutoFitWindow(*raw);
     raw->SaveRects();
-    raw->CmdOPEN();
-    m_page.CommitLayers(*raw, false, wall);
+    if (!m_page.DropUnopened(raw, raw->CmdOPEN())) {
+        m_page.CommitLayers(*raw, false, wall);
+    }
     return redraw(true);
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/HandOffMark.h"
 #include "platform/Workers.h"
 
 namespace quorlen {
@@ -15,14 +16,12 @@ bool RunJobWhileHandlingEvents(BackgroundJob& job, std::function<void(JobControl
     auto finished = std::make_shared<std::atomic<bool>>(false);
     // From the GUI thread (the queued result) or a closing listener on any thread.
     auto quit = [loopRef] {
-        QMetaObject::invokeMethod(
-            loopRef.data(),
-            [loopRef] {
-                if (loopRef) {
-                    loopRef->quit();
-                }
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(loopRef.data(), MarkHandOff([loopRef] {
+                                      if (loopRef) {
+                                          loopRef->quit();
+                                      }
+                                  }),
+                                  Qt::QueuedConnection);
     };
     if (!job.Start(std::move(work), [finished, quit] {
             *finished = true;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/HandOff.h"
+#include "platform/HandOffMark.h"
 #include "widgets/WaittingMsg.h"
 
 namespace quorlen {
@@ -19,7 +20,7 @@ void QtBusyPopup::SetOwner(QWidget* owner) {
 
 std::function<void(std::function<void()>)> QtBusyPopup::post() {
     return [this](std::function<void()> call) {
-        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
     };
 }
 
@@ -48,7 +49,8 @@ bool QtBusyPopup::ShowBusyDialog(bool show, const std::string& text) {
             passText(showing.serial, false);
         } else {
             QMetaObject::invokeMethod(
-                this, [this, serial = showing.serial] { passText(serial, false); }, Qt::QueuedConnection);
+                this, MarkHandOff([this, serial = showing.serial] { passText(serial, false); }),
+                Qt::QueuedConnection);
         }
         return true;
     }
@@ -61,14 +63,12 @@ bool QtBusyPopup::ShowBusyDialog(bool show, const std::string& text) {
     if (!result) {
         // The quit overtook the showing. One that never began still counts as in progress: end it, after
         // the call that would have run it.
-        QMetaObject::invokeMethod(
-            this,
-            [this, serial] {
-                if (!m_dialog || m_dialogSerial != serial) {
-                    m_state.EndShowing(serial);
-                }
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, MarkHandOff([this, serial] {
+                                      if (!m_dialog || m_dialogSerial != serial) {
+                                          m_state.EndShowing(serial);
+                                      }
+                                  }),
+                                  Qt::QueuedConnection);
     }
     return result.value_or(true);
 }
@@ -81,8 +81,8 @@ void QtBusyPopup::SetBusyText(const std::string& text) {
     if (onGuiThread()) {
         passText(serial, true);
     } else {
-        QMetaObject::invokeMethod(
-            this, [this, serial] { passText(serial, true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, MarkHandOff([this, serial] { passText(serial, true); }),
+                                  Qt::QueuedConnection);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include "matrix/FrontMatrixSwitch.h"
 #include "matrix/ui/FrontMatrixLoginDlg.h"
 #include "matrix/ui/PreMatrxiConfigDlg.h"
+#include "platform/Workers.h"
 #include "shell/CurrentUser.h"
 #include "shell/UserData.h"
 #include "widgets/UiNotifier.h"
@@ -91,23 +93,59 @@ void CPrePositionMatrixSwitchDialog::fillInputList() {
     }
 }
 
+CPrePositionMatrixSwitchDialog::~CPrePositionMatrixSwitchDialog() {
+    m_switch.Cancel();
+    m_switch.Join();
+    if (m_waitCursor) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
 void CPrePositionMatrixSwitchDialog::OnSwitchToOutput() {
+    if (m_switch.Running()) {
+        return;
+    }
     const int input = m_inputs->currentIndex() + 1;
     bool ok = false;
     const int typed = m_output->text().toInt(&ok);
     const int output = ok ? typed : 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FrontMatrixSwitchOutcome outcome = SwitchFrontMatrix(m_data, input, output, m_http);
-    QApplication::restoreOverrideCursor();
+    const bool saved = RecordFrontMatrixChoice(m_data, input, output);
     emit matrixDataChanged();
     // The front matrix's own refusals stay quiet; a front matrix that does not answer, or a choice that
     // could not be kept, is told.
-    if (!outcome.saved) {
+    if (!saved) {
         ShowMessage("矩阵切换状态保存失败！", {}, MsgIcon::Warning);
+    }
+    // Up to four exchanges of one deadline each: off the GUI thread, which keeps drawing and takes a quit.
+    const FrontMatrixLogin login{m_data.m_matrixLink, m_data.m_loginUser, m_data.m_loginPassword};
+    m_http.Allow();
+    // The end is handed over once the job no longer runs, so the panel takes presses again when told.
+    const bool started = m_switch.Start<FrontMatrixSwitchOutcome>(
+        [this, login, input, output](JobControl& control) {
+            control.OnCancel([this] { m_http.Stop(); });
+            return ExchangeFrontMatrixSwitch(login, input, output, m_http);
+        },
+        [panel = QPointer<CPrePositionMatrixSwitchDialog>(this)](FrontMatrixSwitchOutcome outcome) {
+            // Dropped with the panel or once the program closes.
+            if (panel && !IsClosing()) {
+                panel->onSwitchEnded(outcome);
+            }
+        });
+    if (started) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_waitCursor = true;
+    }
+}
+
+void CPrePositionMatrixSwitchDialog::onSwitchEnded(const FrontMatrixSwitchOutcome& outcome) {
+    if (m_waitCursor) {
+        QApplication::restoreOverrideCursor();
+        m_waitCursor = false;
     }
     if (outcome.timedOut) {
         ShowMessage("前置矩阵没有应答！", {}, MsgIcon::Warning);
     }
+    emit switchEnded();
 }
 
 void CPrePositionMatrixSwitchDialog::OnMatrixConfig() {

@@ -16,6 +16,7 @@
 #include "matrix/ui/SwitchSourceBar.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
+#include "platform/HandOffMark.h"
 #include "video/ui/PortHelpText.h"
 
 namespace quorlen {
@@ -333,7 +334,7 @@ std::shared_ptr<SwitchPageTarget> CSwitchPage::MakeLoadTarget() {
     QPointer<CSwitchPage> page(this);
     auto post = [page](auto work) {
         if (page) {
-            QMetaObject::invokeMethod(page.data(), std::move(work), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(page.data(), MarkHandOff(std::move(work)), Qt::QueuedConnection);
         }
     };
     SwitchPageLoader::Sinks sinks;

@@ -8,6 +8,7 @@
 #include "base/LangText.h"
 #include "matrix/MartixSceneManager.h"
 #include "matrix/MatrixSceneTarget.h"
+#include "platform/HandOffMark.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneLoop.h"
@@ -44,26 +45,22 @@ public:
 SceneCommands::SceneCommands(FrameSite& site)
     : QObject(site.Window()), m_site(site), m_loader([this](std::function<void()> handled) {
           // The frame's "scenes loaded" message, handed over by the load on the GUI thread.
-          QMetaObject::invokeMethod(
-              this,
-              [this, handled] {
-                  m_site.UpdateQuickCallButtons();
-                  m_site.RefreshSceneLists();
-                  handled();
-              },
-              Qt::QueuedConnection);
+          QMetaObject::invokeMethod(this, MarkHandOff([this, handled] {
+                                        m_site.UpdateQuickCallButtons();
+                                        m_site.RefreshSceneLists();
+                                        handled();
+                                    }),
+                                    Qt::QueuedConnection);
       }) {
     setObjectName(QStringLiteral("sceneCommands"));
     // A tour recall on the shown wall checks the quick-call button of its scene; the frame state is the
     // GUI thread's, so the worker's word is handed over.
     SetSceneTourCurrentSceneSink([this](int sceneId) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, sceneId] {
-                m_site.GetFrameCommands().State().currentQuickCallScene = sceneId;
-                m_site.Commands().UpdateStates();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, MarkHandOff([this, sceneId] {
+                                      m_site.GetFrameCommands().State().currentQuickCallScene = sceneId;
+                                      m_site.Commands().UpdateStates();
+                                  }),
+                                  Qt::QueuedConnection);
     });
 }
 
@@ -156,9 +153,9 @@ SceneCommands* GetSceneCommands(FrameSite& site) {
                                                     Qt::FindDirectChildrenOnly);
 }
 
-void InstallSceneStores() {
-    SetWallSceneTarget(std::make_shared<WallSceneStoreTarget>());
-    SetMatrixSceneTarget(std::make_shared<MatrixSceneStoreTarget>());
+void InstallSceneStores(LoadTargets& targets) {
+    targets.SetWallScenes(std::make_shared<WallSceneStoreTarget>());
+    targets.SetMatrixScenes(std::make_shared<MatrixSceneStoreTarget>());
 }
 
 } // namespace quorlen

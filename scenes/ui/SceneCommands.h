@@ -8,6 +8,7 @@
 namespace quorlen {
 
 class FrameSite;
+class LoadTargets;
 
 class SceneCommands : public QObject {
     Q_OBJECT
@@ -42,8 +43,8 @@ SceneCommands* RegisterSceneCommands(FrameSite& site);
 // The window's scene commands, or null.
 SceneCommands* GetSceneCommands(FrameSite& site);
 
-// Installs the wall and matrix scene stores where the start-up load and the device identification reach
-// them. Call before the task runner creates the managers.
-void InstallSceneStores();
+// Sets the wall and matrix scene stores in the loads' targets, where the start-up load and the device
+// identification reach them. Call before the task runner creates the managers.
+void InstallSceneStores(LoadTargets& targets);
 
 } // namespace quorlen

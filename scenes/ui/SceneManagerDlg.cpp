@@ -23,6 +23,7 @@
 #include "base/LangText.h"
 #include "link/CommandConventions.h"
 #include "matrix/MartixSceneManager.h"
+#include "platform/HandOffMark.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneEdits.h"
@@ -272,7 +273,8 @@ void CSceneManagerDlg::saveScene() {
     // The outcome is filed a moment after the popup ended; the window stays live meanwhile.
     auto popupEnded = std::make_shared<std::optional<Clock::TimePoint>>();
     const bool started = m_saver.Run(
-        id, m_wall, [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work)); },
+        id, m_wall,
+        [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(work))); },
         [this, alive, popupEnded](const SceneSaveOutcome& outcome) {
             if (*alive) {
                 whenDue(popupEnded, [this, outcome] { onSaved(outcome); });

@@ -306,7 +306,9 @@ QTreeWidgetItem* CSystemPlanSetDialog::MakeItem(const QString& label, int id) {
 void CSystemPlanSetDialog::LoadTree() {
     m_updating = true;
     CTreeCtrlXML tree;
-    tree.LoadFromXml(PlanTreePath());
+    if (const PlanTreeLoad load = tree.LoadFromXml(PlanTreePath()); !load.notice.empty()) {
+        ShowMessage(load.notice, {}, MsgIcon::Warning);
+    }
     ShowPlanTree(*m_tree, tree.Items(), true);
     m_entries = tree.GetItemAttributes();
     m_loaded = nullptr;

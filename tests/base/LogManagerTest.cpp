@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
+#include <memory>
 #include <regex>
 #include <spawn.h>
 #include <stdexcept>
@@ -16,6 +18,7 @@
 
 #include "base/DeviceFolder.h"
 #include "base/LogManager.h"
+#include "notices/HeldNotices.h"
 #include "platform/CrashHandler.h"
 #include "platform/Paths.h"
 #include "support/TempDataHome.h"
@@ -104,9 +107,21 @@ TEST_F(LogManagerTest, RemovedOrReplacedFileIsRecreatedForTheNextLine) {
 }
 
 TEST_F(LogManagerTest, UnwritableLogLosesTheLineSilently) {
-    m_log->SetPath(ConfigFolder() / "DeviceInfo"); // a folder, not a file
+    test::HeldNotices notices;
+    const std::filesystem::path path = ConfigFolder() / "blocked.log";
+    std::filesystem::create_directories(path); // a folder where the file should be
+    m_log->SetPath(path);
     m_log->AppendLog("lost");
-    SUCCEED();
+    CLogManager::Flush();
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_TRUE(std::filesystem::is_empty(path));
+    EXPECT_TRUE(notices.TakeTexts().empty());
+
+    // Once the path can be written the next line lands there; the lost one does not come back.
+    std::filesystem::remove(path);
+    m_log->AppendLog("back");
+    EXPECT_EQ(ReadBytes(path), "[2024-3-7 9:5:2] back\r\n");
+    EXPECT_TRUE(notices.TakeTexts().empty());
 }
 
 TEST_F(LogManagerTest, ConcurrentAppendsNeverInterleave) {

@@ -33,7 +33,7 @@ protected:
         Waits w = GetWaits();
         w.backupScenePause = w.backupResultPause = std::chrono::milliseconds(0);
         SetWaits(w);
-        ASSERT_EQ(GetInputManager()->LoadFromDevice(), 1);
+        ASSERT_EQ(GetInputManager()->LoadFromDevice(Targets()), 1);
         ASSERT_GT(GetInputManager()->GetPortCount(), 0);
         ASSERT_GT(GetOutputManager()->GetPortCount(), 0);
         std::filesystem::create_directories(Folder());

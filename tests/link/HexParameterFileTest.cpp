@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -201,7 +202,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A later set that breaks the rules spoils the whole file, not just its own set.
         BadCase{"LaterSetBroken",
                 "<File><HexFile type='1' version='2' blocknum='3'/><HexFile type='1'/></File>"},
-        BadCase{"NestedTooDeeply", DeeplyNested()}),
+        BadCase{"NestedTooDeeply", DeeplyNested()},
+        // Each reads as a NUL, which no file written from it could carry.
+        BadCase{"NulReferenceInText", "<File><FileID>a&#0;b</FileID></File>"},
+        BadCase{"EmptyReferenceInAttribute",
+                "<File><HexFile type='2100' version='&#;' blocknum='1'/></File>"},
+        BadCase{"HexNulReferenceInBlock",
+                "<File><HexFile type='1' version='2' blocknum='1'><FileBlock id='1'>"
+                "<HexData len='1' type='base16'>&#x0;</HexData></FileBlock>"
+                "</HexFile></File>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Writing goes to the current folder, so each test runs in a folder of its own.
@@ -256,6 +265,17 @@ TEST_F(HexParameterFileTest, FailedReadKeepsTheLoadedContent) {
         EXPECT_NE(file.GetLastError().find(path.string()), std::string::npos);
         EXPECT_EQ(file.GetContent(), SampleContent());
     }
+}
+
+TEST_F(HexParameterFileTest, ANulInAnyTextIsNotWrittenAndTheEarlierFileStays) {
+    CHexParameterFile file;
+    ASSERT_TRUE(file.WriteHexParameterFile(SampleContent()));
+    HexParameterContent withNul = SampleContent();
+    withNul.files[0].blocks[1].dataText = std::string("0A\0", 3);
+    EXPECT_THROW(FormatHexParameterXml(withNul), std::invalid_argument);
+    EXPECT_FALSE(file.WriteHexParameterFile(withNul));
+    EXPECT_FALSE(file.GetLastError().empty());
+    EXPECT_EQ(test::ReadBytes(m_home.Root() / "GenerateXml.xml"), kSampleXml);
 }
 
 TEST(HexParameterFileInstanceTest, OneInstanceForTheProgram) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
@@ -10,6 +13,7 @@
 #include "matrix/FrontMatrixHttp.h"
 #include "matrix/FrontMatrixSwitch.h"
 #include "matrix/PreMatrixData.h"
+#include "platform/Workers.h"
 #include "support/FrontMatrixServer.h"
 #include "support/TempDataHome.h"
 
@@ -66,13 +70,35 @@ TEST(FrontMatrixReplies, IdListsTakeOnlyTheIdChildElementsInDocumentOrder) {
               Ids{"11"});
 }
 
-TEST(FrontMatrixReplies, DeeplyNestedRepliesAreRefusedNotParsed) {
-    std::string body = "<api_response><devices><device><d_id>1</d_id></device>";
-    for (int i = 0; i < 200000; ++i) {
-        body += "<a>";
+std::string Repeat(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += part;
     }
-    body += "</devices></api_response>";
-    EXPECT_EQ(FrontMatrixHttp::ParseIdList(body, "api_response.devices", "device", "d_id"), Ids{});
+    return out;
+}
+
+TEST(FrontMatrixReplies, DeeplyNestedRepliesAreRefusedNotParsed) {
+    const std::string head = "<api_response><devices><device><d_id>1</d_id></device>";
+    const std::string tail = "</devices></api_response>";
+    const std::string cases[] = {
+        head + Repeat("<a>", 200000) + tail,
+        // Past the old guard, which took a "/>" inside a value as a self-closing tag and a "</" inside a
+        // comment as a closing one; both overflowed the parser's stack.
+        Repeat("<a x=\"/>\">", 99990),
+        "<!--" + Repeat("</", 200000) + "-->" + Repeat("<a>", 200000),
+        head + Repeat("<a x=\"/>\">", 65) + Repeat("</a>", 65) + tail,
+    };
+    for (const std::string& body : cases) {
+        EXPECT_EQ(FrontMatrixHttp::ParseIdList(body, "api_response.devices", "device", "d_id"), Ids{})
+            << body.substr(0, 80);
+    }
+    // What hides no element costs no depth: comments, sections and quoted values.
+    const std::string hiding = "<api_response><!-- " + Repeat("</x>", 100) + " --><devices>" +
+                               Repeat("<device note=\"/>\"><d_id>7</d_id><![CDATA[<a><a>]]></device>", 2) +
+                               tail;
+    EXPECT_EQ(FrontMatrixHttp::ParseIdList(hiding, "api_response.devices", "device", "d_id"),
+              (Ids{"7", "7"}));
 }
 
 TEST(FrontMatrixPaths, CredentialsArePercentEncodedAndPeerValuesGoAsReceived) {
@@ -157,6 +183,45 @@ TEST_F(FrontMatrixExchangeTest, UnreachableOrUnusableHostsEndWithAnExceptionLine
         EXPECT_EQ(m_out.str().rfind("Exception: ", 0), 0u) << host << ": " << m_out.str();
     }
     EXPECT_TRUE(m_server.Requests().empty());
+}
+
+TEST_F(FrontMatrixExchangeTest, ANamedHostIsLookedUpAndAskedUnderItsName) {
+    const FrontMatrixReply reply = m_http.HttpGet("localhost", "/api/?v=7&method=get_channels&token=t");
+    EXPECT_TRUE(reply.ok) << m_out.str();
+    ASSERT_EQ(m_server.Requests().size(), 1u);
+    EXPECT_NE(m_server.Requests()[0].find("\r\nHost: localhost\r\n"), std::string::npos);
+}
+
+TEST_F(FrontMatrixExchangeTest, AStopOrAQuitEndsARunningExchangeAtOnceAndKeepsLaterOnesFromStarting) {
+    const std::function<void()> stops[] = {[this] { m_http.Stop(); }, [] { BeginClosing(); }};
+    const std::function<void()> allows[] = {[this] { m_http.Allow(); }, [] { EndClosing(); }};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "stop" : "quit");
+        FrontMatrixServer server;
+        server.SetAnswer("login", Answer::Silent);
+        m_http.SetPort(server.Port());
+        m_http.SetTimeout(std::chrono::milliseconds(20000));
+        FrontMatrixReply reply;
+        std::thread exchange(
+            [&] { reply = m_http.HttpGet("127.0.0.1", FrontMatrixHttp::LoginPath("u", "p")); });
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (server.Requests().empty() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::yield();
+        }
+        const auto stopped = std::chrono::steady_clock::now();
+        stops[i]();
+        exchange.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(2));
+        EXPECT_TRUE(reply.stopped);
+        EXPECT_FALSE(reply.timedOut);
+        EXPECT_FALSE(reply.ok);
+
+        EXPECT_TRUE(m_http.HttpGet("127.0.0.1", FrontMatrixHttp::DevicesPath("t")).stopped);
+        EXPECT_EQ(server.Requests().size(), 1u);
+        allows[i]();
+        EXPECT_TRUE(m_http.HttpGet("127.0.0.1", FrontMatrixHttp::DevicesPath("t")).ok);
+        EXPECT_EQ(server.Requests().size(), 2u);
+    }
 }
 
 class FrontMatrixSwitchTest : public FrontMatrixExchangeTest {

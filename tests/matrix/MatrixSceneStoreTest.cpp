@@ -78,7 +78,7 @@ TEST_F(MatrixSceneStoreTest, CallSceneHandsTheSwitchListToTheView) {
         return std::string("<CALL,RTNS>");
     });
     MatrixSceneStoreTarget target;
-    EXPECT_EQ(target.CallScene(7), 1);
+    EXPECT_EQ(target.CallScene(7, *m_view), 1);
     EXPECT_EQ(Frames(), std::vector<std::string>{"<CALL,7N>"});
     ASSERT_EQ(m_view->switchLists.size(), 1u);
     EXPECT_EQ(m_view->switchLists[0], (std::vector<std::int32_t>{1, 4, 2}));

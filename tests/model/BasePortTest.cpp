@@ -173,14 +173,40 @@ TEST(BasePortRecord, CuttingNeverSplitsASurrogatePair) {
     EXPECT_EQ(Utf16UnitCount(text), 128u);
 }
 
-TEST(BasePortRecord, NameFieldWithoutTerminatorIsReadToTheEndOfTheField) {
-    BasePortRecord record{};
-    for (std::size_t i = 0; i < 128; ++i) {
-        record[28 + 2 * i] = 'x';
+TEST(BasePortRecord, TextsWithoutTerminatorAreReadAsFarAsAWriteGoesAndStayTheSameThroughAWrite) {
+    // The record's text fields as a device or a damaged backup may fill them, to the last unit.
+    const struct {
+        const char* name;
+        std::size_t offset;
+        std::size_t units;
+        char16_t fill;
+        char16_t last;
+    } cases[] = {
+        {"name of letters", 28, 128, u'x', u'y'},
+        {"stream address of letters", 564, 200, u'r', u's'},
+        // A pair split by the end of what a write keeps: its first half alone is no character.
+        {"name ending in a split pair", 28, 128, u'a', u'\xDE00'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BasePortRecord record{};
+        for (std::size_t i = 0; i < c.units; ++i) {
+            char16_t unit = i + 1 == c.units ? c.last : c.fill;
+            if (c.last == u'\xDE00' && i + 2 == c.units) {
+                unit = u'\xD83D';
+            }
+            record[c.offset + 2 * i] = static_cast<std::uint8_t>(unit & 0xFF);
+            record[c.offset + 2 * i + 1] = static_cast<std::uint8_t>(unit >> 8);
+        }
+        record[284] = 0x34; // the timing's first byte right after the name field
+        const tagBasePort read = DecodeBasePort(record);
+        const std::string& text = c.offset == 28 ? read.name : read.rtspText;
+        EXPECT_EQ(Utf16UnitCount(text), c.units - 1);
+        EXPECT_EQ(read.timing.pixelClock, 0x34);
+        const tagBasePort again = DecodeBasePort(EncodeBasePort(read));
+        EXPECT_EQ(again, read);
+        EXPECT_EQ(EncodeBasePort(again), EncodeBasePort(read));
     }
-    record[284] = 0x34; // the timing's first byte right after the field
-    EXPECT_EQ(DecodeBasePort(record).name, std::string(128, 'x'));
-    EXPECT_EQ(DecodeBasePort(record).timing.pixelClock, 0x34);
 }
 
 TEST(PortAddress, PlacesAndSubPortCodes) {

@@ -6,6 +6,7 @@
 
 #include "ModelTestSupport.h"
 #include "devsim/SimIdentity.h"
+#include "link/CommunicateManager.h"
 #include "model/CtrlCard.h"
 #include "model/MachinePanelTool.h"
 #include "model/WallSyncStatus.h"
@@ -290,6 +291,35 @@ TEST_F(ChassisTest, PanelWithoutSlotsOrChassisReply) {
     EXPECT_EQ(info.chassisCode, 30);
     EXPECT_EQ(info.rows, 2);
     EXPECT_EQ(info.columns, 0);
+}
+
+// What was read over one connection is not taken for the chassis of the next, which may be another
+// device: without a chassis reply no slot of the earlier chassis is asked for.
+TEST_F(ChassisTest, ANewConnectionForgetsTheEarlierChassis) {
+    m_identity.Edit([](SimIdentity& d) {
+        d.chassis = 30;
+        d.rows = 1;
+        d.columns = 2;
+    });
+    CMachinePanelTool tool;
+    ASSERT_EQ(tool.ReadChassis(), &tool);
+    ASSERT_EQ(tool.GetPanelInfo().chassisCode, 30);
+    const std::uint64_t first = GetCommunicateManager()->ConnectionSerial();
+    EXPECT_NE(first, 0u);
+
+    GetCommunicateManager()->Disconnect();
+    EXPECT_EQ(GetCommunicateManager()->ConnectionSerial(), 0u);
+    ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+    EXPECT_GT(GetCommunicateManager()->ConnectionSerial(), first);
+    m_sim.ClearRequests();
+    m_sim.InjectFault(SimFault::Refuse, "GBMG");
+    EXPECT_EQ(tool.ReadChassis(), &tool);
+    const tagPanelInfo info = tool.GetPanelInfo();
+    EXPECT_EQ(info.chassisCode, 0);
+    EXPECT_EQ(info.rows, 0);
+    EXPECT_EQ(info.columns, 0);
+    EXPECT_TRUE(info.slots.empty());
+    EXPECT_TRUE(Requested("RSMG").empty());
 }
 
 TEST(ChassisPanelSingleton, OneInstance) {

@@ -43,7 +43,7 @@ protected:
 
     void SetUp() override {
         LoadTest::SetUp();
-        InstallPreviewCardCtrl();
+        InstallPreviewCardCtrl(Targets());
         CInitialManager::Hooks hooks;
         hooks.stopSendQueue = [this] { m_events.push_back("stop send queue"); };
         hooks.startSoapServer = [this] { ++m_soapStarts; };
@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override {
         LoadTest::TearDown();
-        UninstallPreviewCardCtrl();
+        UninstallPreviewCardCtrl(Targets());
     }
 
     static CInitialManager* Runner() { return GetInitialManager(); }
@@ -123,6 +123,7 @@ TEST_F(InitialManagerTest, CompleteLoadEndsReadyWithTheLinkWatchAndTheRemoteServ
     const auto view = m_view->Get();
     EXPECT_EQ(view.windows.size(), 6u);
     EXPECT_EQ(view.windows.at(0).size(), 18u); // two windows on wall A
+    EXPECT_EQ(view.shuttingLoads, 0);          // a read-back: nothing is shut on connecting
     EXPECT_FALSE(view.switchList.empty());
 }
 
@@ -165,7 +166,7 @@ TEST_F(InitialManagerTest, FailedStepShowsItsTextAndKeepsWhatWasLoadedBefore) {
         m_popup = std::make_shared<RecordingBusyPopup>();
         SetBusyPopup(m_popup);
         m_frame = std::make_shared<test::RecordingFrame>();
-        SetMainFrameTarget(m_frame);
+        Targets().SetMainFrame(m_frame);
         Chassis().FailNth(c.code, c.nth, c.fault);
 
         ASSERT_EQ(StartLoad(), 1);
@@ -273,7 +274,7 @@ TEST_F(InitialManagerTest, RefreshingTheSourcesReloadsStatusAndMatrix) {
     m_popup = std::make_shared<RecordingBusyPopup>();
     SetBusyPopup(m_popup);
     m_frame = std::make_shared<test::RecordingFrame>();
-    SetMainFrameTarget(m_frame);
+    Targets().SetMainFrame(m_frame);
 
     Runner()->SetTask(CInitialManager::kTaskRefreshSources);
     ASSERT_EQ(RunTaskWithPopup(), 1);

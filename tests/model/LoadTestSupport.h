@@ -83,6 +83,7 @@ public:
         std::map<int, std::vector<tagScreenInfo>> wallScreens;  // BuildWallScreens
         std::map<int, std::vector<WallActiveArea>> activeAreas; // by wall
         std::map<int, std::vector<std::int32_t>> windows;       // by wall
+        int shuttingLoads = 0;                                  // lists taken with LoadWindowList
         std::vector<std::int32_t> switchList;
         int invalidations = 0;
         int switchPageRefreshes = 0;
@@ -117,6 +118,12 @@ public:
         Edit([](State& s) { ++s.invalidations; });
     }
     void LoadWindowList(std::span<const std::int32_t> values, int wall) override {
+        Edit([&](State& s) {
+            s.windows[wall].assign(values.begin(), values.end());
+            ++s.shuttingLoads;
+        });
+    }
+    void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) override {
         Edit([&](State& s) { s.windows[wall].assign(values.begin(), values.end()); });
     }
     void ApplySwitchList(std::span<const std::int32_t> values) override {
@@ -155,33 +162,32 @@ protected:
         w.popupCheck = std::chrono::milliseconds(1);
         SetWaits(w);
         m_previousPopup = SetBusyPopup(m_popup);
-        SetMainFrameTarget(m_frame);
-        SetWallViewTarget(m_view);
+        // The loads' neighbours come from a set this test builds, as the application's context hands
+        // its own to the runner.
+        m_targets->SetMainFrame(m_frame);
+        m_targets->SetWallView(m_view);
         CInitialManager::Hooks hooks;
         hooks.stopSendQueue = [] {}; // the process's queue cannot be restarted
         GetInitialManager()->SetHooks(hooks);
+        GetInitialManager()->SetTargets(m_targets);
         Connect(m_chassis->Sim());
     }
 
     void TearDown() override {
         DestroyInitialManager();
-        for (auto reset : {+[] { SetMainFrameTarget(nullptr); }, +[] { SetWallViewTarget(nullptr); },
-                           +[] { SetPreviewCardTarget(nullptr); }, +[] { SetWallSceneTarget(nullptr); },
-                           +[] { SetMatrixSceneTarget(nullptr); }, +[] { SetSwitchPageTarget(nullptr); },
-                           +[] { SetOverlayTarget(nullptr); }}) {
-            reset();
-        }
         SetBusyPopup(m_previousPopup);
         ModelTest::TearDown();
     }
 
     SimChassis& Chassis() { return *m_chassis; }
+    LoadTargets& Targets() { return *m_targets; }
     DeviceSimulator& Sim() { return m_chassis->Sim(); }
 
     std::unique_ptr<SimChassis> m_chassis;
     std::shared_ptr<RecordingBusyPopup> m_popup = std::make_shared<RecordingBusyPopup>();
     std::shared_ptr<RecordingFrame> m_frame = std::make_shared<RecordingFrame>();
     std::shared_ptr<RecordingView> m_view = std::make_shared<RecordingView>();
+    std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>();
 
 private:
     std::shared_ptr<BusyPopup> m_previousPopup;

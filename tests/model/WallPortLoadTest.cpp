@@ -275,7 +275,7 @@ TEST_F(WallPortLoadTest, OutputsCarryFeaturesRotationColourAndNames) {
 
 TEST_F(WallPortLoadTest, OutputCardTableComesFromTheOutputSlotMap) {
     SetSlots({1}, {0, 0, 0, 1, 1, 1, 1, 1});
-    ASSERT_EQ(GetInputManager()->LoadFromDevice(), 1);
+    ASSERT_EQ(GetInputManager()->LoadFromDevice(Targets()), 1);
     const auto tables = m_view->Get().cardTables;
     ASSERT_EQ(tables.size(), 2u);
     // First from the output list, four outputs a card; then from the slot map.
@@ -292,7 +292,7 @@ TEST_F(WallPortLoadTest, UnreadableSlotMapKeepsBothListsAndTellsTheOperator) {
     const auto inputsBefore = GetInputManager()->GetPorts();
     const auto outputsBefore = GetOutputManager()->GetPorts();
     Chassis().FailNth("GCMG", 1);
-    EXPECT_EQ(GetInputManager()->LoadFromDevice(), 0);
+    EXPECT_EQ(GetInputManager()->LoadFromDevice(Targets()), 0);
     EXPECT_EQ(GetInputManager()->GetPorts(), inputsBefore);
     EXPECT_EQ(GetOutputManager()->GetPorts(), outputsBefore);
     // The load asks for no box itself: it queues the notice for the user interface.
@@ -314,7 +314,7 @@ TEST_F(WallPortLoadTest, StatusRefreshFillsSignalSwitchStreamAndLogoData) {
         p.streamAddress = "rtsp://127.0.0.1/cam2";
     });
     Chassis().FailNth("RPM3", 3); // port 3
-    ASSERT_EQ(GetInputManager()->LoadFromDevice(), 1);
+    ASSERT_EQ(GetInputManager()->LoadFromDevice(Targets()), 1);
     const std::vector<tagBasePort> ports = GetInputManager()->GetPorts();
     ASSERT_EQ(ports.size(), 3u);
 
@@ -342,7 +342,7 @@ TEST_F(WallPortLoadTest, StatusRefreshFillsSignalSwitchStreamAndLogoData) {
 TEST_F(WallPortLoadTest, LostLinkDuringTheStatusRefreshFailsTheLoad) {
     SetSlots({1, 1, 1});
     Chassis().FailNth("RBKP", 2, SimFault::CloseConnection);
-    EXPECT_EQ(GetInputManager()->LoadFromDevice(), 0);
+    EXPECT_EQ(GetInputManager()->LoadFromDevice(Targets()), 0);
     EXPECT_TRUE(FramesWith("RIIP").size() == 1u);
     EXPECT_TRUE(m_view->Get().cardTables.empty());
 }

@@ -76,9 +76,10 @@ int overflowStack(int depth) {
     return overflowStack(depth + 1) + frame[0];
 }
 
-// AddressSanitizer's operator new ends the process itself when an allocation fails instead of throwing
-// std::bad_alloc, so the handler never sees that failure; the case runs in the unsanitized builds.
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' operator new (AddressSanitizer's, ThreadSanitizer's) ends the process itself when an
+// allocation fails instead of throwing std::bad_alloc, so the handler never sees that failure; the case
+// runs in the unsanitized builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kFailedAllocationThrows = false;
 #else
 constexpr bool kFailedAllocationThrows = true;

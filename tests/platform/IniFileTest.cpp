@@ -223,16 +223,25 @@ TEST_F(IniFileTest, RefusesNamesThatWouldChangeTheFileStructure) {
     EXPECT_EQ(ReadBytes(File()), kBom);
 }
 
+// Both hold for the super-user too, which is how the tests usually run.
 TEST_F(IniFileTest, ReadOnlyFileIsNotRewritten) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind the super-user";
-    }
     WriteBytes(File(), "[A]\r\nk=1\r\n");
     ::chmod(File().c_str(), 0444);
     CIniFile ini;
     ASSERT_TRUE(ini.Open(File()));
     EXPECT_FALSE(ini.SetString("A", "k", "2"));
     EXPECT_EQ(ReadBytes(File()), "[A]\r\nk=1\r\n");
+    EXPECT_EQ(ini.GetString("A", "k", ""), "1");
+}
+
+TEST_F(IniFileTest, FolderInPlaceOfTheFileIsLeftAlone) {
+    fs::create_directory(File());
+    WriteBytes(File() / "inside", "kept");
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(File()));
+    EXPECT_FALSE(ini.SetString("A", "k", "2"));
+    EXPECT_TRUE(fs::is_directory(File()));
+    EXPECT_EQ(ReadBytes(File() / "inside"), "kept");
 }
 
 TEST_F(IniFileTest, ConcurrentWritersLoseNoUpdate) {

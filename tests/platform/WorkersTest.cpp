@@ -14,6 +14,7 @@
 
 #include "platform/Clock.h"
 #include "platform/HandOff.h"
+#include "platform/WorkerThread.h"
 #include "platform/Workers.h"
 
 namespace quorlen {
@@ -84,6 +85,49 @@ TEST_F(WorkersTest, StopAllAsksEveryWorkerFirstThenJoinsTheNewestFirst) {
     StopAllWorkers();
     EXPECT_TRUE(IsClosing());
     EXPECT_EQ(log, (std::vector<std::string>{"stop first", "stop second", "join second", "join first"}));
+}
+
+TEST_F(WorkersTest, AWorkerThreadIsListedUntilJoinedAndAQuitStopsAndJoinsIt) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stop = false;
+    std::atomic<bool> ended{false};
+    const auto body = [&] {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop; });
+        ended = true;
+    };
+    const auto requestStop = [&] {
+        std::lock_guard lock(mutex);
+        stop = true;
+        changed.notify_all();
+    };
+    WorkerThread thread;
+    ASSERT_TRUE(thread.Start("waiter", body, requestStop));
+    EXPECT_TRUE(thread.Joinable());
+    EXPECT_FALSE(thread.IsCurrentThread());
+    EXPECT_FALSE(thread.Start("second", body, requestStop)); // one at a time
+    EXPECT_EQ(RegisteredWorkers(), std::vector<std::string>{"waiter"});
+
+    StopAllWorkers(); // returns only once the thread has ended
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(RegisteredWorkers().empty());
+    thread.Join(); // the owner's own join after the quit's is harmless
+    EXPECT_FALSE(thread.Joinable());
+
+    // Joined by its owner, it leaves the list; a thread that joins itself is let go, not deadlocked.
+    EndClosing();
+    std::atomic<bool> wasCurrent{false};
+    WorkerThread self;
+    std::promise<void> done;
+    ASSERT_TRUE(self.Start("self", [&] {
+        wasCurrent = self.IsCurrentThread();
+        self.Join();
+        done.set_value();
+    }));
+    done.get_future().wait();
+    EXPECT_TRUE(wasCurrent);
+    EXPECT_TRUE(RegisteredWorkers().empty());
 }
 
 TEST_F(WorkersTest, HandOffReturnsTheResultOfTheOtherThread) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "remote/HttpRequestLimit.h"
@@ -56,6 +57,44 @@ TEST(HttpRequestLimit, AHeaderWithoutEndIsNotFollowedForever) {
     }
     limit.Consume("Content-Length: 3\r\n\r\n");
     EXPECT_EQ(limit.Remaining(), std::nullopt);
+}
+
+TEST(HttpRequestLimit, DeclaredBodyLengthOnceTheHeaderIsWhole) {
+    struct LengthCase {
+        std::string request;
+        bool headerDone;
+        std::optional<std::size_t> length;
+    };
+    const LengthCase cases[] = {
+        {"POST / HTTP/1.1\r\nContent-Length: 10\r\n", false, std::nullopt},
+        {"POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\n", true, 10},
+        {"GET /?wsdl HTTP/1.1\r\n\r\n", true, 0},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", true, std::nullopt},
+    };
+    for (const LengthCase& c : cases) {
+        HttpRequestLimit limit;
+        limit.Consume(c.request);
+        EXPECT_EQ(limit.HeaderDone(), c.headerDone) << c.request;
+        EXPECT_EQ(limit.DeclaredBodyLength(), c.length) << c.request;
+    }
+}
+
+TEST(RequestTimeLimits, ABodyMayTakeLongerTheLongerItIs) {
+    using std::chrono::milliseconds;
+    RequestTimeLimits limits;
+    limits.body = milliseconds(10000);
+    limits.bytesPerSecond = 16384;
+    limits.maxBody = 1u << 20;
+    const std::pair<std::optional<std::size_t>, milliseconds> cases[] = {
+        {0, milliseconds(10000)},
+        {16384, milliseconds(11000)},
+        {1u << 20, milliseconds(74000)},
+        {std::size_t{1} << 40, milliseconds(74000)}, // never past the largest body taken
+        {std::nullopt, milliseconds(74000)},         // unknown length: the largest
+    };
+    for (const auto& [length, limit] : cases) {
+        EXPECT_EQ(limits.ForBody(length), limit) << length.value_or(0);
+    }
 }
 
 } // namespace

@@ -168,25 +168,44 @@ TEST_F(SoapTransportTest, ClientsThatDoNotAskToKeepTheConnectionGetOneAnswerAndT
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,2A>", "<SHUT,3A>", "<SHUT,1A>"}));
 }
 
-TEST_F(SoapTransportTest, AKeptConnectionHoldsItsPlaceUnderTheCap) {
+// One answer on a new connection, asked again while the service answers 503: the place a kept connection
+// gives up is free only once its thread has seen the close.
+HttpResponse exchangeUntilPlaced(std::uint16_t port, const std::string& request) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const HttpResponse response = HttpExchange(port, request);
+        if (response.status != 503) {
+            return response;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return {};
+}
+
+TEST_F(SoapTransportTest, AnIdleKeptConnectionGivesItsPlaceToANewRequestAtTheCap) {
     SoapServerOptions options = TestOptions();
     options.maxConnections = 1;
+    options.keepAliveIdle = std::chrono::hours(1);
     RestartServer(options);
 
     LoopbackClient kept(m_port);
     ASSERT_TRUE(kept.Send(keptShutRequest("1A")));
     EXPECT_EQ(readKeptAnswer(kept).result, "0");
-    // Waits in the backlog while the kept connection is open, however long that takes.
-    LoopbackClient waiting(m_port);
-    ASSERT_TRUE(waiting.Send(shutRequest("2A")));
-    ASSERT_TRUE(kept.Send(keptShutRequest("3A")));
-    EXPECT_EQ(readKeptAnswer(kept).result, "0");
-    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,3A>"}));
+    // The kept connection waits for its next request: the new one takes its place.
+    EXPECT_EQ(ElementText(exchangeUntilPlaced(m_port, shutRequest("2A")).body, "result"), "0");
+    EXPECT_EQ(kept.ReadToEnd(), "");
+    EXPECT_TRUE(kept.PeerClosed());
 
-    ASSERT_TRUE(kept.Send(keptShutRequest("4A", "close")));
-    EXPECT_TRUE(readKeptAnswer(kept).closing);
-    EXPECT_EQ(ElementText(ParseHttpResponse(waiting.ReadToEnd()).body, "result"), "0");
-    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,3A>", "<SHUT,4A>", "<SHUT,2A>"}));
+    // A kept connection in the middle of its next request keeps its place.
+    LoopbackClient busy(m_port);
+    ASSERT_TRUE(busy.Send(keptShutRequest("3A")));
+    EXPECT_EQ(readKeptAnswer(busy).result, "0");
+    const std::string next = keptShutRequest("4A", "close");
+    ASSERT_TRUE(busy.Send(next.substr(0, 40)));
+    std::this_thread::sleep_for(100ms); // for the connection's thread to take the first bytes
+    EXPECT_EQ(HttpExchange(m_port, shutRequest("5A")).status, 503);
+    ASSERT_TRUE(busy.Send(next.substr(40)));
+    EXPECT_EQ(readKeptAnswer(busy).result, "0");
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>", "<SHUT,3A>", "<SHUT,4A>"}));
 }
 
 TEST_F(SoapTransportTest, TwoClientsAreServedAtOnce) {
@@ -203,22 +222,45 @@ TEST_F(SoapTransportTest, TwoClientsAreServedAtOnce) {
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,2A>", "<SHUT,1A>"}));
 }
 
-TEST_F(SoapTransportTest, ConnectionsBeyondTheCapWaitForAFreeThread) {
+TEST_F(SoapTransportTest, ConnectionsBeyondTheCapAreAnswered503AtOnce) {
     SoapServerOptions options = TestOptions();
     options.maxConnections = 1;
     RestartServer(options);
 
+    // Its header is whole, so it holds the one place while its body is still to come.
     const std::string firstRequest = shutRequest("1A");
+    const std::size_t bodyStart = firstRequest.find("\r\n\r\n") + 4;
     LoopbackClient first(m_port);
-    ASSERT_TRUE(first.Send(firstRequest.substr(0, 40)));
-    // Complete before the first, yet only taken once the first connection is done.
-    LoopbackClient second(m_port);
-    ASSERT_TRUE(second.Send(shutRequest("2A")));
+    ASSERT_TRUE(first.Send(firstRequest.substr(0, bodyStart + 10)));
+    // Complete before the first, yet refused rather than left waiting.
+    const HttpResponse refused = HttpExchange(m_port, shutRequest("2A"));
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_NE(refused.headers.find("Connection: close"), std::string::npos);
 
-    ASSERT_TRUE(first.Send(firstRequest.substr(40)));
+    ASSERT_TRUE(first.Send(firstRequest.substr(bodyStart + 10)));
     EXPECT_EQ(ElementText(ParseHttpResponse(first.ReadToEnd()).body, "result"), "0");
-    EXPECT_EQ(ElementText(ParseHttpResponse(second.ReadToEnd()).body, "result"), "0");
-    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>"}));
+    EXPECT_EQ(ElementText(exchangeUntilPlaced(m_port, shutRequest("3A")).body, "result"), "0");
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,3A>"}));
+}
+
+TEST_F(SoapTransportTest, PeersThatSendNoWholeHeaderHoldNoPlace) {
+    SoapServerOptions options = TestOptions();
+    options.maxConnections = 1;
+    options.maxWaitingConnections = 4;
+    RestartServer(options);
+
+    // Silent and half-sent connections, more than may wait: the longest waiting ones are answered 503.
+    std::vector<std::unique_ptr<LoopbackClient>> waiting;
+    for (int i = 0; i < 6; ++i) {
+        waiting.push_back(std::make_unique<LoopbackClient>(m_port));
+        ASSERT_TRUE(waiting.back()->Send(i % 2 == 0 ? "" : "POST / HTTP/1.1\r\nHost:"));
+    }
+    EXPECT_EQ(ElementText(HttpExchange(m_port, shutRequest("1A")).body, "result"), "0");
+    // The request itself came as the seventh and waited too until its header was read.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ParseHttpResponse(waiting[i]->ReadToEnd()).status, 503) << i;
+    }
+    EXPECT_EQ(Frames(), std::vector<std::string>{"<SHUT,1A>"});
 }
 
 TEST_F(SoapTransportTest, AStalledClientLosesOnlyItsOwnConnection) {
@@ -234,6 +276,62 @@ TEST_F(SoapTransportTest, AStalledClientLosesOnlyItsOwnConnection) {
     EXPECT_TRUE(IsSoapServerListening());
     EXPECT_EQ(ElementText(HttpExchange(m_port, shutRequest("1A")).body, "result"), "0");
     EXPECT_EQ(Frames(), std::vector<std::string>{"<SHUT,1A>"});
+}
+
+// Sends one byte at a time until the service cuts the connection or the text runs out. True when the
+// service cut it first.
+bool dripUntilCut(LoopbackClient& client, const std::string& text) {
+    for (const char c : text) {
+        if (!client.Send(std::string_view(&c, 1))) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// A header or a body sent a byte at a time is cut at its time limit however steadily the bytes come;
+// a body's limit grows with its declared length.
+TEST_F(SoapTransportTest, ARequestMustArriveWithinItsTimeLimit) {
+    SoapServerOptions options = TestOptions();
+    options.headerTimeout = 300ms;
+    options.bodyTimeout = 300ms;
+    options.bodyBytesPerSecond = 250;
+    options.keepAliveIdle = std::chrono::hours(1);
+    RestartServer(options);
+    const std::string endlessHeader = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(200, 'a');
+
+    LoopbackClient fresh(m_port);
+    EXPECT_TRUE(dripUntilCut(fresh, endlessHeader));
+    EXPECT_EQ(ParseHttpResponse(fresh.ReadToEnd()).status, 408);
+
+    LoopbackClient kept(m_port);
+    ASSERT_TRUE(kept.Send(keptShutRequest("1A")));
+    EXPECT_EQ(readKeptAnswer(kept).result, "0");
+    EXPECT_TRUE(dripUntilCut(kept, endlessHeader));
+    kept.ReadToEnd();
+    EXPECT_TRUE(kept.PeerClosed());
+
+    // 200 declared bytes: 300 ms and 800 ms at the slowest rate, against the 10 s the drip would take.
+    LoopbackClient body(m_port);
+    ASSERT_TRUE(body.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 200\r\n\r\n"));
+    EXPECT_TRUE(dripUntilCut(body, std::string(200, ' ')));
+    body.ReadToEnd();
+    EXPECT_TRUE(body.PeerClosed());
+
+    // Slower than the plain body limit, well within the one its length adds.
+    const std::string request = shutRequest("2A");
+    const std::size_t bodyStart = request.find("\r\n\r\n") + 4;
+    ASSERT_GT(request.size() - bodyStart, 250u);
+    LoopbackClient slow(m_port);
+    ASSERT_TRUE(slow.Send(request.substr(0, bodyStart)));
+    const std::size_t piece = (request.size() - bodyStart + 3) / 4;
+    for (std::size_t at = bodyStart; at < request.size(); at += piece) {
+        std::this_thread::sleep_for(150ms);
+        ASSERT_TRUE(slow.Send(request.substr(at, piece)));
+    }
+    EXPECT_EQ(ElementText(ParseHttpResponse(slow.ReadToEnd()).body, "result"), "0");
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>"}));
 }
 
 // The runtime took a first line that is no request for a reply, answered with the caller's status, and
@@ -268,16 +366,20 @@ TEST_F(SoapTransportTest, NoRequestLineOrAnOversizedBodyIsRefusedFromTheHeader) 
     EXPECT_EQ(Frames(), std::vector<std::string>{"<SHUT,1A>"});
 }
 
-TEST_F(SoapTransportTest, ServiceEndsAfterTheAcceptTimeOutAndStartsAgain) {
+// An hour without a connection used to end the service until the next start-up load.
+TEST_F(SoapTransportTest, TheServiceGoesOnAcceptingAfterTheAcceptTimeOut) {
     SoapServerOptions options = TestOptions();
-    options.acceptTimeout = 100ms;
+    options.acceptTimeout = 20ms;
+    testing::internal::CaptureStdout();
     RestartServer(options);
-    const std::uint16_t port = m_port;
-    waitUntil([] { return !IsSoapServerListening(); });
-    EXPECT_FALSE(LoopbackClient(port).IsConnected());
-
-    ASSERT_TRUE(StartSoapServer(0));
-    EXPECT_NE(SoapServerPort(), 0);
+    std::this_thread::sleep_for(200ms); // several time-outs in a row
+    EXPECT_TRUE(IsSoapServerListening());
+    EXPECT_EQ(ElementText(HttpExchange(m_port, shutRequest("1A")).body, "result"), "0");
+    std::this_thread::sleep_for(100ms); // and after a connection
+    EXPECT_EQ(ElementText(HttpExchange(m_port, shutRequest("2A")).body, "result"), "0");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_GE(countOf(out, "server timed out\n"), 2u) << out;
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>"}));
 }
 
 TEST_F(SoapTransportTest, RepeatedStartsKeepOneListener) {

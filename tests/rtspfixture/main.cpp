@@ -131,8 +131,10 @@ bool isLoopback(const std::string& address) {
 }
 
 bool parseSize(const char* text, int& width, int& height) {
-    return std::sscanf(text, "%dx%d", &width, &height) == 2 && width >= 16 && height >= 16 && width <= 4096 &&
-           height <= 4096 && width % 2 == 0 && height % 2 == 0;
+    // Up to twice the largest picture a card sends, so a test can offer one too large. The pictures are
+    // packed without row padding, so the width is a multiple of 8 (GStreamer pads other rows).
+    return std::sscanf(text, "%dx%d", &width, &height) == 2 && width >= 16 && height >= 16 && width <= 8192 &&
+           height <= 8192 && width % 8 == 0 && height % 2 == 0;
 }
 
 int usage() {

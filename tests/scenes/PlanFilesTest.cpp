@@ -101,6 +101,110 @@ TEST_F(PlanTreeFileTest, UnwritableFileIsReportedAndKept) {
     EXPECT_FALSE(SavePlanCommands(1, {}));
 }
 
+std::string NestedTree(int depth) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?><XML><Items>";
+    for (int i = 0; i < depth; ++i) {
+        xml += "<Item Title=\"p\" ID=\"" + std::to_string(i) + "\">";
+    }
+    for (int i = 0; i < depth; ++i) {
+        xml += "</Item>";
+    }
+    return xml + "</Items></XML>";
+}
+
+int Depth(const std::vector<PlanTreeItem>& items) {
+    int depth = 0;
+    for (const std::vector<PlanTreeItem>* level = &items; !level->empty(); level = &level->front().children) {
+        ++depth;
+    }
+    return depth;
+}
+
+TEST_F(PlanTreeFileTest, ATreeNestedPastTheBoundIsRefusedReportedAndKeptOnDisk) {
+    // 30,000 levels overflowed the parser's stack at every start.
+    for (const int depth : {30000, kMaxPlanTreeDepth + 1}) {
+        SCOPED_TRACE(depth);
+        const std::string bytes = NestedTree(depth);
+        WriteBytes(PlanTreePath(), bytes);
+        CTreeCtrlXML tree;
+        tree.Items() = {PlanTreeItem{"keep", 2, false, {}}};
+        const PlanTreeLoad load = tree.LoadFromXml(PlanTreePath());
+        EXPECT_FALSE(load);
+        EXPECT_EQ(load.notice.rfind(kPlanTreeNotRead, 0), 0u) << load.notice;
+        EXPECT_NE(load.notice.find(PlanTreePath().string()), std::string::npos) << load.notice;
+        EXPECT_EQ(tree.Items().size(), 1u);
+        EXPECT_TRUE(tree.GetItemAttributes().empty());
+        EXPECT_EQ(ReadBytes(PlanTreePath()), bytes);
+    }
+
+    WriteBytes(PlanTreePath(), NestedTree(kMaxPlanTreeDepth));
+    CTreeCtrlXML deepest;
+    const PlanTreeLoad load = deepest.LoadFromXml(PlanTreePath());
+    ASSERT_TRUE(load) << load.notice;
+    EXPECT_TRUE(load.notice.empty());
+    EXPECT_EQ(Depth(deepest.Items()), kMaxPlanTreeDepth);
+    EXPECT_EQ(deepest.GetItemAttributes().size(), static_cast<std::size_t>(kMaxPlanTreeDepth));
+    // What loads saves and loads again.
+    ASSERT_TRUE(deepest.SaveToXml(PlanTreePath()));
+    CTreeCtrlXML again;
+    ASSERT_TRUE(again.LoadFromXml(PlanTreePath()));
+    EXPECT_EQ(Depth(again.Items()), kMaxPlanTreeDepth);
+}
+
+TEST_F(PlanTreeFileTest, ATreeTooDeepToWriteIsNotSavedAndTheOldFileStays) {
+    WriteBytes(PlanTreePath(), "old");
+    CTreeCtrlXML tree;
+    PlanTreeItem item{"leaf", 0, false, {}};
+    for (int i = 1; i <= kMaxPlanTreeDepth; ++i) {
+        item = PlanTreeItem{"p", i, false, {item}};
+    }
+    tree.Items() = {item};
+    EXPECT_FALSE(tree.FormatXml());
+    EXPECT_FALSE(tree.SaveToXml(PlanTreePath()));
+    EXPECT_EQ(ReadBytes(PlanTreePath()), "old");
+}
+
+TEST_F(PlanTreeFileTest, AttributeNamesThatAreNotGbkAreLeftOutSoWhatLoadsSavesAndLoadsAgain) {
+    // 0xFF never starts a GBK character and 0x81 needs a second byte from 0x40 up: TinyXML takes both as
+    // name bytes, but no text could write them back.
+    const std::string gbkName = Utf8ToGbk("备注");
+    const std::string file = "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?><XML><Items>"
+                             "<Item Title=\"g\" ID=\"1\" a\xff=\"x\" isGroup=\"1\">"
+                             "<Item Title=\"p\" ID=\"2\" b\x81=\"y\" " +
+                             gbkName + "=\"" + Utf8ToGbk("值") +
+                             "\" isGroup=\"0\"/>"
+                             "</Item></Items></XML>";
+    WriteBytes(PlanTreePath(), file);
+    CTreeCtrlXML tree;
+    ASSERT_TRUE(tree.LoadFromXml(PlanTreePath()));
+    const PlanAttributeMap expected = {
+        {1, {{"ID", "1"}, {"Title", "g"}, {"isGroup", "1"}}},
+        {2, {{"ID", "2"}, {"Title", "p"}, {"isGroup", "0"}, {"备注", "值"}}},
+    };
+    EXPECT_EQ(tree.GetItemAttributes(), expected);
+
+    ASSERT_TRUE(tree.SaveToXml(PlanTreePath()));
+    CTreeCtrlXML back;
+    const PlanTreeLoad load = back.LoadFromXml(PlanTreePath());
+    ASSERT_TRUE(load) << load.notice << "\n" << ReadBytes(PlanTreePath());
+    EXPECT_EQ(back.GetItemAttributes(), expected);
+    ASSERT_EQ(back.Items().size(), 1u);
+    ASSERT_EQ(back.Items()[0].children.size(), 1u);
+    EXPECT_EQ(back.Items()[0].children[0].label, "p");
+}
+
+TEST_F(PlanTreeFileTest, AnAttributeNameNoFileCouldReadIsNotSavedAndTheOldFileStays) {
+    for (const std::string name : {"two words", "\xF0\x9F\x98\x80", "1st", ""}) {
+        SCOPED_TRACE(name);
+        WriteBytes(PlanTreePath(), "old");
+        CTreeCtrlXML tree;
+        tree.Items() = {PlanTreeItem{"p", 1, false, {}}};
+        tree.SetItemAttributes({{1, {{"ID", "1"}, {"Title", "p"}, {name, "v"}}}});
+        EXPECT_FALSE(tree.SaveToXml(PlanTreePath()));
+        EXPECT_EQ(ReadBytes(PlanTreePath()), "old");
+    }
+}
+
 class PlanCommandFileTest : public test::DataHomeTest {};
 
 TEST_F(PlanCommandFileTest, RoundTripsInOrderAndNamesTheFileAfterTheId) {

@@ -17,6 +17,7 @@
 #include "base/BaseFileManager.h"
 #include "devsim/SimScenes.h"
 #include "devsim/SimWindows.h"
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "model/ModelTestSupport.h"
 #include "platform/BusyPopup.h"
@@ -30,6 +31,11 @@ namespace quorlen::test {
 class RecordingWallView : public WallViewTarget {
 public:
     void LoadWindowList(std::span<const std::int32_t> values, int wall) override {
+        std::lock_guard lock(m_mutex);
+        windowLists.emplace_back(wall, std::vector<std::int32_t>(values.begin(), values.end()));
+        ++shuttingLoads;
+    }
+    void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) override {
         std::lock_guard lock(m_mutex);
         windowLists.emplace_back(wall, std::vector<std::int32_t>(values.begin(), values.end()));
     }
@@ -53,6 +59,8 @@ public:
     std::vector<std::vector<std::int32_t>> switchLists;
     std::atomic<int> viewMode{2};
     std::atomic<int> repaints{0};
+    // Lists taken with LoadWindowList, which shuts windows outside an active area.
+    std::atomic<int> shuttingLoads{0};
 
 private:
     std::mutex m_mutex;
@@ -68,12 +76,14 @@ protected:
         w.storedSceneRebuild = std::chrono::milliseconds(0);
         SetWaits(w);
         m_previousPopup = SetBusyPopup(m_popup);
-        SetWallViewTarget(m_view);
+        // The scene stores reach the wall view through the runner's targets, built here.
+        GetInitialManager()->SetTargets(m_targets);
+        m_targets->SetWallView(m_view);
         InstallWindowHandlers(m_sim, m_windows);
         InstallSceneHandlers(m_sim, m_windows, m_scenes);
     }
     void TearDown() override {
-        SetWallViewTarget(nullptr);
+        GetInitialManager()->SetTargets(nullptr);
         SetBusyPopup(m_previousPopup);
         ModelTest::TearDown();
     }
@@ -111,6 +121,7 @@ protected:
     std::shared_ptr<SimSceneState> m_scenes = std::make_shared<SimSceneState>();
     std::shared_ptr<RecordingBusyPopup> m_popup = std::make_shared<RecordingBusyPopup>();
     std::shared_ptr<RecordingWallView> m_view = std::make_shared<RecordingWallView>();
+    std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>();
 
 private:
     std::shared_ptr<BusyPopup> m_previousPopup;

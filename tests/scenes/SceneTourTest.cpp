@@ -98,6 +98,7 @@ TEST_F(SceneTourTest, TheWallOnShowIsRecalledIntoTheViewAndChecksItsQuickCallBut
     // Both walls were recalled; only wall B's windows reached the view, each followed by a repaint.
     ASSERT_TRUE(WaitFor([&] { return m_view->ListedWalls().size() == 2; }));
     EXPECT_EQ(m_view->ListedWalls(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(m_view->shuttingLoads.load(), 0); // the device shows the scene: nothing to shut
     EXPECT_TRUE(WaitFor([&] { return m_view->repaints.load() == 2; }));
     const auto recalled = Recalled();
     EXPECT_NE(std::find(recalled.begin(), recalled.end(), std::pair<char, int>{'A', 2}), recalled.end());

@@ -84,6 +84,23 @@ class LayerCheck(unittest.TestCase):
         self.assertNotIn("circle", out)
         self.assertEqual(rc, 0, out)
 
+    def test_getter_calls_may_only_fall(self):
+        tree = {
+            "model/M.h": "CModel* GetModel();\nvoid SetModel(CModel* m);\n",
+            "model/M.cpp": "CModel* GetModel() {\n    return g_model;\n}\nvoid f() { GetModel()->Load(); }\n",
+            "wall/W.cpp": "void g() {\n    GetModel()->Save();\n    GetModel()->Load();\n}\n",
+            "mainwindow/F.cpp": "void h() { GetModel()->Show(); }\n",
+        }
+        # Three calls outside mainwindow/: the definition and the main window's call do not count.
+        for ceiling, expected in ((3, 0), (5, 0), (2, 1)):
+            with self.subTest(ceiling=ceiling):
+                rc, out = run(dict(tree, **{"scripts/getter-calls-ceiling.txt": f"# note\n{ceiling}\n"}))
+                self.assertEqual(rc, expected, out)
+                if expected:
+                    self.assertIn("3 calls of process-wide getters", out)
+                elif ceiling > 3:
+                    self.assertIn("lower the ceiling to 3", out)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/DeviceFolder.h"
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
@@ -13,14 +15,40 @@ namespace {
 
 class AppSessionTest : public test::DataHomeTest {};
 
-TEST_F(AppSessionTest, LanguageIndexFromSettingsSelectsThePack) {
-    // No AppData.xml: the language list is empty, so every index falls back to English.
-    CSysConfManager().SetInt("Lang", "CurLang", 1);
+// A fresh profile has no application data yet: the default language list is written out first, so the
+// pack is the one the login's language box starts on ("中文"), not the English stand-in.
+TEST_F(AppSessionTest, FirstStartUsesThePackOfTheDefaultListsFirstLanguage) {
+    ASSERT_FALSE(std::filesystem::exists(CAppData::FilePath()));
     bool ok = false;
-    PrepareLanguage(&ok);
+    EXPECT_EQ(PrepareLanguage(&ok), 0);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(GetLanguageFilePath(), TempFolder() / "Config" / "ENG.ini");
-    EXPECT_EQ(GetLangText("BaseFileManager", "PrintLog2"), "Failed!");
+    EXPECT_TRUE(std::filesystem::exists(CAppData::FilePath()));
+    EXPECT_EQ(GetLanguageFilePath(), ModuleDirectory() / "Config" / "CHN.ini");
+    EXPECT_EQ(GetLangText("LoginDlg", "strLanguage"), "语言：");
+}
+
+TEST_F(AppSessionTest, LanguageIndexFromSettingsSelectsThePack) {
+    struct Case {
+        int stored;
+        int index;
+        std::filesystem::path pack;
+        const char* label;
+    };
+    const Case cases[] = {
+        {1, 1, ModuleDirectory() / "Config" / "ENG.ini", "Language:"},
+        {-1, 0, ModuleDirectory() / "Config" / "CHN.ini", "语言："}, // no language chosen yet
+        // Listed, but no pack is shipped for it: English stands in.
+        {3, 3, TempFolder() / "Config" / "ENG.ini", "Language:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        CSysConfManager().SetInt("Lang", "CurLang", c.stored);
+        bool ok = false;
+        EXPECT_EQ(PrepareLanguage(&ok), c.index);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(GetLanguageFilePath(), c.pack);
+        EXPECT_EQ(GetLangText("LoginDlg", "strLanguage"), c.label);
+    }
 }
 
 TEST_F(AppSessionTest, ExitKeepsDeviceFolderNameAndApplicationData) {

@@ -14,6 +14,7 @@
 #include "devsim/SimIdentity.h"
 #include "link/CommunicateManager.h"
 #include "link/SimLinkSupport.h"
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
@@ -58,8 +59,10 @@ protected:
         admin.level = kLevelAdministrator;
         SetCurrentUser(admin);
 
-        SetWallSceneTarget(m_wallScenes);
-        SetMatrixSceneTarget(m_matrixScenes);
+        // The scene stores are reached through the runner's targets, built here.
+        GetInitialManager()->SetTargets(m_targets);
+        m_targets->SetWallScenes(m_wallScenes);
+        m_targets->SetMatrixScenes(m_matrixScenes);
 
         InstallIdentityHandlers(m_sim, m_identity);
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
@@ -69,8 +72,7 @@ protected:
 
     void TearDown() override {
         m_link.Disconnect();
-        SetWallSceneTarget(nullptr);
-        SetMatrixSceneTarget(nullptr);
+        GetInitialManager()->SetTargets(nullptr);
         SetUiNotifier(m_previousNotifier);
         SetWaits(Waits{});
         SetCurrentUser(tagUserData{});
@@ -103,6 +105,7 @@ protected:
     CCommunicateManager m_link;
     test::RecordingAppHost m_hooks;
     std::shared_ptr<CountingWallScenes> m_wallScenes = std::make_shared<CountingWallScenes>();
+    std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>();
     std::shared_ptr<CountingMatrixScenes> m_matrixScenes = std::make_shared<CountingMatrixScenes>();
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<UiNotifier> m_previousNotifier;

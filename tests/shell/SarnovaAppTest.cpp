@@ -17,6 +17,7 @@
 #include "link/CommunicateManager.h"
 #include "link/ResourceUtils.h"
 #include "link/SimLinkSupport.h"
+#include "model/InputManager.h"
 #include "platform/Paths.h"
 #include "platform/RecordingBusyPopup.h"
 #include "platform/Waits.h"
@@ -257,6 +258,24 @@ TEST_F(SarnovaAppTest, ShutdownStopsThreadsBeforeTheManagersGoAndKeepsTheDevice)
     EXPECT_EQ(tail, (Steps{"stop preview", "stop threads", "destroy main window"}));
     EXPECT_EQ(setting("LastDevConfig", "LastDevConfig"), "1-2-3-4");
     EXPECT_TRUE(fs::exists(CAppData::FilePath()));
+}
+
+// A late caller after shutdown would get a new, empty manager that nobody ends; it fails loudly instead,
+// until the application object is gone. Objects the shutdown did not release stay reachable.
+TEST_F(SarnovaAppTest, ManagersReleasedAtShutdownAreNotMadeAgainByTheirGetters) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    {
+        CSarnovaApp app(m_host, m_options);
+        app.StartInitialManager();
+        ASSERT_NE(GetInputManager(), nullptr);
+        app.ReleaseManagers();
+        EXPECT_DEATH(GetInputManager(), "after shutdown");
+        EXPECT_DEATH(GetCommunicateManager(), "after shutdown");
+        EXPECT_DEATH(GetGlobalManager(), "after shutdown");
+        EXPECT_NE(GetAppData(), nullptr);
+    }
+    // A later run (a test, the next instance in a process) starts with fresh managers.
+    EXPECT_EQ(GetInputManager()->GetPortCount(), 0);
 }
 
 TEST_F(SarnovaAppTest, LanguageSwitchStartsTheNewInstanceAfterShutdown) {

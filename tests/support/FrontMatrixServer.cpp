@@ -65,6 +65,7 @@ FrontMatrixServer::~FrontMatrixServer() {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
+    m_stopChanged.notify_all();
     // A connection of our own wakes the blocking accept.
     boost::system::error_code ignored;
     asio::io_context io;
@@ -163,6 +164,7 @@ void FrontMatrixServer::serve(tcp::socket socket) {
     std::string request(asio::buffers_begin(buffer.data()), asio::buffers_end(buffer.data()));
     const std::string method = QueryValue(pathOf(request), "method");
     std::string reply;
+    bool slow = false;
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
@@ -187,9 +189,23 @@ void FrontMatrixServer::serve(tcp::socket socket) {
         case Answer::Silent:
             m_held.push_back(std::make_unique<tcp::socket>(std::move(socket)));
             return;
+        case Answer::Slow:
+            reply = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + bodyFor(method);
+            slow = true;
+            break;
         }
     }
-    asio::write(socket, asio::buffer(reply), ec);
+    for (std::size_t at = 0; slow && at < reply.size() && !ec; ++at) {
+        std::unique_lock lock(m_mutex);
+        if (m_stopChanged.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_stopping; })) {
+            break;
+        }
+        lock.unlock();
+        asio::write(socket, asio::buffer(&reply[at], 1), ec);
+    }
+    if (!slow) {
+        asio::write(socket, asio::buffer(reply), ec);
+    }
     socket.shutdown(tcp::socket::shutdown_both, ec);
     socket.close(ec);
 }

@@ -4,6 +4,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@ public:
         NotXml,    // status 200 with a body that is not XML
         Silent,    // reads the request and never answers (until the server stops)
         Huge,      // status 200 and a body larger than any reply may be
+        Slow,      // the normal reply, one byte every 50 ms (until the server stops)
     };
 
     FrontMatrixServer();
@@ -58,6 +60,7 @@ private:
     std::uint16_t m_port = 0;
     std::thread m_thread;
     mutable std::mutex m_mutex;
+    std::condition_variable m_stopChanged;
     bool m_stopping = false;
     std::vector<std::string> m_requests;
     std::vector<std::string> m_receivers{"21", "22"};

@@ -11,6 +11,7 @@
 #include "WindowScript.h"
 #include "platform/BackgroundJob.h"
 #include "platform/BusyPopup.h"
+#include "platform/HandOffMark.h"
 #include "platform/Workers.h"
 #include "widgets/JobLoop.h"
 #include "widgets/QtBusyPopup.h"
@@ -24,7 +25,7 @@ class BackgroundJobUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetGuiThread([this](std::function<void()> call) {
-            QMetaObject::invokeMethod(&m_receiver, std::move(call), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&m_receiver, MarkHandOff(std::move(call)), Qt::QueuedConnection);
         });
         m_previousPopup = SetBusyPopup(m_popup);
     }

@@ -22,6 +22,7 @@
 #include "link/CommunicateManager.h"
 #include "mainwindow/MainFrame.h"
 #include "platform/BackgroundJob.h"
+#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "platform/Workers.h"
 #include "shell/CommandIds.h"
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         BackupTest::SetUp();
         SetGuiThread([this](std::function<void()> call) {
-            QMetaObject::invokeMethod(&m_receiver, std::move(call), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&m_receiver, MarkHandOff(std::move(call)), Qt::QueuedConnection);
         });
         m_popup = std::make_shared<QtBusyPopup>();
         m_recordingPopup = SetBusyPopup(m_popup);

@@ -6,8 +6,10 @@
 
 // Before Qt: the simulator's card table has a member that Qt's "slots" keyword would take.
 #include "devsim/DeviceSimulator.h"
+#include "devsim/SimAnswers.h"
 #include "devsim/SimClockData.h"
 #include "devsim/SimIdentity.h"
+#include "devsim/SimWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,11 +20,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -185,6 +190,7 @@ TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
     SCOPED_TRACE(caseName(c));
 
     test::TempDataHome home;
+    auto held = std::make_shared<std::atomic<bool>>(false);
     DeviceSimulator sim;
     SimIdentityState identity;
     InstallIdentityHandlers(sim, identity);
@@ -197,6 +203,20 @@ TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
         }
         clockData.SetBlocks(std::move(blocks));
         clockData.SetObserver([](const SimRequest&) { std::this_thread::sleep_for(5ms); });
+    }
+    const bool holdFirstScene = c.holdReply && std::string(c.state) == "scenes";
+    if (holdFirstScene) {
+        // From the first stored scene's read on nothing is answered: however fast the child loads, it is
+        // waiting for the device when it reports its state.
+        sim.On("CALL", [&sim, held](const SimRequest& r) -> std::optional<std::string> {
+            const auto scene = r.args.empty() ? std::nullopt : simwin::ParseWallId(r.args[0], "ABCDEFN");
+            if (scene && scene->first > 0) {
+                sim.SetSilent(true);
+                *held = true;
+                return std::nullopt;
+            }
+            return simans::Accept(r);
+        });
     }
     ASSERT_TRUE(sim.StartNetwork("127.0.0.1", 0));
     {
@@ -226,7 +246,9 @@ TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
     const bool ready = test::ProcessEventsUntil(
         [&] { return fs::exists(folder / "ready") || child.state() == QProcess::NotRunning; }, kReadyGuardMs);
     ASSERT_TRUE(ready && child.state() == QProcess::Running) << "the child never reached its state";
-    if (c.holdReply) {
+    if (holdFirstScene) {
+        ASSERT_TRUE(test::ProcessEventsUntil([&] { return held->load(); }, 20000));
+    } else if (c.holdReply) {
         // The next request stays unanswered: the child is then waiting for the device.
         sim.SetSilent(true);
         const std::size_t before = sim.RequestCount();

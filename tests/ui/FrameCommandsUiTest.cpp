@@ -126,8 +126,9 @@ TEST_F(FrameCommandsUiTest, TaskEndRunsOnTheGuiThreadAndSkipsDevicePanelsForNorm
 
 TEST_F(FrameCommandsUiTest, FrameInstallsItsWallViewAndTheViewAreaSharesModeAndWall) {
     CMainFrame frame;
-    EXPECT_EQ(GetMainFrameTarget(), frame.GetFrameTarget());
-    EXPECT_EQ(GetWallViewTarget().get(), static_cast<WallViewTarget*>(&frame.GetWallView()));
+    const LoadTargets& targets = GetInitialManager()->Targets();
+    EXPECT_EQ(targets.MainFrame(), frame.GetFrameTarget());
+    EXPECT_EQ(targets.WallView().get(), static_cast<WallViewTarget*>(&frame.GetWallView()));
     frame.GetViewArea()->SetCurrentWall(3);
     EXPECT_EQ(frame.GetWallView().GetCurrentWall(), 3);
     frame.OnSwitchMode();

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -18,6 +19,7 @@
 #include "matrix/ui/PreMatrxiConfigDlg.h"
 #include "matrix/ui/PrePositionMatrixSwitchDialog.h"
 #include "model/InputManager.h"
+#include "platform/Workers.h"
 #include "shell/Singletons.h"
 #include "shell/UserData.h"
 #include "support/FrontMatrixServer.h"
@@ -60,6 +62,19 @@ protected:
         panel->Http().SetPort(m_server.Port());
         panel->Http().SetTimeout(std::chrono::milliseconds(10000));
         return panel;
+    }
+
+    // Runs a switch to its end; the event loop runs meanwhile, as the exchanges are a background job.
+    static void SwitchAndWait(CPrePositionMatrixSwitchDialog& panel,
+                              const std::function<void()>& start = {}) {
+        QSignalSpy ended(&panel, &CPrePositionMatrixSwitchDialog::switchEnded);
+        if (start) {
+            start();
+        } else {
+            panel.OnSwitchToOutput();
+        }
+        ASSERT_TRUE(ended.wait(30000));
+        EXPECT_FALSE(panel.IsSwitching());
     }
 
     test::FrontMatrixServer m_server;
@@ -127,7 +142,8 @@ TEST_F(FrontMatrixDialogsTest, PanelListsTheStoredInputsAndSwitchesThroughTheFro
     auto* output = child<QLineEdit>(*panel, "outputEdit");
     QTest::keyClicks(output, QStringLiteral("-2x"));
     EXPECT_EQ(output->text(), QStringLiteral("2")); // digits only
-    QTest::mouseClick(child<QPushButton>(*panel, "switchButton"), Qt::LeftButton);
+    SwitchAndWait(*panel,
+                  [&] { QTest::mouseClick(child<QPushButton>(*panel, "switchButton"), Qt::LeftButton); });
 
     EXPECT_EQ(m_server.Methods(), (Ids{"login", "get_devices", "get_channels", "connect_channel"}));
     EXPECT_EQ(test::QueryValue(m_server.Paths().back(), "c_id"), "13");
@@ -153,10 +169,69 @@ TEST_F(FrontMatrixDialogsTest, AFrontMatrixThatDoesNotAnswerIsToldAndTheChoiceIs
     panel->Http().SetTimeout(std::chrono::milliseconds(200));
     m_server.SetAnswer("login", test::FrontMatrixServer::Answer::Silent);
     child<QLineEdit>(*panel, "outputEdit")->setText(QStringLiteral("1"));
-    panel->OnSwitchToOutput();
+    SwitchAndWait(*panel);
     EXPECT_EQ(m_notifier->Texts(), Ids{"前置矩阵没有应答！"});
     EXPECT_EQ(m_server.Methods(), Ids{"login"});
     EXPECT_EQ(panel->GetMatrixData(), (FrontMatrixMap{{"3", "1"}}));
+}
+
+TEST_F(FrontMatrixDialogsTest, ASwitchAgainstASilentFrontMatrixLeavesTheWindowLiveAndToldOfTheTimeOut) {
+    Store(FourInputs());
+    auto panel = Panel();
+    panel->Http().SetTimeout(std::chrono::milliseconds(1500));
+    m_server.SetAnswer("login", test::FrontMatrixServer::Answer::Silent);
+    child<QLineEdit>(*panel, "outputEdit")->setText(QStringLiteral("1"));
+    QSignalSpy ended(panel.get(), &CPrePositionMatrixSwitchDialog::switchEnded);
+    panel->OnSwitchToOutput();
+    // The call returned at once; the event loop runs timers while the front matrix keeps silent.
+    EXPECT_TRUE(panel->IsSwitching());
+    bool timerRan = false;
+    bool switchingThen = false;
+    QTimer::singleShot(0, panel.get(), [&] {
+        timerRan = true;
+        switchingThen = panel->IsSwitching();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerRan; }, 1000));
+    EXPECT_TRUE(switchingThen);
+    panel->OnSwitchToOutput(); // a second press meanwhile sends nothing
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(m_notifier->Texts(), Ids{"前置矩阵没有应答！"});
+    EXPECT_EQ(m_server.Methods(), Ids{"login"});
+}
+
+TEST_F(FrontMatrixDialogsTest, AQuitDuringASwitchEndsItAtOnceAndNothingIsSentAfter) {
+    using Answer = test::FrontMatrixServer::Answer;
+    for (const Answer answer : {Answer::Silent, Answer::Slow}) {
+        SCOPED_TRACE(answer == Answer::Silent ? "silent" : "slow");
+        test::FrontMatrixServer server;
+        for (const char* method : {"login", "get_devices", "get_channels", "connect_channel"}) {
+            server.SetAnswer(method, answer);
+        }
+        Store(FourInputs());
+        auto panel = Panel();
+        panel->Http().SetPort(server.Port());
+        panel->Http().SetTimeout(std::chrono::milliseconds(20000)); // far beyond the quit's bound
+        child<QLineEdit>(*panel, "outputEdit")->setText(QStringLiteral("1"));
+        QSignalSpy ended(panel.get(), &CPrePositionMatrixSwitchDialog::switchEnded);
+        panel->OnSwitchToOutput();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 5000));
+
+        const auto quit = std::chrono::steady_clock::now();
+        StopAllWorkers(); // the quit: stops and joins every worker, the switch's included
+        EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(2));
+        EXPECT_FALSE(panel->IsSwitching());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(server.Methods(), Ids{"login"});
+        EXPECT_EQ(ended.count(), 0); // the closing program is told nothing
+        EXPECT_TRUE(m_notifier->Texts().empty());
+        // Closing, a new press sends nothing either.
+        panel->OnSwitchToOutput();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(server.Requests().size(), 1u);
+        EndClosing();
+        panel.reset();
+    }
 }
 
 TEST_F(FrontMatrixDialogsTest, RefusalsOfTheFrontMatrixStayQuiet) {
@@ -166,7 +241,7 @@ TEST_F(FrontMatrixDialogsTest, RefusalsOfTheFrontMatrixStayQuiet) {
     m_server.SetChannels({"11"});
     child<QComboBox>(*panel, "inputCombo")->setCurrentIndex(3);
     child<QLineEdit>(*panel, "outputEdit")->setText(QStringLiteral("1"));
-    panel->OnSwitchToOutput();
+    SwitchAndWait(*panel);
     EXPECT_EQ(m_server.Methods(), (Ids{"login", "get_devices", "get_channels"}));
     EXPECT_TRUE(m_notifier->Texts().empty());
 }
@@ -217,7 +292,7 @@ TEST_F(FrontMatrixDialogsTest, OnlyAnAdministratorChangesTheLoginAndThePasswordS
     EXPECT_EQ(stored.m_loginPassword, "n3w s&cret");
 
     child<QLineEdit>(*panel, "outputEdit")->setText(QStringLiteral("1"));
-    panel->OnSwitchToOutput();
+    SwitchAndWait(*panel);
     EXPECT_EQ(m_server.Paths().front(), "/api/?v=1&method=login&username=op&password=n3w%20s%26cret");
 }
 
@@ -261,8 +336,10 @@ TEST_F(FrontMatrixDialogsTest, TheMainWindowShowsThePanelAndItsMapInTheSourceLis
     panel->Http().SetPort(m_server.Port());
     panel->findChild<QComboBox*>(QStringLiteral("inputCombo"))->setCurrentIndex(1);
     panel->findChild<QLineEdit*>(QStringLiteral("outputEdit"))->setText(QStringLiteral("1"));
-    panel->OnSwitchToOutput();
-    EXPECT_EQ(frame.GetSourceTree()->topLevelItem(0)->text(0), QStringLiteral("DVI3(DVI)(矩阵输出2)"));
+    SwitchAndWait(*panel, [&] {
+        panel->OnSwitchToOutput();
+        EXPECT_EQ(frame.GetSourceTree()->topLevelItem(0)->text(0), QStringLiteral("DVI3(DVI)(矩阵输出2)"));
+    });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     pack.Restore();
     DestroyInputManager();

@@ -34,6 +34,7 @@
 #include "shell/RecordingAppHost.h"
 #include "shell/SarnovaApp.h"
 #include "shell/Singletons.h"
+#include "video/PortDrag.h"
 #include "video/PortTreeView.h"
 #include "wall/DrawScreenObj.h"
 #include "wall/WallViewModel.h"
@@ -46,6 +47,7 @@
 #include "widgets/IconListBox.h"
 #include "widgets/NumberEdit.h"
 #include <QComboBox>
+#include <QSignalSpy>
 
 namespace quorlen {
 namespace {
@@ -108,6 +110,20 @@ protected:
         QDropEvent event(QPointF(100, 100), Qt::CopyAction, mime, Qt::LeftButton, {});
         QApplication::sendEvent(m_view->viewport(), &event);
         delete mime;
+    }
+
+    // Drops a dragged port's data at a client point, as Qt hands the end of a drag to its target.
+    bool dropPort(const std::string& data, const QPoint& at) {
+        QMimeData mime;
+        mime.setData(kPortMimeType, QByteArray::fromStdString(data));
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(m_view->viewport(), &enter);
+        if (!enter.isAccepted()) {
+            return false;
+        }
+        QDropEvent event(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(m_view->viewport(), &event);
+        return event.isAccepted();
     }
 
     SimChassis m_chassis;
@@ -252,6 +268,33 @@ TEST_F(GridViewTest, DroppedScrFilesLoadByTheirLastExtensionOnly) {
     drop(scrx);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,0A>"}));
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Scene file loaded!"}));
+}
+
+TEST_F(GridViewTest, ADroppedPortIsReadFromTheDragsDataAndLandsWhereItWasDropped) {
+    QSignalSpy outputs(m_view.get(), &CGridView::outputDropped);
+    // Data that names no port is refused and changes nothing.
+    for (const char* bad : {"", "5", "2,5", "0,-3", "0,5x", "x,5"}) {
+        SCOPED_TRACE(bad);
+        dropPort(bad, client(300, 300));
+        EXPECT_EQ(m_model.GetWindowCount(0), 0);
+    }
+    EXPECT_TRUE(Frames(m_sim).empty());
+    EXPECT_EQ(outputs.count(), 0);
+
+    // An output goes to the screen under the drop point.
+    EXPECT_TRUE(dropPort(EncodePortDrag({PortDrag::kOutput, 3}), client(1500, 1000)));
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SOPS,4A,3,1024,768,2047,1535>"}));
+    ASSERT_EQ(outputs.count(), 1);
+    EXPECT_EQ(outputs.at(0).at(0).toInt(), 3);
+
+    // A source opens a window on the screen under the drop point.
+    EXPECT_TRUE(dropPort(EncodePortDrag({PortDrag::kSource, 5}), client(1500, 1000)));
+    ASSERT_EQ(m_model.GetWindowCount(0), 1);
+    EXPECT_EQ(m_view->Page().GetWindowAt(0, 0)->GetSource(), 5);
+    // On the wall, in device pixels: the screen at (1024, 768).
+    const tagPortRect rect = m_view->Page().GetWindowAt(0, 0)->GetWndRect();
+    EXPECT_GE(rect.left, 1024);
+    EXPECT_GE(rect.top, 768);
 }
 
 TEST_F(GridViewTest, ASceneUserGetsADisabledCanvasThatChangesNothing) {

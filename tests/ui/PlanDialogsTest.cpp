@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -451,6 +452,31 @@ TEST_F(PlanPanelTest, PlanButtonsComeFromIconsAndEnabledCommandsAndRunTheirPlan)
     EXPECT_FALSE(hasButton(360007));
     EXPECT_TRUE(frame.GetCommandRegistry()->Trigger(360005));
     framePanel->Runner().Sync();
+}
+
+TEST_F(PlanPanelTest, ATreeFileNestedTooDeeplyIsReportedAtStartAndKept) {
+    // 30,000 levels overflowed the stack at every start until the file was deleted.
+    std::string bytes = "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?><XML><Items>";
+    for (int i = 0; i < 30000; ++i) {
+        bytes += "<Item Title=\"p\" ID=\"" + std::to_string(i) + "\">";
+    }
+    for (int i = 0; i < 30000; ++i) {
+        bytes += "</Item>";
+    }
+    bytes += "</Items></XML>";
+    test::WriteBytes(PlanTreePath(), bytes);
+
+    CMainFrame frame;
+    auto* framePanel = qobject_cast<CSystemPlanDialog*>(frame.GetPlanPage());
+    ASSERT_NE(framePanel, nullptr);
+    auto* tree = framePanel->findChild<QTreeWidget*>("planTree");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    const Texts told = m_notifier->Texts();
+    EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                            [](const std::string& t) { return t.rfind(kPlanTreeNotRead, 0) == 0; }),
+              1);
+    EXPECT_EQ(test::ReadBytes(PlanTreePath()), bytes);
 }
 
 TEST(PlanHotKeyTableTest, StoredKeysMapToQtAndBack) {

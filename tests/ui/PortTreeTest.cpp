@@ -7,8 +7,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <map>
 #include <memory>
@@ -26,12 +30,14 @@
 #include "platform/Clock.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "video/PortDrag.h"
 #include "video/PortSelection.h"
 #include "video/PortTreeView.h"
 #include "video/ui/KDTreeCtrl.h"
 #include "video/ui/PortHelpText.h"
 #include "video/ui/PortTreeMenus.h"
 #include "wall/WallViewModel.h"
+#include "wall/ui/GridView.h"
 
 namespace quorlen {
 namespace {
@@ -106,12 +112,6 @@ protected:
                 m_calls.push_back("screen " + std::to_string(s.nScreenNo) + " " +
                                   std::to_string(s.nOutputPort));
             };
-            view.dropSource = [this](std::int32_t s) {
-                m_calls.push_back("drop source " + std::to_string(s));
-            };
-            view.dropOutput = [this](std::int32_t o) {
-                m_calls.push_back("drop output " + std::to_string(o));
-            };
         }
         return *m_frame;
     }
@@ -155,6 +155,23 @@ protected:
         }
     }
 
+    CGridView* Canvas() { return qobject_cast<CGridView*>(Frame().GetViewArea()->GetCanvasWidget()); }
+    // Ends a drag as Qt does: its data dropped on the canvas's centre. True when the canvas took it.
+    bool DropOnCanvas(const QMimeData& mime) {
+        CGridView* canvas = Canvas();
+        const QPoint at = canvas->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(canvas->viewport(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(canvas->viewport(), &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    }
+    bool DropPortOnCanvas(const PortDrag& port) {
+        QMimeData mime;
+        mime.setData(kPortMimeType, QByteArray::fromStdString(EncodePortDrag(port)));
+        return DropOnCanvas(mime);
+    }
+
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
     std::shared_ptr<Clock> m_previousClock;
     DeviceSimulator m_sim;
@@ -168,19 +185,20 @@ protected:
 TEST_F(PortTreeTest, DragStartsOnlySixtyMillisecondsAfterThePress) {
     StopTheClock();
     CKDTreeCtrl* tree = Sources();
-    int drags = 0;
-    tree->SetDragRunner([&](QDrag&) { ++drags; });
+    std::vector<std::string> carried;
+    tree->SetDragRunner(
+        [&](QDrag& drag) { carried.push_back(drag.mimeData()->data(kPortMimeType).toStdString()); });
     const QPoint at = Centre(tree, 2);
     for (const auto& [wait, started] : {std::pair{59ms, false}, std::pair{60ms, true}}) {
         SCOPED_TRACE(wait.count());
-        m_calls.clear();
+        carried.clear();
         Press(tree, at);
         EXPECT_EQ(g_nSelectedSource, 4) << "the press selects the port";
         m_clock->Advance(wait);
         DragFrom(tree, at);
         Press(tree, at, QEvent::MouseButtonRelease);
-        EXPECT_EQ(drags, started ? 1 : 0);
-        EXPECT_EQ(m_calls, started ? std::vector<std::string>{"drop source 4"} : std::vector<std::string>{});
+        // The drag carries source 4 to whatever takes it.
+        EXPECT_EQ(carried, started ? std::vector<std::string>{"0,4"} : std::vector<std::string>{});
         EXPECT_FALSE(tree->IsDragging());
     }
 }
@@ -207,16 +225,22 @@ TEST_F(PortTreeTest, OutputDropIsCheckedBeforeTheViewMapsIt) {
     CKDTreeCtrl* tree = Outputs();
     int windows = 1;
     GetPortTreeView().windowCount = [&](int) { return windows; };
+    QSignalSpy mapped(Canvas(), &CGridView::outputDropped);
+    // Dragged from its row and dropped on the canvas, as Qt ends the drag.
+    bool taken = false;
+    tree->SetDragRunner([&](QDrag& drag) { taken = DropOnCanvas(*drag.mimeData()); });
     const auto drop = [&](int row) {
+        taken = false;
         Press(tree, Centre(tree, row));
         m_clock->Advance(60ms);
-        ASSERT_TRUE(tree->OnBeginDrag(Row(tree, row)));
-        tree->OnDrop();
+        DragFrom(tree, Centre(tree, row));
+        Press(tree, Centre(tree, row), QEvent::MouseButtonRelease);
+        EXPECT_TRUE(taken);
     };
     drop(4);
     EXPECT_EQ(m_notifier->Texts(),
               (std::vector<std::string>{"Please close all windows before doing output map"}));
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_EQ(mapped.count(), 0);
     EXPECT_EQ(g_nSelectedOutput, 5) << "the dragged output is still the selected one";
 
     windows = 0;
@@ -228,10 +252,11 @@ TEST_F(PortTreeTest, OutputDropIsCheckedBeforeTheViewMapsIt) {
     Frame().GetWallView().SetWallLayout(2, other);
     drop(4);
     EXPECT_EQ(m_notifier->Texts().back(), "Output portby screen wall3Occupied");
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_EQ(mapped.count(), 0);
 
     drop(2);
-    EXPECT_EQ(m_calls, (std::vector<std::string>{"drop output 3"}));
+    ASSERT_EQ(mapped.count(), 1);
+    EXPECT_EQ(mapped.at(0).at(0).toInt(), 3);
 }
 
 TEST_F(PortTreeTest, ItemsRefuseToCollapse) {

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -66,7 +69,7 @@ protected:
         w.previewCellsPause = std::chrono::milliseconds(0);
         w.echoClosePause = std::chrono::milliseconds(0);
         SetWaits(w);
-        InstallPreviewCardCtrl();
+        InstallPreviewCardCtrl(m_loadTargets);
         CInputManager* inputs = GetInputManager();
         inputs->RemoveAllPorts();
         for (int a = 1; a <= 12; ++a) {
@@ -110,7 +113,7 @@ protected:
         g_nSelectedSource = -1;
         SetCurrentUser(tagUserData{});
         DestroyRecordCardCtrl();
-        UninstallPreviewCardCtrl();
+        UninstallPreviewCardCtrl(m_loadTargets);
         GetInputManager()->RemoveAllPorts();
         DeviceUiTest::TearDown();
     }
@@ -132,6 +135,7 @@ protected:
 
     SimChassis m_chassis;
     DeviceSimulator& m_sim = m_chassis.Sim();
+    LoadTargets m_loadTargets;
 };
 
 // ---- The pane ----
@@ -260,15 +264,17 @@ TEST_F(PreviewTest, ADroppedCellOpensAWindowOnItsSource) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.SyncFromModel();
     view.Page().SetOutputCardTable({{0, {1, 2, 3, 4}, 0}});
-    // The same route as a source dragged from the port tree: released over the canvas centre.
-    PortTreeView hooks;
-    hooks.dropSource = [&](std::int32_t source) {
-        view.Page().SetSelectedSource(source);
-        view.DropSource(source, view.viewport()->rect().center());
-    };
-    SetPortTreeView(hooks);
+    // The same route as a source dragged from the port tree: its data dropped on the canvas centre.
     int drags = 0;
-    CPreviewChildDlg::SetDragRunner([&](QDrag&) { ++drags; });
+    CPreviewChildDlg::SetDragRunner([&](QDrag& drag) {
+        ++drags;
+        const QPoint at = view.viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, drag.mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, drag.mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+    });
 
     auto pane = Pane(575, 125);
     pane->show();

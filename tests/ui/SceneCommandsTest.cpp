@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "scenes/BaseSceneManager.h"
 #include "scenes/ui/SceneCommands.h"
 #include "shell/CurrentUser.h"
+#include "support/Gate.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "widgets/CommandRegistry.h"
@@ -37,6 +39,7 @@ namespace quorlen {
 namespace {
 
 using test::ProcessEventsUntil;
+using namespace std::chrono_literals;
 
 class SceneCommandsTest : public test::DataHomeTest {
 protected:
@@ -170,7 +173,14 @@ TEST_F(SceneCommandsTest, LoadCommandRefillsTheStoreBehindThePopupAndRebuildsThe
     frame.show();
     EXPECT_EQ(labels(frame)[4], QStringLiteral("Stale"));
 
-    test::WhenVisible<CWaittingMsg> popups([](CWaittingMsg*) {});
+    // The first scene's answer waits for the popup, so the load cannot end before the popup shows
+    // however fast it runs.
+    auto popupShown = std::make_shared<test::Gate>();
+    m_sim.On("CALL", [call = m_sim.HandlerOf("CALL"), popupShown](const SimRequest& r) {
+        popupShown->Wait(20s);
+        return call(r);
+    });
+    test::WhenVisible<CWaittingMsg> popups([popupShown](CWaittingMsg*) { popupShown->Open(); });
     ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(35140)); // returns once the popup has ended
     EXPECT_EQ(popups.Count(), 1);
     EXPECT_EQ(popup->IsBusyDialogVisible(), false);

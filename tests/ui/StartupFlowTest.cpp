@@ -187,7 +187,7 @@ TEST_F(StartupFlowTest, LoginThenMainWindowThenDeviceThenOrderlyShutdown) {
 }
 
 TEST_F(StartupFlowTest, TheLoginWindowIsTitledInTheLanguageOfThePackInUse) {
-    // A first start: no language list yet, so the English pack stands in.
+    // A first start with English chosen beforehand.
     CSysConfManager().SetInt("Lang", "CurLang", 1);
     QtAppHost host(QtAppHost::Options{false});
     CSarnovaApp app(host, m_options);
@@ -202,6 +202,28 @@ TEST_F(StartupFlowTest, TheLoginWindowIsTitledInTheLanguageOfThePackInUse) {
     for (const QChar c : title) {
         EXPECT_FALSE(c.script() == QChar::Script_Han) << title.toStdString();
     }
+}
+
+TEST_F(StartupFlowTest, AFirstStartShowsTheLoginInTheLanguageItsBoxSays) {
+    // A fresh profile: no language chosen and no language list yet.
+    QtAppHost host(QtAppHost::Options{false});
+    CSarnovaApp app(host, m_options);
+    QString box;
+    QString button;
+    QStringList labels; // what the dialog paints beside its fields
+    WhenVisible<CLoginDlg> login([&](CLoginDlg* dlg) {
+        box = dlg->findChild<QComboBox*>(QStringLiteral("language"))->currentText();
+        button = dlg->findChild<QPushButton*>(QStringLiteral("login"))->text();
+        for (const char* key : {"strUser", "strPassWord", "strLanguage"}) {
+            labels << QString::fromStdString(GetLangText("LoginDlg", key));
+        }
+        dlg->reject();
+    });
+    app.Run();
+    EXPECT_EQ(box, QStringLiteral("中文"));
+    EXPECT_EQ(button, QStringLiteral("登录"));
+    EXPECT_EQ(labels,
+              (QStringList{QStringLiteral("用户："), QStringLiteral("密码："), QStringLiteral("语言：")}));
 }
 
 TEST_F(StartupFlowTest, WithoutDeviceTheNoticeIsShownAndCancelMeansDemoMode) {

@@ -11,6 +11,7 @@
 
 #include "devsim/SimInputs.h"
 #include "model/InputManager.h"
+#include "model/LoadTargets.h"
 #include "model/ModelTestSupport.h"
 #include "shell/CommandIds.h"
 #include "video/InputPortMenu.h"
@@ -254,7 +255,8 @@ TEST_F(PortActionsTest, SecondSubportReloadsBothListsWhateverTheAnswer) {
             m_sim.InjectFault(SimFault::Refuse, "SPMD");
         }
         CInputManager matrix;
-        ApplySecondSubport(m_inputs, matrix, kSubPort51, true);
+        const LoadTargets targets;
+        ApplySecondSubport(m_inputs, matrix, kSubPort51, true, targets);
         const auto frames = Frames(m_sim);
         ASSERT_GE(frames.size(), 3u);
         EXPECT_EQ(frames[0], "<5.1X,SPMD,1>");

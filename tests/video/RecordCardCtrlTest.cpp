@@ -2,8 +2,10 @@
 // the input ports, the card starts, the queued removals and the preview guard of the window commands.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RtspFixture.h"
@@ -27,12 +29,12 @@ protected:
         ModelTest::SetUp();
         InstallPreviewHandlers(m_sim, m_preview);
         InstallWindowHandlers(m_sim, m_windows);
-        InstallPreviewCardCtrl();
+        InstallPreviewCardCtrl(m_loadTargets);
         Connect(m_sim);
     }
     void TearDown() override {
         DestroyRecordCardCtrl();
-        UninstallPreviewCardCtrl();
+        UninstallPreviewCardCtrl(m_loadTargets);
         GetInputManager()->RemoveAllPorts();
         ModelTest::TearDown();
     }
@@ -56,6 +58,7 @@ protected:
     std::shared_ptr<SimWindowState> m_windows = std::make_shared<SimWindowState>();
     DeviceSimulator m_sim;
     CRecordCardCtrl m_ctrl;
+    LoadTargets m_loadTargets;
 };
 
 TEST_F(RecordCardCtrlTest, LoadingReadsEachCardsSettingsNetworkAndGrid) {
@@ -71,8 +74,8 @@ TEST_F(RecordCardCtrlTest, LoadingReadsEachCardsSettingsNetworkAndGrid) {
               (std::vector<std::string>{"<GMNN>", "<1R,GMNT,1>", "<1R,GMNT,2>", "<1R,GMNT,3>", "<1R,GMNT,4>",
                                         "<1R,RNET>", "<GMNP,1>", "<2R,GMNT,1>", "<2R,GMNT,2>", "<2R,GMNT,3>",
                                         "<2R,GMNT,4>", "<2R,RNET>", "<GMNP,2>"}));
-    ASSERT_EQ(m_ctrl.Cards().size(), 2u);
-    const recordCard& second = m_ctrl.Cards()[1];
+    ASSERT_EQ(m_ctrl.GetCards().size(), 2u);
+    const recordCard second = m_ctrl.GetCards()[1];
     EXPECT_EQ(second.encoding, 1);
     EXPECT_EQ(second.bitRate, 2);
     EXPECT_EQ(second.refreshRate, 30);
@@ -90,15 +93,38 @@ TEST_F(RecordCardCtrlTest, CardCountsTheDeviceCannotHaveOrDoesNotGiveLoadNoCard)
         d.reportedCount = 5;
     });
     EXPECT_EQ(m_ctrl.LoadCards(), 0);
-    EXPECT_TRUE(m_ctrl.Cards().empty());
+    EXPECT_TRUE(m_ctrl.GetCards().empty());
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"错误，预监卡启动失败！"});
     EXPECT_EQ(Frames(), std::vector<std::string>{"<GMNN>"});
 
     m_sim.ClearRequests();
     m_sim.InjectFault(SimFault::Silence, "GMNN");
     EXPECT_EQ(m_ctrl.LoadCards(), 1);
-    EXPECT_TRUE(m_ctrl.Cards().empty());
+    EXPECT_TRUE(m_ctrl.GetCards().empty());
     EXPECT_EQ(Frames(), std::vector<std::string>{"<GMNN>"});
+}
+
+// The start-up load runs on its worker while the GUI thread's enable rules read the cards; the reader
+// sees the list before or after the load, never one half written (the thread-sanitized build checks it).
+TEST_F(RecordCardCtrlTest, ReadersSeeAWholeListWhileALoadRuns) {
+    m_preview.Edit([](SimPreviewData& d) { d.cards.resize(2); });
+    std::atomic<bool> loaded{false};
+    std::thread load([&] {
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_EQ(m_ctrl.LoadCards(), 1);
+        }
+        loaded = true;
+    });
+    while (!loaded) {
+        const int count = m_ctrl.GetCardCount();
+        const std::size_t cards = m_ctrl.GetCards().size();
+        EXPECT_TRUE(count == 0 || count == 2) << count;
+        EXPECT_TRUE(cards == 0 || cards == 2) << cards;
+        m_ctrl.StreamUrl(1);
+    }
+    load.join();
+    EXPECT_EQ(m_ctrl.GetCardCount(), 2);
+    EXPECT_EQ(m_ctrl.GetCards().size(), 2u);
 }
 
 TEST_F(RecordCardCtrlTest, SourceCropsFollowTheirDisplayCodes) {
@@ -151,7 +177,7 @@ TEST_F(RecordCardCtrlTest, TheLayoutWritesEachSourcesCardAndCropsIntoItsPort) {
     EXPECT_EQ(Areas(3), (Rects{{0, 810, 960, 1080}}));
     EXPECT_EQ(in.GetPreviewIndex(9), 1);
     EXPECT_EQ(Areas(9), (Rects{{0, 0, 960, 1080}, {960, 0, 1920, 1080}}));
-    EXPECT_EQ(m_ctrl.Cards()[0].nodes.size(), 3u);
+    EXPECT_EQ(m_ctrl.GetCards()[0].nodes.size(), 3u);
 
     // A second build in idle mode sends no mode and starts from cleared areas.
     m_preview.Edit([](SimPreviewData& d) { d.cards[0].cells.erase(3); });
@@ -240,7 +266,7 @@ TEST_F(RecordCardCtrlTest, ALayoutStaysWithinTheCardsLoadedAndFailsOnTooManyCard
             EXPECT_NE(f.rfind(card2, 0), 0u) << f;
         }
     }
-    EXPECT_EQ(m_ctrl.Cards().size(), 1u);
+    EXPECT_EQ(m_ctrl.GetCards().size(), 1u);
 
     m_preview.Edit([](SimPreviewData& d) {
         d.cards[0].cells[1] = {"1", 17, {1}};

@@ -54,7 +54,7 @@ TEST_F(RecordSettingsTest, EachChangeSendsItsOwnCommandAndTheLayoutIsAlwaysSent)
     page.bitRateIndex = 2;
     EXPECT_EQ(settings.Setup(0, page).outcome, RecordSetupOutcome::Updated);
     EXPECT_EQ(Sent(), (Sends{"<1R,SMNT,2,3>", "<SMNP,1,2,2>"}));
-    EXPECT_EQ(m_ctrl.Cards()[0].bitRate, 3);
+    EXPECT_EQ(m_ctrl.GetCards()[0].bitRate, 3);
 
     page.resolutionIndex = 1;
     page.layoutIndex = 3;
@@ -63,7 +63,7 @@ TEST_F(RecordSettingsTest, EachChangeSendsItsOwnCommandAndTheLayoutIsAlwaysSent)
     EXPECT_EQ(settings.Setup(0, page).outcome, RecordSetupOutcome::Updated);
     EXPECT_EQ(Sent(), (Sends{"<1R,WNET,10,27,44,0,0,0,127,0,0,9,255,255,255,0,127,0,0,1>",
                              "<1R,SMNT,4,30,2560,1440>", "<SMNP,1,4,8>"}));
-    EXPECT_EQ(m_ctrl.Cards()[0].width, 2560);
+    EXPECT_EQ(m_ctrl.GetCards()[0].width, 2560);
     EXPECT_EQ(m_ctrl.StreamUrl(0), "rtsp://127.0.0.9:554/main");
 }
 
@@ -90,7 +90,7 @@ TEST_F(RecordSettingsTest, ARefusedWriteIsSentAgainByTheNextSetup) {
     RecordSetupResult r = settings.Setup(1, page);
     EXPECT_EQ(r.outcome, RecordSetupOutcome::Failed);
     EXPECT_EQ(r.failures, std::vector<std::string>{"Set SMNT Fail!"});
-    EXPECT_EQ(m_ctrl.Cards()[1].bitRate, 2); // the card's value stays
+    EXPECT_EQ(m_ctrl.GetCards()[1].bitRate, 2); // the card's value stays
     EXPECT_EQ(Sent(), (Sends{"<2R,SMNT,2,1>", "<SMNP,2,4,4>"}));
 
     r = settings.Setup(1, page);
@@ -109,7 +109,7 @@ TEST_F(RecordSettingsTest, EachCardShowsItsOwnValuesAndImageQuality) {
     EXPECT_EQ(second.layoutIndex, 2); // 4 x 4: "16"
     EXPECT_EQ(first.qualityIndex, 0);
     EXPECT_EQ(second.qualityIndex, 2);
-    EXPECT_EQ(m_ctrl.Cards()[1].imageQuality, 4);
+    EXPECT_EQ(m_ctrl.GetCards()[1].imageQuality, 4);
     EXPECT_EQ(second.mac, "00-11-22-33-44-AB");
     EXPECT_EQ(second.ip, (std::array<std::int32_t, 4>{127, 0, 0, 2}));
     EXPECT_EQ(first.bitRateIndex, 1);

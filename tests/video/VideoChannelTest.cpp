@@ -3,7 +3,10 @@
 // that are not H.264, and the open limit on the injected clock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "RtspFixture.h"
 #include "notices/HeldNotices.h"
@@ -14,6 +17,17 @@
 
 namespace quorlen {
 namespace {
+
+// The registered decode threads; the process's others (its log writer) are not this test's.
+std::vector<std::string> ChannelWorkers() {
+    std::vector<std::string> channels;
+    for (const std::string& name : RegisteredWorkers()) {
+        if (name.rfind("video channel ", 0) == 0) {
+            channels.push_back(name);
+        }
+    }
+    return channels;
+}
 
 using test::Bgr;
 using test::Near;
@@ -123,12 +137,12 @@ TEST_F(VideoChannelTest, StopReleasesEveryTargetAndARestartDrawsNothingUntilSink
     RecordingSink sink;
     ASSERT_TRUE(AddDisplayTarget(0, 0, 0, 320, 180, &sink));
     StartVideoChannel(0, fixture.Url());
-    EXPECT_EQ(RegisteredWorkers(), std::vector<std::string>{"video channel 0"});
+    EXPECT_EQ(ChannelWorkers(), std::vector<std::string>{"video channel 0"});
     ASSERT_TRUE(sink.WaitForPictures(2));
     StopVideoChannel(0);
     EXPECT_FALSE(IsVideoChannelRunning(0));
     EXPECT_EQ(DisplayTargetCount(0), 0u);
-    EXPECT_TRUE(RegisteredWorkers().empty());
+    EXPECT_TRUE(ChannelWorkers().empty());
     const int afterStop = sink.Pictures();
 
     const auto decodedBefore = GetVideoChannelCounters(0).decoded;
@@ -145,7 +159,7 @@ TEST_F(VideoChannelTest, StartingARunningChannelKeepsItsOneThread) {
     const auto decodedBefore = GetVideoChannelCounters(3).decoded;
     StartVideoChannel(3, fixture.Url());
     StartVideoChannel(3, "rtsp://127.0.0.1:1/main");
-    EXPECT_EQ(RegisteredWorkers().size(), 1u);
+    EXPECT_EQ(ChannelWorkers().size(), 1u);
     ASSERT_TRUE(WaitUntil([&] { return GetVideoChannelCounters(3).decoded >= decodedBefore + 3; }));
     EXPECT_TRUE(IsVideoChannelRunning(3));
 }
@@ -250,6 +264,55 @@ TEST_F(VideoChannelTest, RegistrationsWithoutASinkOrWithAnEmptyCropAreRefused) {
     EXPECT_FALSE(AddDisplayTarget(0, 0, 50, 100, 40, &sink));
     EXPECT_FALSE(AddDisplayTarget(4, 0, 0, 100, 100, &sink));
     EXPECT_EQ(DisplayTargetCount(0), 0u);
+}
+
+TEST_F(VideoChannelTest, APictureAtTheCardsLargestSizeDrawsAndOneLargerIsRefusedWithItsNotice) {
+    const struct {
+        const char* size;
+        bool drawn;
+    } cases[] = {
+        // 4104 is the next width the fixture's packed rows allow; taller pictures are in the size table.
+        {"4096x2160", true},
+        {"4104x2160", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        RtspFixture fixture({"--size", c.size, "--rate", "15"});
+        ASSERT_TRUE(fixture.Ready());
+        RecordingSink sink;
+        ASSERT_TRUE(AddDisplayTarget(3, 4000, 2000, 4096, 2160, &sink));
+        StartVideoChannel(3, fixture.Url());
+        if (c.drawn) {
+            // Encoding and decoding 4K pictures takes a while on a loaded machine.
+            ASSERT_TRUE(sink.WaitForPictures(1, std::chrono::seconds(90)));
+            EXPECT_EQ(sink.Size(), (std::pair<int, int>{96, 160}));
+            EXPECT_TRUE(IsVideoChannelRunning(3));
+            EXPECT_TRUE(m_notices.TakeTexts().empty());
+        } else {
+            // The channel ends by itself with the one notice, and no "Connect Error!".
+            ASSERT_TRUE(WaitUntil([] { return !IsVideoChannelRunning(3); }, std::chrono::seconds(90)));
+            EXPECT_EQ(sink.Pictures(), 0);
+            const std::string size = c.size;
+            EXPECT_EQ(m_notices.TakeTexts(),
+                      std::vector<std::string>{"Picture too large: " + size + " (at most 4096x2160)!"});
+        }
+        StopVideoChannel(3);
+    }
+}
+
+TEST(PictureSizeTest, OnlyPicturesWiderOrHigherThanTheCardsLargestAreRefused) {
+    const struct {
+        int width;
+        int height;
+        bool allowed;
+    } cases[] = {
+        {4096, 2160, true},  {1920, 1080, true},  {0, 0, true},      {4097, 2160, false},
+        {4096, 2161, false}, {8192, 1080, false}, {1, 65536, false}, {INT32_MAX, INT32_MAX, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PictureSizeAllowed(c.width, c.height), c.allowed) << c.width << "x" << c.height;
+    }
+    EXPECT_EQ(PictureTooLargeText(4098, 2160), "Picture too large: 4098x2160 (at most 4096x2160)!");
 }
 
 TEST(HResultTextTest, KnownCodesHaveTheirTextAndOthersAnEmptyOne) {

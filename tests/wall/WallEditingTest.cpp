@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -295,6 +299,74 @@ TEST_F(LayoutFileTest, AChangedHeaderOrBodyByteIsRefusedAndDamageIsReported) {
     ASSERT_TRUE(ReplaceFileBytes(m_file, damaged));
     EXPECT_EQ(ReadLayoutFile(m_page, m_file).message, "Scene file damaged: 1 windows loaded.");
     EXPECT_EQ(m_page.GetWindowCount(0), 1);
+}
+
+TEST_F(LayoutFileTest, ARecordOutsideTheWallsRangeIsRefusedAsDamageAndNothingOverflows) {
+    addWindow(1, {0, 0, 500, 400}, 2, false);
+    addWindow(2, {600, 0, 900, 400}, 2, false);
+    ASSERT_TRUE(WriteLayoutFile(m_page, m_file).ok);
+    const std::string saved = bytes();
+    std::vector<unsigned char> plain(saved.begin() + 13, saved.end());
+    UnscrambleBuffer(plain.data(), plain.data(), plain.size());
+    // The second record's rectangle; the wall is 2048 x 1536 and a window may reach one wall beyond it.
+    const auto fileWith = [&](tagPortRect r) {
+        std::vector<unsigned char> body = plain;
+        std::size_t at = 102 + 21;
+        for (const std::int32_t v : {r.left, r.top, r.right, r.bottom}) {
+            for (int b = 0; b < 4; ++b) {
+                body[at++] = static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> (8 * b));
+            }
+        }
+        ScrambleBuffer(body.data(), body.data(), body.size());
+        unsigned char check = 0;
+        ComputeXorCheck(body.data(), check, body.size());
+        return std::string("00FFFFFFFF00") + static_cast<char>(check) + std::string(body.begin(), body.end());
+    };
+    const struct {
+        tagPortRect rect;
+        bool loads;
+    } cases[] = {
+        {{0, 0, INT32_MIN, 400}, false},    {{0, 0, INT32_MAX, 400}, false},
+        {{INT32_MIN, 0, 100, 400}, false},  {{0, INT32_MIN, 100, INT32_MAX}, false},
+        {{0, 0, 2 * 2048 + 1, 400}, false}, {{-2049, 0, 100, 400}, false},
+        {{0, -1537, 100, 400}, false},      {{-2048, -1536, 2 * 2048, 2 * 1536}, true},
+        {{-100, 0, 300, 200}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom);
+        ASSERT_TRUE(ReplaceFileBytes(m_file, fileWith(c.rect)));
+        m_sim.ClearRequests();
+        const LayoutFileOutcome loaded = ReadLayoutFile(m_page, m_file);
+        ASSERT_EQ(m_page.GetWindowCount(0), c.loads ? 2 : 1);
+        EXPECT_EQ(loaded.message, c.loads ? "Scene file loaded!" : "Scene file damaged: 1 windows loaded.");
+        EXPECT_EQ(Frames(m_sim).size(), c.loads ? 3u : 2u); // SHUT, then OPEN for each window read
+        if (c.loads) {
+            EXPECT_EQ(m_page.GetWindowAt(1, 0)->GetWndRect(), c.rect);
+        }
+        // Drawing what was read (with its texts) shows no overflow either.
+        if (!QGuiApplication::instance()) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            static int argc = 1;
+            static char name[] = "test_wall";
+            static char* argv[] = {name, nullptr};
+            static QGuiApplication app(argc, argv);
+        }
+        QImage canvas(2048, 1536, QImage::Format_ARGB32);
+        QPainter painter(&canvas);
+        m_page.Draw(painter, {0, 0, 2048, 1536}, true);
+    }
+}
+
+TEST_F(WallEditingTest, ADeviceWindowAtTheIntLimitsIsTakenAsEmpty) {
+    for (const std::int32_t right : {INT32_MAX, INT32_MIN, 2 * 2048 + 1}) {
+        SCOPED_TRACE(right);
+        CDrawWndObj window(m_page, 0, 0);
+        const std::vector<std::int32_t> values = {1, 3, 2, 1, 0, 0, 0, right, 99};
+        std::size_t position = 0;
+        EXPECT_EQ(window.LoadFromWindowRecord(values, position), kWindowRecordValues);
+        EXPECT_EQ(window.GetWndRect(), tagPortRect{});
+    }
 }
 
 } // namespace

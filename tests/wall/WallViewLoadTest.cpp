@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "devsim/SimChassis.h"
 #include "model/InitialManager.h"
@@ -19,19 +20,20 @@ class WallViewLoadTest : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        SetWallViewTarget(m_model);
+        GetInitialManager()->SetTargets(m_targets);
+        m_targets->SetWallView(m_model);
         Connect(m_chassis.Sim());
     }
     void TearDown() override {
         DestroyInitialManager();
         DestroyOutputManager();
         DestroyInputManager();
-        SetWallViewTarget(nullptr);
         ModelTest::TearDown();
     }
 
     SimChassis m_chassis;
     std::shared_ptr<WallViewModel> m_model = std::make_shared<WallViewModel>();
+    std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>();
 };
 
 TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
@@ -49,11 +51,20 @@ TEST_F(WallViewLoadTest, LayoutsScreensActiveAreasAndWindowsLandInTheWallView) {
     window.right = 1909;
     window.bottom = 1059;
     m_chassis.Windows().SetWindows('D', {window});
+    // Wall C's window reaches outside its active area: connecting takes it as the device shows it.
+    SimWindow outside = window;
+    outside.id = 1;
+    m_chassis.Windows().SetWindows('C', {outside});
 
     // The output list comes first, as in the start-up load: screens name its outputs.
-    ASSERT_NE(GetInputManager()->LoadFromDevice(), 0);
+    ASSERT_NE(GetInputManager()->LoadFromDevice(*m_targets), 0);
     GetInitialManager()->LoadWallLayouts();
-    ASSERT_EQ(GetWallSceneTarget()->ReadAllWallWindows(), 1);
+    ASSERT_EQ(m_targets->ReadAllWallWindows(), 1);
+    for (const std::string& frame : Frames(m_chassis.Sim())) {
+        EXPECT_EQ(frame.find("SHUT"), std::string::npos) << frame;
+    }
+    EXPECT_EQ(m_model->GetWindows(2).size(), 1u);
+    EXPECT_EQ(m_chassis.Windows().Windows('C').size(), 1u);
 
     std::map<std::int32_t, int> owner;
     for (int wall = 0; wall < WallViewModel::kWallCount; ++wall) {

@@ -120,7 +120,7 @@ void CDlgEchoMainWnd::showEvent(QShowEvent* event) {
 void CDlgEchoMainWnd::AttachTiles() {
     ++m_attachRuns;
     CCommunicateManager* link = GetCommunicateManager();
-    const int cards = std::min(m_cards.GetCardCount(), static_cast<int>(m_cards.Cards().size()));
+    const int cards = std::min(m_cards.GetCardCount(), static_cast<int>(m_cards.GetCards().size()));
     for (int c = 0; c < cards; ++c) {
         bool used = false;
         for (CDlgEchoChild* tile : m_tiles) {

@@ -34,11 +34,12 @@ CDlgSignalShow::~CDlgSignalShow() {
 
 void CDlgSignalShow::showEvent(QShowEvent* event) {
     CVideoSinkWidget::showEvent(event);
+    const std::vector<recordCard> cards = m_cards.GetCards();
     if (m_registered || m_inputs.GetPreviewAreaCount(m_source) <= 0 || m_cardIndex < 0 ||
-        m_cardIndex >= static_cast<int>(m_cards.Cards().size())) {
+        m_cardIndex >= static_cast<int>(cards.size())) {
         return;
     }
-    const recordCard& card = m_cards.Cards()[static_cast<std::size_t>(m_cardIndex)];
+    const recordCard& card = cards[static_cast<std::size_t>(m_cardIndex)];
     // The card now shows the source alone: its whole picture.
     m_registered = AddDisplayTargetForWindow(m_cardIndex, 0, 0, card.width, card.height, this);
     if (GetCommunicateManager()->IsConnected()) {

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "platform/HandOff.h"
+#include "platform/HandOffMark.h"
 
 namespace quorlen {
 
@@ -64,7 +65,7 @@ void InstallEdidFileChooser(QWidget* parent) {
             } else {
                 // A quit ends the wait with nothing chosen.
                 const auto post = [app](std::function<void()> call) {
-                    QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(app, MarkHandOff(std::move(call)), Qt::QueuedConnection);
                 };
                 using Chosen = std::optional<std::filesystem::path>;
                 chosen = HandOffAndWait<Chosen>(post, [request, parent] {

@@ -14,6 +14,7 @@
 #include "model/OutputManager.h"
 #include "platform/Clock.h"
 #include "video/OutputPortActions.h"
+#include "video/PortDrag.h"
 #include "video/PortSelection.h"
 #include "video/PortTreeView.h"
 #include "video/ui/PortHelpText.h"
@@ -257,43 +258,18 @@ void CKDTreeCtrl::startDrag(Qt::DropActions /*supportedActions*/) {
     if (image.isNull() || !OnBeginDrag(item)) {
         return;
     }
+    const std::int32_t address = listOf(m_kind).GetPortAddress(m_dragIndex);
     auto* drag = new QDrag(this);
     auto* mime = new QMimeData;
-    mime->setData(QStringLiteral("application/x-quorlen-port"),
-                  QByteArray::number(m_kind) + ',' + QByteArray::number(GetPortAddress(item)));
+    const std::string port =
+        EncodePortDrag({m_kind == kInputTree ? PortDrag::kSource : PortDrag::kOutput, address});
+    mime->setData(kPortMimeType, QByteArray::fromStdString(port));
     drag->setMimeData(mime);
     drag->setPixmap(image);
     drag->setHotSpot(QPoint(8, 8));
     m_dragRunner(*drag);
     drag->deleteLater();
-    OnDrop();
-}
-
-void CKDTreeCtrl::OnDrop() {
-    if (!m_dragging) {
-        return;
-    }
     m_dragging = false;
-    const PortTreeView& view = GetPortTreeView();
-    const std::int32_t address = listOf(m_kind).GetPortAddress(m_dragIndex);
-    if (m_kind == kInputTree) {
-        g_nSelectedSource = address;
-        if (view.dropSource) {
-            view.dropSource(g_nSelectedSource);
-        }
-        return;
-    }
-    g_nSelectedOutput = address;
-    if (const auto refusal = CheckOutputDrop(g_nSelectedOutput, view, *GetOutputManager())) {
-        ShowMessage(*refusal);
-        return;
-    }
-    if (view.dropOutput) {
-        view.dropOutput(g_nSelectedOutput);
-    }
-    if (m_outputsChanged) {
-        m_outputsChanged();
-    }
 }
 
 // ---- Tooltips ----

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's port trees: the source list (kind 0) and the output port list (kind 1). A press
 // selects a port and leaves its address in g_nSelectedSource or g_nSelectedOutput; a double click puts
-// the port on the wall at once; a drag (from 60 ms after the press) drops it on the canvas; a right
+// the port on the wall at once; a drag (from 60 ms after the press) carries the port (PortDrag) to
+// whatever takes it, the canvas; a right
 // click opens the port's menu; a hover shows the port's tooltip. Items never collapse, so an input
 // item's row is its port's index.
 #include <QTreeWidget>
@@ -45,17 +46,12 @@ public:
     using MenuHandler =
         std::function<void(CKDTreeCtrl& tree, QTreeWidgetItem* item, const QPoint& globalPos)>;
     void SetMenuHandler(MenuHandler handler) { m_menuHandler = std::move(handler); }
-    // Runs a drag that has begun (default: QDrag::exec); the drop follows when it returns.
+    // Runs a drag that has begun (default: QDrag::exec); the target takes the drop.
     using DragRunner = std::function<void(QDrag& drag)>;
     void SetDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
-    // After an output was dropped and accepted: the output list's texts follow.
-    void SetOutputsChangedHandler(std::function<void()> handler) { m_outputsChanged = std::move(handler); }
-
     // The 60 ms guard, then the drag starts for `item`. False when it does not.
     bool OnBeginDrag(QTreeWidgetItem* item);
     bool IsDragging() const { return m_dragging; }
-    // The button went up: the drop goes to the view (an output after its checks).
-    void OnDrop();
 
     // ---- Tooltips ----
     // One input tooltip per row (wall input list, kind input); the old ones go.
@@ -102,7 +98,6 @@ private:
     int m_savedRow = -1;
     MenuHandler m_menuHandler;
     DragRunner m_dragRunner;
-    std::function<void()> m_outputsChanged;
 };
 
 } // namespace quorlen

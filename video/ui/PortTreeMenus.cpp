@@ -205,7 +205,7 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
     case cmd::kOpenSecondSubport:
     case cmd::kCloseSecondSubport:
         ApplySecondSubport(*inputs, *GetMatrixInputManager(), inputs->GetPortAddress(index),
-                           id == cmd::kOpenSecondSubport);
+                           id == cmd::kOpenSecondSubport, GetInitialManager()->Targets());
         m_site.RefreshOutputList();
         break;
     case cmd::kOpenDoubleInput:

@@ -4,7 +4,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
+#include "platform/HandOffMark.h"
 #include "shell/CommandIds.h"
 #include "video/RecordCardCtrl.h"
 #include "video/VideoChannel.h"
@@ -27,7 +29,7 @@ void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner,
                     afterSetup();
                 }
                 ClosePreviewStreams();
-                GetMainFrameTarget()->RefreshSourceTree();
+                GetInitialManager()->Targets().MainFrame()->RefreshSourceTree();
             },
             owner);
         dlg.exec();
@@ -37,11 +39,10 @@ void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner,
 }
 
 void InstallPreviewCards(QObject* context) {
-    InstallPreviewCardCtrl();
     QPointer<QObject> guarded(context);
     CRecordCardCtrl::SetScheduler([guarded](std::chrono::milliseconds delay, std::function<void()> work) {
         if (guarded) {
-            QTimer::singleShot(delay, guarded, std::move(work));
+            QTimer::singleShot(delay, guarded, MarkHandOff(std::move(work)));
         }
     });
 }

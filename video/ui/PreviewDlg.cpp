@@ -16,8 +16,8 @@
 #include "link/LinkStatus.h"
 #include "model/InputManager.h"
 #include "platform/Waits.h"
+#include "video/PortDrag.h"
 #include "video/PortSelection.h"
-#include "video/PortTreeView.h"
 #include "video/RecordCardCtrl.h"
 #include "video/ui/DlgSignalShow.h"
 
@@ -99,21 +99,16 @@ void CPreviewChildDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CPreviewChildDlg::dragSource() {
+    // Selected as a press in the port tree selects it; the canvas takes the drop from the drag's data.
+    g_nSelectedSource = m_source;
     auto* drag = new QDrag(this);
     auto* mime = new QMimeData;
-    // The port tree's format: kind 0 (sources), then the address.
-    mime->setData(QStringLiteral("application/x-quorlen-port"), "0," + QByteArray::number(m_source));
+    mime->setData(kPortMimeType, QByteArray::fromStdString(EncodePortDrag({PortDrag::kSource, m_source})));
     drag->setMimeData(mime);
     drag->setPixmap(grab());
     drag->setHotSpot(QPoint(8, 8));
     dragRunner()(*drag);
     drag->deleteLater();
-    // As a source dragged from the port tree: the view decides from the cursor whether it landed.
-    g_nSelectedSource = m_source;
-    const PortTreeView& view = GetPortTreeView();
-    if (view.dropSource) {
-        view.dropSource(m_source);
-    }
 }
 
 void CPreviewChildDlg::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -131,8 +126,8 @@ void CPreviewChildDlg::mouseDoubleClickEvent(QMouseEvent* event) {
 CPreviewDlg::CPreviewDlg(CRecordCardCtrl& cards, CInputManager& inputs, QWidget* parent)
     : QWidget(parent), m_cards(cards), m_inputs(inputs) {
     setObjectName(QStringLiteral("previewDlg"));
-    m_cardCount =
-        std::clamp(std::min(cards.GetCardCount(), static_cast<int>(cards.Cards().size())), 0, kCards);
+    const std::vector<recordCard> loaded = cards.GetCards();
+    m_cardCount = std::clamp(std::min(cards.GetCardCount(), static_cast<int>(loaded.size())), 0, kCards);
 
     m_tabCtrl = new QWidget(this);
     m_tabBar = new QTabBar(m_tabCtrl);
@@ -157,7 +152,7 @@ CPreviewDlg::CPreviewDlg(CRecordCardCtrl& cards, CInputManager& inputs, QWidget*
     connect(m_tabBar, &QTabBar::currentChanged, this, &CPreviewDlg::OnSelChangeTab);
 
     for (int c = 0; c < m_cardCount; ++c) {
-        const recordCard& card = cards.Cards()[static_cast<std::size_t>(c)];
+        const recordCard& card = loaded[static_cast<std::size_t>(c)];
         int k = 0;
         for (const RecordNode& node : card.nodes) {
             auto* cell = new CPreviewChildDlg(m_tabCtrl, node.source, node.displayCode, k++);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/HandOffMark.h"
+
 namespace quorlen {
 
 CVideoSinkWidget::CVideoSinkWidget(QWidget* parent) : QWidget(parent) {
@@ -29,13 +31,11 @@ void CVideoSinkWidget::Present(const std::uint8_t* bgra, int width, int height) 
     m_pictures.fetch_add(1);
     // One repaint waits at a time; it paints whatever is newest then.
     if (!m_repaintPosted.exchange(true)) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_repaintPosted.store(false);
-                update();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, MarkHandOff([this] {
+                                      m_repaintPosted.store(false);
+                                      update();
+                                  }),
+                                  Qt::QueuedConnection);
     }
 }
 

@@ -19,9 +19,10 @@ CDlgActiveAreaSet::CDlgActiveAreaSet(CGridView& view, QWidget* parent) : QDialog
     setObjectName(QStringLiteral("activeAreaDialog"));
     setWindowTitle(tr("Active area settings"));
     view.SyncFromModel();
-    CDrawWndPage& page = view.Page();
-    m_wall = page.GetCurrentWall();
-    m_box = WallExtent(page, page.GetLayout(), m_wall);
+    view.Model().WithPage([this](const CDrawWndPage& page) {
+        m_wall = page.GetCurrentWall();
+        m_box = WallExtent(page, page.GetLayout(), m_wall);
+    });
 
     auto* layout = new QVBoxLayout(this);
     auto* reference = new QGroupBox(tr("Reference position"), this);
@@ -61,11 +62,13 @@ CDlgActiveAreaSet::CDlgActiveAreaSet(CGridView& view, QWidget* parent) : QDialog
     connect(defaults, &QPushButton::clicked, this, &CDlgActiveAreaSet::OnApplyDefault);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    ReadDeviceActiveArea(page, m_wall);
+    ReadDeviceActiveArea(view.Model(), m_wall);
     view.PushActiveArea(m_wall);
-    m_noArea->setVisible(!page.HasActiveArea(m_wall));
-    if (page.HasActiveArea(m_wall)) {
-        const tagPortRect a = page.GetActiveArea(m_wall);
+    const auto [hasArea, a] = view.Model().WithPage([this](const CDrawWndPage& page) {
+        return std::pair(page.HasActiveArea(m_wall), page.GetActiveArea(m_wall));
+    });
+    m_noArea->setVisible(!hasArea);
+    if (hasArea) {
         const int values[] = {a.left, a.top, a.right - a.left, a.bottom - a.top};
         for (std::size_t i = 0; i < 4; ++i) {
             m_area[i]->setText(QString::number(values[i]));
@@ -81,9 +84,10 @@ void CDlgActiveAreaSet::OnApplyDefault() {
 }
 
 void CDlgActiveAreaSet::OnOK() {
-    CDrawWndPage& page = m_view.Page();
+    WallViewModel& model = m_view.Model();
+    const tagSpliceModel layout = model.WithPage([](const CDrawWndPage& page) { return page.GetLayout(); });
     const ActiveAreaOutcome outcome =
-        ApplyActiveArea(page, page.GetLayout(), m_wall, m_area[0]->text().toInt(), m_area[1]->text().toInt(),
+        ApplyActiveArea(model, layout, m_wall, m_area[0]->text().toInt(), m_area[1]->text().toInt(),
                         m_area[2]->text().toInt(), m_area[3]->text().toInt());
     m_view.PushWindows(m_wall);
     m_view.PushActiveArea(m_wall);

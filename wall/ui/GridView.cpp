@@ -22,11 +22,15 @@
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
+#include "model/OutputManager.h"
+#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
 #include "shell/GlobalManager.h"
 #include "shell/Singletons.h"
+#include "video/OutputPortActions.h"
+#include "video/PortDrag.h"
 #include "wall/CanvasPlacement.h"
 #include "wall/LivePicture.h"
 #include "wall/WallMenus.h"
@@ -151,15 +155,13 @@ CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* par
     std::shared_ptr<std::atomic<bool>> posted = m_changePosted;
     m_model.SetChangeListener([self, posted] {
         if (!posted->exchange(true)) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, posted] {
-                    posted->store(false);
-                    if (self) {
-                        self->onModelChanged();
-                    }
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(self.data(), MarkHandOff([self, posted] {
+                                          posted->store(false);
+                                          if (self) {
+                                              self->onModelChanged();
+                                          }
+                                      }),
+                                      Qt::QueuedConnection);
         }
     });
     // The model's windows get their live pictures from this canvas.
@@ -238,10 +240,12 @@ void CGridView::PushActiveArea(int wall) {
 }
 
 void CGridView::PushScreens(int wall) {
-    for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
-        const CDrawScreenObj* s = m_page.GetScreenAt(i, wall);
-        m_model.SetScreenGeometry(wall, i, s->wall, static_cast<std::int32_t>(s->rotation));
-    }
+    locked([&] {
+        for (int i = 0; i < m_page.GetScreenCount(wall); ++i) {
+            const CDrawScreenObj* s = m_page.GetScreenAt(i, wall);
+            m_model.SetScreenGeometry(wall, i, s->wall, static_cast<std::int32_t>(s->rotation));
+        }
+    });
 }
 
 void CGridView::LockWallWindows(int wall, bool lock) {
@@ -275,7 +279,7 @@ void CGridView::ScreenWallSettingsClosed(const CScreenWallSetDlg* dialog) {
 }
 
 void CGridView::ReplaceWallWindows(const std::vector<std::int32_t>& values, int wall) {
-    m_model.LoadWindowList(values, wall);
+    m_model.ReplaceWallWindows(values, wall);
     viewport()->update();
 }
 
@@ -331,7 +335,7 @@ void CGridView::paintEvent(QPaintEvent* /*event*/) {
     p.translate(-scroll);
     const tagPortRect visible{scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
                               scroll.y() + viewport()->height()};
-    const bool noRows = locked([&] {
+    const bool noRows = readLocked([&] {
         const std::vector<const CDrawWndObj*> framed = m_live->PlaceVideoWindows(visible);
         drawWall(p, m_page, m_page.GetCurrentWall(), m_showGridLines, [&framed](const CDrawWndObj& w) {
             return std::find(framed.begin(), framed.end(), &w) != framed.end();
@@ -524,12 +528,32 @@ void CGridView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CGridView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasFormat(kPortMimeType)) {
+        event->acceptProposedAction();
+    }
+}
+
+void CGridView::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasFormat(kPortMimeType)) {
         event->acceptProposedAction();
     }
 }
 
 void CGridView::dropEvent(QDropEvent* event) {
+    if (event->mimeData()->hasFormat(kPortMimeType)) {
+        const QByteArray data = event->mimeData()->data(kPortMimeType);
+        if (const auto port = DecodePortDrag(std::string_view(data.constData(), data.size()))) {
+            // The drop lands in the viewport, where the event's position is.
+            const QPoint at = event->position().toPoint();
+            if (port->kind == PortDrag::kSource) {
+                DropSource(port->address, at);
+            } else {
+                dropOutputChecked(port->address, at);
+            }
+            event->acceptProposedAction();
+        }
+        return;
+    }
     for (const QUrl& url : event->mimeData()->urls()) {
         const QString file = url.toLocalFile();
         // The text after the last dot must hold "scr": "wall.scrx" loads, "plan.scr.bak" does not.
@@ -569,6 +593,15 @@ void CGridView::DropSource(std::int32_t source, const QPoint& clientPoint) {
 void CGridView::DropOutput(std::int32_t port, const QPoint& clientPoint) {
     const QPoint c = toCanvas(clientPoint);
     apply(locked([&] { return m_tracker.DropOutput(port, c.x(), c.y()); }));
+}
+
+void CGridView::dropOutputChecked(std::int32_t output, const QPoint& clientPoint) {
+    if (const auto refusal = CheckOutputDrop(output, GetPortTreeView(), *GetOutputManager())) {
+        ShowMessage(*refusal);
+        return;
+    }
+    DropOutput(output, clientPoint);
+    emit outputDropped(output);
 }
 
 LayoutFileOutcome CGridView::LoadLayoutFile(const std::filesystem::path& path) {

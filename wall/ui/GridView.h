@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "wall/DrawWndPage.h"
@@ -108,6 +109,8 @@ public:
 
 signals:
     void zoomChanged(double zoom);
+    // An output dropped on the canvas passed its checks and went to the screen under the drop.
+    void outputDropped(std::int32_t output);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -121,11 +124,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Layout files (URLs) and ports (the port trees' and the preview cells' drags) are taken.
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     QPoint toCanvas(const QPoint& client) const;
+    void dropOutputChecked(std::int32_t output, const QPoint& clientPoint);
     void placeCanvas();
     void apply(const TrackerOutcome& outcome);
     void closeSelected();
@@ -136,6 +142,10 @@ private:
     // Runs `f` under the model's lock; the page and the tracker are only touched inside.
     template <class F> auto locked(F&& f) {
         return m_model.WithPage([&](CDrawWndPage&) { return f(); });
+    }
+    // Under the data lock only, for the painter: it never waits for an edit that waits for the device.
+    template <class F> auto readLocked(F&& f) const {
+        return std::as_const(m_model).WithPage([&](const CDrawWndPage&) { return f(); });
     }
     // A change the model reported, on the user-interface thread.
     void onModelChanged();

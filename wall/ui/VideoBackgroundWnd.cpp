@@ -47,7 +47,9 @@ void CVideoBackgroundWnd::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    const bool known = m_view.Page().FindWindowById(m_windowId, m_view.Page().GetCurrentWall()) != nullptr;
+    const bool known = m_view.Model().WithPage([this](const CDrawWndPage& page) {
+        return page.FindWindowById(m_windowId, page.GetCurrentWall()) != nullptr;
+    });
     m_view.LivePress(known ? m_windowId : -1, toCanvas(event->position()));
 }
 

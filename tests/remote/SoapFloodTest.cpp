@@ -1,0 +1,226 @@
+// Hostile peers on the service's port: connections that send nothing, that drip their header a byte at a
+// time, kept connections that sit idle, and far more connection attempts than the service has places,
+// while a well-formed client keeps asking for the signal list. Every peer stops by itself.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SoapTestSupport.h"
+#include "remote/WallInputSource.h"
+
+namespace quorlen::test {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+class FixedWallInputs final : public IWallInputSource {
+public:
+    std::vector<std::string> WallInputAddresses() const override { return {"1", "2", "3.1"}; }
+};
+
+// A loopback connection whose socket never blocks the peer's loop for long.
+int connectLoopback(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    timeval guard{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof(guard));
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof(guard));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True once the service has closed (or reset) the connection; reads what it sent meanwhile.
+bool closedByService(int fd) {
+    char buffer[512];
+    while (true) {
+        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (n > 0) {
+            continue;
+        }
+        return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    }
+}
+
+std::string signalListRequest(bool keep) {
+    return SoapPostRequest(Envelope("<ns:getSignls/>"), false, keep ? "Connection: keep-alive\r\n" : "");
+}
+
+// A group of peers, each on a connection of its own that it opens again once the service closed it,
+// until the end of the flood. `start` runs on a new connection (false: give it up), `tick` every round.
+class PeerGroup {
+public:
+    PeerGroup(std::uint16_t port, int count, std::function<bool(int)> start, std::function<void(int)> tick)
+        : m_port(port), m_fds(static_cast<std::size_t>(count), -1), m_start(std::move(start)),
+          m_tick(std::move(tick)) {}
+    ~PeerGroup() { Join(); }
+
+    void Run(SteadyClock::time_point end, std::chrono::milliseconds round) {
+        m_thread = std::thread([this, end, round] {
+            while (SteadyClock::now() < end) {
+                for (int& fd : m_fds) {
+                    if (fd >= 0 && closedByService(fd)) {
+                        ::close(fd);
+                        fd = -1;
+                        ++m_cut;
+                    }
+                    if (fd < 0) {
+                        fd = connectLoopback(m_port);
+                        if (fd >= 0 && !m_start(fd)) {
+                            ::close(fd);
+                            fd = -1;
+                        }
+                    } else if (m_tick) {
+                        m_tick(fd);
+                    }
+                }
+                std::this_thread::sleep_for(round);
+            }
+            for (int& fd : m_fds) {
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+            }
+        });
+    }
+    void Join() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    // Connections the service closed while the peer held them.
+    int Cut() const { return m_cut; }
+
+private:
+    std::uint16_t m_port;
+    std::vector<int> m_fds;
+    std::function<bool(int)> m_start;
+    std::function<void(int)> m_tick;
+    std::thread m_thread;
+    std::atomic<int> m_cut{0};
+};
+
+class SoapFloodTest : public SoapServiceTest {};
+
+// The service keeps answering a well-formed request within 2 s while hostile peers flood its port; the
+// time limits are shortened so that the flood sees each of them act several times.
+TEST_F(SoapFloodTest, AWellFormedRequestIsAnsweredThroughoutAFlood) {
+    SetWallInputSource(std::make_shared<FixedWallInputs>());
+    SoapServerOptions options = TestOptions();
+    options.headerTimeout = 1500ms;
+    options.bodyTimeout = 1000ms;
+    options.keepAliveIdle = std::chrono::hours(1);
+    options.maxWaitingConnections = 64;
+    RestartServer(options);
+    ASSERT_EQ(options.maxConnections, 32);
+
+    const auto floodEnd = SteadyClock::now() + 4s;
+    // Send nothing at all.
+    PeerGroup silent(
+        m_port, 32, [](int) { return true; }, nullptr);
+    // One byte of a header that never ends, every second.
+    PeerGroup dripping(
+        m_port, 40, [](int fd) { return ::send(fd, "P", 1, MSG_NOSIGNAL) == 1; },
+        [](int fd) { ::send(fd, "X", 1, MSG_NOSIGNAL | MSG_DONTWAIT); });
+    // Ask once with keep-alive, then sit idle on every place the service has.
+    const std::string kept = signalListRequest(true);
+    PeerGroup idleKept(
+        m_port, 32, [&kept](int fd) { return ::send(fd, kept.data(), kept.size(), MSG_NOSIGNAL) > 0; },
+        nullptr);
+    silent.Run(floodEnd, 100ms);
+    dripping.Run(floodEnd, 1000ms);
+    idleKept.Run(floodEnd, 100ms);
+
+    // Surplus: a few hundred more attempts that send nothing, 10 every 100 ms; each must be closed by the
+    // service (503 or 408) rather than left waiting.
+    std::atomic<int> surplusOpened{0};
+    std::atomic<int> surplusClosed{0};
+    std::thread surplus([&] {
+        std::vector<int> open;
+        const auto settle = floodEnd + options.headerTimeout + 2s;
+        while (SteadyClock::now() < settle && (SteadyClock::now() < floodEnd || !open.empty())) {
+            if (SteadyClock::now() < floodEnd) {
+                for (int i = 0; i < 10; ++i) {
+                    if (const int fd = connectLoopback(m_port); fd >= 0) {
+                        open.push_back(fd);
+                        ++surplusOpened;
+                    }
+                }
+            }
+            std::erase_if(open, [&](int fd) {
+                if (!closedByService(fd)) {
+                    return false;
+                }
+                ::close(fd);
+                ++surplusClosed;
+                return true;
+            });
+            std::this_thread::sleep_for(100ms);
+        }
+        for (const int fd : open) {
+            ::close(fd);
+        }
+    });
+
+    int asked = 0;
+    int answered = 0;
+    auto slowest = SteadyClock::duration::zero();
+    while (SteadyClock::now() < floodEnd) {
+        const auto begin = SteadyClock::now();
+        const HttpResponse response = HttpExchange(m_port, signalListRequest(false));
+        const auto took = SteadyClock::now() - begin;
+        ++asked;
+        slowest = std::max(slowest, took);
+        EXPECT_EQ(response.status, 200) << "request " << asked;
+        if (ElementText(response.body, "signlList") == "1,2,3.1" && took < 2s) {
+            ++answered;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    surplus.join();
+    silent.Join();
+    dripping.Join();
+    idleKept.Join();
+
+    EXPECT_GE(asked, 10);
+    EXPECT_EQ(answered, asked) << "slowest answer "
+                               << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count()
+                               << " ms";
+    // Each bound acted: silent and dripping peers were cut, idle kept ones gave way, and no surplus
+    // attempt was left waiting.
+    EXPECT_GT(silent.Cut(), 0);
+    EXPECT_GT(dripping.Cut(), 0);
+    EXPECT_GT(idleKept.Cut(), 0);
+    EXPECT_GE(surplusOpened.load(), 200);
+    EXPECT_EQ(surplusClosed.load(), surplusOpened.load());
+    EXPECT_TRUE(IsSoapServerListening());
+    EXPECT_EQ(ElementText(HttpExchange(m_port, signalListRequest(false)).body, "signlList"), "1,2,3.1");
+}
+
+} // namespace
+} // namespace quorlen::test
