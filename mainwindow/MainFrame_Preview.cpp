@@ -13,7 +13,6 @@
 #include "matrix/ui/SwitchSourceBar.h"
 #include "model/InputManager.h"
 #include "platform/BackgroundJob.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "shell/CommandIds.h"
 #include "shell/SarnovaApp.h"
@@ -28,6 +27,7 @@
 #include "wall/ui/GridView.h"
 #include "wall/ui/LiveWindows.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -2,7 +2,6 @@
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/basic_archive.hpp>
-#include <boost/archive/xml_wiarchive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
@@ -172,31 +171,11 @@ fs::path CPreMatrixData::FilePath() {
 }
 
 bool CPreMatrixData::Load() {
-    std::ifstream file(FilePath(), std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    try {
-        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        if (file.bad()) {
-            return false;
-        }
-        std::wistringstream in(Utf8ToWide(CrLfToLf(bytes)));
-        boost::archive::xml_wiarchive ar(in,
-                                         boost::archive::no_codecvt | boost::archive::no_xml_tag_checking);
-        // The XML reader takes any version; a newer library's layout may differ, so it is refused here.
-        if (ar.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
-            return false;
-        }
+    const auto read = [this](auto& ar, std::wistream& in) {
         PreMatrixDocument document(*this, in);
         ar >> bs::make_nvp("save_data", document);
-        // The archive's destructor would parse the closing tag and throw out of the destructor on a file
-        // cut after the record; everything has been read, so it is told to skip that.
-        in.setstate(std::ios::failbit);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    };
+    return ReadWideXmlFile(FilePath(), read, boost::archive::no_xml_tag_checking) == WideXmlFile::Read;
 }
 
 bool CPreMatrixData::Save() const {

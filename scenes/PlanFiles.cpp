@@ -3,7 +3,6 @@
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/basic_archive.hpp>
 #include <boost/archive/xml_archive_exception.hpp>
-#include <boost/archive/xml_wiarchive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/split_free.hpp>
@@ -20,6 +19,7 @@
 #include "platform/TextCodec.h"
 #include "platform/XmlNesting.h"
 #include "scenes/ThirdPartyDevice.h"
+#include "shell/WideXmlArchive.h"
 
 namespace fs = std::filesystem;
 namespace bs = boost::serialization;
@@ -135,22 +135,16 @@ PlanTreeLoad notRead(const std::string& why) {
 
 PlanCommandList ParseWithName(std::string_view bytes, const char* commandName) {
     PlanCommandList list;
-    std::wistringstream in(Utf8ToWide(CrLfToLf(bytes)));
-    boost::archive::xml_wiarchive ar(in, boost::archive::no_codecvt);
-    if (ar.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
-        throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
-    }
-    std::int32_t count = 0;
-    ar >> bs::make_nvp("plansNum", count);
-    // One by one: a forged count cannot make the reader allocate ahead of the file.
-    for (std::int32_t i = 0; i < count; ++i) {
-        CPlanCommdInfo command;
-        ar >> bs::make_nvp(commandName, command);
-        list.commands.push_back(std::move(command));
-    }
-    // Everything has been read; the closing tags are not parsed (a cut file would throw from the
-    // archive's destructor).
-    in.setstate(std::ios::failbit);
+    ReadWideXml(bytes, [&](auto& ar, std::wistream&) {
+        std::int32_t count = 0;
+        ar >> bs::make_nvp("plansNum", count);
+        // One by one: a forged count cannot make the reader allocate ahead of the file.
+        for (std::int32_t i = 0; i < count; ++i) {
+            CPlanCommdInfo command;
+            ar >> bs::make_nvp(commandName, command);
+            list.commands.push_back(std::move(command));
+        }
+    });
     return list;
 }
 

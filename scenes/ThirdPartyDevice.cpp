@@ -2,7 +2,6 @@
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/basic_archive.hpp>
-#include <boost/archive/xml_wiarchive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
@@ -107,17 +106,10 @@ fs::path ThirdPartyDevicesPath(std::string_view baseName) {
 ThirdPartyDeviceList ParseThirdPartyDevices(std::string_view bytes) {
     ThirdPartyDeviceList list;
     try {
-        std::wistringstream in(Utf8ToWide(CrLfToLf(bytes)));
-        boost::archive::xml_wiarchive ar(in, boost::archive::no_codecvt);
-        // The XML reader takes any version; a newer library's layout may differ, so it is refused here.
-        if (ar.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
-            throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
-        }
-        SerializedVectorRef<CThirdPartyDevice> ref(list.devices);
-        ar >> bs::make_nvp("devs", ref);
-        // The archive's destructor parses the closing tags and would throw out of the destructor on a file
-        // cut after the list; everything has been read, so it is told to skip that.
-        in.setstate(std::ios::failbit);
+        ReadWideXml(bytes, [&list](auto& ar, std::wistream&) {
+            SerializedVectorRef<CThirdPartyDevice> ref(list.devices);
+            ar >> bs::make_nvp("devs", ref);
+        });
     } catch (const std::exception&) {
         list.devices.clear();
         list.damaged = true;

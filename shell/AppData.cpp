@@ -2,7 +2,6 @@
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/basic_archive.hpp>
-#include <boost/archive/xml_wiarchive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
@@ -21,10 +20,10 @@
 #include <tuple>
 
 #include "platform/LineEnds.h"
+#include "platform/Notice.h"
 #include "platform/Paths.h"
 #include "platform/SingletonSlot.h"
 #include "platform/TextCodec.h"
-#include "platform/UiNotifier.h"
 #include "shell/WideXmlArchive.h"
 
 namespace fs = std::filesystem;
@@ -250,28 +249,12 @@ fs::path CAppData::FilePath() {
 }
 
 void CAppData::Reload() {
-    std::ifstream file(FilePath(), std::ios::binary);
-    if (!file) {
-        return;
-    }
-    try {
-        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        if (file.bad()) {
-            throw std::runtime_error("read failed");
-        }
-        std::wistringstream in(Utf8ToWide(CrLfToLf(bytes)));
-        boost::archive::xml_wiarchive ar(in, boost::archive::no_codecvt);
-        // The XML reader takes any version; a newer library's layout may differ, so it is refused here.
-        if (ar.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
-            throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
-        }
+    const WideXmlFile read = ReadWideXmlFile(FilePath(), [this](auto& ar, std::wistream& in) {
         AppDataDocument document(*this, in);
         ar >> bs::make_nvp("appData", document);
-        // The archive's destructor parses the closing tag and would throw out of the destructor (ending the
-        // program) on a file cut after the root; everything has been read, so it is told to skip that.
-        in.setstate(std::ios::failbit);
-    } catch (const std::exception&) {
-        ShowMessage("配置文件错误!");
+    });
+    if (read == WideXmlFile::Damaged) {
+        PostNotice(Notice{"配置文件错误!"});
     }
 }
 

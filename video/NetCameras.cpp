@@ -1,7 +1,6 @@
 #include "video/NetCameras.h"
 
 #include <boost/archive/archive_exception.hpp>
-#include <boost/archive/xml_wiarchive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
@@ -22,6 +21,7 @@
 #include "platform/Paths.h"
 #include "platform/SingletonSlot.h"
 #include "platform/TextCodec.h"
+#include "shell/WideXmlArchive.h"
 
 namespace fs = std::filesystem;
 namespace bs = boost::serialization;
@@ -88,26 +88,11 @@ fs::path NetCameraFilePath(const std::string& baseName) {
 
 NetCameraLoad LoadNetCameras(const std::string& baseName) {
     NetCameraLoad result;
-    std::ifstream file(NetCameraFilePath(baseName), std::ios::binary);
-    if (!file) {
-        return result;
-    }
     WireList list;
-    try {
-        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        if (file.bad()) {
-            throw std::runtime_error("read failed");
-        }
-        std::wistringstream in(Utf8ToWide(CrLfToLf(bytes)));
-        boost::archive::xml_wiarchive ar(in, boost::archive::no_codecvt);
-        if (ar.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
-            throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
-        }
-        ar >> bs::make_nvp("devs", list);
-        // The archive's destructor would parse the closing tag and could throw out of it; all is read.
-        in.setstate(std::ios::failbit);
-    } catch (const std::exception&) {
-        result.unreadable = true;
+    const WideXmlFile read = ReadWideXmlFile(
+        NetCameraFilePath(baseName), [&list](auto& ar, std::wistream&) { ar >> bs::make_nvp("devs", list); });
+    if (read != WideXmlFile::Read) {
+        result.unreadable = read == WideXmlFile::Damaged;
         return result;
     }
     for (const WireCamera& w : list.items) {

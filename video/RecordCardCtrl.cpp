@@ -22,21 +22,10 @@ std::mutex g_ctrlMutex;
 std::mutex g_schedulerMutex;
 CRecordCardCtrl::Scheduler g_scheduler;
 
-// A card's stream that cannot be opened or read: the card is named on the user-interface thread (through
-// the scheduler), so the decode thread never waits for the operator.
+// A card's stream that cannot be opened or read names the card; the notice is queued, so the decode
+// thread never waits for the operator.
 std::function<void()> cardFailure(int cardIndex) {
-    return [cardIndex] {
-        CRecordCardCtrl::Scheduler scheduler;
-        {
-            std::lock_guard lock(g_schedulerMutex);
-            scheduler = g_scheduler;
-        }
-        if (scheduler) {
-            scheduler(std::chrono::milliseconds(0), [cardIndex] { ShowRecordCardFailure(cardIndex); });
-        } else {
-            ShowRecordCardFailure(cardIndex);
-        }
-    };
+    return [cardIndex] { ShowRecordCardFailure(cardIndex); };
 }
 
 std::unique_ptr<CRecordCardCtrl> g_ctrl;

@@ -131,6 +131,7 @@ TEST_F(BackgroundJobTest, PausesRunOnTheInjectedClockAndEndOnCancel) {
     BackgroundJob job("paced");
     std::atomic<int> stage{0};
     std::atomic<bool> secondPause{true};
+    const auto started = m_clock->Now();
     ASSERT_TRUE(job.Start([&](JobControl& c) {
         EXPECT_TRUE(c.Pause(10s));
         stage = 1;
@@ -139,12 +140,18 @@ TEST_F(BackgroundJobTest, PausesRunOnTheInjectedClockAndEndOnCancel) {
     }));
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(stage, 0) << "the manual clock has not moved";
-    m_clock->Advance(10s);
+    // The job may start its pause only now, so the clock moves in steps until the pause ends: it must not end
+    // before ten seconds of the clock have passed since the start.
     const auto until = std::chrono::steady_clock::now() + kHangGuard;
+    Clock::TimePoint endedBy{};
     while (stage != 1 && std::chrono::steady_clock::now() < until) {
+        endedBy = m_clock->Now();
+        m_clock->Advance(1s);
         std::this_thread::sleep_for(1ms);
     }
-    EXPECT_EQ(stage, 1);
+    ASSERT_EQ(stage, 1);
+    EXPECT_GE(m_clock->Now() - started, 10s);
+    EXPECT_GE(endedBy - started, 9s) << "the pause ended before its time";
     job.Cancel();
     job.Join();
     EXPECT_EQ(stage, 2);

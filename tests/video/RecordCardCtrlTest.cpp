@@ -18,6 +18,7 @@
 #include "link/PreviewGuard.h"
 #include "model/InputManager.h"
 #include "model/ModelTestSupport.h"
+#include "notices/HeldNotices.h"
 #include "platform/DebugOutput.h"
 #include "video/RecordCardCtrl.h"
 
@@ -314,9 +315,10 @@ TEST_F(RecordCardCtrlTest, AllCardsStartOnceTwoSecondsApartAndAStopDropsTheStart
     CRecordCardCtrl::SetScheduler({});
 }
 
-// A card whose stream cannot be opened is named ("Preview card2…") on the scheduler's turn, never on the
-// decode thread, and no bare "Connect Error!" comes with it.
-TEST_F(RecordCardCtrlTest, ACardWhoseStreamFailsIsNamedOnTheSchedulersTurn) {
+// A card whose stream cannot be opened is named ("Preview card2…"), queued off the decode thread, and no
+// bare "Connect Error!" comes with it.
+TEST_F(RecordCardCtrlTest, ACardWhoseStreamFailsIsNamed) {
+    test::HeldNotices notices;
     int port = 0;
     {
         test::SilentListener gone; // a port nothing listens on any more
@@ -330,25 +332,9 @@ TEST_F(RecordCardCtrlTest, ACardWhoseStreamFailsIsNamedOnTheSchedulersTurn) {
         }
     });
     ASSERT_EQ(m_ctrl.LoadCards(), 1);
-    std::mutex mutex;
-    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> waiting;
-    m_ctrl.SetScheduler([&](std::chrono::milliseconds delay, std::function<void()> work) {
-        std::lock_guard lock(mutex);
-        waiting.emplace_back(delay, std::move(work));
-    });
     EXPECT_EQ(m_ctrl.ConnectCard(1), 1);
-    ASSERT_TRUE(test::WaitUntil([&] {
-        std::lock_guard lock(mutex);
-        return !IsVideoChannelRunning(1) && waiting.size() == 1;
-    }));
-    EXPECT_TRUE(m_notifier->Messages().empty());
-    EXPECT_EQ(waiting[0].first, std::chrono::milliseconds(0));
-    waiting[0].second();
-    ASSERT_EQ(m_notifier->Messages().size(), 1u);
-    EXPECT_EQ(m_notifier->Messages()[0].text, "Preview card2connection failed!");
-    EXPECT_EQ(m_notifier->Messages()[0].icon, MsgIcon::Error);
-    EXPECT_TRUE(TakeVideoNotices().empty());
-    CRecordCardCtrl::SetScheduler({});
+    ASSERT_TRUE(test::WaitUntil([] { return !IsVideoChannelRunning(1); }));
+    EXPECT_EQ(notices.TakeTexts(), std::vector<std::string>{"Preview card2connection failed!"});
 }
 
 TEST_F(RecordCardCtrlTest, FlushingRemovesQueuedSinksCardByCard) {

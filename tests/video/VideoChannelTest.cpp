@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RtspFixture.h"
+#include "notices/HeldNotices.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Workers.h"
@@ -46,8 +47,10 @@ protected:
         }
         SetClock(nullptr);
         SetVideoOpenLimit(std::chrono::seconds(30));
-        TakeVideoNotices();
     }
+
+    // A decode thread posts what it has to say and goes on; nothing is shown here.
+    test::HeldNotices m_notices;
 };
 
 TEST_F(VideoChannelTest, QuadrantsReachTheSinksOfTheirCropsAndACropLargerThanThePictureIsClipped) {
@@ -78,7 +81,7 @@ TEST_F(VideoChannelTest, QuadrantsReachTheSinksOfTheirCropsAndACropLargerThanThe
             << sinks[i]->Middle()[2];
         EXPECT_EQ(sinks[i]->Size(), cases[i].size) << i;
     }
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
 }
 
 TEST_F(VideoChannelTest, EachDrawIsTracedWithItsTimeForADeveloper) {
@@ -214,7 +217,7 @@ TEST_F(VideoChannelTest, AStreamThatIsNotH264OpensButDeliversNoPicture) {
     StopVideoChannel(2);
     EXPECT_EQ(sink.Pictures(), 0);
     EXPECT_EQ(GetVideoChannelCounters(2).decoded, decodedBefore);
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
 }
 
 TEST_F(VideoChannelTest, ASilentPeerGivesConnectErrorOnceTheOpenLimitHasPassed) {
@@ -227,13 +230,13 @@ TEST_F(VideoChannelTest, ASilentPeerGivesConnectErrorOnceTheOpenLimitHasPassed) 
     clock->Advance(std::chrono::seconds(5)); // not more than the limit yet
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(IsVideoChannelRunning(0));
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
     clock->Advance(std::chrono::seconds(1));
     ASSERT_TRUE(WaitUntil([] { return !IsVideoChannelRunning(0); }));
-    EXPECT_EQ(TakeVideoNotices(), std::vector<std::string>{"Connect Error!"});
+    EXPECT_EQ(m_notices.TakeTexts(), std::vector<std::string>{"Connect Error!"});
 }
 
-// A preview card's channel names its card instead (handed on by its own callback, off the decode thread).
+// A preview card's channel names its card instead, through its own callback.
 TEST_F(VideoChannelTest, AChannelGivenAFailureCallbackCallsItInPlaceOfConnectError) {
     auto clock = std::make_shared<ManualClock>();
     SetClock(clock);
@@ -247,7 +250,7 @@ TEST_F(VideoChannelTest, AChannelGivenAFailureCallbackCallsItInPlaceOfConnectErr
         return !IsVideoChannelRunning(3);
     }));
     EXPECT_EQ(failures.load(), 1);
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
 }
 
 TEST_F(VideoChannelTest, AStopReturnsWhileTheStreamStallsOrStillOpensAndTellsNothing) {
@@ -269,7 +272,7 @@ TEST_F(VideoChannelTest, AStopReturnsWhileTheStreamStallsOrStillOpensAndTellsNot
     start = std::chrono::steady_clock::now();
     StopVideoChannel(2);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
 }
 
 TEST_F(VideoChannelTest, RegistrationsWithoutASinkOrWithAnEmptyCropAreRefused) {
@@ -302,13 +305,13 @@ TEST_F(VideoChannelTest, APictureAtTheCardsLargestSizeDrawsAndOneLargerIsRefused
             ASSERT_TRUE(sink.WaitForPictures(1, std::chrono::seconds(90)));
             EXPECT_EQ(sink.Size(), (std::pair<int, int>{96, 160}));
             EXPECT_TRUE(IsVideoChannelRunning(3));
-            EXPECT_TRUE(TakeVideoNotices().empty());
+            EXPECT_TRUE(m_notices.TakeTexts().empty());
         } else {
             // The channel ends by itself with the one notice, and no "Connect Error!".
             ASSERT_TRUE(WaitUntil([] { return !IsVideoChannelRunning(3); }, std::chrono::seconds(90)));
             EXPECT_EQ(sink.Pictures(), 0);
             const std::string size = c.size;
-            EXPECT_EQ(TakeVideoNotices(),
+            EXPECT_EQ(m_notices.TakeTexts(),
                       std::vector<std::string>{"Picture too large: " + size + " (at most 4096x2160)!"});
         }
         StopVideoChannel(3);

@@ -21,9 +21,9 @@
 #include <optional>
 
 #include "base/LangText.h"
-#include "platform/UiNotifier.h"
 #include "wall/ui/GridView.h"
 #include "widgets/IconListBox.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
