@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+
+#include "link/LinkNotice.h"
+#include "platform/Workers.h"
+#include "shell/LinkNoticePresenter.h"
 
 namespace {
 
@@ -20,9 +26,33 @@ constexpr const char* kScreens = R"({"screens": [
    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}
 ]})";
 
-} // namespace
+// The tests share one process, so one that leaves the program closing would silence every notice and
+// refuse every job of the tests after it, and one that takes the link's notice presenter away would keep
+// their link notices from the operator. Such a test is named and the run fails.
+class CleanStateCheck : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        std::string left;
+        if (quorlen::IsClosing()) {
+            left += " the program closing;";
+        }
+        quorlen::LinkNoticePresenter presenter = quorlen::SetLinkNoticePresenter({});
+        if (!presenter) {
+            left += " no link notice presenter;";
+        }
+        quorlen::SetLinkNoticePresenter(std::move(presenter));
+        if (!left.empty()) {
+            std::printf("[  LEAKED  ] %s.%s left%s\n", test.test_suite_name(), test.name(), left.c_str());
+            m_leaked = true;
+        }
+    }
+    bool Leaked() const { return m_leaked; }
 
-#include "shell/LinkNoticePresenter.h"
+private:
+    bool m_leaked = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -39,7 +69,12 @@ int main(int argc, char** argv) {
         ::testing::InitGoogleTest(&argc, argv);
         // As the program does at start: the link's notices reach the operator through the notifier.
         quorlen::InstallLinkNoticePresenter();
+        auto* check = new CleanStateCheck; // the listener list owns it
+        ::testing::UnitTest::GetInstance()->listeners().Append(check);
         result = RUN_ALL_TESTS();
+        if (check->Leaked()) {
+            result = 1;
+        }
     }
     if (!screens.empty()) {
         std::error_code ignored;
