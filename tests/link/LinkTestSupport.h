@@ -9,10 +9,9 @@
 
 #include "SimLinkSupport.h"
 #include "base/LogManager.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
-#include "shell/LinkNoticePresenter.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen::test {
 
@@ -27,16 +26,11 @@ protected:
         w.serialWritePause = std::chrono::milliseconds(0);
         SetWaits(w);
         m_previousNotifier = SetUiNotifier(m_notifier);
-        // The UI tests' process has the program's presenter installed for its whole run; it comes back.
-        m_previousPresenter = SetLinkNoticePresenter({});
-        InstallLinkNoticePresenter();
         GetLogManager()->SetPath(CLogManager::DisconnectedPath());
     }
 
     void TearDown() override {
         SetUiNotifier(m_previousNotifier);
-        SetLinkNoticePresenter(std::move(m_previousPresenter));
-        (void)TakeUnshownLinkNotices();
         SetWaits(Waits{});
     }
 
@@ -47,7 +41,6 @@ protected:
 
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<UiNotifier> m_previousNotifier;
-    LinkNoticePresenter m_previousPresenter;
 };
 
 } // namespace quorlen::test

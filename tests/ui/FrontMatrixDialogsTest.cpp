@@ -21,13 +21,13 @@
 #include "model/InputManager.h"
 #include "platform/BackgroundJob.h"
 #include "platform/HandOffMark.h"
-#include "platform/UiNotifier.h"
 #include "platform/Workers.h"
 #include "shell/Singletons.h"
 #include "shell/UserData.h"
 #include "support/FrontMatrixServer.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {

@@ -8,11 +8,8 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
-#include <utility>
 
-#include "link/LinkNotice.h"
 #include "platform/Workers.h"
-#include "shell/LinkNoticePresenter.h"
 
 namespace {
 
@@ -27,22 +24,12 @@ constexpr const char* kScreens = R"({"screens": [
 ]})";
 
 // The tests share one process, so one that leaves the program closing would silence every notice and
-// refuse every job of the tests after it, and one that takes the link's notice presenter away would keep
-// their link notices from the operator. Such a test is named and the run fails.
+// refuse every job of the tests after it. Such a test is named and the run fails.
 class CleanStateCheck : public ::testing::EmptyTestEventListener {
 public:
     void OnTestEnd(const ::testing::TestInfo& test) override {
-        std::string left;
         if (quorlen::IsClosing()) {
-            left += " the program closing;";
-        }
-        quorlen::LinkNoticePresenter presenter = quorlen::SetLinkNoticePresenter({});
-        if (!presenter) {
-            left += " no link notice presenter;";
-        }
-        quorlen::SetLinkNoticePresenter(std::move(presenter));
-        if (!left.empty()) {
-            std::printf("[  LEAKED  ] %s.%s left%s\n", test.test_suite_name(), test.name(), left.c_str());
+            std::printf("[  LEAKED  ] %s.%s left the program closing\n", test.test_suite_name(), test.name());
             m_leaked = true;
         }
     }
@@ -67,8 +54,6 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
-        // As the program does at start: the link's notices reach the operator through the notifier.
-        quorlen::InstallLinkNoticePresenter();
         auto* check = new CleanStateCheck; // the listener list owns it
         ::testing::UnitTest::GetInstance()->listeners().Append(check);
         result = RUN_ALL_TESTS();
