@@ -41,7 +41,8 @@ inline void MarkAcquired([[maybe_unused]] void* at) {
 // The queue stores the call by moving it into place; each copy or move releases on its own address as
 // its last step, after every write to the queue's record that wraps it, and the call or its destruction
 // acquires on that same address first. The address is the object itself, so reaching the mark reads no
-// memory the sender wrote.
+// memory the sender wrote. Qt may free the queued call on the sending thread after it has run (whichever
+// side lets go of the queued record last frees it), so running it releases again as its last step.
 template <class F> class PostedCall {
 public:
     explicit PostedCall(F call) : m_call(std::move(call)) { handoff_detail::MarkReleased(this); }
@@ -56,10 +57,16 @@ public:
 
     decltype(auto) operator()() {
         handoff_detail::MarkAcquired(this);
+        const ReleaseWhenDone release{this};
         return m_call();
     }
 
 private:
+    struct ReleaseWhenDone {
+        void* at;
+        ~ReleaseWhenDone() { handoff_detail::MarkReleased(at); }
+    };
+
     F m_call;
 };
 

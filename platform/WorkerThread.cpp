@@ -22,6 +22,10 @@ bool WorkerThread::Start(std::string name, std::function<void()> body, std::func
         return false;
     }
     auto shared = std::make_shared<Shared>();
+    // The body may ask about or join its own owner at once, so the owner holds the thread's state
+    // before the thread exists.
+    m_shared = shared;
+    m_registration = RegisterWorker(std::move(name), std::move(requestStop), [shared] { shared->Join(); });
     {
         std::lock_guard lock(shared->mutex);
         try {
@@ -30,13 +34,13 @@ bool WorkerThread::Start(std::string name, std::function<void()> body, std::func
                 body();
             });
             shared->joinable.store(true);
+            return true;
         } catch (const std::system_error&) {
-            return false;
         }
     }
-    m_shared = shared;
-    m_registration = RegisterWorker(std::move(name), std::move(requestStop), [shared] { shared->Join(); });
-    return true;
+    m_registration.Reset();
+    m_shared.reset();
+    return false;
 }
 
 void WorkerThread::Join() {

@@ -16,9 +16,12 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORLEN_WERROR=OF
   -DQUORLEN_TSAN=ON -DQUORLEN_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir"
 
-# The crash handler's tests fork; the children run on after the fork. The suppressions cover only what
-# lies wholly inside Qt, which the system builds without the sanitizer.
-export TSAN_OPTIONS="die_after_fork=0 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizer/tsan-qt.supp ${TSAN_OPTIONS:-}"
+# The crash handler's tests fork; the children run on after the fork. The system's Qt is built without
+# the sanitizer: its own threads (the raster painter's pool, the message box's) hand memory over through
+# locks the sanitizer cannot see, so what Qt's code does through malloc, free and memcpy is not checked
+# (ignore_noninstrumented_modules); every access our code makes still is. The suppressions cover only
+# what lies wholly inside Qt.
+export TSAN_OPTIONS="die_after_fork=0 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/sanitizer/tsan-qt.supp ${TSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 logs="$build_dir/tsan-logs"
 rm -rf "$logs"

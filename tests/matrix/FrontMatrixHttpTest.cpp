@@ -186,6 +186,11 @@ TEST_F(FrontMatrixExchangeTest, UnreachableOrUnusableHostsEndWithAnExceptionLine
 }
 
 TEST_F(FrontMatrixExchangeTest, ANamedHostIsLookedUpAndAskedUnderItsName) {
+#if defined(__SANITIZE_THREAD__)
+    // glibc starts the asynchronous lookup's threads past the sanitizer, whose allocator then faults in
+    // them; the case runs in the other builds.
+    GTEST_SKIP() << "the asynchronous name lookup's threads are unknown to ThreadSanitizer";
+#endif
     const FrontMatrixReply reply = m_http.HttpGet("localhost", "/api/?v=7&method=get_channels&token=t");
     EXPECT_TRUE(reply.ok) << m_out.str();
     ASSERT_EQ(m_server.Requests().size(), 1u);

@@ -7,13 +7,16 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/HandOff.h"
+#include "platform/HandOffMark.h"
 #include "platform/WorkerThread.h"
 #include "platform/Workers.h"
 
@@ -165,6 +168,45 @@ TEST_F(WorkersTest, ClosingEndsAWaitingHandOffAtOnceAndKeepsUnstartedWorkFromRun
     // Once closing, a hand-off does not even post.
     EXPECT_EQ(HandOffAndWait<int>(gui.Poster(), [] { return 1; }), std::nullopt);
     EXPECT_FALSE(ran);
+}
+
+// Qt's queue hands a call over through locks the thread sanitizer cannot see, and frees it on whichever
+// side lets go last: here a relaxed flag stands in for that queue. The marked call carries what each side
+// did across, both ways, so the sanitized build reports nothing; without the marks it reports a race.
+TEST(HandOffMark, AQueuedCallRunsAfterItsSenderAndIsFreedAfterItRan) {
+    // Keeps what the call wrote where its sender reads it: as the call is freed.
+    struct Witness {
+        std::string text = "queued";
+        std::string* freedWith = nullptr;
+        Witness(std::string* into) : freedWith(into) {}
+        Witness(Witness&& other) noexcept
+            : text(std::move(other.text)), freedWith(std::exchange(other.freedWith, nullptr)) {}
+        ~Witness() {
+            if (freedWith) {
+                *freedWith = text;
+            }
+        }
+    };
+    std::string freedWith;
+    auto* call =
+        new auto(MarkHandOff([witness = Witness(&freedWith)]() mutable { witness.text += " and ran"; }));
+    std::atomic<bool> ran{false};
+    std::atomic<decltype(call)> queued{nullptr};
+    std::thread receiver([&] {
+        decltype(call) mine = nullptr;
+        while ((mine = queued.load(std::memory_order_relaxed)) == nullptr) {
+            std::this_thread::yield();
+        }
+        (*mine)();
+        ran.store(true, std::memory_order_relaxed);
+    });
+    queued.store(call, std::memory_order_relaxed);
+    while (!ran.load(std::memory_order_relaxed)) {
+        std::this_thread::yield();
+    }
+    delete call; // the sender frees it, as Qt does when its reference to the queued call is the last
+    EXPECT_EQ(freedWith, "queued and ran");
+    receiver.join();
 }
 
 TEST_F(WorkersTest, ManualClockWaitsEndWhenTheClockIsMovedNotWithRealTime) {

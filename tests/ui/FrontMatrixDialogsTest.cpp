@@ -19,6 +19,8 @@
 #include "matrix/ui/PreMatrxiConfigDlg.h"
 #include "matrix/ui/PrePositionMatrixSwitchDialog.h"
 #include "model/InputManager.h"
+#include "platform/BackgroundJob.h"
+#include "platform/HandOffMark.h"
 #include "platform/Workers.h"
 #include "shell/Singletons.h"
 #include "shell/UserData.h"
@@ -40,8 +42,16 @@ template <class T> T* child(QWidget& parent, const char* name) {
 
 class FrontMatrixDialogsTest : public test::DataHomeTest {
 protected:
-    FrontMatrixDialogsTest() { m_previous = SetUiNotifier(m_notifier); }
+    FrontMatrixDialogsTest() {
+        m_previous = SetUiNotifier(m_notifier);
+        // The end of a switch comes back to this thread, as in the program; without it the job would
+        // run the panel's end on its worker.
+        SetGuiThread([this](std::function<void()> call) {
+            QMetaObject::invokeMethod(&m_receiver, MarkHandOff(std::move(call)), Qt::QueuedConnection);
+        });
+    }
     ~FrontMatrixDialogsTest() override {
+        SetGuiThread({});
         SetUiNotifier(m_previous);
         SetCurrentUser(tagUserData{});
     }
@@ -77,6 +87,7 @@ protected:
         EXPECT_FALSE(panel.IsSwitching());
     }
 
+    QObject m_receiver;
     test::FrontMatrixServer m_server;
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<UiNotifier> m_previous;

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+
+#include "platform/Workers.h"
 
 namespace {
 
@@ -19,6 +22,22 @@ constexpr const char* kScreens = R"({"screens": [
   {"name": "second", "x": 1600, "y": 0, "width": 2560, "height": 2048,
    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}
 ]})";
+
+// The tests share one process, so one that leaves the program closing would silence every notice and
+// refuse every job of the tests after it. Such a test is named and the run fails.
+class CleanStateCheck : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        if (quorlen::IsClosing()) {
+            std::printf("[  LEAKED  ] %s.%s left the program closing\n", test.test_suite_name(), test.name());
+            m_leaked = true;
+        }
+    }
+    bool Leaked() const { return m_leaked; }
+
+private:
+    bool m_leaked = false;
+};
 
 } // namespace
 
@@ -35,7 +54,12 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
+        auto* check = new CleanStateCheck; // the listener list owns it
+        ::testing::UnitTest::GetInstance()->listeners().Append(check);
         result = RUN_ALL_TESTS();
+        if (check->Leaked()) {
+            result = 1;
+        }
     }
     if (!screens.empty()) {
         std::error_code ignored;

@@ -46,11 +46,16 @@ protected:
         tagUserData admin;
         admin.level = kLevelAdministrator;
         SetCurrentUser(admin);
+        m_breachesBefore = ExchangesUnderModelLock();
     }
     void TearDown() override {
         SetCurrentUser(tagUserData{});
         ModelTest::TearDown();
     }
+
+    // The count lives as long as the thread, so an earlier test's deliberate breach stays in it where the
+    // breach is only counted.
+    int newBreaches() const { return ExchangesUnderModelLock() - m_breachesBefore; }
 
     std::vector<std::string> framesWith(const std::string& code) {
         std::vector<std::string> out;
@@ -67,6 +72,7 @@ protected:
     }
 
     SimChassis m_chassis;
+    int m_breachesBefore = 0;
     WallViewModel m_model;
     CDrawWndPage& m_page = m_model.WithPage([](CDrawWndPage& page) -> CDrawWndPage& { return page; });
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
@@ -154,7 +160,7 @@ TEST_F(WallLockTest, TheDeviceReadBackShutsNothingWhileARecallOnTheWallStillDoes
     EXPECT_EQ(framesWith("SHUT"), (std::vector<std::string>{"<SHUT,2A>"}));
     ASSERT_EQ(m_model.GetWindows(0).size(), 1u);
     EXPECT_EQ(m_model.GetWindows(0)[0].windowId, 1);
-    EXPECT_EQ(ExchangesUnderModelLock(), 0);
+    EXPECT_EQ(newBreaches(), 0);
 }
 
 TEST_F(WallLockTest, ARefusedOpenLeavesNoWindowByDropBandOrOpenAtAPoint) {
@@ -201,7 +207,7 @@ TEST_F(WallLockTest, ARefusedOpenLeavesNoWindowByDropBandOrOpenAtAPoint) {
     // A source the device takes still opens.
     m_model.WithPage([&](CDrawWndPage&) { m_tracker.DropSource(5, 1200, 300); });
     EXPECT_EQ(m_model.GetWindowCount(0), 1);
-    EXPECT_EQ(ExchangesUnderModelLock(), 0);
+    EXPECT_EQ(newBreaches(), 0);
 }
 
 TEST_F(WallLockTest, ARefusedMoveOrSizePutsTheWindowBackWithItsLayers) {
