@@ -81,6 +81,7 @@ QtAppHost::~QtAppHost() {
 }
 
 void QtAppHost::Register(AppContext& context) {
+    m_context = &context;
     InstallSceneStores(context.Targets());
     InstallPreviewCardCtrl(context.Targets());
 }
@@ -112,7 +113,7 @@ void QtAppHost::SetApplicationName(const std::string& name) {
 }
 
 bool QtAppHost::CreateMainWindow() {
-    QMainWindow* window = MakeMainWindow();
+    QMainWindow* window = m_context ? MakeMainWindow(*m_context) : nullptr;
     if (!window) {
         return false;
     }

@@ -9,8 +9,8 @@
 
 namespace quorlen {
 
-QMainWindow* MakeMainWindow() {
-    return new CMainFrame;
+QMainWindow* MakeMainWindow(AppContext& context) {
+    return new CMainFrame(context);
 }
 
 void UpdateFramePanels(QMainWindow* window) {

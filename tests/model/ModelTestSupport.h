@@ -21,6 +21,7 @@
 #include "support/LinkNoticesShown.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen::test {
 
@@ -46,7 +47,7 @@ protected:
     }
 
     void TearDown() override {
-        DestroyCommunicateManager();
+        test::Renew(test::Context().Model().link);
         SetDeviceFolderName(m_previousFolder);
         m_pack.Restore();
         SetUiNotifier(m_previousNotifier);

@@ -6,6 +6,7 @@
 
 #include "link/SimLinkSupport.h"
 #include "model/OutputManager.h"
+#include "support/context/TestContext.h"
 #include "wall/CanvasPlacement.h"
 #include "wall/WallViewModel.h"
 
@@ -45,7 +46,7 @@ protected:
         }
         test::SetWallOutputs(outputs);
     }
-    void TearDown() override { DestroyOutputManager(); }
+    void TearDown() override { test::Renew(test::Context().Model().outputs); }
 
     static std::pair<int, int> marks(std::int32_t output) {
         const COutputManager* list = GetOutputManager();
