@@ -21,12 +21,12 @@
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
 #include "platform/RecordingBusyPopup.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "shell/UiLanguage.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen::test {
 

@@ -19,7 +19,6 @@
 #include "matrix/ui/PreMatrxiConfigDlg.h"
 #include "matrix/ui/PrePositionMatrixSwitchDialog.h"
 #include "model/InputManager.h"
-#include "platform/UiNotifier.h"
 #include "platform/Workers.h"
 #include "shell/Singletons.h"
 #include "shell/UserData.h"
@@ -27,6 +26,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {
