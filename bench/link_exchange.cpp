@@ -25,6 +25,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "platform/Waits.h"
+#include "shell/AppContext.h"
 
 namespace quorlen {
 namespace {
@@ -151,6 +152,7 @@ BENCHMARK(BM_SendQueueFrames3000)->Arg(100)->UseRealTime()->MinTime(2.0);
 
 int main(int argc, char** argv) {
     const auto home = quorlen::bench::MakeDataHome();
+    quorlen::AppContext context;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -159,8 +161,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     // The worker must be gone before the link it sends through.
     quorlen::GetAyncSendQueue()->Stop();
-    quorlen::GetCommunicateManager()->Disconnect();
-    quorlen::DestroyCommunicateManager();
+    context.Link().Disconnect();
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
     return 0;

@@ -45,6 +45,7 @@
 #include "link/LinkStatus.h"
 #include "platform/Waits.h"
 #include "remote/SoapServer.h"
+#include "shell/AppContext.h"
 
 namespace quorlen {
 namespace {
@@ -332,6 +333,7 @@ BENCHMARK(BM_OpenWindowKeepAliveVsRelay)->UseRealTime()->MinTime(3.0);
 
 int main(int argc, char** argv) {
     const auto home = quorlen::bench::MakeDataHome();
+    quorlen::AppContext context;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -343,8 +345,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     quorlen::StopSoapServer();
     quorlen::GetAyncSendQueue()->Stop();
-    quorlen::GetCommunicateManager()->Disconnect();
-    quorlen::DestroyCommunicateManager();
+    context.Link().Disconnect();
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
     return 0;

@@ -33,6 +33,7 @@
 #include "platform/Paths.h"
 #include "platform/RecordingBusyPopup.h"
 #include "platform/Waits.h"
+#include "shell/AppContext.h"
 
 namespace quorlen {
 namespace {
@@ -63,7 +64,7 @@ public:
     SimChassis& Chassis() { return m_chassis; }
 
     ~Bench() {
-        DestroyInitialManager();
+        m_context.Model().runner.Release();
         std::error_code ec;
         std::filesystem::remove_all(m_home, ec);
     }
@@ -102,6 +103,7 @@ private:
         }
     }
 
+    AppContext m_context;
     std::filesystem::path m_home;
     SimChassis m_chassis{FullChassis()};
 };

@@ -15,6 +15,7 @@
 
 #include "BenchSupport.h"
 #include "platform/Clock.h"
+#include "shell/AppContext.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
 
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
     auto clock = std::make_shared<quorlen::ManualClock>();
     quorlen::SetClock(clock);
     QApplication app(argc, argv);
+    quorlen::AppContext context;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -65,6 +65,11 @@ function(quorlen_add_test_dir name)
   if(QUORLEN_SANITIZE OR QUORLEN_TSAN)
     target_sources(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizer/SanitizerDefaults.cpp)
   endif()
+  # Above the platform every test runs in an application context of its own.
+  if(TARGET quorlen_shell AND NOT name STREQUAL "platform")
+    target_sources(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/context/TestContext.cpp)
+    target_link_libraries(test_${name} PRIVATE quorlen_shell)
+  endif()
   quorlen_warnings(test_${name})
   # Under the sanitizers the program runs about twice as slow; the start-up tests wait on it.
   set(_timeout 120)

@@ -2,8 +2,8 @@
 
 #include "base/LogManager.h"
 #include "link/SerialPortList.h"
+#include "platform/ContextPart.h"
 #include "platform/ModelLockCheck.h"
-#include "platform/SingletonSlot.h"
 
 namespace quorlen {
 
@@ -14,8 +14,6 @@ namespace {
 
 // Holds of the exchange lock by this thread; messages wait until the outermost one ends.
 thread_local int t_exchangeDepth = 0;
-
-constinit SingletonSlot<CCommunicateManager> g_manager;
 
 std::atomic<std::uint64_t> g_connectionsMade{0};
 
@@ -204,11 +202,7 @@ void CCommunicateManager::SetDisconnectHandler(std::function<void()> handler) {
 }
 
 CCommunicateManager* GetCommunicateManager() {
-    return g_manager.Get();
-}
-
-void DestroyCommunicateManager() {
-    g_manager.Destroy();
+    return ContextBinding<ContextPart<CCommunicateManager>>::Get().get();
 }
 
 } // namespace quorlen

@@ -169,8 +169,8 @@ private:
     std::function<void()> m_disconnectHandler;
 };
 
-// The process-wide manager, created on first use; Destroy deletes it and the next Get makes a new one.
+// The link the application's context owns (see ModelParts), for code not handed it yet. Fails loudly
+// while no context holds one: before start-up, and after shutdown released it.
 CCommunicateManager* GetCommunicateManager();
-void DestroyCommunicateManager();
 
 } // namespace quorlen

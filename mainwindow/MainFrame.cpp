@@ -83,7 +83,7 @@ CMainFrame* GetMainFrame() {
     return g_mainFrame.load();
 }
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(AppContext& context, QWidget* parent) : QMainWindow(parent), m_context(context) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QStringLiteral("Quorlen Management and Control Software"));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -95,7 +95,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     wallView->RestoreLastTriedLayout();
     m_wallView = wallView;
     m_host = new MainFrameHost(*this);
-    m_commands = std::make_unique<FrameCommands>(*m_wallView, *m_host);
+    m_commands = std::make_unique<FrameCommands>(m_context.Model(), *m_wallView, *m_host);
     m_commands->State().look = LoadApplicationLook();
     ApplyApplicationLook(m_commands->State().look);
 
@@ -218,13 +218,13 @@ void CMainFrame::registerCommands() {
     connect(m_host, &MainFrameHost::refreshTimerTicked, this, [this] { m_commands->OnRefreshTimer(); });
 
     // Each subsystem's commands.
-    RegisterShellCommands(*this);
-    RegisterWallCommands(*this, qobject_cast<CGridView*>(m_view->GetCanvasWidget()));
-    RegisterSceneCommands(*this);
-    RegisterDeviceCfgCommands(*this);
-    RegisterDeviceInfoCommands(*this);
-    RegisterPortDialogCommands(*this);
-    RegisterBackupCommands(*this);
+    RegisterShellCommands(*this, m_context);
+    RegisterWallCommands(*this, m_context);
+    RegisterSceneCommands(*this, m_context);
+    RegisterDeviceCfgCommands(*this, m_context);
+    RegisterDeviceInfoCommands(*this, m_context);
+    RegisterPortDialogCommands(*this, m_context);
+    RegisterBackupCommands(*this, m_context);
     RegisterClockCommands(*m_registry, this);
     RegisterCameraCommands(*m_registry, this);
     RegisterFrontMatrixCommands(
@@ -267,6 +267,10 @@ void CMainFrame::installFrameTarget() {
 
 FrameView& CMainFrame::View() {
     return *m_wallView;
+}
+
+QWidget* CMainFrame::Canvas() {
+    return m_view->GetCanvasWidget();
 }
 
 void CMainFrame::SetViewModeAndSwitch(int viewMode) {

@@ -20,6 +20,7 @@
 
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
+#include "shell/AppContext.h"
 #include "shell/DevicePanelText.h"
 #include "shell/FrameCommands.h"
 #include "shell/RibbonModel.h"
@@ -53,7 +54,8 @@ constexpr int kPreviewPaneId = 1429;
 class CMainFrame : public QMainWindow, public FrameSite {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    // `context`: what the application owns, handed to every part the window registers.
+    explicit CMainFrame(AppContext& context, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // ---- Busy popup: forwards to the process popup (any thread) ----
@@ -154,6 +156,7 @@ public:
     QWidget* Window() override { return this; }
     CommandRegistry& Commands() override { return *m_registry; }
     FrameView& View() override;
+    QWidget* Canvas() override;
     void SetViewModeAndSwitch(int viewMode) override;
     void SetLinkStateText(const QString& text) override;
 
@@ -258,7 +261,8 @@ private:
     std::unique_ptr<FrameCommands> m_commands;
     std::shared_ptr<QtMainFrameTarget> m_target;
     // Where the loads reach this window and its wall view: the application context's, held by the runner.
-    std::shared_ptr<LoadTargets> m_loadTargets = GetInitialManager()->SharedTargets();
+    AppContext& m_context;
+    std::shared_ptr<LoadTargets> m_loadTargets = m_context.Runner().SharedTargets();
     std::map<int, std::string> m_ribbonCaptions;
     std::shared_ptr<FrameSceneSource> m_scenes;
     std::function<FrontMatrixMap()> m_frontMatrix;

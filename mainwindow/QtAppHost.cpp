@@ -80,6 +80,7 @@ QtAppHost::~QtAppHost() {
 }
 
 void QtAppHost::Register(AppContext& context) {
+    m_context = &context;
     InstallSceneStores(context.Targets());
     InstallPreviewCardCtrl(context.Targets());
 }
@@ -111,7 +112,7 @@ void QtAppHost::SetApplicationName(const std::string& name) {
 }
 
 bool QtAppHost::CreateMainWindow() {
-    QMainWindow* window = MakeMainWindow();
+    QMainWindow* window = m_context ? MakeMainWindow(*m_context) : nullptr;
     if (!window) {
         return false;
     }

@@ -74,6 +74,7 @@ private:
     std::shared_ptr<QtBusyPopup> m_popup;
     std::shared_ptr<BusyPopup> m_previousPopup;
     QPointer<QMainWindow> m_mainWindow;
+    AppContext* m_context = nullptr; // the application's, from Register
     ProcessStarter m_starter;
     std::function<bool(const QString& program)> m_startCheck;
     std::atomic<bool> m_quitRequested{false};

@@ -10,8 +10,8 @@
 
 namespace quorlen {
 
-QMainWindow* MakeMainWindow() {
-    return new CMainFrame;
+QMainWindow* MakeMainWindow(AppContext& context) {
+    return new CMainFrame(context);
 }
 
 void UpdateFramePanels(QMainWindow* window) {

@@ -6,8 +6,10 @@ class QWidget;
 
 namespace quorlen {
 
+class AppContext;
+
 // The main window, or null when it cannot be created.
-QMainWindow* MakeMainWindow();
+QMainWindow* MakeMainWindow(AppContext& context);
 // The main frame's device-dependent ribbon panels.
 void UpdateFramePanels(QMainWindow* window);
 // The wall view's mode, then the main frame's switch-mode command.

@@ -3,13 +3,11 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/Sync3DPort.h"
-#include "platform/SingletonSlot.h"
+#include "model/ModelParts.h"
 
 namespace quorlen {
 
 namespace {
-
-constinit SingletonSlot<C3dSyncPortManager> g_3dSyncPortManager;
 
 Sync3DPortRecord MakeRecord(const Sync3DPortStatus& s, const Sync3DPortSettings& p) {
     return {s.version,    s.inputSignal, s.highDuration, s.lowDuration,       p.inputSource,
@@ -55,11 +53,7 @@ std::vector<Sync3DPortRecord> C3dSyncPortManager::GetRecords() const {
 }
 
 C3dSyncPortManager* Get3dSyncPortManager() {
-    return g_3dSyncPortManager.Get();
-}
-
-void Destroy3dSyncPortManager() {
-    g_3dSyncPortManager.Destroy();
+    return ContextBinding<ModelParts>::Get().syncPorts.get();
 }
 
 } // namespace quorlen

@@ -28,6 +28,5 @@ private:
 };
 
 C3dSyncPortManager* Get3dSyncPortManager();
-void Destroy3dSyncPortManager();
 
 } // namespace quorlen

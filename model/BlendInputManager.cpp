@@ -1,12 +1,11 @@
 #include "model/BlendInputManager.h"
 
 #include "model/BlendOutputManager.h"
-#include "platform/SingletonSlot.h"
+#include "model/ModelParts.h"
 
 namespace quorlen {
 
 namespace {
-constinit SingletonSlot<CBlendInputManager> g_blendInputManager;
 
 constexpr int kBlendInputs = 15;
 constexpr int kBlendOutputs = 17;
@@ -42,11 +41,7 @@ int CBlendInputManager::GetPortAt(int index) const {
 }
 
 CBlendInputManager* GetBlendInputManager() {
-    return g_blendInputManager.Get();
-}
-
-void DestroyBlendInputManager() {
-    g_blendInputManager.Destroy();
+    return ContextBinding<ModelParts>::Get().blendInputs.get();
 }
 
 } // namespace quorlen

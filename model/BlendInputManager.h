@@ -30,6 +30,5 @@ private:
 };
 
 CBlendInputManager* GetBlendInputManager();
-void DestroyBlendInputManager();
 
 } // namespace quorlen

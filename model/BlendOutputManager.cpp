@@ -1,12 +1,8 @@
 #include "model/BlendOutputManager.h"
 
-#include "platform/SingletonSlot.h"
+#include "model/ModelParts.h"
 
 namespace quorlen {
-
-namespace {
-constinit SingletonSlot<CBlendOutputManager> g_blendOutputManager;
-} // namespace
 
 bool CBlendOutputManager::IsIndexLocked(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < m_ports.size();
@@ -40,11 +36,7 @@ void CBlendOutputManager::SetInputAt(int input, int index) {
 }
 
 CBlendOutputManager* GetBlendOutputManager() {
-    return g_blendOutputManager.Get();
-}
-
-void DestroyBlendOutputManager() {
-    g_blendOutputManager.Destroy();
+    return ContextBinding<ModelParts>::Get().blendOutputs.get();
 }
 
 } // namespace quorlen

@@ -32,6 +32,5 @@ private:
 };
 
 CBlendOutputManager* GetBlendOutputManager();
-void DestroyBlendOutputManager();
 
 } // namespace quorlen

@@ -4,13 +4,9 @@
 #include <algorithm>
 
 #include "link/CommunicateManager.h"
-#include "platform/SingletonSlot.h"
+#include "model/ModelParts.h"
 
 namespace quorlen {
-
-namespace {
-constinit SingletonSlot<CCtrlCard> g_ctrlCard;
-} // namespace
 
 CCtrlCard::CardList CCtrlCard::ListOfSlotType(std::int32_t slotType) {
     for (std::size_t list = 0; list < kListCount; ++list) {
@@ -110,11 +106,7 @@ int CCtrlCard::GetUnknownCardCount() const {
 }
 
 CCtrlCard* GetCtrlCard() {
-    return g_ctrlCard.Get();
-}
-
-void DestroyCtrlCard() {
-    g_ctrlCard.Destroy();
+    return ContextBinding<ModelParts>::Get().ctrlCard.get();
 }
 
 } // namespace quorlen

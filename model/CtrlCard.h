@@ -55,6 +55,5 @@ private:
 };
 
 CCtrlCard* GetCtrlCard();
-void DestroyCtrlCard();
 
 } // namespace quorlen

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/LogManager.h"
-#include "link/AyncSendQueue.h"
 #include "link/CommunicateManager.h"
 #include "model/3dSyncPortManager.h"
 #include "model/BlendInputManager.h"
@@ -11,24 +10,23 @@
 #include "model/CtrlCard.h"
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
+#include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "model/WallSyncStatus.h"
 #include "platform/BusyPopup.h"
 #include "platform/Clock.h"
-#include "platform/SingletonSlot.h"
 #include "platform/Waits.h"
 
 namespace quorlen {
 
 namespace {
 
-constinit SingletonSlot<CInitialManager> g_initialManager;
-
 constexpr const char* kReadyText = "Ready";
 
 } // namespace
 
-CInitialManager::CInitialManager() : m_targets(std::make_shared<LoadTargets>()) {}
+CInitialManager::CInitialManager(ModelParts& parts)
+    : m_parts(parts), m_targets(std::make_shared<LoadTargets>()) {}
 
 CInitialManager::~CInitialManager() {
     DestroyManagers();
@@ -55,25 +53,27 @@ void CInitialManager::CreateManagers() {
     if (hooks.createGlobalManager) {
         hooks.createGlobalManager();
     }
-    GetCommunicateManager()->SetDisconnectHandler([this] { SetReady(0); });
+    // After DestroyManagers the context's parts are made again, empty.
+    m_parts.MakeMissing();
+    m_parts.link.get()->SetDisconnectHandler([this] { SetReady(0); });
     // A list without ports was just made: it gets its offline ports.
-    if (CInputManager* inputs = GetInputManager(); inputs->GetPortCount() == 0) {
+    if (CInputManager* inputs = m_parts.inputs.get(); inputs->GetPortCount() == 0) {
         inputs->InitDefaultPorts();
     }
-    if (CInputManager* inputs = GetMatrixInputManager(); inputs->GetPortCount() == 0) {
+    if (CInputManager* inputs = m_parts.matrixInputs.get(); inputs->GetPortCount() == 0) {
         inputs->InitDefaultMatrixPorts();
     }
-    if (COutputManager* outputs = GetMatrixOutputManager(); outputs->GetPortCount() == 0) {
+    if (COutputManager* outputs = m_parts.matrixOutputs.get(); outputs->GetPortCount() == 0) {
         outputs->InitDefaultMatrixPorts();
     }
-    if (COutputManager* outputs = GetOutputManager(); outputs->GetPortCount() == 0) {
+    if (COutputManager* outputs = m_parts.outputs.get(); outputs->GetPortCount() == 0) {
         outputs->InitDefaultPorts();
     }
     Targets().WallScenes()->Create();
     Targets().MatrixScenes()->Create();
     GetLogManager();
-    GetCtrlCard();
-    if (CBlendInputManager* blend = GetBlendInputManager(); blend->GetCount() == 0) {
+    m_parts.ctrlCard.get();
+    if (CBlendInputManager* blend = m_parts.blendInputs.get(); blend->GetCount() == 0) {
         blend->InitPorts();
     }
 }
@@ -98,8 +98,6 @@ void CInitialManager::DestroyManagers() {
     // Threads that use the managers end first.
     if (hooks.stopSendQueue) {
         hooks.stopSendQueue();
-    } else {
-        GetAyncSendQueue()->Stop();
     }
     if (hooks.stopSoapServer) {
         hooks.stopSoapServer();
@@ -111,41 +109,42 @@ void CInitialManager::DestroyManagers() {
             hooks.managerDestroyed(name);
         }
     };
+    ModelParts& parts = m_parts;
     if (hooks.destroyGlobalManager) {
         hooks.destroyGlobalManager();
     }
     destroyed("CGlobalManager");
-    DestroyCommunicateManager();
+    parts.link.Release();
     destroyed("CCommunicateManager");
-    DestroyInputManager();
+    parts.inputs.Release();
     destroyed("CInputManager");
-    DestroyOutputManager();
+    parts.outputs.Release();
     destroyed("COutputManager");
     Targets().WallScenes()->Destroy();
     destroyed("CBaseSceneManager");
     DestroyLogManager();
     destroyed("CLogManager");
-    DestroyCtrlCard();
+    parts.ctrlCard.Release();
     destroyed("CCtrlCard");
     Targets().PreviewCards()->Destroy();
     destroyed("CRecordCardCtrl");
-    DestroyMatrixInputManager();
+    parts.matrixInputs.Release();
     destroyed("CInputManager (matrix)");
-    DestroyMatrixOutputManager();
+    parts.matrixOutputs.Release();
     destroyed("COutputManager (matrix)");
     Targets().MatrixScenes()->Destroy();
     destroyed("CMartixSceneManager");
-    DestroyBlendInputManager();
+    parts.blendInputs.Release();
     destroyed("CBlendInputManager");
-    DestroyBlendOutputManager();
+    parts.blendOutputs.Release();
     destroyed("CBlendOutputManager");
-    Destroy3dSyncPortManager();
+    parts.syncPorts.Release();
     destroyed("C3dSyncPortManager");
     Targets().Overlays()->DestroySubtitleGroups();
     destroyed("CSubtitleGroupCache");
     Targets().Overlays()->DestroyBackgroundState();
     destroyed("CWallBackgroundState");
-    DestroyWallSyncStatus();
+    parts.wallSyncStatus.Release();
     destroyed("CWallSyncStatus");
 }
 
@@ -181,7 +180,7 @@ int CInitialManager::GetBusyOperation() const {
 }
 
 int CInitialManager::Start() {
-    if (!GetCommunicateManager()->IsConnected()) {
+    if (!m_parts.link.get()->IsConnected()) {
         return 0;
     }
     const auto frame = Targets().MainFrame();
@@ -203,7 +202,7 @@ int CInitialManager::Start() {
 
 int CInitialManager::RunTask(bool withPopup) {
     // No task starts once the program is closing: nothing would stop it.
-    if (IsClosing() || !GetCommunicateManager()->IsConnected()) {
+    if (IsClosing() || !m_parts.link.get()->IsConnected()) {
         return 0;
     }
     auto watch = std::make_shared<PopupWatch>();
@@ -358,11 +357,7 @@ bool CInitialManager::WaitForPopup(const PopupWatch& watch) {
 // ---- Singleton ----
 
 CInitialManager* GetInitialManager() {
-    return g_initialManager.Get();
-}
-
-void DestroyInitialManager() {
-    g_initialManager.Destroy();
+    return ContextBinding<ModelParts>::Get().runner.get();
 }
 
 } // namespace quorlen

@@ -1,8 +1,8 @@
 #pragma once
-// The start-up object and device task runner. At program start it creates the manager singletons and
-// at exit deletes them; after a connection it loads the whole device state on a worker thread while the
-// busy popup is up; it also refreshes the sources and runs the progress-only waits that long operations
-// of other dialogs show.
+// The start-up object and device task runner. At program start it gives the managers of the context
+// (ModelParts) their first contents and at exit deletes them; after a connection it loads the whole device
+// state on a worker thread while the busy popup is up; it also refreshes the sources and runs the
+// progress-only waits that long operations of other dialogs show.
 //
 // Tasks: 1 the start-up load (Start), 2 refresh the sources, 5, 6 and 8 progress waits that last while
 // the busy-operation code is not 0. After task 1 the code is 3, after any other 0 (FinishTask).
@@ -24,6 +24,7 @@
 namespace quorlen {
 
 class LoadTargets;
+class ModelParts;
 
 class CInitialManager {
 public:
@@ -38,7 +39,7 @@ public:
     };
 
     // What the application provides: the managers above the device model, the remote-control service
-    // and the stop of the send queue (the process's queue unless set).
+    // and the stop of the send queue (nothing is stopped unless set).
     struct Hooks {
         std::function<void()> createGlobalManager;
         std::function<void()> destroyGlobalManager;
@@ -49,7 +50,8 @@ public:
         std::function<void(const char*)> managerDestroyed;
     };
 
-    CInitialManager();
+    // `parts`: the managers of the context this runner belongs to, which it fills and deletes.
+    explicit CInitialManager(ModelParts& parts);
     // Deletes every manager (DestroyManagers).
     ~CInitialManager();
     CInitialManager(const CInitialManager&) = delete;
@@ -63,11 +65,11 @@ public:
     // The same, for a holder that may outlive this runner.
     std::shared_ptr<LoadTargets> SharedTargets() const;
 
-    // Creates each missing manager, filling a new one with its first contents (offline port lists,
-    // stored scenes, blend ports), and has the link report a disconnect here.
+    // Makes each manager of the context that DestroyManagers deleted, fills an empty one with its first
+    // contents (offline port lists, stored scenes, blend ports), and has the link report a disconnect here.
     void CreateManagers();
     // Stops the send queue, the remote-control service and any task worker, then deletes every manager
-    // in a fixed order. A getter called afterwards makes a fresh, empty object.
+    // in a fixed order. A getter called afterwards fails loudly until CreateManagers runs again.
     void DestroyManagers();
 
     // Runs the start-up load with the busy popup (user-interface thread; returns when the popup has
@@ -139,6 +141,7 @@ private:
 
     Hooks HooksCopy() const;
 
+    ModelParts& m_parts;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stopping = false;
@@ -160,6 +163,5 @@ private:
 };
 
 CInitialManager* GetInitialManager();
-void DestroyInitialManager();
 
 } // namespace quorlen

@@ -10,6 +10,7 @@
 #include "model/3dSyncPortManager.h"
 #include "model/CtrlCard.h"
 #include "model/InitialManager.h"
+#include "model/ModelParts.h"
 
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
@@ -88,7 +89,7 @@ void CInitialManager::Fail(int number) {
 
 void CInitialManager::RunInitialLoad() {
     const Waits waits = GetWaits();
-    CCommunicateManager* link = GetCommunicateManager();
+    CCommunicateManager* link = m_parts.link.get();
     const auto frame = Targets().MainFrame();
     // Only a load that completes may arm the link watch, whatever an earlier load left.
     SetReady(0);
@@ -101,17 +102,17 @@ void CInitialManager::RunInitialLoad() {
         frame->SetSyncMode(mode);
     }
     ShowText(1);
-    if (GetCtrlCard()->Refresh() == 0) {
+    if (m_parts.ctrlCard.get()->Refresh() == 0) {
         return Fail(2);
     }
     Targets().PreviewCards()->LoadCards();
-    if (GetInputManager()->LoadFromDevice(Targets()) == 0) {
+    if (m_parts.inputs.get()->LoadFromDevice(Targets()) == 0) {
         return Fail(3);
     }
     if (!Pause(waits.loadStepPause)) {
         return;
     }
-    if (GetMatrixInputManager()->LoadMatrixFromDevice() == 0) {
+    if (m_parts.matrixInputs.get()->LoadMatrixFromDevice() == 0) {
         return Fail(3);
     }
     if (!Pause(waits.loadStepPause)) {
@@ -124,8 +125,8 @@ void CInitialManager::RunInitialLoad() {
         return Fail(6);
     }
     const auto page = Targets().SwitchPage();
-    page->LoadInputVolumes(GetMatrixInputManager()->GetPortCount());
-    page->LoadOutputVolumes(GetMatrixOutputManager()->GetPortCount());
+    page->LoadInputVolumes(m_parts.matrixInputs.get()->GetPortCount());
+    page->LoadOutputVolumes(m_parts.matrixOutputs.get()->GetPortCount());
     page->LoadOutputTree();
     page->LoadBlockedCrosspoints();
     if (!Pause(waits.loadStepPause)) {
@@ -140,7 +141,7 @@ void CInitialManager::RunInitialLoad() {
     if (!Pause(waits.loadStepPause)) {
         return;
     }
-    Get3dSyncPortManager()->Load();
+    m_parts.syncPorts.get()->Load();
     if (!Pause(waits.loadStepPause)) {
         return;
     }
@@ -152,7 +153,7 @@ void CInitialManager::RunInitialLoad() {
     if (!Pause(waits.loadStepPause)) {
         return;
     }
-    GetWallSyncStatus()->Refresh();
+    m_parts.wallSyncStatus.get()->Refresh();
     if (!Pause(waits.loadStepPause)) {
         return;
     }
@@ -172,11 +173,11 @@ void CInitialManager::RunRefreshSources() {
     const auto frame = Targets().MainFrame();
     frame->HideSourceTree();
     ShowText(8);
-    GetInputManager()->RefreshInputStatusAndView(Targets());
-    GetMatrixInputManager()->LoadMatrixFromDevice();
+    m_parts.inputs.get()->RefreshInputStatusAndView(Targets());
+    m_parts.matrixInputs.get()->LoadMatrixFromDevice();
     const auto page = Targets().SwitchPage();
-    page->LoadInputVolumes(GetMatrixInputManager()->GetPortCount());
-    page->LoadOutputVolumes(GetMatrixOutputManager()->GetPortCount());
+    page->LoadInputVolumes(m_parts.matrixInputs.get()->GetPortCount());
+    page->LoadOutputVolumes(m_parts.matrixOutputs.get()->GetPortCount());
     page->LoadBlockedCrosspoints();
     // The pause after the switching page's reads is as long as the one after a scene load.
     if (Pause(waits.afterSceneLoadPause)) {
@@ -262,7 +263,7 @@ int CInitialManager::LoadMainWallLayout() {
     tagSpliceModel fresh;
     ClearSpliceCounts(fresh);
     tagSpliceLayout read = ToSpliceLayout(fresh);
-    const bool loaded = IsAccepted(GetCommunicateManager()->CmdRCN1(read));
+    const bool loaded = IsAccepted(m_parts.link.get()->CmdRCN1(read));
     if (loaded) {
         ApplySpliceLayout(fresh, read);
         layout = fresh;
@@ -290,7 +291,7 @@ int CInitialManager::LoadWallLayout(int wall) {
     tagSpliceModel layout = view->GetWallLayout(wall);
     ClearSpliceCounts(layout);
     tagSpliceLayout read = ToSpliceLayout(layout);
-    const bool loaded = IsAccepted(GetCommunicateManager()->CmdRCN(read, wall));
+    const bool loaded = IsAccepted(m_parts.link.get()->CmdRCN(read, wall));
     if (loaded) {
         ApplySpliceLayout(layout, read);
     }
@@ -313,7 +314,7 @@ std::vector<tagScreenInfo> CInitialManager::ReadScreens(const tagSpliceModel& la
     if (layout.nHorzScreens <= 0 || layout.nVertScreens <= 0 || count > kMaxScreensPerWall) {
         return {};
     }
-    CCommunicateManager* link = GetCommunicateManager();
+    CCommunicateManager* link = m_parts.link.get();
     std::vector<tagScreenInfo> screens(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < screens.size(); ++i) {
         tagScreenInfo& screen = screens[i];
@@ -333,7 +334,7 @@ void CInitialManager::LoadActiveArea(int wall, bool invalidate) {
     const auto view = Targets().WallView();
     WallActiveArea area;
     tagPortRect& d = area.device;
-    if (!IsAccepted(GetCommunicateManager()->CmdGACT(wall, d.left, d.top, d.right, d.bottom))) {
+    if (!IsAccepted(m_parts.link.get()->CmdGACT(wall, d.left, d.top, d.right, d.bottom))) {
         d = {};
         area.canvas = tagPortRect{};
     } else if (d == tagPortRect{}) {

@@ -6,14 +6,11 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "model/DefaultPorts.h"
-#include "platform/SingletonSlot.h"
+#include "model/ModelParts.h"
 
 namespace quorlen {
 
 namespace {
-
-constinit SingletonSlot<CInputManager> g_inputManager;
-constinit SingletonSlot<CInputManager> g_matrixInputManager;
 
 std::mutex g_sinkMutex;
 CInputManager::SelectedSourceSink g_selectedSourceSink;
@@ -497,19 +494,11 @@ void CInputManager::PublishSelectedSource() const {
 // ---- Singletons ----
 
 CInputManager* GetInputManager() {
-    return g_inputManager.Get();
-}
-
-void DestroyInputManager() {
-    g_inputManager.Destroy();
+    return ContextBinding<ModelParts>::Get().inputs.get();
 }
 
 CInputManager* GetMatrixInputManager() {
-    return g_matrixInputManager.Get();
-}
-
-void DestroyMatrixInputManager() {
-    g_matrixInputManager.Destroy();
+    return ContextBinding<ModelParts>::Get().matrixInputs.get();
 }
 
 } // namespace quorlen

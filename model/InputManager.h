@@ -261,8 +261,6 @@ private:
 };
 
 CInputManager* GetInputManager();
-void DestroyInputManager();
 CInputManager* GetMatrixInputManager();
-void DestroyMatrixInputManager();
 
 } // namespace quorlen

@@ -7,14 +7,11 @@
 #include "link/LinkStatus.h"
 #include "link/SwitchInputLookup.h"
 #include "model/DefaultPorts.h"
-#include "platform/SingletonSlot.h"
+#include "model/ModelParts.h"
 
 namespace quorlen {
 
 namespace {
-
-constinit SingletonSlot<COutputManager> g_outputManager;
-constinit SingletonSlot<COutputManager> g_matrixOutputManager;
 
 constexpr int kWallOutputCount = 40;
 constexpr int kMatrixOutputCount = 20;
@@ -139,19 +136,11 @@ int COutputManager::GetOutputFlag(int index) const {
 }
 
 COutputManager* GetOutputManager() {
-    return g_outputManager.Get();
-}
-
-void DestroyOutputManager() {
-    g_outputManager.Destroy();
+    return ContextBinding<ModelParts>::Get().outputs.get();
 }
 
 COutputManager* GetMatrixOutputManager() {
-    return g_matrixOutputManager.Get();
-}
-
-void DestroyMatrixOutputManager() {
-    g_matrixOutputManager.Destroy();
+    return ContextBinding<ModelParts>::Get().matrixOutputs.get();
 }
 
 } // namespace quorlen

@@ -36,8 +36,6 @@ public:
 };
 
 COutputManager* GetOutputManager();
-void DestroyOutputManager();
 COutputManager* GetMatrixOutputManager();
-void DestroyMatrixOutputManager();
 
 } // namespace quorlen

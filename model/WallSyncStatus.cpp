@@ -2,12 +2,11 @@
 
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
-#include "platform/SingletonSlot.h"
+#include "model/ModelParts.h"
 
 namespace quorlen {
 
 namespace {
-constinit SingletonSlot<CWallSyncStatus> g_wallSyncStatus;
 constexpr std::int32_t kFunctionWallSync = 784;
 } // namespace
 
@@ -47,11 +46,7 @@ int CWallSyncStatus::GetStatus(int wallIndex) const {
 }
 
 CWallSyncStatus* GetWallSyncStatus() {
-    return g_wallSyncStatus.Get();
-}
-
-void DestroyWallSyncStatus() {
-    g_wallSyncStatus.Destroy();
+    return ContextBinding<ModelParts>::Get().wallSyncStatus.get();
 }
 
 } // namespace quorlen

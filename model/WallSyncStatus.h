@@ -24,6 +24,5 @@ private:
 };
 
 CWallSyncStatus* GetWallSyncStatus();
-void DestroyWallSyncStatus();
 
 } // namespace quorlen

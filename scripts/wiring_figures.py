@@ -51,6 +51,8 @@ HOLDERS = {
         r"|typedef\b|return\b)(?!std::(?:unique|shared)_ptr<)(?!(?:SingletonSlot|GuardedValue|TargetSlot)<)"
         r"[\w:<>,\* ]+?\s\**g_\w+\s*(?:[{=;\[])", re.M),
     "lookup by object name": re.compile(r"findChild<[^>]+>\(\s*(?:QStringLiteral|QString|\")"),
+    # The one a context part is reached through by a kept getter: each scope a context opens.
+    "context binding": re.compile(r"^\s*ContextBinding<[^;]*>::Scope\s+\w+", re.M),
 }
 
 

@@ -1,16 +1,22 @@
 #pragma once
 // What the application object owns for the parts it wires: each part is handed this when it registers
-// and keeps a reference to what it needs, instead of looking it up. The start-up load's neighbours live
-// here and are handed to the task runner.
+// and keeps a reference to what it needs, instead of looking it up. While a context lives, the getters
+// kept for code not handed it yet return its parts; once it has released them they fail loudly.
 #include <memory>
 
 #include "model/LoadTargets.h"
+#include "model/ModelParts.h"
+#include "platform/ContextPart.h"
+#include "shell/GlobalManager.h"
 
 namespace quorlen {
 
 class AppContext {
 public:
-    AppContext() = default;
+    AppContext();
+    // The task runner first, while every part is still bound: it stops its workers and releases the
+    // managers in their order.
+    ~AppContext();
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
@@ -20,8 +26,23 @@ public:
     // For the task runner, which may outlive this context's owner.
     std::shared_ptr<LoadTargets> SharedTargets() const { return m_targets; }
 
+    // The device link, the model's managers and the task runner.
+    ModelParts& Model() { return m_model; }
+    CCommunicateManager& Link() { return *m_model.link; }
+    CInitialManager& Runner() { return *m_model.runner; }
+    CGlobalManager& Global() { return *m_global; }
+
+    // Makes the global manager again when it was released (a start after a stop of the managers).
+    void MakeGlobalManager();
+    void ReleaseGlobalManager() { m_global.Release(); }
+
+    // The queue of notices posted from workers belongs here too, beside the parts above.
+
 private:
     std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>();
+    ModelParts m_model;
+    ContextPart<CGlobalManager> m_global{std::make_unique<CGlobalManager>()};
+    ContextBinding<AppContext>::Scope m_scope{*this};
 };
 
 } // namespace quorlen

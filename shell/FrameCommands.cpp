@@ -1,5 +1,7 @@
 #include "shell/FrameCommands.h"
 
+#include "model/ModelParts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
 #include "model/MachinePanelTool.h"
+#include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "model/WallSyncStatus.h"
 #include "shell/CurrentUser.h"
@@ -54,23 +57,23 @@ std::string text(const char* section, const char* key) {
 // ---- Device state ----
 
 bool FrameDeviceState::IsConnected() const {
-    return GetCommunicateManager()->IsConnected() != 0;
+    return m_parts.link.get()->IsConnected() != 0;
 }
 
 bool FrameDeviceState::IsWallSyncSupported() const {
-    return ::quorlen::GetWallSyncStatus()->IsSupported() != 0;
+    return m_parts.wallSyncStatus.get()->IsSupported() != 0;
 }
 
 int FrameDeviceState::GetWallSyncStatus(int wall) const {
-    return ::quorlen::GetWallSyncStatus()->GetStatus(wall);
+    return m_parts.wallSyncStatus.get()->GetStatus(wall);
 }
 
 void FrameDeviceState::RefreshWallSync() {
-    ::quorlen::GetWallSyncStatus()->Refresh();
+    m_parts.wallSyncStatus.get()->Refresh();
 }
 
 bool FrameDeviceState::AnyLogoSupport() const {
-    const CInputManager* inputs = GetInputManager();
+    const CInputManager* inputs = m_parts.inputs.get();
     for (int i = 0; i < inputs->GetPortCount(); ++i) {
         if (inputs->GetLogoSupported(i) != 0) {
             return true;
@@ -80,7 +83,7 @@ bool FrameDeviceState::AnyLogoSupport() const {
 }
 
 bool FrameDeviceState::AnyIpInput() const {
-    const CInputManager* inputs = GetInputManager();
+    const CInputManager* inputs = m_parts.inputs.get();
     for (int i = 0; i < inputs->GetPortCount(); ++i) {
         if (inputs->GetDisplayType(i) == kDisplayTypeIp) {
             return true;
@@ -91,7 +94,7 @@ bool FrameDeviceState::AnyIpInput() const {
 
 int FrameDeviceState::GetChassisCode() const {
     // A reconnect, maybe to another chassis, reads again.
-    const std::uint64_t connection = GetCommunicateManager()->ConnectionSerial();
+    const std::uint64_t connection = m_parts.link.get()->ConnectionSerial();
     if (connection != 0 && connection != m_chassisConnection) {
         CMachinePanelTool* panel = GetMachinePanelTool();
         panel->ReadChassis();
@@ -103,9 +106,12 @@ int FrameDeviceState::GetChassisCode() const {
 
 // ---- Commands ----
 
-FrameCommands::FrameCommands(FrameView& view, FrameHost& host, std::shared_ptr<FrameDeviceState> device)
-    : m_view(view), m_host(host),
-      m_device(device ? std::move(device) : std::make_shared<FrameDeviceState>()) {
+FrameDeviceState::FrameDeviceState(ModelParts& parts) : m_parts(parts) {}
+
+FrameCommands::FrameCommands(ModelParts& parts, FrameView& view, FrameHost& host,
+                             std::shared_ptr<FrameDeviceState> device)
+    : m_parts(parts), m_view(view), m_host(host),
+      m_device(device ? std::move(device) : std::make_shared<FrameDeviceState>(parts)) {
     CSysConfManager settings;
     for (int wall = 1; wall < kWalls; ++wall) {
         m_state.wallEnabled[static_cast<std::size_t>(wall)] =
@@ -424,7 +430,7 @@ void FrameCommands::toggleSnap(int& chosen) {
 
 void FrameCommands::SceneRefresh() {
     if (!wallMode()) {
-        GetInitialManager()->Targets().CallMatrixScene(0);
+        m_parts.runner.get()->Targets().CallMatrixScene(0);
         return;
     }
     const int wall = m_view.GetCurrentWall();
@@ -449,7 +455,7 @@ void FrameCommands::resetActiveArea() {
     if (!m_view.IsActiveAreaEnabled(wall)) {
         return;
     }
-    CCommunicateManager* link = GetCommunicateManager();
+    CCommunicateManager* link = m_parts.link.get();
     const std::string caption = text("MainFrm", "strMessBox9");
     if (!IsAccepted(link->CmdSACT(wall, 0, 0, 0, 0))) {
         m_host.ShowNotice({text("MainFrm", "strMessBox10"), caption, MsgIcon::Error});
@@ -473,8 +479,8 @@ void FrameCommands::unmapOutputs() {
     if (!m_host.AskYesNo({text("MainFrm", "strMessBox13"), {}, MsgIcon::Warning})) {
         return;
     }
-    CCommunicateManager* link = GetCommunicateManager();
-    COutputManager* outputs = GetOutputManager();
+    CCommunicateManager* link = m_parts.link.get();
+    COutputManager* outputs = m_parts.outputs.get();
     const std::vector<FrameScreen> screens = m_view.GetScreens(wall);
     std::string refused;
     for (std::size_t i = 0; i < screens.size(); ++i) {
@@ -534,7 +540,7 @@ void FrameCommands::setSyncMode(int mode) {
     if (m_state.syncMode == mode) {
         return;
     }
-    if (IsAccepted(GetCommunicateManager()->CmdSYNC(1, mode, -1, -1))) {
+    if (IsAccepted(m_parts.link.get()->CmdSYNC(1, mode, -1, -1))) {
         m_state.syncMode = mode;
     }
 }
@@ -542,7 +548,7 @@ void FrameCommands::setSyncMode(int mode) {
 void FrameCommands::previewSync() {
     const int wall = m_view.GetCurrentWall();
     const int flag = m_device->GetWallSyncStatus(wall);
-    GetCommunicateManager()->CmdWRPE(wall, flag == 0);
+    m_parts.link.get()->CmdWRPE(wall, flag == 0);
     m_device->RefreshWallSync();
 }
 

@@ -17,6 +17,7 @@
 namespace quorlen {
 
 class FrameHost;
+class ModelParts;
 class FrameView;
 
 constexpr int kDefaultLook = cmd::kLookBlue;
@@ -41,6 +42,7 @@ struct MainFrameState {
 // What the rules read of the device; the default reads the link and the device model.
 class FrameDeviceState {
 public:
+    explicit FrameDeviceState(ModelParts& parts);
     virtual ~FrameDeviceState() = default;
     virtual bool IsConnected() const;
     virtual bool IsWallSyncSupported() const;
@@ -53,6 +55,7 @@ public:
     virtual int GetChassisCode() const;
 
 private:
+    ModelParts& m_parts;
     mutable std::optional<int> m_chassisCode;
     mutable std::uint64_t m_chassisConnection = 0;
 };
@@ -68,8 +71,9 @@ struct PreviewCommandFacts {
 class FrameCommands {
 public:
     // The settings give the wall on/off flags and the refresh interval.
-    FrameCommands(FrameView& view, FrameHost& host,
-                  std::shared_ptr<FrameDeviceState> device = std::make_shared<FrameDeviceState>());
+    // `parts`: the link and managers of the application's context; without `device`, one reading them.
+    FrameCommands(ModelParts& parts, FrameView& view, FrameHost& host,
+                  std::shared_ptr<FrameDeviceState> device = nullptr);
 
     // Every command id handled here.
     static const std::vector<int>& CommandIds();
@@ -113,6 +117,7 @@ private:
     void previewSync();
     void inputLogos();
 
+    ModelParts& m_parts;
     FrameView& m_view;
     FrameHost& m_host;
     std::shared_ptr<FrameDeviceState> m_device;

@@ -137,7 +137,7 @@ int CSarnovaApp::ConnectAtStartup() {
     if (settings.GetInt("DefaultAdddresss", "LastMode", 0) != 0) {
         return 0;
     }
-    CCommunicateManager* link = GetCommunicateManager();
+    CCommunicateManager* link = &m_context.Link();
     if (m_options.devicePort != 0) {
         link->SetDevicePort(m_options.devicePort);
     }
@@ -153,17 +153,18 @@ int CSarnovaApp::LoadLanguagePack(int& index) {
 
 void CSarnovaApp::StartInitialManager() {
     CInitialManager::Hooks hooks;
-    hooks.createGlobalManager = [] { GetGlobalManager(); };
-    hooks.destroyGlobalManager = [] { DestroyGlobalManager(); };
+    hooks.createGlobalManager = [&context = m_context] { context.MakeGlobalManager(); };
+    hooks.destroyGlobalManager = [&context = m_context] { context.ReleaseGlobalManager(); };
+    hooks.stopSendQueue = [] { GetAyncSendQueue()->Stop(); };
     hooks.startSoapServer = [&host = m_host] {
         if (!host.IsQuitRequested()) {
             host.StartServiceThreads();
         }
     };
-    CInitialManager* runner = GetInitialManager();
-    runner->SetHooks(std::move(hooks));
-    runner->SetTargets(m_context.SharedTargets());
-    runner->CreateManagers();
+    CInitialManager& runner = m_context.Runner();
+    runner.SetHooks(std::move(hooks));
+    runner.SetTargets(m_context.SharedTargets());
+    runner.CreateManagers();
 }
 
 void CSarnovaApp::registerWorkers() {
@@ -185,8 +186,8 @@ void CSarnovaApp::registerWorkers() {
 void CSarnovaApp::ReleaseManagers() {
     // From here until this object ends, a manager released below is not made again by its getter.
     MarkShutdown(true);
-    DestroyInitialManager();
-    DestroyGlobalManager();
+    m_context.Model().runner.Release();
+    m_context.ReleaseGlobalManager();
 }
 
 bool CSarnovaApp::SwitchLanguage(int index) {
@@ -218,7 +219,7 @@ void CSarnovaApp::loadPackOrTell(int& index) {
 
 void CSarnovaApp::startDeviceLoad() {
     if (!m_host.IsQuitRequested()) {
-        GetInitialManager()->Start();
+        m_context.Runner().Start();
     }
 }
 

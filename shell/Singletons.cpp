@@ -1,19 +1,11 @@
 #include "shell/Singletons.h"
 
-#include "platform/SingletonSlot.h"
+#include "shell/AppContext.h"
 
 namespace quorlen {
 
-namespace {
-constinit SingletonSlot<CGlobalManager> g_globalManager;
-} // namespace
-
 CGlobalManager* GetGlobalManager() {
-    return g_globalManager.Get();
-}
-
-void DestroyGlobalManager() {
-    g_globalManager.Destroy();
+    return &ContextBinding<AppContext>::Get().Global();
 }
 
 } // namespace quorlen

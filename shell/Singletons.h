@@ -1,12 +1,10 @@
 #pragma once
-// Getters of the long-lived managers. Each creates its object on first use (see SingletonSlot) and never
-// returns null; DestroyX() deletes it so that a later GetX() starts from a fresh, empty object.
-// The getters of the other managers are added beside their classes, each with its own SingletonSlot.
+// The global manager of the application's context (see AppContext), for code not handed it yet. Fails
+// loudly while no context holds one.
 #include "shell/GlobalManager.h"
 
 namespace quorlen {
 
 CGlobalManager* GetGlobalManager();
-void DestroyGlobalManager();
 
 } // namespace quorlen

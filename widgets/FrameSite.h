@@ -27,6 +27,8 @@ public:
     virtual void UpdateCommandStates() = 0;
     virtual FrameCommands& GetFrameCommands() = 0;
     virtual FrameView& View() = 0;
+    // The wall canvas widget, when the window has one.
+    virtual QWidget* Canvas() { return nullptr; }
 
     // ---- Scenes ----
     virtual void SetSceneSource(std::shared_ptr<FrameSceneSource> source) = 0;

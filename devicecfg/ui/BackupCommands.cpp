@@ -11,7 +11,8 @@
 
 namespace quorlen {
 
-void RegisterBackupCommands(FrameSite& site) {
+void RegisterBackupCommands(FrameSite& site, AppContext& context) {
+    (void)context;
     CommandRegistry& registry = site.Commands();
     const QPointer<QWidget> parent = site.Window();
     registry.Register(cmd::kBackup, {.dialog = [parent] {

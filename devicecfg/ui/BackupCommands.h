@@ -2,8 +2,10 @@
 // The main window's system backup and system restore commands, each opening its dialog over the window.
 namespace quorlen {
 
+class AppContext;
+
 class FrameSite;
 
-void RegisterBackupCommands(FrameSite& site);
+void RegisterBackupCommands(FrameSite& site, AppContext& context);
 
 } // namespace quorlen

@@ -7,19 +7,21 @@
 #include "devicecfg/ui/LoopCOMDialog.h"
 #include "devicecfg/ui/PowerCommands.h"
 #include "model/InitialManager.h"
+#include "shell/AppContext.h"
 #include "shell/CommandIds.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
 
 namespace quorlen {
 
-void RegisterDeviceCfgCommands(FrameSite& site) {
+void RegisterDeviceCfgCommands(FrameSite& site, AppContext& context) {
     CommandRegistry& registry = site.Commands();
+    ModelParts& parts = context.Model();
     const QPointer<QWidget> parent = site.Window();
     registry.Register(cmd::kConnect, {.run =
-                                          [&registry] {
+                                          [&registry, &parts] {
                                               if (registry.RunDialog(cmd::kConnect)) {
-                                                  GetInitialManager()->Start();
+                                                  parts.runner->Start();
                                               }
                                           },
                                       .dialog = [parent] { return RunConnectConfigDlg(parent); }});

@@ -3,8 +3,10 @@
 // load after a successful connection) and the power panel (power-order settings, power on, power off).
 namespace quorlen {
 
+class AppContext;
+
 class FrameSite;
 
-void RegisterDeviceCfgCommands(FrameSite& site);
+void RegisterDeviceCfgCommands(FrameSite& site, AppContext& context);
 
 } // namespace quorlen

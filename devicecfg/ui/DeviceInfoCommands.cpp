@@ -10,7 +10,8 @@
 
 namespace quorlen {
 
-void RegisterDeviceInfoCommands(FrameSite& site) {
+void RegisterDeviceInfoCommands(FrameSite& site, AppContext& context) {
+    (void)context;
     const QPointer<QWidget> parent = site.Window();
     // The frame runs the command and decides when it may (an IP input present); the dialog is ours.
     site.Commands().Register(cmd::kIpCardSettings, {.dialog = [parent] { return RunDlgIpCardSet(parent); }});

@@ -3,8 +3,10 @@
 // box.)
 namespace quorlen {
 
+class AppContext;
+
 class FrameSite;
 
-void RegisterDeviceInfoCommands(FrameSite& site);
+void RegisterDeviceInfoCommands(FrameSite& site, AppContext& context);
 
 } // namespace quorlen

@@ -13,7 +13,8 @@
 
 namespace quorlen {
 
-void RegisterPortDialogCommands(FrameSite& site) {
+void RegisterPortDialogCommands(FrameSite& site, AppContext& context) {
+    (void)context;
     CommandRegistry& registry = site.Commands();
     const QPointer<QWidget> parent = site.Window();
     FrameSite* frame = &site;

@@ -2,8 +2,10 @@
 // The main window's port commands of the device settings: port resets and the image test.
 namespace quorlen {
 
+class AppContext;
+
 class FrameSite;
 
-void RegisterPortDialogCommands(FrameSite& site);
+void RegisterPortDialogCommands(FrameSite& site, AppContext& context);
 
 } // namespace quorlen

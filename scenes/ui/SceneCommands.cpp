@@ -117,7 +117,8 @@ void SceneCommands::rebuild() {
     m_site.Commands().UpdateStates();
 }
 
-SceneCommands* RegisterSceneCommands(FrameSite& site) {
+SceneCommands* RegisterSceneCommands(FrameSite& site, AppContext& context) {
+    (void)context;
     auto* commands = new SceneCommands(site);
     // Asked while the window lives only: the scene managers outlive it.
     CBaseSceneManager::SetCurrentWallSource(

@@ -7,6 +7,8 @@
 
 namespace quorlen {
 
+class AppContext;
+
 class FrameSite;
 class LoadTargets;
 
@@ -39,7 +41,7 @@ private:
 };
 
 // Gives the window the scene stores as its scene source and registers the scene commands.
-SceneCommands* RegisterSceneCommands(FrameSite& site);
+SceneCommands* RegisterSceneCommands(FrameSite& site, AppContext& context);
 // The window's scene commands, or null.
 SceneCommands* GetSceneCommands(FrameSite& site);
 

@@ -12,7 +12,8 @@
 
 namespace quorlen {
 
-void RegisterShellCommands(FrameSite& site) {
+void RegisterShellCommands(FrameSite& site, AppContext& context) {
+    (void)context;
     CommandRegistry& registry = site.Commands();
     const QPointer<QWidget> parent = site.Window();
     registry.Register(cmd::kUserManagement, {.dialog = [parent] {

@@ -18,6 +18,7 @@
 #include "platform/Waits.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen::test {
@@ -54,7 +55,7 @@ protected:
     }
 
     void TearDown() override {
-        DestroyCommunicateManager();
+        test::Renew(test::Context().Model().link);
         SetDeviceFolderName(m_previousFolder);
         m_pack.Restore();
         SetUiNotifier(m_previousNotifier);

@@ -11,6 +11,7 @@
 #include "devsim/DeviceSimulator.h"
 #include "link/AyncSendQueue.h"
 #include "link/CommunicateManager.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -18,7 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(CommunicateManagerSingleton, RacingThreadsShareOneManager) {
-    DestroyCommunicateManager();
     std::vector<CCommunicateManager*> seen(8);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < seen.size(); ++i) {
@@ -28,24 +28,13 @@ TEST(CommunicateManagerSingleton, RacingThreadsShareOneManager) {
         t.join();
     }
     EXPECT_EQ(std::set<CCommunicateManager*>(seen.begin(), seen.end()).size(), 1u);
-    EXPECT_NE(seen[0], nullptr);
-}
-
-TEST(CommunicateManagerSingleton, DestroyThenGetMakesAFreshManager) {
-    CCommunicateManager* first = GetCommunicateManager();
-    first->SetFastPoll(1);
-    DestroyCommunicateManager();
-    CCommunicateManager* second = GetCommunicateManager();
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->GetFastPoll(), 0);
-    EXPECT_EQ(second->IsConnected(), 0);
-    DestroyCommunicateManager();
+    EXPECT_EQ(seen[0], &test::Context().Link());
 }
 
 class QueuedUploadTest : public test::LinkTest {
 protected:
     void TearDown() override {
-        DestroyCommunicateManager();
+        test::Renew(test::Context().Model().link);
         LinkTest::TearDown();
     }
 };

@@ -20,6 +20,7 @@
 #include "model/ModelTestSupport.h"
 #include "model/OutputManager.h"
 #include "shell/CommandIds.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -280,8 +281,8 @@ protected:
     }
 
     void TearDown() override {
-        DestroyMatrixInputManager();
-        DestroyMatrixOutputManager();
+        test::Renew(test::Context().Model().matrixInputs);
+        test::Renew(test::Context().Model().matrixOutputs);
         ModelTest::TearDown();
     }
 

@@ -11,6 +11,7 @@
 #include "model/DefaultPorts.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -19,7 +20,7 @@ class DefaultPortsTest : public test::ModelTest {
 protected:
     void TearDown() override {
         CInputManager::SetSelectedSourceSink({});
-        DestroyInputManager();
+        test::Renew(test::Context().Model().inputs);
         ModelTest::TearDown();
     }
 };

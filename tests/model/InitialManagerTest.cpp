@@ -15,6 +15,7 @@
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "model/WallSyncStatus.h"
+#include "support/context/TestContext.h"
 #include "video/RecordCardCtrl.h"
 
 namespace quorlen {
@@ -349,23 +350,35 @@ TEST_F(InitialManagerTest, DestroyStopsThreadsFirstThenDeletesInOrder) {
     EXPECT_EQ(m_events, expected);
 }
 
-TEST_F(InitialManagerTest, GettersAfterDestroyGiveFreshObjects) {
+// A stop deletes the context's managers (a getter would now fail loudly); a start after it makes them
+// again, new and empty, and fills the offline lists and the blend ports once.
+TEST_F(InitialManagerTest, CreateAfterDestroyGivesFreshManagers) {
     ASSERT_EQ(StartLoad(), 1);
     Runner()->DestroyManagers();
-    EXPECT_EQ(GetInputManager()->GetPortCount(), 0);
-    EXPECT_EQ(GetOutputManager()->GetPortCount(), 0);
-    EXPECT_EQ(GetMatrixInputManager()->GetPortCount(), 0);
-    EXPECT_EQ(GetMatrixOutputManager()->GetPortCount(), 0);
+    ModelParts& parts = test::Context().Model();
+    const std::vector<std::pair<const char*, bool>> released = {
+        {"link", parts.link.Alive()},
+        {"wall inputs", parts.inputs.Alive()},
+        {"wall outputs", parts.outputs.Alive()},
+        {"matrix inputs", parts.matrixInputs.Alive()},
+        {"matrix outputs", parts.matrixOutputs.Alive()},
+        {"blend inputs", parts.blendInputs.Alive()},
+        {"blend outputs", parts.blendOutputs.Alive()},
+        {"3D sync ports", parts.syncPorts.Alive()},
+        {"card inventory", parts.ctrlCard.Alive()},
+        {"wall sync status", parts.wallSyncStatus.Alive()},
+    };
+    for (const auto& [name, alive] : released) {
+        EXPECT_FALSE(alive) << name;
+    }
+    EXPECT_TRUE(parts.runner.Alive());
+
+    Runner()->CreateManagers();
+    Runner()->CreateManagers();
     EXPECT_EQ(GetCtrlCard()->GetInputCardCount(), 0);
-    EXPECT_EQ(GetBlendInputManager()->GetCount(), 0);
-    EXPECT_EQ(GetBlendOutputManager()->GetCount(), 0);
     EXPECT_EQ(Get3dSyncPortManager()->GetPortCount(), 0);
     EXPECT_EQ(GetWallSyncStatus()->IsSupported(), 0);
     EXPECT_EQ(GetCommunicateManager()->IsConnected(), 0);
-
-    // Creating again fills the offline lists and the blend ports once.
-    Runner()->CreateManagers();
-    Runner()->CreateManagers();
     EXPECT_EQ(GetInputManager()->GetPortCount(), 24);
     EXPECT_EQ(GetOutputManager()->GetPortCount(), 40);
     EXPECT_EQ(GetMatrixOutputManager()->GetPortCount(), 20);

@@ -20,6 +20,7 @@
 #include "model/LoadTargets.h"
 #include "platform/BusyPopup.h"
 #include "platform/RecordingBusyPopup.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen::test {
 
@@ -174,7 +175,7 @@ protected:
     }
 
     void TearDown() override {
-        DestroyInitialManager();
+        test::RestartManagers();
         SetBusyPopup(m_previousPopup);
         ModelTest::TearDown();
     }

@@ -18,6 +18,7 @@
 #include "platform/Waits.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/UiNotifier.h"
 
@@ -44,7 +45,7 @@ protected:
     }
 
     void TearDown() override {
-        DestroyCommunicateManager();
+        test::Renew(test::Context().Model().link);
         SetDeviceFolderName(m_previousFolder);
         m_pack.Restore();
         SetUiNotifier(m_previousNotifier);

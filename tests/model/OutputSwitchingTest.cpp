@@ -9,6 +9,7 @@
 #include "model/3dSyncPortManager.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
+#include "support/context/TestContext.h"
 #include "widgets/NoticePresenter.h"
 
 namespace quorlen {
@@ -44,7 +45,7 @@ protected:
     }
 
     void TearDown() override {
-        DestroyMatrixInputManager();
+        test::Renew(test::Context().Model().matrixInputs);
         ModelTest::TearDown();
     }
 

@@ -371,25 +371,13 @@ TEST(BlendLists, FixedPortsAndOutOfRange) {
     }
 }
 
-TEST(PortListSingletons, EachListIsItsOwnObjectAndDestroyStartsAfresh) {
+TEST(PortListSingletons, EachListIsItsOwnObject) {
     std::vector<const void*> lists = {GetInputManager(),      GetMatrixInputManager(),
                                       GetOutputManager(),     GetMatrixOutputManager(),
                                       GetBlendInputManager(), GetBlendOutputManager()};
     std::sort(lists.begin(), lists.end());
     EXPECT_EQ(std::unique(lists.begin(), lists.end()), lists.end());
-
-    GetOutputManager()->InitDefaultPorts();
-    COutputManager* before = GetOutputManager();
-    DestroyOutputManager();
-    EXPECT_EQ(GetOutputManager()->GetPortCount(), 0);
-    EXPECT_EQ(GetMatrixInputManager()->GetPortCount(), 0) << "the getter makes an empty list";
-    (void)before;
-    DestroyOutputManager();
-    DestroyInputManager();
-    DestroyMatrixInputManager();
-    DestroyMatrixOutputManager();
-    DestroyBlendInputManager();
-    DestroyBlendOutputManager();
+    EXPECT_EQ(GetOutputManager()->GetPortCount(), 0) << "a new context's lists start empty";
 }
 
 } // namespace

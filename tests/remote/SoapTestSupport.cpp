@@ -11,6 +11,7 @@
 
 #include "link/CommunicateManager.h"
 #include "remote/WallInputSource.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen::test {
 
@@ -206,7 +207,7 @@ void SoapServiceTest::TearDown() {
     StopSoapServer();
     SetSoapServerOptions(SoapServerOptions{});
     SetWallInputSource(nullptr);
-    DestroyCommunicateManager();
+    test::Renew(test::Context().Model().link);
     LinkTest::TearDown();
 }
 

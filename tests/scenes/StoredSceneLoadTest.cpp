@@ -11,6 +11,7 @@
 #include "base/DeviceFolder.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/StoredSceneLoader.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -140,7 +141,7 @@ TEST_F(StoredSceneLoadTest, AFailureAtTheFirstSceneLeavesTheWallEmptyAlsoInTheFi
     CBaseSceneManager* store = GetBaseSceneManager();
     store->AddScene(MakeStoredScene(3, 2, "gone"));
     store->AddScene(MakeStoredScene(4, 1, "kept"));
-    DestroyCommunicateManager(); // no link
+    test::Renew(test::Context().Model().link); // no link
     EXPECT_EQ(Load(WallScenesJob(2)), -1);
     EXPECT_EQ(store->GetSceneCount(2), 0);
     EXPECT_EQ(FileIds(File()), std::vector<int>{4});

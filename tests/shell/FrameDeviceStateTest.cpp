@@ -9,6 +9,7 @@
 #include "link/CommunicateManager.h"
 #include "model/ModelTestSupport.h"
 #include "shell/FrameCommands.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -38,7 +39,7 @@ protected:
 };
 
 TEST_F(FrameDeviceStateTest, TheChassisIsReadOncePerConnection) {
-    FrameDeviceState state;
+    FrameDeviceState state(test::Context().Model());
     EXPECT_EQ(state.GetChassisCode(), 0) << "nothing to read without a link";
     Connect(m_sim);
     EXPECT_EQ(state.GetChassisCode(), 15);

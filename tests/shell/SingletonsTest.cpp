@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <latch>
 #include <thread>
 #include <vector>
 
 #include "platform/SingletonSlot.h"
+#include "shell/AppContext.h"
 #include "shell/Singletons.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -108,16 +112,55 @@ TEST(SingletonSlotDeathTest, AtExitSlotsEndInReverseOrderOfCreation) {
         ::testing::ExitedWithCode(0), "later ended\nouter ended\ninner ended");
 }
 
-TEST(GlobalManagerSingletonTest, DestroyedManagerComesBackWithSubTypeZero) {
-    CGlobalManager* manager = GetGlobalManager();
-    ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(GetGlobalManager(), manager);
-    manager->SetDeviceSubType(1);
+// The getters kept for code not handed its parts return the parts of the context that lives now; one made
+// inside another (an application within a test's own context) shadows it until it ends.
+TEST(ContextGetterTest, GettersReturnTheInnermostContextsParts) {
+    AppContext& outer = test::Context();
+    outer.Global().SetDeviceSubType(1);
+    const auto parts = [](AppContext& context) {
+        ModelParts& model = context.Model();
+        return std::vector<const void*>{
+            &context.Global(),       model.link.get(),           model.inputs.get(),
+            model.outputs.get(),     model.matrixInputs.get(),   model.matrixOutputs.get(),
+            model.blendInputs.get(), model.blendOutputs.get(),   model.syncPorts.get(),
+            model.ctrlCard.get(),    model.wallSyncStatus.get(), model.runner.get()};
+    };
+    const auto fromGetters = [] {
+        return std::vector<const void*>{
+            GetGlobalManager(),     GetCommunicateManager(), GetInputManager(),
+            GetOutputManager(),     GetMatrixInputManager(), GetMatrixOutputManager(),
+            GetBlendInputManager(), GetBlendOutputManager(), Get3dSyncPortManager(),
+            GetCtrlCard(),          GetWallSyncStatus(),     GetInitialManager()};
+    };
+    std::vector<const void*> distinct = parts(outer);
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "each part is its own object";
+    EXPECT_EQ(fromGetters(), parts(outer));
+    {
+        AppContext inner;
+        EXPECT_EQ(fromGetters(), parts(inner));
+        EXPECT_EQ(GetGlobalManager()->GetDeviceSubType(), 0) << "a new context starts empty";
+    }
+    EXPECT_EQ(fromGetters(), parts(outer));
     EXPECT_EQ(GetGlobalManager()->GetDeviceSubType(), 1);
+}
 
-    DestroyGlobalManager();
-    EXPECT_EQ(GetGlobalManager()->GetDeviceSubType(), 0);
-    DestroyGlobalManager();
+// A getter whose part the shutdown released fails loudly instead of making a new, empty object that
+// nobody would end.
+TEST(ContextGetterDeathTest, AReleasedPartIsNotMadeAgainByItsGetter) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<std::pair<const char*, std::function<void()>>> getters = {
+        {"global manager", [] { GetGlobalManager(); }}, {"link", [] { GetCommunicateManager(); }},
+        {"wall inputs", [] { GetInputManager(); }},     {"matrix outputs", [] { GetMatrixOutputManager(); }},
+        {"card inventory", [] { GetCtrlCard(); }},      {"wall sync status", [] { GetWallSyncStatus(); }},
+    };
+    AppContext& context = test::Context();
+    context.Model().runner.Release(); // its DestroyManagers releases the managers
+    context.ReleaseGlobalManager();
+    for (const auto& [name, get] : getters) {
+        EXPECT_DEATH(get(), "after shutdown") << name;
+    }
+    EXPECT_DEATH(GetInitialManager(), "after shutdown");
 }
 
 } // namespace

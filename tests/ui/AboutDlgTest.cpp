@@ -19,6 +19,7 @@
 #include "shell/CurrentUser.h"
 #include "shell/DeviceDiagnostics.h"
 #include "support/SessionSupport.h"
+#include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
 
 namespace quorlen {
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override {
         CAboutDlg::SetUrlOpener(m_previousOpener);
-        DestroyInputManager();
+        test::Renew(test::Context().Model().inputs);
         DeviceUiTest::TearDown();
     }
 
@@ -110,7 +111,7 @@ TEST_F(AboutDlgTest, SimplifiedLayoutDumpsTheRunningStateOnEachPress) {
 
 TEST_F(AboutDlgTest, AboutCommandOpensTheBox) {
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     test::WhenVisible<CAboutDlg> about(
         [](CAboutDlg* dialog) { dialog->findChild<QPushButton*>("ok")->click(); });
     EXPECT_TRUE(frame.GetCommandRegistry()->Trigger(35167));

@@ -28,6 +28,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/UserData.h"
+#include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
 
@@ -175,7 +176,7 @@ TEST_F(BackupDialogsTest, TheRestoreDialogWritesASetBackAndTellsWhatItRefused) {
 TEST_F(BackupDialogsTest, TheMainWindowsCommandsOpenTheDialogs) {
     test::SignInAs(kLevelAdministrator);
     {
-        CMainFrame frame;
+        CMainFrame frame(test::Context());
         CommandRegistry& registry = *frame.GetCommandRegistry();
         int opened = 0;
         test::WhenVisible<CBackupAndRestoreDlg> closeBackup([&](CBackupAndRestoreDlg* dlg) {

@@ -5,6 +5,7 @@
 #include "ClockDialogFixture.h"
 #include "shell/CommandIds.h"
 #include "support/SessionSupport.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -190,7 +191,7 @@ TEST_F(ClockDataDialogTest, TheMainWindowBindsTheClockCommand) {
     SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
     test::SignInAs(kLevelAdministrator);
     {
-        CMainFrame frame;
+        CMainFrame frame(test::Context());
         EXPECT_TRUE(frame.GetCommandRegistry()->IsBound(cmd::kClockSettings));
         EXPECT_TRUE(frame.GetCommandRegistry()->IsEnabled(cmd::kClockSettings));
     }

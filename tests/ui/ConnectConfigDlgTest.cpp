@@ -47,6 +47,7 @@
 #include "shell/Singletons.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
 
 namespace quorlen {
@@ -193,7 +194,7 @@ TEST_F(ConnectConfigDlgTest, ConnectsOverTcpAndEndsWithTheDeviceIdentified) {
 
 TEST_F(ConnectConfigDlgTest, ARefusedDeviceIsToldTheLinkClosedAndTheDialogStays) {
     m_identity.Edit([](SimIdentity& d) { d.model = 1407; });
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.CreatePreviewPane(new QLabel);
     CConnectConfigDlg dialog(&frame);
     dialog.show();
@@ -404,7 +405,7 @@ TEST_F(ConnectConfigDlgTest, KeysDoNotCloseItAndLevelsHideTheAdvancedPart) {
 }
 
 TEST_F(ConnectConfigDlgTest, TheFrameConnectCommandRunsTheDialog) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     int shown = 0;
     WhenVisible<CConnectConfigDlg> dialogs([&](CConnectConfigDlg* dialog) {
         ++shown;

@@ -21,6 +21,7 @@
 #include "model/InputManager.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/OtherEditCtrl.h"
 
@@ -36,8 +37,8 @@ protected:
         m_chassis.Sim().ClearRequests();
     }
     void TearDown() override {
-        DestroyCtrlCard();
-        DestroyInputManager();
+        test::Renew(test::Context().Model().ctrlCard);
+        test::Renew(test::Context().Model().inputs);
         SetCurrentUser(tagUserData{});
         DeviceUiTest::TearDown();
     }
@@ -95,7 +96,7 @@ TEST_F(DeviceInfoDialogsTest, IpCardCommandWritesTheTickedCardAndMarksEachOutcom
     inputs->SetPortName(index, "Lobby");
     inputs->SetDisplayType(index, 10);
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
 
     std::vector<std::string> states;
     std::vector<QColor> colours;

@@ -25,6 +25,7 @@
 #include "shell/UiLanguage.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen::test {
@@ -48,7 +49,7 @@ protected:
     }
 
     void TearDown() override {
-        DestroyCommunicateManager();
+        test::Renew(test::Context().Model().link);
         SetDeviceFolderName(m_previousFolder);
         SetUiLanguage(m_previousLanguage);
         m_pack.Restore();

@@ -29,6 +29,7 @@
 #include "platform/Paths.h"
 #include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
+#include "support/context/TestContext.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/OpenCloseWallSetDlg.h"
 #include "widgets/CommandRegistry.h"
@@ -106,7 +107,7 @@ TEST_F(FrameCommandsUiTest, TaskEndRunsOnTheGuiThreadAndSkipsDevicePanelsForNorm
         hooks.refreshSceneLists = [&] { ++sceneLists; };
         hooks.updateDevicePanels = [&] { ++panels; };
         QtMainFrameTarget target(hooks);
-        CInitialManager runner;
+        CInitialManager runner(test::Context().Model());
         runner.SetTask(CInitialManager::kTaskRefreshSources);
 
         std::thread worker([&] { target.PostTaskEnded(runner); });
@@ -125,7 +126,7 @@ TEST_F(FrameCommandsUiTest, TaskEndRunsOnTheGuiThreadAndSkipsDevicePanelsForNorm
 // ---- The frame's commands in the window ----
 
 TEST_F(FrameCommandsUiTest, FrameInstallsItsWallViewAndTheViewAreaSharesModeAndWall) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     const LoadTargets& targets = GetInitialManager()->Targets();
     EXPECT_EQ(targets.MainFrame(), frame.GetFrameTarget());
     EXPECT_EQ(targets.WallView().get(), static_cast<WallViewTarget*>(&frame.GetWallView()));
@@ -138,7 +139,7 @@ TEST_F(FrameCommandsUiTest, FrameInstallsItsWallViewAndTheViewAreaSharesModeAndW
 }
 
 TEST_F(FrameCommandsUiTest, RibbonSnapButtonsAndZoomSliderRunTheirCommands) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     QToolButton* snap = ribbonButton(frame, 35175);
     ASSERT_NE(snap, nullptr);
     snap->click();
@@ -160,7 +161,7 @@ TEST_F(FrameCommandsUiTest, RibbonSnapButtonsAndZoomSliderRunTheirCommands) {
 // A subsystem's dialog command needs its registration and nothing else; the level and view-mode gates
 // still apply to it, and the frame's commands that wrap a dialog take it from the same registration.
 TEST_F(FrameCommandsUiTest, ADialogRegisteredByItsSubsystemAloneIsLiveBehindTheGates) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     CommandRegistry* commands = frame.GetCommandRegistry();
     frame.GetViewArea()->SetViewMode(2);
     EXPECT_FALSE(commands->IsEnabled(32907));
@@ -213,7 +214,7 @@ TEST_F(FrameCommandsUiTest, ADialogRegisteredByItsSubsystemAloneIsLiveBehindTheG
 }
 
 TEST_F(FrameCommandsUiTest, WallsOnOffDialogSwitchesAWallAndItsButton) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     CommandRegistry* commands = frame.GetCommandRegistry();
     ASSERT_EQ(wallButtonCommand(frame, 2), 1000);
@@ -256,7 +257,7 @@ TEST_F(FrameCommandsUiTest, WallsOnOffDialogSwitchesAWallAndItsButton) {
 TEST_F(FrameCommandsUiTest, PeriodicRefreshTakesTheIntervalFromItsDialogAndCancelsOnTheNextPress) {
     DeviceSimulator sim;
     Connect(sim);
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     CommandRegistry* commands = frame.GetCommandRegistry();
     {
@@ -294,7 +295,7 @@ TEST_F(FrameCommandsUiTest, PeriodicRefreshTakesTheIntervalFromItsDialogAndCance
 
 TEST_F(FrameCommandsUiTest, ALookIsAppliedStoredAndUsedAgainAtTheNextStart) {
     {
-        CMainFrame frame;
+        CMainFrame frame(test::Context());
         ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(217));
         EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xd0, 0xd4, 0xdd));
@@ -302,7 +303,7 @@ TEST_F(FrameCommandsUiTest, ALookIsAppliedStoredAndUsedAgainAtTheNextStart) {
                          QSettings::IniFormat);
         EXPECT_EQ(stored.value(QStringLiteral("ApplicationLook")).toInt(), 217);
     }
-    CMainFrame again;
+    CMainFrame again(test::Context());
     EXPECT_EQ(again.GetState().look, 217);
     EXPECT_TRUE(again.GetCommandRegistry()->Action(217)->isChecked());
     ASSERT_TRUE(again.GetCommandRegistry()->Trigger(218));

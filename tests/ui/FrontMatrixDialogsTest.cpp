@@ -27,6 +27,7 @@
 #include "support/FrontMatrixServer.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -334,7 +335,7 @@ TEST_F(FrontMatrixDialogsTest, TheMainWindowShowsThePanelAndItsMapInTheSourceLis
     test::EnglishPack pack;
     pack.Use();
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     COutlookBar* source = frame.GetSourcePane();
     ASSERT_EQ(source->GetPageCount(), 3);
     auto* panel = qobject_cast<CPrePositionMatrixSwitchDialog*>(source->GetPage(2));
@@ -353,7 +354,7 @@ TEST_F(FrontMatrixDialogsTest, TheMainWindowShowsThePanelAndItsMapInTheSourceLis
     });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     pack.Restore();
-    DestroyInputManager();
+    test::Renew(test::Context().Model().inputs);
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "shell/RecordingAppHost.h"
 #include "shell/SarnovaApp.h"
 #include "shell/Singletons.h"
+#include "support/context/TestContext.h"
 #include "video/PortDrag.h"
 #include "video/PortTreeView.h"
 #include "wall/DrawScreenObj.h"
@@ -427,7 +428,7 @@ TEST_F(GridViewTest, TheScreenMenuSetsThroughTheFrameDialogAndResetsTheArea) {
 
 TEST_F(GridViewTest, ADoubleClickedOutputGoesToTheSelectedScreenOfTheMainWindowsCanvas) {
     m_view.reset();
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     WallViewModel& model = frame.GetWallView();
     tagSpliceModel layout;
     layout.nHorzScreens = 2;
@@ -452,7 +453,7 @@ TEST_F(GridViewTest, TheLanguageSwitchStoresTheChoiceAndEndsTheRunOrStaysOpenWhe
     GetAppData()->Reload();
     test::RecordingAppHost host;
     CSarnovaApp app(host);
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     QString title;
     test::WhenVisible<QInputDialog> chooser([&](QInputDialog* dialog) {
         title = dialog->windowTitle();
@@ -614,7 +615,7 @@ TEST_F(GridViewTest, TheSnapDialogShows26ForAMissingKeyWhileSnappingUses100AndAp
 
 TEST_F(GridViewTest, TheMainWindowShowsTheCanvasAndItsCommandsReachTheDevice) {
     m_view.reset();
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
     ASSERT_TRUE(canvas);
     frame.GetWallView().LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);

@@ -24,6 +24,7 @@
 #include "platform/Clock.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "support/context/TestContext.h"
 #include "video/RecordCardCtrl.h"
 #include "video/RtspFixture.h"
 #include "video/VideoChannel.h"
@@ -471,7 +472,7 @@ protected:
         }
         GetRecordCardCtrl()->LoadCards();
         GetRecordCardCtrl()->SetStreamsStarted(1);
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<CMainFrame>(test::Context());
         m_sim.ClearRequests();
     }
     void TearDown() override {

@@ -42,6 +42,7 @@
 #include "shell/Singletons.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
 
 namespace quorlen {
@@ -79,8 +80,8 @@ protected:
         m_pack.Restore();
         g_nViewModeLocked = 0;
         GetGlobalManager()->SetDeviceSubType(0);
-        DestroyInputManager();
-        DestroyOutputManager();
+        test::Renew(test::Context().Model().inputs);
+        test::Renew(test::Context().Model().outputs);
     }
 
     // Runs the deletions a ribbon rebuild leaves for later.
@@ -129,7 +130,7 @@ private:
 TEST_F(MainFrameTest, OpensWithTheRibbonPanesBarsAndStatusBar) {
     EXPECT_EQ(GetMainFrame(), nullptr);
     {
-        CMainFrame frame;
+        CMainFrame frame(test::Context());
         frame.show();
         EXPECT_EQ(GetMainFrame(), &frame);
         EXPECT_EQ(frame.windowTitle(), QStringLiteral("Quorlen Management and Control Software"));
@@ -189,7 +190,7 @@ TEST_F(MainFrameTest, OpensWithTheRibbonPanesBarsAndStatusBar) {
 
 TEST_F(MainFrameTest, SwitchedOffWallsGetTheDisabledPlaceholder) {
     CSysConfManager().SetInt("WallSetState", "wall3", 1);
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     for (int wall = 0; wall < 6; ++wall) {
         frame.GetCommandRegistry()->Bind(35146 + wall, [] {});
     }
@@ -214,7 +215,7 @@ TEST_F(MainFrameTest, SwitchedOffWallsGetTheDisabledPlaceholder) {
 
 TEST_F(MainFrameTest, SwitchUserRebuildsTheRibbonAndGatesCommandsByLevel) {
     test::SignInAs(kLevelSceneUser);
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     frame.AddPlanButton(3, "Evening", 2);
     EXPECT_EQ(tabs(frame), (QStringList{"Main Function", "Management Tool"}));
@@ -245,7 +246,7 @@ TEST_F(MainFrameTest, SwitchUserRebuildsTheRibbonAndGatesCommandsByLevel) {
 }
 
 TEST_F(MainFrameTest, DevicePanelsSurviveARibbonRebuild) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     EXPECT_TRUE(panelCaptions(frame, 1).contains("Active area settings"));
     EXPECT_TRUE(panelCaptions(frame, 1).contains("3D sync card"));
     GetGlobalManager()->SetDeviceSubType(1);
@@ -266,7 +267,7 @@ TEST_F(MainFrameTest, DevicePanelsSurviveARibbonRebuild) {
 }
 
 TEST_F(MainFrameTest, PlanButtonRunsItsPlan) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     std::vector<int> ran;
     frame.SetPlanRunner([&](int plan) { ran.push_back(plan); });
@@ -282,7 +283,7 @@ TEST_F(MainFrameTest, SceneListsQuickCallLabelsAndCallsFollowTheMode) {
     auto scenes = std::make_shared<FakeScenes>();
     scenes->walls[0] = {{1, "Lobby", 1, 0}, {2, "Hall", 2, 1}, {5, "Night", 5, 0}};
     scenes->matrix = {{3, "Matrix three", 3, 0}};
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     frame.SetSceneSource(scenes);
     EXPECT_EQ(buttonTexts(frame.GetSceneCallBar()),
@@ -307,7 +308,7 @@ TEST_F(MainFrameTest, SceneListsQuickCallLabelsAndCallsFollowTheMode) {
 }
 
 TEST_F(MainFrameTest, ModeSwitchRearrangesTheWindowAndBack) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     frame.GetCommandRegistry()->Trigger(35128); // the output pane, shown by the operator
     frame.CreatePreviewPane(nullptr);
@@ -362,7 +363,7 @@ TEST_F(MainFrameTest, ModeSwitchRearrangesTheWindowAndBack) {
 }
 
 TEST_F(MainFrameTest, ModeSwitchIsDisabledWhileTheDeviceLocksTheMode) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     g_nViewModeLocked = 1;
     frame.UpdateCommandStates();
@@ -382,7 +383,7 @@ TEST_F(MainFrameTest, ModeSwitchIsDisabledWhileTheDeviceLocksTheMode) {
 
 TEST_F(MainFrameTest, LayoutAndBarVisibilitySurviveARestart) {
     {
-        CMainFrame frame;
+        CMainFrame frame(test::Context());
         frame.show();
         frame.resize(1000, 700);
         CommandRegistry* commands = frame.GetCommandRegistry();
@@ -396,7 +397,7 @@ TEST_F(MainFrameTest, LayoutAndBarVisibilitySurviveARestart) {
         EXPECT_FALSE(frame.GetCommandRegistry()->Action(35139)->isChecked());
         frame.close();
     }
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     EXPECT_EQ(frame.size(), QSize(1000, 700));
     EXPECT_FALSE(frame.GetSceneCallBar()->isVisible());
@@ -410,12 +411,12 @@ TEST_F(MainFrameTest, LayoutAndBarVisibilitySurviveARestart) {
 
 TEST_F(MainFrameTest, ClosingOnTheMatrixPageKeepsTheWallCanvasArrangement) {
     {
-        CMainFrame frame;
+        CMainFrame frame(test::Context());
         frame.show();
         frame.GetCommandRegistry()->Trigger(35173);
         ASSERT_FALSE(frame.GetSceneCallBar()->isVisible());
     } // destroyed without a close: the layout is kept all the same
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     EXPECT_EQ(frame.GetViewArea()->GetViewMode(), 2);
     EXPECT_TRUE(frame.GetSceneCallBar()->isVisible());
@@ -439,7 +440,7 @@ TEST_F(MainFrameTest, SourceTreeNestsSubPortsAndReportsItsItems) {
     inputs->AddPort(port("HDMI3.1", 6, MakePortAddress(3, 1), 1));
     inputs->AddPort(port("HDMI3.2", 255, MakePortAddress(3, 2), 1));
     inputs->AddPort(port("DVI4", 8, 4, 0));
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.SetFrontMatrixMapSource([] { return FrontMatrixMap{{"4", "2"}}; });
     QSignalSpy refreshed(&frame, &CMainFrame::sourceTreeRefreshed);
     // The task runner rebuilds the tree from its worker; the GUI thread does the work.
@@ -491,7 +492,7 @@ TEST_F(MainFrameTest, OutputListShowsOutputsThatAreOnWithTheirWall) {
         p.outputState = i == 1 ? 0 : 1;
         outputs->AddPort(p);
     }
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     QTreeWidget* tree = frame.GetOutputTree();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Output1(None)(DVI_D Port1)"));
@@ -509,7 +510,7 @@ TEST_F(MainFrameTest, OutputListShowsOutputsThatAreOnWithTheirWall) {
 TEST_F(MainFrameTest, ApplicationMenuListsTheSavedScenesUnderOpen) {
     auto scenes = std::make_shared<FakeScenes>();
     scenes->walls[0] = {{4, "Evening", 4, 0}};
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     frame.SetSceneSource(scenes);
     flush();
@@ -559,7 +560,7 @@ int nearestTo(const QImage& image, const QRect& region, const QColor& colour) {
 }
 
 TEST_F(MainFrameTest, DisabledCommandsShowTheDisabledTextColourInEveryLook) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.GetCommandRegistry()->Bind(35146, [] {});
     frame.show();
     frame.UpdateCommandStates();
@@ -636,7 +637,7 @@ TEST_F(MainFrameTest, RibbonIconsAreDrawnSharpAtTwiceThePixelRatio) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_GE(screens.size(), 2);
     ASSERT_EQ(screens[1]->devicePixelRatio(), 2.0);
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.setGeometry(QRect(screens[1]->availableGeometry().topLeft() + QPoint(40, 40), QSize(1000, 700)));
     frame.show();
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return frame.devicePixelRatio() == 2.0; }));
@@ -685,7 +686,7 @@ TEST_F(MainFrameTest, PlaceSizeAndMaximisedStateSurviveARestart) {
     ASSERT_GE(screens.size(), 2);
     const QRect onSecond(screens[1]->availableGeometry().topLeft() + QPoint(120, 90), QSize(900, 650));
     {
-        CMainFrame frame;
+        CMainFrame frame(test::Context());
         frame.show();
         frame.setGeometry(onSecond);
         frame.close();
@@ -693,14 +694,14 @@ TEST_F(MainFrameTest, PlaceSizeAndMaximisedStateSurviveARestart) {
     const QString file = QString::fromStdString((ConfigFolder() / "Workspace.ini").string());
     EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("MainFrame/Placement").toRect(), onSecond);
     {
-        CMainFrame frame;
+        CMainFrame frame(test::Context());
         frame.show();
         EXPECT_EQ(frame.geometry(), onSecond);
         frame.showMaximized();
         ASSERT_TRUE(test::ProcessEventsUntil([&] { return frame.isMaximized(); }));
         frame.close();
     }
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     EXPECT_TRUE(frame.isMaximized());
     EXPECT_EQ(frame.normalGeometry(), onSecond);
@@ -708,12 +709,12 @@ TEST_F(MainFrameTest, PlaceSizeAndMaximisedStateSurviveARestart) {
 
 TEST_F(MainFrameTest, AWindowLeftOnAMissingScreenOpensCentredOnThePrimary) {
     {
-        CMainFrame frame;
+        CMainFrame frame(test::Context());
         frame.show();
         frame.setGeometry(QRect(5000, 4000, 900, 650)); // on a screen unplugged since
         frame.close();
     }
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(frame.size(), QSize(900, 650));

@@ -38,6 +38,7 @@
 #include "shell/UserData.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/UiNotifier.h"
 
@@ -434,7 +435,7 @@ TEST_F(PlanPanelTest, PlanButtonsComeFromIconsAndEnabledCommandsAndRunTheirPlan)
     EXPECT_EQ(added, (std::vector<std::tuple<int, std::string, int>>{{1, "a", 2}, {5, "b", 9}}));
 
     // In the main window: the panel sits on the plan page and the buttons run through it.
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     auto* framePanel = qobject_cast<CSystemPlanDialog*>(frame.GetPlanPage());
     ASSERT_NE(framePanel, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -466,7 +467,7 @@ TEST_F(PlanPanelTest, ATreeFileNestedTooDeeplyIsReportedAtStartAndKept) {
     bytes += "</Items></XML>";
     test::WriteBytes(PlanTreePath(), bytes);
 
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     auto* framePanel = qobject_cast<CSystemPlanDialog*>(frame.GetPlanPage());
     ASSERT_NE(framePanel, nullptr);
     auto* tree = framePanel->findChild<QTreeWidget*>("planTree");

@@ -37,6 +37,7 @@ void PutCards(SimIdentity& d) {
 #include "shell/CurrentUser.h"
 #include "shell/ViewModeRules.h"
 #include "support/SessionSupport.h"
+#include "support/context/TestContext.h"
 #include "wall/WallViewModel.h"
 #include "widgets/ColourButton.h"
 #include "widgets/CommandRegistry.h"
@@ -106,11 +107,11 @@ protected:
         m_sim.ClearRequests();
     }
     void TearDown() override {
-        DestroyCtrlCard();
-        DestroyInputManager();
-        DestroyOutputManager();
-        DestroyMatrixInputManager();
-        DestroyMatrixOutputManager();
+        test::Renew(test::Context().Model().ctrlCard);
+        test::Renew(test::Context().Model().inputs);
+        test::Renew(test::Context().Model().outputs);
+        test::Renew(test::Context().Model().matrixInputs);
+        test::Renew(test::Context().Model().matrixOutputs);
         DeviceUiTest::TearDown();
     }
 
@@ -280,7 +281,7 @@ TEST_F(PortDialogsTest, ImageTestIgnoresEscapeAndEnterAndTogglesItsPreview) {
 // The window's commands open the dialogs on the lists of the page it shows.
 TEST_F(PortDialogsTest, CommandsOpenTheDialogsOnTheShownPagesLists) {
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     QStringList seen;
     test::WhenVisible<CPortReSetDlg> resets([&](CPortReSetDlg* dialog) {
         seen << Names(dialog->List(ResetTab::kInputPort));

@@ -26,6 +26,7 @@
 #include "model/OutputManager.h"
 #include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
+#include "support/context/TestContext.h"
 #include "video/NetCameras.h"
 #include "video/ui/CameraListDlg.h"
 #include "video/ui/DlgInputPassWordAndUserName.h"
@@ -84,15 +85,15 @@ protected:
 
     void TearDown() override {
         m_frame.reset();
-        DestroyInputManager();
-        DestroyOutputManager();
+        test::Renew(test::Context().Model().inputs);
+        test::Renew(test::Context().Model().outputs);
         SetCurrentUser(tagUserData{});
         DeviceUiTest::TearDown();
     }
 
     CMainFrame& Frame() {
         if (!m_frame) {
-            m_frame = std::make_unique<CMainFrame>();
+            m_frame = std::make_unique<CMainFrame>(test::Context());
             m_frame->show();
             m_frame->GetOutputPane()->show();
             m_frame->RefreshSourceTree();

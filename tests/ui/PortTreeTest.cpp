@@ -30,6 +30,7 @@
 #include "platform/Clock.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "support/context/TestContext.h"
 #include "video/PortDrag.h"
 #include "video/PortSelection.h"
 #include "video/PortTreeView.h"
@@ -84,8 +85,8 @@ protected:
     void TearDown() override {
         m_frame.reset();
         CPortHelpText::SetPreviewSink({});
-        DestroyInputManager();
-        DestroyOutputManager();
+        test::Renew(test::Context().Model().inputs);
+        test::Renew(test::Context().Model().outputs);
         SetCurrentUser(tagUserData{});
         if (m_previousClock) {
             SetClock(m_previousClock);
@@ -97,7 +98,7 @@ protected:
 
     CMainFrame& Frame() {
         if (!m_frame) {
-            m_frame = std::make_unique<CMainFrame>();
+            m_frame = std::make_unique<CMainFrame>(test::Context());
             m_frame->show();
             m_frame->GetOutputPane()->show();
             m_frame->RefreshSourceTree();

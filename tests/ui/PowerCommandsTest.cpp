@@ -27,6 +27,7 @@
 #include "shell/CurrentUser.h"
 #include "shell/Singletons.h"
 #include "support/SessionSupport.h"
+#include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
 
 using namespace std::chrono_literals;
@@ -61,8 +62,8 @@ protected:
         GetCommunicateManager()->SetDevicePort(kDefaultDevicePort);
         SetCurrentUser(tagUserData{});
         m_pack.Restore();
-        DestroyInputManager();
-        DestroyOutputManager();
+        test::Renew(test::Context().Model().inputs);
+        test::Renew(test::Context().Model().outputs);
         LinkTest::TearDown();
     }
     void connectDevice() {
@@ -89,7 +90,7 @@ TEST_F(PowerCommandsTest, PowerButtonsSendTheirListsThroughTheDevice) {
     connectDevice();
     storeList("turnOnOrder.DAT", "PWR ON\r\n开机\r\nINPUT 1");
     CSysConfManager().SetInt(kSection, "LastDealyTime", 5);
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     powerOf(frame);
     CommandRegistry* commands = frame.GetCommandRegistry();
 
@@ -127,7 +128,7 @@ TEST_F(PowerCommandsTest, PowerButtonsSendThroughTheWindowsPassThroughPort) {
     conf.SetInt("LastHexMode", "LastHexMode", 1);
     storeList("turnOnOrder.DAT", "AA01FF\r\n5502\r\n0D");
     storeList("turnOffOrder.DAT", "BB");
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     PowerCommands* power = powerOf(frame);
 
     ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(kPowerOn));
@@ -154,7 +155,7 @@ TEST_F(PowerCommandsTest, PortThatCannotBeOpenedIsReported) {
     conf.SetInt(kSection, "LastConnectMode", 1);
     conf.SetInt(kSection, "LastComID", 999);
     storeList("turnOnOrder.DAT", "X");
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     powerOf(frame);
     ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(kPowerOn));
     EXPECT_EQ(m_notifier->Texts(), Texts{"serial port open failure!"});
@@ -167,7 +168,7 @@ TEST_F(PowerCommandsTest, ConnectionDialogsLoopOutButtonOpensThePortSettings) {
     admin.name = "Admin";
     admin.level = kLevelAdministrator;
     SetCurrentUser(admin);
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     CConnectConfigDlg dialog(&frame);
     auto* button = dialog.findChild<QPushButton*>(QStringLiteral("loopSerialButton"));
     ASSERT_NE(button, nullptr);

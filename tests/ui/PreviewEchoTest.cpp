@@ -30,6 +30,7 @@
 #include "model/InputManager.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "support/context/TestContext.h"
 #include "video/PortSelection.h"
 #include "video/PortTreeView.h"
 #include "video/RecordCardCtrl.h"
@@ -407,7 +408,7 @@ protected:
     void SetUp() override {
         PreviewTest::SetUp();
         GetRecordCardCtrl()->SetPreviewMode(kPreviewIdle);
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<CMainFrame>(test::Context());
         m_frame->resize(1400, 1000);
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));

@@ -30,6 +30,7 @@
 #include "support/Gate.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
 #include "widgets/UiNotifier.h"
@@ -61,7 +62,7 @@ protected:
     }
     void TearDown() override {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DestroyCommunicateManager();
+        test::Renew(test::Context().Model().link);
         DestroyBaseSceneManager();
         DestroyMartixSceneManager();
         SetCurrentUser(tagUserData{});
@@ -116,7 +117,7 @@ TEST_F(SceneCommandsTest, QuickCallButtonsCallStoredScenesAndRefuseMissingOnes) 
     GetBaseSceneManager()->AddScene(MakeStoredScene(1, 0, "Lobby"));
     GetBaseSceneManager()->AddScene(MakeStoredScene(3, 0, "Stage"));
     StoreOnDevice('A', 3, "Stage");
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     frame.UpdateCommandStates();
 
@@ -169,7 +170,7 @@ TEST_F(SceneCommandsTest, LoadCommandRefillsTheStoreBehindThePopupAndRebuildsThe
         StoreOnDevice('A', id, "Hall" + std::to_string(id));
     }
     GetBaseSceneManager()->AddScene(MakeStoredScene(5, 0, "Stale"));
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     EXPECT_EQ(labels(frame)[4], QStringLiteral("Stale"));
 

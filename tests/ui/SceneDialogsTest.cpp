@@ -40,6 +40,7 @@
 #include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
 #include "widgets/UiNotifier.h"
@@ -74,7 +75,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DestroyBaseSceneManager();
         DestroyMartixSceneManager();
-        DestroyCommunicateManager();
+        test::Renew(test::Context().Model().link);
         SetCurrentUser(tagUserData{});
         SetDeviceFolderName("");
         SetBusyPopup(m_previousPopup);
@@ -141,7 +142,7 @@ private:
 TEST_F(SceneDialogsTest, SaveModeProposesTheFreeIdChecksTheFieldsAndSavesOnTheDevice) {
     ASSERT_NO_FATAL_FAILURE(Store(0, 1, "One"));
     ASSERT_NO_FATAL_FAILURE(Store(0, 2, "Two"));
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeSave, &frame);
     dlg.show();
@@ -205,7 +206,7 @@ TEST_F(SceneDialogsTest, TheSavedSceneIsFiledAPauseAfterThePopupWhileTheWindowSt
     Waits w = GetWaits();
     w.sceneSavedPause = 200ms;
     SetWaits(w);
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeSave, &frame);
     dlg.show();
@@ -227,7 +228,7 @@ TEST_F(SceneDialogsTest, TheSavedSceneIsFiledAPauseAfterThePopupWhileTheWindowSt
 }
 
 TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     const QString file = QString::fromStdString((m_home.Root() / "wall.scr").string());
     test::WhenVisible<QFileDialog> files([&](QFileDialog* dialog) {
@@ -263,7 +264,7 @@ TEST_F(SceneDialogsTest, ManageModeAppliesOnlyChangedNamesAndRelabelsTheQuickCal
     for (const int id : {1, 2, 5}) {
         ASSERT_NO_FATAL_FAILURE(Store(0, id, "S" + std::to_string(id)));
     }
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeManage, &frame);
     dlg.show();
@@ -307,7 +308,7 @@ TEST_F(SceneDialogsTest, WallTourDialogOrdersRowsAndKeepsTourTimesInTheSceneFile
     for (const int id : {1, 2, 3}) {
         ASSERT_NO_FATAL_FAILURE(Store(0, id, "S" + std::to_string(id)));
     }
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     CDlgSceneLoopAll dlg(&frame);
     dlg.show();
@@ -357,7 +358,7 @@ TEST_F(SceneDialogsTest, WallTourDialogOrdersRowsAndKeepsTourTimesInTheSceneFile
 }
 
 TEST_F(SceneDialogsTest, MatrixTourDialogKeepsFiveSecondsAndWillNotCloseWhileTouring) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     frame.GetCommandRegistry()->Trigger(35173); // matrix mode
     ASSERT_NO_FATAL_FAILURE(Store(kMatrixWall, 1, "M1"));
@@ -408,7 +409,7 @@ TEST_F(SceneDialogsTest, MatrixTourDialogKeepsFiveSecondsAndWillNotCloseWhileTou
 }
 
 TEST_F(SceneDialogsTest, TheFramesSceneCommandsOpenTheDialogsOfTheirMode) {
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     std::vector<QString> titles;
     test::WhenVisible<QDialog> dialogs([&](QDialog* d) {

@@ -23,6 +23,7 @@
 #include "model/Timing.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "support/context/TestContext.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/ScreenWallSetDlg.h"
@@ -323,7 +324,7 @@ TEST_F(ScreenWallSetDlgTest, StaysBoundToItsWallWhenTheViewShowsAnother) {
 
 TEST_F(ScreenWallSetDlgTest, TheCommandOpensOneDialogThatLocksTheWall) {
     m_view.reset();
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
     ASSERT_TRUE(canvas);

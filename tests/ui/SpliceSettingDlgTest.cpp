@@ -20,6 +20,7 @@
 #include "model/InitialManager.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "support/context/TestContext.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/DialogSynSet.h"
 #include "wall/ui/GridView.h"
@@ -63,7 +64,7 @@ protected:
         CInitialManager::Hooks hooks;
         hooks.stopSendQueue = [] {}; // the process's queue cannot be restarted
         GetInitialManager()->SetHooks(hooks);
-        DestroyInitialManager();
+        test::RestartManagers();
         m_view.reset();
         test::SetWallOutputs({});
         SetCurrentUser(tagUserData{});
@@ -200,7 +201,7 @@ TEST_F(SpliceSettingDlgTest, GridLinesAndSyncButtonsActAtOnce) {
 
 TEST_F(SpliceSettingDlgTest, TheMainWindowsLayoutCommandOpensTheDialogOnTheCurrentWall) {
     m_view.reset();
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
     ASSERT_TRUE(canvas);
     m_sim.ClearRequests();

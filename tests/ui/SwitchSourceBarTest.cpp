@@ -30,6 +30,7 @@
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "shell/CommandIds.h"
+#include "support/context/TestContext.h"
 #include "video/ui/PortHelpText.h"
 #include "video/ui/PortTreeMenus.h"
 #include "widgets/BnItem.h"
@@ -96,8 +97,8 @@ protected:
     void TearDown() override {
         m_host.reset();
         CPortHelpText::SetPreviewSink({});
-        DestroyMatrixInputManager();
-        DestroyMatrixOutputManager();
+        test::Renew(test::Context().Model().matrixInputs);
+        test::Renew(test::Context().Model().matrixOutputs);
         g_nFirstInput = 0;
         DeviceUiTest::TearDown();
     }

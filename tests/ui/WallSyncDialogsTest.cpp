@@ -19,6 +19,7 @@
 #include "shell/CurrentUser.h"
 #include "shell/GlobalManager.h"
 #include "shell/Singletons.h"
+#include "support/context/TestContext.h"
 #include "wall/ui/DialogSynSet.h"
 #include "wall/ui/DlgSyncInput.h"
 #include "widgets/CommandRegistry.h"
@@ -284,7 +285,7 @@ TEST_F(WallSyncDialogsTest, TheMainWindowsCommandOpensTheDialog) {
     admin.level = kLevelAdministrator;
     SetCurrentUser(admin);
     setSync({"1", "2", "-1", "0"});
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     frame.show();
     frame.UpdateCommandStates();
     m_sim.ClearRequests();

@@ -14,6 +14,7 @@
 #include "model/OutputManager.h"
 #include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
+#include "support/context/TestContext.h"
 #include "wall/WallViewModel.h"
 
 namespace quorlen {
@@ -27,12 +28,12 @@ protected:
     void SetUp() override {
         ModelTest::SetUp();
         test::SignInAs(kLevelAdministrator);
-        m_commands = std::make_unique<FrameCommands>(m_view, m_host, m_device);
+        m_commands = std::make_unique<FrameCommands>(test::Context().Model(), m_view, m_host, m_device);
     }
     void TearDown() override {
         m_commands.reset();
         SetCurrentUser(tagUserData{});
-        DestroyOutputManager();
+        test::Renew(test::Context().Model().outputs);
         ModelTest::TearDown();
     }
 
@@ -312,7 +313,7 @@ TEST_F(FrameCommandsTest, WallFlagsAndRefreshIntervalComeFromTheSettings) {
     CSysConfManager settings;
     settings.SetInt("WallSetState", "wall3", 1);
     settings.SetInt("REFRESHTIME", "REFRESHTIME", 4);
-    FrameCommands commands(m_view, m_host, m_device);
+    FrameCommands commands(test::Context().Model(), m_view, m_host, m_device);
     EXPECT_EQ(commands.IsWallEnabled(2), 1);
     EXPECT_EQ(commands.IsWallEnabled(1), 0);
     EXPECT_EQ(commands.State().refreshInterval, 10);
@@ -474,7 +475,7 @@ TEST_F(FrameCommandsTest, BoxesGoToTheWindowAndAQuestionWithoutAnAnswerIsNo) {
     } host;
     DeviceSimulator sim;
     Connect(sim);
-    FrameCommands commands(m_view, host, m_device);
+    FrameCommands commands(test::Context().Model(), m_view, host, m_device);
     buildWall(0, 2);
     ASSERT_TRUE(commands.Execute(35186));
     ASSERT_TRUE(commands.Execute(35168));

@@ -8,6 +8,7 @@
 
 #include "shell/FrameCommands.h"
 #include "shell/FrameHost.h"
+#include "support/context/TestContext.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen::test {
@@ -79,6 +80,7 @@ public:
 
 class FakeDeviceState : public FrameDeviceState {
 public:
+    FakeDeviceState() : FrameDeviceState(test::Context().Model()) {}
     bool connected = true;
     bool syncSupported = false;
     std::array<int, 6> syncStatus{};

@@ -11,6 +11,7 @@
 #include "model/ModelTestSupport.h"
 #include "model/OutputManager.h"
 #include "model/SpliceModelRecord.h"
+#include "support/context/TestContext.h"
 #include "wall/SpliceApply.h"
 #include "wall/WallViewModel.h"
 
@@ -270,7 +271,7 @@ protected:
         CInitialManager::Hooks hooks;
         hooks.stopSendQueue = [] {}; // the process's queue cannot be restarted
         GetInitialManager()->SetHooks(hooks);
-        DestroyInitialManager();
+        test::RestartManagers();
         test::SetWallOutputs({});
         ModelTest::TearDown();
     }

@@ -10,6 +10,7 @@
 #include "model/LoadTargets.h"
 #include "model/ModelTestSupport.h"
 #include "model/OutputManager.h"
+#include "support/context/TestContext.h"
 #include "wall/WallViewModel.h"
 
 namespace quorlen {
@@ -25,9 +26,9 @@ protected:
         Connect(m_chassis.Sim());
     }
     void TearDown() override {
-        DestroyInitialManager();
-        DestroyOutputManager();
-        DestroyInputManager();
+        test::RestartManagers();
+        test::Renew(test::Context().Model().outputs);
+        test::Renew(test::Context().Model().inputs);
         ModelTest::TearDown();
     }
 

@@ -10,6 +10,7 @@
 #include "link/SimLinkSupport.h"
 #include "model/OutputManager.h"
 #include "model/SpliceModelRecord.h"
+#include "support/context/TestContext.h"
 #include "wall/CanvasPlacement.h"
 #include "wall/SpliceSetting.h"
 #include "wall/WallViewModel.h"
@@ -50,7 +51,7 @@ protected:
         }
         test::SetWallOutputs(outputs);
     }
-    void TearDown() override { DestroyOutputManager(); }
+    void TearDown() override { test::Renew(test::Context().Model().outputs); }
 
     static std::pair<int, int> marks(std::int32_t output) {
         const COutputManager* list = GetOutputManager();

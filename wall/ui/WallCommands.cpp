@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "model/InputManager.h"
+#include "shell/AppContext.h"
 #include "shell/AppData.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameView.h"
 #include "shell/GlobalManager.h"
 #include "shell/SarnovaApp.h"
-#include "shell/Singletons.h"
 #include "wall/ui/DialogSynSet.h"
 #include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
@@ -36,7 +36,8 @@ constexpr const char* kRestartFailed = "The program cannot be started again; the
 
 } // namespace
 
-void RegisterWallCommands(FrameSite& site, CGridView* view) {
+void RegisterWallCommands(FrameSite& site, AppContext& context) {
+    CGridView* view = qobject_cast<CGridView*>(site.Canvas());
     const QPointer<QWidget> parent = site.Window();
     FrameCommands& commands = site.GetFrameCommands();
     site.Commands().Register(cmd::kWallsOnOff, {.dialog = [parent, &commands] {
@@ -46,8 +47,8 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
                                  return dialog.exec() == QDialog::Accepted;
                              }});
     FrameView& frameView = site.View();
-    site.Commands().Register(cmd::kSyncSettings, {.dialog = [parent, &frameView] {
-                                 CDialogSynSet dialog(UsesFullSyncList(GetGlobalManager()->GetDeviceSubType(),
+    site.Commands().Register(cmd::kSyncSettings, {.dialog = [parent, &frameView, &context] {
+                                 CDialogSynSet dialog(UsesFullSyncList(context.Global().GetDeviceSubType(),
                                                                        frameView.GetViewMode()),
                                                       parent);
                                  return dialog.exec() == QDialog::Accepted;
@@ -60,17 +61,18 @@ void RegisterWallCommands(FrameSite& site, CGridView* view) {
     view->SetCommandRunner([&registry](int id) { registry.Trigger(id); });
     // The source chosen in the port tree is the one new windows show.
     if (QTreeWidget* sources = site.GetSourceTree()) {
-        QObject::connect(sources, &QTreeWidget::currentItemChanged, view, [canvas](QTreeWidgetItem* item) {
-            if (!canvas || !item) {
-                return;
-            }
-            const std::vector<tagBasePort> ports = GetInputManager()->GetPorts();
-            const int index = item->data(0, Qt::UserRole).toInt();
-            if (index >= 0 && static_cast<std::size_t>(index) < ports.size()) {
-                const std::int32_t source = ports[static_cast<std::size_t>(index)].address;
-                canvas->WithLockedPage([&] { canvas->Page().SetSelectedSource(source); });
-            }
-        });
+        QObject::connect(sources, &QTreeWidget::currentItemChanged, view,
+                         [canvas, &parts = context.Model()](QTreeWidgetItem* item) {
+                             if (!canvas || !item) {
+                                 return;
+                             }
+                             const std::vector<tagBasePort> ports = parts.inputs->GetPorts();
+                             const int index = item->data(0, Qt::UserRole).toInt();
+                             if (index >= 0 && static_cast<std::size_t>(index) < ports.size()) {
+                                 const std::int32_t source = ports[static_cast<std::size_t>(index)].address;
+                                 canvas->WithLockedPage([&] { canvas->Page().SetSelectedSource(source); });
+                             }
+                         });
     }
     for (const int id : {cmd::kNewWindow, cmd::kCloseWindow, cmd::kClearWindows, cmd::kWindowToTop,
                          cmd::kWindowToBottom, cmd::kWindowUp, cmd::kWindowDown, cmd::kLockWindows,

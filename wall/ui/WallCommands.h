@@ -3,9 +3,10 @@
 // with the wall canvas, the window commands, the grid lines and the layout files.
 namespace quorlen {
 
-class CGridView;
+class AppContext;
+
 class FrameSite;
 
-void RegisterWallCommands(FrameSite& site, CGridView* view = nullptr);
+void RegisterWallCommands(FrameSite& site, AppContext& context);
 
 } // namespace quorlen

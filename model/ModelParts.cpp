@@ -1,0 +1,59 @@
+#include "model/ModelParts.h"
+
+namespace quorlen {
+
+namespace {
+
+template <class T> void makeMissing(ContextPart<T>& part) {
+    if (!part.Alive()) {
+        part.Replace(std::make_unique<T>());
+    }
+}
+
+} // namespace
+
+ModelParts::ModelParts()
+    : link(std::make_unique<CCommunicateManager>()), inputs(std::make_unique<CInputManager>()),
+      outputs(std::make_unique<COutputManager>()), matrixInputs(std::make_unique<CInputManager>()),
+      matrixOutputs(std::make_unique<COutputManager>()), blendInputs(std::make_unique<CBlendInputManager>()),
+      blendOutputs(std::make_unique<CBlendOutputManager>()),
+      syncPorts(std::make_unique<C3dSyncPortManager>()), ctrlCard(std::make_unique<CCtrlCard>()),
+      wallSyncStatus(std::make_unique<CWallSyncStatus>()), runner(std::make_unique<CInitialManager>(*this)),
+      m_linkScope(link), m_scope(*this) {}
+
+ModelParts::~ModelParts() {
+    // Still bound while the runner stops its workers and releases the rest.
+    runner.Release();
+    link.Release();
+    inputs.Release();
+    outputs.Release();
+    ctrlCard.Release();
+    matrixInputs.Release();
+    matrixOutputs.Release();
+    blendInputs.Release();
+    blendOutputs.Release();
+    syncPorts.Release();
+    wallSyncStatus.Release();
+}
+
+} // namespace quorlen
+
+namespace quorlen {
+
+void ModelParts::MakeMissing() {
+    makeMissing(link);
+    makeMissing(inputs);
+    makeMissing(outputs);
+    makeMissing(matrixInputs);
+    makeMissing(matrixOutputs);
+    makeMissing(blendInputs);
+    makeMissing(blendOutputs);
+    makeMissing(syncPorts);
+    makeMissing(ctrlCard);
+    makeMissing(wallSyncStatus);
+    if (!runner.Alive()) {
+        runner.Replace(std::make_unique<CInitialManager>(*this));
+    }
+}
+
+} // namespace quorlen

@@ -1,0 +1,77 @@
+#pragma once
+// How the application's context holds the long-lived objects it owns, and how the getters kept for code
+// that is not handed them yet reach them.
+#include <atomic>
+#include <memory>
+#include <typeinfo>
+
+namespace quorlen {
+
+namespace detail {
+// Writes what was asked for to stderr, then aborts.
+[[noreturn]] void FailUnbound(const char* what);
+} // namespace detail
+
+// One object the context owns: made with the context, deleted when the context releases it (at shutdown,
+// in a fixed order). Reading a released part fails loudly instead of making a new, empty object.
+template <class T> class ContextPart {
+public:
+    ContextPart() = default;
+    explicit ContextPart(std::unique_ptr<T> object) : m_object(object.release()) {}
+    ~ContextPart() { Release(); }
+    ContextPart(const ContextPart&) = delete;
+    ContextPart& operator=(const ContextPart&) = delete;
+
+    T& operator*() const {
+        T* object = m_object.load(std::memory_order_acquire);
+        if (!object) {
+            detail::FailUnbound(typeid(T).name());
+        }
+        return *object;
+    }
+    T* operator->() const { return &**this; }
+    T* get() const { return &**this; }
+    bool Alive() const { return m_object.load(std::memory_order_acquire) != nullptr; }
+
+    // Deletes the object; callers make sure nobody still uses it. The pointer is emptied first, so a
+    // destructor that reaches its own getter fails loudly instead of seeing half an object.
+    void Release() { delete m_object.exchange(nullptr, std::memory_order_acq_rel); }
+    // Puts `object` in the place of the one held (which is deleted).
+    void Replace(std::unique_ptr<T> object) {
+        delete m_object.exchange(object.release(), std::memory_order_acq_rel);
+    }
+
+private:
+    std::atomic<T*> m_object{nullptr};
+};
+
+// What a kept getter reads: the parts of type `Parts` that their owner bound, for as long as the owner's
+// scope lasts. A scope opened while another is open (an application made inside a test's own context)
+// shadows the earlier one until it ends; scopes open and end on one thread, innermost first.
+template <class Parts> class ContextBinding {
+public:
+    static Parts& Get() {
+        Parts* parts = s_bound.load(std::memory_order_acquire);
+        if (!parts) {
+            detail::FailUnbound(typeid(Parts).name());
+        }
+        return *parts;
+    }
+    static bool Bound() { return s_bound.load(std::memory_order_acquire) != nullptr; }
+
+    class Scope {
+    public:
+        explicit Scope(Parts& parts) : m_previous(s_bound.exchange(&parts, std::memory_order_acq_rel)) {}
+        ~Scope() { s_bound.store(m_previous, std::memory_order_release); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Parts* m_previous;
+    };
+
+private:
+    static constinit inline std::atomic<Parts*> s_bound{nullptr};
+};
+
+} // namespace quorlen

@@ -1,0 +1,60 @@
+#include "support/context/TestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace quorlen::test {
+
+namespace {
+
+AppContext* g_context = nullptr;
+
+class ContextPerTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { g_context = new AppContext; }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        delete g_context;
+        g_context = nullptr;
+    }
+};
+
+// A death test's child runs its one test without the events above: the context lasts its whole run.
+class ContextInDeathTestChild : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty()) {
+            g_context = new AppContext;
+        }
+    }
+    void TearDown() override {
+        delete g_context;
+        g_context = nullptr;
+    }
+};
+
+const bool g_listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ContextPerTest);
+    ::testing::AddGlobalTestEnvironment(new ContextInDeathTestChild);
+    return true;
+}();
+
+} // namespace
+
+AppContext& Context() {
+    if (!g_context) {
+        std::fprintf(stderr, "quorlen: a test's context asked for outside a test\n");
+        std::abort();
+    }
+    return *g_context;
+}
+
+void RestartManagers() {
+    AppContext& context = Context();
+    context.Model().runner.Release();
+    context.Model().MakeMissing();
+    context.MakeGlobalManager();
+}
+
+} // namespace quorlen::test
