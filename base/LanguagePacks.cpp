@@ -3,9 +3,9 @@
 #include <system_error>
 
 #include "base/LangText.h"
+#include "platform/Notice.h"
 #include "platform/Paths.h"
 #include "platform/ResourceFile.h"
-#include "platform/UiNotifier.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +64,7 @@ int ExtractLanguageIni(const fs::path& path) {
         id = 511;
     }
     if (id == kNoPack) {
-        ShowMessage("没有找到资源 ");
+        PostNotice(Notice{"没有找到资源 "});
         return 0;
     }
     return WriteResourceToFile(path, id, "ini") ? 1 : 0;

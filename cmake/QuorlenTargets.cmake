@@ -45,8 +45,9 @@ function(quorlen_add_ui_library name folder)
 endfunction()
 
 # A test executable per area: every .cpp in the folder, GoogleTest main, one CTest entry per test.
+# NO_PRESENTER: below the widgets, notices stay in the queue.
 function(quorlen_add_test_dir name)
-  cmake_parse_arguments(T "OWN_MAIN" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "OWN_MAIN;NO_PRESENTER" "" "LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   if(NOT _srcs)
     return()
@@ -55,6 +56,11 @@ function(quorlen_add_test_dir name)
   target_link_libraries(test_${name} PRIVATE ${T_LIBS} quorlen_testsupport GTest::gtest GTest::gmock)
   if(NOT T_OWN_MAIN)
     target_link_libraries(test_${name} PRIVATE GTest::gtest_main)
+  endif()
+  # What the layers post reaches the process's notifier, as in the program.
+  if(NOT T_NO_PRESENTER)
+    target_sources(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/notices/NoticesShown.cpp)
+    target_link_libraries(test_${name} PRIVATE quorlen_widgets)
   endif()
   if(QUORLEN_SANITIZE OR QUORLEN_TSAN)
     target_sources(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizer/SanitizerDefaults.cpp)

@@ -11,7 +11,7 @@
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/LanBroadcast.h"
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 #include "platform/Waits.h"
 #include "shell/CurrentUser.h"
 #include "shell/DeviceIdentification.h"
@@ -30,25 +30,23 @@ std::string text(const char* key) {
 }
 
 void tell(const char* key, const char* captionKey, MsgIcon icon) {
-    GetUiNotifier()->MessageBox(text(key), captionKey ? text(captionKey) : std::string(), MsgButtons::Ok,
-                                icon);
+    PostNotice({text(key), captionKey ? text(captionKey) : std::string(), icon});
 }
 
 // The box of a device of the wrong type, with the whole type answer in hexadecimal.
 void tellMismatch(std::int32_t rdfnAnswer) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "(0x%x)", static_cast<unsigned>(rdfnAnswer));
-    GetUiNotifier()->MessageBox(text("strMessBox14") + hex, text("strMessBox8"), MsgButtons::Ok,
-                                MsgIcon::Error);
+    PostNotice({text("strMessBox14") + hex, text("strMessBox8"), MsgIcon::Error});
 }
 
 void tellNoLink() {
-    GetUiNotifier()->MessageBox(GetResourceString(kIdsNoDeviceLinked), {}, MsgButtons::Ok, MsgIcon::Error);
+    PostNotice({GetResourceString(kIdsNoDeviceLinked), {}, MsgIcon::Error});
 }
 
 void tellBaud(bool success) {
     const std::string message = text(success ? "strMessBox15" : "strMessBox16");
-    GetUiNotifier()->MessageBox(message, message, MsgButtons::Ok, MsgIcon::None);
+    PostNotice({message, message, MsgIcon::None});
 }
 
 } // namespace

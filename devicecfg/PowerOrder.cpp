@@ -12,7 +12,7 @@
 #include "link/CommunicateManager.h"
 #include "link/SerialPortOther.h"
 #include "link/TextArgumentCheck.h"
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +45,7 @@ int hexDigit(char c) {
 }
 
 void tell(const std::string& text, MsgIcon icon = MsgIcon::None) {
-    GetUiNotifier()->MessageBox(text, {}, MsgButtons::Ok, icon);
+    PostNotice({text, {}, icon});
 }
 
 std::string missingListText(PowerOrderKind kind) {
@@ -195,7 +195,7 @@ void PowerOrder::ShowPortMessages() {
         messages.swap(m_mailbox->messages);
     }
     for (const Mailbox::Message& m : messages) {
-        GetUiNotifier()->MessageBox(m.text, m.caption, MsgButtons::Ok, m.icon);
+        PostNotice({m.text, m.caption, m.icon});
     }
 }
 

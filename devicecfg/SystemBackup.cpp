@@ -46,11 +46,11 @@ BackupRunOutcome succeeded() {
 
 // A failure the operator is told about with the step's own text, in an error box.
 BackupRunOutcome failedWith(const char* key) {
-    return {false, text(key), text("strMessBox2"), MsgIcon::Error};
+    return {false, Notice{text(key), text("strMessBox2"), MsgIcon::Error}};
 }
 
 BackupRunOutcome writeFailed() {
-    return {false, text("strMessBoxWrite"), text("strMessBox2"), MsgIcon::Error};
+    return {false, Notice{text("strMessBoxWrite"), text("strMessBox2"), MsgIcon::Error}};
 }
 
 class Backup {
@@ -64,7 +64,7 @@ public:
         }
         std::error_code ec;
         if (!std::filesystem::is_directory(m_choice.folder, ec)) {
-            return {false, text("strMessBox3"), {}, MsgIcon::Warning};
+            return {false, Notice{text("strMessBox3"), {}, MsgIcon::Warning}};
         }
         if (!m_staging.Open(m_choice.folder)) {
             return writeFailed();

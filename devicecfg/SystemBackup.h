@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 
 namespace quorlen {
 
@@ -26,10 +27,8 @@ struct BackupChoice {
 // How a backup or a restore ended, for its dialog to show.
 struct BackupRunOutcome {
     bool ok = false;
-    // A message box to show once the busy popup has closed; none when the text is empty.
-    std::string message;
-    std::string caption;
-    MsgIcon icon = MsgIcon::None;
+    // What to show once the busy popup has closed.
+    std::optional<Notice> notice;
 };
 
 // Inputs with signal properties (brightness, sampling, phase, colour space): the analogue port types, and

@@ -49,7 +49,7 @@ BackupRunOutcome succeeded() {
 }
 
 BackupRunOutcome failedWith(const std::string& message) {
-    return {false, message, text("strMessBox2"), MsgIcon::Error};
+    return {false, Notice{message, text("strMessBox2"), MsgIcon::Error}};
 }
 
 BackupRunOutcome damaged(const fs::path& file) {

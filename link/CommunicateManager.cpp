@@ -22,7 +22,7 @@ std::atomic<std::uint64_t> g_connectionsMade{0};
 } // namespace
 
 CCommunicateManager::CCommunicateManager() {
-    auto sink = [this](LinkNotice notice) { PostNotice(std::move(notice)); };
+    auto sink = [this](Notice notice) { HoldNotice(std::move(notice)); };
     m_socket.SetNoticeSink(sink);
     m_probeSocket.SetNoticeSink(sink);
     m_serial.SetNoticeSink(sink);
@@ -71,17 +71,17 @@ void CCommunicateManager::EnterExchange() {
 }
 
 void CCommunicateManager::LeaveExchange() {
-    std::vector<LinkNotice> notices;
+    std::vector<Notice> notices;
     if (--t_exchangeDepth == 0) {
         notices.swap(m_pendingNotices);
     }
     m_csExchange.unlock();
-    for (const LinkNotice& n : notices) {
-        PresentLinkNotice(n);
+    for (const Notice& n : notices) {
+        PostNotice(n);
     }
 }
 
-void CCommunicateManager::PostNotice(LinkNotice notice) {
+void CCommunicateManager::HoldNotice(Notice notice) {
     std::lock_guard lock(m_csExchange);
     m_pendingNotices.push_back(std::move(notice));
 }
@@ -121,7 +121,7 @@ int CCommunicateManager::Connect(const std::string& host, int udp) {
     }
     g_nLinkState = kLinkNetwork;
     if (CmdQZKT(kUnitDevice, kPrefixNone) == 1408 && CmdUDPS(kUnitDevice, kPrefixNone) != 1) {
-        PostNotice(LinkNotice::FromLanguagePack(
+        HoldNotice(Notice::FromPack(
             "CommunicateManager", "MessBox2",
             "The equipment to be connected doesn't support UDP mode, use TCP or UART to connect！",
             MsgIcon::None));

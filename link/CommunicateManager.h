@@ -151,7 +151,7 @@ private:
     void LogText(std::string_view text);
     // A request and its reply, written to the log together.
     void LogExchange(std::string_view request, std::string_view reply);
-    void PostNotice(LinkNotice notice);
+    void HoldNotice(Notice notice);
     void EnterExchange();
     void LeaveExchange();
 
@@ -164,7 +164,7 @@ private:
     std::recursive_mutex m_csExchange;
     ReplyWait m_replyWait = ReplyWait::Ordinary; // guarded by m_csExchange
 
-    std::vector<LinkNotice> m_pendingNotices; // guarded by m_csExchange
+    std::vector<Notice> m_pendingNotices; // guarded by m_csExchange
     std::mutex m_handlerMutex;
     std::function<void()> m_disconnectHandler;
 };

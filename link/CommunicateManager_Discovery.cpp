@@ -23,9 +23,8 @@ void CCommunicateManager::DiscoverDevices(std::span<tagLanDevice> devices, int& 
     const LanDiscoverySettings settings = GetLanDiscoverySettings();
     const auto local = ResolveLocalIpAddress(settings);
     if (!local) {
-        PresentLinkNotice(LinkNotice::FromLanguagePack("CommunicateManager", "MessBox1",
-                                                       "Error! Failed in reading device IP address！",
-                                                       MsgIcon::Warning));
+        PostNotice(Notice::FromPack("CommunicateManager", "MessBox1",
+                                    "Error! Failed in reading device IP address！", MsgIcon::Warning));
         return;
     }
     LanSweep sweep(*local, settings.devicePort);

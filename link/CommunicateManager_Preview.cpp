@@ -43,7 +43,7 @@ int CCommunicateManager::CmdGMNN(std::int32_t, int prefixType, std::int32_t& uni
     const std::int32_t count = HasValues(status, 1) ? v[0] : 0;
     if (count < 0 || count > kMaxPreviewCards) {
         unitAndCount = 0;
-        PostNotice({"错误，预监卡启动失败！", MsgIcon::Warning});
+        HoldNotice({"错误，预监卡启动失败！", {}, MsgIcon::Warning});
         return kStatusFailure;
     }
     unitAndCount = count;

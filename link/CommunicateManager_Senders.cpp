@@ -87,8 +87,8 @@ int CCommunicateManager::SendIntegers(SenderKind sender, const char* code, std::
         }
         result = socket->TransactFramed(reinterpret_cast<const unsigned char*>(request.data()),
                                         request.size(), reply, kIntBuffer - 1, code, m_replyWait);
-        for (LinkNotice& n : socket->TakeNotices()) {
-            PostNotice(std::move(n));
+        for (Notice& n : socket->TakeNotices()) {
+            HoldNotice(std::move(n));
         }
         LogExchange(request, reply);
     } else {

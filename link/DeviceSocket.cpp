@@ -71,9 +71,9 @@ struct CDeviceSocket::Impl {
     std::atomic<int> isUdp{0};
     std::chrono::milliseconds receiveTimeout{0}; // SO_RCVTIMEO of the TCP socket, 0 while unset
 
-    LinkNoticeQueue notices;
+    NoticeQueue notices;
 
-    void Notify(LinkNotice notice) { notices.Notify(std::move(notice)); }
+    void Notify(Notice notice) { notices.Post(std::move(notice)); }
 
     // Runs the operation started just before until it completes or the time is up; an unfinished
     // operation is cancelled and its handler drained, so nothing outlives the call.
@@ -467,12 +467,12 @@ int CDeviceSocket::TransactBinary(const unsigned char* request, std::size_t leng
     return m_impl->Framed(request, length, reply, capacity, {}, true, true, ReplyWait::Ordinary);
 }
 
-void CDeviceSocket::SetNoticeSink(std::function<void(LinkNotice)> sink) {
+void CDeviceSocket::SetNoticeSink(std::function<void(Notice)> sink) {
     m_impl->notices.SetSink(std::move(sink));
 }
 
-std::vector<LinkNotice> CDeviceSocket::TakeNotices() {
-    return m_impl->notices.Take();
+std::vector<Notice> CDeviceSocket::TakeNotices() {
+    return m_impl->notices.TakeKept();
 }
 
 } // namespace quorlen

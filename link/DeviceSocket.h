@@ -57,8 +57,8 @@ public:
                        std::size_t capacity);
 
     // Where messages raised by exchanges go; without a sink they wait for TakeNotices.
-    void SetNoticeSink(std::function<void(LinkNotice)> sink);
-    std::vector<LinkNotice> TakeNotices();
+    void SetNoticeSink(std::function<void(Notice)> sink);
+    std::vector<Notice> TakeNotices();
 
 private:
     struct Impl;

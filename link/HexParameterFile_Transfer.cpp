@@ -26,7 +26,7 @@ void tell(const std::string& text, const std::string& caption = {}) {
     if (IsClosing()) {
         return;
     }
-    PresentLinkNotice({text, MsgIcon::None, caption});
+    PostNotice({text, caption, MsgIcon::None});
 }
 
 // Runs a transfer's exchanges as a background job under its busy popup; the calling thread holds the popup

@@ -30,7 +30,7 @@ std::vector<LanUdpSocket::Reply> BroadcastUdpRequest(const std::string& request)
     if (!prepare(socket, settings) ||
         !socket.SendUdp(request, settings.broadcastAddress, settings.devicePort)) {
         socket.CloseUdpSocket();
-        PresentLinkNotice({"数据发送失败！", MsgIcon::None});
+        PostNotice(Notice{"数据发送失败！"});
         return replies;
     }
     while (replies.size() < kMaxReplies) {

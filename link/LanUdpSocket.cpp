@@ -20,7 +20,7 @@ constexpr std::size_t kReplyBuffer = 3000;
 constexpr std::size_t kReceiveChunk = 2048;
 
 void tell(const char* text) {
-    PresentLinkNotice({text, MsgIcon::None});
+    PostNotice(Notice{text});
 }
 
 } // namespace

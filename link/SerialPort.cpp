@@ -27,11 +27,11 @@ struct CSerialPort::Impl {
     asio::io_context io;
     asio::serial_port port{io};
 
-    LinkNoticeQueue notices;
+    NoticeQueue notices;
 
     int baudRate = 0;
 
-    void Notify(LinkNotice notice) { notices.Notify(std::move(notice)); }
+    void Notify(Notice notice) { notices.Post(std::move(notice)); }
 
     void SetDtr(bool on) {
         int bits = TIOCM_DTR;
@@ -72,7 +72,7 @@ int CSerialPort::OpenDevice(const std::string& devicePath, int portIndex, int ba
     m_portIndex = portIndex;
     Purge();
     if (!SetState(baudRate, dataBits, stopBits, parity)) {
-        m_impl->Notify({"SetupPort失败!", MsgIcon::None});
+        m_impl->Notify(Notice{"SetupPort失败!"});
         Close();
         return 0;
     }
@@ -242,12 +242,12 @@ int CSerialPort::TransactBinary(const unsigned char* request, std::size_t length
     return Transact(request, length, reply, capacity);
 }
 
-void CSerialPort::SetNoticeSink(std::function<void(LinkNotice)> sink) {
+void CSerialPort::SetNoticeSink(std::function<void(Notice)> sink) {
     m_impl->notices.SetSink(std::move(sink));
 }
 
-std::vector<LinkNotice> CSerialPort::TakeNotices() {
-    return m_impl->notices.Take();
+std::vector<Notice> CSerialPort::TakeNotices() {
+    return m_impl->notices.TakeKept();
 }
 
 } // namespace quorlen

@@ -47,8 +47,8 @@ public:
 
     // The manager's fast-poll flag: polls every 10 ms, 21 times, while it is set.
     void SetFastPollFlag(const std::atomic<int>* flag) { m_fastPoll = flag; }
-    void SetNoticeSink(std::function<void(LinkNotice)> sink);
-    std::vector<LinkNotice> TakeNotices();
+    void SetNoticeSink(std::function<void(Notice)> sink);
+    std::vector<Notice> TakeNotices();
 
 private:
     struct Impl;

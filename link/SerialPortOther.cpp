@@ -344,7 +344,7 @@ void CSerialPortOther::Report(const char* step, const std::string& systemText) {
     if (sink) {
         sink(text, kErrorCaption, MsgIcon::Error);
     } else {
-        PresentLinkNotice({text, MsgIcon::Error, kErrorCaption});
+        PostNotice({text, kErrorCaption, MsgIcon::Error});
     }
 }
 

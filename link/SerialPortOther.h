@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 #include "platform/Waits.h"
 #include "platform/WorkerThread.h"
 

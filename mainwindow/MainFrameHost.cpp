@@ -14,6 +14,7 @@
 #include "matrix/ui/SwitchPage.h"
 #include "shell/FrameCommands.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -149,13 +150,13 @@ bool MainFrameHost::RunDialog(int commandId) {
     return m_frame.GetCommandRegistry()->RunDialog(commandId);
 }
 
-void MainFrameHost::ShowNotice(const FrameNotice& notice) {
-    GetUiNotifier()->MessageBox(notice.text, notice.caption, MsgButtons::Ok, notice.icon);
+void MainFrameHost::ShowNotice(const Notice& notice) {
+    PresentNotice(notice);
 }
 
-bool MainFrameHost::AskYesNo(const FrameNotice& question) {
-    return GetUiNotifier()->MessageBox(question.text, question.caption, MsgButtons::YesNo, question.icon) ==
-           kIdYes;
+bool MainFrameHost::AskYesNo(const Notice& question) {
+    Notice asked = question;
+    return PresentNotice(asked.Asking(MsgButtons::YesNo)) == kIdYes;
 }
 
 } // namespace quorlen

@@ -50,8 +50,8 @@ public:
 
     bool HasDialog(int commandId) const override;
     bool RunDialog(int commandId) override;
-    void ShowNotice(const FrameNotice& notice) override;
-    bool AskYesNo(const FrameNotice& question) override;
+    void ShowNotice(const Notice& notice) override;
+    bool AskYesNo(const Notice& question) override;
 
 signals:
     void refreshTimerTicked();

@@ -12,7 +12,6 @@
 #include "mainwindow/OutlookBar.h"
 #include "model/InputManager.h"
 #include "platform/BackgroundJob.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "shell/CommandIds.h"
 #include "shell/SarnovaApp.h"
@@ -24,6 +23,7 @@
 #include "video/ui/DlgEchoSet.h"
 #include "wall/ui/GridView.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -11,7 +11,6 @@
 #include "mainwindow/ViewArea.h"
 #include "model/InputManager.h"
 #include "platform/BackgroundJob.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "shell/CommandIds.h"
 #include "shell/SarnovaApp.h"
@@ -24,6 +23,7 @@
 #include "wall/ui/GridView.h"
 #include "wall/ui/LiveWindows.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -18,7 +18,7 @@
 #include "shell/ui/LoginDlg.h"
 #include "video/RecordCardCtrl.h"
 #include "video/ui/PreviewCardCommands.h"
-#include "widgets/ModelNoticeBox.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/QtBusyPopup.h"
 
 namespace quorlen {
@@ -53,10 +53,9 @@ QtAppHost::QtAppHost(Options options, QObject* parent)
     SetGuiThread([this](std::function<void()> call) {
         QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
     });
-    // The model's notices from a load: shown on the GUI thread, the worker goes on at once.
-    SetModelNoticeSink([this](const ModelNotice& notice) {
-        QMetaObject::invokeMethod(this, MarkHandOff([notice] { ShowModelNotice(notice); }),
-                                  Qt::QueuedConnection);
+    // What the layers post: shown on the GUI thread, a worker goes on at once.
+    m_notices = std::make_unique<NoticePresenter>([this](std::function<void()> call) {
+        QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
     });
     InstallPreviewCards(this);
     QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName)));
@@ -72,7 +71,7 @@ QtAppHost::~QtAppHost() {
         }
     }
     DestroyMainWindow();
-    SetModelNoticeSink({});
+    m_notices.reset();
     SetGuiThread({});
     SetBusyPopup(m_previousPopup);
     // The run this host served is over, however it ended.

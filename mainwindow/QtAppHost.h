@@ -17,6 +17,7 @@ namespace quorlen {
 
 class BusyPopup;
 class QtBusyPopup;
+class NoticePresenter;
 class QtUiNotifier;
 class UiNotifier;
 
@@ -69,6 +70,7 @@ private:
     Options m_options;
     std::shared_ptr<QtUiNotifier> m_notifier;
     std::shared_ptr<UiNotifier> m_previousNotifier;
+    std::unique_ptr<NoticePresenter> m_notices;
     std::shared_ptr<QtBusyPopup> m_popup;
     std::shared_ptr<BusyPopup> m_previousPopup;
     QPointer<QMainWindow> m_mainWindow;

@@ -2,7 +2,7 @@
 // Runs message-box requests from any thread on the GUI thread and hands the answer back.
 #include <QObject>
 
-#include "platform/UiNotifier.h"
+#include "widgets/UiNotifier.h"
 
 class QWidget;
 

@@ -115,15 +115,15 @@ SourceMenuOutcome RunSourceMenuCommand(CInputManager& inputs, COutputManager& ou
     }
     if (const auto ok = WriteForcedModeChoice(inputs, position, id)) {
         if (!*ok) {
-            out.notice = PortNotice{GetLangText(kSection, "strMessbox3"),
-                                    GetLangText(kSection, "strMessbox1"), MsgIcon::Error};
+            out.notice = Notice{GetLangText(kSection, "strMessbox3"), GetLangText(kSection, "strMessbox1"),
+                                MsgIcon::Error};
         }
         return out;
     }
     if (const auto ok = WriteBoardModeChoice(inputs, position, id)) {
         if (!*ok) {
-            out.notice = PortNotice{GetLangText("KDTreeCtrl", "strMessBox3"),
-                                    GetLangText("KDTreeCtrl", "strMessBox2"), MsgIcon::Error};
+            out.notice = Notice{GetLangText("KDTreeCtrl", "strMessBox3"),
+                                GetLangText("KDTreeCtrl", "strMessBox2"), MsgIcon::Error};
         }
         // The device may have rebuilt the board's ports either way.
         out.refreshSources = true;

@@ -37,8 +37,8 @@ std::optional<SourceMenuFacts> ReadSourceMenuFacts(const CInputManager& inputs, 
 std::vector<PortMenuEntry> PlanSourceMenu(const SourceMenuFacts& facts);
 
 struct SourceMenuOutcome {
-    std::optional<PortNotice> notice;
-    std::optional<ModelNotice> modelNotice;
+    std::optional<Notice> notice;
+    std::optional<Notice> modelNotice;
     bool routingChanged = false;   // repaint the head bar's columns and the grid
     bool refreshSources = false;   // run the source refresh task
     bool rename = false;           // start the in-place rename

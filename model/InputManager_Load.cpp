@@ -53,7 +53,7 @@ std::optional<SlotMap> ReadSlotMap(int code) {
 }
 
 void ShowSlotMapFailure() {
-    PostModelNotice(kSlotMapFailed);
+    PostNotice(kSlotMapFailed);
 }
 
 bool IsConnected() {

@@ -77,7 +77,7 @@ int CInputManager::LoadMatrixPorts() {
     std::vector<std::int32_t> outputSlots;
     if (!IsAccepted(GetCommunicateManager()->CmdGCMG(kUnitDevice, kPrefixNone, kMatrixSlotMap, inputSlots,
                                                      outputSlots))) {
-        PostModelNotice(kSlotMapFailed);
+        PostNotice(kSlotMapFailed);
         return 0;
     }
     const std::vector<MatrixInputEntry> entries = MatrixInputEntries(inputSlots);

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
+#include "platform/Notice.h"
 #include "platform/Paths.h"
 #include "platform/Resources.h"
-#include "platform/UiNotifier.h"
 
 namespace quorlen {
 
@@ -12,7 +12,7 @@ bool WriteResourceToFile(const std::filesystem::path& path, int id, std::string_
     // Embedded resources cannot fail to load or lock, so only the "not found" message can occur.
     const auto resource = FindEmbeddedResource(id, type);
     if (!resource) {
-        ShowMessage("没有找到资源 ");
+        PostNotice(Notice{"没有找到资源 "});
         return false;
     }
     if (!CreateParentFolders(path)) {

@@ -12,8 +12,8 @@
 #include "link/LinkStatus.h"
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
+#include "platform/Notice.h"
 #include "platform/SingletonSlot.h"
-#include "platform/UiNotifier.h"
 #include "shell/ViewModeRules.h"
 
 namespace fs = std::filesystem;
@@ -150,7 +150,7 @@ int CBaseSceneManager::Save(const fs::path* path, int scramble) {
     const fs::path target = path ? *path : GetPath();
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!out) {
-        ShowMessage(GetLangText("BaseSceneManager", "MessBox1"));
+        PostNotice(Notice{GetLangText("BaseSceneManager", "MessBox1")});
         return 0;
     }
     std::vector<unsigned char> bytes;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails when product code includes a header from a layer above its own, when two folders of one layer
-include each other in a circle, or when a logic folder includes a Qt Widgets header.
+include each other in a circle, or when a logic folder includes a Qt Widgets header or asks for a message
+box (logic returns or posts a Notice; the presenter in widgets/ shows it).
 
 Layers, bottom up: platform, base, link, model, shell, the subsystems' logic, widgets, the widget folders
 (shell/ui and each subsystem's ui/), mainwindow. Usage: check-layers.py [source-root]
@@ -39,6 +40,7 @@ def allowed_targets(folder):
 PRODUCT = CORE + SUBSYSTEMS + ["widgets", "shell/ui", "mainwindow"] + [s + "/ui" for s in SUBSYSTEMS]
 LOGIC = set(CORE) | set(SUBSYSTEMS)
 INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
+BOX_REQUEST = wiring_figures.BOX_REQUEST
 
 
 def folder_of(path):
@@ -68,6 +70,11 @@ def main():
             rel = folder + "/" + name
             with open(os.path.join(full, name), encoding="utf-8", errors="replace") as f:
                 text = f.read()
+            if folder in LOGIC:
+                code = wiring_figures.blank_comments_and_strings(text)
+                for mo in BOX_REQUEST.finditer(code):
+                    line = code.count("\n", 0, mo.start()) + 1
+                    errors.append(f"{rel}:{line}: logic asks for a message box ({mo.group(1).rstrip('( ')})")
             for mo in INCLUDE.finditer(text):
                 line = text.count("\n", 0, mo.start()) + 1
                 kind, target = mo.group(1), mo.group(2)

@@ -9,6 +9,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wiring_figures import blank_comments_and_strings  # noqa: E402
+
 SKIPPED = {"platform", "tests", "bench", "fuzz", "tools", "docs", "scripts", "res", "cmake", "third_party"}
 # A thread object, a thread start or a pool; naming a thread's id or asking for the current one is fine.
 THREAD = re.compile(
@@ -20,7 +23,6 @@ THREAD = re.compile(
     r"|\bQThreadPool\b"
     r"|\bQThread\b(?!::currentThread\b)"
 )
-COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 INCLUDE = re.compile(r"^\s*#\s*include\b[^\n]*", re.M)
 
 
@@ -43,7 +45,7 @@ def sites(root):
                 path = os.path.join(folder, name)
                 with open(path, encoding="utf-8", errors="replace") as f:
                     text = f.read()
-                text = INCLUDE.sub(blank, COMMENT.sub(blank, text))
+                text = INCLUDE.sub(blank, blank_comments_and_strings(text))
                 for mo in THREAD.finditer(text):
                     line = text.count("\n", 0, mo.start()) + 1
                     found.append(f"{os.path.relpath(path, root)}:{line}: {mo.group(0)}")

@@ -9,6 +9,11 @@
                 or Uninstall...
   holders       the holder idioms, each by its own pattern (see HOLDERS)
   target slots  the Set...Target installers of model/LoadTargets.h
+  box requests  message boxes asked for in a logic folder (the layer check's pattern; the message-box
+                seam's own files left out)
+  notice types  the types that carry what the operator is told: classes and structs named ...Notice, and
+                plain text where a notice sink takes a string
+  notice sinks  the installers named Set...Notice...Sink or Set...Notice...Presenter
 
 Usage: wiring_figures.py [source-root] [--list]   (--list prints every hit)
 """
@@ -17,6 +22,7 @@ import re
 import sys
 
 SUBSYSTEMS = ["wall", "video", "scenes", "matrix", "devicecfg", "overlays", "remote"]
+LOGIC = ["platform", "base", "link", "model", "shell"] + SUBSYSTEMS
 FOLDERS = (["platform", "base", "link", "model", "shell", "widgets", "shell/ui", "mainwindow"] + SUBSYSTEMS +
            [s + "/ui" for s in SUBSYSTEMS])
 
@@ -24,6 +30,12 @@ GETTER_DECL = re.compile(r"^(?![\s#/])(?!return\b)[\w:<>,\*& ]+?[\s\*&](Get\w+)\
 INSTALLER_DECL = re.compile(r"^(?![\s#/])(?!return\b)[\w:<>,\*& ]+?[\s\*&]((?:Set|Install|Uninstall)\w+)\(",
                             re.M)
 TARGET_SLOT = re.compile(r"^(?![\s#/])\w+\s+(Set\w+Target)\(", re.M)
+
+# A message box asked for: the layer check rejects it in a logic folder.
+BOX_REQUEST = re.compile(r'\b(GetUiNotifier\s*\(|ShowMessage\s*\(|QMessageBox\b|UiNotifier\b)')
+CODE_COMMENT_OR_STRING = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
+NOTICE_TYPE = re.compile(r"^\s*(?:struct|class)\s+(\w*Notice)\b(?!\s*;)", re.M)
+NOTICE_SINK = re.compile(r"^(?![\s#/])[\w:<>,\*& ]+?[\s\*&](Set\w*Notice\w*(?:Sink|Presenter))\(([^;]*)\)\s*;", re.M)
 
 # Each holder idiom with the pattern that finds one of its instances.
 HOLDERS = {
@@ -57,6 +69,41 @@ def product_files(root):
 def strip_comments(text):
     text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
     return re.sub(r"//[^\n]*", "", text)
+
+
+def blank_comments_and_strings(text):
+    """Comments and string literals as spaces, the lines kept where they were."""
+    return CODE_COMMENT_OR_STRING.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+
+
+def box_requests(root):
+    """(path, line, what) of each message box asked for in a logic folder."""
+    hits = []
+    for path, text in product_files(root):
+        folder = os.path.dirname(path)
+        if folder not in LOGIC or os.path.basename(path).startswith("UiNotifier."):
+            continue
+        code = blank_comments_and_strings(text)
+        for mo in BOX_REQUEST.finditer(code):
+            hits.append((path, code.count("\n", 0, mo.start()) + 1, mo.group(1).rstrip("( ")))
+    return hits
+
+
+def notices(root):
+    """The notice types and the notice sinks, each name with the header that declares it."""
+    types = {}
+    sinks = {}
+    for path, text in product_files(root):
+        if not path.endswith(".h"):
+            continue
+        text = strip_comments(text)
+        for mo in NOTICE_TYPE.finditer(text):
+            types.setdefault(mo.group(1), path)
+        for mo in NOTICE_SINK.finditer(text):
+            sinks.setdefault(mo.group(1), path)
+            if "std::string" in mo.group(2):
+                types.setdefault("text (" + mo.group(1) + ")", path)
+    return types, sinks
 
 
 def measure(root):
@@ -116,6 +163,11 @@ def main():
     for kind, hits in holders.items():
         print(f"  {kind}: {len(hits)}")
     print(f"load target slots: {len(slots)}")
+    boxes = box_requests(root)
+    print(f"box requests in logic folders: {len(boxes)} in {len(set(b[0] for b in boxes))} files")
+    types, sinks = notices(root)
+    print(f"notice types: {len(types)} ({', '.join(sorted(types))})")
+    print(f"notice sinks: {len(sinks)} ({', '.join(sorted(sinks))})")
     if listing:
         for name, path in sorted(getters.items()):
             print(f"getter {name} {path} calls={sum(1 for c in calls if c[2] == name)}")
@@ -124,6 +176,8 @@ def main():
         for kind, hits in holders.items():
             for path, line, text in hits:
                 print(f"holder [{kind}] {path}:{line}: {text}")
+        for path, line, what in boxes:
+            print(f"box {path}:{line}: {what}")
     return 0
 
 

@@ -21,10 +21,10 @@
 #include <tuple>
 
 #include "platform/LineEnds.h"
+#include "platform/Notice.h"
 #include "platform/Paths.h"
 #include "platform/SingletonSlot.h"
 #include "platform/TextCodec.h"
-#include "platform/UiNotifier.h"
 #include "shell/WideXmlArchive.h"
 
 namespace fs = std::filesystem;
@@ -271,7 +271,7 @@ void CAppData::Reload() {
         // program) on a file cut after the root; everything has been read, so it is told to skip that.
         in.setstate(std::ios::failbit);
     } catch (const std::exception&) {
-        ShowMessage("配置文件错误!");
+        PostNotice(Notice{"配置文件错误!"});
     }
 }
 

@@ -9,7 +9,7 @@
 #include "link/DeviceIdentity.h"
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 #include "shell/CurrentUser.h"
 #include "shell/ResourceStrings.h"
 #include "shell/Singletons.h"
@@ -34,9 +34,9 @@ IdentifyOutcome refuse(CCommunicateManager& link, IdentifyOutcome outcome) {
 
 void tellOverTemperature(CCommunicateManager& link) {
     const std::string hot = GetResourceString(kIdsOverTemperature);
-    GetUiNotifier()->MessageBox(hot, hot, MsgButtons::Ok, MsgIcon::Error);
+    PostNotice({hot, hot, MsgIcon::Error});
     const std::string clear = GetResourceString(kIdsOverTemperatureClear);
-    GetUiNotifier()->MessageBox(clear, clear, MsgButtons::Ok, MsgIcon::None);
+    PostNotice({clear, clear, MsgIcon::None});
     link.CmdCTMP();
 }
 

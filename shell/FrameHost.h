@@ -5,22 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 
 namespace quorlen {
-
-// What a command ends with for the operator, or the question it needs answered before it goes on; the
-// window shows it as a message box. An empty caption is the program's title.
-struct FrameNotice {
-    FrameNotice() = default;
-    FrameNotice(std::string text, std::string caption = {}, MsgIcon icon = MsgIcon::None)
-        : text(std::move(text)), caption(std::move(caption)), icon(icon) {}
-
-    std::string text;
-    std::string caption;
-    MsgIcon icon = MsgIcon::None;
-    bool operator==(const FrameNotice&) const = default;
-};
 
 class FrameHost {
 public:
@@ -69,9 +56,9 @@ public:
     virtual bool RunDialog(int /*commandId*/) { return false; }
 
     // An OK box with the notice.
-    virtual void ShowNotice(const FrameNotice& /*notice*/) {}
+    virtual void ShowNotice(const Notice& /*notice*/) {}
     // A Yes/No box; true for Yes.
-    virtual bool AskYesNo(const FrameNotice& /*question*/) { return false; }
+    virtual bool AskYesNo(const Notice& /*question*/) { return false; }
 };
 
 } // namespace quorlen

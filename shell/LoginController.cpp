@@ -5,7 +5,7 @@
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 #include "shell/AppData.h"
 #include "shell/AppSession.h"
 #include "shell/CurrentUser.h"
@@ -68,7 +68,7 @@ void LoginController::Open() {
 }
 
 void LoginController::tell(const std::string& text) const {
-    GetUiNotifier()->MessageBox(text, GetLangText("LoginDlg", "strMessBox5"), MsgButtons::Ok, MsgIcon::Error);
+    PostNotice({text, GetLangText("LoginDlg", "strMessBox5"), MsgIcon::Error});
 }
 
 LoginController::Result LoginController::Login(const std::string& name, const std::string& password,
@@ -87,7 +87,7 @@ LoginController::Result LoginController::Login(const std::string& name, const st
 
     m_chosenLanguageName.clear();
     if (languageIndex < 0 || languageIndex >= static_cast<int>(m_languageNames.size())) {
-        GetUiNotifier()->MessageBox("Check AppData.xml!", "", MsgButtons::Ok, MsgIcon::Warning);
+        PostNotice({"Check AppData.xml!", "", MsgIcon::Warning});
         m_languageIndex = 0;
     } else {
         m_languageIndex = languageIndex;
@@ -117,7 +117,7 @@ LoginController::Result LoginController::SetFirstPassword(const std::string& pas
 
     const std::string caption = GetLangText("UserDlg", "strMsgTitle");
     auto refuse = [&](const char* section, const char* key, Field field) {
-        GetUiNotifier()->MessageBox(GetLangText(section, key), caption, MsgButtons::Ok, MsgIcon::Error);
+        PostNotice({GetLangText(section, key), caption, MsgIcon::Error});
         m_focus = field;
         return Result::NewPasswordRequired;
     };

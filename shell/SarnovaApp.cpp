@@ -11,11 +11,10 @@
 #include "link/AyncSendQueue.h"
 #include "link/CommunicateManager.h"
 #include "model/InitialManager.h"
+#include "platform/Notice.h"
 #include "platform/SingletonSlot.h"
-#include "platform/UiNotifier.h"
 #include "shell/AppData.h"
 #include "shell/AppSession.h"
-#include "shell/LinkNoticePresenter.h"
 #include "shell/ResourceStrings.h"
 #include "shell/Singletons.h"
 #include "shell/UiLanguage.h"
@@ -77,14 +76,13 @@ int CSarnovaApp::Run() {
 
 bool CSarnovaApp::InitInstance() {
     m_host.InstallCrashHandler();
-    InstallLinkNoticePresenter();
     registerWorkers();
     readRestartFlag();
 
     bool loaded = false;
     m_languageIndex = PrepareLanguage(&loaded);
     if (!loaded) {
-        ShowMessage(kPackFailure);
+        PostNotice(Notice{kPackFailure});
     }
     // Window titles carry the program's name, so it follows the pack in use from the first window on.
     m_host.SetApplicationName(GetResourceString(kIdsAppName, packVariant(GetLanguageFilePath())));
@@ -214,7 +212,7 @@ void CSarnovaApp::readRestartFlag() {
 
 void CSarnovaApp::loadPackOrTell(int& index) {
     if (LoadLanguagePack(index) != 1) {
-        ShowMessage(kPackFailure);
+        PostNotice(Notice{kPackFailure});
     }
 }
 

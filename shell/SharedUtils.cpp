@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/LangText.h"
+#include "platform/Notice.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 
 namespace quorlen {
 
@@ -72,7 +72,7 @@ void ShowRecordCardFailure(int index) {
     const std::string failed = GetLangText("GlobalDefines", "strFailed");
     const std::string text = GetLangText("GlobalDefines", "strRecordCard") +
                              std::to_string(static_cast<long long>(index) + 1) + failed;
-    GetUiNotifier()->MessageBox(text, failed, MsgButtons::Ok, MsgIcon::Error);
+    PostNotice({text, failed, MsgIcon::Error});
 }
 
 } // namespace quorlen

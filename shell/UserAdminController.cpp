@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "base/LangText.h"
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 #include "shell/PasswordRules.h"
 #include "shell/UserCredential.h"
 
@@ -194,7 +195,7 @@ void UserAdminController::Edit() {
 }
 
 bool UserAdminController::refuse(const std::string& message, const std::string& caption, Field field) {
-    GetUiNotifier()->MessageBox(message, caption, MsgButtons::Ok, MsgIcon::Error);
+    PostNotice({message, caption, MsgIcon::Error});
     m_view.focus = field;
     return false;
 }
@@ -307,31 +308,40 @@ bool UserAdminController::Save() {
     return true;
 }
 
-void UserAdminController::Delete() {
+Notice UserAdminController::Delete() {
     m_view.focus = Field::None;
+    m_deleteAsked.reset();
     const std::string caption = text("strDelUser");
-    auto notifier = GetUiNotifier();
     if (m_view.selectedRow < 0) {
-        notifier->MessageBox(text("strMessBox1"), caption, MsgButtons::Ok, MsgIcon::Warning);
-        return;
+        return {text("strMessBox1"), caption, MsgIcon::Warning};
     }
     const int row = m_view.selectedRow;
     const std::optional<tagUserData> account = m_users.GetUser(row);
     if (!account) {
-        notifier->MessageBox(text("strMessBox2"), caption, MsgButtons::Ok, MsgIcon::Error);
-        return;
+        return {text("strMessBox2"), caption, MsgIcon::Error};
     }
     if (account->level == kLevelAdministrator) {
-        notifier->MessageBox(text("strMessBox3"), caption, MsgButtons::Ok, MsgIcon::Warning);
-        return;
+        return {text("strMessBox3"), caption, MsgIcon::Warning};
     }
     if (m_currentUser.level != kLevelAdministrator) {
-        notifier->MessageBox(kOnlyOwnAccount, caption, MsgButtons::Ok, MsgIcon::Warning);
-        return;
+        return {kOnlyOwnAccount, caption, MsgIcon::Warning};
     }
-    const std::string question = text("strFormat1") + " [ " + account->name + " ] " + text("strFormat2");
-    if (notifier->MessageBox(question, caption, MsgButtons::YesNo, MsgIcon::Question) != kIdYes) {
-        return;
+    m_deleteAsked = DeleteQuestion{row, account->id};
+    Notice question(text("strFormat1") + " [ " + account->name + " ] " + text("strFormat2"), caption,
+                    MsgIcon::Question);
+    return question.Asking(MsgButtons::YesNo);
+}
+
+std::optional<Notice> UserAdminController::AnswerDelete(int answer) {
+    const std::optional<DeleteQuestion> asked = std::exchange(m_deleteAsked, std::nullopt);
+    if (!asked || answer != kIdYes) {
+        return std::nullopt;
+    }
+    const int row = asked->row;
+    const std::optional<tagUserData> account = m_users.GetUser(row);
+    // The list changed between question and answer: the account asked about is not that row any more.
+    if (!account || account->id != asked->id) {
+        return std::nullopt;
     }
     m_users.RemoveUser(row);
     m_view.rows.erase(m_view.rows.begin() + row);
@@ -341,8 +351,8 @@ void UserAdminController::Delete() {
         m_view.selectedRow = row < static_cast<int>(m_view.rows.size()) ? row : 0;
     }
     showAccount(m_view.selectedRow);
-    notifier->MessageBox(text("strFormat3") + account->name + text("strFormat4"), caption, MsgButtons::Ok,
-                         MsgIcon::Information);
+    return Notice{text("strFormat3") + account->name + text("strFormat4"), text("strDelUser"),
+                  MsgIcon::Information};
 }
 
 } // namespace quorlen

@@ -5,9 +5,11 @@
 //
 // Only an administrator may add accounts or change or delete another account; any other user may change
 // only his own password.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Notice.h"
 #include "shell/UserData.h"
 #include "shell/UserManager.h"
 
@@ -66,7 +68,11 @@ public:
     void Edit();
     // True when the account was added or changed.
     bool Save();
-    void Delete();
+    // Deleting the selected account takes two steps. Delete returns what to show: why it cannot be
+    // deleted, or the question whether to delete it; the dialog hands the question's answer to
+    // AnswerDelete, which deletes on Yes and returns the confirmation to show.
+    Notice Delete();
+    std::optional<Notice> AnswerDelete(int answer);
 
     static int LevelToEntry(int level);
     static int EntryToLevel(int entry);
@@ -86,6 +92,11 @@ private:
     tagUserData m_currentUser;
     View m_view;
     int m_mode = kIdle;
+    struct DeleteQuestion {
+        int row;
+        int id;
+    };
+    std::optional<DeleteQuestion> m_deleteAsked;
 };
 
 } // namespace quorlen

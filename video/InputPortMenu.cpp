@@ -88,9 +88,9 @@ constexpr std::array<ChannelChoice, 3> kChannelChoices = {{
     {cmd::kChannelNvidiaDp4k60, 26, "NVIDIA DP4K60", 22},
 }};
 
-PortNotice forcedNotice(bool ok) {
-    return ok ? PortNotice{text("strMessBox1"), text("strMessBox2"), MsgIcon::Information}
-              : PortNotice{text("strMessBox3"), text("strMessBox2"), MsgIcon::Error};
+Notice forcedNotice(bool ok) {
+    return ok ? Notice{text("strMessBox1"), text("strMessBox2"), MsgIcon::Information}
+              : Notice{text("strMessBox3"), text("strMessBox2"), MsgIcon::Error};
 }
 
 bool writeForcedMode(std::int32_t address, int value) {
@@ -187,7 +187,7 @@ bool IsForcedModeCommand(int id) {
                        [id](const auto& b) { return b.second.commandId == id; });
 }
 
-std::optional<PortNotice> ApplyForcedMode(CInputManager& inputs, int row, int id) {
+std::optional<Notice> ApplyForcedMode(CInputManager& inputs, int row, int id) {
     if (const auto ok = WriteForcedModeChoice(inputs, row, id)) {
         return forcedNotice(*ok);
     }
@@ -217,7 +217,7 @@ std::optional<PortNotice> ApplyForcedMode(CInputManager& inputs, int row, int id
     return std::nullopt;
 }
 
-PortNotice ApplySwitchMode(CInputManager& inputs, int row, int mode) {
+Notice ApplySwitchMode(CInputManager& inputs, int row, int mode) {
     const auto address = static_cast<std::uint32_t>(inputs.GetPortAddress(row));
     const bool ok = IsAccepted(
         GetCommunicateManager()->CmdWBKP(address, kPrefixInput, inputs.GetSwitchCapability(row),
@@ -238,14 +238,14 @@ void ApplySecondSubport(CInputManager& wallInputs, CInputManager& matrixInputs, 
     wallInputs.LoadFromDevice(targets);
 }
 
-std::optional<PortNotice> ApplyDoubleInput(std::int32_t address, bool open) {
+std::optional<Notice> ApplyDoubleInput(std::int32_t address, bool open) {
     if (!SwitchDoubleInput(address, open)) {
         return std::nullopt;
     }
-    return PortNotice{text(open ? "strOpenDoubleInput" : "strCloseDoubleInput") +
-                          GetLangText("InputConfigDlg", "strSuccess"),
-                      {},
-                      MsgIcon::Information};
+    return Notice{text(open ? "strOpenDoubleInput" : "strCloseDoubleInput") +
+                      GetLangText("InputConfigDlg", "strSuccess"),
+                  {},
+                  MsgIcon::Information};
 }
 
 // ---- Shared pieces ----

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 
 namespace quorlen {
 
@@ -49,28 +49,19 @@ struct PortMenuEntry {
 
 std::vector<PortMenuEntry> PlanInputMenu(const InputMenuFacts& facts);
 
-// What an action asks the menu to show.
-struct PortNotice {
-    std::string text;
-    std::string caption;
-    MsgIcon icon = MsgIcon::Information;
-
-    bool operator==(const PortNotice&) const = default;
-};
-
 // The forced modes, the 4K60 channels and the board switches: the ids ApplyForcedMode carries out.
 bool IsForcedModeCommand(int id);
 // The forced modes, the 4K60 channels and the board switches (WPM3). Nothing for another id.
-std::optional<PortNotice> ApplyForcedMode(CInputManager& inputs, int row, int id);
+std::optional<Notice> ApplyForcedMode(CInputManager& inputs, int row, int id);
 // Auto (0) or forced input (1) switching (WBKP).
-PortNotice ApplySwitchMode(CInputManager& inputs, int row, int mode);
+Notice ApplySwitchMode(CInputManager& inputs, int row, int mode);
 // SPMD, then both input lists are read again whatever the device answered; the wall list's load tells
 // `targets` (the main window's panes, the wall view).
 void ApplySecondSubport(CInputManager& wallInputs, CInputManager& matrixInputs, std::int32_t address,
                         bool open, const LoadTargets& targets);
 // SPTX (open: 1, close: 0; then 2). The notice to show on success, after which the caller reads the
 // input ports again; nothing when the device refused.
-std::optional<PortNotice> ApplyDoubleInput(std::int32_t address, bool open);
+std::optional<Notice> ApplyDoubleInput(std::int32_t address, bool open);
 
 // ---- Pieces the switch page's input menu shares with this one ----
 

@@ -4,7 +4,6 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "model/InputManager.h"
-#include "platform/UiNotifier.h"
 
 namespace quorlen {
 
@@ -14,8 +13,7 @@ constexpr const char* kEditSection = "InputManager";
 constexpr const char* kCredentialsSection = "DlgInputPassWordAndUserName";
 
 void Warn(const char* section, const char* textKey, const char* captionKey) {
-    GetUiNotifier()->MessageBox(GetLangText(section, textKey), GetLangText(section, captionKey),
-                                MsgButtons::Ok, MsgIcon::Warning);
+    PostNotice({GetLangText(section, textKey), GetLangText(section, captionKey), MsgIcon::Warning});
 }
 
 } // namespace
@@ -67,18 +65,19 @@ RtspSourceEditor::EditOutcome RtspSourceEditor::EditRtspSource(int index, int x,
     }
 }
 
-RtspSourceEditor::CredentialsOutcome RtspSourceEditor::SubmitCredentials(int index,
-                                                                         const std::string& entered,
-                                                                         const std::string& user,
-                                                                         const std::string& password) {
+RtspSourceEditor::CredentialsStep RtspSourceEditor::SubmitCredentials(int index, const std::string& entered,
+                                                                      const std::string& user,
+                                                                      const std::string& password) {
     const std::int32_t address = m_inputs.GetPortAddress(index);
     // An input that went away meanwhile is reported like an exchange without a usable reply.
     const int result =
         address < 0 ? kStatusFailure
                     : GetCommunicateManager()->CmdWIIP(static_cast<std::uint32_t>(address), kPrefixInput,
                                                        ComposeRtspAddress(user, password, entered));
+    CredentialsStep step;
     if (result == kStatusOk) {
-        return CredentialsOutcome::Accepted;
+        step.accepted = true;
+        return step;
     }
     const std::string caption = GetLangText(kCredentialsSection, "strMessBox5");
     const char* reason = nullptr;
@@ -96,11 +95,17 @@ RtspSourceEditor::CredentialsOutcome RtspSourceEditor::SubmitCredentials(int ind
         break;
     }
     if (reason) {
-        GetUiNotifier()->MessageBox(GetLangText(kCredentialsSection, reason), caption, MsgButtons::Ok,
-                                    MsgIcon::Warning);
+        step.reason = Notice{GetLangText(kCredentialsSection, reason), caption, MsgIcon::Warning};
     }
-    const int answer = GetUiNotifier()->MessageBox(GetLangText(kCredentialsSection, "strMessBox4"), caption,
-                                                   MsgButtons::YesNo, MsgIcon::Question);
+    step.question = Notice{GetLangText(kCredentialsSection, "strMessBox4"), caption, MsgIcon::Question};
+    step.question.Asking(MsgButtons::YesNo);
+    return step;
+}
+
+RtspSourceEditor::CredentialsOutcome RtspSourceEditor::AnswerRetry(const CredentialsStep& step, int answer) {
+    if (step.accepted) {
+        return CredentialsOutcome::Accepted;
+    }
     return answer == kIdYes ? CredentialsOutcome::Retry : CredentialsOutcome::Abort;
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Notice.h"
+
 namespace quorlen {
 
 class CInputManager;
@@ -34,10 +36,18 @@ public:
 
     EditOutcome EditRtspSource(int index, int x, int y, const AddressPrompt& askAddress,
                                const CredentialsOpener& openCredentials);
-    // The credentials dialog's OK: sends the address with the credentials; on failure tells the operator
-    // why and asks whether to try again.
-    CredentialsOutcome SubmitCredentials(int index, const std::string& entered, const std::string& user,
-                                         const std::string& password);
+    // The credentials dialog's OK, in two steps. SubmitCredentials sends the address with the
+    // credentials; when the device does not take it, the step holds why (when known) and the question
+    // whether to try again, which the dialog shows. AnswerRetry turns the operator's answer into what the
+    // dialog does next.
+    struct CredentialsStep {
+        bool accepted = false;
+        std::optional<Notice> reason;
+        Notice question;
+    };
+    CredentialsStep SubmitCredentials(int index, const std::string& entered, const std::string& user,
+                                      const std::string& password);
+    static CredentialsOutcome AnswerRetry(const CredentialsStep& step, int answer);
 
     // "rtsp://user@address", or "rtsp://user:password@address" when a password is given.
     static std::string ComposeRtspAddress(const std::string& user, const std::string& password,

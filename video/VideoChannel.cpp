@@ -16,7 +16,7 @@ extern "C" {
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/GuardedValue.h"
-#include "platform/KeptNotices.h"
+#include "platform/Notice.h"
 #include "platform/WorkerThread.h"
 
 namespace quorlen {
@@ -57,13 +57,9 @@ Channel* ChannelAt(int index) {
 
 std::atomic<std::int64_t> g_openLimitSeconds{30};
 
-KeptNotices<std::string>& notices() {
-    static KeptNotices<std::string> kept;
-    return kept;
-}
-
-void PostNotice(const std::string& text) {
-    notices().Post(text);
+// A decode thread's word to the operator: posted, the thread goes on.
+void postText(const std::string& text) {
+    quorlen::PostNotice(Notice{text});
 }
 
 struct InterruptContext {
@@ -147,7 +143,7 @@ struct DecodeSession {
 // False for a picture larger than a card sends: the stream is then given up.
 bool OnPicture(Channel& c, DecodeSession& s) {
     if (!PictureSizeAllowed(s.frame->width, s.frame->height)) {
-        PostNotice(PictureTooLargeText(s.frame->width, s.frame->height));
+        postText(PictureTooLargeText(s.frame->width, s.frame->height));
         return false;
     }
     c.decoded.fetch_add(1);
@@ -193,7 +189,7 @@ int DecodeChannel(Channel& c, const std::string& url) {
     DecodeSession s;
     s.input = avformat_alloc_context();
     if (s.input == nullptr) {
-        PostNotice("出错了!");
+        postText("出错了!");
         return 1;
     }
     InterruptContext interrupt{&c, GetClock()->Now(), false};
@@ -216,7 +212,7 @@ int DecodeChannel(Channel& c, const std::string& url) {
     }
     if (found < 0) {
         if (c.running.load()) {
-            PostNotice("avformat_find_stream_info error");
+            postText("avformat_find_stream_info error");
         }
         return 1;
     }
@@ -234,31 +230,31 @@ int DecodeChannel(Channel& c, const std::string& url) {
     // The cards send H.264 whatever their stream announces.
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (codec == nullptr) {
-        PostNotice("avcodec_find_decoder error");
+        postText("avcodec_find_decoder error");
         return 1;
     }
     s.decoder = avcodec_alloc_context3(codec);
     if (s.decoder == nullptr ||
         avcodec_parameters_to_context(s.decoder, s.input->streams[videoStream]->codecpar) < 0) {
-        PostNotice("avcodec_open2 error");
+        postText("avcodec_open2 error");
         return 1;
     }
     s.decoder->codec_id = AV_CODEC_ID_H264;
     s.decoder->codec_type = AVMEDIA_TYPE_VIDEO;
     // The size the stream announces, when it does: refused before the decoder opens.
     if (!PictureSizeAllowed(s.decoder->width, s.decoder->height)) {
-        PostNotice(PictureTooLargeText(s.decoder->width, s.decoder->height));
+        postText(PictureTooLargeText(s.decoder->width, s.decoder->height));
         return kPictureRefused;
     }
     s.decoder->max_pixels = kMaxDecodedPixels;
     if (avcodec_open2(s.decoder, codec, nullptr) < 0) {
-        PostNotice("avcodec_open2 error");
+        postText("avcodec_open2 error");
         return 1;
     }
     s.packet = av_packet_alloc();
     s.frame = av_frame_alloc();
     if (s.packet == nullptr || s.frame == nullptr) {
-        PostNotice("出错了!");
+        postText("出错了!");
         return 1;
     }
     while (c.running.load() && av_read_frame(s.input, s.packet) >= 0) {
@@ -282,7 +278,7 @@ void VideoChannelThread(Channel* c, std::string url) {
     const int result = DecodeChannel(*c, url);
     // A stop is no connection failure: the operator asked for it.
     if (result == 1 && c->running.load()) {
-        PostNotice("Connect Error!");
+        postText("Connect Error!");
     }
     c->alive.store(false);
 }
@@ -452,14 +448,6 @@ void SetVideoOpenLimit(std::chrono::seconds limit) {
 
 std::chrono::seconds GetVideoOpenLimit() {
     return std::chrono::seconds(g_openLimitSeconds.load());
-}
-
-void SetVideoNoticeSink(std::function<void(const std::string&)> sink) {
-    notices().SetSink(std::move(sink));
-}
-
-std::vector<std::string> TakeVideoNotices() {
-    return notices().TakeKept();
 }
 
 bool PictureSizeAllowed(int width, int height) {

@@ -89,11 +89,6 @@ std::unique_lock<std::mutex> HoldVideoChannelTargets(int channel);
 void SetVideoOpenLimit(std::chrono::seconds limit);
 std::chrono::seconds GetVideoOpenLimit();
 
-// What a decode thread has to tell the operator ("Connect Error!", …). The sink shows it without
-// holding the thread up; without a sink the texts are kept until taken.
-void SetVideoNoticeSink(std::function<void(const std::string&)> sink);
-std::vector<std::string> TakeVideoNotices();
-
 // "%ld - %s": the result code as a signed number and its text; unknown codes have an empty text.
 std::string HResultText(std::int32_t code);
 

@@ -53,19 +53,27 @@ bool ReadDeviceActiveArea(WallViewModel& model, int wall) {
     return true;
 }
 
+namespace {
+
+Notice told(const char* key, MsgIcon icon) {
+    return {text(key), text("MessBox2"), icon};
+}
+
+} // namespace
+
 ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wall, int x, int y,
                                   int w, int h) {
     if (w < 1 || h < 1 || x >= layout.nTotalWidth || y >= layout.nTotalHeight) {
-        return {false, text("MessBox1"), MsgIcon::Error};
+        return {false, told("MessBox1", MsgIcon::Error)};
     }
     CCommunicateManager* link = GetCommunicateManager();
     const int result = link->CmdSACT(wall, x, y, w, h);
     if (result == kStatusRefused) {
         // The device kept its area and its windows: nothing on the canvas changes either.
-        return {false, text("MessBox3"), MsgIcon::Information};
+        return {false, told("MessBox3", MsgIcon::Information)};
     }
     if (result != 0) {
-        return {false, text("MessBox4"), MsgIcon::Error};
+        return {false, told("MessBox4", MsgIcon::Error)};
     }
     link->CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
     model.WithPage([wall](CDrawWndPage& page) {
@@ -81,7 +89,7 @@ ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& la
             page.SetActiveArea(wall, false, {});
         }
     });
-    return {true, {}, MsgIcon::None};
+    return {true, std::nullopt};
 }
 
 } // namespace quorlen

@@ -2,9 +2,10 @@
 // Setting a wall's active area on the device: the wall's extent (rotated screens widen it), the read-back
 // of the device's area, and Apply with SACT, the closing of the wall's windows and GACT. The outcome
 // says what to show and whether the dialog closes.
+#include <optional>
 #include <string>
 
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 #include "wall/DrawWndPage.h"
 #include "wall/WallViewModel.h"
 
@@ -19,8 +20,7 @@ struct ActiveAreaBox {
 
 struct ActiveAreaOutcome {
     bool close = false;
-    std::string message; // empty: nothing to show
-    MsgIcon icon = MsgIcon::None;
+    std::optional<Notice> notice;
 };
 
 // (0, 0, total width, total height) grown by every screen of the wall turned about its centre.

@@ -91,9 +91,9 @@ SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, const SpliceSyncVal
     SpliceApplyOutcome outcome;
     if (target.ResetActiveArea(wall) != 0 && linkUp()) {
         outcome.kind = SpliceApplyOutcome::ActiveAreaFailed;
-        outcome.text = text("strMessBox1");
-        outcome.caption = text("strMessBox2");
-        outcome.icon = MsgIcon::Error;
+        outcome.notice.text = text("strMessBox1");
+        outcome.notice.caption = text("strMessBox2");
+        outcome.notice.icon = MsgIcon::Error;
         return outcome;
     }
     target.ClearActiveAreaFlag(wall);
@@ -115,9 +115,10 @@ SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, const SpliceSyncVal
     if (GetCommunicateManager()->CmdWCN(ToSpliceLayout(outcome.record), 1, wall) != 0 && linkUp()) {
         endBusy();
         outcome.kind = SpliceApplyOutcome::WriteFailed;
-        outcome.text = text("strMessBox7");
-        outcome.caption = text("strTitle1");
-        outcome.icon = MsgIcon::Error;
+        outcome.notice.text = text("strMessBox7");
+        outcome.notice.caption = text("strTitle1");
+        outcome.notice.icon = MsgIcon::Error;
+        outcome.notice.Asking(MsgButtons::YesNo);
         return outcome;
     }
     callerRecord = outcome.record;
@@ -174,33 +175,33 @@ SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode) {
 
 SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode) {
     SpliceSyncOutcome outcome;
-    outcome.caption = text("strMessBox12");
+    outcome.notice.caption = text("strMessBox12");
     if (screenMode == 0 && values.source < 0) {
-        outcome.text = text("strMessBox11");
-        outcome.icon = MsgIcon::Error;
+        outcome.notice.text = text("strMessBox11");
+        outcome.notice.icon = MsgIcon::Error;
         return outcome;
     }
     outcome.sent = true;
     if (GetCommunicateManager()->CmdSYNC(values.first, values.mode, values.source, values.option) != 0) {
-        outcome.text = text("strMessBox11");
-        outcome.icon = MsgIcon::Error;
+        outcome.notice.text = text("strMessBox11");
+        outcome.notice.icon = MsgIcon::Error;
         return outcome;
     }
-    outcome.text = text("strMessBox10");
-    outcome.icon = MsgIcon::Information;
+    outcome.notice.text = text("strMessBox10");
+    outcome.notice.icon = MsgIcon::Information;
     return outcome;
 }
 
 SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values) {
     SpliceSyncReadOutcome outcome;
-    outcome.caption = text("strMessBox15");
+    outcome.notice.caption = text("strMessBox15");
     int first = 1;
     int mode = -1;
     int source = -1;
     int option = values.option;
     if (GetCommunicateManager()->CmdGYNC(first, mode, source, option) != 0) {
-        outcome.text = text("strMessBox14");
-        outcome.icon = MsgIcon::Error;
+        outcome.notice.text = text("strMessBox14");
+        outcome.notice.icon = MsgIcon::Error;
         return outcome;
     }
     values.option = option;
@@ -222,8 +223,8 @@ SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values) {
         outcome.field = text("strFlag1") + " " + name + text("strFlag2");
     }
     outcome.ok = true;
-    outcome.text = text("strMessBox13");
-    outcome.icon = MsgIcon::Information;
+    outcome.notice.text = text("strMessBox13");
+    outcome.notice.icon = MsgIcon::Information;
     return outcome;
 }
 

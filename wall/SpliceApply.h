@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 #include "wall/SpliceSetting.h"
 
 namespace quorlen {
@@ -67,9 +67,7 @@ struct SpliceSyncValues {
 struct SpliceApplyOutcome {
     enum Kind { Applied, ActiveAreaFailed, WriteFailed };
     Kind kind = Applied;
-    std::string text; // the message (ActiveAreaFailed) or the retry question (WriteFailed)
-    std::string caption;
-    MsgIcon icon = MsgIcon::None;
+    Notice notice;         // the message (ActiveAreaFailed) or the retry question (WriteFailed)
     tagSpliceModel record; // what was applied
 };
 
@@ -98,9 +96,7 @@ int SyncModeOfEntry(int entry, int screenMode);
 
 struct SpliceSyncOutcome {
     bool sent = false;
-    std::string text;
-    std::string caption;
-    MsgIcon icon = MsgIcon::None;
+    Notice notice;
 };
 
 // SYNC with the group's values once a mode was chosen (option 0) and its child dialog answered. In the
@@ -110,9 +106,7 @@ SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode)
 struct SpliceSyncReadOutcome {
     bool ok = false;
     std::string field; // the current-mode text
-    std::string text;
-    std::string caption;
-    MsgIcon icon = MsgIcon::None;
+    Notice notice;
 };
 SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values);
 

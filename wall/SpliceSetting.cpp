@@ -422,7 +422,7 @@ SplicePrepareOutcome SpliceSetting::PrepareApply(int columnsField) {
     }
     if (columnsField < 1) {
         outcome.kind = SplicePrepareOutcome::Refused;
-        outcome.text = GetLangText(kSection, "strMessBox3");
+        outcome.notice = Notice{GetLangText(kSection, "strMessBox3")};
         return outcome;
     }
     const tagTiming t = SelectedTiming();
@@ -441,8 +441,9 @@ SplicePrepareOutcome SpliceSetting::PrepareApply(int columnsField) {
     }
     m_applied = true;
     outcome.kind = SplicePrepareOutcome::Ask;
-    outcome.text = GetLangText(kSection, "strMessBox17");
-    outcome.caption = GetLangText(kSection, "strTitle1");
+    outcome.notice =
+        Notice{GetLangText(kSection, "strMessBox17"), GetLangText(kSection, "strTitle1"), MsgIcon::Question};
+    outcome.notice.Asking(MsgButtons::YesNo);
     return outcome;
 }
 

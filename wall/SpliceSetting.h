@@ -14,6 +14,7 @@
 #include "link/ScreenInfo.h"
 #include "model/ResolutionManager.h"
 #include "model/SpliceModel.h"
+#include "platform/Notice.h"
 
 namespace quorlen {
 
@@ -32,8 +33,7 @@ struct PreviewHit {
 struct SplicePrepareOutcome {
     enum Kind { StopSilently, Refused, Ask };
     Kind kind = StopSilently;
-    std::string text; // the refusal or the question
-    std::string caption;
+    Notice notice; // the refusal or the question
 };
 
 // Places `screens` row-major on a `columns` x `rows` wall of `width` x `height` screens numbered from 1:

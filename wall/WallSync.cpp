@@ -22,7 +22,7 @@ std::string text(const char* key) {
     return GetLangText(kSection, key);
 }
 
-SyncMessage setFailed() {
+Notice setFailed() {
     return {text("strMessBox11"), text("strMessBox12"), MsgIcon::Error};
 }
 
@@ -120,7 +120,7 @@ WallSyncSettings::ApplyOutcome WallSyncSettings::Apply(int entry, const Choices&
     outcome.success = GetCommunicateManager()->CmdSYNC(m_values.first, m_values.mode, m_values.source,
                                                        m_values.option) == 0;
     outcome.message = outcome.success
-                          ? SyncMessage{text("strMessBox10"), text("strMessBox12"), MsgIcon::Information}
+                          ? Notice{text("strMessBox10"), text("strMessBox12"), MsgIcon::Information}
                           : setFailed();
     return outcome;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 
 namespace quorlen {
 
@@ -24,13 +24,6 @@ struct SyncValues {
     int source = -1;
     int option = -1;
     bool operator==(const SyncValues&) const = default;
-};
-
-struct SyncMessage {
-    std::string text;
-    std::string caption;
-    MsgIcon icon = MsgIcon::None;
-    bool operator==(const SyncMessage&) const = default;
 };
 
 // One input the wall may sync to: its name and its position in the wall input list.
@@ -58,12 +51,12 @@ public:
     struct ApplyOutcome {
         bool sent = false;
         bool success = false;
-        std::optional<SyncMessage> message;
+        std::optional<Notice> message;
     };
     struct ReadOutcome {
         bool ok = false;
         std::string modeText; // only when ok
-        SyncMessage message;
+        Notice message;
     };
 
     explicit WallSyncSettings(bool fullList);

@@ -10,7 +10,8 @@
 #include "devicecfg/SystemBackup.h"
 #include "link/CommunicateManager.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
+#include "widgets/NoticePresenter.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -45,8 +46,8 @@ void CBackupAndRestoreDlg::OnOk() {
     const QString folder = FolderText();
     const BackupRunOutcome outcome = RunSystemBackup({DeviceParameters(), UserParameters(), Folder()});
     if (!outcome.ok) {
-        if (!outcome.message.empty()) {
-            ShowMessage(outcome.message, outcome.caption, outcome.icon);
+        if (outcome.notice) {
+            PresentNotice(*outcome.notice);
         }
         return;
     }

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
-#include "platform/UiNotifier.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

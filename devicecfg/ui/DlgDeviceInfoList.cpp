@@ -8,9 +8,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "platform/UiNotifier.h"
 #include "widgets/ListColumns.h"
 #include "widgets/TemplateText.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

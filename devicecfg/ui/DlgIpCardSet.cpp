@@ -13,8 +13,8 @@
 #include "devicecfg/IpCardSettings.h"
 #include "model/CtrlCard.h"
 #include "model/InputManager.h"
-#include "platform/UiNotifier.h"
 #include "widgets/OtherEditCtrl.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -28,7 +28,7 @@
 #include "link/CommunicateManager.h"
 #include "link/SerialPortOther.h"
 #include "link/TextArgumentCheck.h"
-#include "platform/UiNotifier.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -9,7 +9,8 @@
 #include "base/SysConfManager.h"
 #include "devicecfg/SystemRestore.h"
 #include "link/CommunicateManager.h"
-#include "platform/UiNotifier.h"
+#include "widgets/NoticePresenter.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -42,8 +43,8 @@ void CRestoreDlg::OnOk() {
     }
     const BackupRunOutcome outcome = RunSystemRestore({DeviceParameters(), UserParameters(), Folder()});
     if (!outcome.ok) {
-        if (!outcome.message.empty()) {
-            ShowMessage(outcome.message, outcome.caption, outcome.icon);
+        if (outcome.notice) {
+            PresentNotice(*outcome.notice);
         }
         return;
     }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/UiNotifier.h"
+#include "platform/Notice.h"
 
 namespace fs = std::filesystem;
 
@@ -18,12 +18,6 @@ namespace quorlen::fuzz {
 namespace {
 
 fs::path g_home;
-
-// Answers every message at once and keeps none: a run sees millions of inputs.
-class QuietNotifier : public UiNotifier {
-public:
-    int MessageBox(const std::string&, const std::string&, MsgButtons, MsgIcon) override { return kIdOk; }
-};
 
 void removeHome() {
     std::error_code ec;
@@ -49,7 +43,8 @@ void Setup() {
     g_home = pattern;
     ::setenv("QUORLEN_DATA_HOME", g_home.c_str(), 1);
     std::atexit(removeHome);
-    SetUiNotifier(std::make_shared<QuietNotifier>());
+    // Notices are dropped as they come: a run sees millions of inputs.
+    SetNoticeSink([](const Notice&) {});
 }
 
 const fs::path& Home() {

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "platform/UiNotifier.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

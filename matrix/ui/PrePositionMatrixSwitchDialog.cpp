@@ -15,10 +15,10 @@
 #include "matrix/FrontMatrixSwitch.h"
 #include "matrix/ui/FrontMatrixLoginDlg.h"
 #include "matrix/ui/PreMatrxiConfigDlg.h"
-#include "platform/UiNotifier.h"
 #include "platform/Workers.h"
 #include "shell/CurrentUser.h"
 #include "shell/UserData.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

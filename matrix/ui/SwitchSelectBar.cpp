@@ -9,7 +9,7 @@
 #include "model/InputManager.h"
 #include "model/ModelNotice.h"
 #include "model/OutputManager.h"
-#include "widgets/ModelNoticeBox.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -92,13 +92,13 @@ void CSwitchSelectBar::ClickCrosspoint(int column, int row) {
             return;
         }
         if (!outputs->SwitchOutput(outputPosition, key, true)) {
-            ShowModelNotice(kMatrixSwitchFailed);
+            PresentNotice(kMatrixSwitchFailed);
         }
         repaint();
         return;
     }
     if (!outputs->SwitchAllOutputs(key)) {
-        ShowModelNotice(kMatrixSwitchFailed);
+        PresentNotice(kMatrixSwitchFailed);
     }
     if (m_hooks.allOutputsSwitched) {
         m_hooks.allOutputsSwitched();

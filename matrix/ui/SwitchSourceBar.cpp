@@ -24,13 +24,13 @@
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
-#include "platform/UiNotifier.h"
 #include "video/ui/KDTreeCtrl.h"
 #include "video/ui/PortHelpText.h"
 #include "video/ui/PortTreeMenus.h"
 #include "widgets/BnItem.h"
 #include "widgets/InplaceEdit.h"
-#include "widgets/ModelNoticeBox.h"
+#include "widgets/NoticePresenter.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -551,7 +551,7 @@ void CSwitchSourceBar::runCommand(int id, int position) {
         ShowMessage(out.notice->text, out.notice->caption, out.notice->icon);
     }
     if (out.modelNotice) {
-        ShowModelNotice(*out.modelNotice);
+        PresentNotice(*out.modelNotice);
     }
     if (out.routingChanged && m_impl->hooks.routingChanged) {
         m_impl->hooks.routingChanged();

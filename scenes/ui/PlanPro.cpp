@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
-#include "platform/UiNotifier.h"
 #include "scenes/PlanFiles.h"
 #include "scenes/ThirdPartyDevice.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

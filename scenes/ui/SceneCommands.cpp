@@ -9,7 +9,6 @@
 #include "matrix/MartixSceneManager.h"
 #include "matrix/MatrixSceneTarget.h"
 #include "platform/HandOffMark.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneLoop.h"
@@ -23,6 +22,7 @@
 #include "shell/ViewModeRules.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

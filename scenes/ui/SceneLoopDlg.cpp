@@ -14,10 +14,10 @@
 
 #include "base/LangText.h"
 #include "matrix/MartixSceneManager.h"
-#include "platform/UiNotifier.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneLoop.h"
 #include "scenes/ui/SceneIcons.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

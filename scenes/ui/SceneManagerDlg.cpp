@@ -24,7 +24,6 @@
 #include "link/CommandConventions.h"
 #include "matrix/MartixSceneManager.h"
 #include "platform/HandOffMark.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneEdits.h"
@@ -34,6 +33,7 @@
 #include "shell/ViewModeRules.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -13,10 +13,10 @@
 
 #include "base/LangText.h"
 #include "platform/HandOffMark.h"
-#include "platform/UiNotifier.h"
 #include "scenes/ui/PlanHotKeys.h"
 #include "scenes/ui/SystemPlanSetDialog.h"
 #include "shell/CurrentUser.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

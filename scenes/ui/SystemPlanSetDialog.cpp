@@ -22,10 +22,10 @@
 
 #include "base/LangText.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 #include "scenes/ui/PlanHotKeys.h"
 #include "scenes/ui/PlanPro.h"
 #include "scenes/ui/ThirdPartyDeviceDlg.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -19,8 +19,8 @@
 #include <array>
 
 #include "base/LangText.h"
-#include "platform/UiNotifier.h"
 #include "scenes/ThirdPartyDevice.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

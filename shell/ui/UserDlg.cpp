@@ -16,6 +16,7 @@
 #include "shell/CurrentUser.h"
 #include "widgets/KDListCtrl.h"
 #include "widgets/ListColumns.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -140,7 +141,16 @@ void CUserDlg::build() {
         m_controller.Save();
         render();
     });
-    connect(m_delete, &QPushButton::clicked, this, [this] { run(&UserAdminController::Delete); });
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        const Notice asked = m_controller.Delete();
+        const int answer = PresentNotice(asked);
+        if (asked.IsQuestion()) {
+            if (const std::optional<Notice> done = m_controller.AnswerDelete(answer)) {
+                PresentNotice(*done);
+            }
+        }
+        render();
+    });
     connect(m_close, &QPushButton::clicked, this, &CUserDlg::reject);
 }
 

@@ -10,8 +10,8 @@
 #include "platform/Paths.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
-#include "platform/UiNotifier.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace fs = std::filesystem;
 

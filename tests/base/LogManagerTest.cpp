@@ -18,9 +18,9 @@
 
 #include "base/DeviceFolder.h"
 #include "base/LogManager.h"
+#include "notices/HeldNotices.h"
 #include "platform/CrashHandler.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 #include "support/TempDataHome.h"
 
 extern char** environ;
@@ -107,8 +107,7 @@ TEST_F(LogManagerTest, RemovedOrReplacedFileIsRecreatedForTheNextLine) {
 }
 
 TEST_F(LogManagerTest, UnwritableLogLosesTheLineSilently) {
-    const auto notifier = std::make_shared<RecordingNotifier>();
-    const auto previous = SetUiNotifier(notifier);
+    test::HeldNotices notices;
     const std::filesystem::path path = ConfigFolder() / "blocked.log";
     std::filesystem::create_directories(path); // a folder where the file should be
     m_log->SetPath(path);
@@ -116,14 +115,13 @@ TEST_F(LogManagerTest, UnwritableLogLosesTheLineSilently) {
     CLogManager::Flush();
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_TRUE(std::filesystem::is_empty(path));
-    EXPECT_TRUE(notifier->Messages().empty());
+    EXPECT_TRUE(notices.TakeTexts().empty());
 
     // Once the path can be written the next line lands there; the lost one does not come back.
     std::filesystem::remove(path);
     m_log->AppendLog("back");
     EXPECT_EQ(ReadBytes(path), "[2024-3-7 9:5:2] back\r\n");
-    EXPECT_TRUE(notifier->Messages().empty());
-    SetUiNotifier(previous);
+    EXPECT_TRUE(notices.TakeTexts().empty());
 }
 
 TEST_F(LogManagerTest, ConcurrentAppendsNeverInterleave) {

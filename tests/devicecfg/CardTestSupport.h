@@ -15,10 +15,10 @@
 #include "link/CommunicateManager.h"
 #include "link/SimLinkSupport.h"
 #include "model/CtrlCard.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen::test {
 

@@ -17,14 +17,13 @@
 #include "link/LinkStatus.h"
 #include "link/SerialPortList.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "shell/CurrentUser.h"
 #include "shell/DeviceIdentification.h"
 #include "shell/Singletons.h"
-#include "support/LinkNoticesShown.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {

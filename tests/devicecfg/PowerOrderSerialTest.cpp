@@ -22,7 +22,6 @@
 #include "link/SerialPortOther.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
-#include "support/LinkNoticesShown.h"
 #include "support/SessionSupport.h"
 
 namespace fs = std::filesystem;

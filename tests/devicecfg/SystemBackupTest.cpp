@@ -16,11 +16,17 @@
 #include "platform/BackgroundJob.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The text the operator is shown after the run; empty when nothing is shown.
+std::string MessageOf(const BackupRunOutcome& outcome) {
+    return outcome.notice ? NoticeText(*outcome.notice) : std::string();
+}
 
 std::int32_t intAt(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
@@ -243,7 +249,7 @@ TEST_F(SystemBackupTest, ARestorePutsAChangedDeviceBackAsTheBackupFoundIt) {
         GetBaseSceneManager()->AddScene(MakeStoredScene(3, 1, "local"));
 
         const BackupRunOutcome outcome = Restore();
-        ASSERT_TRUE(outcome.ok) << outcome.message;
+        ASSERT_TRUE(outcome.ok) << MessageOf(outcome);
 
         ExpectSameDevice(before);
         EXPECT_EQ(GetInputManager()->GetPortName(0), "Camera(Port1)");
@@ -312,8 +318,9 @@ TEST_F(SystemBackupTest, ADamagedOrForeignSetChangesNothing) {
         Sim().ClearRequests();
         const BackupRunOutcome outcome = Restore();
         EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(outcome.message, c.message);
-        EXPECT_EQ(outcome.icon, MsgIcon::Error);
+        EXPECT_EQ(MessageOf(outcome), c.message);
+        ASSERT_TRUE(outcome.notice);
+        EXPECT_EQ(outcome.notice->icon, MsgIcon::Error);
         EXPECT_TRUE(Sim().Requests().empty());
         EXPECT_EQ(test::ReadBytes(CInputManager::PortNameFile()), portNameFile);
         EXPECT_EQ(GetInputManager()->GetPortName(0), firstName);
@@ -347,7 +354,7 @@ TEST_F(SystemBackupTest, AFailedBackupLeavesTheFolderAsItWas) {
         Chassis().FailNth(c.code, c.nth);
         const BackupRunOutcome outcome = Backup();
         EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(MessageOf(outcome), c.message);
         EXPECT_EQ(FolderContents(), folder);
     }
     // A wall whose layout the device marks invalid is not stored as another wall's or the default.
@@ -358,7 +365,7 @@ TEST_F(SystemBackupTest, AFailedBackupLeavesTheFolderAsItWas) {
     // An output type that cannot be read: the error names the outputs.
     const int inputs = GetInputManager()->GetPortCount();
     Chassis().FailNth("GCTP", inputs + 1);
-    EXPECT_EQ(Backup().message, backupText("strMessBox9"));
+    EXPECT_EQ(MessageOf(Backup()), backupText("strMessBox9"));
     EXPECT_EQ(FolderContents(), folder);
 }
 
@@ -393,14 +400,14 @@ TEST_F(SystemBackupTest, ARefusedWriteOrAnotherCardTypeEndsTheRestore) {
         Chassis().FailNth(c.code, 1);
         const BackupRunOutcome outcome = Restore();
         EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(MessageOf(outcome), c.message);
     }
     // The card in the third input's place has changed: the inputs before it are restored, no later one.
     Chassis().Inputs().Edit(
         [&](SimInputState& s) { s.ports[PrefixOf(GetInputManager()->GetPortAddress(2))].type = 99; });
     Sim().ClearRequests();
     const BackupRunOutcome outcome = Restore();
-    EXPECT_EQ(outcome.message, restoreText("strMessBox9"));
+    EXPECT_EQ(MessageOf(outcome), restoreText("strMessBox9"));
     EXPECT_EQ(test::SimFrames(Sim(), "GCTP").size(), 3u);
     EXPECT_TRUE(test::SimFrames(Sim(), "SOPS").size() > 0);
 }
@@ -424,7 +431,7 @@ TEST_F(DemoChassisBackupTest, TheDemoDeviceIsBackedUpAndRestored) {
     Chassis().Scenes().SetScene('A', 2, SimScene{});
     Chassis().Walls().Edit([](SimWallState& s) { s.layouts[1][14] = 1; });
     const BackupRunOutcome outcome = Restore();
-    ASSERT_TRUE(outcome.ok) << outcome.message;
+    ASSERT_TRUE(outcome.ok) << MessageOf(outcome);
     ExpectSameDevice(before);
 }
 

@@ -21,6 +21,7 @@
 #include "link/LanDiscoverySettings.h"
 #include "link/LanSweep.h"
 #include "link/RnetReply.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 namespace {
@@ -254,7 +255,7 @@ TEST_F(DiscoveryTest, AHostThatNeverAnswersCostsOneMessageAndLeavesTheLinkAlone)
 
     EXPECT_EQ(Addresses(Discover(m_link)), (std::vector<std::string>{"127.0.0.3"}));
 
-    const std::string unreachable = LinkNoticeText(DeviceUnreachableNotice(MsgIcon::Error));
+    const std::string unreachable = NoticeText(DeviceUnreachableNotice(MsgIcon::Error));
     ASSERT_EQ(m_notifier->Texts(), (std::vector<std::string>{unreachable}));
     EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
     EXPECT_TRUE(m_link.LinkSocket().IsConnected());

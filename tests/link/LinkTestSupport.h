@@ -9,10 +9,9 @@
 
 #include "SimLinkSupport.h"
 #include "base/LogManager.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
-#include "shell/LinkNoticePresenter.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen::test {
 
@@ -27,14 +26,11 @@ protected:
         w.serialWritePause = std::chrono::milliseconds(0);
         SetWaits(w);
         m_previousNotifier = SetUiNotifier(m_notifier);
-        InstallLinkNoticePresenter();
         GetLogManager()->SetPath(CLogManager::DisconnectedPath());
     }
 
     void TearDown() override {
         SetUiNotifier(m_previousNotifier);
-        SetLinkNoticePresenter({});
-        (void)TakeUnshownLinkNotices();
         SetWaits(Waits{});
     }
 

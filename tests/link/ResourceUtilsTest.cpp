@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/Resources.h"
-#include "platform/UiNotifier.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,6 @@
 #include "matrix/MatrixSceneTarget.h"
 #include "scenes/SceneTestSupport.h"
 #include "scenes/StoredSceneLoader.h"
-#include "support/LinkNoticesShown.h"
 
 namespace quorlen {
 namespace {

@@ -367,7 +367,7 @@ TEST_F(SourceMenuDeviceTest, ForcedModesSendTheirValueAndKeepTheReportedType) {
     m_sim.InjectFault(SimFault::Refuse, "WPM3");
     const SourceMenuOutcome refused = Run(0, 32777);
     ASSERT_TRUE(refused.notice);
-    EXPECT_EQ(*refused.notice, (PortNotice{"Forced mode failed", "Forced mode", MsgIcon::Error}));
+    EXPECT_EQ(*refused.notice, (Notice{"Forced mode failed", "Forced mode", MsgIcon::Error}));
     EXPECT_EQ(GetMatrixInputManager()->GetPortType(0), 7) << "a refused mode keeps the stored type";
     EXPECT_FALSE(refused.refreshSources);
 }
@@ -390,7 +390,7 @@ TEST_F(SourceMenuDeviceTest, BoardModesRenameThePortAndRefreshTheSourcesEitherWa
     m_sim.InjectFault(SimFault::Refuse, "WPM3");
     out = Run(1, 35200);
     ASSERT_TRUE(out.notice);
-    EXPECT_EQ(*out.notice, (PortNotice{"Forced mode failed", "Forced mode", MsgIcon::Error}));
+    EXPECT_EQ(*out.notice, (Notice{"Forced mode failed", "Forced mode", MsgIcon::Error}));
     EXPECT_TRUE(out.refreshSources);
     EXPECT_EQ(inputs->GetPortType(1), 25);
 }
@@ -407,7 +407,7 @@ TEST_F(SourceMenuDeviceTest, AllOutputsAndAllOffSwitchEveryOutput) {
     m_sim.InjectFault(SimFault::Refuse, "SWCH");
     out = Run(0, cmd::kSwitchToAllOutputs);
     ASSERT_TRUE(out.modelNotice);
-    EXPECT_STREQ(out.modelNotice->key, kMatrixSwitchFailed.key);
+    EXPECT_EQ(*out.modelNotice, kMatrixSwitchFailed);
     EXPECT_TRUE(out.routingChanged) << "the grid repaints the unchanged routing";
     EXPECT_EQ(Routed(), (std::vector<int>{-1, -1, -1}));
 
@@ -450,7 +450,7 @@ TEST_F(SourceMenuDeviceTest, EdidUploadGoesToTheMatrixInput) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].rfind("<3.2X,WEDI,1,1,", 0), 0u) << frames[0];
     ASSERT_TRUE(out.modelNotice);
-    EXPECT_EQ(GetLangText(out.modelNotice->section, out.modelNotice->key), "Update success!");
+    EXPECT_EQ(GetLangText(out.modelNotice->section.c_str(), out.modelNotice->key.c_str()), "Update success!");
 }
 
 // ---- Rename ----

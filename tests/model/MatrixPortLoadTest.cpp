@@ -9,6 +9,7 @@
 #include "base/SysConfManager.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
+#include "notices/HeldNotices.h"
 
 namespace quorlen {
 namespace {
@@ -155,6 +156,7 @@ TEST_F(MatrixPortLoadTest, RefreshOfTheOfflineListLeavesTheFourWayParentToItsChi
 }
 
 TEST_F(MatrixPortLoadTest, LoadKeepsTheWallCanvasSelectionAndFailsOnlyOnTheSlotMap) {
+    test::HeldNotices held;
     std::vector<std::int32_t> selected;
     CInputManager::SetSelectedSourceSink([&](std::int32_t address) { selected.push_back(address); });
     SetSlots({0, 1});
@@ -166,7 +168,7 @@ TEST_F(MatrixPortLoadTest, LoadKeepsTheWallCanvasSelectionAndFailsOnlyOnTheSlotM
     EXPECT_EQ(GetMatrixInputManager()->LoadMatrixFromDevice(), 0);
     EXPECT_EQ(GetMatrixInputManager()->GetPorts(), before);
     EXPECT_TRUE(m_notifier->Texts().empty());
-    EXPECT_EQ(test::NoticeTexts(TakeModelNotices()),
+    EXPECT_EQ(held.TakeTexts(),
               (std::vector<std::string>{"Input cards/ports initialization error! Ports isolated!"}));
     CInputManager::SetSelectedSourceSink({});
 }

@@ -14,21 +14,20 @@
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
 #include "link/SimLinkSupport.h"
-#include "model/ModelNotice.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
-#include "support/LinkNoticesShown.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/NoticePresenter.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen::test {
 
-// The texts the user interface would show for the model's notices.
-inline std::vector<std::string> NoticeTexts(const std::vector<ModelNotice>& notices) {
+// The texts the user interface shows for the notices.
+inline std::vector<std::string> NoticeTexts(const std::vector<Notice>& notices) {
     std::vector<std::string> texts;
-    for (const ModelNotice& n : notices) {
-        texts.push_back(GetLangText(n.section, n.key));
+    for (const Notice& n : notices) {
+        texts.push_back(NoticeText(n));
     }
     return texts;
 }
@@ -37,7 +36,6 @@ class ModelTest : public DataHomeTest {
 protected:
     void SetUp() override {
         SetWaits(LoopbackWaits());
-        TakeModelNotices(); // none left by an earlier test
         m_previousNotifier = SetUiNotifier(m_notifier);
         m_pack.Use();
         m_previousFolder = GetDeviceFolderName();

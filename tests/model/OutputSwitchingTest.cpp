@@ -9,6 +9,7 @@
 #include "model/3dSyncPortManager.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 namespace {
@@ -114,8 +115,7 @@ TEST_F(OutputDeviceTest, RefusedSwitchIsReportedAndLeavesTheModel) {
         EXPECT_EQ(Routed(), (std::vector<int>{0, -1, -1, -1})) << all;
         // The caller shows the refusal; the model asks for no box.
         EXPECT_TRUE(m_notifier->Messages().empty()) << all;
-        EXPECT_EQ(GetLangText(kMatrixSwitchFailed.section, kMatrixSwitchFailed.key),
-                  "Fail to Matrix switch!");
+        EXPECT_EQ(NoticeText(kMatrixSwitchFailed), "Fail to Matrix switch!");
         EXPECT_EQ(kMatrixSwitchFailed.icon, MsgIcon::Error);
     }
 }

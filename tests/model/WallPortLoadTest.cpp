@@ -10,6 +10,7 @@
 #include "base/SysConfManager.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
+#include "notices/HeldNotices.h"
 
 namespace quorlen {
 namespace {
@@ -285,6 +286,7 @@ TEST_F(WallPortLoadTest, OutputCardTableComesFromTheOutputSlotMap) {
 }
 
 TEST_F(WallPortLoadTest, UnreadableSlotMapKeepsBothListsAndTellsTheOperator) {
+    test::HeldNotices held;
     GetInputManager()->InitDefaultPorts();
     GetOutputManager()->InitDefaultPorts();
     const auto inputsBefore = GetInputManager()->GetPorts();
@@ -295,7 +297,7 @@ TEST_F(WallPortLoadTest, UnreadableSlotMapKeepsBothListsAndTellsTheOperator) {
     EXPECT_EQ(GetOutputManager()->GetPorts(), outputsBefore);
     // The load asks for no box itself: it queues the notice for the user interface.
     EXPECT_TRUE(m_notifier->Texts().empty());
-    EXPECT_EQ(test::NoticeTexts(TakeModelNotices()),
+    EXPECT_EQ(held.TakeTexts(),
               (std::vector<std::string>{"Input cards/ports initialization error! Ports isolated!"}));
 }
 

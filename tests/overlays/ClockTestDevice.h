@@ -14,10 +14,9 @@
 #include "link/CommunicateManager.h"
 #include "link/SimLinkSupport.h"
 #include "model/OutputManager.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
-#include "support/LinkNoticesShown.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen::test {
 

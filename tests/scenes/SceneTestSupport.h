@@ -23,7 +23,6 @@
 #include "platform/BusyPopup.h"
 #include "platform/RecordingBusyPopup.h"
 #include "scenes/SceneHeadInfo.h"
-#include "support/LinkNoticesShown.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen::test {

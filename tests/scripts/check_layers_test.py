@@ -49,6 +49,26 @@ class LayerCheck(unittest.TestCase):
             self.skipTest("no Qt Widgets headers on this machine")
         self.assertEqual(rc, 1)
 
+    def test_box_request_in_logic_fails(self):
+        cases = [
+            ("shell/S.cpp", 'void f() { GetUiNotifier()->MessageBox(t, c, b, i); }\n'),
+            ("devicecfg/D.cpp", 'void f() {\n    ShowMessage(text);\n}\n'),
+            ("platform/P.cpp", 'int f() { QMessageBox box; return box.exec(); }\n'),
+        ]
+        for path, text in cases:
+            with self.subTest(path=path):
+                rc, out = run({path: text})
+                self.assertEqual(rc, 1, out)
+                self.assertIn("message box", out)
+
+    def test_box_request_in_ui_or_comment_passes(self):
+        rc, out = run({
+            "wall/ui/D.cpp": 'void f() { ShowMessage(text); }\n',
+            "widgets/NoticePresenter.cpp": 'int f() { return GetUiNotifier()->MessageBox(t, c, b, i); }\n',
+            "wall/W.cpp": '// never ShowMessage( here\nconst char* k = "QMessageBox";\n',
+        })
+        self.assertEqual(rc, 0, out)
+
     def test_peer_circle_fails(self):
         rc, out = run({"wall/A.h": '#include "scenes/B.h"\n', "scenes/B.h": '#include "wall/A.h"\n'})
         self.assertEqual(rc, 1)

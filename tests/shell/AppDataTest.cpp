@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/Resources.h"
-#include "platform/UiNotifier.h"
 #include "shell/AppData.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {

@@ -17,12 +17,12 @@
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "shell/CurrentUser.h"
 #include "shell/DeviceIdentification.h"
 #include "shell/Singletons.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {

@@ -10,13 +10,13 @@
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 #include "shell/AppData.h"
 #include "shell/CurrentUser.h"
 #include "shell/UiLanguage.h"
 #include "shell/UserManager.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace fs = std::filesystem;
 

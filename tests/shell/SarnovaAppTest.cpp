@@ -20,13 +20,13 @@
 #include "model/InputManager.h"
 #include "platform/Paths.h"
 #include "platform/RecordingBusyPopup.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "shell/AppData.h"
 #include "shell/SarnovaApp.h"
 #include "shell/Singletons.h"
 #include "shell/UiLanguage.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "base/LangText.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 #include "shell/GlobalManager.h"
 #include "shell/SharedUtils.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {

@@ -4,15 +4,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/LangText.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 #include "shell/UserManager.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/NoticePresenter.h"
+#include "widgets/UiNotifier.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +23,18 @@ namespace {
 
 using Field = UserAdminController::Field;
 constexpr const char* kOnlyOwnAccount = "普通用户不容许改其他用户或者增加用户！";
+
+// As the dialog's Delete button: shows what the first step returns, hands a question's answer back and
+// shows the confirmation.
+void deleteSelected(UserAdminController& dlg) {
+    const Notice asked = dlg.Delete();
+    const int answer = PresentNotice(asked);
+    if (asked.IsQuestion()) {
+        if (const std::optional<Notice> done = dlg.AnswerDelete(answer)) {
+            PresentNotice(*done);
+        }
+    }
+}
 
 class UserAdminControllerTest : public test::DataHomeTest {
 protected:
@@ -225,7 +239,7 @@ TEST_F(UserAdminControllerTest, ANewAccountTakesTheFreedIdAndItsRowPosition) {
     dlg.Open();
     dlg.SelectRow(1);
     m_notifier->QueueAnswer(kIdYes);
-    dlg.Delete();
+    deleteSelected(dlg);
     EXPECT_EQ(takeTexts(),
               (std::vector<std::string>{"Delete user account [ one ] ?", "User account [one] deleted."}));
     EXPECT_EQ(dlg.GetView().selectedRow, 1);
@@ -241,7 +255,7 @@ TEST_F(UserAdminControllerTest, ANewAccountTakesTheFreedIdAndItsRowPosition) {
     EXPECT_EQ(users.GetUser(1)->name, "three");
 
     m_notifier->QueueAnswer(kIdYes);
-    dlg.Delete();
+    deleteSelected(dlg);
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"Admin", "two"}));
 }
 
@@ -258,7 +272,7 @@ TEST_F(UserAdminControllerTest, DeleteRefusesWhatItMustAndSelectsTheNextRow) {
                           Case{0, "Delete the unique administrator not allowed!", MsgIcon::Warning}}) {
         SCOPED_TRACE(c.message);
         dlg.SelectRow(c.row);
-        dlg.Delete();
+        deleteSelected(dlg);
         const auto messages = m_notifier->Messages();
         m_notifier->Clear();
         ASSERT_EQ(messages.size(), 1u);
@@ -269,15 +283,47 @@ TEST_F(UserAdminControllerTest, DeleteRefusesWhatItMustAndSelectsTheNextRow) {
 
     dlg.SelectRow(1);
     m_notifier->QueueAnswer(kIdNo);
-    dlg.Delete();
+    deleteSelected(dlg);
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"Admin", "op"}));
     m_notifier->Clear();
 
     m_notifier->QueueAnswer(kIdYes);
-    dlg.Delete();
+    deleteSelected(dlg);
     EXPECT_EQ(storedNames(), std::vector<std::string>{"Admin"});
     EXPECT_EQ(dlg.GetView().selectedRow, 0) << "deleting the last row selects row 0";
     EXPECT_EQ(dlg.GetView().name, "Admin");
+}
+
+TEST_F(UserAdminControllerTest, DeletingAsksFirstAndOnlyTheAnswerToThatQuestionDeletes) {
+    addAccount("op", "", kLevelNormalUser);
+    addAccount("guest", "", kLevelNormalUser);
+    UserAdminController dlg(admin());
+    dlg.Open();
+    dlg.SelectRow(1);
+    const Notice question = dlg.Delete();
+    EXPECT_TRUE(question.IsQuestion());
+    EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(NoticeText(question), "Delete user account [ op ] ?");
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"Admin", "op", "guest"})) << "asking deletes nothing";
+    EXPECT_EQ(dlg.AnswerDelete(kIdNo), std::nullopt);
+    EXPECT_EQ(dlg.AnswerDelete(kIdYes), std::nullopt) << "a question is answered once";
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"Admin", "op", "guest"}));
+
+    // A refusal is no question, and it withdraws the one asked before it.
+    (void)dlg.Delete();
+    dlg.SelectRow(0);
+    const Notice refused = dlg.Delete();
+    EXPECT_FALSE(refused.IsQuestion());
+    EXPECT_EQ(dlg.AnswerDelete(kIdYes), std::nullopt);
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"Admin", "op", "guest"}));
+
+    dlg.SelectRow(2);
+    ASSERT_TRUE(dlg.Delete().IsQuestion());
+    const std::optional<Notice> done = dlg.AnswerDelete(kIdYes);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(NoticeText(*done), "User account [guest] deleted.");
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"Admin", "op"}));
+    EXPECT_TRUE(m_notifier->Messages().empty()) << "the controller shows nothing itself";
 }
 
 TEST_F(UserAdminControllerTest, EditingAPasswordKeepsTheLevelAndEmptyFieldsKeepThePassword) {
@@ -350,7 +396,7 @@ TEST_F(UserAdminControllerTest, OnlyAnAdministratorChangesOtherAccounts) {
         }
 
         dlg.SelectRow(2);
-        dlg.Delete();
+        deleteSelected(dlg);
         EXPECT_EQ(takeTexts(), std::vector<std::string>{kOnlyOwnAccount});
 
         CUserManager unchanged;

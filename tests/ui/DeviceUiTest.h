@@ -21,11 +21,11 @@
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
 #include "platform/RecordingBusyPopup.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "shell/UiLanguage.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen::test {
 

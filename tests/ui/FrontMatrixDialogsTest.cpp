@@ -19,13 +19,13 @@
 #include "matrix/ui/PreMatrxiConfigDlg.h"
 #include "matrix/ui/PrePositionMatrixSwitchDialog.h"
 #include "model/InputManager.h"
-#include "platform/UiNotifier.h"
 #include "platform/Workers.h"
 #include "shell/Singletons.h"
 #include "shell/UserData.h"
 #include "support/FrontMatrixServer.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {

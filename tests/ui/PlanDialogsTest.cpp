@@ -28,7 +28,6 @@
 
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/RibbonBar.h"
-#include "platform/UiNotifier.h"
 #include "scenes/PlanFiles.h"
 #include "scenes/PlanRunner.h"
 #include "scenes/ThirdPartyDevice.h"
@@ -40,6 +39,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {

@@ -23,7 +23,6 @@
 #include "matrix/MartixSceneManager.h"
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/ui/SceneCommands.h"
@@ -33,6 +32,7 @@
 #include "support/TempDataHome.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
+#include "widgets/UiNotifier.h"
 #include "widgets/WaittingMsg.h"
 
 namespace quorlen {

@@ -32,7 +32,6 @@
 #include "platform/BusyPopup.h"
 #include "platform/Clock.h"
 #include "platform/RecordingBusyPopup.h"
-#include "platform/UiNotifier.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneLoop.h"
@@ -43,6 +42,7 @@
 #include "support/TempDataHome.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {

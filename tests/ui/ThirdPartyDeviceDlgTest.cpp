@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/UiNotifier.h"
 #include "scenes/ThirdPartyDevice.h"
 #include "scenes/ui/ThirdPartyDeviceDlg.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {

@@ -22,8 +22,6 @@ constexpr const char* kScreens = R"({"screens": [
 
 } // namespace
 
-#include "shell/LinkNoticePresenter.h"
-
 int main(int argc, char** argv) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     std::filesystem::path screens;
@@ -37,8 +35,6 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
-        // As the program does at start: the link's notices reach the operator through the notifier.
-        quorlen::InstallLinkNoticePresenter();
         result = RUN_ALL_TESTS();
     }
     if (!screens.empty()) {

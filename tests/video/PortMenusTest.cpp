@@ -192,7 +192,7 @@ TEST_F(PortActionsTest, ForcedModeStoresTheTypeTheDeviceReports) {
     const auto notice = ApplyForcedMode(m_inputs, 0, cmd::kForce4kHdbaset);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<5X,WPM3,23>"}));
     ASSERT_TRUE(notice);
-    EXPECT_EQ(*notice, (PortNotice{"Forced mode success", "Forced mode", MsgIcon::Information}));
+    EXPECT_EQ(*notice, (Notice{"Forced mode success", "Forced mode", MsgIcon::Information}));
     EXPECT_EQ(m_inputs.GetPortType(0), 7);
 
     ApplyForcedMode(m_inputs, 0, cmd::kForceVga);
@@ -200,7 +200,7 @@ TEST_F(PortActionsTest, ForcedModeStoresTheTypeTheDeviceReports) {
 
     m_sim.InjectFault(SimFault::Refuse, "WPM3");
     EXPECT_EQ(*ApplyForcedMode(m_inputs, 0, cmd::kForceDvi),
-              (PortNotice{"Forced mode failed", "Forced mode", MsgIcon::Error}));
+              (Notice{"Forced mode failed", "Forced mode", MsgIcon::Error}));
     EXPECT_EQ(m_inputs.GetPortType(0), 2) << "a refused mode keeps the stored type";
 }
 
@@ -236,15 +236,14 @@ TEST_F(PortActionsTest, BoardSwitchNamesThePortAfterTheBoardAndShowsNothingOnSuc
 
 TEST_F(PortActionsTest, SwitchModeSendsThePortsSwitchSettingsWithTheNewMode) {
     EXPECT_EQ(ApplySwitchMode(m_inputs, 0, 0),
-              (PortNotice{"Auto mode success", "Switch mode", MsgIcon::Information}));
+              (Notice{"Auto mode success", "Switch mode", MsgIcon::Information}));
     EXPECT_EQ(m_inputs.GetSwitchMode(0), 0);
     EXPECT_EQ(ApplySwitchMode(m_inputs, 0, 1),
-              (PortNotice{"Forced input mode success", "Forced mode success", MsgIcon::Information}));
+              (Notice{"Forced input mode success", "Forced mode success", MsgIcon::Information}));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<5X,WBKP,2,1,3,0>", "<5X,WBKP,2,1,3,1>"}));
 
     m_sim.InjectFault(SimFault::Refuse, "WBKP");
-    EXPECT_EQ(ApplySwitchMode(m_inputs, 0, 0),
-              (PortNotice{"Auto mode failed", "Switch mode", MsgIcon::Error}));
+    EXPECT_EQ(ApplySwitchMode(m_inputs, 0, 0), (Notice{"Auto mode failed", "Switch mode", MsgIcon::Error}));
     EXPECT_EQ(m_inputs.GetSwitchMode(0), 1);
 }
 

@@ -7,8 +7,8 @@
 
 #include "model/InputManager.h"
 #include "model/ModelTestSupport.h"
-#include "support/LinkNoticesShown.h"
 #include "video/RtspSourceEditor.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 namespace {
@@ -40,6 +40,21 @@ protected:
         return [this](int index, const std::string& entered) {
             m_opened.push_back(std::to_string(index) + ":" + entered);
         };
+    }
+
+    // As the credentials dialog's OK: shows why and the question, and hands the answer back.
+    Credentials Submit(int index, const std::string& entered, const std::string& user,
+                       const std::string& password) {
+        const RtspSourceEditor::CredentialsStep step =
+            m_editor.SubmitCredentials(index, entered, user, password);
+        int answer = kIdNo;
+        if (!step.accepted) {
+            if (step.reason) {
+                PresentNotice(*step.reason);
+            }
+            answer = PresentNotice(step.question);
+        }
+        return RtspSourceEditor::AnswerRetry(step, answer);
     }
 
     // No answer: the link reports the lost device itself, then the editor tells what it means here.
@@ -133,7 +148,7 @@ TEST(RtspAddress, CredentialsAreComposedIntoTheAddress) {
 
 TEST_F(RtspSourceEditorTest, AcceptedCredentialsCloseTheDialogAndKeepTheRecord) {
     m_inputs.SetRtspAddress(2, "before");
-    EXPECT_EQ(m_editor.SubmitCredentials(2, "10.0.0.5/live", "admin", "s3cret"), Credentials::Accepted);
+    EXPECT_EQ(Submit(2, "10.0.0.5/live", "admin", "s3cret"), Credentials::Accepted);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<3X,WIIP,rtsp://admin:s3cret@10.0.0.5/live>"}));
     EXPECT_TRUE(m_notifier->Messages().empty());
     EXPECT_EQ(m_inputs.GetRtspAddress(2), "before");
@@ -168,7 +183,7 @@ TEST_F(RtspSourceEditorTest, RefusedCredentialsExplainAndAskWhetherToRetry) {
             m_notifier->QueueAnswer(kIdOk); // the explanation's OK
         }
         m_notifier->QueueAnswer(c.answer);
-        EXPECT_EQ(m_editor.SubmitCredentials(0, "10.0.0.5/live", "admin", ""), c.outcome);
+        EXPECT_EQ(Submit(0, "10.0.0.5/live", "admin", ""), c.outcome);
         EXPECT_EQ(m_notifier->Texts(), c.messages);
         const auto messages = m_notifier->Messages();
         for (const auto& message : messages) {
@@ -178,12 +193,28 @@ TEST_F(RtspSourceEditorTest, RefusedCredentialsExplainAndAskWhetherToRetry) {
     }
 }
 
+TEST_F(RtspSourceEditorTest, ARefusalAsksThroughItsOutcomeAndTheAnswerDecides) {
+    m_sim.InjectFault(SimFault::NoPassword, "WIIP");
+    const RtspSourceEditor::CredentialsStep step =
+        m_editor.SubmitCredentials(0, "10.0.0.5/live", "admin", "");
+    EXPECT_FALSE(step.accepted);
+    EXPECT_TRUE(m_notifier->Messages().empty()) << "the editor waits for no box";
+    ASSERT_TRUE(step.reason);
+    EXPECT_EQ(NoticeText(*step.reason), "Setting user name / password error!");
+    EXPECT_FALSE(step.reason->IsQuestion());
+    EXPECT_EQ(step.question.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(RtspSourceEditor::AnswerRetry(step, kIdYes), Credentials::Retry);
+    EXPECT_EQ(RtspSourceEditor::AnswerRetry(step, kIdNo), Credentials::Abort);
+    // A box the program's quit overtook was not a Yes.
+    EXPECT_EQ(RtspSourceEditor::AnswerRetry(step, kIdClosing), Credentials::Abort);
+}
+
 TEST_F(RtspSourceEditorTest, CredentialsWithoutAnswerReportTheFailedSetting) {
     m_sim.InjectFault(SimFault::Silence, "WIIP");
     m_notifier->QueueAnswer(kIdOk); // the link's message
     m_notifier->QueueAnswer(kIdOk);
     m_notifier->QueueAnswer(kIdNo);
-    EXPECT_EQ(m_editor.SubmitCredentials(0, "10.0.0.5/live", "admin", "pw"), Credentials::Abort);
+    EXPECT_EQ(Submit(0, "10.0.0.5/live", "admin", "pw"), Credentials::Abort);
     EXPECT_EQ(TextsAfterTheLinksOwn(),
               (std::vector<std::string>{"Setting filed!", "Reset or not? [Yes] Reset [NO] Abort"}));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RtspFixture.h"
+#include "notices/HeldNotices.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Workers.h"
@@ -45,8 +46,10 @@ protected:
         }
         SetClock(nullptr);
         SetVideoOpenLimit(std::chrono::seconds(30));
-        TakeVideoNotices();
     }
+
+    // A decode thread posts what it has to say and goes on; nothing is shown here.
+    test::HeldNotices m_notices;
 };
 
 TEST_F(VideoChannelTest, QuadrantsReachTheSinksOfTheirCropsAndACropLargerThanThePictureIsClipped) {
@@ -77,7 +80,7 @@ TEST_F(VideoChannelTest, QuadrantsReachTheSinksOfTheirCropsAndACropLargerThanThe
             << sinks[i]->Middle()[2];
         EXPECT_EQ(sinks[i]->Size(), cases[i].size) << i;
     }
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
 }
 
 TEST_F(VideoChannelTest, EachDrawIsTracedWithItsTimeForADeveloper) {
@@ -213,7 +216,7 @@ TEST_F(VideoChannelTest, AStreamThatIsNotH264OpensButDeliversNoPicture) {
     StopVideoChannel(2);
     EXPECT_EQ(sink.Pictures(), 0);
     EXPECT_EQ(GetVideoChannelCounters(2).decoded, decodedBefore);
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
 }
 
 TEST_F(VideoChannelTest, ASilentPeerGivesConnectErrorOnceTheOpenLimitHasPassed) {
@@ -226,10 +229,10 @@ TEST_F(VideoChannelTest, ASilentPeerGivesConnectErrorOnceTheOpenLimitHasPassed) 
     clock->Advance(std::chrono::seconds(5)); // not more than the limit yet
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(IsVideoChannelRunning(0));
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
     clock->Advance(std::chrono::seconds(1));
     ASSERT_TRUE(WaitUntil([] { return !IsVideoChannelRunning(0); }));
-    EXPECT_EQ(TakeVideoNotices(), std::vector<std::string>{"Connect Error!"});
+    EXPECT_EQ(m_notices.TakeTexts(), std::vector<std::string>{"Connect Error!"});
 }
 
 TEST_F(VideoChannelTest, AStopReturnsWhileTheStreamStallsOrStillOpensAndTellsNothing) {
@@ -251,7 +254,7 @@ TEST_F(VideoChannelTest, AStopReturnsWhileTheStreamStallsOrStillOpensAndTellsNot
     start = std::chrono::steady_clock::now();
     StopVideoChannel(2);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    EXPECT_TRUE(TakeVideoNotices().empty());
+    EXPECT_TRUE(m_notices.TakeTexts().empty());
 }
 
 TEST_F(VideoChannelTest, RegistrationsWithoutASinkOrWithAnEmptyCropAreRefused) {
@@ -284,13 +287,13 @@ TEST_F(VideoChannelTest, APictureAtTheCardsLargestSizeDrawsAndOneLargerIsRefused
             ASSERT_TRUE(sink.WaitForPictures(1, std::chrono::seconds(90)));
             EXPECT_EQ(sink.Size(), (std::pair<int, int>{96, 160}));
             EXPECT_TRUE(IsVideoChannelRunning(3));
-            EXPECT_TRUE(TakeVideoNotices().empty());
+            EXPECT_TRUE(m_notices.TakeTexts().empty());
         } else {
             // The channel ends by itself with the one notice, and no "Connect Error!".
             ASSERT_TRUE(WaitUntil([] { return !IsVideoChannelRunning(3); }, std::chrono::seconds(90)));
             EXPECT_EQ(sink.Pictures(), 0);
             const std::string size = c.size;
-            EXPECT_EQ(TakeVideoNotices(),
+            EXPECT_EQ(m_notices.TakeTexts(),
                       std::vector<std::string>{"Picture too large: " + size + " (at most 4096x2160)!"});
         }
         StopVideoChannel(3);

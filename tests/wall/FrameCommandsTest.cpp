@@ -464,10 +464,10 @@ TEST_F(FrameCommandsTest, LogosWithoutALogoInputShowTheResourceText) {
 // The commands hand their boxes to the window; they never ask the process notifier themselves.
 TEST_F(FrameCommandsTest, BoxesGoToTheWindowAndAQuestionWithoutAnAnswerIsNo) {
     struct QuietHost : FakeFrameHost {
-        std::vector<FrameNotice> notices;
-        std::vector<FrameNotice> questions;
-        void ShowNotice(const FrameNotice& notice) override { notices.push_back(notice); }
-        bool AskYesNo(const FrameNotice& question) override {
+        std::vector<Notice> notices;
+        std::vector<Notice> questions;
+        void ShowNotice(const Notice& notice) override { notices.push_back(notice); }
+        bool AskYesNo(const Notice& question) override {
             questions.push_back(question);
             return false;
         }
@@ -478,9 +478,9 @@ TEST_F(FrameCommandsTest, BoxesGoToTheWindowAndAQuestionWithoutAnAnswerIsNo) {
     buildWall(0, 2);
     ASSERT_TRUE(commands.Execute(35186));
     ASSERT_TRUE(commands.Execute(35168));
-    EXPECT_EQ(host.notices, std::vector<FrameNotice>{{"All signl not support logo!"}});
-    EXPECT_EQ(host.questions, (std::vector<FrameNotice>{
-                                  {"Unmap the outputs for current screen wall?", {}, MsgIcon::Warning}}));
+    EXPECT_EQ(host.notices, std::vector<Notice>{{"All signl not support logo!"}});
+    EXPECT_EQ(host.questions,
+              (std::vector<Notice>{{"Unmap the outputs for current screen wall?", {}, MsgIcon::Warning}}));
     EXPECT_TRUE(m_notifier->Messages().empty());
     EXPECT_EQ(sim.RequestCount(), 0u);
 }

@@ -8,7 +8,7 @@
 
 #include "shell/FrameCommands.h"
 #include "shell/FrameHost.h"
-#include "support/LinkNoticesShown.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen::test {
 
@@ -35,10 +35,10 @@ public:
     int waits = 0;
 
     // Shown as the window shows them: through the process notifier, which the tests record.
-    void ShowNotice(const FrameNotice& notice) override {
+    void ShowNotice(const Notice& notice) override {
         GetUiNotifier()->MessageBox(notice.text, notice.caption, MsgButtons::Ok, notice.icon);
     }
-    bool AskYesNo(const FrameNotice& question) override {
+    bool AskYesNo(const Notice& question) override {
         return GetUiNotifier()->MessageBox(question.text, question.caption, MsgButtons::YesNo,
                                            question.icon) == kIdYes;
     }

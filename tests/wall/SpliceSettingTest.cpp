@@ -236,11 +236,11 @@ TEST_F(SpliceDesignTest, ColumnsBelowOneAreRefusedAndAnInvalidTimingStopsSilentl
     SpliceSetting setting(Record(2, 1), {}, {}, 0);
     const SplicePrepareOutcome refused = setting.PrepareApply(0);
     EXPECT_EQ(refused.kind, SplicePrepareOutcome::Refused);
-    EXPECT_EQ(refused.text, "Screen wall property parameter cannot be zero");
+    EXPECT_EQ(refused.notice.text, "Screen wall property parameter cannot be zero");
     const SplicePrepareOutcome ask = setting.PrepareApply(2);
     EXPECT_EQ(ask.kind, SplicePrepareOutcome::Ask);
-    EXPECT_EQ(ask.text, "Apply the layout settings?");
-    EXPECT_EQ(ask.caption, "Setting for screen joint");
+    EXPECT_EQ(ask.notice.text, "Apply the layout settings?");
+    EXPECT_EQ(ask.notice.caption, "Setting for screen joint");
 }
 
 // ---- Applying to the simulated device ----
@@ -360,7 +360,7 @@ TEST_F(SpliceApplySimTest, WithoutALinkOkSucceedsSilently) {
     tagSpliceModel caller;
     const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, {}, target, caller);
     EXPECT_EQ(outcome.kind, SpliceApplyOutcome::Applied);
-    EXPECT_TRUE(outcome.text.empty());
+    EXPECT_TRUE(outcome.notice.text.empty());
     EXPECT_EQ(caller.nHorzScreens, 2);
     EXPECT_EQ(m_model.GetWallScreens(0).size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(SpliceSetting::LastTryLtsPath(0)));
@@ -378,8 +378,8 @@ TEST_F(SpliceApplySimTest, AFailedWriteAsksToRetryAndTheRetryRepeatsTheResetAndT
     ASSERT_EQ(setting.PrepareApply(2).kind, SplicePrepareOutcome::Ask);
     const SpliceApplyOutcome failed = ApplySpliceLayout(setting, {}, target, caller);
     EXPECT_EQ(failed.kind, SpliceApplyOutcome::WriteFailed);
-    EXPECT_EQ(failed.text, "Screen wall setting failed, retry?");
-    EXPECT_EQ(failed.caption, "Setting for screen joint");
+    EXPECT_EQ(failed.notice.text, "Screen wall setting failed, retry?");
+    EXPECT_EQ(failed.notice.caption, "Setting for screen joint");
     EXPECT_EQ(caller, Record(1, 1));
     EXPECT_TRUE(test::SimFrames(m_chassis.Sim(), "SOPS").empty());
     EXPECT_EQ(GetInitialManager()->GetBusyOperation(), 0);
@@ -408,8 +408,8 @@ TEST_F(SpliceApplySimTest, AFailedResetStopsBeforeAnythingElse) {
     tagSpliceModel caller;
     const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, {}, target, caller);
     EXPECT_EQ(outcome.kind, SpliceApplyOutcome::ActiveAreaFailed);
-    EXPECT_EQ(outcome.text, "Active area set failed");
-    EXPECT_EQ(outcome.caption, "Reset active area");
+    EXPECT_EQ(outcome.notice.text, "Active area set failed");
+    EXPECT_EQ(outcome.notice.caption, "Reset active area");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>"}));
 }
 
@@ -469,17 +469,17 @@ TEST_F(SpliceApplySimTest, SyncGroupStartsFromTheDeviceAndSendsTheChosenMode) {
     group.values.option = 0;
     SpliceSyncOutcome refused = SendSpliceSync(group.values, 0);
     EXPECT_FALSE(refused.sent);
-    EXPECT_EQ(refused.text, "Sync set failed");
+    EXPECT_EQ(refused.notice.text, "Sync set failed");
     EXPECT_TRUE(Sent().empty());
     group.values.mode = SyncModeOfEntry(1, 1);
     SpliceSyncOutcome reduced = SendSpliceSync(group.values, 1);
-    EXPECT_EQ(reduced.text, "Sync set success");
+    EXPECT_EQ(reduced.notice.text, "Sync set success");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"<SYNC,1,2,-1,0>"}));
 
     SpliceSyncReadOutcome read = ReadSpliceSync(group.values);
     EXPECT_TRUE(read.ok);
     EXPECT_EQ(read.field, "Sync to backplane");
-    EXPECT_EQ(read.text, "Sync mode read done");
+    EXPECT_EQ(read.notice.text, "Sync mode read done");
 }
 
 } // namespace

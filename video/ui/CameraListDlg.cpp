@@ -8,9 +8,9 @@
 
 #include "base/LangText.h"
 #include "model/InputManager.h"
-#include "platform/UiNotifier.h"
 #include "video/CameraSourcePicker.h"
 #include "video/ui/CameraTable.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

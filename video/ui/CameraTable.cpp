@@ -4,7 +4,7 @@
 #include <QTableWidget>
 
 #include "base/LangText.h"
-#include "platform/UiNotifier.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "video/RtspSourceEditor.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -46,8 +47,16 @@ CDlgInputPassWordAndUserName::CDlgInputPassWordAndUserName(RtspSourceEditor& edi
 }
 
 void CDlgInputPassWordAndUserName::accept() {
-    switch (m_editor.SubmitCredentials(m_index, m_entered, m_user->text().toStdString(),
-                                       m_password->text().toStdString())) {
+    const RtspSourceEditor::CredentialsStep step = m_editor.SubmitCredentials(
+        m_index, m_entered, m_user->text().toStdString(), m_password->text().toStdString());
+    int answer = kIdNo;
+    if (!step.accepted) {
+        if (step.reason) {
+            PresentNotice(*step.reason);
+        }
+        answer = PresentNotice(step.question);
+    }
+    switch (RtspSourceEditor::AnswerRetry(step, answer)) {
     case RtspSourceEditor::CredentialsOutcome::Accepted:
         QDialog::accept();
         break;

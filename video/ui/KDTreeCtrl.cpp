@@ -13,12 +13,12 @@
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "platform/Clock.h"
-#include "platform/UiNotifier.h"
 #include "video/OutputPortActions.h"
 #include "video/PortDrag.h"
 #include "video/PortSelection.h"
 #include "video/PortTreeView.h"
 #include "video/ui/PortHelpText.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

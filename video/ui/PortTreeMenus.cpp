@@ -18,7 +18,6 @@
 #include "link/PortLabel.h"
 #include "model/InitialManager.h"
 #include "model/OutputManager.h"
-#include "platform/UiNotifier.h"
 #include "shell/CommandIds.h"
 #include "video/InputPortMenu.h"
 #include "video/OutputPortActions.h"
@@ -34,7 +33,8 @@
 #include "video/ui/VideoProDlg.h"
 #include "video/ui/VolumeSetDlg.h"
 #include "widgets/FrameSite.h"
-#include "widgets/ModelNoticeBox.h"
+#include "widgets/NoticePresenter.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -54,8 +54,8 @@ int chosenId(QAction* action) {
     return action ? action->data().toInt() : 0;
 }
 
-void show(const PortNotice& notice) {
-    ShowMessage(notice.text, notice.caption, notice.icon);
+void show(const Notice& notice) {
+    PresentNotice(notice);
 }
 
 CKDTreeCtrl* portTree(QTreeWidget* tree) {
@@ -190,7 +190,7 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
     }
     case cmd::kEdidUpdate:
         if (const auto notice = NoticeOf(inputs->UpdateEdid(index))) {
-            ShowModelNotice(*notice);
+            PresentNotice(*notice);
         }
         break;
     case cmd::kRtspAddress:

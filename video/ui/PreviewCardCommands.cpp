@@ -7,12 +7,12 @@
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/HandOffMark.h"
-#include "platform/UiNotifier.h"
 #include "shell/CommandIds.h"
 #include "video/RecordCardCtrl.h"
 #include "video/VideoChannel.h"
 #include "video/ui/DlgRecordSet.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -40,12 +40,6 @@ void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner,
 
 void InstallPreviewCards(QObject* context) {
     QPointer<QObject> guarded(context);
-    SetVideoNoticeSink([guarded](const std::string& text) {
-        if (guarded) {
-            QMetaObject::invokeMethod(guarded, MarkHandOff([text] { ShowMessage(text); }),
-                                      Qt::QueuedConnection);
-        }
-    });
     CRecordCardCtrl::SetScheduler([guarded](std::chrono::milliseconds delay, std::function<void()> work) {
         if (guarded) {
             QTimer::singleShot(delay, guarded, MarkHandOff(std::move(work)));

@@ -4,8 +4,8 @@
 #include <QPushButton>
 
 #include "base/LangText.h"
-#include "platform/UiNotifier.h"
 #include "widgets/TemplateText.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

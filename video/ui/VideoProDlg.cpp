@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
-#include "platform/UiNotifier.h"
 #include "video/ColorSpace.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -10,13 +10,14 @@
 
 #include "base/LangText.h"
 #include "wall/ui/DlgSyncInput.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
 namespace {
 
-void showMessage(const SyncMessage& m) {
-    GetUiNotifier()->MessageBox(m.text, m.caption, MsgButtons::Ok, m.icon);
+void showMessage(const Notice& m) {
+    PresentNotice(m);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "base/LangText.h"
 #include "wall/ui/GridView.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/NumberEdit.h"
 
 namespace quorlen {
@@ -91,9 +92,8 @@ void CDlgActiveAreaSet::OnOK() {
     m_view.PushWindows(m_wall);
     m_view.PushActiveArea(m_wall);
     m_view.viewport()->update();
-    if (!outcome.message.empty()) {
-        GetUiNotifier()->MessageBox(outcome.message, GetLangText("DlgActiveAreaSet", "MessBox2"),
-                                    MsgButtons::Ok, outcome.icon);
+    if (outcome.notice) {
+        PresentNotice(*outcome.notice);
     }
     if (outcome.close) {
         accept();

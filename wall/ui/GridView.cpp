@@ -25,7 +25,6 @@
 #include "model/OutputManager.h"
 #include "platform/HandOffMark.h"
 #include "platform/Paths.h"
-#include "platform/UiNotifier.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
 #include "shell/GlobalManager.h"
@@ -37,6 +36,7 @@
 #include "wall/WallMenus.h"
 #include "wall/ui/LiveWindows.h"
 #include "wall/ui/ScreenWallSetDlg.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -20,9 +20,9 @@
 #include <limits>
 
 #include "base/LangText.h"
-#include "platform/UiNotifier.h"
 #include "wall/ui/GridView.h"
 #include "widgets/IconListBox.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

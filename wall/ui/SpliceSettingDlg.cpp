@@ -27,7 +27,6 @@
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "platform/BackgroundJob.h"
-#include "platform/UiNotifier.h"
 #include "shell/GlobalManager.h"
 #include "shell/Singletons.h"
 #include "wall/SpliceApply.h"
@@ -36,6 +35,8 @@
 #include "wall/ui/DlgWndSnapSet.h"
 #include "wall/ui/GridView.h"
 #include "widgets/JobLoop.h"
+#include "widgets/NoticePresenter.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -658,16 +659,11 @@ void CSpliceSettingDlg::OnOK() {
     }
     const SplicePrepareOutcome prepared = m_setting->PrepareApply(m_columns->value());
     showState();
-    UiNotifier& notifier = *GetUiNotifier();
     if (prepared.kind == SplicePrepareOutcome::StopSilently) {
         return;
     }
-    if (prepared.kind == SplicePrepareOutcome::Refused) {
-        notifier.MessageBox(prepared.text, prepared.caption, MsgButtons::Ok, MsgIcon::None);
-        return;
-    }
-    if (notifier.MessageBox(prepared.text, prepared.caption, MsgButtons::YesNo, MsgIcon::Question) !=
-        kIdYes) {
+    const int answer = PresentNotice(prepared.notice);
+    if (prepared.kind == SplicePrepareOutcome::Refused || answer != kIdYes) {
         return;
     }
     m_applying = true;
@@ -680,10 +676,10 @@ void CSpliceSettingDlg::OnOK() {
     m_view.viewport()->update();
     switch (outcome.kind) {
     case SpliceApplyOutcome::ActiveAreaFailed:
-        notifier.MessageBox(outcome.text, outcome.caption, MsgButtons::Ok, outcome.icon);
+        PresentNotice(outcome.notice);
         return;
     case SpliceApplyOutcome::WriteFailed:
-        if (notifier.MessageBox(outcome.text, outcome.caption, MsgButtons::YesNo, outcome.icon) == kIdYes) {
+        if (PresentNotice(outcome.notice) == kIdYes) {
             return;
         }
         accept();
@@ -716,8 +712,8 @@ void CSpliceSettingDlg::OnApplySync() {
         values.source = GetInputManager()->GetPortAddress(*key, true);
     }
     const SpliceSyncOutcome outcome = SendSpliceSync(values, screenMode);
-    GetUiNotifier()->MessageBox(outcome.text, outcome.caption, MsgButtons::Ok, outcome.icon);
-    if (outcome.sent && outcome.icon == MsgIcon::Information) {
+    PresentNotice(outcome.notice);
+    if (outcome.sent && outcome.notice.icon == MsgIcon::Information) {
         m_syncCurrent->clear();
     }
 }
@@ -727,7 +723,7 @@ void CSpliceSettingDlg::OnReadSync() {
     if (outcome.ok) {
         m_syncCurrent->setText(QString::fromStdString(outcome.field));
     }
-    GetUiNotifier()->MessageBox(outcome.text, outcome.caption, MsgButtons::Ok, outcome.icon);
+    PresentNotice(outcome.notice);
 }
 
 void CSpliceSettingDlg::OnUpdateGridLines() {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "model/InputManager.h"
-#include "platform/UiNotifier.h"
 #include "shell/AppData.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
@@ -27,6 +26,7 @@
 #include "wall/ui/WndProperty.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
-#include "platform/UiNotifier.h"
 #include "wall/WindowProperty.h"
 #include "wall/ui/GridView.h"
 #include "widgets/IconListBox.h"
 #include "widgets/NumberEdit.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 

@@ -1,4 +1,4 @@
-#include "platform/UiNotifier.h"
+#include "widgets/UiNotifier.h"
 
 #include "platform/GuardedValue.h"
 

@@ -1,23 +1,16 @@
 #pragma once
-// The seam between device/file logic and the user interface.
-//
-// Logic code on any thread asks for a message box through GetUiNotifier(); the Qt notifier runs it on the
-// GUI thread and blocks the caller until the operator answers. Headless programs and tests install a
-// RecordingNotifier instead.
+// The message-box seam of the user interface: the notice presenter and the dialogs ask for a box through
+// GetUiNotifier(); the Qt notifier runs it on the GUI thread and blocks the caller until the operator
+// answers. Tests install a RecordingNotifier instead. Logic never calls it: it returns or posts a Notice.
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/Notice.h"
+
 namespace quorlen {
-
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class MsgIcon { None, Information, Warning, Error, Question };
-
-// Answers, numbered as the message-box results the stored behaviour was written against.
-// kIdClosing: a worker's box that the program's quit overtook; no one answered it.
-enum MsgResult : int { kIdClosing = -1, kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, kIdNo = 7 };
 
 class UiNotifier {
 public:
