@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
-#include "platform/UiNotifier.h"
 #include "widgets/TemplateText.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
