@@ -13,6 +13,7 @@ namespace {
 
 using simans::Answer;
 using simans::IntArg;
+using simans::Join;
 
 // The GPTX answer of a port that follows its double-input state.
 const std::string kDoubleInputState = "double-input";
@@ -132,6 +133,7 @@ void SimChassis::BuildInputs() {
                 p.detected = *spec.detected;
             }
             p.streamAddress = spec.stream;
+            p.mode3D = spec.mode3D.value_or(0);
             if (spec.kind == SimInputKind::FourByFour) {
                 // The second sub-port of sub-port 2 is closed: it has no sub-sub-ports.
                 for (int sub = 1; sub <= 4; ++sub) {
@@ -257,6 +259,7 @@ void SimChassis::BuildIdentity() {
         d.columns = m_description.cardColumns;
         d.rows = m_description.cardRows;
         d.functions = m_description.functions;
+        d.inputLimits = m_description.inputLimits;
         // Sync and auxiliary cards are addressed by their place among their kind (GBDN); preview cards
         // the same; input and output cards by their card number.
         std::map<std::int32_t, int> counts;
@@ -363,6 +366,9 @@ void SimChassis::InstallMergedHandlers() {
             answer = m_scenes->Chunked() ? 2 : 1;
         } else {
             const SimIdentity d = m_identity.Get();
+            if (*function == kInputLimitsFunction && d.inputLimits) {
+                return Answer(r, r.args[0] + ",1," + Join(*d.inputLimits));
+            }
             const auto it = d.functions.find(*function);
             answer = it != d.functions.end() ? it->second : d.otherFunctions;
         }

@@ -50,6 +50,7 @@ struct SimInputSpec {
     std::string stream; // IP inputs
     std::array<std::int32_t, 4> backup{1, 0, 0, 0};
     std::map<std::int32_t, std::int32_t> functions; // GFNS answers of this port
+    std::optional<std::int32_t> mode3D;             // RO3D; 0 when absent
 };
 
 struct SimOutputSpec {
@@ -131,7 +132,8 @@ struct SimChassisDescription {
     std::int32_t model = 1408;
     std::uint32_t deviceType = kSimMatrixClass; // as a bare SimIdentity answers; files default to wall
     std::array<std::int32_t, 4> code{1, 2, 3, 4};
-    std::map<std::int32_t, std::int32_t> functions; // device-wide GFNS answers
+    std::map<std::int32_t, std::int32_t> functions;         // device-wide GFNS answers
+    std::optional<std::array<std::int32_t, 4>> inputLimits; // GFNS 545 answers with them when given
     int cardRows = 1;
     int cardColumns = 8;
     std::map<int, SimCardSpec> cards; // by slot from 1

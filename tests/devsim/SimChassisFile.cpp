@@ -182,7 +182,7 @@ struct Parser {
     SimChassisDescription d;
 
     void Device(const Json::Value& v) {
-        in.OnlyKeys(v, "device", {"model", "class", "code", "functions"});
+        in.OnlyKeys(v, "device", {"model", "class", "code", "functions", "input_limits"});
         if (v.isMember("model")) {
             d.model = in.Int(v["model"], "model", 0, 1000000);
         }
@@ -207,6 +207,9 @@ struct Parser {
         }
         if (v.isMember("functions")) {
             d.functions = in.Functions(v["functions"]);
+        }
+        if (v.isMember("input_limits")) {
+            d.inputLimits = in.Four(v["input_limits"], "input_limits");
         }
     }
 
@@ -251,7 +254,7 @@ struct Parser {
         }
         for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
             const Json::Value& p = v[i];
-            in.OnlyKeys(p, "input", {"kind", "type", "stream", "mode", "functions"});
+            in.OnlyKeys(p, "input", {"kind", "type", "stream", "mode", "functions", "mode3d"});
             SimInputSpec spec;
             spec.type = p.isMember("type") ? in.NamedNumber(p["type"], kSignalTypes, "signal type") : 6;
             spec.kind = spec.type == 10 ? SimInputKind::Ip : SimInputKind::Plain;
@@ -294,6 +297,9 @@ struct Parser {
                 for (const auto& [code, answer] : in.Functions(p["functions"])) {
                     spec.functions[code] = answer;
                 }
+            }
+            if (p.isMember("mode3d")) {
+                spec.mode3D = in.Int(p["mode3d"], "mode3d", 0, 255);
             }
             d.inputs.push_back(spec);
         }

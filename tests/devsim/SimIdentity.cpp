@@ -92,6 +92,9 @@ void InstallIdentityHandlers(DeviceSimulator& sim, SimIdentityState& state) {
         const auto function = r.args.empty() ? std::nullopt : IntArg(r.args[0]);
         const auto known = function ? d.functions.find(*function) : d.functions.end();
         const std::int32_t answer = known != d.functions.end() ? known->second : d.otherFunctions;
+        if (function == kInputLimitsFunction && d.inputLimits && r.prefix.empty()) {
+            return r.args[0] + ",1," + Join(*d.inputLimits);
+        }
         return (r.args.empty() ? std::string() : r.args[0]) + "," + std::to_string(answer);
     });
     OnValues(sim, state, "GBMG", [](const SimIdentity& d, const SimBoard*, const SimRequest&) {

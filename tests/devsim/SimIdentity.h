@@ -18,6 +18,9 @@
 
 namespace quorlen {
 
+// The device-wide function whose GFNS answer carries the input limits.
+inline constexpr std::int32_t kInputLimitsFunction = 545;
+
 struct SimCard {
     std::int32_t kind = 0; // 1–6, 255; 0 for an empty slot
     std::int32_t info = 0;
@@ -55,6 +58,8 @@ struct SimIdentity {
     std::int32_t baud = 4;
     std::map<std::int32_t, std::int32_t> functions; // GFNS answers by function code
     std::int32_t otherFunctions = 0;                // the answer for codes not listed
+    // GFNS 545 on the device: "545,1" and these four input limits; otherwise answered as any function.
+    std::optional<std::array<std::int32_t, 4>> inputLimits;
     std::int32_t chassis = 0x5817;
     std::int32_t rows = 2;
     std::int32_t columns = 3;

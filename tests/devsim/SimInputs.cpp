@@ -176,6 +176,23 @@ void installTimingAndSources(DeviceSimulator& sim, const std::shared_ptr<SimInpu
             [](SimInputPort& p, const auto& v) { std::copy(v.begin(), v.end(), p.backup.begin()); });
 }
 
+void install3DModes(DeviceSimulator& sim, const std::shared_ptr<SimInputs>& inputs) {
+    onRead(sim, inputs, "RO3D", [](SimInputPort& p) { return std::to_string(p.mode3D); });
+    onPort(sim, inputs, "G3DM", [](const SimRequest& r, SimInputPort& p) -> Reply {
+        return r.args.empty() && !p.modes3D.empty() ? simans::Answer(r, simans::Join(p.modes3D))
+                                                    : simans::Refuse(r);
+    });
+    onPort(sim, inputs, "WO3D", [](const SimRequest& r, SimInputPort& p) -> Reply {
+        const auto v = simans::IntArgs(r, 1);
+        if (!v || p.modes3D.empty() ||
+            std::find(p.modes3D.begin() + 1, p.modes3D.end(), (*v)[0]) == p.modes3D.end()) {
+            return simans::Refuse(r);
+        }
+        p.mode3D = (*v)[0];
+        return simans::Accept(r);
+    });
+}
+
 void installBoardsAndAudio(DeviceSimulator& sim, const std::shared_ptr<SimInputs>& inputs) {
     onPort(sim, inputs, "GPTN", [](const SimRequest& r, SimInputPort& p) -> Reply {
         return r.args.empty() && !p.boardCodes.empty() ? simans::Answer(r, simans::Join(p.boardCodes))
@@ -214,6 +231,7 @@ void InstallInputHandlers(DeviceSimulator& sim, std::shared_ptr<SimInputs> input
     installSignalProperties(sim, inputs);
     installTimingAndSources(sim, inputs);
     installBoardsAndAudio(sim, inputs);
+    install3DModes(sim, inputs);
 }
 
 } // namespace quorlen

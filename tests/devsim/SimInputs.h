@@ -45,6 +45,9 @@ struct SimInputPort {
     std::vector<std::int32_t> boardCodes;
     std::array<std::int32_t, 2> doubleInput{0, 2}; // SPTX values as last written
     std::int32_t volume = 50;                      // RADV/WADV, 0 to 100; also for outputs ("3Y")
+    std::int32_t mode3D = 0;                       // RO3D, as WO3D last set it
+    // G3DM values as the device lists them (a count, then the mode codes); WO3D takes only these modes.
+    std::vector<std::int32_t> modes3D{4, 0, 1, 2, 3};
 };
 
 struct SimInputState {
@@ -63,8 +66,8 @@ using SimInputs = SimState<SimInputState>;
 
 // Answers the input port commands (GCTP, GPM3, WPM3, GPMD, SPMD, GOFN, GRTS, RPM3, GETR, GCMG, RPM1,
 // WPM1, RST1, ATO1, RPM2, WPM2, RST2, RPHS, WPHS, RICS, WICS, RCUT, WCUT, RINT, WINT, WEDI, RIIP, WIIP,
-// RBKP, WBKP, GPTN, SPTX, RADV, WADV) from `inputs`. Requests the device would not take (no port prefix,
-// wrong value count, a value it cannot read) are refused.
+// RBKP, WBKP, GPTN, SPTX, RADV, WADV, RO3D, G3DM, WO3D) from `inputs`. Requests the device would not take (no
+// port prefix, wrong value count, a value it cannot read) are refused.
 void InstallInputHandlers(DeviceSimulator& sim, std::shared_ptr<SimInputs> inputs);
 
 } // namespace quorlen

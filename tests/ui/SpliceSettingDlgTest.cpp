@@ -6,20 +6,27 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "DeviceUiTest.h"
+#include "devicecfg/ui/ResolutionEditDlg.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
 #include "model/InitialManager.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "shell/GlobalManager.h"
+#include "shell/Singletons.h"
 #include "support/context/TestContext.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/DialogSynSet.h"
@@ -197,6 +204,68 @@ TEST_F(SpliceSettingDlgTest, GridLinesAndSyncButtonsActAtOnce) {
     m_chassis.Walls().With([](SimWallState& s) { s.sync = {"1", "0", "-1", "0"}; });
     Child<QPushButton>(dialog, "syncRead")->click();
     EXPECT_EQ(Child<QLineEdit>(dialog, "syncCurrent")->text().toStdString(), "Asynchronous output");
+}
+
+TEST_F(SpliceSettingDlgTest, TheTimingButtonsOpenTheEditorOnTheStore) {
+    tagSpliceModel record = m_layout;
+    CSpliceSettingDlg dialog(&record, *m_view);
+    auto* slider = Child<QSlider>(dialog, "timingSlider");
+    auto* label = Child<QLabel>(dialog, "timingLabel");
+    auto* remove = Child<QPushButton>(dialog, "deleteTiming");
+    const int count = slider->maximum() + 1;
+    // The editor answers as the operator would, then the dialog goes on.
+    int editorMode = -1;
+    const auto answer = [&](std::function<void(CResolutionEditDlg&)> act) {
+        QTimer::singleShot(0, [&editorMode, act] {
+            auto* editor = qobject_cast<CResolutionEditDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(editor);
+            editorMode = editor->OkButton()->text() == QStringLiteral("Delete") ? 2 : 0;
+            act(*editor);
+        });
+    };
+    answer([](CResolutionEditDlg& editor) {
+        editor.Field("summaryWidth")->setValue(1920);
+        editor.Field("summaryLines")->setValue(1080);
+        editor.Field("summaryRefresh")->setValue(60);
+        editor.accept();
+    });
+    Child<QPushButton>(dialog, "addTiming")->click();
+    EXPECT_EQ(editorMode, 0);
+    EXPECT_EQ(slider->maximum() + 1, count + 1);
+    EXPECT_EQ(label->text().toStdString(), "1920 x 1080 @60Hz");
+    EXPECT_EQ(dialog.Setting().Store().GetAt(slider->value()).hTotal, 2080);
+    EXPECT_TRUE(remove->isEnabled());
+
+    // Delete asks first: Cancel keeps the timing, the editor's Delete removes it.
+    answer([](CResolutionEditDlg& editor) { editor.reject(); });
+    remove->click();
+    EXPECT_EQ(editorMode, 2);
+    EXPECT_EQ(slider->maximum() + 1, count + 1);
+    answer([](CResolutionEditDlg& editor) { editor.accept(); });
+    remove->click();
+    EXPECT_EQ(slider->maximum() + 1, count);
+    EXPECT_TRUE(m_notifier->Texts().empty());
+}
+
+TEST_F(SpliceSettingDlgTest, AScreenModeOneDeviceIsOfferedTheSimpleModeOnly) {
+    for (const int screenMode : {0, 1}) {
+        GetGlobalManager()->SetDeviceSubType(screenMode);
+        std::vector<bool> shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<CSpliceSettingDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            for (int mode = 0; mode < 4; ++mode) {
+                auto* radio = dialog->findChild<QRadioButton*>(QStringLiteral("mode%1").arg(mode));
+                shown.push_back(radio && !radio->isHidden());
+            }
+            dialog->reject();
+        });
+        EXPECT_FALSE(OpenSpliceSetting(*m_view, nullptr));
+        EXPECT_EQ(shown, screenMode == 1 ? (std::vector<bool>{true, false, false, false})
+                                         : (std::vector<bool>{true, true, true, true}))
+            << screenMode;
+    }
+    GetGlobalManager()->SetDeviceSubType(0);
 }
 
 TEST_F(SpliceSettingDlgTest, TheMainWindowsLayoutCommandOpensTheDialogOnTheCurrentWall) {

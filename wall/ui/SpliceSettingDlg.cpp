@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
+#include "devicecfg/ui/ResolutionEditDlg.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "platform/BackgroundJob.h"
@@ -104,7 +105,7 @@ void drawScreenBitmap(QPainter& p, const QRect& r, bool selected) {
 
 SpliceChildDialogs SpliceChildDialogs::StandIns() {
     SpliceChildDialogs c;
-    c.editTiming = [](QWidget*, const tagTiming& timing, int) { return std::optional<tagTiming>(timing); };
+    c.editTiming = EditTiming;
     c.backplaneSync = [](QWidget*) { return std::optional<int>(0); };
     c.syncInput = [](QWidget*) -> std::optional<int> {
         // The first wall input until the sync input dialog is reached from here.
@@ -268,9 +269,11 @@ void CSpliceSettingDlg::build() {
     m_timingLabel = new QLabel(timingBox);
     m_timingLabel->setObjectName(QStringLiteral("timingLabel"));
     auto* add = new QPushButton(tr("Add"), timingBox);
+    add->setObjectName(QStringLiteral("addTiming"));
     m_deleteTiming = new QPushButton(tr("Delete"), timingBox);
     m_deleteTiming->setObjectName(QStringLiteral("deleteTiming"));
     auto* advanced = new QPushButton(tr("Advanced timing"), timingBox);
+    advanced->setObjectName(QStringLiteral("advancedTiming"));
     timingLayout->addWidget(m_timing, 0, 0, 1, 3);
     timingLayout->addWidget(m_timingLabel, 1, 0, 1, 3);
     timingLayout->addWidget(add, 2, 0);
@@ -744,14 +747,16 @@ bool OpenSpliceSetting(CGridView& view, QWidget* parent) {
         record.nTotalWidth = record.nTotalHeight = 0;
         record.timing = {};
     }
-    CSpliceSettingDlg dialog(&record, view, parent);
+    // Screen mode 1 devices get fewer layout modes, no negative gaps and the reduced sync list.
+    const int screenMode = GetGlobalManager()->GetDeviceSubType();
+    CSpliceSettingDlg dialog(&record, view, parent, SpliceChildDialogs::StandIns(), screenMode);
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (ok) {
         view.SyncFromModel();
         view.viewport()->update();
         // The first wall's new layout asks for its sync next, unless the chassis has no backplane sync.
         if (wall == 0 && !IsOneAndHalfUnitChassis()) {
-            CDialogSynSet sync(UsesFullSyncList(GetGlobalManager()->GetDeviceSubType(), 0), parent);
+            CDialogSynSet sync(UsesFullSyncList(screenMode, view.Model().GetViewMode()), parent);
             sync.SetPreselectBackplane(true);
             sync.exec();
         }

@@ -26,7 +26,8 @@ namespace quorlen {
 class CGridView;
 class SplicePreview;
 
-// The child dialogs of other parts of the program, reached through these; the stand-ins answer OK.
+// The child dialogs of other parts of the program, reached through these. The timing editor is the real
+// one; the sync ones are stand-ins that answer OK.
 struct SpliceChildDialogs {
     // Timing editor: mode 0 add, 1 edit, 2 delete; the edited timing, or nothing for Cancel.
     std::function<std::optional<tagTiming>(QWidget*, const tagTiming&, int)> editTiming;

@@ -1,0 +1,41 @@
+#pragma once
+// The timing sent to chosen ports, port after port with a short pause between them: inputs with WINT after
+// the limit checks, outputs with WOUT. The dialogs colour their rows from the results.
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "devicecfg/PortTargets.h"
+#include "devicecfg/PortTiming.h"
+
+namespace quorlen {
+
+class CCommunicateManager;
+class Clock;
+
+// The device's 12-value list of a timing, totals as active plus blank.
+TimingValues WireTiming(const tagTiming& timing);
+
+struct InputTimingTarget {
+    std::uint32_t address = 0;
+    std::int32_t boardType = 0;
+};
+
+struct InputApplyRun {
+    // One per target sent, in order; fewer than the targets when a limit stopped the run.
+    std::vector<RowResult> results;
+    // The limit the next target broke, or kNone when every target was sent.
+    InputLimitBreak stop = InputLimitBreak::kNone;
+};
+
+InputApplyRun ApplyInputTiming(CCommunicateManager& link, Clock& clock, std::chrono::milliseconds pause,
+                               const tagTiming& timing, const InputLimits& limits,
+                               std::span<const InputTimingTarget> targets);
+
+// GCTP (its answer unused), then WOUT, to each output address in order.
+std::vector<RowResult> ApplyOutputTiming(CCommunicateManager& link, Clock& clock,
+                                         std::chrono::milliseconds pause, const tagTiming& timing,
+                                         std::span<const std::uint32_t> addresses);
+
+} // namespace quorlen
