@@ -635,7 +635,7 @@ TEST_F(GridViewTest, TheMainWindowShowsTheCanvasAndItsCommandsReachTheDevice) {
 
 TEST_F(GridViewTest, ThePropertyDialogOpensFromTheRibbonAndFromTheWindowMenu) {
     m_view.reset();
-    CMainFrame frame;
+    CMainFrame frame(test::Context());
     auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
     ASSERT_TRUE(canvas);
     frame.UpdateCommandStates();

@@ -232,7 +232,6 @@ TEST_F(WallEditingTest, ADroppedOutputIsMarkedForItsWallAndTheScreensOldOutputIs
     m_tracker.DropOutput(77, 1500, 1000);
     EXPECT_EQ(outputs->GetIndexByAddress(77), -1);
     EXPECT_EQ(marks(9), std::make_pair(0, -1));
-    DestroyOutputManager();
 }
 
 TEST_F(WallEditingTest, ASceneUserChangesNothingByDropDoubleClickOrLayoutFile) {
