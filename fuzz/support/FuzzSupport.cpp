@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/Notice.h"
+#include "shell/AppContext.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +46,10 @@ void Setup() {
     std::atexit(removeHome);
     // Notices are dropped as they come: a run sees millions of inputs.
     SetNoticeSink([](const Notice&) {});
+    // The managers a target reaches live in an application context, as in the program; it lasts until the
+    // process ends, so no input ever meets a released one.
+    static AppContext* const context = new AppContext();
+    (void)context;
 }
 
 const fs::path& Home() {

@@ -9,8 +9,9 @@
 
 namespace quorlen::fuzz {
 
-// Sets QUORLEN_DATA_HOME to a fresh folder (removed at exit) and installs a notifier that answers at once, so
-// nothing waits for an operator. Call at the start of each input; only the first call does anything.
+// Sets QUORLEN_DATA_HOME to a fresh folder (removed at exit), makes the application context and drops
+// notices, so nothing waits for an operator. Call at the start of each input; only the first call does
+// anything.
 void Setup();
 const std::filesystem::path& Home();
 
