@@ -60,15 +60,23 @@ TimingEdit::TimingEdit(const tagTiming& t, TimingEditMode mode)
     if (m_mode != TimingEditMode::kAdd) {
         return;
     }
-    timing.hBlank = kAddHBlank;
+    SetAddHorizontal();
+    SetAddVertical();
+    timing.pixelClock = TruncatedPixelClock(timing.hTotal, timing.vTotal, timing.refresh);
+}
+
+void TimingEdit::SetAddHorizontal() {
     timing.hFrontPorch = kAddHFrontPorch;
     timing.hSync = kAddHSync;
-    timing.vBlank = kAddVBlank;
+    timing.hBlank = kAddHBlank;
+    timing.hTotal = timing.hActive + kAddHBlank;
+}
+
+void TimingEdit::SetAddVertical() {
     timing.vFrontPorch = kAddVFrontPorch;
     timing.vSync = kAddVSync;
-    timing.hTotal = timing.hActive + kAddHBlank;
+    timing.vBlank = kAddVBlank;
     timing.vTotal = timing.vActive + kAddVBlank;
-    timing.pixelClock = TruncatedPixelClock(timing.hTotal, timing.vTotal, timing.refresh);
 }
 
 void TimingEdit::Recompute() {
@@ -80,10 +88,7 @@ void TimingEdit::OnSummaryWidth() {
         return;
     }
     timing.hActive = summaryWidth;
-    timing.hFrontPorch = kAddHFrontPorch;
-    timing.hSync = kAddHSync;
-    timing.hBlank = kAddHBlank;
-    timing.hTotal = timing.hActive + kAddHBlank;
+    SetAddHorizontal();
     Recompute();
 }
 
@@ -92,10 +97,7 @@ void TimingEdit::OnSummaryLines() {
         return;
     }
     timing.vActive = summaryLines;
-    timing.vFrontPorch = kAddVFrontPorch;
-    timing.vSync = kAddVSync;
-    timing.vBlank = kAddVBlank;
-    timing.vTotal = timing.vActive + kAddVBlank;
+    SetAddVertical();
     Recompute();
 }
 

@@ -71,6 +71,10 @@ public:
     std::optional<std::string> Confirm();
 
 private:
+    // The add mode's fixed porches, syncs and blanking around the active width or lines.
+    void SetAddHorizontal();
+    void SetAddVertical();
+
     TimingEditMode m_mode;
 };
 
