@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -195,16 +196,25 @@ TEST_F(SoapTransportTest, AnIdleKeptConnectionGivesItsPlaceToANewRequestAtTheCap
     EXPECT_EQ(kept.ReadToEnd(), "");
     EXPECT_TRUE(kept.PeerClosed());
 
-    // A kept connection in the middle of its next request keeps its place.
-    LoopbackClient busy(m_port);
-    ASSERT_TRUE(busy.Send(keptShutRequest("3A")));
-    EXPECT_EQ(readKeptAnswer(busy).result, "0");
+    // A kept connection in the middle of its next request keeps its place. The one place is free once the
+    // closing connection's thread has ended: until then a newcomer gets 503, and tries again.
+    std::unique_ptr<LoopbackClient> busy;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        busy = std::make_unique<LoopbackClient>(m_port);
+        ASSERT_TRUE(busy->Send(keptShutRequest("3A")));
+        if (readKeptAnswer(*busy).result) {
+            break;
+        }
+        busy.reset();
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(busy) << "the closed connection's place never came free";
     const std::string next = keptShutRequest("4A", "close");
-    ASSERT_TRUE(busy.Send(next.substr(0, 40)));
+    ASSERT_TRUE(busy->Send(next.substr(0, 40)));
     std::this_thread::sleep_for(100ms); // for the connection's thread to take the first bytes
     EXPECT_EQ(HttpExchange(m_port, shutRequest("5A")).status, 503);
-    ASSERT_TRUE(busy.Send(next.substr(40)));
-    EXPECT_EQ(readKeptAnswer(busy).result, "0");
+    ASSERT_TRUE(busy->Send(next.substr(40)));
+    EXPECT_EQ(readKeptAnswer(*busy).result, "0");
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>", "<SHUT,3A>", "<SHUT,4A>"}));
 }
 
