@@ -11,10 +11,10 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/ScreenInfo.h"
+#include "model/CtrlCard.h"
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
-#include "model/MachinePanelTool.h"
 #include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "model/WallSyncStatus.h"
@@ -93,15 +93,9 @@ bool FrameDeviceState::AnyIpInput() const {
 }
 
 int FrameDeviceState::GetChassisCode() const {
-    // A reconnect, maybe to another chassis, reads again.
-    const std::uint64_t connection = m_parts.link.get()->ConnectionSerial();
-    if (connection != 0 && connection != m_chassisConnection) {
-        CMachinePanelTool* panel = GetMachinePanelTool();
-        panel->ReadChassis();
-        m_chassisCode = panel->GetPanelInfo().chassisCode;
-        m_chassisConnection = connection;
-    }
-    return m_chassisCode.value_or(0);
+    // The start-up load reads the chassis on its worker once the device is accepted; the rule asks the
+    // device nothing itself, so a device being refused is never asked and the GUI thread never waits.
+    return m_parts.ctrlCard.get()->LastChassis().code;
 }
 
 // ---- Commands ----
