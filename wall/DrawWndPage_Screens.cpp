@@ -287,7 +287,7 @@ PageOutcome CDrawWndPage::ResetActiveArea() {
     if (!HasActiveArea(wall)) {
         return {};
     }
-    if (m_link->SetActiveArea(wall, 0, 0, 0, 0) != 0) {
+    if (!IsAccepted(m_link->SetActiveArea(wall, 0, 0, 0, 0))) {
         return {false, GetLangText("DrawScreenObj", "strMessBox2")};
     }
     ShutWindowOnWall(0, wall);
