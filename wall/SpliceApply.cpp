@@ -7,7 +7,6 @@
 #include "link/LinkStatus.h"
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
-#include "model/LoadTargets.h"
 #include "model/MachinePanelTool.h"
 #include "platform/Clock.h"
 #include "platform/Waits.h"
@@ -36,10 +35,6 @@ void endBusy() {
 }
 
 } // namespace
-
-void SpliceApplyTarget::RefreshOutputList() {
-    GetInitialManager()->Targets().MainFrame()->RefreshOutputList();
-}
 
 void SpliceApplyTarget::Pause(std::chrono::milliseconds duration) {
     GetClock()->SleepFor(duration);
