@@ -431,7 +431,9 @@ void FrameCommands::toggleSnap(int& chosen) {
 
 void FrameCommands::SceneRefresh() {
     if (!wallMode()) {
-        m_parts.runner.get()->Targets().CallMatrixScene(0);
+        if (const auto switches = ReadSceneList(0, kMatrixWall, 0)) {
+            m_view.ApplySwitchList(*switches);
+        }
         return;
     }
     const int wall = m_view.GetCurrentWall();
