@@ -33,6 +33,7 @@
 #include "mainwindow/RibbonBar.h"
 #include "mainwindow/SwitchPageSite.h"
 #include "mainwindow/ViewArea.h"
+#include "mainwindow/WallViewSeams.h"
 #include "mainwindow/WindowPlacement.h"
 #include "matrix/ui/FrontMatrixCommands.h"
 #include "model/3dSyncPortManager.h"
@@ -103,6 +104,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent) : QMainWindow(paren
     m_view = new ViewArea(this);
     m_view->SetModel(m_wallView.get());
     m_view->SetCanvasWidget(new CGridView(*m_wallView, m_commands.get()));
+    m_wallSeams = std::make_shared<WallViewSeams>(m_wallView, m_view->GetCanvasWidget());
     m_view->SetSwitchZoomLevel(LoadSwitchZoomLevel());
     InstallSwitchPage(*m_view, *wallView);
     setCentralWidget(m_view);
@@ -141,6 +143,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent) : QMainWindow(paren
 }
 
 CMainFrame::~CMainFrame() {
+    m_wallSeams->Detach();
     CMainFrame* self = this;
     g_mainFrame.compare_exchange_strong(self, nullptr);
     if (GetFrameSite() == this) {
@@ -220,7 +223,7 @@ void CMainFrame::registerCommands() {
     // Each subsystem's commands.
     RegisterShellCommands(*this, m_context);
     RegisterWallCommands(*this, m_context);
-    RegisterSceneCommands(*this, m_context);
+    RegisterSceneCommands(*this, m_context, m_wallSeams);
     RegisterDeviceCfgCommands(*this, m_context);
     RegisterDeviceInfoCommands(*this, m_context);
     RegisterPortDialogCommands(*this, m_context);

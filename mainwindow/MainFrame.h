@@ -37,6 +37,7 @@ class CDlgEchoMainWnd;
 class MainFrameHost;
 class QtMainFrameTarget;
 class WallViewModel;
+class WallViewSeams;
 class CMYToolBar;
 class COutlookBar;
 class RibbonBar;
@@ -72,6 +73,8 @@ public:
     // start-up load and the task runner call on the frame.
     FrameCommands& GetFrameCommands() override { return *m_commands; }
     WallViewModel& GetWallView() { return *m_wallView; }
+    // The wall view as the subsystems' registrations receive it.
+    std::shared_ptr<WallViewSeams> WallSeams() const { return m_wallSeams; }
     MainFrameHost* GetFrameHost() const { return m_host; }
     std::shared_ptr<QtMainFrameTarget> GetFrameTarget() const { return m_target; }
     // The view zoomed by itself: the slider and the label follow.
@@ -257,6 +260,8 @@ private:
     QTimer* m_stateTimer = nullptr;
 
     std::shared_ptr<WallViewModel> m_wallView;
+    // The wall view as the subsystems' registrations hand it on.
+    std::shared_ptr<WallViewSeams> m_wallSeams;
     MainFrameHost* m_host = nullptr;
     std::unique_ptr<FrameCommands> m_commands;
     std::shared_ptr<QtMainFrameTarget> m_target;

@@ -10,7 +10,6 @@
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
-#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/Notice.h"
 #include "platform/SingletonSlot.h"
@@ -347,12 +346,28 @@ int CBaseSceneManager::CallScene(int id, int wall) {
     if (!windows) {
         return 0;
     }
-    GetInitialManager()->Targets().WallView()->LoadWindowList(*windows, wall);
+    if (const auto view = m_sceneLoop.WallTarget()) {
+        view->LoadWindowList(*windows, wall);
+    }
     return 1;
 }
 
 int CBaseSceneManager::ReadAllWallWindows() {
-    return ReadAllWallWindowsIntoView(*GetInitialManager()->Targets().WallView());
+    // The loads' read-back, handing each wall's windows to the view this store was given.
+    class Into : public WallViewTarget {
+    public:
+        explicit Into(std::shared_ptr<SceneWallTarget> view) : m_view(std::move(view)) {}
+        void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) override {
+            if (m_view) {
+                m_view->ReplaceWallWindows(values, wall);
+            }
+        }
+
+    private:
+        std::shared_ptr<SceneWallTarget> m_view;
+    };
+    Into view(m_sceneLoop.WallTarget());
+    return ReadAllWallWindowsIntoView(view);
 }
 
 // ---- Tours ----
@@ -377,8 +392,8 @@ int CBaseSceneManager::StartTour() {
     if (!any) {
         return 0;
     }
-    m_sceneLoop.Start(GetInitialManager()->Targets().WallView()->GetViewMode() == kViewModeMatrix,
-                      CurrentWall());
+    const auto view = m_sceneLoop.WallTarget();
+    m_sceneLoop.Start(view && view->GetViewMode() == kViewModeMatrix, CurrentWall());
     return 1;
 }
 

@@ -75,6 +75,8 @@ public:
     virtual int StartTour();
     virtual void StopTour();
     CSceneLoop& GetSceneLoop() { return m_sceneLoop; }
+    // The wall view that recalls and tours load into (kept by the tour object); null: none.
+    void SetWallTarget(std::shared_ptr<SceneWallTarget> wall) { m_sceneLoop.SetWallTarget(std::move(wall)); }
 
     // Copies of the scenes of the list of `type`, in order.
     std::vector<CSceneHeadInfo> CopyScenes(int type) const;

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "link/CommandConventions.h"
-#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/Clock.h"
 #include "platform/Waits.h"
@@ -97,6 +96,10 @@ struct CSceneLoop::Worker {
 // The recalls of the wall the view shows: made here so the tour worker need not wait for the device,
 // and handed to the view.
 struct CSceneLoop::Recalls {
+    explicit Recalls(const CSceneLoop& owner) : loop(owner) {}
+
+    // Outlives the thread: the loop joins it before it goes.
+    const CSceneLoop& loop;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::pair<int, int>> queue;
@@ -131,7 +134,10 @@ struct CSceneLoop::Recalls {
                 queue.pop_front();
             }
             const auto windows = ReadSceneList(recall.first, recall.second, 0);
-            const auto view = GetInitialManager()->Targets().WallView();
+            const std::shared_ptr<SceneWallTarget> view = loop.WallTarget();
+            if (!view) {
+                continue;
+            }
             if (windows && validWall(recall.second)) {
                 // The device already shows the recalled scene: it is taken as it is, nothing shut.
                 view->ReplaceWallWindows(*windows, recall.second);
@@ -150,6 +156,16 @@ CSceneLoop::~CSceneLoop() {
     for (auto& list : m_lists) {
         list.clear();
     }
+}
+
+void CSceneLoop::SetWallTarget(std::shared_ptr<SceneWallTarget> wall) {
+    std::lock_guard lock(m_wallMutex);
+    m_wall = std::move(wall);
+}
+
+std::shared_ptr<SceneWallTarget> CSceneLoop::WallTarget() const {
+    std::lock_guard lock(m_wallMutex);
+    return m_wall;
 }
 
 void CSceneLoop::AddItem(int sceneId, int loopTime, int wall) {
@@ -346,7 +362,7 @@ void CSceneLoop::StartRecallThread() {
     if (m_recalls) {
         return;
     }
-    auto recalls = std::make_shared<Recalls>();
+    auto recalls = std::make_shared<Recalls>(*this);
     Recalls* r = recalls.get();
     r->thread.Start(
         "scene tour recall", [r] { r->Run(); }, [r] { r->RequestStop(); });

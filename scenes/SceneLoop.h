@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
+
+#include "scenes/SceneWallTarget.h"
 
 namespace quorlen {
 
@@ -81,6 +84,11 @@ public:
     // Sets the tour state to exit, waits for this object's workers to end and forgets them.
     void EndThreads();
 
+    // The wall view the recalls of the shown wall land in; null: they read the device and show nothing.
+    // Any thread may read it while its owner replaces it.
+    void SetWallTarget(std::shared_ptr<SceneWallTarget> wall);
+    std::shared_ptr<SceneWallTarget> WallTarget() const;
+
     int GetShownWall() const { return m_shownWall.load(); }
     // Workers of this object that exist now (walls 0-5, then the matrix worker).
     int WorkerCount() const;
@@ -106,6 +114,8 @@ private:
     std::shared_ptr<Recalls> m_recalls;
     std::atomic<std::uint64_t> m_passes{0};
     std::atomic<bool> m_stopping{false};
+    mutable std::mutex m_wallMutex;
+    std::shared_ptr<SceneWallTarget> m_wall;
 };
 
 } // namespace quorlen

@@ -66,6 +66,9 @@ SceneCommands::SceneCommands(FrameSite& site)
 
 SceneCommands::~SceneCommands() {
     SetSceneTourCurrentSceneSink({});
+    // The stores outlive the window; their recalls and tours show nothing from here on.
+    GetBaseSceneManager()->SetWallTarget(nullptr);
+    GetMartixSceneManager()->SetWallTarget(nullptr);
     m_loader.Stop();
 }
 
@@ -117,9 +120,12 @@ void SceneCommands::rebuild() {
     m_site.Commands().UpdateStates();
 }
 
-SceneCommands* RegisterSceneCommands(FrameSite& site, AppContext& context) {
+SceneCommands* RegisterSceneCommands(FrameSite& site, AppContext& context,
+                                     std::shared_ptr<SceneWallTarget> wall) {
     (void)context;
     auto* commands = new SceneCommands(site);
+    GetBaseSceneManager()->SetWallTarget(wall);
+    GetMartixSceneManager()->SetWallTarget(std::move(wall));
     // Asked while the window lives only: the scene managers outlive it.
     CBaseSceneManager::SetCurrentWallSource(
         [&site] { return GetFrameSite() == &site ? site.View().GetCurrentWall() : 0; });

@@ -2,6 +2,7 @@
 // The main window's scene commands: the ten quick-call buttons, loading the stored scenes from the
 // device, and the stored-scene entries of the ribbon and the application menu.
 #include <QObject>
+#include <memory>
 
 #include "scenes/StoredSceneLoader.h"
 
@@ -11,6 +12,7 @@ class AppContext;
 
 class FrameSite;
 class LoadTargets;
+class SceneWallTarget;
 
 class SceneCommands : public QObject {
     Q_OBJECT
@@ -40,8 +42,10 @@ private:
     StoredSceneLoader m_loader;
 };
 
-// Gives the window the scene stores as its scene source and registers the scene commands.
-SceneCommands* RegisterSceneCommands(FrameSite& site, AppContext& context);
+// Gives the window the scene stores as its scene source and registers the scene commands. Both stores'
+// recalls and tours load into `wall` until the commands go with the window.
+SceneCommands* RegisterSceneCommands(FrameSite& site, AppContext& context,
+                                     std::shared_ptr<SceneWallTarget> wall);
 // The window's scene commands, or null.
 SceneCommands* GetSceneCommands(FrameSite& site);
 

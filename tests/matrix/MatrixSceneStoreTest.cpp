@@ -30,6 +30,7 @@ protected:
 
 TEST_F(MatrixSceneStoreTest, OneListFiledByIdInItsOwnFile) {
     CMartixSceneManager store;
+    store.SetWallTarget(m_view);
     EXPECT_EQ(store.AddScene(MakeStoredScene(5, 7, "Five")), 0);
     EXPECT_EQ(store.AddScene(MakeStoredScene(2, 3, "Two")), 0);
     EXPECT_EQ(store.AddScene(MakeStoredScene(9, 20, "Nine")), 2);

@@ -18,6 +18,7 @@ using test::SceneTourTest;
 
 TEST_F(SceneTourTest, AnEmptiedMatrixTourEndsAndEndedWorkersAreMadeAfreshByTheNextTour) {
     CBaseSceneManager walls;
+    walls.SetWallTarget(m_view);
     ASSERT_NO_FATAL_FAILURE(Store(walls, 0, 3));
     const std::vector<int> wallTour{3};
     walls.SetTourScenes(wallTour, 0);
@@ -28,6 +29,7 @@ TEST_F(SceneTourTest, AnEmptiedMatrixTourEndsAndEndedWorkersAreMadeAfreshByTheNe
 
     m_view->viewMode = 1;
     CMartixSceneManager matrix;
+    matrix.SetWallTarget(m_view);
     matrix.AddScene(MakeStoredScene(1, 20, "M1"));
     m_scenes->SetScene('N', 1, SimScene{});
     const std::vector<int> matrixTour{1};
@@ -61,6 +63,7 @@ TEST_F(SceneTourTest, TheMatrixSavesWithLetterNIntoItsOwnStore) {
     w.sceneSavePause = std::chrono::milliseconds(0);
     SetWaits(w);
     CMartixSceneManager matrix;
+    matrix.SetWallTarget(m_view);
     SceneSaver saver;
     std::mutex mutex;
     std::vector<std::function<void()>> posted;

@@ -57,6 +57,7 @@ protected:
 TEST_F(SceneSaveTest, ASavedNewSceneIsNamedOnTheDeviceAndFiledAtOnce) {
     m_windows->SetWindows('A', {SimWindow{}});
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     const SceneSaveOutcome outcome = Save(12, 0);
     EXPECT_TRUE(outcome.saved);
     EXPECT_EQ(m_popup->ShownTexts(), (std::vector<std::string>{"Save scene", "Scene being saved"}));
@@ -77,6 +78,7 @@ TEST_F(SceneSaveTest, ASavedNewSceneIsNamedOnTheDeviceAndFiledAtOnce) {
 
 TEST_F(SceneSaveTest, SavingOverAnExistingSceneKeepsItsTimesAndFilesTheNewNameAtOnce) {
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     CSceneHeadInfo old = MakeStoredScene(5, 0, "Old");
     old.m_icon = old.m_menuIcon = 8;
     old.m_loopTime = 7000;
@@ -90,6 +92,7 @@ TEST_F(SceneSaveTest, SavingOverAnExistingSceneKeepsItsTimesAndFilesTheNewNameAt
     EXPECT_EQ(scene->m_loopTime, 7000);
     // The file has it without any later save: the store never writes on its way out.
     CBaseSceneManager reread;
+    reread.SetWallTarget(m_view);
     reread.Reload();
     ASSERT_NE(reread.FindScene(5, 0), nullptr);
     EXPECT_EQ(reread.FindScene(5, 0)->GetName(), "New");
@@ -107,6 +110,7 @@ TEST_F(SceneSaveTest, AFailedSaveSaysWhyAndChangesNothing) {
         m_popup = std::make_shared<RecordingBusyPopup>();
         SetBusyPopup(m_popup);
         CBaseSceneManager store;
+        store.SetWallTarget(m_view);
         store.AddScene(MakeStoredScene(2, 1, "Two"));
         m_sim.InjectFault(c.fault, "SAVE");
         const SceneSaveOutcome outcome = Save(2, 1);
@@ -145,6 +149,7 @@ TEST(SceneEditRules, ScenesToSaveAreCheckedForIdThenNameThenLength) {
 
 TEST_F(SceneSaveTest, ManagementApplyChecksEveryNameBeforeChangingAnything) {
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     for (const int id : {1, 2, 5}) {
         store.AddScene(MakeStoredScene(id, 0, "S" + std::to_string(id)));
         StoreOnDevice('A', id, "S" + std::to_string(id));
@@ -167,12 +172,14 @@ TEST_F(SceneSaveTest, ManagementApplyChecksEveryNameBeforeChangingAnything) {
     EXPECT_EQ(one->m_menuIcon, 4);
     EXPECT_EQ(one->m_shortcut, 1);
     CBaseSceneManager reread;
+    reread.SetWallTarget(m_view);
     reread.Reload();
     EXPECT_EQ(reread.FindScene(1, 0)->GetName(), "Renamed");
 }
 
 TEST_F(SceneSaveTest, CopiesAreFiledUnderTheCurrentWallAndObjectsAreRemovedFromListZeroOnly) {
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     int wall = 2;
     CBaseSceneManager::SetCurrentWallSource([&wall] { return wall; });
     CSceneHeadInfo source = MakeStoredScene(6, 0, "Six");

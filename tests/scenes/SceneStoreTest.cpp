@@ -119,6 +119,7 @@ protected:
 
 TEST_F(BaseSceneStoreTest, AddSceneFilesByIdAndSavesWallsInOrder) {
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     EXPECT_EQ(store.AddScene(MakeStoredScene(7, 1, "Seven")), 0);
     EXPECT_EQ(store.AddScene(MakeStoredScene(2, 1, "Two")), 0);
     EXPECT_EQ(store.AddScene(MakeStoredScene(5, 1, "Five")), 1);
@@ -134,6 +135,7 @@ TEST_F(BaseSceneStoreTest, AddSceneFilesByIdAndSavesWallsInOrder) {
 
     // The file reads back into the same lists.
     CBaseSceneManager reread;
+    reread.SetWallTarget(m_view);
     reread.Reload();
     EXPECT_EQ(Ids(reread.CopyScenes(0)), (std::vector<int>{9}));
     EXPECT_EQ(Ids(reread.CopyScenes(1)), (std::vector<int>{2, 5, 7}));
@@ -165,6 +167,7 @@ TEST_F(BaseSceneStoreTest, LoadTakesWholeRecordsOfWallsAToF) {
         const std::string bytes = scrambled(c.file);
         WriteBytes(File(), bytes);
         CBaseSceneManager store;
+        store.SetWallTarget(m_view);
         store.AddScene(MakeStoredScene(100, 2, "old")); // the lists are emptied first (this also saves)
         WriteBytes(File(), bytes);
         store.Reload();
@@ -178,12 +181,14 @@ TEST_F(BaseSceneStoreTest, LoadTakesWholeRecordsOfWallsAToF) {
     // A missing file loads as six empty lists.
     fs::remove(File());
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     EXPECT_EQ(store.Load(nullptr, 1), 0);
     EXPECT_EQ(store.GetSceneCount(0), 0);
 }
 
 TEST_F(BaseSceneStoreTest, SavingNoScenesEmptiesTheFileAndAFailedSaveSaysSo) {
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     store.AddScene(MakeStoredScene(1, 0, "one"));
     ASSERT_FALSE(ReadBytes(File()).empty());
     store.ClearScenes(0); // does not save
@@ -210,6 +215,7 @@ TEST_F(BaseSceneStoreTest, ListsFollowTheCurrentWall) {
     int wall = 2;
     CBaseSceneManager::SetCurrentWallSource([&wall] { return wall; });
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     for (const int id : {1, 2, 4}) {
         store.AddScene(MakeStoredScene(id, 2, "s"));
     }
@@ -245,6 +251,7 @@ TEST_F(BaseSceneStoreTest, CallSceneLoadsTheReportedWindowsIntoTheWallView) {
     Connect(m_sim);
     StoreOnDevice('C', 4, "Four", 2);
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     ASSERT_EQ(store.CallScene(4, 2), 1);
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<GFNS,256>", "<CALL,4C>"}));
     ASSERT_EQ(m_view->windowLists.size(), 1u);

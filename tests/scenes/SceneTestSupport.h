@@ -23,12 +23,14 @@
 #include "platform/BusyPopup.h"
 #include "platform/RecordingBusyPopup.h"
 #include "scenes/SceneHeadInfo.h"
+#include "scenes/SceneWallTarget.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen::test {
 
-// What the scene stores hand to the wall view.
-class RecordingWallView : public WallViewTarget {
+// What the scene stores hand to the wall view, whether they reach it as the window hands it to them or as
+// the loads' targets.
+class RecordingWallView : public WallViewTarget, public SceneWallTarget {
 public:
     void LoadWindowList(std::span<const std::int32_t> values, int wall) override {
         std::lock_guard lock(m_mutex);
@@ -76,7 +78,8 @@ protected:
         w.storedSceneRebuild = std::chrono::milliseconds(0);
         SetWaits(w);
         m_previousPopup = SetBusyPopup(m_popup);
-        // The scene stores reach the wall view through the runner's targets, built here.
+        // Each test hands the view to the stores it makes; the matrix recall reaches it through the
+        // runner's targets, built here.
         GetInitialManager()->SetTargets(m_targets);
         m_targets->SetWallView(m_view);
         InstallWindowHandlers(m_sim, m_windows);

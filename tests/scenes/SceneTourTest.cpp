@@ -20,6 +20,7 @@ using test::SceneTourTest;
 
 TEST_F(SceneTourTest, EachSceneStaysForItsTourTimeThenTheListStartsAgain) {
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     for (const int id : {3, 7, 9}) {
         ASSERT_NO_FATAL_FAILURE(Store(store, 1, id));
     }
@@ -64,6 +65,7 @@ TEST_F(SceneTourTest, EachSceneStaysForItsTourTimeThenTheListStartsAgain) {
 
 TEST_F(SceneTourTest, AOneSceneTourRecallsItAgainAPassAfterItsTimeRanOut) {
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     ASSERT_NO_FATAL_FAILURE(Store(store, 2, 4, 2000));
     const std::vector<int> ids{4};
     store.SetTourScenes(ids, 2);
@@ -81,6 +83,7 @@ TEST_F(SceneTourTest, AOneSceneTourRecallsItAgainAPassAfterItsTimeRanOut) {
 TEST_F(SceneTourTest, TheWallOnShowIsRecalledIntoTheViewAndChecksItsQuickCallButton) {
     m_shownWall = 1;
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     ASSERT_NO_FATAL_FAILURE(Store(store, 0, 2));
     ASSERT_NO_FATAL_FAILURE(Store(store, 1, 9, 1000));
     ASSERT_NO_FATAL_FAILURE(Store(store, 1, 10, 1000));
@@ -108,8 +111,57 @@ TEST_F(SceneTourTest, TheWallOnShowIsRecalledIntoTheViewAndChecksItsQuickCallBut
     EXPECT_EQ(m_currentScenes, std::vector<int>{9});
 }
 
+// A store and its tour reach the wall view they were handed and no other: the loads' view stays untouched.
+// Withdrawn, a recall still reads the device and lands nowhere; a view handed later gets the next one.
+TEST_F(SceneTourTest, RecallsAndToursReachOnlyTheViewTheStoreWasHanded) {
+    auto handed = std::make_shared<test::RecordingWallView>();
+    auto later = std::make_shared<test::RecordingWallView>();
+    CBaseSceneManager store;
+    store.SetWallTarget(handed);
+    ASSERT_NO_FATAL_FAILURE(Store(store, 0, 2, 1000));
+    ASSERT_NO_FATAL_FAILURE(Store(store, 0, 3, 1000));
+
+    EXPECT_EQ(store.CallScene(2, 0), 1);
+    EXPECT_EQ(handed->shuttingLoads.load(), 1);
+
+    const std::vector<int> tour{2, 3};
+    store.SetTourScenes(tour, 0);
+    ASSERT_EQ(store.StartTour(), 1);
+    CSceneLoop& loop = store.GetSceneLoop();
+    ASSERT_TRUE(WaitFor([&] { return handed->repaints.load() == 1; }));
+    EXPECT_EQ(handed->ListedWalls(), (std::vector<int>{0, 0}));
+
+    // Steps the clock pass by pass until the tour moves on to its other scene, then waits until the
+    // device has seen that one recall.
+    const auto nextRecall = [&] {
+        const std::size_t recalls = m_scenes->Recalls().size();
+        int before = -1;
+        loop.FindActiveItem(0, before);
+        int now = before;
+        for (int i = 0; i < 4 && now == before; ++i) {
+            ASSERT_NO_FATAL_FAILURE(Step(loop));
+            loop.FindActiveItem(0, now);
+        }
+        ASSERT_NE(now, before);
+        ASSERT_TRUE(WaitFor([&] { return m_scenes->Recalls().size() == recalls + 1; }));
+    };
+    store.SetWallTarget(nullptr);
+    ASSERT_NO_FATAL_FAILURE(nextRecall());
+    store.SetWallTarget(later);
+    ASSERT_NO_FATAL_FAILURE(nextRecall());
+    // The recall thread takes them in order: once the later view has its list, the withdrawn step is done.
+    ASSERT_TRUE(WaitFor([&] { return later->repaints.load() == 1; }));
+    EXPECT_EQ(later->ListedWalls(), std::vector<int>{0});
+    EXPECT_EQ(handed->ListedWalls().size(), 2u);
+    EXPECT_EQ(handed->repaints.load(), 1);
+    EXPECT_TRUE(m_view->ListedWalls().empty());
+    EXPECT_EQ(m_view->repaints.load(), 0);
+    loop.EndThreads();
+}
+
 TEST_F(SceneTourTest, StartingWithoutAnyListStartsNothing) {
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     ASSERT_NO_FATAL_FAILURE(Store(store, 0, 1));
     const std::vector<int> none;
     store.SetTourScenes(none, 0);
@@ -120,6 +172,7 @@ TEST_F(SceneTourTest, StartingWithoutAnyListStartsNothing) {
 
 TEST_F(SceneTourTest, AnInlineRecallTheDeviceHoldsLeavesTheTourLockFree) {
     CBaseSceneManager store;
+    store.SetWallTarget(m_view);
     ASSERT_NO_FATAL_FAILURE(Store(store, 4, 6));
     const std::vector<int> ids{6};
     store.SetTourScenes(ids, 4);

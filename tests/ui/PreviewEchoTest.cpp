@@ -25,6 +25,7 @@
 #include "mainwindow/OutlookBar.h"
 #include "mainwindow/ShellHooks.h"
 #include "mainwindow/ViewArea.h"
+#include "mainwindow/WallViewSeams.h"
 #include "matrix/ui/SwitchPage.h"
 #include "matrix/ui/SwitchSourceBar.h"
 #include "model/InputManager.h"
@@ -676,6 +677,7 @@ TEST_F(EchoTest, EchoStartingAndEndingWhileATourRecallsTheWallStaysSound) {
     m_chassis.Scenes().SetScene('A', 3, scene);
     m_chassis.Preview().Edit([](SimPreviewData& d) { d.echo[1] = {0, 0, 3840, 2160}; });
     CSceneLoop tour;
+    tour.SetWallTarget(m_frame->WallSeams());
     tour.AddItem(3, 5000, 0);
     tour.AddItem(3, 5000, 0);
     tour.Start(false, 0);

@@ -31,6 +31,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "wall/WallViewModel.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
 #include "widgets/UiNotifier.h"
@@ -112,6 +113,22 @@ private:
     test::EnglishPack m_pack;
     std::shared_ptr<UiNotifier> m_previousNotifier;
 };
+
+// The window hands its wall view to the stores while it lives; once it has gone, a recall still reads the
+// device and reaches no view (no window's cut is read).
+TEST_F(SceneCommandsTest, TheStoresRecallIntoTheWindowsViewOnlyWhileItLives) {
+    StoreOnDevice('A', 3, "Stage");
+    {
+        CMainFrame frame(test::Context());
+        m_sim.ClearRequests();
+        EXPECT_EQ(GetBaseSceneManager()->CallScene(3, 0), 1);
+        EXPECT_EQ(frame.GetWallView().GetWindows(0).size(), 1u);
+        EXPECT_EQ(Frames(), (std::vector<std::string>{"<GFNS,256>", "<CALL,3A>", "<RICT,1A>"}));
+    }
+    m_sim.ClearRequests();
+    EXPECT_EQ(GetBaseSceneManager()->CallScene(3, 0), 1);
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<GFNS,256>", "<CALL,3A>"}));
+}
 
 TEST_F(SceneCommandsTest, QuickCallButtonsCallStoredScenesAndRefuseMissingOnes) {
     GetBaseSceneManager()->AddScene(MakeStoredScene(1, 0, "Lobby"));

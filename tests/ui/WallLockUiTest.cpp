@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "DeviceUiTest.h"
-#include "model/InitialManager.h"
+#include "mainwindow/WallViewSeams.h"
 #include "model/LoadTargets.h"
 #include "platform/Clock.h"
 #include "platform/ModelLockCheck.h"
@@ -62,8 +62,10 @@ protected:
                                   layout, 0);
         m_model->SetZoom(0.5);
         m_model->SetOutputCardTable({{0, {1, 2, 3, 4}, 0}});
-        GetInitialManager()->Targets().SetWallView(m_model);
         m_view = std::make_unique<CGridView>(*m_model, nullptr);
+        // The tour reaches the canvas as the window hands it over.
+        m_seams = std::make_shared<WallViewSeams>(m_model, m_view.get());
+        m_loop.SetWallTarget(m_seams);
         m_view->resize(1200, 1000);
         m_view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
@@ -72,7 +74,7 @@ protected:
     }
     void TearDown() override {
         m_loop.EndThreads();
-        GetInitialManager()->Targets().SetWallView(nullptr);
+        m_seams->Detach();
         m_view.reset();
         SetClock(m_previousClock);
         SetCurrentUser(tagUserData{});
@@ -121,6 +123,7 @@ protected:
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
     std::shared_ptr<Clock> m_previousClock;
     std::unique_ptr<CGridView> m_view;
+    std::shared_ptr<WallViewSeams> m_seams;
     CSceneLoop m_loop;
 };
 

@@ -1,0 +1,39 @@
+#include "mainwindow/WallViewSeams.h"
+
+#include <QMetaObject>
+#include <utility>
+
+#include "platform/HandOffMark.h"
+#include "wall/WallViewModel.h"
+
+namespace quorlen {
+
+WallViewSeams::WallViewSeams(std::shared_ptr<WallViewModel> view, QWidget* canvas)
+    : m_view(std::move(view)), m_canvas(canvas) {}
+
+void WallViewSeams::Detach() {
+    std::lock_guard lock(m_canvasMutex);
+    m_canvas = nullptr;
+}
+
+int WallViewSeams::GetViewMode() const {
+    return m_view->GetViewMode();
+}
+
+void WallViewSeams::LoadWindowList(std::span<const std::int32_t> values, int wall) {
+    m_view->LoadWindowList(values, wall);
+}
+
+void WallViewSeams::ReplaceWallWindows(std::span<const std::int32_t> values, int wall) {
+    m_view->ReplaceWallWindows(values, wall);
+}
+
+void WallViewSeams::InvalidateCanvas() {
+    // Held while posting, so the window cannot delete the canvas in between (it detaches first).
+    std::lock_guard lock(m_canvasMutex);
+    if (QWidget* canvas = m_canvas.data()) {
+        QMetaObject::invokeMethod(canvas, MarkHandOff([canvas] { canvas->update(); }), Qt::QueuedConnection);
+    }
+}
+
+} // namespace quorlen
