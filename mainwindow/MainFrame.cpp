@@ -238,7 +238,7 @@ void CMainFrame::registerCommands() {
              },
          .setMapSource =
              [this](std::function<FrontMatrixMap()> source) { SetFrontMatrixMapSource(std::move(source)); }});
-    RegisterPreviewCardCommands(*m_registry, this, [this] { CloseAllPreviews(); });
+    RegisterPreviewCardCommands(*m_registry, this, m_wallSeams, [this] { CloseAllPreviews(); });
     registerPreviewCommands();
     registerEchoCommands();
     InstallPortTreeMenus(*this);

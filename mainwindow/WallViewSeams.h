@@ -10,12 +10,13 @@
 #include <span>
 
 #include "scenes/SceneWallTarget.h"
+#include "video/VideoCanvasTarget.h"
 
 namespace quorlen {
 
 class WallViewModel;
 
-class WallViewSeams : public SceneWallTarget {
+class WallViewSeams : public SceneWallTarget, public VideoCanvasTarget {
 public:
     // Repaints go to `canvas` until Detach.
     WallViewSeams(std::shared_ptr<WallViewModel> view, QWidget* canvas);

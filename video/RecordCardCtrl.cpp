@@ -7,7 +7,6 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/PreviewGuard.h"
-#include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "platform/DebugOutput.h"
 #include "shell/SharedUtils.h"
@@ -304,12 +303,28 @@ int CRecordCardCtrl::GetCardCount() const {
     return m_cardCount;
 }
 
+void CRecordCardCtrl::SetCanvasTarget(std::shared_ptr<VideoCanvasTarget> canvas) {
+    std::lock_guard lock(m_mutex);
+    m_canvas = std::move(canvas);
+}
+
+void CRecordCardCtrl::repaintCanvas() {
+    std::shared_ptr<VideoCanvasTarget> canvas;
+    {
+        std::lock_guard lock(m_mutex);
+        canvas = m_canvas;
+    }
+    if (canvas) {
+        canvas->InvalidateCanvas();
+    }
+}
+
 int CRecordCardCtrl::ConnectCard(int cardIndex) {
     if (m_streamsStarted.load() == 0 && cardIndex >= 0 &&
         static_cast<std::size_t>(cardIndex) < CardListSize()) {
         StartVideoChannel(cardIndex, StreamUrl(cardIndex), cardFailure(cardIndex));
     }
-    GetInitialManager()->Targets().WallView()->InvalidateCanvas();
+    repaintCanvas();
     return 1;
 }
 
@@ -336,7 +351,7 @@ int CRecordCardCtrl::ConnectAllCards() {
             }
         }
     }
-    GetInitialManager()->Targets().WallView()->InvalidateCanvas();
+    repaintCanvas();
     return 1;
 }
 

@@ -20,6 +20,7 @@
 
 #include "model/BasePort.h"
 #include "model/LoadTargets.h"
+#include "video/VideoCanvasTarget.h"
 #include "video/VideoChannel.h"
 
 namespace quorlen {
@@ -117,9 +118,12 @@ public:
 
     // For every controller, also one made later.
     static void SetScheduler(Scheduler scheduler);
+    // The canvas repainted after a stream start; null: none.
+    void SetCanvasTarget(std::shared_ptr<VideoCanvasTarget> canvas);
 
 private:
     int ReadCardCount();
+    void repaintCanvas();
     std::size_t CardListSize() const;
 
     mutable std::mutex m_mutex;
@@ -135,6 +139,7 @@ private:
     std::shared_ptr<std::atomic<std::uint64_t>> m_startGeneration =
         std::make_shared<std::atomic<std::uint64_t>>(0);
     std::vector<delStruct> m_pendingRemovals;
+    std::shared_ptr<VideoCanvasTarget> m_canvas; // guarded by m_mutex
     int m_pendingCardCount = 0;
 };
 

@@ -122,7 +122,7 @@ TEST_F(PreviewCardUiTest, SettingsShowEachCardAndSetupWritesTheShownCard) {
 TEST_F(PreviewCardUiTest, TheSettingsCommandNeedsPreviewCards) {
     QWidget owner;
     CommandRegistry registry;
-    RegisterPreviewCardCommands(registry, &owner);
+    RegisterPreviewCardCommands(registry, &owner, nullptr);
     EXPECT_FALSE(registry.IsEnabled(cmd::kRecordSettings));
     ASSERT_EQ(GetRecordCardCtrl()->LoadCards(), 1);
     EXPECT_TRUE(registry.IsEnabled(cmd::kRecordSettings));

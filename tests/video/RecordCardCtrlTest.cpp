@@ -294,9 +294,18 @@ TEST_F(RecordCardCtrlTest, AllCardsStartOnceTwoSecondsApartAndAStopDropsTheStart
     m_ctrl.SetScheduler([&](std::chrono::milliseconds delay, std::function<void()> work) {
         waiting.emplace_back(delay, std::move(work));
     });
+    // Every start repaints the canvas the controller was handed, whether or not it started a stream.
+    struct CountingCanvas : VideoCanvasTarget {
+        void InvalidateCanvas() override { ++repaints; }
+        int repaints = 0;
+    };
+    auto canvas = std::make_shared<CountingCanvas>();
+    m_ctrl.SetCanvasTarget(canvas);
     EXPECT_EQ(m_ctrl.ConnectAllCards(), 1);
+    EXPECT_EQ(canvas->repaints, 1);
     EXPECT_EQ(m_ctrl.ConnectAllCards(), 1);
     EXPECT_EQ(m_ctrl.ConnectCard(2), 1); // the streams are started: nothing
+    EXPECT_EQ(canvas->repaints, 3);
     EXPECT_TRUE(IsVideoChannelRunning(0));
     EXPECT_FALSE(IsVideoChannelRunning(2));
     ASSERT_EQ(waiting.size(), 2u);
@@ -307,8 +316,10 @@ TEST_F(RecordCardCtrlTest, AllCardsStartOnceTwoSecondsApartAndAStopDropsTheStart
     m_ctrl.SetStreamsStarted(0);
     waiting[1].second();
     EXPECT_FALSE(IsVideoChannelRunning(2));
+    m_ctrl.SetCanvasTarget(nullptr);
     EXPECT_EQ(m_ctrl.ConnectCard(2), 1);
     EXPECT_TRUE(IsVideoChannelRunning(2));
+    EXPECT_EQ(canvas->repaints, 3);
     for (int c = 0; c < 3; ++c) {
         StopVideoChannel(c);
     }

@@ -17,7 +17,9 @@
 namespace quorlen {
 
 void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner,
+                                 std::shared_ptr<VideoCanvasTarget> canvas,
                                  std::function<void()> afterSetup) {
+    GetRecordCardCtrl()->SetCanvasTarget(std::move(canvas));
     CommandRegistry::Command settings;
     settings.run = [&registry] { registry.RunDialog(cmd::kRecordSettings); };
     settings.enabled = [] { return GetRecordCardCtrl()->GetCardCount() > 0; };

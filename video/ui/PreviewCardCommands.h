@@ -1,6 +1,7 @@
 #pragma once
 // The main window's preview-card commands and the program's preview-card runtime.
 #include <functional>
+#include <memory>
 
 class QObject;
 class QWidget;
@@ -8,10 +9,12 @@ class QWidget;
 namespace quorlen {
 
 class CommandRegistry;
+class VideoCanvasTarget;
 
 // Command 35160: the preview card settings. `afterSetup` runs after each Setup, before the streams close:
-// the live pictures go back to the cards there.
+// the live pictures go back to the cards there. The controller repaints `canvas` after its stream starts.
 void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner,
+                                 std::shared_ptr<VideoCanvasTarget> canvas,
                                  std::function<void()> afterSetup = {});
 
 // The controller as the start-up load's target and the link's preview guard; the decode threads' notices
