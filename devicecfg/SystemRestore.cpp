@@ -7,6 +7,7 @@
 
 #include "base/LangText.h"
 #include "devicecfg/BackupSet.h"
+#include "devicecfg/RestoreViewTarget.h"
 #include "link/CommunicateManager.h"
 #include "link/InputPortValues.h"
 #include "link/LinkStatus.h"
@@ -56,13 +57,6 @@ BackupRunOutcome damaged(const fs::path& file) {
     return failedWith(text("strMessBoxDamaged") + " " + file.string());
 }
 
-// The main window's source tree and output list show what the restore changed.
-void refreshPortPanes() {
-    const auto frame = GetInitialManager()->Targets().MainFrame();
-    frame->RefreshSourceTree();
-    frame->RefreshOutputList();
-}
-
 // The names of a section's keys "0", "1", ... up to the first empty or missing one.
 std::vector<std::string> namesOf(const CIniSnapshot& ini, const char* section) {
     std::vector<std::string> names;
@@ -104,8 +98,8 @@ bool samePorts(const std::vector<tagPortBackupInfo>& records, const std::vector<
 
 class Restore {
 public:
-    Restore(const RestoreChoice& choice, JobControl& control)
-        : m_choice(choice), m_control(control), m_link(*GetCommunicateManager()) {}
+    Restore(const RestoreChoice& choice, JobControl& control, RestoreViewTarget& view)
+        : m_choice(choice), m_control(control), m_view(view), m_link(*GetCommunicateManager()) {}
 
     BackupRunOutcome Run() {
         RestoreSet set;
@@ -129,14 +123,29 @@ public:
         }
         // The device's own view of what it now holds.
         GetInitialManager()->LoadWallLayouts();
-        const LoadTargets& targets = GetInitialManager()->Targets();
-        targets.ReadAllWallWindows();
-        targets.WallView()->RefreshSwitchPage();
+        ReadBackWindows();
+        m_view.RefreshSwitchPage();
         return succeeded();
     }
 
 private:
     using StepResult = std::optional<BackupRunOutcome>; // nothing when the step succeeded
+
+    // The walls' windows as the device now reports them; a failed read leaves the rest as they are.
+    void ReadBackWindows() {
+        class Into : public WallViewTarget {
+        public:
+            explicit Into(RestoreViewTarget& view) : m_view(view) {}
+            void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) override {
+                m_view.ReplaceWallWindows(values, wall);
+            }
+
+        private:
+            RestoreViewTarget& m_view;
+        };
+        Into into(m_view);
+        ReadAllWallWindowsIntoView(into);
+    }
 
     fs::path file(const std::string& name) const {
         return BackupSetFile(m_choice.folder, name).value_or(fs::path());
@@ -262,7 +271,7 @@ private:
             }
             outputs->SetPort(record.port, static_cast<int>(j));
         }
-        refreshPortPanes();
+        m_view.RefreshPortPanes();
         return {};
     }
 
@@ -302,24 +311,26 @@ private:
             outputs->SetPortName(static_cast<int>(j), set.outputNames[j]);
             ok = ini.SetString("OutPortName", std::to_string(j), set.outputNames[j]);
         }
-        refreshPortPanes();
+        m_view.RefreshPortPanes();
         return ok ? StepResult() : failedWith(text("strMessBoxPortNames"));
     }
 
     const RestoreChoice& m_choice;
     JobControl& m_control;
+    RestoreViewTarget& m_view;
     CCommunicateManager& m_link;
 };
 
 } // namespace
 
-BackupRunOutcome RestoreSystem(const RestoreChoice& choice, JobControl& control) {
-    return Restore(choice, control).Run();
+BackupRunOutcome RestoreSystem(const RestoreChoice& choice, JobControl& control, RestoreViewTarget& view) {
+    return Restore(choice, control, view).Run();
 }
 
-BackupRunOutcome RunSystemRestore(const RestoreChoice& choice) {
-    return RunBackupJob("system restore", kSection, "strProcessRestoring",
-                        [choice](JobControl& control) { return RestoreSystem(choice, control); });
+BackupRunOutcome RunSystemRestore(const RestoreChoice& choice, std::shared_ptr<RestoreViewTarget> view) {
+    return RunBackupJob(
+        "system restore", kSection, "strProcessRestoring",
+        [choice, view](JobControl& control) { return RestoreSystem(choice, control, *view); });
 }
 
 } // namespace quorlen

@@ -8,12 +8,14 @@
 // changes nothing. Past that point the restore is one pass with no roll-back: a device that refuses a
 // write or reports another card type ends it there, with what was written before left in place.
 #include <filesystem>
+#include <memory>
 
 #include "devicecfg/SystemBackup.h"
 
 namespace quorlen {
 
 class JobControl;
+class RestoreViewTarget;
 
 struct RestoreChoice {
     bool deviceParameters = true;
@@ -21,12 +23,13 @@ struct RestoreChoice {
     std::filesystem::path folder;
 };
 
-// The steps on the calling thread (a worker); after a successful restore the wall layouts and windows
-// are read back into the wall view.
-BackupRunOutcome RestoreSystem(const RestoreChoice& choice, JobControl& control);
+// The steps on the calling thread (a worker). `view` shows the port lists as each step leaves them; after
+// a successful restore the wall layouts are read back into the loads' wall view, and the walls' windows
+// and the matrix page into `view`.
+BackupRunOutcome RestoreSystem(const RestoreChoice& choice, JobControl& control, RestoreViewTarget& view);
 
 // The restore as the dialog runs it: on a worker while the busy popup shows "Restoring system...", which
 // then shows the result a moment and closes. Returns once the popup has closed.
-BackupRunOutcome RunSystemRestore(const RestoreChoice& choice);
+BackupRunOutcome RunSystemRestore(const RestoreChoice& choice, std::shared_ptr<RestoreViewTarget> view);
 
 } // namespace quorlen

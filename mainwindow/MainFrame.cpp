@@ -227,7 +227,7 @@ void CMainFrame::registerCommands() {
     RegisterDeviceCfgCommands(*this, m_context);
     RegisterDeviceInfoCommands(*this, m_context);
     RegisterPortDialogCommands(*this, m_context);
-    RegisterBackupCommands(*this, m_context);
+    RegisterBackupCommands(*this, m_context, m_wallSeams);
     RegisterClockCommands(*m_registry, this);
     RegisterCameraCommands(*m_registry, this);
     RegisterFrontMatrixCommands(
@@ -266,6 +266,7 @@ void CMainFrame::installFrameTarget() {
     m_target = std::make_shared<QtMainFrameTarget>(std::move(hooks));
     m_loadTargets->SetMainFrame(m_target);
     m_loadTargets->SetWallView(m_wallView);
+    m_wallSeams->SetPortPanes(m_target);
 }
 
 FrameView& CMainFrame::View() {

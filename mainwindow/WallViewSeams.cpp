@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <utility>
 
+#include "model/LoadTargets.h"
 #include "platform/HandOffMark.h"
 #include "wall/WallViewModel.h"
 
@@ -14,6 +15,12 @@ WallViewSeams::WallViewSeams(std::shared_ptr<WallViewModel> view, QWidget* canva
 void WallViewSeams::Detach() {
     std::lock_guard lock(m_canvasMutex);
     m_canvas = nullptr;
+    m_panes.reset();
+}
+
+void WallViewSeams::SetPortPanes(std::shared_ptr<MainFrameTarget> panes) {
+    std::lock_guard lock(m_canvasMutex);
+    m_panes = std::move(panes);
 }
 
 int WallViewSeams::GetViewMode() const {
@@ -34,6 +41,23 @@ void WallViewSeams::InvalidateCanvas() {
     if (QWidget* canvas = m_canvas.data()) {
         QMetaObject::invokeMethod(canvas, MarkHandOff([canvas] { canvas->update(); }), Qt::QueuedConnection);
     }
+}
+
+void WallViewSeams::RefreshPortPanes() {
+    std::shared_ptr<MainFrameTarget> panes;
+    {
+        std::lock_guard lock(m_canvasMutex);
+        panes = m_panes;
+    }
+    // Outside the lock: the refreshes wait for the window's thread, which may be detaching.
+    if (panes) {
+        panes->RefreshSourceTree();
+        panes->RefreshOutputList();
+    }
+}
+
+void WallViewSeams::RefreshSwitchPage() {
+    m_view->RefreshSwitchPage();
 }
 
 } // namespace quorlen

@@ -11,7 +11,7 @@
 
 namespace quorlen {
 
-void RegisterBackupCommands(FrameSite& site, AppContext& context) {
+void RegisterBackupCommands(FrameSite& site, AppContext& context, std::shared_ptr<RestoreViewTarget> view) {
     (void)context;
     CommandRegistry& registry = site.Commands();
     const QPointer<QWidget> parent = site.Window();
@@ -19,8 +19,8 @@ void RegisterBackupCommands(FrameSite& site, AppContext& context) {
                           CBackupAndRestoreDlg dialog(parent);
                           return dialog.exec() == QDialog::Accepted;
                       }});
-    registry.Register(cmd::kRestore, {.dialog = [parent] {
-                          CRestoreDlg dialog(parent);
+    registry.Register(cmd::kRestore, {.dialog = [parent, view = std::move(view)] {
+                          CRestoreDlg dialog(view, parent);
                           return dialog.exec() == QDialog::Accepted;
                       }});
 }

@@ -26,7 +26,8 @@ QString qtext(const char* key) {
 
 } // namespace
 
-CRestoreDlg::CRestoreDlg(QWidget* parent) : BackupFolderDlg(parent) {
+CRestoreDlg::CRestoreDlg(std::shared_ptr<RestoreViewTarget> view, QWidget* parent)
+    : BackupFolderDlg(parent), m_view(std::move(view)) {
     setObjectName(QStringLiteral("CRestoreDlg"));
     setWindowTitle(qtext("strTitle"));
     m_ok->setText(qtext("strIDOKText"));
@@ -41,7 +42,8 @@ void CRestoreDlg::OnOk() {
         ShowMessage(text("strMessBox1"), text("strMessBox2"), MsgIcon::Information);
         return;
     }
-    const BackupRunOutcome outcome = RunSystemRestore({DeviceParameters(), UserParameters(), Folder()});
+    const BackupRunOutcome outcome =
+        RunSystemRestore({DeviceParameters(), UserParameters(), Folder()}, m_view);
     if (!outcome.ok) {
         if (outcome.notice) {
             PresentNotice(*outcome.notice);

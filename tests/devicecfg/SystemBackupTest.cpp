@@ -4,11 +4,13 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <tuple>
 
 #include "BackupTestSupport.h"
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
+#include "devicecfg/RestoreViewTarget.h"
 #include "devicecfg/SystemBackup.h"
 #include "devicecfg/SystemRestore.h"
 #include "devsim/SimChassisFile.h"
@@ -57,6 +59,19 @@ SimWindow window(int id, const std::string& source, int left, std::array<int, 5>
     return w;
 }
 
+// What a restore shows in the window it was handed.
+struct RecordingRestoreView : RestoreViewTarget {
+    void RefreshPortPanes() override { ++portPaneRefreshes; }
+    void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) override {
+        windows.emplace_back(wall, values.size() / 9);
+    }
+    void RefreshSwitchPage() override { ++switchPageRefreshes; }
+
+    int portPaneRefreshes = 0;
+    std::vector<std::pair<int, std::size_t>> windows; // wall, window count
+    int switchPageRefreshes = 0;
+};
+
 class SystemBackupTest : public test::BackupTest {
 protected:
     BackupRunOutcome Backup(bool device = true, bool user = true) {
@@ -65,8 +80,11 @@ protected:
     }
     BackupRunOutcome Restore(bool device = true, bool user = true) {
         JobControl control;
-        return RestoreSystem({device, user, Folder()}, control);
+        m_restoreView = RecordingRestoreView{};
+        return RestoreSystem({device, user, Folder()}, control, m_restoreView);
     }
+
+    RecordingRestoreView m_restoreView;
 
     // What a restore must give back: the walls' layouts and screens, the stored scenes, the inputs.
     struct DeviceState {
@@ -265,9 +283,15 @@ TEST_F(SystemBackupTest, ARestorePutsAChangedDeviceBackAsTheBackupFoundIt) {
         EXPECT_TRUE(GetBaseSceneManager()->CopyScenes(1).empty());
         // Scene 0 was the windows shown then; it is not stored as a scene.
         EXPECT_FALSE(Chassis().Scenes().Scene('B', 0).has_value());
-        // The wall view reads the layouts and windows back.
-        EXPECT_GT(m_view->Get().switchPageRefreshes, 0);
+        // The loads' wall view reads the layouts back; the window the restore was handed gets the port
+        // panes after the port records and again after the names, every wall's windows, then the page.
         EXPECT_EQ(m_view->Get().layouts[1].nHorzScreens, before.walls.layouts[1][14]);
+        EXPECT_EQ(m_restoreView.portPaneRefreshes, 2);
+        ASSERT_EQ(m_restoreView.windows.size(), 6u);
+        for (int wall = 0; wall < 6; ++wall) {
+            EXPECT_EQ(m_restoreView.windows[static_cast<std::size_t>(wall)].first, wall);
+        }
+        EXPECT_EQ(m_restoreView.switchPageRefreshes, 1);
     }
 }
 
@@ -324,6 +348,9 @@ TEST_F(SystemBackupTest, ADamagedOrForeignSetChangesNothing) {
         EXPECT_TRUE(Sim().Requests().empty());
         EXPECT_EQ(test::ReadBytes(CInputManager::PortNameFile()), portNameFile);
         EXPECT_EQ(GetInputManager()->GetPortName(0), firstName);
+        EXPECT_EQ(m_restoreView.portPaneRefreshes, 0);
+        EXPECT_TRUE(m_restoreView.windows.empty());
+        EXPECT_EQ(m_restoreView.switchPageRefreshes, 0);
     }
 }
 

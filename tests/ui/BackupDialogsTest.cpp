@@ -11,12 +11,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 
 #include "WindowScript.h"
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
+#include "devicecfg/RestoreViewTarget.h"
 #include "devicecfg/ui/BackupAndRestoreDlg.h"
 #include "devicecfg/ui/RestoreDlg.h"
 #include "link/CommunicateManager.h"
@@ -145,7 +149,15 @@ TEST_F(BackupDialogsTest, TheRestoreDialogWritesASetBackAndTellsWhatItRefused) {
     GetOutputManager()->SetPortName(0, "Changed");
     m_notifier->Clear();
 
-    CRestoreDlg dialog;
+    // The port panes the restore refreshes are the window's, handed to the dialog.
+    struct CountingPanes : RestoreViewTarget {
+        void RefreshPortPanes() override { ++refreshes; }
+        void ReplaceWallWindows(std::span<const std::int32_t>, int) override {}
+        void RefreshSwitchPage() override {}
+        std::atomic<int> refreshes{0};
+    };
+    auto panes = std::make_shared<CountingPanes>();
+    CRestoreDlg dialog(panes);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), restoreText("strTitle"));
     EXPECT_EQ(child<QPushButton>(dialog, "ok")->text().toStdString(), restoreText("strIDOKText"));
@@ -170,6 +182,7 @@ TEST_F(BackupDialogsTest, TheRestoreDialogWritesASetBackAndTellsWhatItRefused) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{restoreText("strMessBox3")});
     EXPECT_NE(GetOutputManager()->GetPortName(0), "Changed");
+    EXPECT_EQ(panes->refreshes.load(), 2);
     EXPECT_FALSE(m_popup->IsBusyDialogVisible());
 }
 
