@@ -43,6 +43,10 @@ void WallViewSeams::InvalidateCanvas() {
     }
 }
 
+void WallViewSeams::ApplySwitchList(std::span<const std::int32_t> values) {
+    m_view->ApplySwitchList(values);
+}
+
 void WallViewSeams::RefreshPortPanes() {
     std::shared_ptr<MainFrameTarget> panes;
     {

@@ -33,6 +33,7 @@ public:
     void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) override;
     // Any thread: the repaint is queued to the canvas's thread.
     void InvalidateCanvas() override;
+    void ApplySwitchList(std::span<const std::int32_t> values) override;
     void RefreshPortPanes() override;
     void RefreshSwitchPage() override;
 

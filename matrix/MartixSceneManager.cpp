@@ -1,6 +1,7 @@
 #include "matrix/MartixSceneManager.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -8,7 +9,6 @@
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
-#include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/SingletonSlot.h"
 
@@ -60,7 +60,21 @@ void CMartixSceneManager::ClearScenes(int) {
 }
 
 int CMartixSceneManager::CallScene(int id) {
-    return GetInitialManager()->Targets().CallMatrixScene(id);
+    // The recall's switch list goes to the view this store was handed.
+    class Into : public WallViewTarget {
+    public:
+        explicit Into(std::shared_ptr<SceneWallTarget> view) : m_view(std::move(view)) {}
+        void ApplySwitchList(std::span<const std::int32_t> values) override {
+            if (m_view) {
+                m_view->ApplySwitchList(values);
+            }
+        }
+
+    private:
+        std::shared_ptr<SceneWallTarget> m_view;
+    };
+    Into view(GetSceneLoop().WallTarget());
+    return CallMatrixSceneIntoView(id, view);
 }
 
 int CMartixSceneManager::CallScene(int id, int) {

@@ -19,6 +19,8 @@ public:
     virtual void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) = 0;
     // Called from a tour worker too: the receiver hands the repaint to its own thread.
     virtual void InvalidateCanvas() = 0;
+    // A matrix scene's switch list, as its recall reads it back.
+    virtual void ApplySwitchList(std::span<const std::int32_t> values) = 0;
 };
 
 } // namespace quorlen

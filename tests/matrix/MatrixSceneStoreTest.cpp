@@ -84,8 +84,16 @@ TEST_F(MatrixSceneStoreTest, CallSceneHandsTheSwitchListToTheView) {
     ASSERT_EQ(m_view->switchLists.size(), 1u);
     EXPECT_EQ(m_view->switchLists[0], (std::vector<std::int32_t>{1, 4, 2}));
 
-    // A refused call leaves the page as it was.
-    EXPECT_EQ(GetMartixSceneManager()->CallScene(8), 0);
+    // The store hands a recall's list to the view it was handed, not to the loads' view; a refused call
+    // leaves the page as it was.
+    auto handed = std::make_shared<test::RecordingWallView>();
+    CMartixSceneManager store;
+    store.SetWallTarget(handed);
+    EXPECT_EQ(store.CallScene(7), 1);
+    ASSERT_EQ(handed->switchLists.size(), 1u);
+    EXPECT_EQ(handed->switchLists[0], (std::vector<std::int32_t>{1, 4, 2}));
+    EXPECT_EQ(store.CallScene(8), 0);
+    EXPECT_EQ(handed->switchLists.size(), 1u);
     EXPECT_EQ(m_view->switchLists.size(), 1u);
 }
 
