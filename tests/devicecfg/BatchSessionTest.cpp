@@ -17,43 +17,13 @@
 #include "link/LinkTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/Workers.h"
+#include "support/PauseClock.h"
 
 namespace quorlen {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// A manual clock that tells which waits have begun on it: the worker's pauses are the only ones here.
-class PauseClock : public ManualClock {
-public:
-    bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, TimePoint deadline,
-                   const std::function<bool()>& done) override {
-        {
-            std::lock_guard guard(m_mutex);
-            m_pauses.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Now()));
-        }
-        return ManualClock::WaitUntil(lock, changed, deadline, done);
-    }
-    std::vector<std::chrono::milliseconds> Pauses() const {
-        std::lock_guard guard(m_mutex);
-        return m_pauses;
-    }
-    // Waits in real time (bounded) until `count` pauses have begun.
-    bool WaitForPauses(std::size_t count) const {
-        for (int i = 0; i < 10000; ++i) {
-            if (Pauses().size() >= count) {
-                return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::chrono::milliseconds> m_pauses;
-};
 
 class BatchSessionTest : public test::LinkTest {
 protected:
@@ -98,7 +68,7 @@ protected:
     DeviceSimulator m_sim;
     CCommunicateManager m_link;
     BatchSession m_session{m_link};
-    std::shared_ptr<PauseClock> m_clock = std::make_shared<PauseClock>();
+    std::shared_ptr<test::PauseClock> m_clock = std::make_shared<test::PauseClock>();
     std::shared_ptr<Clock> m_previousClock;
     std::mutex m_mutex;
     std::string m_lines;

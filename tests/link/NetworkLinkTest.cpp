@@ -444,6 +444,23 @@ TEST_F(NetworkLinkTest, DirectExchangesForUploadsAndBatches) {
     EXPECT_EQ(reply, "<SIZE,RTOK>");
 }
 
+// A ready-made frame on the network link is complete at the first reply frame, whatever it answers;
+// without a link nothing is sent, but the request is still logged.
+TEST_F(NetworkLinkTest, AReadyMadeFrameTakesTheFirstReplyFrame) {
+    ConnectTcp();
+    m_sim.InjectFault(SimFault::StaleBefore, "GOPS", "<SIZE,RTOK>");
+    std::string logged;
+    EXPECT_EQ(m_link.SendFrameAnyReply("<GOPS>", &logged), "<SIZE,RTOK>");
+    EXPECT_TRUE(logged.ends_with("] <SIZE,RTOK>\r\n")) << logged;
+    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+
+    m_link.Disconnect();
+    m_sim.ClearRequests();
+    EXPECT_EQ(m_link.SendFrameAnyReply("<GOPS>", &logged), "");
+    EXPECT_EQ(m_sim.RequestCount(), 0u);
+    EXPECT_TRUE(logged.ends_with("] <GOPS>\r\n")) << logged;
+}
+
 // ---- UDP ----
 
 TEST_F(NetworkLinkTest, UdpIdentifiesOverTcpThenTalksOverUdp) {
