@@ -1,9 +1,9 @@
 #include "devicecfg/BatchCommandList.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/FileReplace.h"
+#include "platform/LeadingInteger.h"
 
 namespace quorlen {
 
@@ -27,30 +27,6 @@ std::string withCase(std::string_view text, bool upper) {
         }
     }
     return out;
-}
-
-// The decimal number a text starts with, as a C library reading it would take it: blanks, a sign,
-// digits; 0 when there are none. Numbers past the range stop at its ends.
-int leadingInt(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
-        ++at;
-    }
-    bool negative = false;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    long long value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        value = std::min<long long>(value * 10 + (text[at] - '0'),
-                                    static_cast<long long>(std::numeric_limits<int>::max()) + 1);
-    }
-    if (negative) {
-        value = -value;
-    }
-    return static_cast<int>(
-        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The text between a line's first "(" and its first ")", empty when they are missing or out of order.
@@ -88,11 +64,11 @@ void CBatchCommandList::AppendText(std::string_view text) {
         }
         const std::string lower = withCase(line, false);
         if (lower.find("loop") != std::string::npos) {
-            m_loopCount = leadingInt(parenthesised(lower));
+            m_loopCount = ReadLeadingInteger(parenthesised(lower));
         }
         if (lower.find("delay") != std::string::npos) {
             m_entries.push_back(
-                {{}, std::chrono::milliseconds(std::max(0, leadingInt(parenthesised(lower))))});
+                {{}, std::chrono::milliseconds(std::max(0, ReadLeadingInteger(parenthesised(lower))))});
         }
     }
 }

@@ -43,8 +43,10 @@ struct SpliceChildDialogs {
     std::function<std::optional<SpliceSyncInputChoice>(QWidget*)> syncInput;
     // The window snapping dialog.
     std::function<void(QWidget*)> snapSettings;
+    // The main window's output list, after an applied layout gave the wall's outputs back.
+    std::function<void()> refreshOutputList;
 
-    // The program's own dialogs.
+    // The program's own dialogs (refreshOutputList is left to the caller).
     static SpliceChildDialogs Standard();
 };
 
@@ -129,6 +131,6 @@ private:
 
 // The layout command of the view: the dialog on the current wall's layout (an all-zero one for a wall
 // without screens); after OK the canvas takes the new layout. True when the dialog ended with OK.
-bool OpenSpliceSetting(CGridView& view, QWidget* parent);
+bool OpenSpliceSetting(CGridView& view, QWidget* parent, std::function<void()> refreshOutputList = {});
 
 } // namespace quorlen
