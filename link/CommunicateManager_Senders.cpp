@@ -39,7 +39,7 @@ std::optional<int> CCommunicateManager::ExchangeFramed(const std::string& reques
         return m_serial.Transact(bytes, request.size(), reply, replyCapacity);
     }
     if (m_socket.IsConnected()) {
-        return m_socket.TransactFramed(bytes, request.size(), reply, replyCapacity, code, m_replyWait);
+        return m_socket.TransactFramed(bytes, request.size(), reply, replyCapacity, code);
     }
     return std::nullopt;
 }
@@ -86,7 +86,7 @@ int CCommunicateManager::SendIntegers(SenderKind sender, const char* code, std::
             return kStatusFailure;
         }
         result = socket->TransactFramed(reinterpret_cast<const unsigned char*>(request.data()),
-                                        request.size(), reply, kIntBuffer - 1, code, m_replyWait);
+                                        request.size(), reply, kIntBuffer - 1, code);
         for (Notice& n : socket->TakeNotices()) {
             HoldNotice(std::move(n));
         }
@@ -186,13 +186,31 @@ std::vector<unsigned char> CCommunicateManager::SendRaw(const unsigned char* fra
     if (m_serial.IsOpen()) {
         failed = IsFailureStatus(m_serial.Transact(bytes, request.size(), reply, kRawBuffer - 1));
     } else if (m_socket.IsConnected()) {
-        (void)m_socket.Transact(bytes, request.size(), reply, kRawBuffer - 1, m_replyWait);
+        (void)m_socket.Transact(bytes, request.size(), reply, kRawBuffer - 1);
     }
     LogText(reply);
     if (failed) {
         return {};
     }
     return std::vector<unsigned char>(reply.begin(), reply.end());
+}
+
+std::string CCommunicateManager::SendFrameAnyReply(std::string_view frame, std::string* logged) {
+    std::string reply;
+    {
+        ExchangeHold hold(*this);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(frame.data());
+        if (m_serial.IsOpen()) {
+            (void)m_serial.Transact(bytes, frame.size(), reply, kIntBuffer - 1);
+        } else if (m_socket.IsConnected()) {
+            (void)m_socket.TransactFramedAnyName(bytes, frame.size(), reply, kIntBuffer - 1);
+        }
+        std::string written = LogExchange(frame, reply);
+        if (logged != nullptr) {
+            *logged = std::move(written);
+        }
+    }
+    return reply;
 }
 
 std::vector<unsigned char> CCommunicateManager::SendRawText(const char* frame, int length) {
