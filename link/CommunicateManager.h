@@ -21,6 +21,8 @@
 
 namespace quorlen {
 
+class CAyncSendQueue;
+
 class CCommunicateManager {
 public:
     CCommunicateManager();
@@ -76,6 +78,8 @@ public:
     // A ready-made frame; the reply bytes exactly as collected, empty when there is no link or on failure.
     std::vector<unsigned char> SendRaw(const unsigned char* frame, int length);
     std::vector<unsigned char> SendRawText(const char* frame, int length);
+    // The queue the queued senders (STLT, STLZ, STLC, WTLD over a network link) push onto.
+    CAyncSendQueue& SendQueue() const;
 
     // ---- Identity commands of the connect path ----
     int CmdQZKT(std::uint32_t unit, int prefixType); // value 0 (1408 expected), −1 on failure

@@ -140,7 +140,7 @@ int CCommunicateManager::SendTextCommand(const char* code, std::string_view text
         }
     }
     // Pushed after the lock is released: a full queue waits for its worker, which needs the lock.
-    GetAyncSendQueue()->Push(CAyncSendQueue::Frame(request.begin(), request.end()));
+    SendQueue().Push(CAyncSendQueue::Frame(request.begin(), request.end()));
     return kStatusOk;
 }
 
@@ -193,6 +193,10 @@ std::vector<unsigned char> CCommunicateManager::SendRaw(const unsigned char* fra
         return {};
     }
     return std::vector<unsigned char>(reply.begin(), reply.end());
+}
+
+CAyncSendQueue& CCommunicateManager::SendQueue() const {
+    return *GetAyncSendQueue();
 }
 
 std::vector<unsigned char> CCommunicateManager::SendRawText(const char* frame, int length) {
