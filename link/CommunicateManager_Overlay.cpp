@@ -119,6 +119,15 @@ int CCommunicateManager::CmdWTLD(std::uint32_t /*unit*/, int /*prefixType*/, int
     const std::string head = "<WTLD," + *key + ",";
     for (std::size_t offset = 0; offset < picture.size(); offset += kChunkBytes) {
         const std::string frame = ChunkFrame(head, picture, offset);
+        const int linkState = g_nLinkState;
+        if (linkState == kLinkNone) {
+            return kStatusFailure;
+        }
+        if (linkState == kLinkNetwork) {
+            // Queued without the exchange lock: the uploading thread must not wait for the frame in flight.
+            SendQueue().Push(CAyncSendQueue::Frame(frame.begin(), frame.end()));
+            continue;
+        }
         {
             ExchangeHold hold(*this);
             if (g_nLinkState == kLinkNone) {

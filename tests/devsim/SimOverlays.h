@@ -34,6 +34,25 @@ struct SimSubtitleGroup {
     std::vector<std::int32_t> size;     // the values of the last STLT after the key
     std::array<std::int32_t, 2> zoom{}; // STLZ
     std::string picture;                // WTLD bytes, reassembled
+
+    // The twelve values in the order GTLP answers them: show, transparency 1 and 2, background
+    // transparency, x, y, width, height, background colour, text colour, mode, speed.
+    static SimSubtitleGroup FromWire(const std::array<std::int32_t, 12>& v) {
+        SimSubtitleGroup g;
+        g.show = v[0];
+        g.transparency1 = v[1];
+        g.transparency2 = v[2];
+        g.backTransparent = v[3];
+        g.x = v[4];
+        g.y = v[5];
+        g.width = v[6];
+        g.height = v[7];
+        g.backColour = v[8];
+        g.textColour = v[9];
+        g.mode = v[10];
+        g.speed = v[11];
+        return g;
+    }
 };
 
 struct SimSegmentWall {
