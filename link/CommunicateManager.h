@@ -21,6 +21,8 @@
 
 namespace quorlen {
 
+class CAyncSendQueue;
+
 class CCommunicateManager {
 public:
     CCommunicateManager();
@@ -80,6 +82,8 @@ public:
     // complete at its first ">" whatever it answers; nothing is sent without a link (empty reply). The
     // request and the reply go to the log, one line each; `logged` gets those lines as written.
     std::string SendFrameAnyReply(std::string_view frame, std::string* logged = nullptr);
+    // The queue the queued senders (STLT, STLZ, STLC, WTLD over a network link) push onto.
+    CAyncSendQueue& SendQueue() const;
 
     // ---- Identity commands of the connect path ----
     int CmdQZKT(std::uint32_t unit, int prefixType); // value 0 (1408 expected), −1 on failure

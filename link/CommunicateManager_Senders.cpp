@@ -121,27 +121,29 @@ int CCommunicateManager::SendCommandPlainArgs(const char* code, std::span<std::i
 
 int CCommunicateManager::SendTextCommand(const char* code, std::string_view text, int hasText,
                                          std::span<std::uint8_t> values, int prefixType, std::uint32_t unit) {
-    std::string request;
-    {
-        ExchangeHold hold(*this);
-        auto encoded =
+    if (code != nullptr && isQueuedCode(code)) {
+        // Queued without the exchange lock: the caller must not wait for the queue's frame in flight (and
+        // a full queue waits for its worker, which needs the lock).
+        const auto request =
             EncodeText(SenderKind::TextCommand, code, text, hasText != 0, prefixType, unit, kTextBuffer);
-        if (!encoded) {
+        if (!request) {
             return kStatusFailure;
         }
-        request = std::move(*encoded);
-        if (!isQueuedCode(code)) {
-            std::string reply;
-            const auto result = ExchangeLogged(request, kTextBuffer, code, reply);
-            if (!result) {
-                return kStatusFailure;
-            }
-            return IsFailureStatus(*result) ? kStatusFailure : ParseTextCommandReply(code, reply, values);
-        }
+        SendQueue().Push(CAyncSendQueue::Frame(request->begin(), request->end()));
+        return kStatusOk;
     }
-    // Pushed after the lock is released: a full queue waits for its worker, which needs the lock.
-    GetAyncSendQueue()->Push(CAyncSendQueue::Frame(request.begin(), request.end()));
-    return kStatusOk;
+    ExchangeHold hold(*this);
+    const auto request =
+        EncodeText(SenderKind::TextCommand, code, text, hasText != 0, prefixType, unit, kTextBuffer);
+    if (!request) {
+        return kStatusFailure;
+    }
+    std::string reply;
+    const auto result = ExchangeLogged(*request, kTextBuffer, code, reply);
+    if (!result) {
+        return kStatusFailure;
+    }
+    return IsFailureStatus(*result) ? kStatusFailure : ParseTextCommandReply(code, reply, values);
 }
 
 int CCommunicateManager::SendTextQuery(const char* code, std::string_view text, std::span<std::string> slots,
@@ -211,6 +213,10 @@ std::string CCommunicateManager::SendFrameAnyReply(std::string_view frame, std::
         }
     }
     return reply;
+}
+
+CAyncSendQueue& CCommunicateManager::SendQueue() const {
+    return *GetAyncSendQueue();
 }
 
 std::vector<unsigned char> CCommunicateManager::SendRawText(const char* frame, int length) {

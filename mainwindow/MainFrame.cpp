@@ -39,6 +39,7 @@
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "overlays/ui/ClockFrameCommands.h"
+#include "overlays/ui/SubtitleCommands.h"
 #include "platform/BusyPopup.h"
 #include "platform/HandOff.h"
 #include "platform/HandOffMark.h"
@@ -226,6 +227,7 @@ void CMainFrame::registerCommands() {
     RegisterPortDialogCommands(*this, m_context);
     RegisterBackupCommands(*this, m_context);
     RegisterClockCommands(*m_registry, this);
+    RegisterSubtitleCommands(*this, m_context);
     RegisterCameraCommands(*m_registry, this);
     RegisterFrontMatrixCommands(
         *this,

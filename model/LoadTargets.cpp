@@ -13,8 +13,6 @@ namespace quorlen {
 namespace {
 
 constexpr int kWallCount = 6;
-constexpr int kSubtitleGroupsPerWall = 6;
-constexpr std::int32_t kFunctionSubtitles = 769;
 constexpr std::int32_t kFunctionBaseMaps = 771;
 
 } // namespace
@@ -126,23 +124,6 @@ void SwitchPageTarget::LoadBlockedCrosspoints() {}
 
 // ---- Overlays ----
 
-void OverlayTarget::LoadSubtitleGroups() {
-    CCommunicateManager* link = GetCommunicateManager();
-    if (!IsAccepted(link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionSubtitles))) {
-        return;
-    }
-    for (int wall = 0; wall < kWallCount; ++wall) {
-        int count = 0;
-        link->CmdGTLN(kUnitDevice, kPrefixNone, wall, count);
-        // A wall has six groups; a larger count is not the device's to give.
-        count = std::clamp(count, 0, kSubtitleGroupsPerWall);
-        for (int group = 0; group < count; ++group) {
-            std::array<std::int32_t, 12> record{};
-            link->CmdGTLP(kUnitDevice, kPrefixNone, wall, group, record);
-        }
-    }
-}
-
 void OverlayTarget::LoadBackgroundState() {
     CCommunicateManager* link = GetCommunicateManager();
     if (!IsAccepted(link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionBaseMaps))) {
@@ -154,7 +135,6 @@ void OverlayTarget::LoadBackgroundState() {
     }
 }
 
-void OverlayTarget::DestroySubtitleGroups() {}
 void OverlayTarget::DestroyBackgroundState() {}
 
 // ---- The set ----

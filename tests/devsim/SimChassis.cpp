@@ -330,6 +330,14 @@ void SimChassis::BuildPreviewCards() {
 void SimChassis::BuildOverlaysAndScenes() {
     m_overlays.Edit([](SimOverlays& d) {
         d.subtitleCount = {2, 1, 0, 0, 0, 0};
+        // Wall A: a scrolling banner at the bottom centre and a still caption at its own place; wall B one
+        // hidden subtitle.
+        d.groups[0][0] = SimSubtitleGroup::FromWire({1, 0, 1, -1, -1, 8, 1920, 96, 0x000080, 0xFFFF00, 2, 5});
+        d.groups[0][1] = SimSubtitleGroup::FromWire({1, 2, 2, 0, 64, 48, 640, 80, 0, 0xFF0000, 0, 1});
+        d.groups[1][0] = SimSubtitleGroup::FromWire({0, 0, 0, -1, -1, 2, 1280, 64, 0, 0xFFFFFF, 0, 3});
+        d.segmentWalls[0].count = 2;
+        d.segmentWalls[0].segments[1] = {1, 1, 0, 0, 960, 96, 0, 0};
+        d.segmentWalls[0].segments[2] = {2, 1, 960, 0, 960, 96, 960, 0};
         d.background = {1, 0, 2, 0, 0, 0};
         d.logos["1X"].block = {1, 80, -1, 10, 20, 128, 64};
     });

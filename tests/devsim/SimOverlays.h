@@ -2,7 +2,7 @@
 // The simulated device's overlays: subtitle groups of walls A–F (STLE/STLP/STLM/STLB/STLR, the queued
 // STLT/STLZ/STLC, GTLN/GTLP), subtitle pictures and input logos uploaded in chunks (WTLD/WLGD, reassembled
 // here), wall backgrounds (GBGN), logo settings (SLGE/SLGP/SLGB/SLGZ/GLGP) and the multi-segment display
-// (GTLQ/GTLL/GTLG/STLQ/STLL/STLG).
+// (GTLQ/GTLL/GTLG/STLQ/STLL/STLG), and the whole-wall frames show size, save and refresh (STLS/SVTL/SYTL).
 //
 //   SimOverlayState overlays;
 //   InstallOverlayHandlers(sim, overlays);
@@ -34,12 +34,38 @@ struct SimSubtitleGroup {
     std::vector<std::int32_t> size;     // the values of the last STLT after the key
     std::array<std::int32_t, 2> zoom{}; // STLZ
     std::string picture;                // WTLD bytes, reassembled
+
+    // The twelve values in the order GTLP answers them: show, transparency 1 and 2, background
+    // transparency, x, y, width, height, background colour, text colour, mode, speed.
+    static SimSubtitleGroup FromWire(const std::array<std::int32_t, 12>& v) {
+        SimSubtitleGroup g;
+        g.show = v[0];
+        g.transparency1 = v[1];
+        g.transparency2 = v[2];
+        g.backTransparent = v[3];
+        g.x = v[4];
+        g.y = v[5];
+        g.width = v[6];
+        g.height = v[7];
+        g.backColour = v[8];
+        g.textColour = v[9];
+        g.mode = v[10];
+        g.speed = v[11];
+        return g;
+    }
 };
 
 struct SimSegmentWall {
     std::int32_t count = 0;
     bool multi = false;
     std::map<std::int32_t, std::array<std::int32_t, 8>> segments; // by segment number
+};
+
+// A wall's subtitle display as a whole.
+struct SimSubtitleDisplay {
+    std::array<std::int32_t, 2> showSize{}; // STLS
+    int saves = 0;                          // SVTL
+    int refreshes = 0;                      // SYTL
 };
 
 struct SimLogo {
@@ -53,6 +79,7 @@ struct SimOverlays {
     std::array<std::int32_t, 6> subtitleCount{};           // GTLN; an STLT raises it to cover its group
     std::array<std::int32_t, 6> background{};              // GBGN
     std::array<SimSegmentWall, 6> segmentWalls;
+    std::array<SimSubtitleDisplay, 6> displays;
     std::map<std::string, SimLogo> logos; // by input label ("5X", "5.1X")
 };
 
