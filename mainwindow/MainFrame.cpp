@@ -238,7 +238,7 @@ void CMainFrame::registerCommands() {
     RegisterPreviewCardCommands(*m_registry, this, [this] { CloseAllPreviews(); });
     registerPreviewCommands();
     registerEchoCommands();
-    InstallPortTreeMenus(*this);
+    InstallPortTreeMenus(*this, m_context);
 }
 
 void CMainFrame::installFrameTarget() {
