@@ -555,7 +555,7 @@ TEST_F(SignalTest, ColourSpaceSelectsItsEntryAndSetupSendsTheEntrysValue) {
                  {255, 0, "<3X,WICS,255>"},
                  {-100, 6, "<3X,WICS,0>"},
                  {5, 5, "<3X,WICS,19>"},
-                 {7, -1, "<3X,WICS,-1>"}};
+                 {7, -1, "<3X,WICS,65535.65535>"}}; // -1 as the link writes it
     for (const auto& c : cases) {
         Edit([&](SimInputPort& p) { p.colorSpace = c.reply; });
         if (c.reply == -100) {

@@ -105,8 +105,8 @@ TEST_F(DeviceInfoDialogsTest, SketchMapShowsTheChassisWithTheFaultySlotsRed) {
     QImage pictured;
     std::map<std::int32_t, PanelRect> rects;
     test::WhenVisible<CMachinePanelDlg> panel([&](CMachinePanelDlg* p) {
-        rects = p->SlotRects();
         pictured = p->Render();
+        rects = p->SlotRects();
         p->SetPictureFolder(QString::fromStdString((m_home.Root() / "no pictures").string()));
         shown = p->Render();
         p->close();

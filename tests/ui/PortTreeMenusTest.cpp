@@ -541,7 +541,7 @@ TEST_F(PortTreeMenusTest, CameraEntryOpensThePickerForTheRow) {
 
 TEST_F(PortTreeMenusTest, PropertyEntriesOpenTheSignalAndColourDialogsOfThePort) {
     Connect(m_sim);
-    m_sim.On("RPM3", "<RPM3,6>");
+    m_sim.On("RPM3", "<RPM3,2>"); // a VGA signal has properties
     int signal = 0;
     test::WhenVisible<CSourcePropertyDlg> properties([&](CSourcePropertyDlg* dialog) {
         ++signal;
