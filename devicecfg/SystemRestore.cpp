@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
+#include "video/ColorSpace.h"
 
 namespace quorlen {
 

@@ -36,6 +36,7 @@
 #include "mainwindow/WindowPlacement.h"
 #include "matrix/ui/FrontMatrixCommands.h"
 #include "model/3dSyncPortManager.h"
+#include "model/BlendOutputManager.h"
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "overlays/ui/ClockFrameCommands.h"
@@ -240,7 +241,7 @@ void CMainFrame::registerCommands() {
     RegisterPreviewCardCommands(*m_registry, this, [this] { CloseAllPreviews(); });
     registerPreviewCommands();
     registerEchoCommands();
-    InstallPortTreeMenus(*this);
+    InstallPortTreeMenus(*this, m_context);
 }
 
 void CMainFrame::installFrameTarget() {
@@ -331,7 +332,8 @@ void CMainFrame::OnUserChanged() {
     m_ribbonModel.RefreshSceneLists(m_view->GetViewMode(), currentScenes());
     if (m_devicePanelsApplied) {
         m_ribbonModel.UpdateDevicePanels(GetGlobalManager()->GetDeviceSubType(),
-                                         Get3dSyncPortManager()->GetPortCount());
+                                         Get3dSyncPortManager()->GetPortCount(),
+                                         GetBlendOutputManager()->GetCount());
     }
     for (const PlanButton& plan : m_plans) {
         m_ribbonModel.AddPlanButton(plan.id, plan.title, plan.icon);
@@ -354,7 +356,8 @@ void CMainFrame::UpdateDevicePanels() {
     onGuiThread([this] {
         m_devicePanelsApplied = true;
         m_ribbonModel.UpdateDevicePanels(GetGlobalManager()->GetDeviceSubType(),
-                                         Get3dSyncPortManager()->GetPortCount());
+                                         Get3dSyncPortManager()->GetPortCount(),
+                                         GetBlendOutputManager()->GetCount());
         rebuildRibbon();
         m_registry->UpdateStates();
     });

@@ -24,6 +24,26 @@ std::string InputPrefix(int port, int sub = 0) {
     return sub == 0 ? std::to_string(port) + "X" : std::to_string(port) + "." + std::to_string(sub) + "X";
 }
 
+// A board code with a picture for each kind of card, so that the chassis picture shows them.
+std::int32_t PictureCodeOf(std::int32_t kind) {
+    switch (kind) {
+    case kSimCardInput:
+        return 0x7011;
+    case kSimCardOutput:
+        return 0x7211;
+    case kSimCardSystem:
+        return 0x5802;
+    case kSimCardPreview:
+        return 0x7401;
+    case kSimCardSync:
+        return 0x7481;
+    case kSimCardAuxiliary:
+        return 0x7801;
+    default:
+        return 0;
+    }
+}
+
 std::int32_t SlotValueOf(SimInputKind kind) {
     switch (kind) {
     case SimInputKind::Plain:
@@ -263,8 +283,14 @@ void SimChassis::BuildIdentity() {
         // Sync and auxiliary cards are addressed by their place among their kind (GBDN); preview cards
         // the same; input and output cards by their card number.
         std::map<std::int32_t, int> counts;
+        if (m_description.chassisSize != 0) {
+            d.chassis = m_description.chassisSize;
+        }
+        if (m_description.slotOrder != 0) {
+            d.fourth = m_description.slotOrder;
+        }
         for (const auto& [slot, card] : m_description.cards) {
-            d.slots[slot] = {card.kind, card.info, 0};
+            d.slots[slot] = {card.kind, card.info, PictureCodeOf(card.kind)};
             const int place = ++counts[card.kind];
             std::string prefix;
             switch (card.kind) {
