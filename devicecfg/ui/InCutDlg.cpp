@@ -215,6 +215,11 @@ CInCutDlg::CInCutDlg(CInputManager& inputs, InCutDeps deps, QWidget* parent)
     resize(760, 420);
 }
 
+void CInCutDlg::reject() {
+    QDialog::reject();
+    close();
+}
+
 void CInCutDlg::loadPortData() {
     for (int i = 0; i < m_inputs.GetPortCount(); ++i) {
         if (m_inputs.GetAddressLevel(i) != 0 || m_inputs.GetSubPortCode(i) != 0) {
@@ -267,8 +272,13 @@ void CInCutDlg::fillPortList() {
 }
 
 void CInCutDlg::fitToPreview() {
+    // The dialog grows to the right by the preview area, the list keeping its width.
+    const int extra = m_preview->width() + layout()->spacing();
+    const bool wasShown = m_preview->isVisibleTo(this);
     m_preview->setVisible(m_previewShown);
-    adjustSize();
+    if (m_previewShown != wasShown) {
+        resize(width() + (m_previewShown ? extra : -extra), height());
+    }
 }
 
 void CInCutDlg::OnSelectAll() {

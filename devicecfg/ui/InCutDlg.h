@@ -82,6 +82,8 @@ public:
     void OnCutRectDrawn(QPoint start, QPoint end);
     void OnApply();
     void OnCancelCut();
+    // Escape closes the dialog as the close button does.
+    void reject() override;
 
 private:
     void loadPortData();

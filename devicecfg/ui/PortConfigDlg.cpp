@@ -115,14 +115,17 @@ void CPortConfigDlg::build(const QString& caption) {
         1, 0, 1, 2);
     modeLayout->addWidget(m_lastTry, 1, 2);
 
-    auto* right = new QVBoxLayout;
+    auto* rightPanel = new QWidget(this);
+    rightPanel->setMaximumWidth(380);
+    auto* right = new QVBoxLayout(rightPanel);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(screenGroup);
     right->addWidget(monitorGroup);
     right->addWidget(modeGroup);
     right->addStretch();
     auto* top = new QHBoxLayout;
-    top->addWidget(portGroup, 3);
-    top->addLayout(right, 2);
+    top->addWidget(portGroup, 1);
+    top->addWidget(rightPanel);
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -140,7 +143,7 @@ void CPortConfigDlg::build(const QString& caption) {
     layout->addLayout(top, 1);
     layout->addWidget(line);
     layout->addLayout(bottom);
-    resize(1000, 560);
+    resize(1200, 560);
 
     connect(selectAll, &QPushButton::clicked, this, &CPortConfigDlg::OnSelectAll);
     connect(uncheck, &QPushButton::clicked, this, &CPortConfigDlg::OnSelectNone);
@@ -166,6 +169,7 @@ void CPortConfigDlg::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
+        onEnterOrEscape();
         event->accept();
         return;
     default:

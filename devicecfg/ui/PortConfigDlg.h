@@ -91,6 +91,8 @@ protected:
     // Takes a port's timing into the store when it is valid and not there yet.
     void takeIntoStore(const tagTiming& timing);
     void keyPressEvent(QKeyEvent* event) override;
+    // Enter or Escape reached the dialog: it stays open.
+    virtual void onEnterOrEscape() {}
     int resultColumn() const { return m_output ? 3 : 4; }
 
     std::unique_ptr<CInputManager> m_ports;
@@ -151,6 +153,9 @@ public:
     // The rotation editor over a row's rotation cell, while it is open.
     QComboBox* RotationEditor() const { return m_rotationEditor; }
     void OnRotationChange(int index);
+
+protected:
+    void onEnterOrEscape() override { endRotationEdit(); }
 
 private:
     void loadUnreadTimings();

@@ -433,7 +433,12 @@ TEST_F(PortTimingDialogsTest, RotationCellSendsANewAngleAndKeepsARefusedOne) {
     EXPECT_EQ(list->Text(0, 4), "rotate left");
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"该分辨率下不支持该角度旋转！"}));
     EXPECT_EQ(m_notifier->Messages()[0].caption, "旋转角度设置");
-    // A row without rotation opens no editor.
+    // Escape closes an open editor, not the dialog; a row without rotation opens none.
+    dialog.OnListClick(0, 4);
+    ASSERT_NE(dialog.RotationEditor(), nullptr);
+    QTest::keyClick(dialog.RotationEditor(), Qt::Key_Escape);
+    EXPECT_EQ(dialog.RotationEditor(), nullptr);
+    EXPECT_TRUE(dialog.isVisible());
     dialog.OnListClick(1, 4);
     EXPECT_EQ(dialog.RotationEditor(), nullptr);
 }
@@ -635,12 +640,15 @@ TEST_F(InputCutDialogTest, CommandsOpenTheSettingsAndHoldOneCutDialog) {
     EXPECT_TRUE(commands.Trigger(cmd::kInputCutting));
     ASSERT_EQ(cutDialogs().size(), 1);
     EXPECT_TRUE(first->isVisible());
-    // Closed, it is gone, and the next command makes a new one.
+    // Closed, by its button or by Escape, it is gone, and the next command makes a new one.
     first->findChild<QPushButton*>("close")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(cutDialogs().isEmpty());
     EXPECT_TRUE(commands.Trigger(cmd::kInputCutting));
-    EXPECT_EQ(cutDialogs().size(), 1);
+    ASSERT_EQ(cutDialogs().size(), 1);
+    QTest::keyClick(cutDialogs().front(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(cutDialogs().isEmpty());
     SetCurrentUser(tagUserData{});
 }
 
