@@ -9,6 +9,7 @@
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/IntReply.h"
+#include "platform/LeadingInteger.h"
 
 namespace quorlen {
 
@@ -65,11 +66,6 @@ std::string ChunkFrame(const std::string& head, std::span<const unsigned char> b
 
 bool Accepted(const std::string& reply) {
     return reply.find("RTOK") != std::string::npos;
-}
-
-// The slot text read the way the device's numbers are written: sign and leading digits, 0 when none.
-std::int32_t SlotValue(const std::string& slot) {
-    return static_cast<std::int32_t>(std::strtoll(slot.c_str(), nullptr, 10));
 }
 
 } // namespace
@@ -216,12 +212,12 @@ int CCommunicateManager::CmdGTLP(std::uint32_t unit, int prefixType, int wall, i
     }
     // The device sends the background transparency fourth; the record keeps it last.
     for (std::size_t i = 0; i < 3; ++i) {
-        record[i] = SlotValue(slots[i + 1]);
+        record[i] = ReadLeadingInteger(slots[i + 1], kCutInteger);
     }
     for (std::size_t i = 3; i < 11; ++i) {
-        record[i] = SlotValue(slots[i + 2]);
+        record[i] = ReadLeadingInteger(slots[i + 2], kCutInteger);
     }
-    record[11] = SlotValue(slots[4]);
+    record[11] = ReadLeadingInteger(slots[4], kCutInteger);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/TextArgumentCheck.h"
+#include "platform/LeadingInteger.h"
 
 namespace quorlen {
 
@@ -26,10 +27,6 @@ constexpr std::int32_t kQuadrantsCode = 20;
 
 bool HasValues(int status, int needed) {
     return !IsFailureStatus(status) && status >= needed;
-}
-
-std::int32_t SlotNumber(const std::string& slot) {
-    return static_cast<std::int32_t>(std::atoi(slot.c_str()));
 }
 
 } // namespace
@@ -176,7 +173,7 @@ int CCommunicateManager::CmdOVRP(std::uint32_t unit, int prefixType, std::int32_
     if (!HasValues(status, 2)) {
         return -1;
     }
-    const std::int32_t streams = SlotNumber(slots[1]);
+    const std::int32_t streams = ReadLeadingInteger(slots[1], kCutInteger);
     return (streams == 1 || streams == 2) && status >= 2 + streams ? 0 : -1;
 }
 

@@ -11,6 +11,7 @@
 #include "link/CommunicateManager.h"
 #include "link/ScreenInfo.h"
 #include "link/SpliceLayout.h"
+#include "platform/LeadingInteger.h"
 
 namespace quorlen {
 
@@ -35,7 +36,7 @@ std::string wallCode(const char* stem, int wallIndex) {
 
 // A text slot read as a decimal integer: optional sign, leading digits, 0 without digits.
 std::int32_t slotInt(const std::string& text) {
-    return static_cast<std::int32_t>(std::strtoll(text.c_str(), nullptr, 10));
+    return ReadLeadingInteger(text, kCutInteger);
 }
 
 std::optional<std::int32_t> product(std::int32_t a, std::int32_t b) {

@@ -4,25 +4,14 @@
 
 #include "link/CommandHandleToUI.h"
 #include "link/HexParameterFile.h"
+#include "platform/LeadingInteger.h"
 
 namespace quorlen {
 
 namespace {
 
 // The leading decimal digits of a field; 0 without any, the largest int when they exceed it.
-int leadingNumber(const std::string& field) {
-    long long value = 0;
-    for (char c : field) {
-        if (c < '0' || c > '9') {
-            break;
-        }
-        value = value * 10 + (c - '0');
-        if (value > std::numeric_limits<int>::max()) {
-            return std::numeric_limits<int>::max();
-        }
-    }
-    return static_cast<int>(value);
-}
+constexpr IntegerReading kDigitsOnly{LeadingBlanks::None, LeadingSign::None, OutOfRange::Clamp};
 
 template <std::size_t N>
 std::optional<std::array<std::string, N>> queryTexts(const std::string& prefix, const char* code,
@@ -50,7 +39,7 @@ CHexParameterFile::QueryHexVersion(const std::string& prefix, const std::string&
     if (!reply) {
         return std::nullopt;
     }
-    return HexVersion{(*reply)[1], leadingNumber((*reply)[2])};
+    return HexVersion{(*reply)[1], ReadLeadingInteger((*reply)[2], kDigitsOnly)};
 }
 
 std::optional<CHexParameterFile::HexBlockInfo>
@@ -59,7 +48,8 @@ CHexParameterFile::QueryHexBlockInfo(const std::string& prefix, const std::strin
     if (!reply) {
         return std::nullopt;
     }
-    return HexBlockInfo{(*reply)[1], leadingNumber((*reply)[2]), leadingNumber((*reply)[3])};
+    return HexBlockInfo{(*reply)[1], ReadLeadingInteger((*reply)[2], kDigitsOnly),
+                        ReadLeadingInteger((*reply)[3], kDigitsOnly)};
 }
 
 std::optional<std::string> CHexParameterFile::ReadHexParaPiece(const std::string& prefix, int offset,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/LinkStatus.h"
+#include "platform/LeadingInteger.h"
 #include "platform/TextCodec.h"
 
 namespace quorlen {
@@ -22,28 +23,17 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Leading blanks, an optional sign, then digits up to the first other character; wraps to 32 bits.
-std::uint32_t leadingNumber(std::string_view field, bool& negative) {
-    std::size_t i = 0;
-    while (i < field.size() && (field[i] == ' ' || field[i] == '\t')) {
-        ++i;
-    }
-    negative = false;
-    if (i < field.size() && (field[i] == '-' || field[i] == '+')) {
-        negative = field[i] == '-';
-        ++i;
-    }
-    std::uint32_t value = 0;
-    for (; i < field.size() && isDigit(field[i]); ++i) {
-        value = value * 10u + static_cast<std::uint32_t>(field[i] - '0');
-    }
-    return value;
+// Leading spaces or tabs, an optional sign, then digits up to the first other character; wraps to 32 bits.
+constexpr IntegerReading kFieldNumber{LeadingBlanks::SpaceOrTab, LeadingSign::Read, OutOfRange::Wrap};
+// The same digits with any sign passed over: a field with a wall letter counts from the letter's base.
+constexpr IntegerReading kFieldMagnitude{LeadingBlanks::SpaceOrTab, LeadingSign::Skipped, OutOfRange::Wrap};
+
+std::uint32_t magnitude(std::string_view field) {
+    return static_cast<std::uint32_t>(ReadLeadingInteger(field, kFieldMagnitude));
 }
 
 std::uint32_t unsignedNumber(std::string_view field) {
-    bool negative = false;
-    const std::uint32_t v = leadingNumber(field, negative);
-    return negative ? 0u - v : v;
+    return static_cast<std::uint32_t>(ReadLeadingInteger(field, kFieldNumber));
 }
 
 std::int32_t signedNumber(std::string_view field) {
@@ -169,16 +159,15 @@ int ParseIntReply(SenderKind sender, std::string_view code, std::string_view rep
     for (std::size_t i = 0; i < fields.size() && n < values.size(); ++i) {
         const std::string_view f = fields[i];
         std::uint32_t v = 0;
-        bool negative = false;
         if (i + 1 == fields.size()) {
             v = unsignedNumber(f);
         } else {
             switch (formOf(f)) {
             case FieldForm::A:
-                v = leadingNumber(f, negative) | 0xA0000u;
+                v = magnitude(f) | 0xA0000u;
                 break;
             case FieldForm::B:
-                v = leadingNumber(f, negative) | 0xB0000u;
+                v = magnitude(f) | 0xB0000u;
                 break;
             case FieldForm::Point:
                 v = ConvertPointField(f);
@@ -243,15 +232,14 @@ int ParseTextQueryReply(std::string_view code, std::string_view reply, std::span
     }
     const auto fields = dataFields(code, reply);
     std::size_t n = 0;
-    bool negative = false;
     for (std::size_t i = 0; i < fields.size() && n < slots.size(); ++i) {
         const std::string_view f = fields[i];
         switch (formOf(f)) {
         case FieldForm::A:
-            slots[n++] = std::to_string(static_cast<std::int64_t>(leadingNumber(f, negative)) + 65536);
+            slots[n++] = std::to_string(static_cast<std::int64_t>(magnitude(f)) + 65536);
             break;
         case FieldForm::B:
-            slots[n++] = std::to_string(static_cast<std::int64_t>(leadingNumber(f, negative)) + 131072);
+            slots[n++] = std::to_string(static_cast<std::int64_t>(magnitude(f)) + 131072);
             break;
         case FieldForm::Point:
             slots[n++] = std::to_string(ConvertPointField(f));

@@ -1,5 +1,7 @@
 #include "link/ReplySlots.h"
 
+#include "platform/LeadingInteger.h"
+
 namespace quorlen {
 
 std::vector<std::string> MakeReplySlots() {
@@ -13,23 +15,7 @@ void ClearReplySlots(std::vector<std::string>& slots) {
 }
 
 std::int32_t SlotToInt(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    std::uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
-    }
-    if (negative) {
-        value = 0u - value;
-    }
-    return static_cast<std::int32_t>(value);
+    return ReadLeadingInteger(text, kWrappedInteger);
 }
 
 std::int32_t SlotToIntWithoutWallLetter(std::string_view text) {

@@ -211,4 +211,8 @@ void QtAppHost::SetViewModeAndSwitch(int viewMode) {
     SetFrameViewMode(m_mainWindow, viewMode);
 }
 
+void QtAppHost::ReloadSceneStores() {
+    quorlen::ReloadSceneStores();
+}
+
 } // namespace quorlen

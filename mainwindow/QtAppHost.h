@@ -60,6 +60,7 @@ public:
 
     void UpdateDevicePanels() override;
     void SetViewModeAndSwitch(int viewMode) override;
+    void ReloadSceneStores() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,15 +12,14 @@
 #include <boost/serialization/version.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/DataProtection.h"
+#include "platform/LeadingInteger.h"
 #include "platform/LineEnds.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
@@ -233,26 +232,6 @@ std::vector<std::string> splitCompressed(const std::string& text, std::string_vi
     return parts;
 }
 
-// The C library's integer reading, clamped to int.
-int leadingInteger(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = std::min<long long>(value * 10 + (text[i] - '0'), std::numeric_limits<int>::max() + 1LL);
-    }
-    value = negative ? -value : value;
-    return static_cast<int>(
-        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 } // namespace
 
 FrontMatrixMap CPreMatrixData::GetBackInputMap() const {
@@ -265,7 +244,7 @@ FrontMatrixMap CPreMatrixData::GetBackInputMap() const {
         if (parts.size() != 2) {
             continue;
         }
-        const auto state = m_SwitchStatus.find(leadingInteger(parts[0]));
+        const auto state = m_SwitchStatus.find(ReadLeadingInteger(parts[0]));
         if (state != m_SwitchStatus.end()) {
             map[parts[1]] = std::to_string(state->second);
         }
@@ -274,7 +253,7 @@ FrontMatrixMap CPreMatrixData::GetBackInputMap() const {
 }
 
 int CPreMatrixData::InputCount() const {
-    return leadingInteger(m_inputNum);
+    return ReadLeadingInteger(m_inputNum);
 }
 
 void CPreMatrixData::MakeInputNames() {

@@ -18,16 +18,24 @@ CCtrlCard::CardList CCtrlCard::ListOfSlotType(std::int32_t slotType) {
 }
 
 int CCtrlCard::Refresh() {
+    CCommunicateManager* link = GetCommunicateManager();
+    const std::uint64_t connection = link->ConnectionSerial();
     {
         std::lock_guard lock(m_mutex);
         for (auto& list : m_lists) {
             list.clear();
         }
+        if (m_chassis.connection != connection) {
+            m_chassis = ChassisRead{connection, 0};
+        }
     }
-    CCommunicateManager* link = GetCommunicateManager();
     std::array<std::int32_t, 3> chassis{};
     if (!IsAccepted(link->CmdGBMG(chassis))) {
         return 0;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_chassis.code = chassis[0];
     }
     const std::int32_t rows = chassis[1];
     const std::int32_t columns = chassis[2];
@@ -54,6 +62,11 @@ int CCtrlCard::Refresh() {
         });
     }
     return 1;
+}
+
+CCtrlCard::ChassisRead CCtrlCard::LastChassis() const {
+    std::lock_guard lock(m_mutex);
+    return m_chassis;
 }
 
 BSAECARDINFO CCtrlCard::CardAt(CardList list, int index) const {

@@ -43,6 +43,15 @@ public:
     int GetOutputCardCount() const;
     int GetUnknownCardCount() const;
 
+    // The chassis height code (bits 8-23 of GBMG's first value) the last refresh read, and the link
+    // connection it was read over (0 before any read). A failed request keeps the same connection's code;
+    // another connection's code is forgotten first.
+    struct ChassisRead {
+        std::uint64_t connection = 0;
+        std::int32_t code = 0;
+    };
+    ChassisRead LastChassis() const;
+
     // The list a slot type belongs to; kListCount for a type no list takes.
     static CardList ListOfSlotType(std::int32_t slotType);
 
@@ -52,6 +61,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::array<std::vector<BSAECARDINFO>, kListCount> m_lists;
+    ChassisRead m_chassis;
 };
 
 CCtrlCard* GetCtrlCard();

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/FileReplace.h"
+#include "platform/LeadingInteger.h"
 #include "platform/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -124,29 +124,6 @@ std::string latin1ToUtf8(std::string_view bytes) {
         }
     }
     return out;
-}
-
-int parseDecimal(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = v * 10 + (text[i] - '0');
-        if (v > static_cast<long long>(INT_MAX) + 1) {
-            v = static_cast<long long>(INT_MAX) + 1; // saturate; only the sign decides the bound
-        }
-    }
-    if (negative) {
-        return v > INT_MAX ? INT_MIN : static_cast<int>(-v);
-    }
-    return v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 
 // ---- encoding ----------------------------------------------------------------------------------
@@ -469,7 +446,7 @@ bool CIniFile::Open(const fs::path& path) {
 
 int CIniFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
     const std::string text = GetString(section, key, FormatIniValue(defaultValue));
-    return parseDecimal(text);
+    return ReadLeadingInteger(text);
 }
 
 std::string CIniFile::GetString(std::string_view section, std::string_view key,
@@ -487,7 +464,7 @@ CIniSnapshot CIniFile::Snapshot() const {
 }
 
 int CIniSnapshot::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
-    return parseDecimal(GetString(section, key, CIniFile::FormatIniValue(defaultValue)));
+    return ReadLeadingInteger(GetString(section, key, CIniFile::FormatIniValue(defaultValue)));
 }
 
 std::string CIniSnapshot::GetString(std::string_view section, std::string_view key,

@@ -12,14 +12,13 @@
 #include <boost/serialization/string.hpp>
 #include <boost/xpressive/xpressive.hpp>
 
-#include <cctype>
-#include <climits>
 #include <sstream>
 #include <system_error>
 #include <utility>
 
 #include "base/LangText.h"
 #include "platform/FileReplace.h"
+#include "platform/LeadingInteger.h"
 #include "platform/LineEnds.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
@@ -165,24 +164,7 @@ bool IsValidDeviceIp(std::string_view text) {
 }
 
 long long DecimalValue(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX) {
-            // Past the range of an int the value saturates, as the standard conversion does.
-            return negative ? INT_MIN : INT_MAX;
-        }
-    }
-    return negative ? -value : value;
+    return ReadLeadingInteger(text, kClampedInteger);
 }
 
 bool IsPortInRange(std::string_view text) {

@@ -9,6 +9,21 @@ AppContext::~AppContext() {
     m_global.Release();
 }
 
+CAppData& AppContext::AppData() {
+    bool created = false;
+    {
+        std::lock_guard lock(m_appDataMutex);
+        if (!m_appData.Alive()) {
+            m_appData.Replace(std::make_unique<CAppData>());
+            created = true;
+        }
+    }
+    if (created) {
+        m_appData->Reload(); // outside the lock: a damaged file's notice may run a nested event loop
+    }
+    return *m_appData;
+}
+
 void AppContext::MakeGlobalManager() {
     if (!m_global.Alive()) {
         m_global.Replace(std::make_unique<CGlobalManager>());

@@ -3,10 +3,12 @@
 // and keeps a reference to what it needs, instead of looking it up. While a context lives, the getters
 // kept for code not handed it yet return its parts; once it has released them they fail loudly.
 #include <memory>
+#include <mutex>
 
 #include "model/LoadTargets.h"
 #include "model/ModelParts.h"
 #include "platform/ContextPart.h"
+#include "shell/AppData.h"
 #include "shell/GlobalManager.h"
 
 namespace quorlen {
@@ -32,6 +34,10 @@ public:
     CInitialManager& Runner() { return *m_model.runner; }
     CGlobalManager& Global() { return *m_global; }
 
+    // The application data, made and read from its file on first use (GUI thread only), so it belongs to
+    // the profile the context runs on.
+    CAppData& AppData();
+
     // Makes the global manager again when it was released (a start after a stop of the managers).
     void MakeGlobalManager();
     void ReleaseGlobalManager() { m_global.Release(); }
@@ -42,6 +48,8 @@ private:
     std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>();
     ModelParts m_model;
     ContextPart<CGlobalManager> m_global{std::make_unique<CGlobalManager>()};
+    std::mutex m_appDataMutex;
+    ContextPart<CAppData> m_appData;
     ContextBinding<AppContext>::Scope m_scope{*this};
 };
 

@@ -1,5 +1,8 @@
 #include "shell/AppData.h"
 
+#include "platform/ContextPart.h"
+#include "shell/AppContext.h"
+
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/basic_archive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
@@ -22,7 +25,6 @@
 #include "platform/LineEnds.h"
 #include "platform/Notice.h"
 #include "platform/Paths.h"
-#include "platform/SingletonSlot.h"
 #include "platform/TextCodec.h"
 #include "shell/WideXmlArchive.h"
 
@@ -130,8 +132,6 @@ bool validIndex(int slot, int wall) {
 std::vector<std::string> tableEntry(const BgTable& table, int slot, int wall) {
     return validIndex(slot, wall) ? WideListToUtf8(table[wall][slot]) : std::vector<std::string>();
 }
-
-constinit SingletonSlot<CAppData> g_appData;
 
 } // namespace
 
@@ -357,12 +357,7 @@ void CAppData::SetInputLogoTextContent(const std::string& text) {
 }
 
 CAppData* GetAppData() {
-    bool created = false;
-    CAppData* data = g_appData.Get(&created);
-    if (created) {
-        data->Reload(); // outside the slot's lock: the error box may run a nested event loop
-    }
-    return data;
+    return &ContextBinding<AppContext>::Get().AppData();
 }
 
 } // namespace quorlen

@@ -101,7 +101,7 @@ private:
     BgTable m_bgHeiht;
 };
 
-// The instance, created and read from the file on the first call. GUI thread only.
+// The application context's instance, created and read from the file on the first call. GUI thread only.
 CAppData* GetAppData();
 
 } // namespace quorlen

@@ -7,8 +7,6 @@
 #include "base/LogManager.h"
 #include "link/CommunicateManager.h"
 #include "link/DeviceIdentity.h"
-#include "model/InitialManager.h"
-#include "model/LoadTargets.h"
 #include "platform/Notice.h"
 #include "shell/CurrentUser.h"
 #include "shell/ResourceStrings.h"
@@ -92,9 +90,7 @@ IdentifyOutcome IdentifyDevice(CCommunicateManager& link, DeviceIdentifyHooks& h
     const std::string folderName = DeviceFolderNameOf(code);
     SetDeviceFolderName(folderName);
     GetLogManager()->SetPath(CLogManager::DevicePath(folderName));
-    const LoadTargets& targets = GetInitialManager()->Targets();
-    targets.WallScenes()->Create();
-    targets.MatrixScenes()->Create();
+    hooks.ReloadSceneStores();
     return IdentifyOutcome::Identified;
 }
 

@@ -30,11 +30,14 @@ public:
     // Sets the wall view's mode (1 matrix page, 2 wall canvas), then runs the main window's switch-mode
     // command, for a device class that fixes the mode.
     virtual void SetViewModeAndSwitch(int viewMode) = 0;
+    // The two scene stores read their files from the accepted device's folder; without the scene
+    // subsystem there are none to read.
+    virtual void ReloadSceneStores() {}
 };
 
 // Identifies the device over the open link of `link`. Identified: the sub-type, the view-mode lock, the
-// device folder name and the log path are set, the hooks have run and both scene stores have read their
-// files from the device folder. Any other outcome closes the link (the log returns to the common file);
+// device folder name and the log path are set, the hooks have run, the last one reloading the scene stores
+// from the device folder. Any other outcome closes the link (the log returns to the common file);
 // NoDeviceCode also clears the device folder name. `rdfnAnswer`, when given, receives the type query's
 // answer (-1 when it was not asked or failed).
 IdentifyOutcome IdentifyDevice(CCommunicateManager& link, DeviceIdentifyHooks& hooks,

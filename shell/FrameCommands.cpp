@@ -8,13 +8,13 @@
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
+#include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
-#include "link/ScreenInfo.h"
+#include "model/CtrlCard.h"
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
-#include "model/MachinePanelTool.h"
 #include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "model/WallSyncStatus.h"
@@ -24,6 +24,7 @@
 #include "shell/ResourceStrings.h"
 #include "shell/RibbonModel.h"
 #include "shell/ViewModeRules.h"
+#include "shell/WallUnmap.h"
 
 namespace quorlen {
 
@@ -93,15 +94,9 @@ bool FrameDeviceState::AnyIpInput() const {
 }
 
 int FrameDeviceState::GetChassisCode() const {
-    // A reconnect, maybe to another chassis, reads again.
-    const std::uint64_t connection = m_parts.link.get()->ConnectionSerial();
-    if (connection != 0 && connection != m_chassisConnection) {
-        CMachinePanelTool* panel = GetMachinePanelTool();
-        panel->ReadChassis();
-        m_chassisCode = panel->GetPanelInfo().chassisCode;
-        m_chassisConnection = connection;
-    }
-    return m_chassisCode.value_or(0);
+    // The start-up load reads the chassis on its worker once the device is accepted; the rule asks the
+    // device nothing itself, so a device being refused is never asked and the GUI thread never waits.
+    return m_parts.ctrlCard.get()->LastChassis().code;
 }
 
 // ---- Commands ----
@@ -430,7 +425,9 @@ void FrameCommands::toggleSnap(int& chosen) {
 
 void FrameCommands::SceneRefresh() {
     if (!wallMode()) {
-        m_parts.runner.get()->Targets().CallMatrixScene(0);
+        if (const auto switches = ReadSceneList(0, kMatrixWall, 0)) {
+            m_view.ApplySwitchList(*switches);
+        }
         return;
     }
     const int wall = m_view.GetCurrentWall();
@@ -479,30 +476,14 @@ void FrameCommands::unmapOutputs() {
     if (!m_host.AskYesNo({text("MainFrm", "strMessBox13"), {}, MsgIcon::Warning})) {
         return;
     }
-    CCommunicateManager* link = m_parts.link.get();
-    COutputManager* outputs = m_parts.outputs.get();
     const std::vector<FrameScreen> screens = m_view.GetScreens(wall);
+    // The model follows the device: a screen it refused keeps its output.
+    UnmapRequest request{.wall = wall, .screens = screens, .onRefusal = UnmapRefusal::KeepOutput};
+    request.screenReleased = [&](int index) { m_view.SetScreenOutputPort(wall, index, -1); };
     std::string refused;
-    for (std::size_t i = 0; i < screens.size(); ++i) {
-        const FrameScreen& screen = screens[i];
-        tagScreenInfo info;
-        info.nScreenNo = screen.screenNo;
-        info.nOutputPort = -1;
-        info.left = screen.rect.left;
-        info.top = screen.rect.top;
-        info.right = screen.rect.right - 1;
-        info.bottom = screen.rect.bottom - 1;
-        // The model follows the device: a screen it refused keeps its output.
-        if (!IsAccepted(link->CmdSOPS(kUnitDevice, kPrefixNone, wall, info))) {
-            refused += (refused.empty() ? "" : ", ") + std::to_string(screen.screenNo);
-            continue;
-        }
-        const int index = outputs->IndexFromAddress(screen.outputPort);
-        if (index >= 0) {
-            outputs->SetScreenAssigned(index, 0);
-            outputs->SetWallIndex(index, -1);
-        }
-        m_view.SetScreenOutputPort(wall, static_cast<int>(i), -1);
+    for (const std::int32_t screenNo :
+         UnmapWallOutputs(*m_parts.link.get(), *m_parts.outputs.get(), request)) {
+        refused += (refused.empty() ? "" : ", ") + std::to_string(screenNo);
     }
     m_host.InvalidateCanvas();
     m_host.RefreshOutputList();

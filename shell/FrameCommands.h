@@ -51,13 +51,12 @@ public:
     // At least one wall input port supports station logos / has the IP display type.
     virtual bool AnyLogoSupport() const;
     virtual bool AnyIpInput() const;
-    // The chassis code, read from the device once per connection; 0 until then.
+    // The chassis code the start-up load read for the connected device (the last one's until the next
+    // load reads it); 0 before any read.
     virtual int GetChassisCode() const;
 
 private:
     ModelParts& m_parts;
-    mutable std::optional<int> m_chassisCode;
-    mutable std::uint64_t m_chassisConnection = 0;
 };
 
 // What the rules of the preview commands read; the preview work installs it, and until then the

@@ -37,6 +37,8 @@ public:
     virtual void RemoveAllWindows(int wall) = 0;
     // A device window list, 9 values a window (right and bottom inclusive).
     virtual void LoadWindowList(std::span<const std::int32_t> values, int wall) = 0;
+    // The matrix switch list as the device reads back its matrix scene 0.
+    virtual void ApplySwitchList(std::span<const std::int32_t> values) = 0;
 
     virtual std::vector<FrameScreen> GetScreens(int wall) const = 0;
     // By position in the wall's screen list; out of range is ignored.

@@ -2,8 +2,8 @@
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
-#include "link/LinkStatus.h"
 #include "model/InputManager.h"
+#include "shell/WallUnmap.h"
 
 namespace quorlen {
 
@@ -64,31 +64,22 @@ UnmapOutcome DeleteOutputMappings(std::int32_t output, const PortTreeView& view,
         return UnmapOutcome::OtherWall;
     }
     const std::vector<FrameScreen> screens = view.screens ? view.screens(wall) : std::vector<FrameScreen>{};
-    for (std::size_t i = 0; i < screens.size(); ++i) {
-        const FrameScreen& screen = screens[i];
-        if (screen.outputPort != output) {
-            continue;
-        }
+    UnmapRequest request{
+        .wall = wall, .screens = screens, .output = output, .onRefusal = UnmapRefusal::UnmapAnyway};
+    request.screenReleased = [&](int i) {
         if (view.setScreenOutputPort) {
-            view.setScreenOutputPort(wall, static_cast<int>(i), -1);
+            view.setScreenOutputPort(wall, i, -1);
         }
-        outputs.SetScreenAssigned(index, 0);
-        outputs.SetWallIndex(index, -1);
-        tagScreenInfo info;
-        info.nScreenNo = screen.screenNo;
-        info.nOutputPort = -1;
-        info.left = screen.rect.left;
-        info.top = screen.rect.top;
-        info.right = screen.rect.right - 1;
-        info.bottom = screen.rect.bottom - 1;
-        GetCommunicateManager()->CmdSOPS(kUnitDevice, kPrefixNone, wall, info);
+    };
+    request.afterEach = [&] {
         if (view.redraw) {
             view.redraw();
         }
         if (afterEach) {
             afterEach();
         }
-    }
+    };
+    UnmapWallOutputs(*GetCommunicateManager(), outputs, request);
     return UnmapOutcome::Unmapped;
 }
 

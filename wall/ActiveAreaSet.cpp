@@ -46,7 +46,7 @@ ActiveAreaBox WallExtent(const CDrawWndPage& page, const tagSpliceModel& layout,
 
 bool ReadDeviceActiveArea(WallViewModel& model, int wall) {
     tagPortRect area = model.WithPage([wall](const CDrawWndPage& page) { return page.GetActiveArea(wall); });
-    if (GetCommunicateManager()->CmdGACT(wall, area.left, area.top, area.right, area.bottom) != 0) {
+    if (!IsAccepted(GetCommunicateManager()->CmdGACT(wall, area.left, area.top, area.right, area.bottom))) {
         return false;
     }
     model.WithPage([&](CDrawWndPage& page) { page.SetActiveArea(wall, page.HasActiveArea(wall), area); });
@@ -72,7 +72,7 @@ ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& la
         // The device kept its area and its windows: nothing on the canvas changes either.
         return {false, told("MessBox3", MsgIcon::Information)};
     }
-    if (result != 0) {
+    if (!IsAccepted(result)) {
         return {false, told("MessBox4", MsgIcon::Error)};
     }
     link->CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
@@ -81,7 +81,7 @@ ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& la
         page.ShutWindowOnWall(0, wall); // the page's own commands let go of the lock while they wait
     });
     tagPortRect area{x, y, x + w, y + h};
-    const bool read = link->CmdGACT(wall, area.left, area.top, area.right, area.bottom) == 0;
+    const bool read = IsAccepted(link->CmdGACT(wall, area.left, area.top, area.right, area.bottom));
     model.WithPage([&](CDrawWndPage& page) {
         if (read) {
             page.SetActiveArea(wall, !(area == tagPortRect{}), area);

@@ -49,6 +49,11 @@ std::string CDrawScreenObj::GetName() const {
     return GetLangText("DrawWndPage", "strScreen") + std::to_string(screenNo);
 }
 
+std::string CDrawScreenObj::OutputLine(const std::string& outputName) const {
+    return HasNoOutput() ? GetResourceString(kIdsScreenNoOutput)
+                         : GetResourceString(kIdsScreenOutputPort) + outputName;
+}
+
 void CDrawScreenObj::Draw(QPainter& painter, const std::string& outputName) const {
     const QRectF r(view.left, view.top, view.right - view.left, view.bottom - view.top);
     painter.save();
@@ -66,10 +71,7 @@ void CDrawScreenObj::Draw(QPainter& painter, const std::string& outputName) cons
     painter.setFont(font);
     painter.setPen(QColor(0, 0, 0, 255));
     drawLine(painter, r, r.top() + kTextInset, QString::fromStdString(GetName()));
-    const QString second =
-        QString::fromStdString(HasNoOutput() ? GetResourceString(kIdsScreenNoOutput)
-                                             : GetResourceString(kIdsScreenOutputPort) + outputName);
-    drawLine(painter, r, r.top() + kLineHeight, second);
+    drawLine(painter, r, r.top() + kLineHeight, QString::fromStdString(OutputLine(outputName)));
     painter.restore();
 }
 

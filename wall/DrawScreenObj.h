@@ -37,6 +37,9 @@ struct CDrawScreenObj {
     double GetRotation() const { return rotation; }
     // The name the page gives it: "Screen" and the number.
     std::string GetName() const;
+    // The second text line: the user-interface language's "no output" text, or its output-port label
+    // followed by `outputName`.
+    std::string OutputLine(const std::string& outputName) const;
 
     // The grey fill, the no-output veil and the two text lines, rotated about the canvas rectangle's
     // centre; `outputName` is the second line's port name.

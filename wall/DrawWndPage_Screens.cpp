@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "base/LangText.h"
+#include "link/LinkStatus.h"
 #include "model/OutputManager.h"
+#include "model/ScreenRecord.h"
 #include "wall/DrawWndPage.h"
 
 namespace quorlen {
@@ -204,13 +206,7 @@ void CDrawWndPage::UpdateScreenRects(std::span<const tagScreenInfo> records, int
         UpdateScreenViewRect(screen);
         screen.selected = false;
         if (screen.wall != before) {
-            tagScreenInfo info{screen.screenNo,
-                               screen.outputPort,
-                               screen.wall.left,
-                               screen.wall.top,
-                               screen.wall.right - 1,
-                               screen.wall.bottom - 1,
-                               0};
+            tagScreenInfo info = ScreenRecordOf(screen.screenNo, screen.outputPort, screen.wall);
             m_link->SetScreenEx(target, info, 1, 1);
         }
     }
@@ -235,8 +231,9 @@ tagPortRect CDrawWndPage::GetScreenRecordsBounds(std::span<tagScreenInfo> record
     tagPortRect bounds;
     for (tagScreenInfo& r : records) {
         if (convert) {
-            ++r.right;
-            ++r.bottom;
+            const tagPortRect edges = ScreenRectOf(r);
+            r.right = edges.right;
+            r.bottom = edges.bottom;
         }
         if (r.left > r.right) {
             std::swap(r.left, r.right);
@@ -271,13 +268,7 @@ tagPortRect CDrawWndPage::GetScreenBounds(int wall) const {
 }
 
 int CDrawWndPage::SendScreenInfo(const CDrawScreenObj& screen) {
-    tagScreenInfo info{screen.screenNo,
-                       screen.outputPort,
-                       screen.wall.left,
-                       screen.wall.top,
-                       screen.wall.right - 1,
-                       screen.wall.bottom - 1,
-                       0};
+    tagScreenInfo info = ScreenRecordOf(screen.screenNo, screen.outputPort, screen.wall);
     return m_link->SetScreen(m_currentWall, info);
 }
 
@@ -296,7 +287,7 @@ PageOutcome CDrawWndPage::ResetActiveArea() {
     if (!HasActiveArea(wall)) {
         return {};
     }
-    if (m_link->SetActiveArea(wall, 0, 0, 0, 0) != 0) {
+    if (!IsAccepted(m_link->SetActiveArea(wall, 0, 0, 0, 0))) {
         return {false, GetLangText("DrawScreenObj", "strMessBox2")};
     }
     ShutWindowOnWall(0, wall);

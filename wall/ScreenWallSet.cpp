@@ -1,7 +1,6 @@
 #include "wall/ScreenWallSet.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "base/DeviceFolder.h"
 #include "base/SysConfManager.h"
@@ -9,6 +8,7 @@
 #include "model/OutputManager.h"
 #include "model/SpliceModelRecord.h"
 #include "model/Timing.h"
+#include "platform/LeadingInteger.h"
 #include "platform/Paths.h"
 #include "wall/DrawWndPage.h"
 #include "wall/SpliceSetting.h"
@@ -28,15 +28,8 @@ int clampCount(std::int32_t n) {
     return std::clamp(n, 0, kMaxLayoutScreensPerSide);
 }
 
-int parseLeadingInt(const std::string& text) {
-    int value = 0;
-    const char* begin = text.data();
-    if (!text.empty() && text.front() == '+') {
-        ++begin;
-    }
-    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
-    return error == std::errc() && end != begin ? value : 0;
-}
+// A stored list number: no blanks before it, 0 when it lies outside int.
+constexpr IntegerReading kListNumber{LeadingBlanks::None, LeadingSign::Read, OutOfRange::Zero};
 
 // The first `count` numbers of "1@2@3@" into `list` from entry 0, empty pieces skipped.
 void readList(const std::string& text, int count, std::vector<int>& list) {
@@ -49,7 +42,7 @@ void readList(const std::string& text, int count, std::vector<int>& list) {
         }
         const std::string piece = text.substr(start, at - start);
         if (!piece.empty()) {
-            list[entry++] = parseLeadingInt(piece);
+            list[entry++] = ReadLeadingInteger(piece, kListNumber);
         }
         start = at + 1;
     }

@@ -4,9 +4,9 @@
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
-#include "model/LoadTargets.h"
 #include "model/MachinePanelTool.h"
 #include "platform/Clock.h"
 #include "platform/Waits.h"
@@ -35,10 +35,6 @@ void endBusy() {
 }
 
 } // namespace
-
-void SpliceApplyTarget::RefreshOutputList() {
-    GetInitialManager()->Targets().MainFrame()->RefreshOutputList();
-}
 
 void SpliceApplyTarget::Pause(std::chrono::milliseconds duration) {
     GetClock()->SleepFor(duration);
@@ -89,7 +85,7 @@ SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, const SpliceSyncVal
                                      SpliceApplyTarget& target, tagSpliceModel& callerRecord) {
     const int wall = setting.Wall();
     SpliceApplyOutcome outcome;
-    if (target.ResetActiveArea(wall) != 0 && linkUp()) {
+    if (!IsAccepted(target.ResetActiveArea(wall)) && linkUp()) {
         outcome.kind = SpliceApplyOutcome::ActiveAreaFailed;
         outcome.notice.text = text("strMessBox1");
         outcome.notice.caption = text("strMessBox2");
@@ -112,7 +108,7 @@ SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, const SpliceSyncVal
     tasks->SetBusyOperation(1);
     tasks->RunTask(false);
 
-    if (GetCommunicateManager()->CmdWCN(ToSpliceLayout(outcome.record), 1, wall) != 0 && linkUp()) {
+    if (!IsAccepted(GetCommunicateManager()->CmdWCN(ToSpliceLayout(outcome.record), 1, wall)) && linkUp()) {
         endBusy();
         outcome.kind = SpliceApplyOutcome::WriteFailed;
         outcome.notice.text = text("strMessBox7");
@@ -156,7 +152,7 @@ SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode) {
     group.modes.push_back(text("strSyncMode3"));
 
     SpliceSyncValues reply;
-    if (link->CmdGYNC(reply.first, reply.mode, reply.source, reply.option) == 0) {
+    if (IsAccepted(link->CmdGYNC(reply.first, reply.mode, reply.source, reply.option))) {
         group.values = reply;
         if (screenMode == 1) {
             group.selection = reply.mode == 0 ? 0 : reply.mode == 2 ? 1 : -1;
@@ -182,7 +178,8 @@ SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode)
         return outcome;
     }
     outcome.sent = true;
-    if (GetCommunicateManager()->CmdSYNC(values.first, values.mode, values.source, values.option) != 0) {
+    if (!IsAccepted(
+            GetCommunicateManager()->CmdSYNC(values.first, values.mode, values.source, values.option))) {
         outcome.notice.text = text("strMessBox11");
         outcome.notice.icon = MsgIcon::Error;
         return outcome;
@@ -199,7 +196,7 @@ SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values) {
     int mode = -1;
     int source = -1;
     int option = values.option;
-    if (GetCommunicateManager()->CmdGYNC(first, mode, source, option) != 0) {
+    if (!IsAccepted(GetCommunicateManager()->CmdGYNC(first, mode, source, option))) {
         outcome.notice.text = text("strMessBox14");
         outcome.notice.icon = MsgIcon::Error;
         return outcome;

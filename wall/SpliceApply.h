@@ -35,7 +35,8 @@ public:
     virtual void AfterLayout(int wall) { (void)wall; }
     // The wall's aligning grid in the view's records.
     virtual void SetAligningLines(int wall, int gridColumns, int gridRows) = 0;
-    virtual void RefreshOutputList();
+    // The main window's output list, after the wall gave its outputs back; the default has none.
+    virtual void RefreshOutputList() {}
     // Waits without holding up the operator; the default sleeps on the injected clock.
     virtual void Pause(std::chrono::milliseconds duration);
 };

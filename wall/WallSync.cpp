@@ -4,6 +4,7 @@
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
 #include "model/BasePort.h"
 #include "model/InputManager.h"
 
@@ -72,7 +73,7 @@ int WallSyncSettings::Open(bool preselectBackplane) {
     m_values.first = 1;
     int entry = -1;
     SyncValues read = m_values;
-    if (GetCommunicateManager()->CmdGYNC(read.first, read.mode, read.source, read.option) == 0) {
+    if (IsAccepted(GetCommunicateManager()->CmdGYNC(read.first, read.mode, read.source, read.option))) {
         m_values = read;
         entry = EntryOfMode(m_values.mode);
     }
@@ -117,8 +118,8 @@ WallSyncSettings::ApplyOutcome WallSyncSettings::Apply(int entry, const Choices&
     m_values.option = option;
     ApplyOutcome outcome;
     outcome.sent = true;
-    outcome.success = GetCommunicateManager()->CmdSYNC(m_values.first, m_values.mode, m_values.source,
-                                                       m_values.option) == 0;
+    outcome.success = IsAccepted(
+        GetCommunicateManager()->CmdSYNC(m_values.first, m_values.mode, m_values.source, m_values.option));
     outcome.message = outcome.success
                           ? Notice{text("strMessBox10"), text("strMessBox12"), MsgIcon::Information}
                           : setFailed();
@@ -130,7 +131,7 @@ WallSyncSettings::ReadOutcome WallSyncSettings::Read() {
     int mode = -1;
     int source = -1;
     int option = m_values.option;
-    if (GetCommunicateManager()->CmdGYNC(first, mode, source, option) != 0) {
+    if (!IsAccepted(GetCommunicateManager()->CmdGYNC(first, mode, source, option))) {
         return {false, {}, {text("strMessBox14"), text("strMessBox15"), MsgIcon::Error}};
     }
     m_values.option = option;

@@ -13,7 +13,7 @@ bool sendCut(CDrawWndPage& page, CDrawWndObj& window, const std::array<int, 4>& 
     // Through the page's link, which lets go of the model's lock while the device answers.
     const int result = page.Link().WriteCut(page.WallOf(&window), window.GetWindowId(), window.GetSource(),
                                             cut[0], cut[1], cut[2], cut[3]);
-    if (result != 0) {
+    if (!IsAccepted(result)) {
         return false;
     }
     window.SetCut(cut);

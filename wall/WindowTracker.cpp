@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/LangText.h"
+#include "model/ScreenRecord.h"
 #include "shell/CurrentUser.h"
 #include "shell/UserData.h"
 
@@ -262,14 +263,8 @@ TrackerOutcome CWndTracker::DropOutput(std::int32_t port, int x, int y) {
     CDrawWndPage::MarkScreenOutput(target->outputPort, -1);
     target->outputPort = port;
     CDrawWndPage::MarkScreenOutput(port, m_page.GetCurrentWall());
-    tagScreenInfo info;
-    info.nScreenNo = target->screenNo;
-    info.nOutputPort = port;
-    info.left = target->wall.left;
-    info.top = target->wall.top;
-    info.right = target->wall.right - 1;
-    info.bottom = target->wall.bottom - 1;
-    info.nRotation = static_cast<std::int32_t>(target->rotation);
+    tagScreenInfo info =
+        ScreenRecordOf(target->screenNo, port, target->wall, static_cast<std::int32_t>(target->rotation));
     m_page.Link().SetScreen(m_page.GetCurrentWall(), info);
     return redraw(true);
 }

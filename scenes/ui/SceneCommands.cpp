@@ -154,6 +154,11 @@ SceneCommands* GetSceneCommands(FrameSite& site) {
                                                     Qt::FindDirectChildrenOnly);
 }
 
+void ReloadSceneStores() {
+    WallSceneStoreTarget().Create();
+    MatrixSceneStoreTarget().Create();
+}
+
 void InstallSceneStores(LoadTargets& targets) {
     targets.SetWallScenes(std::make_shared<WallSceneStoreTarget>());
     targets.SetMatrixScenes(std::make_shared<MatrixSceneStoreTarget>());

@@ -48,5 +48,7 @@ SceneCommands* GetSceneCommands(FrameSite& site);
 // Sets the wall and matrix scene stores in the loads' targets, where the start-up load and the device
 // identification reach them. Call before the task runner creates the managers.
 void InstallSceneStores(LoadTargets& targets);
+// Both scene stores read their files again, from the device folder now in use.
+void ReloadSceneStores();
 
 } // namespace quorlen

@@ -169,17 +169,29 @@ TEST_F(SoapTransportTest, ClientsThatDoNotAskToKeepTheConnectionGetOneAnswerAndT
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,2A>", "<SHUT,3A>", "<SHUT,1A>"}));
 }
 
-// One answer on a new connection, asked again while the service answers 503: the place a kept connection
-// gives up is free only once its thread has seen the close.
-HttpResponse exchangeUntilPlaced(std::uint16_t port, const std::string& request) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const HttpResponse response = HttpExchange(port, request);
-        if (response.status != 503) {
-            return response;
+// Tries `attempt` (a new connection each time) until the service has a place for it: the place a closing
+// connection gives up is free only once its thread has seen the close, and until then a newcomer gets
+// 503. The attempt's result, or an empty one when no place came free.
+template <class Attempt> auto untilPlaced(Attempt attempt) -> decltype(attempt()) {
+    for (int i = 0; i < 200; ++i) {
+        if (auto placed = attempt()) {
+            return placed;
         }
         std::this_thread::sleep_for(10ms);
     }
     return {};
+}
+
+// One answer on a new connection, asked again while the service answers 503.
+HttpResponse exchangeUntilPlaced(std::uint16_t port, const std::string& request) {
+    return untilPlaced([&]() -> std::optional<HttpResponse> {
+               HttpResponse response = HttpExchange(port, request);
+               if (response.status == 503) {
+                   return std::nullopt;
+               }
+               return response;
+           })
+        .value_or(HttpResponse{});
 }
 
 TEST_F(SoapTransportTest, AnIdleKeptConnectionGivesItsPlaceToANewRequestAtTheCap) {
@@ -196,18 +208,14 @@ TEST_F(SoapTransportTest, AnIdleKeptConnectionGivesItsPlaceToANewRequestAtTheCap
     EXPECT_EQ(kept.ReadToEnd(), "");
     EXPECT_TRUE(kept.PeerClosed());
 
-    // A kept connection in the middle of its next request keeps its place. The one place is free once the
-    // closing connection's thread has ended: until then a newcomer gets 503, and tries again.
-    std::unique_ptr<LoopbackClient> busy;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        busy = std::make_unique<LoopbackClient>(m_port);
-        ASSERT_TRUE(busy->Send(keptShutRequest("3A")));
-        if (readKeptAnswer(*busy).result) {
-            break;
+    // A kept connection in the middle of its next request keeps its place (once the closed one's is free).
+    const std::unique_ptr<LoopbackClient> busy = untilPlaced([&]() -> std::unique_ptr<LoopbackClient> {
+        auto client = std::make_unique<LoopbackClient>(m_port);
+        if (!client->Send(keptShutRequest("3A")) || !readKeptAnswer(*client).result) {
+            return nullptr;
         }
-        busy.reset();
-        std::this_thread::sleep_for(10ms);
-    }
+        return client;
+    });
     ASSERT_TRUE(busy) << "the closed connection's place never came free";
     const std::string next = keptShutRequest("4A", "close");
     ASSERT_TRUE(busy->Send(next.substr(0, 40)));

@@ -14,8 +14,6 @@
 #include "devsim/SimIdentity.h"
 #include "link/CommunicateManager.h"
 #include "link/SimLinkSupport.h"
-#include "model/InitialManager.h"
-#include "model/LoadTargets.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
 #include "shell/CurrentUser.h"
@@ -32,18 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr auto kHangGuard = 10s;
 
-// Counts the reloads of a scene store.
-class CountingWallScenes : public WallSceneTarget {
-public:
-    void Create() override { ++reloads; }
-    int reloads = 0;
-};
-class CountingMatrixScenes : public MatrixSceneTarget {
-public:
-    void Create() override { ++reloads; }
-    int reloads = 0;
-};
-
 class DeviceIdentificationTest : public test::DataHomeTest {
 protected:
     void SetUp() override {
@@ -59,11 +45,6 @@ protected:
         admin.level = kLevelAdministrator;
         SetCurrentUser(admin);
 
-        // The scene stores are reached through the runner's targets, built here.
-        GetInitialManager()->SetTargets(m_targets);
-        m_targets->SetWallScenes(m_wallScenes);
-        m_targets->SetMatrixScenes(m_matrixScenes);
-
         InstallIdentityHandlers(m_sim, m_identity);
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
         m_link.SetDevicePort(m_sim.Port());
@@ -72,7 +53,6 @@ protected:
 
     void TearDown() override {
         m_link.Disconnect();
-        GetInitialManager()->SetTargets(nullptr);
         SetUiNotifier(m_previousNotifier);
         SetWaits(Waits{});
         SetCurrentUser(tagUserData{});
@@ -104,9 +84,6 @@ protected:
     SimIdentityState m_identity;
     CCommunicateManager m_link;
     test::RecordingAppHost m_hooks;
-    std::shared_ptr<CountingWallScenes> m_wallScenes = std::make_shared<CountingWallScenes>();
-    std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>();
-    std::shared_ptr<CountingMatrixScenes> m_matrixScenes = std::make_shared<CountingMatrixScenes>();
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<UiNotifier> m_previousNotifier;
 };
@@ -135,12 +112,10 @@ TEST_F(DeviceIdentificationTest, ServedDeviceClassesAreAccepted) {
         g_nViewModeLocked = 0;
         m_hooks.steps.clear();
         m_sim.ClearRequests();
-        const int wallReloads = m_wallScenes->reloads;
-        const int matrixReloads = m_matrixScenes->reloads;
+        const int reloads = m_hooks.sceneStoreReloads;
 
         EXPECT_EQ(IdentifyDevice(m_link, m_hooks), IdentifyOutcome::Identified);
-        EXPECT_EQ(m_wallScenes->reloads, wallReloads + 1);
-        EXPECT_EQ(m_matrixScenes->reloads, matrixReloads + 1);
+        EXPECT_EQ(m_hooks.sceneStoreReloads, reloads + 1);
         EXPECT_EQ(codes(), (std::vector<std::string>{"QZKT", "RDFN", "GSTA", "RCOD"}));
         EXPECT_EQ(m_link.IsConnected(), 1);
         EXPECT_EQ(GetGlobalManager()->GetDeviceSubType(), c.subTypeAfter);
@@ -233,7 +208,7 @@ TEST_F(DeviceIdentificationTest, RefusedDevicesCloseTheLinkAndKeepNoFolder) {
         EXPECT_EQ(g_nViewModeLocked.load(), 0);
         EXPECT_EQ(GetGlobalManager()->GetDeviceSubType(), 0);
         EXPECT_TRUE(m_hooks.steps.empty());
-        EXPECT_EQ(m_wallScenes->reloads + m_matrixScenes->reloads, 0);
+        EXPECT_EQ(m_hooks.sceneStoreReloads, 0);
         EXPECT_EQ(logLandsIn(), CLogManager::DisconnectedPath());
         EXPECT_FALSE(fs::exists(ConfigFolder() / "DeviceInfo" / "1-2-3-4"));
     }

@@ -64,16 +64,14 @@ private:
 };
 
 TEST_F(LoginControllerTest, FirstStartOffersTheBuiltInAdminAndTheDefaultLanguages) {
-    const bool listWasEmpty = GetAppData()->GetLanguageList().empty();
+    ASSERT_TRUE(GetAppData()->GetLanguageList().empty()) << "each test's context reads its own data home";
     LoginController login(0);
     login.Open();
     EXPECT_EQ(login.GetAccountNames(), std::vector<std::string>{"Admin"});
     EXPECT_EQ(login.GetInitialAccount(), 0);
     EXPECT_EQ(login.GetLanguageNames(), (std::vector<std::string>{"中文", "英文", "繁体", "俄语"}));
     EXPECT_EQ(login.GetInitialLanguage(), 0);
-    if (listWasEmpty) {
-        EXPECT_TRUE(fs::exists(CAppData::FilePath())) << "the default application data is written out";
-    }
+    EXPECT_TRUE(fs::exists(CAppData::FilePath())) << "the default application data is written out";
     EXPECT_TRUE(fs::exists(CUserManager::DefaultPath()));
 }
 

@@ -65,6 +65,8 @@ public:
     bool canStart = true;
     void UpdateDevicePanels() override { record("device panels"); }
     void SetViewModeAndSwitch(int viewMode) override { record("view mode " + std::to_string(viewMode)); }
+    void ReloadSceneStores() override { ++sceneStoreReloads; }
+    int sceneStoreReloads = 0;
 
     bool quitRequested = false;
 

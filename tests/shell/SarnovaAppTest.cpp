@@ -73,9 +73,6 @@ protected:
         SetWaits(Waits{});
         SetDeviceFolderName("");
         SetUiLanguage(UiLanguage::Default);
-        // The process's application data as a fresh data home has it: no language list.
-        CAppData().Save();
-        GetAppData()->Reload();
     }
 
     int run() {

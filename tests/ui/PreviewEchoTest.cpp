@@ -28,6 +28,9 @@
 #include "matrix/ui/SwitchPage.h"
 #include "matrix/ui/SwitchSourceBar.h"
 #include "model/InputManager.h"
+#include "platform/Clock.h"
+#include "platform/ModelLockCheck.h"
+#include "scenes/SceneLoop.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "support/context/TestContext.h"
@@ -650,6 +653,50 @@ TEST_F(EchoTest, ClosingEveryPreviewEndsEchoStopsEveryChannelAndMakesThePortTool
     for (const QPointer<CPortHelpText>& help : oldHelps) {
         EXPECT_TRUE(help.isNull());
     }
+}
+
+// Echo reads the wall's windows on the GUI thread while a tour's worker replaces them: starting and ending
+// it between tour steps keeps the page sound (the sanitized build checks the accesses) and no device
+// exchange happens under the wall's lock.
+TEST_F(EchoTest, EchoStartingAndEndingWhileATourRecallsTheWallStaysSound) {
+    const int breachesBefore = ExchangesUnderModelLock();
+    auto clock = std::make_shared<ManualClock>();
+    const std::shared_ptr<Clock> previous = SetClock(clock);
+    SimScene scene;
+    for (int i = 0; i < 3; ++i) {
+        SimWindow w;
+        w.id = i + 1;
+        w.source = std::to_string(5 + i);
+        w.level = i + 1;
+        w.left = i * 1000;
+        w.right = i * 1000 + 999;
+        w.bottom = 999;
+        scene.windows.push_back(w);
+    }
+    m_chassis.Scenes().SetScene('A', 3, scene);
+    m_chassis.Preview().Edit([](SimPreviewData& d) { d.echo[1] = {0, 0, 3840, 2160}; });
+    CSceneLoop tour;
+    tour.AddItem(3, 5000, 0);
+    tour.AddItem(3, 5000, 0);
+    tour.Start(false, 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->GetWallView().GetWindows(0).size() == 3; }));
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        m_frame->OnEcho();
+        ASSERT_NE(m_frame->GetEchoWindow(), nullptr);
+        clock->Advance(std::chrono::seconds(6));
+        QTest::qWait(5);
+        m_grid->viewport()->grab();
+        m_frame->OnEcho();
+        EXPECT_EQ(m_frame->GetEchoWindow(), nullptr);
+        EXPECT_EQ(AllTargets(), 0u);
+        clock->Advance(std::chrono::seconds(6));
+        QTest::qWait(5);
+    }
+    tour.EndThreads();
+    SetClock(previous);
+    EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewIdle);
+    EXPECT_EQ(ExchangesUnderModelLock(), breachesBefore);
 }
 
 TEST_F(EchoTest, TheEchoWindowIsDraggedByItsBackground) {

@@ -93,7 +93,11 @@ protected:
 
 TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallAsksFirstThenAppliesTheLayout) {
     tagSpliceModel record = m_layout;
-    CSpliceSettingDlg dialog(&record, *m_view);
+    // The main window's output list, handed in by whoever opens the dialog.
+    int outputListRefreshes = 0;
+    SpliceChildDialogs children = SpliceChildDialogs::StandIns();
+    children.refreshOutputList = [&] { ++outputListRefreshes; };
+    CSpliceSettingDlg dialog(&record, *m_view, nullptr, children);
     EXPECT_EQ(dialog.windowTitle().toStdString(),
               "Setting for screen joint(Screen wall1)- Normal jointing scheme");
     EXPECT_FALSE(Child<QGroupBox>(dialog, "syncGroup")->isHidden());
@@ -111,6 +115,7 @@ TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallAsksFirstThenAppliesTheLayout) {
     EXPECT_TRUE(Frames(m_sim).empty());
     EXPECT_EQ(m_model.GetWindowCount(0), 1);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(outputListRefreshes, 0);
 
     m_notifier->QueueAnswer(kIdYes);
     QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
@@ -128,6 +133,7 @@ TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallAsksFirstThenAppliesTheLayout) {
     EXPECT_EQ(m_model.GetWindowCount(0), 0);
     EXPECT_EQ(m_view->Page().GetScreenCount(0), 3);
     EXPECT_EQ(m_view->Page().GetLayout().nHorzScreens, 3);
+    EXPECT_EQ(outputListRefreshes, 1);
 }
 
 TEST_F(SpliceSettingDlgTest, OtherWallsHideTheSyncGroupAndSendNoSync) {

@@ -2,6 +2,8 @@
 // shutdown; the language switch restart; and the quit signals, in child processes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // Before Qt: the simulator's card table has a member that Qt's "slots" keyword would take.
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimIdentity.h"
@@ -166,10 +168,10 @@ TEST_F(StartupFlowTest, LoginThenMainWindowThenDeviceThenOrderlyShutdown) {
     EXPECT_EQ(GetLanguageFilePath(), ModuleDirectory() / "Config" / "ENG.ini");
     EXPECT_EQ(QApplication::applicationDisplayName(),
               QStringLiteral("Quorlen Management and Control Software"));
-    auto requests = m_sim.Requests();
-    // The main window's one chassis read (GBMG, RSMG per slot) for the sync settings command may come at
-    // any point.
-    std::erase_if(requests, [](const SimRequest& r) { return r.code == "GBMG" || r.code == "RSMG"; });
+    const auto requests = m_sim.Requests();
+    // The chassis behind the sync settings rule comes from the load's one read, never from the window
+    // while the device is still being identified.
+    EXPECT_EQ(std::ranges::count_if(requests, [](const SimRequest& r) { return r.code == "GBMG"; }), 1);
     ASSERT_GE(requests.size(), 4u);
     EXPECT_EQ(requests[0].code, "QZKT");
     EXPECT_EQ(requests[3].code, "RCOD");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,13 +25,23 @@ constexpr const char* kScreens = R"({"screens": [
 ]})";
 
 // The tests share one process, so one that leaves the program closing would silence every notice and
-// refuse every job of the tests after it. Such a test is named and the run fails.
+// refuse every job of the tests after it. Such a test is named and the run fails. A window a test leaves
+// shown would take the mouse of later tests that hover or click where it lies: it is named and hidden.
 class CleanStateCheck : public ::testing::EmptyTestEventListener {
 public:
     void OnTestEnd(const ::testing::TestInfo& test) override {
         if (quorlen::IsClosing()) {
             std::printf("[  LEAKED  ] %s.%s left the program closing\n", test.test_suite_name(), test.name());
             m_leaked = true;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible()) {
+                std::printf("[  WINDOW  ] %s.%s left %s \"%s\" shown; hidden\n", test.test_suite_name(),
+                            test.name(), window->metaObject()->className(),
+                            window->objectName().toUtf8().constData());
+                window->hide();
+            }
         }
     }
     bool Leaked() const { return m_leaked; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -543,6 +544,27 @@ TEST_F(FrameCommandsTest, SceneRefreshOnTheWallCanvasReadsTheWindowsOrLeavesTheW
     sim.InjectFault(SimFault::Silence, "CALL");
     m_commands->SceneRefresh();
     EXPECT_EQ(m_view.GetWindowCount(1), 1);
+}
+
+// On the matrix page the refresh reads the device's current switching (matrix scene 0) into the view.
+TEST_F(FrameCommandsTest, SceneRefreshOnTheMatrixPageReadsTheSwitchListOrKeepsItOnFailure) {
+    DeviceSimulator sim;
+    std::atomic<bool> refuse{false};
+    sim.On("CALL", [&refuse](const SimRequest& r) -> std::optional<std::string> {
+        if (refuse || r.args.empty() || r.args[0] != "0N") {
+            return std::string("<CALL,RTNS>");
+        }
+        return std::string("<CALL,3,1,4,2>");
+    });
+    Connect(sim);
+    m_view.SetViewMode(1);
+    m_commands->SceneRefresh();
+    EXPECT_EQ(Frames(sim), std::vector<std::string>{"<CALL,0N>"});
+    EXPECT_EQ(m_view.GetSwitchList(), (std::vector<std::int32_t>{1, 4, 2}));
+
+    refuse = true;
+    m_commands->SceneRefresh();
+    EXPECT_EQ(m_view.GetSwitchList(), (std::vector<std::int32_t>{1, 4, 2}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "base/LangText.h"
 #include "platform/Resources.h"
+#include "shell/UiLanguage.h"
 #include "support/SessionSupport.h"
 #include "wall/DrawWndPage.h"
 
@@ -127,6 +128,15 @@ TEST_F(WallDrawingTest, ScreensShowTheNoOutputVeilAndTurnAboutTheirCentre) {
     EXPECT_EQ(at(120, 230), QColor(Qt::white));
     // The outline stays the unrotated rectangle.
     EXPECT_TRUE(near(at(120, 200), 10, 28, 155, 0));
+    // The second line comes from the language's string table, in every language.
+    const UiLanguage before = GetUiLanguage();
+    for (const UiLanguage language :
+         {UiLanguage::Default, UiLanguage::English, UiLanguage::TraditionalChinese}) {
+        SetUiLanguage(language);
+        EXPECT_EQ(with.OutputLine("Out5"), "output portOut5");
+        EXPECT_EQ(without.OutputLine("Out5"), "Output Port:None");
+    }
+    SetUiLanguage(before);
 }
 
 TEST_F(WallDrawingTest, GridLinesAreDottedOverTheCanvas) {

@@ -58,7 +58,14 @@ QString qtext(const char* key) {
 // The view's state is changed through the model; the canvas then takes it, fits and repaints.
 class ViewLayoutTarget : public WallViewLayoutTarget {
 public:
-    explicit ViewLayoutTarget(CGridView& view) : WallViewLayoutTarget(view.Model()), m_view(view) {}
+    ViewLayoutTarget(CGridView& view, std::function<void()> refreshOutputList)
+        : WallViewLayoutTarget(view.Model()), m_view(view),
+          m_refreshOutputList(std::move(refreshOutputList)) {}
+    void RefreshOutputList() override {
+        if (m_refreshOutputList) {
+            m_refreshOutputList();
+        }
+    }
     void AfterLayout(int /*wall*/) override {
         m_view.SyncFromModel();
         m_view.ZoomToFit();
@@ -72,6 +79,7 @@ public:
 
 private:
     CGridView& m_view;
+    std::function<void()> m_refreshOutputList;
 };
 
 bool inside(const QWidget* field, const QWidget* focus) {
@@ -671,7 +679,7 @@ void CSpliceSettingDlg::OnOK() {
     }
     m_applying = true;
     m_ok->setEnabled(false);
-    ViewLayoutTarget target(m_view);
+    ViewLayoutTarget target(m_view, m_children.refreshOutputList);
     const SpliceApplyOutcome outcome = ApplySpliceLayout(*m_setting, m_sync.values, target, *m_record);
     m_applying = false;
     m_ok->setEnabled(true);
@@ -730,14 +738,14 @@ void CSpliceSettingDlg::OnReadSync() {
 }
 
 void CSpliceSettingDlg::OnUpdateGridLines() {
-    ViewLayoutTarget target(m_view);
+    ViewLayoutTarget target(m_view, m_children.refreshOutputList);
     UpdateGridLines(*m_setting, m_gridColumns->value(), m_gridRows->value(), &target);
     showState();
     m_view.SyncFromModel();
     m_view.viewport()->update();
 }
 
-bool OpenSpliceSetting(CGridView& view, QWidget* parent) {
+bool OpenSpliceSetting(CGridView& view, QWidget* parent, std::function<void()> refreshOutputList) {
     view.SyncFromModel();
     const int wall = view.Model().GetCurrentWall();
     tagSpliceModel record = view.Model().GetWallLayout(wall);
@@ -749,7 +757,9 @@ bool OpenSpliceSetting(CGridView& view, QWidget* parent) {
     }
     // Screen mode 1 devices get fewer layout modes, no negative gaps and the reduced sync list.
     const int screenMode = GetGlobalManager()->GetDeviceSubType();
-    CSpliceSettingDlg dialog(&record, view, parent, SpliceChildDialogs::StandIns(), screenMode);
+    SpliceChildDialogs children = SpliceChildDialogs::StandIns();
+    children.refreshOutputList = std::move(refreshOutputList);
+    CSpliceSettingDlg dialog(&record, view, parent, std::move(children), screenMode);
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (ok) {
         view.SyncFromModel();

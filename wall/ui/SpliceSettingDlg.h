@@ -37,6 +37,8 @@ struct SpliceChildDialogs {
     std::function<std::optional<int>(QWidget*)> syncInput;
     // The window snapping dialog.
     std::function<void(QWidget*)> snapSettings;
+    // The main window's output list, after an applied layout gave the wall's outputs back.
+    std::function<void()> refreshOutputList;
 
     static SpliceChildDialogs StandIns();
 };
@@ -122,6 +124,6 @@ private:
 
 // The layout command of the view: the dialog on the current wall's layout (an all-zero one for a wall
 // without screens); after OK the canvas takes the new layout. True when the dialog ended with OK.
-bool OpenSpliceSetting(CGridView& view, QWidget* parent);
+bool OpenSpliceSetting(CGridView& view, QWidget* parent, std::function<void()> refreshOutputList = {});
 
 } // namespace quorlen

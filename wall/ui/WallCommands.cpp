@@ -143,11 +143,11 @@ void RegisterWallCommands(FrameSite& site, AppContext& context) {
         cmd::kLayoutPlan,
         {.enabled = [canvas] { return canvas && canvas->isEnabled() && !canvas->GetScreenWallSettings(); },
          .dialog =
-             [canvas, parent] {
+             [canvas, parent, &site] {
                  if (!canvas) {
                      return false;
                  }
-                 return OpenSpliceSetting(*canvas, parent);
+                 return OpenSpliceSetting(*canvas, parent, [&site] { site.RefreshOutputList(); });
              }});
     // Modeless; a second run while it is open does nothing.
     site.Commands().Register(
