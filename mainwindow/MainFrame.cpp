@@ -21,6 +21,7 @@
 #include "devicecfg/ui/DeviceCfgCommands.h"
 #include "devicecfg/ui/DeviceInfoCommands.h"
 #include "devicecfg/ui/PortDialogCommands.h"
+#include "devicecfg/ui/PortTimingCommands.h"
 #include "link/LinkStatus.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/ApplicationLook.h"
@@ -226,6 +227,7 @@ void CMainFrame::registerCommands() {
     RegisterDeviceCfgCommands(*this, m_context);
     RegisterDeviceInfoCommands(*this, m_context);
     RegisterPortDialogCommands(*this, m_context);
+    RegisterPortTimingCommands(*this, m_context);
     RegisterBackupCommands(*this, m_context);
     RegisterClockCommands(*m_registry, this);
     RegisterSubtitleCommands(*this, m_context);
