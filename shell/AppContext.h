@@ -6,6 +6,7 @@
 
 #include "model/LoadTargets.h"
 #include "model/ModelParts.h"
+#include "model/WallBackgroundState.h"
 #include "platform/ContextPart.h"
 #include "shell/GlobalManager.h"
 
@@ -31,6 +32,8 @@ public:
     CCommunicateManager& Link() { return *m_model.link; }
     CInitialManager& Runner() { return *m_model.runner; }
     CGlobalManager& Global() { return *m_global; }
+    // Per wall, the base-map values of the last start-up load.
+    CWallBackgroundState& WallBackground() { return *m_wallBackground; }
 
     // Makes the global manager again when it was released (a start after a stop of the managers).
     void MakeGlobalManager();
@@ -39,7 +42,11 @@ public:
     // The queue of notices posted from workers belongs here too, beside the parts above.
 
 private:
-    std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>();
+    // Kept for the life of the context: a stop of the managers does not forget what the device said.
+    // Made before the load targets, which keep it.
+    ContextPart<CWallBackgroundState> m_wallBackground{std::make_unique<CWallBackgroundState>()};
+    ContextBinding<ContextPart<CWallBackgroundState>>::Scope m_wallBackgroundScope{m_wallBackground};
+    std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>(m_wallBackground.get());
     ModelParts m_model;
     ContextPart<CGlobalManager> m_global{std::make_unique<CGlobalManager>()};
     ContextBinding<AppContext>::Scope m_scope{*this};

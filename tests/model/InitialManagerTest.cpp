@@ -14,6 +14,7 @@
 #include "model/CtrlCard.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
+#include "model/WallBackgroundState.h"
 #include "model/WallSyncStatus.h"
 #include "support/context/TestContext.h"
 #include "video/RecordCardCtrl.h"
@@ -121,6 +122,12 @@ TEST_F(InitialManagerTest, CompleteLoadEndsReadyWithTheLinkWatchAndTheRemoteServ
     EXPECT_EQ(GetMatrixOutputManager()->GetPortCount(), 2);
     EXPECT_EQ(Get3dSyncPortManager()->GetPortCount(), 1);
     EXPECT_EQ(GetWallSyncStatus()->IsSupported(), 1);
+    // The chassis has base maps on walls A (1) and C (2).
+    const CWallBackgroundState& background = test::Context().WallBackground();
+    EXPECT_TRUE(background.IsLoaded());
+    EXPECT_EQ(background.GetWallBackground(0), 1);
+    EXPECT_EQ(background.GetWallBackground(2), 2);
+    EXPECT_FALSE(background.AllowsDialog(1));
     const auto view = m_view->Get();
     EXPECT_EQ(view.windows.size(), 6u);
     EXPECT_EQ(view.windows.at(0).size(), 18u); // two windows on wall A
