@@ -145,7 +145,7 @@ void CInitialManager::RunInitialLoad() {
     if (!Pause(waits.loadStepPause)) {
         return;
     }
-    overlays->LoadSubtitleGroups();
+    m_parts.subtitles.get()->LoadFromDevice();
     if (!Pause(waits.loadStepPause)) {
         return;
     }

@@ -14,8 +14,6 @@ namespace quorlen {
 namespace {
 
 constexpr int kWallCount = 6;
-constexpr int kSubtitleGroupsPerWall = 6;
-constexpr std::int32_t kFunctionSubtitles = 769;
 
 } // namespace
 
@@ -126,29 +124,11 @@ void SwitchPageTarget::LoadBlockedCrosspoints() {}
 
 // ---- Overlays ----
 
-void OverlayTarget::LoadSubtitleGroups() {
-    CCommunicateManager* link = GetCommunicateManager();
-    if (!IsAccepted(link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionSubtitles))) {
-        return;
-    }
-    for (int wall = 0; wall < kWallCount; ++wall) {
-        int count = 0;
-        link->CmdGTLN(kUnitDevice, kPrefixNone, wall, count);
-        // A wall has six groups; a larger count is not the device's to give.
-        count = std::clamp(count, 0, kSubtitleGroupsPerWall);
-        for (int group = 0; group < count; ++group) {
-            std::array<std::int32_t, 12> record{};
-            link->CmdGTLP(kUnitDevice, kPrefixNone, wall, group, record);
-        }
-    }
-}
-
 void OverlayTarget::LoadBackgroundState() {
     CWallBackgroundState scratch;
     (m_background != nullptr ? *m_background : scratch).LoadFromDevice(*GetCommunicateManager());
 }
 
-void OverlayTarget::DestroySubtitleGroups() {}
 void OverlayTarget::DestroyBackgroundState() {}
 
 // ---- The set ----

@@ -4,8 +4,8 @@
 // application's context holds one `LoadTargets` and hands it to the task runner; each subsystem sets its
 // own object there when it registers, and until it does, a default stands in. The defaults make the
 // device reads that the command catalogue offers (the windows of the walls, the matrix switch list,
-// subtitle groups and base-map state) and keep nothing but the base-map state, which the application's
-// context holds (`CWallBackgroundState`); everything else they ignore.
+// base-map state) and keep nothing but the base-map state, which the application's context holds
+// (`CWallBackgroundState`); everything else they ignore.
 //
 // The loads run on the task runner's worker: an implementation hands what it receives to its own thread
 // and waits until it was taken, as a sent window message would.
@@ -144,15 +144,13 @@ public:
     virtual void LoadBlockedCrosspoints();
 };
 
-// Subtitle groups and the per-wall base-map state.
+// The per-wall base-map state (the subtitles are the model's own, CSubtitleGroupCache).
 class OverlayTarget {
 public:
     // `background` (may be null) receives the base-map state the default load reads.
     explicit OverlayTarget(CWallBackgroundState* background = nullptr) : m_background(background) {}
     virtual ~OverlayTarget() = default;
-    virtual void LoadSubtitleGroups();
     virtual void LoadBackgroundState();
-    virtual void DestroySubtitleGroups();
     virtual void DestroyBackgroundState();
 
 private:

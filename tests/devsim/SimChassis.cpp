@@ -330,6 +330,36 @@ void SimChassis::BuildPreviewCards() {
 void SimChassis::BuildOverlaysAndScenes() {
     m_overlays.Edit([](SimOverlays& d) {
         d.subtitleCount = {2, 1, 0, 0, 0, 0};
+        // Wall A: a scrolling banner at the bottom centre and a still caption at its own place; wall B one
+        // hidden subtitle.
+        d.groups[0][0] = SimSubtitleGroup{.show = 1,
+                                          .transparency2 = 1,
+                                          .backTransparent = -1,
+                                          .x = -1,
+                                          .y = 8,
+                                          .width = 1920,
+                                          .height = 96,
+                                          .backColour = 0x000080,
+                                          .textColour = 0xFFFF00,
+                                          .mode = 2,
+                                          .speed = 5};
+        d.groups[0][1] = SimSubtitleGroup{.show = 1,
+                                          .transparency1 = 2,
+                                          .transparency2 = 2,
+                                          .backTransparent = 0,
+                                          .x = 64,
+                                          .y = 48,
+                                          .width = 640,
+                                          .height = 80,
+                                          .backColour = 0,
+                                          .textColour = 0xFF0000,
+                                          .mode = 0,
+                                          .speed = 1};
+        d.groups[1][0] = SimSubtitleGroup{
+            .x = -1, .y = 2, .width = 1280, .height = 64, .textColour = 0xFFFFFF, .speed = 3};
+        d.segmentWalls[0].count = 2;
+        d.segmentWalls[0].segments[1] = {1, 1, 0, 0, 960, 96, 0, 0};
+        d.segmentWalls[0].segments[2] = {2, 1, 960, 0, 960, 96, 960, 0};
         d.background = {1, 0, 2, 0, 0, 0};
         d.logos["1X"].block = {1, 80, -1, 10, 20, 128, 64};
     });

@@ -233,6 +233,33 @@ void InstallSubtitleHandlers(DeviceSimulator& sim, SimOverlayState& state) {
     });
 }
 
+// STLS, SVTL and SYTL come as whole frames: "<STLS,1A,w,h>", "<SVTL,1A>", "<SYTL,1A>".
+void InstallDisplayHandlers(DeviceSimulator& sim, SimOverlayState& state) {
+    sim.On("STLS", [&state](const SimRequest& r) -> std::optional<std::string> {
+        const auto wall = r.args.size() == 3 ? ParseSegmentWall(r.args[0]) : std::nullopt;
+        const auto values = IntArgs(r.args, 1);
+        if (!wall || !values) {
+            return Answer(r, "RTER,1");
+        }
+        state.Edit([&](SimOverlays& d) { d.displays[*wall].showSize = {(*values)[0], (*values)[1]}; });
+        return Answer(r, "RTOK");
+    });
+    for (const char* code : {"SVTL", "SYTL"}) {
+        sim.On(
+            code,
+            [&state, save = std::string(code) == "SVTL"](const SimRequest& r) -> std::optional<std::string> {
+                const auto wall = r.args.size() == 1 ? ParseSegmentWall(r.args[0]) : std::nullopt;
+                if (!wall) {
+                    return Answer(r, "RTER,1");
+                }
+                state.Edit([&](SimOverlays& d) {
+                    ++(save ? d.displays[*wall].saves : d.displays[*wall].refreshes);
+                });
+                return Answer(r, "RTOK");
+            });
+    }
+}
+
 void InstallLogoHandlers(DeviceSimulator& sim, SimOverlayState& state) {
     OnLogoSet(sim, state, "SLGE", 1, 0);
     OnLogoSet(sim, state, "SLGB", 1, 1);
@@ -442,6 +469,7 @@ void InstallOverlayHandlers(DeviceSimulator& sim, SimOverlayState& state) {
     InstallLogoHandlers(sim, state);
     InstallBaseMapHandlers(sim, state);
     InstallSegmentHandlers(sim, state);
+    InstallDisplayHandlers(sim, state);
 }
 
 } // namespace quorlen

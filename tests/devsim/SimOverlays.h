@@ -2,8 +2,8 @@
 // The simulated device's overlays: subtitle groups of walls A–F (STLE/STLP/STLM/STLB/STLR, the queued
 // STLT/STLZ/STLC, GTLN/GTLP), subtitle pictures and input logos uploaded in chunks (WTLD/WLGD, reassembled
 // here), wall backgrounds (GBGN, GBGP, SBGI, SVBG, CLBG and pictures uploaded as SBGT, WBGD chunks and
-// SBGZ, reassembled here), logo settings (SLGE/SLGP/SLGB/SLGZ/GLGP) and the multi-segment display
-// (GTLQ/GTLL/GTLG/STLQ/STLL/STLG).
+// SBGZ, reassembled here), logo settings (SLGE/SLGP/SLGB/SLGZ/GLGP), the multi-segment display
+// (GTLQ/GTLL/GTLG/STLQ/STLL/STLG), and the whole-wall frames show size, save and refresh (STLS/SVTL/SYTL).
 //
 //   SimOverlayState overlays;
 //   InstallOverlayHandlers(sim, overlays);
@@ -43,6 +43,13 @@ struct SimSegmentWall {
     std::map<std::int32_t, std::array<std::int32_t, 8>> segments; // by segment number
 };
 
+// A wall's subtitle display as a whole.
+struct SimSubtitleDisplay {
+    std::array<std::int32_t, 2> showSize{}; // STLS
+    int saves = 0;                          // SVTL
+    int refreshes = 0;                      // SYTL
+};
+
 struct SimLogo {
     // Shown, transparency, transparent background, x, y, width, height.
     std::array<std::int32_t, 7> block = {0, 0, -1, 0, 0, 0, 0};
@@ -70,6 +77,7 @@ struct SimOverlays {
     std::array<std::int32_t, 6> background{};              // GBGN
     std::array<SimBaseMapWall, 6> baseMaps;
     std::array<SimSegmentWall, 6> segmentWalls;
+    std::array<SimSubtitleDisplay, 6> displays;
     std::map<std::string, SimLogo> logos; // by input label ("5X", "5.1X")
 };
 
