@@ -38,6 +38,7 @@
 #include "model/3dSyncPortManager.h"
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
+#include "overlays/ui/BaseMapCommands.h"
 #include "overlays/ui/ClockFrameCommands.h"
 #include "platform/BusyPopup.h"
 #include "platform/HandOff.h"
@@ -226,6 +227,7 @@ void CMainFrame::registerCommands() {
     RegisterPortDialogCommands(*this, m_context);
     RegisterBackupCommands(*this, m_context);
     RegisterClockCommands(*m_registry, this);
+    RegisterBaseMapCommands(*this, m_context);
     RegisterCameraCommands(*m_registry, this);
     RegisterFrontMatrixCommands(
         *this,

@@ -124,9 +124,9 @@ void SwitchPageTarget::LoadBlockedCrosspoints() {}
 
 // ---- Overlays ----
 
-void OverlayTarget::LoadBackgroundState() {
+void OverlayTarget::LoadBackgroundState(CCommunicateManager& link) {
     CWallBackgroundState scratch;
-    (m_background != nullptr ? *m_background : scratch).LoadFromDevice(*GetCommunicateManager());
+    (m_background != nullptr ? *m_background : scratch).LoadFromDevice(link);
 }
 
 void OverlayTarget::DestroyBackgroundState() {}

@@ -23,6 +23,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInitialManager;
 class CWallBackgroundState;
 
@@ -150,7 +151,8 @@ public:
     // `background` (may be null) receives the base-map state the default load reads.
     explicit OverlayTarget(CWallBackgroundState* background = nullptr) : m_background(background) {}
     virtual ~OverlayTarget() = default;
-    virtual void LoadBackgroundState();
+    // Through the runner's link.
+    virtual void LoadBackgroundState(CCommunicateManager& link);
     virtual void DestroyBackgroundState();
 
 private:

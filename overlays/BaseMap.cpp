@@ -35,12 +35,13 @@ void Push(CAyncSendQueue& queue, const std::string& frame) {
     queue.Push(CAyncSendQueue::Frame(frame.begin(), frame.end()));
 }
 
-std::size_t DataFrameCount(const BaseMapRow& row) {
+// The progress moves with the full frames only.
+std::size_t FullFrameCount(const BaseMapRow& row) {
     if (row.width <= 0 || row.height <= 0) {
         return 0;
     }
-    const std::size_t bytes = static_cast<std::size_t>(row.width) * static_cast<std::size_t>(row.height) * 3;
-    return (bytes + kBaseMapChunkBytes - 1) / kBaseMapChunkBytes;
+    return static_cast<std::size_t>(row.width) * static_cast<std::size_t>(row.height) * 3 /
+           kBaseMapChunkBytes;
 }
 
 } // namespace
@@ -161,7 +162,7 @@ BaseMapUploadResult UploadBaseMapRows(const std::vector<BaseMapRow>& rows, int n
     const auto cancelled = [&control] { return control.cancelled && control.cancelled(); };
     std::size_t framesTotal = 0;
     for (const BaseMapRow& row : rows) {
-        framesTotal += DataFrameCount(row);
+        framesTotal += FullFrameCount(row);
     }
     std::size_t framesDone = 0;
     TaggedUpload upload(queue);

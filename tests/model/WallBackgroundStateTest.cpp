@@ -36,7 +36,7 @@ protected:
 
 TEST_F(WallBackgroundStateTest, LoadAsksTheFunctionThenEveryWallAndKeepsTheValues) {
     // The start-up load's default overlay target fills the context's state.
-    test::Context().Targets().Overlays()->LoadBackgroundState();
+    test::Context().Targets().Overlays()->LoadBackgroundState(*GetCommunicateManager());
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<GFNS,771>", "<GBGN,1>", "<GBGN,2>", "<GBGN,3>",
                                                   "<GBGN,4>", "<GBGN,5>", "<GBGN,6>"}));
     const CWallBackgroundState& state = *GetWallBackgroundState();
