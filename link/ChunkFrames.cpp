@@ -4,8 +4,9 @@
 
 namespace quorlen {
 
-std::string ChunkFrame(std::string_view head, std::span<const unsigned char> block, std::size_t offset) {
-    const std::size_t n = std::min(kChunkBytes, block.size() - std::min(offset, block.size()));
+std::string ChunkFrame(std::string_view head, std::span<const unsigned char> block, std::size_t offset,
+                       std::size_t chunkBytes) {
+    const std::size_t n = std::min(chunkBytes, block.size() - std::min(offset, block.size()));
     std::string frame(head);
     frame += std::to_string(offset + 1);
     frame += ",\"";
@@ -16,11 +17,15 @@ std::string ChunkFrame(std::string_view head, std::span<const unsigned char> blo
     return frame;
 }
 
-std::vector<std::string> ChunkFrames(std::string_view head, std::span<const unsigned char> block) {
+std::vector<std::string> ChunkFrames(std::string_view head, std::span<const unsigned char> block,
+                                     std::size_t chunkBytes) {
     std::vector<std::string> frames;
-    frames.reserve((block.size() + kChunkBytes - 1) / kChunkBytes);
-    for (std::size_t offset = 0; offset < block.size(); offset += kChunkBytes) {
-        frames.push_back(ChunkFrame(head, block, offset));
+    if (chunkBytes == 0) {
+        return frames;
+    }
+    frames.reserve((block.size() + chunkBytes - 1) / chunkBytes);
+    for (std::size_t offset = 0; offset < block.size(); offset += chunkBytes) {
+        frames.push_back(ChunkFrame(head, block, offset, chunkBytes));
     }
     return frames;
 }

@@ -13,12 +13,14 @@
 
 namespace quorlen {
 
-// Payload bytes per frame.
+// Payload bytes per frame (base maps travel in larger chunks).
 inline constexpr std::size_t kChunkBytes = 384;
 
 // The frame carrying the chunk that starts at `offset` (0-based) of `block`.
-std::string ChunkFrame(std::string_view head, std::span<const unsigned char> block, std::size_t offset);
+std::string ChunkFrame(std::string_view head, std::span<const unsigned char> block, std::size_t offset,
+                       std::size_t chunkBytes = kChunkBytes);
 // Every frame of `block`, in order; none for an empty block.
-std::vector<std::string> ChunkFrames(std::string_view head, std::span<const unsigned char> block);
+std::vector<std::string> ChunkFrames(std::string_view head, std::span<const unsigned char> block,
+                                     std::size_t chunkBytes = kChunkBytes);
 
 } // namespace quorlen

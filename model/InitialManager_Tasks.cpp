@@ -149,7 +149,7 @@ void CInitialManager::RunInitialLoad() {
     if (!Pause(waits.loadStepPause)) {
         return;
     }
-    overlays->LoadBackgroundState();
+    overlays->LoadBackgroundState(*m_parts.link);
     if (!Pause(waits.loadStepPause)) {
         return;
     }

@@ -7,13 +7,13 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "model/InitialManager.h"
+#include "model/WallBackgroundState.h"
 
 namespace quorlen {
 
 namespace {
 
 constexpr int kWallCount = 6;
-constexpr std::int32_t kFunctionBaseMaps = 771;
 
 } // namespace
 
@@ -124,22 +124,16 @@ void SwitchPageTarget::LoadBlockedCrosspoints() {}
 
 // ---- Overlays ----
 
-void OverlayTarget::LoadBackgroundState() {
-    CCommunicateManager* link = GetCommunicateManager();
-    if (!IsAccepted(link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionBaseMaps))) {
-        return;
-    }
-    for (int wall = 0; wall < kWallCount; ++wall) {
-        int state = 0;
-        link->CmdGBGN(kUnitDevice, kPrefixNone, wall, state);
-    }
+void OverlayTarget::LoadBackgroundState(CCommunicateManager& link) {
+    CWallBackgroundState scratch;
+    (m_background != nullptr ? *m_background : scratch).LoadFromDevice(link);
 }
 
 void OverlayTarget::DestroyBackgroundState() {}
 
 // ---- The set ----
 
-LoadTargets::LoadTargets() {
+LoadTargets::LoadTargets(CWallBackgroundState* background) : m_background(background) {
     // Every accessor hands out an object, so each starts as its default.
     m_mainFrame = std::make_shared<MainFrameTarget>();
     m_wallView = std::make_shared<WallViewTarget>();
@@ -147,7 +141,7 @@ LoadTargets::LoadTargets() {
     m_wallScenes = std::make_shared<WallSceneTarget>();
     m_matrixScenes = std::make_shared<MatrixSceneTarget>();
     m_switchPage = std::make_shared<SwitchPageTarget>();
-    m_overlays = std::make_shared<OverlayTarget>();
+    m_overlays = std::make_shared<OverlayTarget>(background);
 }
 
 template <class T> std::shared_ptr<T> LoadTargets::get(const std::shared_ptr<T>& member) const {
@@ -204,7 +198,7 @@ std::shared_ptr<OverlayTarget> LoadTargets::Overlays() const {
     return get(m_overlays);
 }
 void LoadTargets::SetOverlays(std::shared_ptr<OverlayTarget> target) {
-    set(m_overlays, std::move(target));
+    set(m_overlays, target ? std::move(target) : std::make_shared<OverlayTarget>(m_background));
 }
 
 } // namespace quorlen

@@ -1,7 +1,8 @@
 #pragma once
 // The simulated device's overlays: subtitle groups of walls A–F (STLE/STLP/STLM/STLB/STLR, the queued
 // STLT/STLZ/STLC, GTLN/GTLP), subtitle pictures and input logos uploaded in chunks (WTLD/WLGD, reassembled
-// here), wall backgrounds (GBGN), logo settings (SLGE/SLGP/SLGB/SLGZ/GLGP) and the multi-segment display
+// here), wall backgrounds (GBGN, GBGP, SBGI, SVBG, CLBG and pictures uploaded as SBGT, WBGD chunks and
+// SBGZ, reassembled here), logo settings (SLGE/SLGP/SLGB/SLGZ/GLGP), the multi-segment display
 // (GTLQ/GTLL/GTLG/STLQ/STLL/STLG), and the whole-wall frames show size, save and refresh (STLS/SVTL/SYTL).
 //
 //   SimOverlayState overlays;
@@ -74,10 +75,26 @@ struct SimLogo {
     std::string picture; // WLGD bytes, reassembled
 };
 
+// One base-map picture as its header announced it.
+struct SimBaseMapPicture {
+    std::int32_t number = 0;          // the base map it is for
+    std::array<std::int32_t, 4> at{}; // x, y, width, height
+    std::string pixels;               // WBGD bytes, reassembled
+    bool ended = false;               // an SBGZ with the header's fields came
+};
+
+struct SimBaseMapWall {
+    std::int32_t shown = 0; // SBGI: 0 hidden, else the base map shown
+    int saves = 0;          // SVBG
+    int clears = 0;         // CLBG
+    std::vector<SimBaseMapPicture> pictures;
+};
+
 struct SimOverlays {
     std::array<std::array<SimSubtitleGroup, 6>, 6> groups; // [wall][0-based group]
     std::array<std::int32_t, 6> subtitleCount{};           // GTLN; an STLT raises it to cover its group
     std::array<std::int32_t, 6> background{};              // GBGN
+    std::array<SimBaseMapWall, 6> baseMaps;
     std::array<SimSegmentWall, 6> segmentWalls;
     std::array<SimSubtitleDisplay, 6> displays;
     std::map<std::string, SimLogo> logos; // by input label ("5X", "5.1X")

@@ -15,6 +15,7 @@
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "model/SubtitleGroupCache.h"
+#include "model/WallBackgroundState.h"
 #include "model/WallSyncStatus.h"
 #include "support/context/TestContext.h"
 #include "video/RecordCardCtrl.h"
@@ -122,6 +123,12 @@ TEST_F(InitialManagerTest, CompleteLoadEndsReadyWithTheLinkWatchAndTheRemoteServ
     EXPECT_EQ(GetMatrixOutputManager()->GetPortCount(), 2);
     EXPECT_EQ(Get3dSyncPortManager()->GetPortCount(), 1);
     EXPECT_EQ(GetWallSyncStatus()->IsSupported(), 1);
+    // The chassis has base maps on walls A (1) and C (2).
+    const CWallBackgroundState& background = test::Context().WallBackground();
+    EXPECT_TRUE(background.IsLoaded());
+    EXPECT_EQ(background.GetWallBackground(0), 1);
+    EXPECT_EQ(background.GetWallBackground(2), 2);
+    EXPECT_FALSE(background.AllowsDialog(1));
     // The subtitles of walls A and B, kept for the subtitle command and its dialog.
     const CSubtitleGroupCache& subtitles = *GetSubtitleGroupCache();
     EXPECT_EQ(subtitles.IsSupported(), 1);
