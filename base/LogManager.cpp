@@ -447,7 +447,7 @@ void CLogManager::AppendLog(const char* text, int length) {
     AppendLogs(std::span<const std::string_view>(&one, 1));
 }
 
-void CLogManager::AppendLogs(std::span<const std::string_view> texts) {
+std::string CLogManager::AppendLogs(std::span<const std::string_view> texts) {
     std::lock_guard lock(g_appendMutex);
     std::string lines;
     for (std::string_view text : texts) {
@@ -456,11 +456,12 @@ void CLogManager::AppendLogs(std::span<const std::string_view> texts) {
         }
     }
     if (lines.empty()) {
-        return;
+        return lines;
     }
     // The path is taken now: a line belongs to the file of the connection state it was logged in.
     CopyPathText(m_pathText);
     writer().Queue(m_pathText, lines);
+    return lines;
 }
 
 void CLogManager::Flush() {

@@ -28,8 +28,9 @@ public:
     // time of the call; a full queue makes the caller wait, it never drops a line.
     void AppendLog(const char* text, int length);
     void AppendLog(std::string_view text) { AppendLog(text.data(), static_cast<int>(text.size())); }
-    // Several lines written together (a request and its reply); empty texts are skipped.
-    void AppendLogs(std::span<const std::string_view> texts);
+    // Several lines written together (a request and its reply); empty texts are skipped. Returns the
+    // lines as they go to the file, stamps and line ends included.
+    std::string AppendLogs(std::span<const std::string_view> texts);
 
     // Writes every line queued so far (by any instance) before it returns. The process calls it before
     // it ends; readers of the log file call it before they read.

@@ -9,9 +9,6 @@ namespace quorlen {
 
 namespace {
 
-// The colour-space list of the signal properties, in entry order.
-constexpr std::array<std::int32_t, 7> kColorSpaces = {255, 240, 2, 3, 18, 19, 0};
-
 constexpr std::size_t kPortFieldsOffset = 1048; // after the port record and three reserved bytes
 
 using SceneField = std::int32_t SaveSceneInfo::*;
@@ -188,18 +185,6 @@ LtsFileOutcome LoadLayoutBackupFile(const std::filesystem::path& path) {
     }
     return DecodeLayoutBackupFile(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-}
-
-std::int32_t ColorSpaceToEntry(std::int32_t deviceValue) {
-    const auto it = std::find(kColorSpaces.begin(), kColorSpaces.end(), deviceValue);
-    return it == kColorSpaces.end() ? deviceValue : static_cast<std::int32_t>(it - kColorSpaces.begin());
-}
-
-std::int32_t EntryToColorSpace(std::int32_t entry) {
-    if (entry < 0 || entry >= static_cast<std::int32_t>(kColorSpaces.size())) {
-        return entry;
-    }
-    return kColorSpaces[static_cast<std::size_t>(entry)];
 }
 
 std::string SceneBackupFileName(int wall) {

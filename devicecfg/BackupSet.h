@@ -79,11 +79,6 @@ BackupFileRead<tagPortBackupInfo> LoadPortBackupFile(const std::filesystem::path
 LtsFileOutcome DecodeLayoutBackupFile(std::span<const std::uint8_t> bytes);
 LtsFileOutcome LoadLayoutBackupFile(const std::filesystem::path& path);
 
-// The colour-space value the device reports (255, 240, 2, 3, 18, 19, 0) as the index of its entry in
-// the signal properties' list (0 to 6), and back; a value outside the list passes unchanged.
-std::int32_t ColorSpaceToEntry(std::int32_t deviceValue);
-std::int32_t EntryToColorSpace(std::int32_t entry);
-
 std::string SceneBackupFileName(int wall);
 std::string LayoutBackupFileName(int wall);
 inline constexpr char kInPortBackupFileName[] = "BackupInPortInfo.lts";

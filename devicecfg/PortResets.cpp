@@ -44,13 +44,6 @@ std::vector<PortTarget> CardTargets(ResetTab tab, const CCtrlCard& cards) {
 
 } // namespace
 
-ResetSources ProcessResetSources(bool matrixPage) {
-    if (matrixPage) {
-        return {GetCtrlCard(), GetMatrixInputManager(), GetMatrixOutputManager()};
-    }
-    return {GetCtrlCard(), GetInputManager(), GetOutputManager()};
-}
-
 std::string ResetTabName(ResetTab tab) {
     static constexpr std::array<const char*, kResetTabCount> kKeys = {"strTab1", "strTab2", "strTab3",
                                                                       "strTab4", "strTab5"};

@@ -20,7 +20,6 @@ struct ResetSources {
     const CInputManager* inputs = nullptr;
     const CInputManager* outputs = nullptr;
 };
-ResetSources ProcessResetSources(bool matrixPage);
 
 // The tab's caption ("PortReSetDlg" strTab1 to strTab5).
 std::string ResetTabName(ResetTab tab);

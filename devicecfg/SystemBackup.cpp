@@ -17,6 +17,7 @@
 #include "platform/BackgroundJob.h"
 #include "platform/IniFile.h"
 #include "platform/Waits.h"
+#include "video/ColorSpace.h"
 
 namespace quorlen {
 

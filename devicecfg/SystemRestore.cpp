@@ -22,6 +22,7 @@
 #include "platform/Paths.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
+#include "video/ColorSpace.h"
 
 namespace quorlen {
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "link/CommunicateManager.h"
 #include "platform/DebugOutput.h"
@@ -25,6 +26,11 @@ void TraceFrame(const CAyncSendQueue::Frame& frame) {
     DebugOutput(line);
 }
 
+bool Acknowledged(const CAyncSendQueue::Reply& reply) {
+    static constexpr std::string_view kOk = "RTOK";
+    return std::search(reply.begin(), reply.end(), kOk.begin(), kOk.end()) != reply.end();
+}
+
 } // namespace
 
 CAyncSendQueue::CAyncSendQueue(std::size_t capacity, Sender sender)
@@ -42,10 +48,25 @@ void CAyncSendQueue::Push(Frame frame) {
     {
         std::unique_lock lock(m_mutex);
         m_notFull.wait(lock, [this] { return m_stopping || m_frames.size() < m_capacity; });
+        Tag tag = kNoTag;
+        if (const auto it = m_tagOfThread.find(std::this_thread::get_id()); it != m_tagOfThread.end()) {
+            tag = it->second;
+        }
+        TagState* state = nullptr;
+        if (const auto it = m_tags.find(tag); it != m_tags.end()) {
+            state = &it->second;
+            ++state->pushed;
+        }
         if (m_stopping) {
+            if (state != nullptr) {
+                ++state->failed; // never sent: not confirmed
+            }
             return;
         }
-        m_frames.push_back(std::move(frame));
+        if (state != nullptr) {
+            ++state->pending;
+        }
+        m_frames.push_back(Entry{std::move(frame), tag});
         m_peak = std::max(m_peak, m_frames.size());
     }
     m_notEmpty.notify_one();
@@ -64,16 +85,54 @@ std::size_t CAyncSendQueue::Size() const {
 void CAyncSendQueue::Clear() {
     {
         std::lock_guard lock(m_mutex);
-        std::deque<Frame>().swap(m_frames);
-        m_peak = 0;
+        DropWaiting();
     }
     m_notFull.notify_all();
+}
+
+void CAyncSendQueue::DropWaiting() {
+    for (const Entry& entry : m_frames) {
+        if (const auto it = m_tags.find(entry.tag); it != m_tags.end()) {
+            --it->second.pending;
+            ++it->second.failed;
+        }
+    }
+    std::deque<Entry>().swap(m_frames);
+    m_peak = 0;
+}
+
+CAyncSendQueue::Tag CAyncSendQueue::BeginTag() {
+    std::lock_guard lock(m_mutex);
+    const Tag tag = ++m_lastTag;
+    m_tagOfThread[std::this_thread::get_id()] = tag;
+    m_tags[tag] = TagState{};
+    return tag;
+}
+
+void CAyncSendQueue::EndTag(Tag tag) {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_tagOfThread.find(std::this_thread::get_id());
+    if (it != m_tagOfThread.end() && it->second == tag) {
+        m_tagOfThread.erase(it);
+    }
+}
+
+CAyncSendQueue::TagState CAyncSendQueue::StateOf(Tag tag) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_tags.find(tag);
+    return it != m_tags.end() ? it->second : TagState{};
+}
+
+void CAyncSendQueue::ForgetTag(Tag tag) {
+    std::lock_guard lock(m_mutex);
+    m_tags.erase(tag);
 }
 
 void CAyncSendQueue::RequestStop() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
+        DropWaiting();
     }
     m_notEmpty.notify_all();
     m_notFull.notify_all();
@@ -87,7 +146,7 @@ void CAyncSendQueue::Stop() {
 
 void CAyncSendQueue::Run() {
     for (;;) {
-        Frame frame;
+        Entry entry;
         {
             std::unique_lock lock(m_mutex);
             m_notEmpty.wait_for(lock, kIdlePoll, [this] { return m_stopping || !m_frames.empty(); });
@@ -97,27 +156,33 @@ void CAyncSendQueue::Run() {
             if (m_frames.empty()) {
                 continue;
             }
-            frame = std::move(m_frames.front());
+            entry = std::move(m_frames.front());
             m_frames.pop_front();
             if (m_frames.empty() && m_peak > kReleaseAbove) {
                 // A drained queue gives back the block map a large upload grew.
-                std::deque<Frame>().swap(m_frames);
+                std::deque<Entry>().swap(m_frames);
                 m_peak = 0;
             }
         }
         m_notFull.notify_one();
-        SendOne(frame);
+        const Reply reply = SendOne(entry.frame);
+        if (entry.tag != kNoTag) {
+            std::lock_guard lock(m_mutex);
+            if (const auto it = m_tags.find(entry.tag); it != m_tags.end()) {
+                --it->second.pending;
+                ++(Acknowledged(reply) ? it->second.acknowledged : it->second.failed);
+            }
+        }
     }
 }
 
-void CAyncSendQueue::SendOne(const Frame& frame) {
+CAyncSendQueue::Reply CAyncSendQueue::SendOne(const Frame& frame) {
     TraceFrame(frame);
     if (m_sender) {
-        m_sender(frame);
-        return;
+        return m_sender(frame);
     }
-    // The reply is of no interest; failures surface through the caller's later queries.
-    (void)GetCommunicateManager()->SendRaw(frame.data(), static_cast<int>(frame.size()));
+    // Untagged frames' replies are of no interest: failures surface through the caller's later queries.
+    return GetCommunicateManager()->SendRaw(frame.data(), static_cast<int>(frame.size()));
 }
 
 CAyncSendQueue* GetAyncSendQueue() {

@@ -1,11 +1,17 @@
 #pragma once
 // Frames whose replies nobody waits for (bulk uploads): producers push them and return at once; one
-// worker sends them in order through the raw sender and drops the replies.
+// worker sends them in order through the raw sender. Replies of ordinary frames are dropped; an upload
+// that must know whether the device took every frame tags its frames (`TaggedUpload`), and the queue keeps
+// per tag how many frames are still waiting or in flight and how many were answered other than "RTOK" or
+// not at all (dropped by Clear or Stop included).
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "link/ManagerFactory.h"
@@ -16,7 +22,21 @@ namespace quorlen {
 class CAyncSendQueue : public ManagerFactory<CAyncSendQueue> {
 public:
     using Frame = std::vector<unsigned char>;
-    using Sender = std::function<void(const Frame&)>;
+    using Reply = std::vector<unsigned char>;
+    // Sends one frame and returns the reply bytes (empty when none came).
+    using Sender = std::function<Reply(const Frame&)>;
+    using Tag = std::uint64_t;
+    static constexpr Tag kNoTag = 0;
+
+    // What became of the frames of one tag so far.
+    struct TagState {
+        std::size_t pushed = 0;
+        std::size_t pending = 0;      // waiting or being sent
+        std::size_t acknowledged = 0; // answered with "RTOK"
+        std::size_t failed = 0;       // answered otherwise, not at all, or dropped unsent
+        bool Done() const { return pending == 0; }
+        bool Confirmed() const { return pending == 0 && failed == 0; }
+    };
 
     // Enough for a whole upload; memory is taken per waiting frame, not up front.
     static constexpr std::size_t kCapacity = 1'000'000;
@@ -37,10 +57,25 @@ public:
     // Ends the worker after the frame it is sending; the shutdown calls it before the link goes away.
     void Stop();
 
+    // From now on the frames the calling thread pushes carry a new tag, until EndTag. Other threads'
+    // pushes stay untagged.
+    Tag BeginTag();
+    void EndTag(Tag tag);
+    TagState StateOf(Tag tag) const;
+    // Forgets the tag's record; frames of it still queued go out untracked.
+    void ForgetTag(Tag tag);
+
 private:
+    struct Entry {
+        Frame frame;
+        Tag tag = kNoTag;
+    };
+
     void Run();
     void RequestStop();
-    void SendOne(const Frame& frame);
+    Reply SendOne(const Frame& frame);
+    // Under m_mutex: every entry still waiting counts as failed for its tag.
+    void DropWaiting();
 
     const std::size_t m_capacity;
     Sender m_sender;
@@ -49,12 +84,37 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_notEmpty;
     std::condition_variable m_notFull;
-    std::deque<Frame> m_frames;
+    std::deque<Entry> m_frames;
     std::size_t m_peak = 0; // largest size since the storage was last released
     bool m_stopping = false;
+    Tag m_lastTag = kNoTag;
+    std::map<std::thread::id, Tag> m_tagOfThread;
+    std::map<Tag, TagState> m_tags;
 
     std::mutex m_stopMutex;
     WorkerThread m_worker;
+};
+
+// One tagged upload on the calling thread: the frames it pushes while tagging are tracked until it is
+// destroyed.
+class TaggedUpload {
+public:
+    explicit TaggedUpload(CAyncSendQueue& queue) : m_queue(queue), m_tag(queue.BeginTag()) {}
+    ~TaggedUpload() {
+        m_queue.EndTag(m_tag);
+        m_queue.ForgetTag(m_tag);
+    }
+    TaggedUpload(const TaggedUpload&) = delete;
+    TaggedUpload& operator=(const TaggedUpload&) = delete;
+
+    // The frames are all pushed: later pushes of this thread are no longer part of the upload.
+    void StopTagging() { m_queue.EndTag(m_tag); }
+    CAyncSendQueue::TagState State() const { return m_queue.StateOf(m_tag); }
+    CAyncSendQueue::Tag Tag() const { return m_tag; }
+
+private:
+    CAyncSendQueue& m_queue;
+    CAyncSendQueue::Tag m_tag;
 };
 
 CAyncSendQueue* GetAyncSendQueue();

@@ -37,6 +37,15 @@ std::vector<std::int32_t> CCardAbout::QueryCardAddresses(int kind) {
     return std::move(*values);
 }
 
+std::uint16_t CCardAbout::QueryReadyState(int kind) {
+    const auto values =
+        GetCommandHandleToUI()->QueryCommand("", "GRDY", {std::to_string(CardTypeOfKind(kind))}, true);
+    if (!values || values->empty()) {
+        return 0;
+    }
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(values->front()) & 0xFFFFu);
+}
+
 std::vector<std::int32_t> C3DSynCard::GetCardAddresses() const {
     return QueryCardAddresses(kKind3dSync);
 }

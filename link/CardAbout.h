@@ -1,6 +1,6 @@
 #pragma once
 // Which unit addresses hold the cards that the card inventory does not address itself - the 3D sync
-// cards and the audio cards - asked with GBDN on the typed request path.
+// cards and the audio cards - asked with GBDN on the typed request path, and a card kind's ready state.
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +17,9 @@ public:
     // GBDN with the kind's card type number: the reply's values after its first two (the type echoed and
     // the count); empty when the reply holds two values or fewer, or is no data reply.
     static std::vector<std::int32_t> QueryCardAddresses(int kind);
+    // GRDY with the kind's card type number: the low 16 bits of the first reply value (the initial state
+    // bits), all clear without one.
+    static std::uint16_t QueryReadyState(int kind);
 
     virtual std::vector<std::int32_t> GetCardAddresses() const = 0;
 };

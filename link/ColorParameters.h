@@ -1,7 +1,6 @@
 #pragma once
 // The colour parameters of an output port as the colour dialog reads them: the enable switch and, per
 // colour channel, saturation, hue and colour temperature. Read through the typed request path.
-// Not used yet: waits for the colour-parameter dialog of devicecfg/ui.
 #include <array>
 #include <cstdint>
 #include <map>

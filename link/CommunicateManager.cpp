@@ -53,15 +53,6 @@ CCommunicateManager::ExchangeHold::~ExchangeHold() {
     m_manager.LeaveExchange();
 }
 
-CCommunicateManager::SavingExchange::SavingExchange(CCommunicateManager& manager)
-    : m_hold(manager), m_manager(manager), m_previous(manager.m_replyWait) {
-    m_manager.m_replyWait = ReplyWait::Saving;
-}
-
-CCommunicateManager::SavingExchange::~SavingExchange() {
-    m_manager.m_replyWait = m_previous;
-}
-
 void CCommunicateManager::EnterExchange() {
     CheckNoModelLockHeld("of the device link");
     m_csExchange.lock();
@@ -97,9 +88,9 @@ void CCommunicateManager::LogText(std::string_view text) {
     }
 }
 
-void CCommunicateManager::LogExchange(std::string_view request, std::string_view reply) {
+std::string CCommunicateManager::LogExchange(std::string_view request, std::string_view reply) {
     const std::string_view lines[] = {untilNul(request), untilNul(reply)};
-    GetLogManager()->AppendLogs(lines);
+    return GetLogManager()->AppendLogs(lines);
 }
 
 int CCommunicateManager::Connect(const std::string& host, int udp) {

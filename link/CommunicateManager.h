@@ -21,6 +21,8 @@
 
 namespace quorlen {
 
+class CAyncSendQueue;
+
 class CCommunicateManager {
 public:
     CCommunicateManager();
@@ -76,6 +78,12 @@ public:
     // A ready-made frame; the reply bytes exactly as collected, empty when there is no link or on failure.
     std::vector<unsigned char> SendRaw(const unsigned char* frame, int length);
     std::vector<unsigned char> SendRawText(const char* frame, int length);
+    // A ready-made frame on the serial port when it is open, else on the link socket, where the reply is
+    // complete at its first ">" whatever it answers; nothing is sent without a link (empty reply). The
+    // request and the reply go to the log, one line each; `logged` gets those lines as written.
+    std::string SendFrameAnyReply(std::string_view frame, std::string* logged = nullptr);
+    // The queue the queued senders (STLT, STLZ, STLC, WTLD over a network link) push onto.
+    CAyncSendQueue& SendQueue() const;
 
     // ---- Identity commands of the connect path ----
     int CmdQZKT(std::uint32_t unit, int prefixType); // value 0 (1408 expected), −1 on failure
@@ -109,20 +117,6 @@ public:
     private:
         CCommunicateManager& m_manager;
     };
-    // For a command that makes the device save: holds the exchange lock, and the exchanges made meanwhile
-    // wait the long reply time-out. Every other exchange waits the ordinary one, whatever its text holds.
-    class SavingExchange {
-    public:
-        explicit SavingExchange(CCommunicateManager& manager);
-        ~SavingExchange();
-        SavingExchange(const SavingExchange&) = delete;
-        SavingExchange& operator=(const SavingExchange&) = delete;
-
-    private:
-        ExchangeHold m_hold;
-        CCommunicateManager& m_manager;
-        ReplyWait m_previous;
-    };
     CDeviceSocket& LinkSocket() {
         return m_socket;
     }
@@ -149,8 +143,8 @@ private:
     std::optional<int> ExchangeLogged(const std::string& request, std::size_t bufferSize, const char* code,
                                       std::string& reply);
     void LogText(std::string_view text);
-    // A request and its reply, written to the log together.
-    void LogExchange(std::string_view request, std::string_view reply);
+    // A request and its reply, written to the log together; the lines as written.
+    std::string LogExchange(std::string_view request, std::string_view reply);
     void HoldNotice(Notice notice);
     void EnterExchange();
     void LeaveExchange();
@@ -162,7 +156,6 @@ private:
     std::atomic<std::uint64_t> m_connection{0};
     CDeviceSocket m_probeSocket;
     std::recursive_mutex m_csExchange;
-    ReplyWait m_replyWait = ReplyWait::Ordinary; // guarded by m_csExchange
 
     std::vector<Notice> m_pendingNotices; // guarded by m_csExchange
     std::mutex m_handlerMutex;

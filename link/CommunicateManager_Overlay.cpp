@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/AyncSendQueue.h"
+#include "link/ChunkFrames.h"
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/IntReply.h"
@@ -15,8 +16,6 @@ namespace quorlen {
 
 namespace {
 
-// Payload bytes per upload frame.
-constexpr std::size_t kChunkBytes = 384;
 // Replies of uploads and of text commands are short acknowledgements.
 constexpr std::size_t kUploadReplyBytes = 2047;
 constexpr std::size_t kTextReplyValues = 64;
@@ -53,15 +52,6 @@ int SendGroupText(CCommunicateManager& link, const char* code, std::uint32_t uni
     }
     std::vector<std::uint8_t> replyValues(kTextReplyValues);
     return link.SendTextCommand(code, JoinValues(*key, values), 1, replyValues, prefixType, unit);
-}
-
-// Header (up to and including the offset's comma), the quoted count, the raw bytes, ">".
-std::string ChunkFrame(const std::string& head, std::span<const unsigned char> bytes, std::size_t offset) {
-    const std::size_t n = std::min(kChunkBytes, bytes.size() - offset);
-    std::string frame = head + std::to_string(offset + 1) + ",\"" + std::to_string(n) + "\"";
-    frame.append(reinterpret_cast<const char*>(bytes.data() + offset), n);
-    frame += '>';
-    return frame;
 }
 
 bool Accepted(const std::string& reply) {
@@ -125,6 +115,15 @@ int CCommunicateManager::CmdWTLD(std::uint32_t /*unit*/, int /*prefixType*/, int
     const std::string head = "<WTLD," + *key + ",";
     for (std::size_t offset = 0; offset < picture.size(); offset += kChunkBytes) {
         const std::string frame = ChunkFrame(head, picture, offset);
+        const int linkState = g_nLinkState;
+        if (linkState == kLinkNone) {
+            return kStatusFailure;
+        }
+        if (linkState == kLinkNetwork) {
+            // Queued without the exchange lock: the uploading thread must not wait for the frame in flight.
+            SendQueue().Push(CAyncSendQueue::Frame(frame.begin(), frame.end()));
+            continue;
+        }
         {
             ExchangeHold hold(*this);
             if (g_nLinkState == kLinkNone) {
@@ -144,7 +143,7 @@ int CCommunicateManager::CmdWTLD(std::uint32_t /*unit*/, int /*prefixType*/, int
             }
         }
         // Queued outside the lock: a full queue waits for its worker, which needs the lock.
-        GetAyncSendQueue()->Push(CAyncSendQueue::Frame(frame.begin(), frame.end()));
+        SendQueue().Push(CAyncSendQueue::Frame(frame.begin(), frame.end()));
     }
     return 0;
 }

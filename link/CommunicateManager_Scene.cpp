@@ -265,11 +265,9 @@ int CCommunicateManager::CallSceneEx(std::uint32_t unit, int prefixType, int sce
 }
 
 int CCommunicateManager::CmdSAVE(std::uint32_t unit, int prefixType, int scene, int wallIndex) {
-    if (!isSceneWall(wallIndex)) {
-        return kResultFailed;
-    }
-    SavingExchange saving(*this);
-    const int status = sendSceneSet(*this, "SAVE", FormatWallId(scene, wallIndex), prefixType, unit);
+    // A wall the device has no letter for still goes out, with nothing to name the scene by.
+    const std::string argument = isSceneWall(wallIndex) ? FormatWallId(scene, wallIndex) : std::string();
+    const int status = sendSceneSet(*this, "SAVE", argument, prefixType, unit);
     return IsDeviceError(status) ? status : ResultS(status);
 }
 
@@ -299,7 +297,6 @@ int CCommunicateManager::SaveSceneLayout(std::uint32_t unit, int prefixType, int
             text += "," + windowEntryText(w, wallIndex);
         }
         // A text past the sender's limit is not sent and reads as a failure.
-        SavingExchange saving(*this);
         return ResultS(sendSceneSet(*this, "SAVE", text, prefixType, unit));
     }
 

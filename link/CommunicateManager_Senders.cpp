@@ -39,7 +39,7 @@ std::optional<int> CCommunicateManager::ExchangeFramed(const std::string& reques
         return m_serial.Transact(bytes, request.size(), reply, replyCapacity);
     }
     if (m_socket.IsConnected()) {
-        return m_socket.TransactFramed(bytes, request.size(), reply, replyCapacity, code, m_replyWait);
+        return m_socket.TransactFramed(bytes, request.size(), reply, replyCapacity, code);
     }
     return std::nullopt;
 }
@@ -86,7 +86,7 @@ int CCommunicateManager::SendIntegers(SenderKind sender, const char* code, std::
             return kStatusFailure;
         }
         result = socket->TransactFramed(reinterpret_cast<const unsigned char*>(request.data()),
-                                        request.size(), reply, kIntBuffer - 1, code, m_replyWait);
+                                        request.size(), reply, kIntBuffer - 1, code);
         for (Notice& n : socket->TakeNotices()) {
             HoldNotice(std::move(n));
         }
@@ -121,27 +121,29 @@ int CCommunicateManager::SendCommandPlainArgs(const char* code, std::span<std::i
 
 int CCommunicateManager::SendTextCommand(const char* code, std::string_view text, int hasText,
                                          std::span<std::uint8_t> values, int prefixType, std::uint32_t unit) {
-    std::string request;
-    {
-        ExchangeHold hold(*this);
-        auto encoded =
+    if (code != nullptr && isQueuedCode(code)) {
+        // Queued without the exchange lock: the caller must not wait for the queue's frame in flight (and
+        // a full queue waits for its worker, which needs the lock).
+        const auto request =
             EncodeText(SenderKind::TextCommand, code, text, hasText != 0, prefixType, unit, kTextBuffer);
-        if (!encoded) {
+        if (!request) {
             return kStatusFailure;
         }
-        request = std::move(*encoded);
-        if (!isQueuedCode(code)) {
-            std::string reply;
-            const auto result = ExchangeLogged(request, kTextBuffer, code, reply);
-            if (!result) {
-                return kStatusFailure;
-            }
-            return IsFailureStatus(*result) ? kStatusFailure : ParseTextCommandReply(code, reply, values);
-        }
+        SendQueue().Push(CAyncSendQueue::Frame(request->begin(), request->end()));
+        return kStatusOk;
     }
-    // Pushed after the lock is released: a full queue waits for its worker, which needs the lock.
-    GetAyncSendQueue()->Push(CAyncSendQueue::Frame(request.begin(), request.end()));
-    return kStatusOk;
+    ExchangeHold hold(*this);
+    const auto request =
+        EncodeText(SenderKind::TextCommand, code, text, hasText != 0, prefixType, unit, kTextBuffer);
+    if (!request) {
+        return kStatusFailure;
+    }
+    std::string reply;
+    const auto result = ExchangeLogged(*request, kTextBuffer, code, reply);
+    if (!result) {
+        return kStatusFailure;
+    }
+    return IsFailureStatus(*result) ? kStatusFailure : ParseTextCommandReply(code, reply, values);
 }
 
 int CCommunicateManager::SendTextQuery(const char* code, std::string_view text, std::span<std::string> slots,
@@ -186,13 +188,35 @@ std::vector<unsigned char> CCommunicateManager::SendRaw(const unsigned char* fra
     if (m_serial.IsOpen()) {
         failed = IsFailureStatus(m_serial.Transact(bytes, request.size(), reply, kRawBuffer - 1));
     } else if (m_socket.IsConnected()) {
-        (void)m_socket.Transact(bytes, request.size(), reply, kRawBuffer - 1, m_replyWait);
+        (void)m_socket.Transact(bytes, request.size(), reply, kRawBuffer - 1);
     }
     LogText(reply);
     if (failed) {
         return {};
     }
     return std::vector<unsigned char>(reply.begin(), reply.end());
+}
+
+std::string CCommunicateManager::SendFrameAnyReply(std::string_view frame, std::string* logged) {
+    std::string reply;
+    {
+        ExchangeHold hold(*this);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(frame.data());
+        if (m_serial.IsOpen()) {
+            (void)m_serial.Transact(bytes, frame.size(), reply, kIntBuffer - 1);
+        } else if (m_socket.IsConnected()) {
+            (void)m_socket.TransactFramedAnyName(bytes, frame.size(), reply, kIntBuffer - 1);
+        }
+        std::string written = LogExchange(frame, reply);
+        if (logged != nullptr) {
+            *logged = std::move(written);
+        }
+    }
+    return reply;
+}
+
+CAyncSendQueue& CCommunicateManager::SendQueue() const {
+    return *GetAyncSendQueue();
 }
 
 std::vector<unsigned char> CCommunicateManager::SendRawText(const char* frame, int length) {

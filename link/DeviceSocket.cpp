@@ -50,8 +50,8 @@ constexpr std::chrono::milliseconds kBlockingSlice{100};
 
 enum class Received { Data, Closed, Failed };
 
-std::chrono::milliseconds replyTimeout(const Waits& waits, ReplyWait wait) {
-    return wait == ReplyWait::Saving ? waits.saveExchange : waits.exchange;
+std::chrono::milliseconds replyTimeout(const Waits& waits, std::string_view request) {
+    return IsSavingRequest(request) ? waits.saveExchange : waits.exchange;
 }
 
 } // namespace
@@ -236,7 +236,7 @@ struct CDeviceSocket::Impl {
     }
 
     int Framed(const unsigned char* request, std::size_t length, std::string& reply, std::size_t capacity,
-               std::string_view code, bool anyName, bool logHex, ReplyWait wait);
+               std::string_view code, bool anyName, bool logHex);
 
     // A fresh TCP connection that must complete within the connect window.
     bool ConnectTcp(const std::string& host, std::uint16_t port) {
@@ -372,7 +372,7 @@ int CDeviceSocket::IsUdp() const {
 }
 
 int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, std::string& reply,
-                            std::size_t capacity, ReplyWait wait) {
+                            std::size_t capacity) {
     Impl& s = *m_impl;
     reply.clear();
     if (!s.connected) {
@@ -381,7 +381,7 @@ int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, st
     const std::string_view req(reinterpret_cast<const char*>(request), length);
     (void)s.Send(req, false);
     const Waits waits = GetWaits();
-    const auto timeout = replyTimeout(waits, wait);
+    const auto timeout = replyTimeout(waits, req);
     char chunk[kReceiveChunk];
     for (int receives = 1;; ++receives) {
         const std::size_t room = std::min(kReceiveChunk, capacity - std::min(capacity, reply.size()));
@@ -403,8 +403,7 @@ int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, st
 }
 
 int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length, std::string& reply,
-                                std::size_t capacity, std::string_view code, bool anyName, bool logHex,
-                                ReplyWait wait) {
+                                std::size_t capacity, std::string_view code, bool anyName, bool logHex) {
     reply.clear();
     if (!connected) {
         return kStatusFailure;
@@ -428,7 +427,7 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
         return kStatusFailure;
     }
     const Waits waits = GetWaits();
-    const auto timeout = replyTimeout(waits, wait);
+    const auto timeout = replyTimeout(waits, req);
     char chunk[kReceiveChunk];
     for (;;) {
         std::size_t got = 0;
@@ -453,18 +452,18 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
 }
 
 int CDeviceSocket::TransactFramed(const unsigned char* request, std::size_t length, std::string& reply,
-                                  std::size_t capacity, std::string_view code, ReplyWait wait) {
-    return m_impl->Framed(request, length, reply, capacity, code, false, false, wait);
+                                  std::size_t capacity, std::string_view code) {
+    return m_impl->Framed(request, length, reply, capacity, code, false, false);
 }
 
 int CDeviceSocket::TransactFramedAnyName(const unsigned char* request, std::size_t length, std::string& reply,
                                          std::size_t capacity) {
-    return m_impl->Framed(request, length, reply, capacity, {}, true, false, ReplyWait::Ordinary);
+    return m_impl->Framed(request, length, reply, capacity, {}, true, false);
 }
 
 int CDeviceSocket::TransactBinary(const unsigned char* request, std::size_t length, std::string& reply,
                                   std::size_t capacity) {
-    return m_impl->Framed(request, length, reply, capacity, {}, true, true, ReplyWait::Ordinary);
+    return m_impl->Framed(request, length, reply, capacity, {}, true, true);
 }
 
 void CDeviceSocket::SetNoticeSink(std::function<void(Notice)> sink) {

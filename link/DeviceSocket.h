@@ -42,13 +42,13 @@ public:
     int IsUdp() const;
 
     // Raw exchange: up to four receives until a ">" arrives; never closes the link. Returns the number of
-    // reply bytes collected (0 when not connected or nothing came). `wait` sets each receive's time-out.
-    int Transact(const unsigned char* request, std::size_t length, std::string& reply, std::size_t capacity,
-                 ReplyWait wait = ReplyWait::Ordinary);
+    // reply bytes collected (0 when not connected or nothing came). Every exchange of a saving request
+    // (IsSavingRequest) waits the long reply time-out, every other one the ordinary time-out.
+    int Transact(const unsigned char* request, std::size_t length, std::string& reply, std::size_t capacity);
     // One request, one reply frame that contains `code`. Returns the frame length or 0x10000; a silent or
     // closed peer closes the link. `reply` receives what was collected, also on failure.
     int TransactFramed(const unsigned char* request, std::size_t length, std::string& reply,
-                       std::size_t capacity, std::string_view code, ReplyWait wait = ReplyWait::Ordinary);
+                       std::size_t capacity, std::string_view code);
     // As TransactFramed, complete at the first frame whatever it answers; a failed send is silent.
     int TransactFramedAnyName(const unsigned char* request, std::size_t length, std::string& reply,
                               std::size_t capacity);

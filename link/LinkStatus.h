@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace quorlen {
 
@@ -81,9 +82,11 @@ constexpr int kLinkSerial = 2;
 
 constexpr std::uint16_t kDefaultDevicePort = 62452;
 
-// How long an exchange waits for its reply. The command decides: a request that makes the device save
-// takes far longer to answer, whatever its arguments say.
-enum class ReplyWait { Ordinary, Saving };
+// A request whose text holds "SAVE" or "SVBG" makes the device write its memory, which takes far longer
+// to answer: every exchange of such a text waits the long reply time-out, whichever path sends it.
+constexpr bool IsSavingRequest(std::string_view request) {
+    return request.find("SAVE") != std::string_view::npos || request.find("SVBG") != std::string_view::npos;
+}
 
 // 0 no link, 1 network (TCP or UDP), 2 serial. Read anywhere; written under the exchange lock.
 extern std::atomic<int> g_nLinkState;

@@ -30,12 +30,19 @@ bool CPortQueryHelper::SupportsGPTX(const std::string& label) const {
     return GetCommandSupportFunction()->IsSupported(std::to_string(kDoubleInputFunction), label);
 }
 
-bool CPortQueryHelper::IsDoubleInputOpen(std::uint32_t address) const {
-    if (!SupportsGPTX(FormatPortNumberX(address))) {
-        return false;
+std::optional<std::int32_t> CPortQueryHelper::DoubleInputFlag(std::uint32_t address) const {
+    if (!SupportsGPTX(FormatPortLabelX(address))) {
+        return std::nullopt;
     }
-    const auto values = CmdGPTX(address & 0xFFFFu);
-    return values.size() == 2 && values[0] == 1;
+    const auto values = CmdGPTX(address);
+    if (values.empty()) {
+        return std::nullopt;
+    }
+    return values[0];
+}
+
+bool CPortQueryHelper::IsDoubleInputOpen(std::uint32_t address) const {
+    return DoubleInputFlag(address & 0xFFFFu) == 1;
 }
 
 CPortQueryHelper* GetPortQueryHelper() {

@@ -2,6 +2,7 @@
 // Typed requests about one input port that the port menus, the input port settings and the start-up
 // load share. It keeps no state; the worker of the start-up load and the GUI thread both call it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     std::vector<std::int32_t> CmdGPTX(std::uint32_t address) const;
     // Whether the device offers the double-input state (function 848) for the port with that label.
     bool SupportsGPTX(const std::string& label) const;
+    // The first GPTX value of the port itself, asked only when its label offers the function; nothing
+    // when it does not or when GPTX gives no answer. The menus read 1 as open, the load 0 as no sub-ports.
+    std::optional<std::int32_t> DoubleInputFlag(std::uint32_t address) const;
     // Whether the main port of the address (its port number alone) has its second input open. Nothing
     // is asked with GPTX unless the port offers the function.
     bool IsDoubleInputOpen(std::uint32_t address) const;

@@ -12,6 +12,7 @@
 #include "base/DeviceFolder.h"
 #include "base/LangText.h"
 #include "devicecfg/ui/DlgDeviceInfoList.h"
+#include "link/CommunicateManager.h"
 #include "model/InputManager.h"
 #include "platform/Paths.h"
 #include "shell/BuildVersion.h"
@@ -79,7 +80,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 
     auto* tools = new QHBoxLayout;
     QPushButton* deviceInfo = makeButton(aboutText("strGetDevInfo"), "deviceInfo", this);
-    connect(deviceInfo, &QPushButton::clicked, this, [this] { RunDeviceInfoDlg(this); });
+    connect(deviceInfo, &QPushButton::clicked, this,
+            [this] { RunDeviceInfoDlg(this, *GetCommunicateManager()); });
     tools->addWidget(deviceInfo);
     QPushButton* openConfig = makeButton(aboutText("strOpenIniFile"), "openConfig", this);
     connect(openConfig, &QPushButton::clicked, this, &CAboutDlg::onOpenConfigFolder);

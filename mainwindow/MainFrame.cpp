@@ -21,6 +21,7 @@
 #include "devicecfg/ui/DeviceCfgCommands.h"
 #include "devicecfg/ui/DeviceInfoCommands.h"
 #include "devicecfg/ui/PortDialogCommands.h"
+#include "devicecfg/ui/PortTimingCommands.h"
 #include "link/LinkStatus.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/ApplicationLook.h"
@@ -37,9 +38,11 @@
 #include "mainwindow/WindowPlacement.h"
 #include "matrix/ui/FrontMatrixCommands.h"
 #include "model/3dSyncPortManager.h"
+#include "model/BlendOutputManager.h"
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "overlays/ui/ClockFrameCommands.h"
+#include "overlays/ui/SubtitleCommands.h"
 #include "platform/BusyPopup.h"
 #include "platform/HandOff.h"
 #include "platform/HandOffMark.h"
@@ -227,8 +230,10 @@ void CMainFrame::registerCommands() {
     RegisterDeviceCfgCommands(*this, m_context);
     RegisterDeviceInfoCommands(*this, m_context);
     RegisterPortDialogCommands(*this, m_context);
+    RegisterPortTimingCommands(*this, m_context);
     RegisterBackupCommands(*this, m_context, m_wallSeams);
     RegisterClockCommands(*m_registry, this);
+    RegisterSubtitleCommands(*this, m_context);
     RegisterCameraCommands(*m_registry, this);
     RegisterFrontMatrixCommands(
         *this,
@@ -241,7 +246,7 @@ void CMainFrame::registerCommands() {
     RegisterPreviewCardCommands(*m_registry, this, m_wallSeams, [this] { CloseAllPreviews(); });
     registerPreviewCommands();
     registerEchoCommands();
-    InstallPortTreeMenus(*this);
+    InstallPortTreeMenus(*this, m_context);
 }
 
 void CMainFrame::installFrameTarget() {
@@ -333,7 +338,8 @@ void CMainFrame::OnUserChanged() {
     m_ribbonModel.RefreshSceneLists(m_view->GetViewMode(), currentScenes());
     if (m_devicePanelsApplied) {
         m_ribbonModel.UpdateDevicePanels(GetGlobalManager()->GetDeviceSubType(),
-                                         Get3dSyncPortManager()->GetPortCount());
+                                         Get3dSyncPortManager()->GetPortCount(),
+                                         GetBlendOutputManager()->GetCount());
     }
     for (const PlanButton& plan : m_plans) {
         m_ribbonModel.AddPlanButton(plan.id, plan.title, plan.icon);
@@ -356,7 +362,8 @@ void CMainFrame::UpdateDevicePanels() {
     onGuiThread([this] {
         m_devicePanelsApplied = true;
         m_ribbonModel.UpdateDevicePanels(GetGlobalManager()->GetDeviceSubType(),
-                                         Get3dSyncPortManager()->GetPortCount());
+                                         Get3dSyncPortManager()->GetPortCount(),
+                                         GetBlendOutputManager()->GetCount());
         rebuildRibbon();
         m_registry->UpdateStates();
     });

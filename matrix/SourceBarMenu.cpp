@@ -8,6 +8,7 @@
 #include "link/CommandHandleToUI.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
+#include "link/PortQueryHelper.h"
 #include "model/BasePort.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
@@ -70,7 +71,9 @@ std::optional<SourceMenuFacts> ReadSourceMenuFacts(const CInputManager& inputs, 
         f.boardCodes = GetCommandHandleToUI()->CmdGPTN(address);
     }
     if (f.addressLevel == 0) {
-        f.doubleInputOpen = ReadDoubleInputState(address);
+        if (const auto flag = GetPortQueryHelper()->DoubleInputFlag(address)) {
+            f.doubleInputOpen = *flag == 1;
+        }
     }
     return f;
 }

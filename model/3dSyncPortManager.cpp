@@ -1,5 +1,7 @@
 #include "model/3dSyncPortManager.h"
 
+#include <tuple>
+
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/Sync3DPort.h"
@@ -50,6 +52,15 @@ int C3dSyncPortManager::GetPortCount() const {
 std::vector<Sync3DPortRecord> C3dSyncPortManager::GetRecords() const {
     std::lock_guard lock(m_mutex);
     return m_records;
+}
+
+void C3dSyncPortManager::SetValue(int index, int field, std::int32_t value) {
+    std::lock_guard lock(m_mutex);
+    if (index < 0 || index >= static_cast<int>(m_records.size()) || field < 0 ||
+        field >= static_cast<int>(std::tuple_size_v<Sync3DPortRecord>)) {
+        return;
+    }
+    m_records[static_cast<std::size_t>(index)][static_cast<std::size_t>(field)] = value;
 }
 
 C3dSyncPortManager* Get3dSyncPortManager() {

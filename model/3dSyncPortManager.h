@@ -11,6 +11,16 @@ namespace quorlen {
 // settings (input source, output mode, output delay, pulse width, polarity inversion, sync edge).
 using Sync3DPortRecord = std::array<std::int32_t, 10>;
 
+// Positions of the settings in a record.
+enum Sync3DField : int {
+    kSyncInputSource = 4,
+    kSyncOutputMode = 5,
+    kSyncOutputDelay = 6,
+    kSyncPulseWidth = 7,
+    kSyncPolarity = 8,
+    kSyncEdge = 9,
+};
+
 class C3dSyncPortManager {
 public:
     // Reads the port count and, when there is at least one port, every port's record (port n at
@@ -20,6 +30,8 @@ public:
 
     int GetPortCount() const;
     std::vector<Sync3DPortRecord> GetRecords() const;
+    // Keeps a setting the device accepted; an index or field outside the list changes nothing.
+    void SetValue(int index, int field, std::int32_t value);
 
 private:
     mutable std::mutex m_mutex;

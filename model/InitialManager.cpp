@@ -140,7 +140,7 @@ void CInitialManager::DestroyManagers() {
     destroyed("CBlendOutputManager");
     parts.syncPorts.Release();
     destroyed("C3dSyncPortManager");
-    Targets().Overlays()->DestroySubtitleGroups();
+    parts.subtitles.Release();
     destroyed("CSubtitleGroupCache");
     Targets().Overlays()->DestroyBackgroundState();
     destroyed("CWallBackgroundState");

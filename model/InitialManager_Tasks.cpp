@@ -145,11 +145,11 @@ void CInitialManager::RunInitialLoad() {
     if (!Pause(waits.loadStepPause)) {
         return;
     }
-    overlays->LoadSubtitleGroups();
+    m_parts.subtitles.get()->LoadFromDevice();
     if (!Pause(waits.loadStepPause)) {
         return;
     }
-    overlays->LoadBackgroundState();
+    overlays->LoadBackgroundState(*m_parts.link);
     if (!Pause(waits.loadStepPause)) {
         return;
     }

@@ -13,6 +13,7 @@
 #include "link/InputPortValues.h"
 #include "link/LinkStatus.h"
 #include "link/PortLabel.h"
+#include "link/PortQueryHelper.h"
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
 #include "model/ModelNotice.h"
@@ -60,17 +61,6 @@ bool IsConnected() {
     return GetCommunicateManager()->IsConnected() != 0;
 }
 
-// A port the slot map gives sub-ports is plain when it says so itself: it answers GPTX (function 848)
-// with exactly two values, the first 0.
-bool ReportsNoSubPorts(int port) {
-    const std::string label = FormatPortLabelX(static_cast<std::uint32_t>(port));
-    if (!GetCommandSupportFunction()->IsSupported("848", label)) {
-        return false;
-    }
-    const auto values = GetCommandHandleToUI()->QueryCommand(label, "GPTX", {}, true);
-    return values && values->size() == 2 && (*values)[0] == 0;
-}
-
 struct WallInputEntry {
     std::int32_t entry = 0;
     bool cutAllowed = true;
@@ -88,7 +78,9 @@ std::vector<WallInputEntry> WallInputEntries(const std::vector<std::int32_t>& sl
         } else if ((value & kSubPortBits) != 0) {
             const std::int32_t code =
                 static_cast<std::int32_t>(static_cast<std::uint32_t>(value) & 0xFFFF0000u);
-            entries.push_back({ReportsNoSubPorts(port) ? port : code + port, true});
+            // Plain after all when the port itself says it has no sub-ports (GPTX's first value 0).
+            const bool plain = GetPortQueryHelper()->DoubleInputFlag(static_cast<std::uint32_t>(port)) == 0;
+            entries.push_back({plain ? port : code + port, true});
         }
     }
     return entries;

@@ -7,15 +7,13 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "model/InitialManager.h"
+#include "model/WallBackgroundState.h"
 
 namespace quorlen {
 
 namespace {
 
 constexpr int kWallCount = 6;
-constexpr int kSubtitleGroupsPerWall = 6;
-constexpr std::int32_t kFunctionSubtitles = 769;
-constexpr std::int32_t kFunctionBaseMaps = 771;
 
 } // namespace
 
@@ -126,40 +124,16 @@ void SwitchPageTarget::LoadBlockedCrosspoints() {}
 
 // ---- Overlays ----
 
-void OverlayTarget::LoadSubtitleGroups() {
-    CCommunicateManager* link = GetCommunicateManager();
-    if (!IsAccepted(link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionSubtitles))) {
-        return;
-    }
-    for (int wall = 0; wall < kWallCount; ++wall) {
-        int count = 0;
-        link->CmdGTLN(kUnitDevice, kPrefixNone, wall, count);
-        // A wall has six groups; a larger count is not the device's to give.
-        count = std::clamp(count, 0, kSubtitleGroupsPerWall);
-        for (int group = 0; group < count; ++group) {
-            std::array<std::int32_t, 12> record{};
-            link->CmdGTLP(kUnitDevice, kPrefixNone, wall, group, record);
-        }
-    }
+void OverlayTarget::LoadBackgroundState(CCommunicateManager& link) {
+    CWallBackgroundState scratch;
+    (m_background != nullptr ? *m_background : scratch).LoadFromDevice(link);
 }
 
-void OverlayTarget::LoadBackgroundState() {
-    CCommunicateManager* link = GetCommunicateManager();
-    if (!IsAccepted(link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionBaseMaps))) {
-        return;
-    }
-    for (int wall = 0; wall < kWallCount; ++wall) {
-        int state = 0;
-        link->CmdGBGN(kUnitDevice, kPrefixNone, wall, state);
-    }
-}
-
-void OverlayTarget::DestroySubtitleGroups() {}
 void OverlayTarget::DestroyBackgroundState() {}
 
 // ---- The set ----
 
-LoadTargets::LoadTargets() {
+LoadTargets::LoadTargets(CWallBackgroundState* background) : m_background(background) {
     // Every accessor hands out an object, so each starts as its default.
     m_mainFrame = std::make_shared<MainFrameTarget>();
     m_wallView = std::make_shared<WallViewTarget>();
@@ -167,7 +141,7 @@ LoadTargets::LoadTargets() {
     m_wallScenes = std::make_shared<WallSceneTarget>();
     m_matrixScenes = std::make_shared<MatrixSceneTarget>();
     m_switchPage = std::make_shared<SwitchPageTarget>();
-    m_overlays = std::make_shared<OverlayTarget>();
+    m_overlays = std::make_shared<OverlayTarget>(background);
 }
 
 template <class T> std::shared_ptr<T> LoadTargets::get(const std::shared_ptr<T>& member) const {
@@ -224,7 +198,7 @@ std::shared_ptr<OverlayTarget> LoadTargets::Overlays() const {
     return get(m_overlays);
 }
 void LoadTargets::SetOverlays(std::shared_ptr<OverlayTarget> target) {
-    set(m_overlays, std::move(target));
+    set(m_overlays, target ? std::move(target) : std::make_shared<OverlayTarget>(m_background));
 }
 
 } // namespace quorlen

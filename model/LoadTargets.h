@@ -4,7 +4,8 @@
 // application's context holds one `LoadTargets` and hands it to the task runner; each subsystem sets its
 // own object there when it registers, and until it does, a default stands in. The defaults make the
 // device reads that the command catalogue offers (the windows of the walls, the matrix switch list,
-// subtitle groups and base-map state) and keep nothing; everything else they ignore.
+// base-map state) and keep nothing but the base-map state, which the application's context holds
+// (`CWallBackgroundState`); everything else they ignore.
 //
 // The loads run on the task runner's worker: an implementation hands what it receives to its own thread
 // and waits until it was taken, as a sent window message would.
@@ -22,7 +23,9 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInitialManager;
+class CWallBackgroundState;
 
 // The main window.
 class MainFrameTarget {
@@ -142,14 +145,18 @@ public:
     virtual void LoadBlockedCrosspoints();
 };
 
-// Subtitle groups and the per-wall base-map state.
+// The per-wall base-map state (the subtitles are the model's own, CSubtitleGroupCache).
 class OverlayTarget {
 public:
+    // `background` (may be null) receives the base-map state the default load reads.
+    explicit OverlayTarget(CWallBackgroundState* background = nullptr) : m_background(background) {}
     virtual ~OverlayTarget() = default;
-    virtual void LoadSubtitleGroups();
-    virtual void LoadBackgroundState();
-    virtual void DestroySubtitleGroups();
+    // Through the runner's link.
+    virtual void LoadBackgroundState(CCommunicateManager& link);
     virtual void DestroyBackgroundState();
+
+private:
+    CWallBackgroundState* m_background;
 };
 
 // A scene's list as the device reads it back after CALL (`queryOnly` 1 reads without recalling): 9 values a
@@ -165,7 +172,9 @@ int CallMatrixSceneIntoView(int scene, WallViewTarget& view);
 // Setting null restores the default. Any thread may read while the GUI thread replaces one.
 class LoadTargets {
 public:
-    LoadTargets();
+    // `background`: where the default overlay target keeps the base-map state; it outlives this set's
+    // loads (null: the state is read and dropped).
+    explicit LoadTargets(CWallBackgroundState* background = nullptr);
     LoadTargets(const LoadTargets&) = delete;
     LoadTargets& operator=(const LoadTargets&) = delete;
 
@@ -200,6 +209,7 @@ private:
     std::shared_ptr<MatrixSceneTarget> m_matrixScenes;
     std::shared_ptr<SwitchPageTarget> m_switchPage;
     std::shared_ptr<OverlayTarget> m_overlays;
+    CWallBackgroundState* m_background;
 };
 
 } // namespace quorlen

@@ -18,8 +18,9 @@ ModelParts::ModelParts()
       matrixOutputs(std::make_unique<COutputManager>()), blendInputs(std::make_unique<CBlendInputManager>()),
       blendOutputs(std::make_unique<CBlendOutputManager>()),
       syncPorts(std::make_unique<C3dSyncPortManager>()), ctrlCard(std::make_unique<CCtrlCard>()),
-      wallSyncStatus(std::make_unique<CWallSyncStatus>()), runner(std::make_unique<CInitialManager>(*this)),
-      m_linkScope(link), m_scope(*this) {}
+      wallSyncStatus(std::make_unique<CWallSyncStatus>()),
+      subtitles(std::make_unique<CSubtitleGroupCache>(link)),
+      runner(std::make_unique<CInitialManager>(*this)), m_linkScope(link), m_scope(*this) {}
 
 ModelParts::~ModelParts() {
     // Still bound while the runner stops its workers and releases the rest.
@@ -34,6 +35,7 @@ ModelParts::~ModelParts() {
     blendOutputs.Release();
     syncPorts.Release();
     wallSyncStatus.Release();
+    subtitles.Release();
 }
 
 } // namespace quorlen
@@ -51,6 +53,9 @@ void ModelParts::MakeMissing() {
     makeMissing(syncPorts);
     makeMissing(ctrlCard);
     makeMissing(wallSyncStatus);
+    if (!subtitles.Alive()) {
+        subtitles.Replace(std::make_unique<CSubtitleGroupCache>(link));
+    }
     if (!runner.Alive()) {
         runner.Replace(std::make_unique<CInitialManager>(*this));
     }

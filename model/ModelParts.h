@@ -10,6 +10,7 @@
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
+#include "model/SubtitleGroupCache.h"
 #include "model/WallSyncStatus.h"
 #include "platform/ContextPart.h"
 
@@ -37,6 +38,7 @@ public:
     ContextPart<C3dSyncPortManager> syncPorts;
     ContextPart<CCtrlCard> ctrlCard;
     ContextPart<CWallSyncStatus> wallSyncStatus;
+    ContextPart<CSubtitleGroupCache> subtitles;
     ContextPart<CInitialManager> runner;
 
 private:

@@ -8,7 +8,7 @@ namespace quorlen {
 struct Waits {
     using ms = std::chrono::milliseconds;
     ms exchange{6000};       // a request-reply exchange
-    ms saveExchange{30000};  // exchanges that make the device save (SAVE, scene writes)
+    ms saveExchange{30000};  // exchanges whose request holds "SAVE" or "SVBG" (the device saves)
     ms taskStartPause{1000}; // before every task of the task runner
     ms loadStepPause{200};   // between the steps of the start-up load
     ms afterLoadPause{3000}; // after a complete start-up load

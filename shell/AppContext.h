@@ -7,6 +7,7 @@
 
 #include "model/LoadTargets.h"
 #include "model/ModelParts.h"
+#include "model/WallBackgroundState.h"
 #include "platform/ContextPart.h"
 #include "shell/AppData.h"
 #include "shell/GlobalManager.h"
@@ -33,6 +34,8 @@ public:
     CCommunicateManager& Link() { return *m_model.link; }
     CInitialManager& Runner() { return *m_model.runner; }
     CGlobalManager& Global() { return *m_global; }
+    // Per wall, the base-map values of the last start-up load.
+    CWallBackgroundState& WallBackground() { return *m_wallBackground; }
 
     // The application data, made and read from its file on first use (GUI thread only), so it belongs to
     // the profile the context runs on.
@@ -45,7 +48,11 @@ public:
     // The queue of notices posted from workers belongs here too, beside the parts above.
 
 private:
-    std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>();
+    // Kept for the life of the context: a stop of the managers does not forget what the device said.
+    // Made before the load targets, which keep it.
+    ContextPart<CWallBackgroundState> m_wallBackground{std::make_unique<CWallBackgroundState>()};
+    ContextBinding<ContextPart<CWallBackgroundState>>::Scope m_wallBackgroundScope{m_wallBackground};
+    std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>(m_wallBackground.get());
     ModelParts m_model;
     ContextPart<CGlobalManager> m_global{std::make_unique<CGlobalManager>()};
     std::mutex m_appDataMutex;

@@ -478,7 +478,10 @@ void FrameCommands::unmapOutputs() {
     }
     const std::vector<FrameScreen> screens = m_view.GetScreens(wall);
     // The model follows the device: a screen it refused keeps its output.
-    UnmapRequest request{.wall = wall, .screens = screens, .onRefusal = UnmapRefusal::KeepOutput};
+    UnmapRequest request;
+    request.wall = wall;
+    request.screens = screens;
+    request.onRefusal = UnmapRefusal::KeepOutput;
     request.screenReleased = [&](int index) { m_view.SetScreenOutputPort(wall, index, -1); };
     std::string refused;
     for (const std::int32_t screenNo :

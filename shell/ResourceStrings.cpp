@@ -39,6 +39,12 @@ constexpr Entry kTable[] = {
     {121, "Solt", nullptr},
     {223, "temperature", nullptr},
     {224, "unKnown", nullptr},
+    // The subtitle dialog's messages.
+    {125, "Update Success!", nullptr},
+    {126, "Set Success!", nullptr},
+    {127, "Please Choose Font!", nullptr},
+    {129, "Please Input Text!", nullptr},
+    {131, "Setting ,Enter ESC Cancel!", nullptr},
     {61204, "3D syn Card", nullptr},
     {61205, "sync", nullptr},
     {61206, "async", nullptr},

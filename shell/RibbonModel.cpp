@@ -122,6 +122,12 @@ const PanelRow& activeAreaPanel() {
     return row;
 }
 
+// Inserted beside the 3D-sync panel when the blend output list holds a pair.
+const PanelRow& blendPanel() {
+    static const PanelRow row{kFrame, "strAdvancedBlend", 6, {button(cmd::kBlendSettings, nullptr, 19)}};
+    return row;
+}
+
 const PanelRow& sync3dPanel() {
     static const PanelRow row{
         kFrame, "str3DSyncCard", 6, {button(cmd::k3DSyncSettings, "Str3DSyncCardSetting", 19)}};
@@ -165,7 +171,10 @@ const std::vector<PanelRow>& managementPanels() {
          {button(cmd::kBackup, "strBackup", 0), button(cmd::kRestore, "strRestore", 1)}},
         {kFrame, "strUserPanel", 3, {button(cmd::kUserManagement, "strUser", 3)}},
         powerPanel(),
-        {kFrame, "strNetWorkcamera", 4, {button(cmd::kNetworkCamera, "strNetWorkcamera", 4)}},
+        {kFrame,
+         "strNetWorkcamera",
+         4,
+         {button(cmd::kNetworkCamera, "strNetWorkcamera", 4), button(cmd::kCameraList, "strCameraList", 4)}},
         {kFrame, "strBatch", 4, {button(cmd::kBatch, "strBatch", 4)}},
     };
     return rows;
@@ -422,7 +431,7 @@ void CRibbonModel::RefreshSceneLists(int viewMode, const std::vector<RibbonScene
     scenePanel->elements.insert(scenePanel->elements.end(), quickCalls.begin(), quickCalls.end());
 }
 
-void CRibbonModel::UpdateDevicePanels(int deviceSubType, int sync3dPortCount) {
+void CRibbonModel::UpdateDevicePanels(int deviceSubType, int sync3dPortCount, int blendOutputCount) {
     if (m_categories.size() < 2) {
         return;
     }
@@ -470,6 +479,13 @@ void CRibbonModel::UpdateDevicePanels(int deviceSubType, int sync3dPortCount) {
         }
     } else {
         removePanelOf(cmd::k3DSyncSettings);
+    }
+    if (blendOutputCount >= 1) {
+        if (!Contains(cmd::kBlendSettings)) {
+            insertPanelAfter(cmd::kIpCardSettings, blendPanel());
+        }
+    } else {
+        removePanelOf(cmd::kBlendSettings);
     }
 }
 

@@ -90,8 +90,10 @@ public:
     // current wall (or of the matrix), and sets the mode-switch caption for the view mode (1 matrix page,
     // 2 wall canvas). Scenes with an id outside 1-128 are left out.
     void RefreshSceneLists(int viewMode, const std::vector<RibbonSceneEntry>& scenes);
-    // Adds or removes the panels that depend on the connected device, in the second category.
-    void UpdateDevicePanels(int deviceSubType, int sync3dPortCount);
+    // Adds or removes the panels that depend on the connected device, in the second category: the
+    // active-area panel by the sub-type, the 3D-sync panel while there are 3D-sync ports and the advanced
+    // blending panel while the blend output list holds a pair.
+    void UpdateDevicePanels(int deviceSubType, int sync3dPortCount, int blendOutputCount);
     // Adds a plan button (command plan id + 360000) to the plan panel, creating the panel at the end of
     // the first category on the first call. A plan id already on the ribbon, or a negative one, is ignored.
     void AddPlanButton(int planId, const std::string& title, int iconIndex);

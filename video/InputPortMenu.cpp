@@ -6,7 +6,6 @@
 
 #include "base/LangText.h"
 #include "link/CommandHandleToUI.h"
-#include "link/CommandSupportFunction.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/PortLabel.h"
@@ -120,7 +119,9 @@ InputMenuFacts ReadInputMenuFacts(const CInputManager& inputs, int row, std::int
         f.boardCodes = GetCommandHandleToUI()->CmdGPTN(address);
     }
     if (f.addressLevel == 0) {
-        f.doubleInputOpen = ReadDoubleInputState(address);
+        if (const auto flag = GetPortQueryHelper()->DoubleInputFlag(address)) {
+            f.doubleInputOpen = *flag == 1;
+        }
     }
     return f;
 }
@@ -316,18 +317,6 @@ PortMenuEntry PlanDoubleInputEntry(bool open) {
 PortMenuEntry PlanSecondSubportEntry(int subPortCode) {
     return subPortCode == 0 ? entry(cmd::kOpenSecondSubport, "strMenu24")
                             : entry(cmd::kCloseSecondSubport, "strMenu25");
-}
-
-std::optional<bool> ReadDoubleInputState(std::uint32_t address) {
-    const std::string label = FormatPortLabelX(address);
-    if (!GetCommandSupportFunction()->IsSupported("848", label)) {
-        return std::nullopt;
-    }
-    const auto values = GetCommandHandleToUI()->QueryCommand(label, "GPTX", {}, true);
-    if (!values || values->size() != 2) {
-        return std::nullopt;
-    }
-    return (*values)[0] == 1;
 }
 
 std::optional<bool> WriteForcedModeChoice(CInputManager& inputs, int row, int id) {

@@ -84,9 +84,6 @@ PortMenuEntry PlanBoardModeMenu(const std::vector<std::int32_t>& codes, int curr
 // sub-port code.
 PortMenuEntry PlanDoubleInputEntry(bool open);
 PortMenuEntry PlanSecondSubportEntry(int subPortCode);
-// A plain port's double-input state (GFNS 848, then GPTX answering exactly two values); nothing when
-// the port offers none.
-std::optional<bool> ReadDoubleInputState(std::uint32_t address);
 // WPM3 for a forced mode; on success the row keeps the type the device then reports. Nothing for an id
 // that is not a forced mode, else whether the device accepted it.
 std::optional<bool> WriteForcedModeChoice(CInputManager& inputs, int row, int id);

@@ -64,8 +64,11 @@ UnmapOutcome DeleteOutputMappings(std::int32_t output, const PortTreeView& view,
         return UnmapOutcome::OtherWall;
     }
     const std::vector<FrameScreen> screens = view.screens ? view.screens(wall) : std::vector<FrameScreen>{};
-    UnmapRequest request{
-        .wall = wall, .screens = screens, .output = output, .onRefusal = UnmapRefusal::UnmapAnyway};
+    UnmapRequest request;
+    request.wall = wall;
+    request.screens = screens;
+    request.output = output;
+    request.onRefusal = UnmapRefusal::UnmapAnyway;
     request.screenReleased = [&](int i) {
         if (view.setScreenOutputPort) {
             view.setScreenOutputPort(wall, i, -1);

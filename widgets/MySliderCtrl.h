@@ -1,7 +1,6 @@
 #pragma once
 // A slider that tells its owner when the left mouse button is released over it, wherever the press was
 // (dragging the handle or clicking the groove), so the owner can send the final value once.
-// Not used yet: waits for the signal properties dialog of devicecfg/ui.
 #include <QSlider>
 
 namespace quorlen {

@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "devicecfg/BatchSession.h"
 #include "devicecfg/ui/ConnectConfigDlg.h"
+#include "devicecfg/ui/DlgShellMode.h"
 #include "devicecfg/ui/LoopCOMDialog.h"
 #include "devicecfg/ui/PowerCommands.h"
 #include "model/InitialManager.h"
@@ -13,6 +15,17 @@
 #include "widgets/FrameSite.h"
 
 namespace quorlen {
+
+namespace {
+
+// The frame's batch list and its worker live as long as the window; a quit stops the worker before.
+class BatchHolder : public QObject {
+public:
+    BatchHolder(CCommunicateManager& link, QObject* parent) : QObject(parent), session(link) {}
+    BatchSession session;
+};
+
+} // namespace
 
 void RegisterDeviceCfgCommands(FrameSite& site, AppContext& context) {
     CommandRegistry& registry = site.Commands();
@@ -31,6 +44,9 @@ void RegisterDeviceCfgCommands(FrameSite& site, AppContext& context) {
                           power->ShowSettings();
                           return true;
                       }});
+    auto* batch = new BatchHolder(context.Link(), site.Window());
+    registry.Register(cmd::kBatch,
+                      {.dialog = [batch, parent] { return RunDlgShellMode(batch->session, parent); }});
     registry.Register(cmd::kPowerOn, {.run = [power] { power->GetOrder().Send(PowerOrderKind::On); }});
     registry.Register(cmd::kPowerOff, {.run = [power] { power->GetOrder().Send(PowerOrderKind::Off); }});
     // The connection dialog's loop-out button sets up the same port; looked up when pressed, so a

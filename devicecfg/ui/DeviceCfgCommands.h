@@ -1,6 +1,7 @@
 #pragma once
 // The device settings' commands of the main window: connect (the connection dialog, then the device
-// load after a successful connection) and the power panel (power-order settings, power on, power off).
+// load after a successful connection), the power panel (power-order settings, power on, power off) and
+// the batch command files.
 namespace quorlen {
 
 class AppContext;

@@ -1,6 +1,6 @@
 #pragma once
-// The IP card settings command of the main window. (The device information list opens from the about
-// box.)
+// The card commands of the main window: IP card settings, 3D sync settings and advanced blending. (The
+// device information list opens from the about box.)
 namespace quorlen {
 
 class AppContext;

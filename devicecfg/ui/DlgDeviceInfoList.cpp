@@ -8,6 +8,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
+#include "devicecfg/ui/MachinePanelDlg.h"
+#include "link/CommunicateManager.h"
 #include "widgets/ListColumns.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
@@ -22,7 +26,8 @@ QString qt(const std::string& text) {
 
 } // namespace
 
-CDlgDeviceInfoList::CDlgDeviceInfoList(QWidget* parent) : QDialog(parent) {
+CDlgDeviceInfoList::CDlgDeviceInfoList(CCommunicateManager& link, QWidget* parent)
+    : QDialog(parent), m_link(link) {
     setObjectName(QStringLiteral("deviceInfoDlg"));
     setWindowTitle(QStringLiteral("Device info"));
     setWindowIcon(QApplication::windowIcon());
@@ -52,10 +57,9 @@ CDlgDeviceInfoList::CDlgDeviceInfoList(QWidget* parent) : QDialog(parent) {
     }
 
     auto* buttons = new QHBoxLayout;
-    // The chassis picture that would mark the faulty slots is not part of this program yet.
     auto* sketchMap = new QPushButton(QStringLiteral("Sketch Map"), this);
     sketchMap->setObjectName(QStringLiteral("sketchMap"));
-    sketchMap->setEnabled(false);
+    connect(sketchMap, &QPushButton::clicked, this, &CDlgDeviceInfoList::OnSketchMap);
     buttons->addWidget(sketchMap);
     buttons->addStretch(1);
     auto* ok = new QPushButton(TemplateText("OK", "确定", "確定"), this);
@@ -112,9 +116,27 @@ void CDlgDeviceInfoList::FillErrorList(QTableWidget* list) {
     }
 }
 
-void RunDeviceInfoDlg(QWidget* parent) {
+std::vector<std::int32_t> CDlgDeviceInfoList::FaultySlots() const {
+    std::vector<std::int32_t> faulty;
+    for (const DeviceInfoError& error : m_errors) {
+        faulty.push_back(static_cast<std::int32_t>(std::strtol(error.slot.c_str(), nullptr, 10)));
+    }
+    return faulty;
+}
+
+void CDlgDeviceInfoList::OnSketchMap() {
+    if (m_link.IsConnected() == 0) {
+        ShowMessage("please connect!");
+        return;
+    }
+    CMachinePanelDlg panel(ReadMachinePanel(), this);
+    panel.SetMarkedSlots(FaultySlots());
+    panel.exec();
+}
+
+void RunDeviceInfoDlg(QWidget* parent, CCommunicateManager& link) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CDlgDeviceInfoList dialog(parent);
+    CDlgDeviceInfoList dialog(link, parent);
     QApplication::restoreOverrideCursor();
     if (!dialog.FileWritten()) {
         const QString text = TemplateText("The device information file could not be written:\n%1",

@@ -2,8 +2,9 @@
 // The device information dialog: one list per card class with the answers of the card-information
 // queries, and a last list of the cards whose initial state is not 1 (faulty cards in red on black). Every
 // query runs while the dialog is built, before it shows; it also rewrites "DeviceInfo.dat" in the device
-// folder then. Rows cannot be selected.
+// folder then. Rows cannot be selected. "Sketch Map" shows the chassis with the faulty cards' slots.
 #include <QDialog>
+#include <cstdint>
 #include <vector>
 
 #include "devicecfg/DeviceInfoList.h"
@@ -13,20 +14,28 @@ class QTableWidget;
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 class CDlgDeviceInfoList : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgDeviceInfoList(QWidget* parent = nullptr);
+    // The link serves "Sketch Map".
+    explicit CDlgDeviceInfoList(CCommunicateManager& link, QWidget* parent = nullptr);
 
     // False when "DeviceInfo.dat" could not be written.
     bool FileWritten() const { return m_fileWritten; }
     const std::vector<DeviceInfoError>& Errors() const { return m_errors; }
+    // The slot of each faulty card, in list order.
+    std::vector<std::int32_t> FaultySlots() const;
+    // The chassis picture with the faulty slots marked; without a link only "please connect!".
+    void OnSketchMap();
 
 private:
     QTableWidget* makeList(int tab);
     void fillCardList(QTableWidget* list, const std::vector<DeviceInfoRow>& rows);
     void FillErrorList(QTableWidget* list);
 
+    CCommunicateManager& m_link;
     QTabWidget* m_tabs = nullptr;
     std::vector<DeviceInfoError> m_errors;
     bool m_fileWritten = false;
@@ -34,6 +43,6 @@ private:
 
 // Runs the dialog modally, under a wait cursor while it reads; tells the operator when the file could not
 // be written.
-void RunDeviceInfoDlg(QWidget* parent);
+void RunDeviceInfoDlg(QWidget* parent, CCommunicateManager& link);
 
 } // namespace quorlen

@@ -5,6 +5,7 @@
 
 #include "devicecfg/ui/PortReSetDlg.h"
 #include "devicecfg/ui/TestPatternDlg.h"
+#include "shell/AppContext.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameView.h"
 #include "shell/ViewModeRules.h"
@@ -14,14 +15,20 @@
 namespace quorlen {
 
 void RegisterPortDialogCommands(FrameSite& site, AppContext& context) {
-    (void)context;
+    ModelParts& parts = context.Model();
     CommandRegistry& registry = site.Commands();
     const QPointer<QWidget> parent = site.Window();
     FrameSite* frame = &site;
     // The lists follow the page the window shows when the dialog opens.
     const auto matrixPage = [frame] { return frame->View().GetViewMode() == kViewModeMatrix; };
-    registry.Register(cmd::kPortReset, {.dialog = [parent, matrixPage] {
-                          RunPortReSetDlg(parent, matrixPage());
+    const auto resetSources = [&parts, matrixPage] {
+        if (matrixPage()) {
+            return ResetSources{&*parts.ctrlCard, &*parts.matrixInputs, &*parts.matrixOutputs};
+        }
+        return ResetSources{&*parts.ctrlCard, &*parts.inputs, &*parts.outputs};
+    };
+    registry.Register(cmd::kPortReset, {.dialog = [parent, resetSources] {
+                          RunPortReSetDlg(parent, resetSources());
                           return true;
                       }});
     registry.Register(cmd::kTestPattern, {.dialog = [parent, matrixPage] {

@@ -118,8 +118,8 @@ void CPortReSetDlg::OnReset() {
     list->ShowResults(rows, results);
 }
 
-void RunPortReSetDlg(QWidget* parent, bool matrixPage) {
-    CPortReSetDlg dialog(ProcessResetSources(matrixPage), parent);
+void RunPortReSetDlg(QWidget* parent, const ResetSources& sources) {
+    CPortReSetDlg dialog(sources, parent);
     dialog.exec();
 }
 

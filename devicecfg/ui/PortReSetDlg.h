@@ -39,6 +39,6 @@ private:
 };
 
 // Runs the dialog modally over `parent` on the lists the main window's page uses.
-void RunPortReSetDlg(QWidget* parent, bool matrixPage);
+void RunPortReSetDlg(QWidget* parent, const ResetSources& sources);
 
 } // namespace quorlen

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/LangText.h"
+#include "link/CommunicateManager.h"
 #include "matrix/MatrixInputRename.h"
 #include "matrix/SourceBarCells.h"
 #include "matrix/SourceBarMenu.h"
@@ -557,7 +558,7 @@ void CSwitchSourceBar::runCommand(int id, int position) {
         m_impl->hooks.routingChanged();
     }
     if (out.signalProperties) {
-        OpenSourcePropertyDialog(this, address, listType);
+        OpenSourcePropertyDialog(this, *GetCommunicateManager(), *GetInputManager(), address, listType);
     }
     if (out.rename) {
         m_impl->editIndex = position - g_nFirstInput;

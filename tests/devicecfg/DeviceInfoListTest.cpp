@@ -8,6 +8,7 @@
 
 #include "CardTestSupport.h"
 #include "devicecfg/DeviceInfoList.h"
+#include "link/CardAbout.h"
 #include "platform/TextCodec.h"
 
 namespace quorlen {
@@ -106,6 +107,30 @@ TEST_F(DeviceInfoListTest, WithoutAudioOrSyncCardsTheirTabsStayEmpty) {
     EXPECT_TRUE(tables.cards[kInfoAudio].empty());
     EXPECT_TRUE(tables.cards[kInfo3dSync].empty());
     EXPECT_EQ(test::SimFrames(m_chassis.Sim(), "GBDN"), (std::vector<std::string>{"<GBDN,4>", "<GBDN,6>"}));
+}
+
+// The ready state of a card kind: GRDY with the kind's card type number, its first value's low 16 bits.
+TEST_F(DeviceInfoListTest, ReadyStateOfACardKindKeepsTheLowSixteenBits) {
+    struct Case {
+        int kind;
+        std::int32_t ready;
+        std::uint16_t state;
+        const char* frame;
+    };
+    const Case cases[] = {{3, 1, 1, "<GRDY,6>"},
+                          {5, 0x0102, 0x0102, "<GRDY,4>"},
+                          {6, 0x30102, 0x0102, "<GRDY,16>"},
+                          {1, -1, 0xFFFF, "<GRDY,1>"}};
+    for (const Case& c : cases) {
+        m_chassis.Identity().Edit([&](SimIdentity& d) { d.ready = c.ready; });
+        m_chassis.Sim().ClearRequests();
+        EXPECT_EQ(CCardAbout::QueryReadyState(c.kind), c.state) << c.kind;
+        EXPECT_EQ(test::SimFrames(m_chassis.Sim()), (std::vector<std::string>{c.frame})) << c.kind;
+    }
+    for (const SimFault fault : {SimFault::Refuse, SimFault::Silence}) {
+        m_chassis.FailNth("GRDY", 1, fault);
+        EXPECT_EQ(CCardAbout::QueryReadyState(3), 0);
+    }
 }
 
 TEST(DeviceInfoText, VersionNumbersShowAsThreeDigitPairs) {

@@ -18,6 +18,7 @@
 #include "platform/BackgroundJob.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "video/ColorSpace.h"
 #include "widgets/NoticePresenter.h"
 
 namespace quorlen {
@@ -500,6 +501,8 @@ TEST(BackupSetTest, ColourSpacesAreStoredAsTheirListEntry) {
         EXPECT_EQ(ColorSpaceToEntry(device), entry) << device;
         EXPECT_EQ(EntryToColorSpace(entry), device) << entry;
     }
+    // No entry chosen: -1 goes out as it is.
+    EXPECT_EQ(EntryToColorSpace(-1), -1);
 }
 
 TEST(BackupSetTest, OnlyPlainFileNamesArePlacedInTheFolder) {

@@ -322,6 +322,8 @@ std::string DeviceSimulator::StartSerial() {
 
 void DeviceSimulator::Stop() {
     Impl& s = *m_impl;
+    // A reply waiting on a test's clock that no longer moves must not hold up the worker.
+    s.table.EndDelays();
     s.worker.Stop([&s] { s.CloseAll(); });
 }
 
@@ -352,6 +354,10 @@ void DeviceSimulator::SetSilent(bool silent) {
 
 void DeviceSimulator::OnRequest(std::function<void(const SimRequest&)> observer) {
     m_impl->table.SetObserver(std::move(observer));
+}
+
+void DeviceSimulator::SetReplyDelayClock(std::shared_ptr<Clock> clock) {
+    m_impl->table.SetDelayClock(std::move(clock));
 }
 
 void DeviceSimulator::SetReplyDelay(const std::string& code, std::chrono::milliseconds delay) {

@@ -20,6 +20,8 @@
 
 namespace quorlen {
 
+class Clock;
+
 class DeviceSimulator {
 public:
     using Handler = SimReplyTable::Handler;
@@ -54,6 +56,8 @@ public:
     void OnRequest(std::function<void(const SimRequest&)> observer);
     // Every later reply to `code` leaves `delay` after the request arrived; zero ends the delay.
     void SetReplyDelay(const std::string& code, std::chrono::milliseconds delay);
+    // The delays pass on `clock` (the test's manual clock) instead of in real time; null: real time.
+    void SetReplyDelayClock(std::shared_ptr<Clock> clock);
 
     // Applies to the next request with this code (empty: any request); faults queue up in order.
     void InjectFault(SimFault fault, const std::string& code = {}, std::optional<std::string> parameter = {});

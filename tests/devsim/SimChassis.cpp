@@ -24,6 +24,26 @@ std::string InputPrefix(int port, int sub = 0) {
     return sub == 0 ? std::to_string(port) + "X" : std::to_string(port) + "." + std::to_string(sub) + "X";
 }
 
+// A board code with a picture for each kind of card, so that the chassis picture shows them.
+std::int32_t PictureCodeOf(std::int32_t kind) {
+    switch (kind) {
+    case kSimCardInput:
+        return 0x7011;
+    case kSimCardOutput:
+        return 0x7211;
+    case kSimCardSystem:
+        return 0x5802;
+    case kSimCardPreview:
+        return 0x7401;
+    case kSimCardSync:
+        return 0x7481;
+    case kSimCardAuxiliary:
+        return 0x7801;
+    default:
+        return 0;
+    }
+}
+
 std::int32_t SlotValueOf(SimInputKind kind) {
     switch (kind) {
     case SimInputKind::Plain:
@@ -263,8 +283,14 @@ void SimChassis::BuildIdentity() {
         // Sync and auxiliary cards are addressed by their place among their kind (GBDN); preview cards
         // the same; input and output cards by their card number.
         std::map<std::int32_t, int> counts;
+        if (m_description.chassisSize != 0) {
+            d.chassis = m_description.chassisSize;
+        }
+        if (m_description.slotOrder != 0) {
+            d.fourth = m_description.slotOrder;
+        }
         for (const auto& [slot, card] : m_description.cards) {
-            d.slots[slot] = {card.kind, card.info, 0};
+            d.slots[slot] = {card.kind, card.info, PictureCodeOf(card.kind)};
             const int place = ++counts[card.kind];
             std::string prefix;
             switch (card.kind) {
@@ -330,6 +356,14 @@ void SimChassis::BuildPreviewCards() {
 void SimChassis::BuildOverlaysAndScenes() {
     m_overlays.Edit([](SimOverlays& d) {
         d.subtitleCount = {2, 1, 0, 0, 0, 0};
+        // Wall A: a scrolling banner at the bottom centre and a still caption at its own place; wall B one
+        // hidden subtitle.
+        d.groups[0][0] = SimSubtitleGroup::FromWire({1, 0, 1, -1, -1, 8, 1920, 96, 0x000080, 0xFFFF00, 2, 5});
+        d.groups[0][1] = SimSubtitleGroup::FromWire({1, 2, 2, 0, 64, 48, 640, 80, 0, 0xFF0000, 0, 1});
+        d.groups[1][0] = SimSubtitleGroup::FromWire({0, 0, 0, -1, -1, 2, 1280, 64, 0, 0xFFFFFF, 0, 3});
+        d.segmentWalls[0].count = 2;
+        d.segmentWalls[0].segments[1] = {1, 1, 0, 0, 960, 96, 0, 0};
+        d.segmentWalls[0].segments[2] = {2, 1, 960, 0, 960, 96, 960, 0};
         d.background = {1, 0, 2, 0, 0, 0};
         d.logos["1X"].block = {1, 80, -1, 10, 20, 128, 64};
     });

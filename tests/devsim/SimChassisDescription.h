@@ -136,6 +136,9 @@ struct SimChassisDescription {
     std::optional<std::array<std::int32_t, 4>> inputLimits; // GFNS 545 answers with them when given
     int cardRows = 1;
     int cardColumns = 8;
+    // The chassis size code (15 ... 260) and slot numbering (1 to 4) GBMG reports; 0 keeps the defaults.
+    int chassisSize = 0;
+    int slotOrder = 0;
     std::map<int, SimCardSpec> cards; // by slot from 1
     std::vector<SimInputSpec> inputs; // slot map order; port n is inputs[n - 1]
     std::vector<SimOutputSpec> outputs;

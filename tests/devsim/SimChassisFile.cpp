@@ -214,9 +214,15 @@ struct Parser {
     }
 
     void Cards(const Json::Value& v) {
-        in.OnlyKeys(v, "cards", {"rows", "columns", "slots"});
+        in.OnlyKeys(v, "cards", {"rows", "columns", "slots", "chassis", "order"});
         d.cardRows = in.Int(v.get("rows", 1), "rows", 1, 16);
         d.cardColumns = in.Int(v.get("columns", 8), "columns", 1, 32);
+        if (v.isMember("chassis")) {
+            d.chassisSize = in.Int(v["chassis"], "chassis", 1, 0xFFFF);
+        }
+        if (v.isMember("order")) {
+            d.slotOrder = in.Int(v["order"], "order", 1, 4);
+        }
         const Json::Value& slots = v["slots"];
         if (!slots.isArray()) {
             in.Fail(v, "cards need a list of \"slots\"");

@@ -6,9 +6,10 @@
 //
 // The keys (all optional; lists in port order, rects as left, top, width, height):
 //   device   {model, class: "wall" | "matrix" | "0xC1", code: [4 numbers], functions: {"769": 1}}
-//   cards    {rows, columns, slots: ["system", "input", "output", "preview", "sync", "auxiliary",
-//             "empty", {card, info, id, ready}]} (id: the card's RDID, 28753 for an IP input card;
-//             ready: its initial state, 1 unless given)
+//   cards    {rows, columns, chassis, order, slots: ["system", "input", "output", "preview", "sync",
+//             "auxiliary", "empty", {card, info, id, ready}]} (id: the card's RDID, 28753 for an IP
+//             input card; ready: its initial state, 1 unless given; chassis: the size code GBMG
+//             reports, 15 to 260; order: its slot numbering, 1 to 4)
 //   inputs   [{type: "HDMI" | "DVI" | "DP4K60" | ..., kind: "plain" | "ip" | "no-cut" | "sub-ports" |
 //             "dual-mode" | "4x4" | "dual-channel-4k" | "empty", stream, mode: "HDMI" | "DP",
 //             functions: {"832": 1}}]

@@ -87,6 +87,49 @@ Rule Colour(std::map<std::string, std::array<std::int32_t, 4>> SimOutputData::*t
     };
 }
 
+SimColourParams& ColourOf(SimOutputData& d, const std::string& prefix) {
+    auto [it, added] = d.colour.try_emplace(prefix);
+    if (added) {
+        for (const std::int32_t code : {0, 1, 2, 6}) {
+            it->second.values[code] = {50, 50, 50};
+        }
+    }
+    return it->second;
+}
+
+// RSTN, RHUE, RCTP (one colour code, answered "code,value") and WSTN, WHUE, WCTP (code, value) on the
+// value at `which` of the colour's triple.
+Rule ColourRead(std::size_t which) {
+    return [which](SimOutputData& d, const SimRequest& r) {
+        const auto code = Numbers<1>(r);
+        if (!IsPortPrefix(r.prefix, 'Y') || !code) {
+            return Refuse(r);
+        }
+        const auto& values = ColourOf(d, r.prefix).values;
+        const auto it = values.find((*code)[0]);
+        if (it == values.end()) {
+            return Refuse(r);
+        }
+        return Answer(r, std::to_string((*code)[0]) + "," + std::to_string(it->second[which]));
+    };
+}
+
+Rule ColourWrite(std::size_t which) {
+    return [which](SimOutputData& d, const SimRequest& r) {
+        const auto values = Numbers<2>(r);
+        if (!IsPortPrefix(r.prefix, 'Y') || !values) {
+            return Refuse(r);
+        }
+        auto& colours = ColourOf(d, r.prefix).values;
+        const auto it = colours.find((*values)[0]);
+        if (it == colours.end()) {
+            return Refuse(r);
+        }
+        it->second[which] = (*values)[1];
+        return Accept(r);
+    };
+}
+
 // TST0 takes mode, red, green, blue; TST2 the same or, for the grid, five grid values more.
 Rule TestPattern() {
     return [](SimOutputData& d, const SimRequest& r) {
@@ -240,6 +283,28 @@ const std::vector<std::pair<const char*, Rule>>& Rules() {
              const SimSyncPort* port = SyncPort(d, r);
              return port == nullptr ? Refuse(r) : Answer(r, Join(port->status));
          }},
+        {"RCMS",
+         [](SimOutputData& d, const SimRequest& r) {
+             if (!IsPortPrefix(r.prefix, 'Y') || !r.args.empty()) {
+                 return Refuse(r);
+             }
+             return Answer(r, std::to_string(ColourOf(d, r.prefix).enabled));
+         }},
+        {"WCMS",
+         [](SimOutputData& d, const SimRequest& r) {
+             const auto value = Numbers<1>(r);
+             if (!IsPortPrefix(r.prefix, 'Y') || !value || ((*value)[0] != 0 && (*value)[0] != 1)) {
+                 return Refuse(r);
+             }
+             ColourOf(d, r.prefix).enabled = (*value)[0];
+             return Accept(r);
+         }},
+        {"RSTN", ColourRead(0)},
+        {"RHUE", ColourRead(1)},
+        {"RCTP", ColourRead(2)},
+        {"WSTN", ColourWrite(0)},
+        {"WHUE", ColourWrite(1)},
+        {"WCTP", ColourWrite(2)},
         {"SSYM", SyncSetting<2>(0)},
         {"SSYD", SyncSetting<1>(2)},
         {"SSYW", SyncSetting<1>(3)},

@@ -1,6 +1,7 @@
 #pragma once
 // The output side of a simulated device: output timings, port resets, test patterns, the on-screen
-// display, colours, matrix switching, blend mapping, bypass, loop-out commands and the 3D sync card.
+// display, colours, colour adjustment, matrix switching, blend mapping, bypass, loop-out commands and the 3D
+// sync card.
 //
 //   SimOutputs outputs;                 // declare before the simulator: it must outlive the handlers
 //   DeviceSimulator sim;
@@ -28,6 +29,13 @@ struct SimSyncPort {
     std::array<std::int32_t, 4> status{};
 };
 
+// The colour adjustment of one output: the switch (RCMS/WCMS) and per colour code (0 red, 1 green,
+// 2 blue, 6 white) saturation, hue and colour temperature (RSTN/RHUE/RCTP and their writes).
+struct SimColourParams {
+    std::int32_t enabled = 1;
+    std::map<std::int32_t, std::array<std::int32_t, 3>> values;
+};
+
 struct SimOutputData {
     // By the request's address prefix ("3Y"). Ports not listed answer with 1920x1080 at 60 Hz.
     std::map<std::string, std::array<std::int32_t, 12>> timings;     // ROUT/WOUT list order
@@ -43,6 +51,8 @@ struct SimOutputData {
     std::array<std::int32_t, 3> bypass{};
     std::vector<std::string> loopCommands; // WBYP arguments, device bytes as received
     std::vector<SimSyncPort> syncPorts;    // port n is syncPorts[n - 1]
+    // By "nY"; an output not listed starts switched on with every value 50.
+    std::map<std::string, SimColourParams> colour;
 };
 
 // The state the handlers keep; safe to use from the test while the simulator answers.

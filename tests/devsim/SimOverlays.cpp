@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "DeviceSimulator.h"
 #include "SimAnswers.h"
@@ -209,7 +210,6 @@ void InstallSubtitleHandlers(DeviceSimulator& sim, SimOverlayState& state) {
     });
 
     OnWallValue(sim, state, "GTLN", [](const SimOverlays& d, int wall) { return d.subtitleCount[wall]; });
-    OnWallValue(sim, state, "GBGN", [](const SimOverlays& d, int wall) { return d.background[wall]; });
     sim.On("GTLP", [&state](const SimRequest& r) -> std::optional<std::string> {
         const auto ref = r.args.size() == 1 ? ParseGroupKey(r.args[0]) : std::nullopt;
         if (!ref) {
@@ -233,6 +233,33 @@ void InstallSubtitleHandlers(DeviceSimulator& sim, SimOverlayState& state) {
     });
 }
 
+// STLS, SVTL and SYTL come as whole frames: "<STLS,1A,w,h>", "<SVTL,1A>", "<SYTL,1A>".
+void InstallDisplayHandlers(DeviceSimulator& sim, SimOverlayState& state) {
+    sim.On("STLS", [&state](const SimRequest& r) -> std::optional<std::string> {
+        const auto wall = r.args.size() == 3 ? ParseSegmentWall(r.args[0]) : std::nullopt;
+        const auto values = IntArgs(r.args, 1);
+        if (!wall || !values) {
+            return Answer(r, "RTER,1");
+        }
+        state.Edit([&](SimOverlays& d) { d.displays[*wall].showSize = {(*values)[0], (*values)[1]}; });
+        return Answer(r, "RTOK");
+    });
+    for (const char* code : {"SVTL", "SYTL"}) {
+        sim.On(
+            code,
+            [&state, save = std::string(code) == "SVTL"](const SimRequest& r) -> std::optional<std::string> {
+                const auto wall = r.args.size() == 1 ? ParseSegmentWall(r.args[0]) : std::nullopt;
+                if (!wall) {
+                    return Answer(r, "RTER,1");
+                }
+                state.Edit([&](SimOverlays& d) {
+                    ++(save ? d.displays[*wall].saves : d.displays[*wall].refreshes);
+                });
+                return Answer(r, "RTOK");
+            });
+    }
+}
+
 void InstallLogoHandlers(DeviceSimulator& sim, SimOverlayState& state) {
     OnLogoSet(sim, state, "SLGE", 1, 0);
     OnLogoSet(sim, state, "SLGB", 1, 1);
@@ -254,6 +281,118 @@ void InstallLogoHandlers(DeviceSimulator& sim, SimOverlayState& state) {
         bool placed = false;
         state.Edit([&](SimOverlays& d) { placed = Place(d.logos[r.prefix].picture, *chunk); });
         return Answer(r, placed ? "RTOK" : "RTER,3");
+    });
+}
+
+struct BaseMapKey {
+    std::int32_t number = 0;
+    int wall = 0;
+};
+
+// "1A": base map 1 of wall A; the digit may be 0 where the command allows it (SBGI hides).
+std::optional<BaseMapKey> ParseBaseMapKey(const std::string& key, std::int32_t lowest) {
+    if (key.size() != 2) {
+        return std::nullopt;
+    }
+    const auto wall = WallOfLetter(key[1]);
+    const auto number = IntArg(std::string_view(key).substr(0, 1));
+    if (!wall || !number || *number < lowest || *number > 2) {
+        return std::nullopt;
+    }
+    return BaseMapKey{*number, *wall};
+}
+
+// SBGT and SBGZ: the key, then x, y, width and height.
+std::optional<std::pair<BaseMapKey, std::array<std::int32_t, 4>>> ParseBaseMapHeader(const SimRequest& r) {
+    const auto key = r.args.size() == 5 ? ParseBaseMapKey(r.args[0], 1) : std::nullopt;
+    const auto values = IntArgs(r.args, 1);
+    if (!key || !values) {
+        return std::nullopt;
+    }
+    return std::pair{*key,
+                     std::array<std::int32_t, 4>{(*values)[0], (*values)[1], (*values)[2], (*values)[3]}};
+}
+
+void InstallBaseMapHandlers(DeviceSimulator& sim, SimOverlayState& state) {
+    OnWallValue(sim, state, "GBGN", [](const SimOverlays& d, int wall) { return d.background[wall]; });
+    // The device answers with one field more than the display state.
+    sim.On("GBGP", [&state](const SimRequest& r) -> std::optional<std::string> {
+        const auto key = r.args.size() == 1 ? ParseBaseMapKey(r.args[0], 1) : std::nullopt;
+        if (!key) {
+            return Answer(r, "RTER,1");
+        }
+        const bool shown = state.Get().baseMaps[key->wall].shown == key->number;
+        return Answer(r, r.args[0] + (shown ? ",1,0" : ",0,0"));
+    });
+    sim.On("SBGI", [&state](const SimRequest& r) -> std::optional<std::string> {
+        const auto key = r.args.size() == 1 ? ParseBaseMapKey(r.args[0], 0) : std::nullopt;
+        if (!key) {
+            return Answer(r, "RTER,1");
+        }
+        state.Edit([&](SimOverlays& d) { d.baseMaps[key->wall].shown = key->number; });
+        return Answer(r, "RTOK");
+    });
+    sim.On("SVBG", [&state](const SimRequest& r) -> std::optional<std::string> {
+        const auto key = r.args.size() == 1 ? ParseBaseMapKey(r.args[0], 1) : std::nullopt;
+        if (!key) {
+            return Answer(r, "RTER,1");
+        }
+        state.Edit([&](SimOverlays& d) { ++d.baseMaps[key->wall].saves; });
+        return Answer(r, "RTOK");
+    });
+    sim.On("CLBG", [&state](const SimRequest& r) -> std::optional<std::string> {
+        const auto key = r.args.size() == 1 ? ParseBaseMapKey(r.args[0], 1) : std::nullopt;
+        if (!key) {
+            return Answer(r, "RTER,1");
+        }
+        state.Edit([&](SimOverlays& d) {
+            SimBaseMapWall& wall = d.baseMaps[key->wall];
+            ++wall.clears;
+            wall.shown = 0;
+        });
+        return Answer(r, "RTOK");
+    });
+    sim.On("SBGT", [&state](const SimRequest& r) -> std::optional<std::string> {
+        const auto header = ParseBaseMapHeader(r);
+        if (!header) {
+            return Answer(r, "RTER,1");
+        }
+        state.Edit([&](SimOverlays& d) {
+            d.baseMaps[header->first.wall].pictures.push_back(
+                SimBaseMapPicture{header->first.number, header->second, {}, false});
+        });
+        return Answer(r, "RTOK");
+    });
+    // Data continues the wall's last picture; without a header before it there is none to continue.
+    sim.On("WBGD", [&state](const SimRequest& r) -> std::optional<std::string> {
+        const auto chunk = ParseChunk(r.bytes, "WBGD", true);
+        const auto key = chunk ? ParseBaseMapKey(chunk->key, 1) : std::nullopt;
+        if (!key) {
+            return Answer(r, "RTER,1");
+        }
+        bool placed = false;
+        state.Edit([&](SimOverlays& d) {
+            auto& pictures = d.baseMaps[key->wall].pictures;
+            if (!pictures.empty() && !pictures.back().ended && pictures.back().number == key->number) {
+                placed = Place(pictures.back().pixels, *chunk);
+            }
+        });
+        return Answer(r, placed ? "RTOK" : "RTER,3");
+    });
+    sim.On("SBGZ", [&state](const SimRequest& r) -> std::optional<std::string> {
+        const auto header = ParseBaseMapHeader(r);
+        if (!header) {
+            return Answer(r, "RTER,1");
+        }
+        bool ended = false;
+        state.Edit([&](SimOverlays& d) {
+            auto& pictures = d.baseMaps[header->first.wall].pictures;
+            if (!pictures.empty() && pictures.back().at == header->second && !pictures.back().ended) {
+                pictures.back().ended = true;
+                ended = true;
+            }
+        });
+        return Answer(r, ended ? "RTOK" : "RTER,3");
     });
 }
 
@@ -328,7 +467,9 @@ void InstallSegmentHandlers(DeviceSimulator& sim, SimOverlayState& state) {
 void InstallOverlayHandlers(DeviceSimulator& sim, SimOverlayState& state) {
     InstallSubtitleHandlers(sim, state);
     InstallLogoHandlers(sim, state);
+    InstallBaseMapHandlers(sim, state);
     InstallSegmentHandlers(sim, state);
+    InstallDisplayHandlers(sim, state);
 }
 
 } // namespace quorlen

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/Clock.h"
+
 namespace quorlen {
 
 namespace {
@@ -83,6 +85,19 @@ void SimReplyTable::SetReplyDelay(const std::string& code, std::chrono::millisec
     m_delays[code] = delay;
 }
 
+void SimReplyTable::SetDelayClock(std::shared_ptr<Clock> clock) {
+    std::lock_guard lock(m_mutex);
+    m_delayClock = std::move(clock);
+}
+
+void SimReplyTable::EndDelays() {
+    {
+        std::lock_guard lock(m_delayMutex);
+        m_delaysEnded = true;
+    }
+    m_delayChanged.notify_all();
+}
+
 void SimReplyTable::InjectFault(SimFault fault, const std::string& code,
                                 std::optional<std::string> parameter) {
     std::lock_guard lock(m_mutex);
@@ -95,8 +110,14 @@ std::optional<SimDelivery> SimReplyTable::Respond(const SimRequest& request) {
     std::function<void(const SimRequest&)> observer;
     bool silent = false;
     std::chrono::milliseconds delay{0};
+    std::shared_ptr<Clock> delayClock;
+    std::chrono::steady_clock::time_point arrived;
     {
         std::lock_guard lock(m_mutex);
+        delayClock = m_delayClock;
+        if (delayClock) {
+            arrived = delayClock->Now();
+        }
         m_requests.push_back(request);
         m_arrived.notify_all();
         observer = m_observer;
@@ -123,7 +144,10 @@ std::optional<SimDelivery> SimReplyTable::Respond(const SimRequest& request) {
     if (silent) {
         return std::nullopt;
     }
-    if (delay.count() > 0) {
+    if (delay.count() > 0 && delayClock) {
+        std::unique_lock lock(m_delayMutex);
+        delayClock->WaitUntil(lock, m_delayChanged, arrived + delay, [this] { return m_delaysEnded; });
+    } else if (delay.count() > 0) {
         std::this_thread::sleep_for(delay);
     }
     std::optional<std::string> reply;

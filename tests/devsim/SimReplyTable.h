@@ -7,12 +7,15 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quorlen {
+
+class Clock;
 
 struct SimRequest {
     enum class Via { Tcp, Udp, Serial };
@@ -65,6 +68,10 @@ public:
     // Every later reply to `code` leaves this much later (zero: at once). The request is recorded on
     // arrival, before the wait.
     void SetReplyDelay(const std::string& code, std::chrono::milliseconds delay);
+    // Reply delays pass on `clock` (a test's manual clock) instead of in real time; null: real time.
+    void SetDelayClock(std::shared_ptr<Clock> clock);
+    // Ends every wait of a reply delay on the clock at once (the simulator is stopping).
+    void EndDelays();
     void InjectFault(SimFault fault, const std::string& code, std::optional<std::string> parameter);
 
     // Records the request and decides the answer; nothing means no answer at all.
@@ -92,6 +99,10 @@ private:
     std::function<void(const SimRequest&)> m_observer;
     bool m_silent = false;
     std::map<std::string, std::chrono::milliseconds> m_delays;
+    std::shared_ptr<Clock> m_delayClock;
+    std::mutex m_delayMutex;
+    std::condition_variable m_delayChanged;
+    bool m_delaysEnded = false; // guarded by m_delayMutex
     std::deque<FaultEntry> m_faults;
     std::vector<SimRequest> m_requests;
 };

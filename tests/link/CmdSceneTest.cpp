@@ -531,7 +531,7 @@ TEST_F(CmdSceneTest, NameIsTakenFromTheLastQuote) {
     EXPECT_EQ(name, "previous");
 }
 
-TEST_F(CmdSceneTest, WallsOutsideEachCommandsRangeAreRefusedBeforeSending) {
+TEST_F(CmdSceneTest, WallsOutsideEachCommandsRangeAreRefusedBeforeSendingButSaveSendsNoWall) {
     std::string name;
     int windowCount = 0;
     std::vector<std::int32_t> contents;
@@ -539,7 +539,6 @@ TEST_F(CmdSceneTest, WallsOutsideEachCommandsRangeAreRefusedBeforeSending) {
     for (const int wall : {-1, 6, 19, 21}) {
         SCOPED_TRACE(wall);
         EXPECT_EQ(m_link.CallScene(kUnitDevice, kPrefixNone, 5, m_list, m_count, 1, 0, wall, 0), -1);
-        EXPECT_EQ(m_link.CmdSAVE(kUnitDevice, kPrefixNone, 5, wall), -1);
         EXPECT_EQ(m_link.CmdRSCN(kUnitDevice, kPrefixNone, 5, wall, name), -1);
         EXPECT_EQ(m_link.CmdWSCN(SceneNameInfo{kUnitDevice, kPrefixNone, 5, wall, kSceneNameKind, "x"}), -1);
     }
@@ -554,6 +553,16 @@ TEST_F(CmdSceneTest, WallsOutsideEachCommandsRangeAreRefusedBeforeSending) {
     EXPECT_EQ(m_link.SaveSceneLayout(kUnitDevice, kPrefixNone, 0, {}), -1);
     EXPECT_EQ(m_sim.RequestCount(), 0u);
     EXPECT_EQ(m_list, std::vector<std::int32_t>{-7});
+
+    // SAVE is the exception: every wall outside the range goes out with an empty argument, which the
+    // device answers with its error.
+    for (const int wall : {-1, 6, 7, 19, 21}) {
+        SCOPED_TRACE(wall);
+        m_sim.ClearRequests();
+        EXPECT_EQ(m_link.CmdSAVE(kUnitDevice, kPrefixNone, 5, wall), kStatusDeviceError);
+        ASSERT_EQ(m_sim.RequestCount(), 1u);
+        EXPECT_EQ(m_sim.Requests().back().bytes, "<SAVE,>");
+    }
 }
 
 } // namespace

@@ -339,56 +339,87 @@ TEST_F(NetworkLinkTest, OversizedRequestsAndRepliesFailWithoutClosingTheLink) {
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
 
-// With no time for ordinary replies, only requests that make the device save get theirs.
-TEST_F(NetworkLinkTest, SavingRequestsWaitLonger) {
+// With no time for ordinary replies, only requests whose text holds "SAVE" or "SVBG" get theirs, on
+// every path to the socket: the framed senders, raw sends and the direct exchanges.
+TEST_F(NetworkLinkTest, SavingRequestsWaitLongerOnEveryPath) {
     ConnectTcp();
     Waits w = GetWaits();
     w.exchange = std::chrono::milliseconds(0);
     w.saveExchange = std::chrono::milliseconds(5000);
     SetWaits(w);
+    m_sim.SetReplyDelay("SAVE", std::chrono::milliseconds(50));
+    m_sim.SetReplyDelay("SVBG", std::chrono::milliseconds(50));
+    m_sim.SetReplyDelay("WSCN", std::chrono::milliseconds(50));
+    const auto raw = [this](const std::string& frame) {
+        const auto reply = m_link.SendRawText(frame.data(), static_cast<int>(frame.size()));
+        return std::string(reply.begin(), reply.end());
+    };
+    const auto anyName = [this](const std::string& frame) {
+        CCommunicateManager::ExchangeHold hold(m_link);
+        std::string reply;
+        return m_link.LinkSocket().TransactFramedAnyName(reinterpret_cast<const unsigned char*>(frame.data()),
+                                                         frame.size(), reply, 2047);
+    };
     EXPECT_EQ(m_link.CmdSAVE(kUnitDevice, kPrefixNone, 1, 0), kResultOk);
-    {
-        // A command that makes the device save chooses the long wait for its raw request as well.
-        CCommunicateManager::SavingExchange saving(m_link);
-        const auto reply = m_link.SendRawText("<SVBG,1>", 8);
-        EXPECT_EQ(std::string(reply.begin(), reply.end()), "<SVBG,RTOK>");
-    }
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
-    // Any other request waits the ordinary time, whatever its code or text.
-    EXPECT_EQ(m_link.SendCommand("SVBG", m_values, 0, kPrefixNone, kUnitDevice), kStatusFailure);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
-}
-
-// The wait follows the command, not the text: a scene name holding "SAVE" gets the ordinary time-out,
-// so a reply slower than that is missed although the saving time-out would have caught it.
-TEST_F(NetworkLinkTest, SaveInATextArgumentGetsTheOrdinaryWait) {
-    ConnectTcp();
-    Waits w = GetWaits();
-    w.exchange = std::chrono::milliseconds(40);
-    w.saveExchange = std::chrono::milliseconds(10000);
-    SetWaits(w);
-    m_sim.On("WSCN", [](const SimRequest&) -> std::optional<std::string> {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        return "<WSCN,RTOK>";
-    });
+    EXPECT_EQ(raw("<SAVE,3A>"), "<SAVE,RTOK>");
+    EXPECT_EQ(raw("<SVBG,1>"), "<SVBG,RTOK>");
+    EXPECT_EQ(m_link.SendCommand("SVBG", m_values, 0, kPrefixNone, kUnitDevice), 0);
+    EXPECT_EQ(anyName("<SAVE,2B>"), 11);
+    // The text decides, not the command: a scene name holding "SAVE" waits as long.
     SceneNameInfo info;
     info.unit = kUnitDevice;
     info.prefixType = kPrefixNone;
     info.scene = 3;
     info.wallIndex = 0;
     info.name = "SAVE 3";
-    EXPECT_EQ(m_link.CmdWSCN(info), kResultFailed);
+    EXPECT_EQ(m_link.CmdWSCN(info), kResultOk);
     EXPECT_EQ(LastRequest(), "<WSCN,3A,4,\"6\"SAVE 3>");
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
-
-    // The same slow device answers a save in time.
-    ConnectTcp();
-    m_sim.On("SAVE", [](const SimRequest&) -> std::optional<std::string> {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        return "<SAVE,RTOK>";
-    });
-    EXPECT_EQ(m_link.CmdSAVE(kUnitDevice, kPrefixNone, 3, 0), kResultOk);
     EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+
+    // Any other request gets the ordinary time, which here is none.
+    m_sim.SetReplyDelay("GOPS", std::chrono::milliseconds(50));
+    EXPECT_TRUE(raw("<GOPS>").empty());
+    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.SendCommand("GOPS", m_values, 0, kPrefixNone, kUnitDevice), kStatusFailure);
+    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+}
+
+// The real time-outs on the manual clock: a raw saving request answered after 10 s arrives in time,
+// one answered after 31 s has been given up after 30 s.
+TEST_F(NetworkLinkTest, RawSaveWaitsThirtySecondsOnTheInjectedClock) {
+    Waits w = GetWaits();
+    w.exchange = Waits{}.exchange;
+    w.saveExchange = Waits{}.saveExchange;
+    SetWaits(w);
+    ConnectTcp();
+    auto clock = std::make_shared<ManualClock>();
+    const auto previous = SetClock(clock);
+    m_sim.SetReplyDelayClock(clock);
+    const std::string frame = "<SAVE,3A>";
+    const auto send = [&] {
+        return std::async(std::launch::async, [&] {
+            const auto reply = m_link.SendRawText(frame.data(), static_cast<int>(frame.size()));
+            return std::string(reply.begin(), reply.end());
+        });
+    };
+
+    m_sim.SetReplyDelay("SAVE", std::chrono::seconds(10));
+    auto exchange = send();
+    ASSERT_TRUE(m_sim.WaitForRequests(1, 10s));
+    clock->Advance(std::chrono::seconds(10));
+    ASSERT_EQ(exchange.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(exchange.get(), "<SAVE,RTOK>");
+
+    m_sim.SetReplyDelay("SAVE", std::chrono::seconds(31));
+    exchange = send();
+    ASSERT_TRUE(m_sim.WaitForRequests(2, 10s));
+    clock->Advance(std::chrono::milliseconds(30001));
+    ASSERT_EQ(exchange.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(exchange.get(), "");
+    // A raw exchange never closes the link.
+    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    clock->Advance(std::chrono::seconds(1));
+    SetClock(previous);
 }
 
 TEST_F(NetworkLinkTest, DirectExchangesForUploadsAndBatches) {
@@ -411,6 +442,23 @@ TEST_F(NetworkLinkTest, DirectExchangesForUploadsAndBatches) {
                   reinterpret_cast<const unsigned char*>(request.data()), request.size(), reply, 2047),
               11);
     EXPECT_EQ(reply, "<SIZE,RTOK>");
+}
+
+// A ready-made frame on the network link is complete at the first reply frame, whatever it answers;
+// without a link nothing is sent, but the request is still logged.
+TEST_F(NetworkLinkTest, AReadyMadeFrameTakesTheFirstReplyFrame) {
+    ConnectTcp();
+    m_sim.InjectFault(SimFault::StaleBefore, "GOPS", "<SIZE,RTOK>");
+    std::string logged;
+    EXPECT_EQ(m_link.SendFrameAnyReply("<GOPS>", &logged), "<SIZE,RTOK>");
+    EXPECT_TRUE(logged.ends_with("] <SIZE,RTOK>\r\n")) << logged;
+    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+
+    m_link.Disconnect();
+    m_sim.ClearRequests();
+    EXPECT_EQ(m_link.SendFrameAnyReply("<GOPS>", &logged), "");
+    EXPECT_EQ(m_sim.RequestCount(), 0u);
+    EXPECT_TRUE(logged.ends_with("] <GOPS>\r\n")) << logged;
 }
 
 // ---- UDP ----

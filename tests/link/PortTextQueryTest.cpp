@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,34 @@ TEST_F(PortTextQueryTest, DoubleInputOpenAsksTheMainPortBehindTheGate) {
         m_chassis.Sim().ClearRequests();
         EXPECT_EQ(GetPortQueryHelper()->IsDoubleInputOpen(kPort5Sub2), c.open) << c.offered << " " << c.reply;
         EXPECT_EQ(Sent(), c.frames) << c.offered << " " << c.reply;
+    }
+}
+
+// The menus and the load ask about the port itself, sub-port included, and read the first value as
+// they need it; the gate comes first and a reply of another size is no answer.
+TEST_F(PortTextQueryTest, DoubleInputFlagAsksThePortItselfBehindTheGate) {
+    struct Case {
+        std::uint32_t address;
+        std::int32_t offered;
+        const char* reply;
+        std::optional<std::int32_t> flag;
+        Frames frames;
+    };
+    const Case cases[] = {
+        {kPort5Sub2, 1, "0,2", 0, {"<5.2X,GFNS,848>", "<5.2X,GPTX>"}},
+        {kPort5Sub2, 2, "1,2", 1, {"<5.2X,GFNS,848>", "<5.2X,GPTX>"}},
+        {kPort5Sub2, 1, "1", std::nullopt, {"<5.2X,GFNS,848>", "<5.2X,GPTX>"}},
+        {kPort5Sub2, 1, "0,1,2", std::nullopt, {"<5.2X,GFNS,848>", "<5.2X,GPTX>"}},
+        {kPort5Sub2, 0, "0,2", std::nullopt, {"<5.2X,GFNS,848>"}},
+        {5, 1, "0,2", 0, {"<5X,GFNS,848>", "<5X,GPTX>"}},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.address == 5 ? "5X" : "5.2X";
+        Offer848(label, c.offered);
+        m_chassis.SetGptx(label, c.reply);
+        m_chassis.Sim().ClearRequests();
+        EXPECT_EQ(GetPortQueryHelper()->DoubleInputFlag(c.address), c.flag) << label << " " << c.reply;
+        EXPECT_EQ(Sent(), c.frames) << label << " " << c.reply;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -41,6 +42,7 @@ public:
             }
             m_changed.notify_all();
             m_changed.wait(lock, [this] { return m_open; });
+            return ReplyTo(frame);
         };
     }
 
@@ -66,10 +68,22 @@ public:
         return m_largestWaiting;
     }
 
+    // The device's answer to a frame; "RTOK" unless a test says otherwise.
+    void AnswerWith(std::function<std::string(const std::string&)> answer) {
+        std::lock_guard lock(m_mutex);
+        m_answer = std::move(answer);
+    }
+
 private:
+    CAyncSendQueue::Reply ReplyTo(const Frame& frame) const {
+        const std::string text = m_answer ? m_answer(std::string(frame.begin(), frame.end())) : "<RTOK>";
+        return CAyncSendQueue::Reply(text.begin(), text.end());
+    }
+
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_open;
+    std::function<std::string(const std::string&)> m_answer;
     std::vector<std::string> m_sent;
     std::size_t m_largestWaiting = 0;
 };
@@ -168,6 +182,85 @@ TEST(SendQueue, DestructionWithFramesWaitingStopsTheWorker) {
     const auto all = Names("f", 0, 99);
     ASSERT_LE(sent.size(), all.size());
     EXPECT_TRUE(std::equal(sent.begin(), sent.end(), all.begin()));
+}
+
+// Polls the queue's record of a tag until `done` holds; the worker updates it after each reply.
+template <class Done> CAyncSendQueue::TagState WaitForTag(const TaggedUpload& upload, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto state = upload.State();
+    while (!done(state) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        state = upload.State();
+    }
+    return state;
+}
+
+TEST(SendQueue, ATaggedUploadCountsEachOfItsFramesByTheDevicesAnswer) {
+    GatedSender link(true);
+    // t1 is refused, t2 gets no answer at all, the untagged frames fail without touching the upload.
+    link.AnswerWith([](const std::string& frame) -> std::string {
+        if (frame == "t1" || frame == "other") {
+            return "<X,RTNS>";
+        }
+        return frame == "t2" ? "" : "<X,RTOK>";
+    });
+    CAyncSendQueue queue(CAyncSendQueue::kCapacity, link.Sender());
+    TaggedUpload upload(queue);
+    std::thread other([&] { queue.Push(MakeFrame("other")); });
+    for (const auto& name : Names("t", 0, 3)) {
+        queue.Push(MakeFrame(name));
+    }
+    other.join();
+    upload.StopTagging();
+    queue.Push(MakeFrame("other")); // after the upload: not part of it
+
+    const auto state = WaitForTag(upload, [](const auto& s) { return s.Done(); });
+    EXPECT_EQ(state.pushed, 4u);
+    EXPECT_EQ(state.acknowledged, 2u);
+    EXPECT_EQ(state.failed, 2u);
+    EXPECT_FALSE(state.Confirmed());
+    link.WaitForSends(6);
+    queue.Stop();
+}
+
+TEST(SendQueue, AnUploadIsConfirmedOnlyOnceItsLastFrameWasAnswered) {
+    GatedSender link;
+    CAyncSendQueue queue(CAyncSendQueue::kCapacity, link.Sender());
+    TaggedUpload upload(queue);
+    queue.Push(MakeFrame("t0"));
+    queue.Push(MakeFrame("t1"));
+    upload.StopTagging();
+    link.WaitForSends(1);
+    // The queue may read empty before the device answered; the upload still waits.
+    EXPECT_FALSE(upload.State().Done());
+    link.Open();
+    const auto state = WaitForTag(upload, [](const auto& s) { return s.Done(); });
+    EXPECT_TRUE(state.Confirmed());
+    EXPECT_EQ(state.acknowledged, 2u);
+    queue.Stop();
+}
+
+TEST(SendQueue, ClearAndStopCountTheTaggedFramesTheyDropAsFailed) {
+    GatedSender link;
+    CAyncSendQueue queue(CAyncSendQueue::kCapacity, link.Sender());
+    TaggedUpload upload(queue);
+    for (const auto& name : Names("t", 0, 3)) {
+        queue.Push(MakeFrame(name));
+    }
+    link.WaitForSends(1);
+    queue.Clear(); // t1 to t3 never leave; t0 is in flight
+    auto state = upload.State();
+    EXPECT_EQ(state.pending, 1u);
+    EXPECT_EQ(state.failed, 3u);
+    link.Open();
+    state = WaitForTag(upload, [](const auto& s) { return s.Done(); });
+    EXPECT_EQ(state.acknowledged, 1u);
+    EXPECT_FALSE(state.Confirmed());
+
+    queue.Stop();
+    queue.Push(MakeFrame("t4")); // a stopped queue sends nothing: the frame cannot be confirmed
+    EXPECT_EQ(upload.State().failed, 4u);
+    EXPECT_EQ(link.Sent(), (std::vector<std::string>{"t0"}));
 }
 
 // ---------------------------------------------------------------------------------------------------

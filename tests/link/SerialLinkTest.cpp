@@ -69,6 +69,21 @@ TEST_F(SerialLinkTest, ExchangesFramesOverTheSerialPort) {
     EXPECT_EQ(m_values[1], 2);
 }
 
+// A ready-made frame of a batch goes on the serial port while it is open; request and reply are logged.
+TEST_F(SerialLinkTest, AReadyMadeFrameGoesOnTheOpenSerialPort) {
+    Open();
+    std::string logged;
+    EXPECT_EQ(m_link.SendFrameAnyReply("<RSTF>", &logged), "<RSTF,RTOK>");
+    const auto requests = m_sim.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].via, SimRequest::Via::Serial);
+    EXPECT_EQ(requests[0].bytes, "<RSTF>");
+    ASSERT_EQ(logged.front(), '[');
+    EXPECT_NE(logged.find("] <RSTF>\r\n["), std::string::npos) << logged;
+    EXPECT_TRUE(logged.ends_with("] <RSTF,RTOK>\r\n")) << logged;
+    EXPECT_NE(CommonLog().find(logged), std::string::npos);
+}
+
 TEST_F(SerialLinkTest, FirstCloseEndsTheFrame) {
     Open();
     // No counted data on the serial link.

@@ -14,6 +14,8 @@
 #include "model/CtrlCard.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
+#include "model/SubtitleGroupCache.h"
+#include "model/WallBackgroundState.h"
 #include "model/WallSyncStatus.h"
 #include "support/context/TestContext.h"
 #include "video/RecordCardCtrl.h"
@@ -121,6 +123,18 @@ TEST_F(InitialManagerTest, CompleteLoadEndsReadyWithTheLinkWatchAndTheRemoteServ
     EXPECT_EQ(GetMatrixOutputManager()->GetPortCount(), 2);
     EXPECT_EQ(Get3dSyncPortManager()->GetPortCount(), 1);
     EXPECT_EQ(GetWallSyncStatus()->IsSupported(), 1);
+    // The chassis has base maps on walls A (1) and C (2).
+    const CWallBackgroundState& background = test::Context().WallBackground();
+    EXPECT_TRUE(background.IsLoaded());
+    EXPECT_EQ(background.GetWallBackground(0), 1);
+    EXPECT_EQ(background.GetWallBackground(2), 2);
+    EXPECT_FALSE(background.AllowsDialog(1));
+    // The subtitles of walls A and B, kept for the subtitle command and its dialog.
+    const CSubtitleGroupCache& subtitles = *GetSubtitleGroupCache();
+    EXPECT_EQ(subtitles.IsSupported(), 1);
+    EXPECT_EQ(subtitles.GetItemCount(0), 2);
+    EXPECT_EQ(subtitles.GetItemCount(1), 1);
+    EXPECT_EQ(subtitles.GetItemCount(2), 0);
     const auto view = m_view->Get();
     EXPECT_EQ(view.windows.size(), 6u);
     EXPECT_EQ(view.windows.at(0).size(), 18u); // two windows on wall A
@@ -367,6 +381,7 @@ TEST_F(InitialManagerTest, CreateAfterDestroyGivesFreshManagers) {
         {"3D sync ports", parts.syncPorts.Alive()},
         {"card inventory", parts.ctrlCard.Alive()},
         {"wall sync status", parts.wallSyncStatus.Alive()},
+        {"subtitles", parts.subtitles.Alive()},
     };
     for (const auto& [name, alive] : released) {
         EXPECT_FALSE(alive) << name;
@@ -378,6 +393,8 @@ TEST_F(InitialManagerTest, CreateAfterDestroyGivesFreshManagers) {
     EXPECT_EQ(GetCtrlCard()->GetInputCardCount(), 0);
     EXPECT_EQ(Get3dSyncPortManager()->GetPortCount(), 0);
     EXPECT_EQ(GetWallSyncStatus()->IsSupported(), 0);
+    EXPECT_EQ(GetSubtitleGroupCache()->IsSupported(), 0);
+    EXPECT_EQ(GetSubtitleGroupCache()->GetItemCount(0), 0);
     EXPECT_EQ(GetCommunicateManager()->IsConnected(), 0);
     EXPECT_EQ(GetInputManager()->GetPortCount(), 24);
     EXPECT_EQ(GetOutputManager()->GetPortCount(), 40);

@@ -188,7 +188,7 @@ protected:
     std::shared_ptr<RecordingBusyPopup> m_popup = std::make_shared<RecordingBusyPopup>();
     std::shared_ptr<RecordingFrame> m_frame = std::make_shared<RecordingFrame>();
     std::shared_ptr<RecordingView> m_view = std::make_shared<RecordingView>();
-    std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>();
+    std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>(&test::Context().WallBackground());
 
 private:
     std::shared_ptr<BusyPopup> m_previousPopup;

@@ -264,7 +264,7 @@ TEST_F(RibbonModelTest, SceneUserKeepsOnlyTheLabelAfterASceneRefresh) {
 TEST_F(RibbonModelTest, DeviceSubTypeRemovesAndRestoresTheWallPanelsInPlace) {
     const CRibbonModel fresh = CRibbonModel::Build(kLevelAdministrator);
     CRibbonModel m = fresh;
-    m.UpdateDevicePanels(1, 1);
+    m.UpdateDevicePanels(1, 1, 0);
     EXPECT_FALSE(m.Contains(35158));
     EXPECT_FALSE(m.Contains(35159));
     EXPECT_FALSE(m.Contains(35169));
@@ -273,22 +273,22 @@ TEST_F(RibbonModelTest, DeviceSubTypeRemovesAndRestoresTheWallPanelsInPlace) {
     EXPECT_EQ(elementIds(m.GetCategories()[1].panels[1]),
               (std::vector<int>{32923, 32908, 35128, 35168, 35187, 35191, 35195}));
 
-    m.UpdateDevicePanels(0, 1);
+    m.UpdateDevicePanels(0, 1, 0);
     EXPECT_EQ(panelCaptions(m, 1), panelCaptions(fresh, 1));
     EXPECT_EQ(elementIds(m.GetCategories()[1].panels[1]), elementIds(fresh.GetCategories()[1].panels[1]));
     EXPECT_EQ(m.GetCommandIds(), fresh.GetCommandIds());
     // A second call with the same device changes nothing.
-    m.UpdateDevicePanels(0, 1);
+    m.UpdateDevicePanels(0, 1, 0);
     EXPECT_EQ(panelCaptions(m, 1), panelCaptions(fresh, 1));
 }
 
 TEST_F(RibbonModelTest, ThreeDSyncPanelFollowsThePortList) {
     CRibbonModel m = CRibbonModel::Build(kLevelAdministrator);
-    m.UpdateDevicePanels(0, 0);
+    m.UpdateDevicePanels(0, 0, 0);
     EXPECT_FALSE(m.Contains(35185));
     const std::vector<std::string> without = panelCaptions(m, 1);
     EXPECT_EQ(std::count(without.begin(), without.end(), "3D sync card"), 0);
-    m.UpdateDevicePanels(0, 2);
+    m.UpdateDevicePanels(0, 2, 0);
     const std::vector<std::string> captions = panelCaptions(m, 1);
     const auto ip = std::find(captions.begin(), captions.end(), "IP card settings");
     ASSERT_NE(ip, captions.end());
@@ -296,9 +296,41 @@ TEST_F(RibbonModelTest, ThreeDSyncPanelFollowsThePortList) {
     EXPECT_EQ(*(ip + 1), "3D sync card");
     EXPECT_TRUE(m.Contains(35185));
     // Both changes at once, in either direction.
-    m.UpdateDevicePanels(1, 0);
+    m.UpdateDevicePanels(1, 0, 0);
     EXPECT_FALSE(m.Contains(35185));
     EXPECT_FALSE(m.Contains(35158));
+}
+
+TEST_F(RibbonModelTest, AdvancedBlendingPanelFollowsTheBlendOutputList) {
+    CRibbonModel m = CRibbonModel::Build(kLevelAdministrator);
+    EXPECT_FALSE(m.Contains(35184));
+    m.UpdateDevicePanels(0, 2, 17);
+    const std::vector<std::string> captions = panelCaptions(m, 1);
+    const auto ip = std::find(captions.begin(), captions.end(), "IP card settings");
+    ASSERT_NE(ip, captions.end());
+    ASSERT_LT(ip + 2, captions.end());
+    EXPECT_EQ(*(ip + 1), "Advanced blending");
+    EXPECT_EQ(*(ip + 2), "3D sync card");
+    const int panel = m.FindPanelIndex(1, 35184);
+    ASSERT_GE(panel, 0);
+    EXPECT_EQ(elementIds(m.GetCategories()[1].panels[static_cast<std::size_t>(panel)]),
+              (std::vector<int>{35184}));
+    EXPECT_EQ(m.FindElement(35184)->caption, "Advanced blending");
+    // Once only, and gone with the last pair.
+    m.UpdateDevicePanels(0, 2, 1);
+    EXPECT_EQ(panelCaptions(m, 1), captions);
+    m.UpdateDevicePanels(0, 2, 0);
+    EXPECT_FALSE(m.Contains(35184));
+    EXPECT_TRUE(m.Contains(35185));
+}
+
+TEST_F(RibbonModelTest, CameraListIsTheSecondButtonOfTheNetworkCameraPanel) {
+    const CRibbonModel m = CRibbonModel::Build(kLevelAdministrator);
+    const int panel = m.FindPanelIndex(2, 35192);
+    ASSERT_GE(panel, 0);
+    EXPECT_EQ(elementIds(m.GetCategories()[2].panels[static_cast<std::size_t>(panel)]),
+              (std::vector<int>{35192, 35180}));
+    EXPECT_EQ(m.FindElement(35180)->caption, "Camera list");
 }
 
 TEST_F(RibbonModelTest, DevicePanelsNeverReachNormalOrSceneUsers) {
@@ -307,7 +339,7 @@ TEST_F(RibbonModelTest, DevicePanelsNeverReachNormalOrSceneUsers) {
         const CRibbonModel fresh = CRibbonModel::Build(level);
         for (auto [subType, sync] : {std::pair{0, 3}, std::pair{1, 0}, std::pair{0, 0}, std::pair{1, 5}}) {
             CRibbonModel m = fresh;
-            m.UpdateDevicePanels(subType, sync);
+            m.UpdateDevicePanels(subType, sync, sync);
             EXPECT_EQ(m.GetCommandIds(), fresh.GetCommandIds());
             EXPECT_EQ(panelCaptions(m, 1), panelCaptions(fresh, 1));
         }

@@ -86,7 +86,10 @@ TEST_F(WallUnmapTest, ARefusedScreenKeepsOrLosesItsOutputAsThePolicySays) {
         MapOutputs();
         std::vector<int> released;
         int sends = 0;
-        UnmapRequest request{.wall = 0, .screens = m_screens, .output = c.output, .onRefusal = c.onRefusal};
+        UnmapRequest request;
+        request.screens = m_screens;
+        request.output = c.output;
+        request.onRefusal = c.onRefusal;
         request.screenReleased = [&](int index) { released.push_back(index); };
         request.afterEach = [&] { ++sends; };
         const std::vector<std::int32_t> refused =

@@ -9,12 +9,15 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <map>
 
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
 #include "devicecfg/DeviceInfoList.h"
 #include "devicecfg/ui/DlgDeviceInfoList.h"
 #include "devicecfg/ui/DlgIpCardSet.h"
+#include "devicecfg/ui/MachinePanelDlg.h"
+#include "link/CommunicateManager.h"
 #include "mainwindow/AboutDlg.h"
 #include "mainwindow/MainFrame.h"
 #include "model/CtrlCard.h"
@@ -76,7 +79,7 @@ TEST_F(DeviceInfoDialogsTest, AboutBoxListsEveryCardClassAndMarksTheFaultyOnes) 
         QTest::mouseClick(outputs->viewport(), Qt::LeftButton, {},
                           outputs->visualItemRect(outputs->item(1, 1)).center());
         EXPECT_TRUE(outputs->selectedItems().isEmpty());
-        EXPECT_FALSE(dialog->findChild<QPushButton*>("sketchMap")->isEnabled());
+        EXPECT_TRUE(dialog->findChild<QPushButton*>("sketchMap")->isEnabled());
         dialog->findChild<QPushButton*>("ok")->click();
     });
     about.findChild<QPushButton*>("deviceInfo")->click();
@@ -85,6 +88,56 @@ TEST_F(DeviceInfoDialogsTest, AboutBoxListsEveryCardClassAndMarksTheFaultyOnes) 
     const std::string file = test::ReadBytes(DeviceInfoFilePath());
     EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
     EXPECT_TRUE(m_notifier->Texts().empty());
+}
+
+// The faulty output card sits in slot 4 and the unidentified card in slot 8 of a 3U chassis of one row.
+TEST_F(DeviceInfoDialogsTest, SketchMapShowsTheChassisWithTheFaultySlotsRed) {
+    m_chassis.Identity().Edit([](SimIdentity& d) {
+        d.chassis = 30;
+        d.rows = 1;
+        d.columns = 10;
+        d.fourth = 1;
+    });
+    CDlgDeviceInfoList dialog(*GetCommunicateManager());
+    EXPECT_EQ(dialog.FaultySlots(), (std::vector<std::int32_t>{4, 8}));
+    m_chassis.Sim().ClearRequests();
+    QImage shown;
+    QImage pictured;
+    std::map<std::int32_t, PanelRect> rects;
+    test::WhenVisible<CMachinePanelDlg> panel([&](CMachinePanelDlg* p) {
+        pictured = p->Render();
+        rects = p->SlotRects();
+        p->SetPictureFolder(QString::fromStdString((m_home.Root() / "no pictures").string()));
+        shown = p->Render();
+        p->close();
+    });
+    dialog.findChild<QPushButton*>("sketchMap")->click();
+    ASSERT_EQ(panel.Count(), 1);
+    EXPECT_EQ(test::SimFrames(m_chassis.Sim(), "GBMG"), std::vector<std::string>{"<GBMG>"});
+    ASSERT_EQ(shown.size(), QSize(692, 187));
+    ASSERT_EQ(rects.size(), 10u);
+    auto pixel = [](const QImage& image, const PanelRect& r) {
+        return image.pixelColor(r.x + r.width / 2, r.y + r.height / 2);
+    };
+    const QColor background = shown.pixelColor(2, 2);
+    for (const auto& [slot, rect] : rects) {
+        const QColor colour = pixel(shown, rect);
+        if (slot == 4 || slot == 8) {
+            EXPECT_GT(colour.red(), 200) << slot;
+            EXPECT_LT(colour.green(), background.green() / 2) << slot;
+        } else {
+            EXPECT_EQ(colour, background) << slot; // no picture where the folder has none
+        }
+    }
+    // The shipped pictures are drawn under the marks.
+    EXPECT_NE(pixel(pictured, rects.at(2)), background);
+    EXPECT_NE(pictured.pixelColor(2, 2), background);
+
+    // Without a link only the request to connect.
+    GetCommunicateManager()->Disconnect();
+    dialog.findChild<QPushButton*>("sketchMap")->click();
+    EXPECT_EQ(panel.Count(), 1);
+    EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"please connect!"});
 }
 
 TEST_F(DeviceInfoDialogsTest, IpCardCommandWritesTheTickedCardAndMarksEachOutcome) {

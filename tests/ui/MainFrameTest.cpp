@@ -182,7 +182,7 @@ TEST_F(MainFrameTest, OpensWithTheRibbonPanesBarsAndStatusBar) {
         EXPECT_EQ(frame.GetViewArea()->GetViewMode(), 2);
         EXPECT_FALSE(frame.GetViewArea()->IsSwitchPageShown());
         // Commands nobody handles yet are greyed; the frame's own are live.
-        EXPECT_FALSE(frame.GetCommandRegistry()->Action(32907)->isEnabled());
+        EXPECT_FALSE(frame.GetCommandRegistry()->Action(35185)->isEnabled());
         EXPECT_TRUE(frame.GetCommandRegistry()->Action(35173)->isEnabled());
     }
     EXPECT_EQ(GetMainFrame(), nullptr);
@@ -562,6 +562,8 @@ int nearestTo(const QImage& image, const QRect& region, const QColor& colour) {
 TEST_F(MainFrameTest, DisabledCommandsShowTheDisabledTextColourInEveryLook) {
     CMainFrame frame(test::Context());
     frame.GetCommandRegistry()->Bind(35146, [] {});
+    // Input settings, held off by their rule.
+    frame.GetCommandRegistry()->Register(32907, {.enabled = [] { return false; }});
     frame.show();
     frame.UpdateCommandStates();
     QToolButton* disabledLarge = ribbonButton(frame, 32907);

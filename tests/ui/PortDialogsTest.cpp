@@ -127,7 +127,7 @@ protected:
 };
 
 TEST_F(PortDialogsTest, ResetTabsListCardsAndPortsAndResetTheCheckedRowsOfTheCurrentTab) {
-    CPortReSetDlg dialog(ProcessResetSources(false));
+    CPortReSetDlg dialog(ResetSources{GetCtrlCard(), GetInputManager(), GetOutputManager()});
     QTabWidget* tabs = dialog.Tabs();
     ASSERT_EQ(tabs->count(), 5);
     QStringList titles;

@@ -20,6 +20,8 @@
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
 #include "base/SysConfManager.h"
+#include "devicecfg/ui/ColorParamDlg.h"
+#include "devicecfg/ui/SourcePropertyDlg.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/OutlookBar.h"
 #include "model/InitialManager.h"
@@ -535,6 +537,44 @@ TEST_F(PortTreeMenusTest, CameraEntryOpensThePickerForTheRow) {
     Choose(true, kIpInput, cmd::kCameraSourceList);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(test::SimFrames(m_sim, "WIIP"), std::vector<std::string>{"<2X,WIIP,rtsp://u:p@10.0.0.5/s>"});
+}
+
+TEST_F(PortTreeMenusTest, PropertyEntriesOpenTheSignalAndColourDialogsOfThePort) {
+    Connect(m_sim);
+    m_sim.On("RPM3", "<RPM3,2>"); // a VGA signal has properties
+    int signal = 0;
+    test::WhenVisible<CSourcePropertyDlg> properties([&](CSourcePropertyDlg* dialog) {
+        ++signal;
+        EXPECT_EQ(dialog->GetPortAddress(), 3);
+        EXPECT_EQ(dialog->GetPortType(), 6);
+        dialog->reject();
+    });
+    Choose(true, 2, cmd::kSignalProperty);
+    EXPECT_EQ(signal, 1);
+    EXPECT_FALSE(test::SimFrames(m_sim, "RICS").empty());
+
+    // Output 1 adjusts its colours; the dialog reads them for "1Y".
+    COutputManager* outputs = GetOutputManager();
+    outputs->RemoveAllPorts();
+    tagBasePort p;
+    p.address = 1;
+    p.displayType = 8;
+    p.outputState = 1;
+    p.name = "Output1";
+    p.colorSupport = 1;
+    outputs->AddPort(p);
+    Frame().RefreshOutputList();
+    m_sim.ClearRequests();
+    int colour = 0;
+    test::WhenVisible<CColorParamDlg> colours([&](CColorParamDlg* dialog) {
+        ++colour;
+        dialog->reject();
+    });
+    const QStringList entries = Choose(false, 0, cmd::kColorPro);
+    EXPECT_TRUE(entries.contains("color pro"));
+    EXPECT_EQ(colour, 1);
+    const std::vector<std::string> reads = test::SimFrames(m_sim, "RCMS");
+    EXPECT_EQ(reads, std::vector<std::string>{"<1Y,RCMS>"});
 }
 
 } // namespace

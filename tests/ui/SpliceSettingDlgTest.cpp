@@ -19,10 +19,12 @@
 #include <memory>
 
 #include "DeviceUiTest.h"
+#include "WindowScript.h"
 #include "devicecfg/ui/ResolutionEditDlg.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
 #include "model/InitialManager.h"
+#include "model/InputManager.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/GlobalManager.h"
@@ -30,6 +32,7 @@
 #include "support/context/TestContext.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/DialogSynSet.h"
+#include "wall/ui/DlgSyncInput.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/SpliceSettingDlg.h"
 #include "widgets/CommandRegistry.h"
@@ -95,7 +98,7 @@ TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallAsksFirstThenAppliesTheLayout) {
     tagSpliceModel record = m_layout;
     // The main window's output list, handed in by whoever opens the dialog.
     int outputListRefreshes = 0;
-    SpliceChildDialogs children = SpliceChildDialogs::StandIns();
+    SpliceChildDialogs children = SpliceChildDialogs::Standard();
     children.refreshOutputList = [&] { ++outputListRefreshes; };
     CSpliceSettingDlg dialog(&record, *m_view, nullptr, children);
     EXPECT_EQ(dialog.windowTitle().toStdString(),
@@ -210,6 +213,89 @@ TEST_F(SpliceSettingDlgTest, GridLinesAndSyncButtonsActAtOnce) {
     m_chassis.Walls().With([](SimWallState& s) { s.sync = {"1", "0", "-1", "0"}; });
     Child<QPushButton>(dialog, "syncRead")->click();
     EXPECT_EQ(Child<QLineEdit>(dialog, "syncCurrent")->text().toStdString(), "Asynchronous output");
+}
+
+// "Apply" of the sync group opens the sync dialogs and sends what the operator chose in them.
+TEST_F(SpliceSettingDlgTest, TheSyncGroupOpensTheSyncDialogsAndSendsTheirChoice) {
+    CInputManager* inputs = GetInputManager();
+    inputs->RemoveAllPorts();
+    const auto addPort = [inputs](std::int32_t address, int displayType, const std::string& name) {
+        tagBasePort p;
+        p.key = static_cast<std::int32_t>(inputs->GetPortCount());
+        p.address = address;
+        p.displayType = displayType;
+        p.name = name;
+        inputs->AddPort(p);
+    };
+    // The first input cannot carry the sync: taking it unasked would be wrong.
+    addPort(1, 8, "DVI-1");
+    addPort(2, 9, "DP-2");
+    addPort(4, 38, "HDMI-4");
+    struct Case {
+        const char* name;
+        int screenMode;
+        std::string gyncSource;
+        int entry;
+        std::function<void()> answer; // acts on the child dialog while it is up
+        std::vector<std::string> sent;
+    };
+    const auto chooseInput = [](int entry, bool compensation) {
+        return [entry, compensation] {
+            auto* d = qobject_cast<CDlgSyncInput*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            auto* list = d->findChild<QComboBox*>(QStringLiteral("portList"));
+            ASSERT_EQ(list->count(), 2);
+            list->setCurrentIndex(entry);
+            if (compensation) {
+                QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("advancedButton")),
+                                  Qt::LeftButton);
+                d->findChild<QRadioButton*>(QStringLiteral("option1"))->setChecked(true);
+            }
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("applyButton")), Qt::LeftButton);
+        };
+    };
+    const auto backplane = [](bool compensation) {
+        return [compensation] {
+            auto* d = qobject_cast<CDlgSyncToBackBoard*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            if (compensation) {
+                QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("advancedButton")),
+                                  Qt::LeftButton);
+                d->findChild<QRadioButton*>(QStringLiteral("option1"))->setChecked(true);
+            }
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("applyButton")), Qt::LeftButton);
+        };
+    };
+    const auto cancel = [] { QApplication::activeModalWidget()->close(); };
+    const std::vector<Case> cases = {
+        {"input, native", 0, "-1", 1, chooseInput(0, false), {"<SYNC,1,1,2,0>"}},
+        {"input, compensated", 0, "-1", 1, chooseInput(1, true), {"<SYNC,1,1,4,1>"}},
+        {"input cancelled", 0, "-1", 1, cancel, {}},
+        {"backplane, compensated", 0, "4", 2, backplane(true), {"<SYNC,1,2,4,1>"}},
+        {"backplane cancelled", 0, "4", 2, cancel, {}},
+        // The reduced list's second entry is the backplane, sent whatever the source.
+        {"backplane of the reduced list", 1, "-1", 1, backplane(true), {"<SYNC,1,2,-1,1>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_chassis.Walls().With([&](SimWallState& s) { s.sync[0] = {"1", "0", c.gyncSource, "0"}; });
+        tagSpliceModel record = m_layout;
+        CSpliceSettingDlg dialog(&record, *m_view, nullptr, SpliceChildDialogs::Standard(), c.screenMode);
+        Child<QComboBox>(dialog, "syncModes")->setCurrentIndex(c.entry);
+        m_sim.ClearRequests();
+        m_notifier->Clear();
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            c.answer();
+            answered = true;
+        });
+        dialog.OnApplySync();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(test::SimFrames(m_sim, "SYNC"), c.sent);
+        EXPECT_EQ(m_notifier->Texts(),
+                  c.sent.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Sync set success"});
+    }
+    inputs->RemoveAllPorts();
 }
 
 TEST_F(SpliceSettingDlgTest, TheTimingButtonsOpenTheEditorOnTheStore) {

@@ -22,6 +22,7 @@
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
 #include "base/SysConfManager.h"
+#include "devicecfg/ui/SourcePropertyDlg.h"
 #include "devsim/SimInputs.h"
 #include "matrix/SwitchMetrics.h"
 #include "matrix/ui/DrawSourceItem.h"
@@ -603,14 +604,12 @@ TEST_F(SwitchSourceBarTest, BoardModeRefreshesTheSourcesAfterwards) {
 TEST_F(SwitchSourceBarTest, RenameAndPropertiesEntriesOpenTheirEditors) {
     Connect(m_sim);
     std::optional<std::pair<std::int32_t, int>> opened;
-    const PortDialogs previous = SetPortDialogs({.sourceProperty =
-                                                     [&](QWidget*, std::int32_t address, int type) {
-                                                         opened = {address, type};
-                                                     },
-                                                 .colorParam = {}});
+    test::WhenVisible<CSourcePropertyDlg> properties([&](CSourcePropertyDlg* dialog) {
+        opened = {dialog->GetPortAddress(), dialog->GetPortType()};
+        dialog->reject();
+    });
     GetMatrixInputManager()->SetPortType(2, 2);
     Choose(2, cmd::kSignalProperty);
-    SetPortDialogs(previous);
     ASSERT_TRUE(opened);
     EXPECT_EQ(*opened, std::make_pair(std::int32_t{3}, 2));
 

@@ -1,23 +1,23 @@
 #include "video/ui/PortTreeMenus.h"
 
 #include <QAction>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
 #include <QMenu>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "base/LangText.h"
+#include "devicecfg/ui/ColorParamDlg.h"
+#include "devicecfg/ui/SourcePropertyDlg.h"
 #include "link/AudioFunction.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/PortLabel.h"
 #include "model/InitialManager.h"
+#include "model/ModelParts.h"
 #include "model/OutputManager.h"
+#include "shell/AppContext.h"
 #include "shell/CommandIds.h"
 #include "video/InputPortMenu.h"
 #include "video/OutputPortActions.h"
@@ -62,49 +62,18 @@ CKDTreeCtrl* portTree(QTreeWidget* tree) {
     return qobject_cast<CKDTreeCtrl*>(tree);
 }
 
-// Stands in for a device-configuration dialog that is not built yet: says which port it is for.
-void standIn(QWidget* parent, const QString& title, const QString& port) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("portDialogStandIn"));
-    dialog.setWindowTitle(title);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(port, &dialog));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    dialog.exec();
-}
-
-PortDialogs& dialogs() {
-    static PortDialogs instance{
-        .sourceProperty =
-            [](QWidget* parent, std::int32_t address, int /*portType*/) {
-                standIn(parent, treeText("strMenu18"),
-                        QString::fromStdString(FormatPortLabelX(static_cast<std::uint32_t>(address))));
-            },
-        .colorParam =
-            [](QWidget* parent, std::int32_t output) {
-                standIn(parent, treeText("strMenu27"),
-                        QString::fromStdString(FormatPortLabelY(static_cast<std::uint32_t>(output))));
-            },
-    };
-    return instance;
-}
-
 std::string outputVolumeLabel(std::int32_t output) {
     return std::to_string(output) + "Y";
 }
 
 } // namespace
 
-PortDialogs SetPortDialogs(PortDialogs replacement) {
-    return std::exchange(dialogs(), std::move(replacement));
-}
-
-void OpenSourcePropertyDialog(QWidget* parent, std::int32_t address, int portType) {
-    if (dialogs().sourceProperty) {
-        dialogs().sourceProperty(parent, address, portType);
-    }
+void OpenSourcePropertyDialog(QWidget* parent, CCommunicateManager& link, const CInputManager& names,
+                              std::int32_t address, int portType) {
+    CSourcePropertyDlg dialog(link, names, parent);
+    dialog.SetPortAddress(address);
+    dialog.SetPortType(portType);
+    dialog.exec();
 }
 
 // Current entries are the submenu's default, drawn bold.
@@ -129,8 +98,8 @@ void AddPortMenuEntries(QMenu& menu, const std::vector<PortMenuEntry>& entries) 
     }
 }
 
-PortTreeMenus::PortTreeMenus(FrameSite& site)
-    : QObject(site.Window()), m_site(site), m_window(site.Window()) {
+PortTreeMenus::PortTreeMenus(FrameSite& site, AppContext& context)
+    : QObject(site.Window()), m_site(site), m_parts(context.Model()), m_window(site.Window()) {
     if (CKDTreeCtrl* tree = portTree(site.GetSourceTree())) {
         tree->SetMenuHandler(
             [this](CKDTreeCtrl&, QTreeWidgetItem* item, const QPoint& at) { ShowInputMenu(item, at); });
@@ -146,7 +115,7 @@ PortTreeMenus::~PortTreeMenus() {
 }
 
 void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos) {
-    CInputManager* inputs = GetInputManager();
+    CInputManager* inputs = m_parts.inputs.get();
     const int index = CKDTreeCtrl::GetPortIndex(item);
     if (inputs->GetPortAddress(index) < 0) {
         return;
@@ -161,7 +130,7 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
 }
 
 void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
-    CInputManager* inputs = GetInputManager();
+    CInputManager* inputs = m_parts.inputs.get();
     if (IsForcedModeCommand(id)) {
         if (const auto notice = ApplyForcedMode(*inputs, index, id)) {
             show(*notice);
@@ -180,7 +149,8 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         show(ApplySwitchMode(*inputs, index, id == cmd::kSwitchAuto ? 0 : 1));
         break;
     case cmd::kSignalProperty:
-        OpenSourcePropertyDialog(m_window, g_nSelectedSource, inputs->GetPortType(index));
+        OpenSourcePropertyDialog(m_window, *m_parts.link, *inputs, g_nSelectedSource,
+                                 inputs->GetPortType(index));
         break;
     case cmd::kVideoPro: {
         CVideoProDlg dialog(m_window);
@@ -204,8 +174,8 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
     }
     case cmd::kOpenSecondSubport:
     case cmd::kCloseSecondSubport:
-        ApplySecondSubport(*inputs, *GetMatrixInputManager(), inputs->GetPortAddress(index),
-                           id == cmd::kOpenSecondSubport, GetInitialManager()->Targets());
+        ApplySecondSubport(*inputs, *m_parts.matrixInputs, inputs->GetPortAddress(index),
+                           id == cmd::kOpenSecondSubport, m_parts.runner.get()->Targets());
         m_site.RefreshOutputList();
         break;
     case cmd::kOpenDoubleInput:
@@ -227,7 +197,7 @@ void PortTreeMenus::toggleDoubleInput(std::int32_t address, bool open) {
     if (tree) {
         tree->OnSaveTreeState();
     }
-    CInputManager* inputs = GetInputManager();
+    CInputManager* inputs = m_parts.inputs.get();
     inputs->LoadInputPorts();
     inputs->RefreshInputStatus();
     m_site.RefreshSourceTree();
@@ -240,7 +210,7 @@ void PortTreeMenus::ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPo
     if (!item) {
         return;
     }
-    COutputManager* outputs = GetOutputManager();
+    COutputManager* outputs = m_parts.outputs.get();
     const int index = outputs->GetIndexByAddress(g_nSelectedOutput);
     QMenu menu(m_window);
     menu.setObjectName(QStringLiteral("outputPortMenu"));
@@ -263,18 +233,18 @@ void PortTreeMenus::RunOutputCommand(int id, int index, const QPoint& at) {
         break;
     case cmd::kDeleteOutputMappings: {
         const UnmapOutcome outcome =
-            DeleteOutputMappings(g_nSelectedOutput, GetPortTreeView(), *GetOutputManager(),
+            DeleteOutputMappings(g_nSelectedOutput, GetPortTreeView(), *m_parts.outputs,
                                  [this] { m_site.UpdateOutputListTexts(); });
         if (const std::string text = UnmapOutcomeText(outcome); !text.empty()) {
             ShowMessage(text);
         }
         break;
     }
-    case cmd::kColorPro:
-        if (dialogs().colorParam) {
-            dialogs().colorParam(m_window, g_nSelectedOutput);
-        }
+    case cmd::kColorPro: {
+        CColorParamDlg dialog(g_nSelectedOutput, m_window);
+        dialog.exec();
         break;
+    }
     case cmd::kPortVolume: {
         CVolumeSetDlg dialog(outputVolumeLabel(g_nSelectedOutput), m_window);
         dialog.exec();
@@ -286,15 +256,15 @@ void PortTreeMenus::RunOutputCommand(int id, int index, const QPoint& at) {
 }
 
 void PortTreeMenus::refreshSources() {
-    GetInitialManager()->StartSourceRefresh();
+    m_parts.runner.get()->StartSourceRefresh();
 }
 
 void PortTreeMenus::renameInput(int index, const QPoint& at) {
-    GetInputManager()->RenamePort(index, at.x(), at.y(), 0, renamePrompt());
+    m_parts.inputs.get()->RenamePort(index, at.x(), at.y(), 0, renamePrompt());
 }
 
 void PortTreeMenus::editRtspSource(int index, const QPoint& at) {
-    RtspSourceEditor editor(*GetInputManager());
+    RtspSourceEditor editor(*m_parts.inputs.get());
     editor.EditRtspSource(
         index, at.x(), at.y(),
         [this](const std::string& current, int x, int y) -> std::optional<std::string> {
@@ -323,7 +293,7 @@ CInputManager::PortNamePrompt PortTreeMenus::renamePrompt() const {
 }
 
 void PortTreeMenus::renameOutput(int index, const QPoint& at) {
-    COutputManager* outputs = GetOutputManager();
+    COutputManager* outputs = m_parts.outputs.get();
     outputs->RenamePort(index, at.x(), at.y(), 1, renamePrompt());
     const int wall = outputs->GetWallIndex(index);
     std::string text = outputs->GetPortName(index).value_or(std::string{});
@@ -345,8 +315,8 @@ void PortTreeMenus::renameOutput(int index, const QPoint& at) {
     }
 }
 
-void InstallPortTreeMenus(FrameSite& site) {
-    new PortTreeMenus(site);
+void InstallPortTreeMenus(FrameSite& site, AppContext& context) {
+    new PortTreeMenus(site, context);
     InstallEdidFileChooser(site.Window());
 }
 

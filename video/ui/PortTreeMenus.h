@@ -18,18 +18,16 @@ class QWidget;
 
 namespace quorlen {
 
+class AppContext;
+class CCommunicateManager;
 class CKDTreeCtrl;
 class FrameSite;
+struct ModelParts;
 
-// The device-configuration dialogs the menus open; stand-ins until those dialogs exist.
-struct PortDialogs {
-    std::function<void(QWidget* parent, std::int32_t address, int portType)> sourceProperty;
-    std::function<void(QWidget* parent, std::int32_t output)> colorParam;
-};
-// Returns the dialogs it replaced.
-PortDialogs SetPortDialogs(PortDialogs dialogs);
-// The signal-property dialog for an input (device address, port type), as the port menus open it.
-void OpenSourcePropertyDialog(QWidget* parent, std::int32_t address, int portType);
+// The signal-property dialog for an input (device address, port type), as the port menus open it; the
+// caption names the input from the wall input list `names`.
+void OpenSourcePropertyDialog(QWidget* parent, CCommunicateManager& link, const CInputManager& names,
+                              std::int32_t address, int portType);
 
 // Adds planned entries to a menu: submenus, separators, disabled entries and each submenu's current
 // entry as its default. An entry's command id is its action's data.
@@ -38,8 +36,8 @@ void AddPortMenuEntries(QMenu& menu, const std::vector<PortMenuEntry>& entries);
 class PortTreeMenus : public QObject {
     Q_OBJECT
 public:
-    // Owned by the window.
-    explicit PortTreeMenus(FrameSite& site);
+    // Owned by the window; works on the context's port lists and link.
+    PortTreeMenus(FrameSite& site, AppContext& context);
     // The EDID upload's file dialog goes with the window that owns it.
     ~PortTreeMenus() override;
 
@@ -60,10 +58,11 @@ private:
     CInputManager::PortNamePrompt renamePrompt() const;
 
     FrameSite& m_site;
+    ModelParts& m_parts;
     QWidget* m_window;
 };
 
 // Gives the window's port trees their menus and the EDID upload its file dialog.
-void InstallPortTreeMenus(FrameSite& site);
+void InstallPortTreeMenus(FrameSite& site, AppContext& context);
 
 } // namespace quorlen

@@ -1,7 +1,7 @@
 #pragma once
-// The two child dialogs of the sync settings: "Sync to input port" picks an input that can carry the
-// sync, "Sync to backplane" only the vertical-sync option. Both open collapsed: the option group shows
-// after "Advanced>>", and without it option 0 is in force.
+// The two child dialogs of the sync settings and of the layout dialog: "Sync to input port" picks an
+// input that can carry the sync, "Sync to backplane" only the vertical-sync option. Both open collapsed:
+// the option group shows after "Advanced>>", and without it option 0 is in force.
 #include <QDialog>
 #include <array>
 #include <vector>
@@ -60,7 +60,7 @@ private:
     int m_option = 0;
 };
 
-// Stand-in for the device configuration's backplane dialog: Apply hands on the option, Cancel nothing.
+// "Sync to backplane": Apply hands the vertical-sync option to the dialog that opened it, Cancel nothing.
 class CDlgSyncToBackBoard : public QDialog {
     Q_OBJECT
 public:

@@ -32,6 +32,7 @@
 #include "wall/SpliceApply.h"
 #include "wall/WallSync.h"
 #include "wall/ui/DialogSynSet.h"
+#include "wall/ui/DlgSyncInput.h"
 #include "wall/ui/DlgWndSnapSet.h"
 #include "wall/ui/GridView.h"
 #include "widgets/JobLoop.h"
@@ -111,17 +112,30 @@ void drawScreenBitmap(QPainter& p, const QRect& r, bool selected) {
 
 } // namespace
 
-SpliceChildDialogs SpliceChildDialogs::StandIns() {
+SpliceChildDialogs SpliceChildDialogs::Standard() {
     SpliceChildDialogs c;
     c.editTiming = EditTiming;
-    c.backplaneSync = [](QWidget*) { return std::optional<int>(0); };
-    c.syncInput = [](QWidget*) -> std::optional<int> {
-        // The first wall input until the sync input dialog is reached from here.
-        const CInputManager* inputs = GetInputManager();
-        if (inputs->GetPortCount() == 0) {
+    c.backplaneSync = [](QWidget* parent) -> std::optional<int> {
+        CDlgSyncToBackBoard dialog(parent);
+        if (dialog.exec() != QDialog::Accepted) {
             return std::nullopt;
         }
-        return inputs->GetPorts().front().key;
+        return dialog.GetOption();
+    };
+    c.syncInput = [](QWidget* parent) -> std::optional<SpliceSyncInputChoice> {
+        CDlgSyncInput dialog(parent);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        // The dialog lists wall input positions; the sync source is looked up by the port's key.
+        SpliceSyncInputChoice choice;
+        choice.option = dialog.GetOption();
+        const std::vector<tagBasePort> ports = GetInputManager()->GetPorts();
+        const int position = dialog.GetPosition();
+        if (position >= 0 && static_cast<std::size_t>(position) < ports.size()) {
+            choice.key = ports[static_cast<std::size_t>(position)].key;
+        }
+        return choice;
     };
     c.snapSettings = [](QWidget* parent) {
         CDlgWndSnapSet dialog(parent);
@@ -716,11 +730,12 @@ void CSpliceSettingDlg::OnApplySync() {
         values.option = *option;
     }
     if (screenMode == 0 && values.mode == 1 && m_children.syncInput) {
-        const std::optional<int> key = m_children.syncInput(this);
-        if (!key) {
+        const std::optional<SpliceSyncInputChoice> choice = m_children.syncInput(this);
+        if (!choice) {
             return;
         }
-        values.source = GetInputManager()->GetPortAddress(*key, true);
+        values.source = GetInputManager()->GetPortAddress(choice->key, true);
+        values.option = choice->option;
     }
     const SpliceSyncOutcome outcome = SendSpliceSync(values, screenMode);
     PresentNotice(outcome.notice);
@@ -757,7 +772,7 @@ bool OpenSpliceSetting(CGridView& view, QWidget* parent, std::function<void()> r
     }
     // Screen mode 1 devices get fewer layout modes, no negative gaps and the reduced sync list.
     const int screenMode = GetGlobalManager()->GetDeviceSubType();
-    SpliceChildDialogs children = SpliceChildDialogs::StandIns();
+    SpliceChildDialogs children = SpliceChildDialogs::Standard();
     children.refreshOutputList = std::move(refreshOutputList);
     CSpliceSettingDlg dialog(&record, view, parent, std::move(children), screenMode);
     const bool ok = dialog.exec() == QDialog::Accepted;

@@ -26,21 +26,28 @@ namespace quorlen {
 class CGridView;
 class SplicePreview;
 
-// The child dialogs of other parts of the program, reached through these. The timing editor is the real
-// one; the sync ones are stand-ins that answer OK.
+// What the sync input dialog hands back: the chosen wall input's key (-1 when it offered none) and the
+// vertical-sync option.
+struct SpliceSyncInputChoice {
+    int key = -1;
+    int option = 0;
+};
+
+// The child dialogs the layout dialog opens; tests answer for them through these.
 struct SpliceChildDialogs {
     // Timing editor: mode 0 add, 1 edit, 2 delete; the edited timing, or nothing for Cancel.
     std::function<std::optional<tagTiming>(QWidget*, const tagTiming&, int)> editTiming;
-    // Backplane sync: the option 0 or 1, or nothing for Cancel.
+    // Backplane sync (CDlgSyncToBackBoard): the option 0 or 1, or nothing for Cancel.
     std::function<std::optional<int>(QWidget*)> backplaneSync;
-    // Sync input: the chosen wall input's key, or nothing for Cancel.
-    std::function<std::optional<int>(QWidget*)> syncInput;
+    // Sync input (CDlgSyncInput): the chosen port and option, or nothing for Cancel.
+    std::function<std::optional<SpliceSyncInputChoice>(QWidget*)> syncInput;
     // The window snapping dialog.
     std::function<void(QWidget*)> snapSettings;
     // The main window's output list, after an applied layout gave the wall's outputs back.
     std::function<void()> refreshOutputList;
 
-    static SpliceChildDialogs StandIns();
+    // The program's own dialogs (refreshOutputList is left to the caller).
+    static SpliceChildDialogs Standard();
 };
 
 class CSpliceSettingDlg : public QDialog {
@@ -49,7 +56,7 @@ public:
     // `record` is the wall's layout, replaced by a successful OK; null shows the invalid-parameter
     // message and the dialog ends with Cancel.
     CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QWidget* parent = nullptr,
-                      SpliceChildDialogs children = SpliceChildDialogs::StandIns(), int screenMode = 0);
+                      SpliceChildDialogs children = SpliceChildDialogs::Standard(), int screenMode = 0);
     ~CSpliceSettingDlg() override;
 
     int exec() override;

@@ -1,0 +1,102 @@
+#include "devicecfg/BatchCommandList.h"
+
+#include <algorithm>
+
+#include "platform/FileReplace.h"
+#include "platform/LeadingInteger.h"
+
+namespace quorlen {
+
+namespace {
+
+// Far beyond any list typed by hand; a larger file is not a batch file.
+constexpr std::uintmax_t kMaxBatchFileBytes = 4 * 1024 * 1024;
+
+// Changes the case of ASCII letters only: the second byte of a two-byte (GBK) character may look like
+// one and must stay as it is.
+std::string withCase(std::string_view text, bool upper) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(out[i]);
+        if (byte >= 0x81 && byte <= 0xFE) {
+            ++i;
+        } else if (upper && byte >= 'a' && byte <= 'z') {
+            out[i] = static_cast<char>(byte - 'a' + 'A');
+        } else if (!upper && byte >= 'A' && byte <= 'Z') {
+            out[i] = static_cast<char>(byte - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+// The text between a line's first "(" and its first ")", empty when they are missing or out of order.
+std::string_view parenthesised(std::string_view line) {
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.find(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+        return {};
+    }
+    return line.substr(open + 1, close - open - 1);
+}
+
+} // namespace
+
+void CBatchCommandList::AppendText(std::string_view text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (const std::size_t comment = line.find("//"); comment != std::string_view::npos) {
+            line = line.substr(0, comment);
+        }
+        if (const std::size_t open = line.find('<'); open != std::string_view::npos) {
+            const std::size_t close = line.find('>');
+            // A request without its end would be an empty frame; there is nothing to send for it.
+            if (close == std::string_view::npos || close < open) {
+                continue;
+            }
+            m_entries.push_back({withCase(line.substr(open, close - open + 1), true), {}});
+            continue;
+        }
+        const std::string lower = withCase(line, false);
+        if (lower.find("loop") != std::string::npos) {
+            m_loopCount = ReadLeadingInteger(parenthesised(lower));
+        }
+        if (lower.find("delay") != std::string::npos) {
+            m_entries.push_back(
+                {{}, std::chrono::milliseconds(std::max(0, ReadLeadingInteger(parenthesised(lower))))});
+        }
+    }
+}
+
+int CBatchCommandList::GetRunning() const {
+    std::lock_guard lock(m_lock);
+    return m_running;
+}
+
+void CBatchCommandList::SetRunning(int running) {
+    std::lock_guard lock(m_lock);
+    m_running = running;
+}
+
+BatchFileRead ReadBatchFile(const std::filesystem::path& path, CBatchCommandList& list) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return {false, "The file cannot be opened: " + path.string()};
+    }
+    if (std::filesystem::file_size(path, ec) > kMaxBatchFileBytes || ec) {
+        return {false, "The file is too large for a batch file: " + path.string()};
+    }
+    const auto bytes = ReadFileBytes(path, kMaxBatchFileBytes);
+    if (!bytes) {
+        return {false, "The file cannot be read: " + path.string()};
+    }
+    list.AppendText(*bytes);
+    return {true, {}};
+}
+
+} // namespace quorlen

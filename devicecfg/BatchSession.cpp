@@ -1,0 +1,142 @@
+#include "devicecfg/BatchSession.h"
+
+#include "link/CommunicateManager.h"
+
+namespace quorlen {
+
+namespace {
+
+// From the worker to the GUI thread; without one (headless) on the worker itself.
+void onGuiThread(std::function<void()> call) {
+    if (HasGuiThread()) {
+        PostToGuiThread(std::move(call));
+    } else {
+        call();
+    }
+}
+
+} // namespace
+
+bool RunBatchPasses(const std::vector<BatchEntry>& entries, int loopCount, const CBatchCommandList& flag,
+                    JobControl& control, CCommunicateManager& link,
+                    const std::function<void(const std::string&)>& lines) {
+    // An empty list has no entry at which a stop could be seen: it ends at once, endless or not.
+    if (entries.empty()) {
+        return true;
+    }
+    for (int pass = 0; loopCount == kBatchLoopEndless || pass <= loopCount; ++pass) {
+        for (const BatchEntry& entry : entries) {
+            if (flag.GetRunning() == 0 || control.Cancelled()) {
+                return false;
+            }
+            if (entry.IsPause()) {
+                control.Pause(entry.pause);
+                continue;
+            }
+            std::string logged;
+            (void)link.SendFrameAnyReply(entry.request, &logged);
+            if (lines && !logged.empty()) {
+                lines(logged);
+            }
+        }
+    }
+    return true;
+}
+
+BatchSession::BatchSession(CCommunicateManager& link) : m_link(link) {}
+
+BatchSession::~BatchSession() {
+    Stop();
+    m_job.Join();
+}
+
+void BatchSession::NewList() {
+    // The worker keeps its own list alive, but the ruling is simpler to reason about: no worker of an
+    // earlier dialog outlives the list that dialog filled.
+    Stop();
+    m_job.Join();
+    m_list = std::make_shared<CBatchCommandList>();
+}
+
+BatchChoice BatchSession::AppendFile(const std::filesystem::path& path) {
+    if (!m_list) {
+        return {};
+    }
+    if (Running() || m_job.Running()) {
+        return {false, Notice("A file cannot be added while the batch is running.", {}, MsgIcon::Warning)};
+    }
+    const BatchFileRead read = ReadBatchFile(path, *m_list);
+    if (!read.ok) {
+        return {false, Notice(read.error, {}, MsgIcon::Error)};
+    }
+    return {true, {}};
+}
+
+bool BatchSession::Start() {
+    if (!m_list || m_list->GetRunning() != 0 || IsClosing()) {
+        return false;
+    }
+    // A stopped worker may still be in its last exchange; the new run follows it.
+    m_job.Join();
+    m_list->SetRunning(1);
+    const int run = ++m_shared->run;
+    std::shared_ptr<CBatchCommandList> list = m_list;
+    std::weak_ptr<Shared> shared = m_shared;
+    CCommunicateManager& link = m_link;
+    auto work = [list, entries = list->Entries(), loopCount = list->LoopCount(), shared,
+                 &link](JobControl& control) {
+        return RunBatchPasses(entries, loopCount, *list, control, link, [shared](const std::string& text) {
+            onGuiThread([shared, text] {
+                if (auto s = shared.lock(); s && s->listener.lines) {
+                    s->listener.lines(text);
+                }
+            });
+        });
+    };
+    // Only the latest run's end counts: a run stopped and started again meanwhile is not over.
+    auto done = [list, shared, run](bool finished) {
+        auto s = shared.lock();
+        if (!finished || !s || s->run != run) {
+            return;
+        }
+        list->SetRunning(0);
+        if (s->listener.finished) {
+            s->listener.finished();
+        }
+    };
+    if (!m_job.Start(std::function<bool(JobControl&)>(std::move(work)),
+                     std::function<void(bool)>(std::move(done)))) {
+        m_list->SetRunning(0);
+        return false;
+    }
+    return true;
+}
+
+void BatchSession::Stop() {
+    if (m_list) {
+        m_list->SetRunning(0);
+    }
+    m_job.Cancel();
+}
+
+bool BatchSession::Running() const {
+    return m_list && m_list->GetRunning() != 0;
+}
+
+bool BatchSession::WorkerAlive() const {
+    return m_job.Running();
+}
+
+void BatchSession::Join() {
+    m_job.Join();
+}
+
+void BatchSession::SetListener(Listener listener) {
+    m_shared->listener = std::move(listener);
+}
+
+void BatchSession::ClearListener() {
+    m_shared->listener = {};
+}
+
+} // namespace quorlen

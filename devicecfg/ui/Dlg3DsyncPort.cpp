@@ -1,0 +1,323 @@
+#include "devicecfg/ui/Dlg3DsyncPort.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+#include "base/LangText.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "link/Sync3DPort.h"
+#include "widgets/TemplateText.h"
+#include "widgets/UiNotifier.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr const char* kSection = "Dlg3DsyncPort";
+
+QString lang(const char* key) {
+    return QString::fromStdString(GetLangText(kSection, key));
+}
+
+QComboBox* list(QWidget* parent, const char* name, std::initializer_list<const char*> keys) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    for (const char* key : keys) {
+        box->addItem(lang(key));
+    }
+    box->setCurrentIndex(0);
+    return box;
+}
+
+QLineEdit* readOnly(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(true);
+    return edit;
+}
+
+QWidget* withUnit(QWidget* parent, QWidget* field, QWidget* extra = nullptr) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field, 1);
+    if (extra) {
+        layout->addWidget(extra);
+    }
+    layout->addWidget(new QLabel(QStringLiteral("10us"), row));
+    return row;
+}
+
+// The up-down buttons beside an edit; up reports -1 and down +1, as the device's own spin does.
+QWidget* spinButtons(QWidget* parent, const char* name, const std::function<void(int)>& onSpin) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* up = new QToolButton(box);
+    up->setObjectName(QString::fromLatin1(name) + QStringLiteral("Up"));
+    up->setArrowType(Qt::UpArrow);
+    auto* down = new QToolButton(box);
+    down->setObjectName(QString::fromLatin1(name) + QStringLiteral("Down"));
+    down->setArrowType(Qt::DownArrow);
+    QObject::connect(up, &QToolButton::clicked, box, [onSpin] { onSpin(-1); });
+    QObject::connect(down, &QToolButton::clicked, box, [onSpin] { onSpin(+1); });
+    layout->addWidget(up);
+    layout->addWidget(down);
+    return box;
+}
+
+int number(const QLineEdit* edit) {
+    return edit->text().trimmed().toInt();
+}
+
+} // namespace
+
+std::int32_t SyncSourceValueOfItem(int item) {
+    return item == 0 ? 1 : item == 1 ? 0 : item;
+}
+
+int SyncSourceItemOfValue(std::int32_t value) {
+    return value == 0 ? 1 : value == 1 ? 0 : static_cast<int>(value);
+}
+
+CDlg3DsyncPort::CDlg3DsyncPort(CCommunicateManager& link, C3dSyncPortManager& ports, QWidget* parent)
+    : QWidget(parent), m_link(link), m_ports(ports) {
+    setObjectName(QStringLiteral("sync3dPage"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* status = new QGroupBox(TemplateText("Current status", "当前状态", "當前狀態"), this);
+    auto* statusForm = new QFormLayout(status);
+    m_version = readOnly(status, "version");
+    m_signal = readOnly(status, "signal");
+    m_high = readOnly(status, "highDuration");
+    m_low = readOnly(status, "lowDuration");
+    statusForm->addRow(TemplateText("Version:", "版本:", "版本:"), m_version);
+    statusForm->addRow(TemplateText("Input signal status:", "输入信号状态:", "輸入信號狀態:"), m_signal);
+    statusForm->addRow(TemplateText("High level duration:", "高电平持续时间:", "高電平持續時間:"),
+                       withUnit(status, m_high));
+    statusForm->addRow(TemplateText("Low level duration:", "低电平持续时间:", "低電平持續時間:"),
+                       withUnit(status, m_low));
+    auto* detect = new QPushButton(TemplateText("Detection", "检测", "檢測"), status);
+    detect->setObjectName(QStringLiteral("detect"));
+    statusForm->addRow(detect);
+    layout->addWidget(status);
+
+    auto* modes = new QGroupBox(
+        TemplateText("Set input and output mode", "设置输入输出模式", "設置輸入輸出模式"), this);
+    auto* modeForm = new QFormLayout(modes);
+    m_source = list(modes, "inputSource",
+                    {"strInputSource2", "strInputSource1", "strInputSource3", "strInputSource4"});
+    m_mode = list(modes, "outputMode",
+                  {"strOutputMode1", "strOutputMode2", "strOutputMode3", "strOutputMode4", "strOutputMode5"});
+    modeForm->addRow(TemplateText("Input Source:", "输入源:", "輸入源:"), m_source);
+    modeForm->addRow(TemplateText("Output mode:", "输出模式:", "輸出模式:"), m_mode);
+    auto* applyMode = new QPushButton(TemplateText("Apply", "应用", "應用"), modes);
+    applyMode->setObjectName(QStringLiteral("applyMode"));
+    modeForm->addRow(applyMode);
+    layout->addWidget(modes);
+
+    auto* other =
+        new QGroupBox(TemplateText("Other parameters setting", "其他参数设置", "其他參數設置"), this);
+    auto* otherForm = new QFormLayout(other);
+    m_delay = new QLineEdit(other);
+    m_delay->setObjectName(QStringLiteral("delay"));
+    m_width = new QLineEdit(other);
+    m_width->setObjectName(QStringLiteral("pulseWidth"));
+    otherForm->addRow(
+        TemplateText("Output delay:", "输出延时:", "輸出延時:"),
+        withUnit(other, m_delay, spinButtons(other, "delaySpin", [this](int d) { OnDelaySpin(d); })));
+    otherForm->addRow(
+        TemplateText("Output pulse width:", "输出脉宽:", "輸出脈寬:"),
+        withUnit(other, m_width, spinButtons(other, "widthSpin", [this](int d) { OnPulseWidthSpin(d); })));
+    auto* applyTiming = new QPushButton(TemplateText("Apply", "应用", "應用"), other);
+    applyTiming->setObjectName(QStringLiteral("applyTiming"));
+    otherForm->addRow(applyTiming);
+    m_polarity = list(other, "polarity", {"strInvert1", "strInvert2"});
+    m_edge = list(other, "edge", {"strDege1", "strDege2"});
+    otherForm->addRow(TemplateText("Output polarity inversion:", "输出极性反转:", "輸出極性反轉:"),
+                      m_polarity);
+    otherForm->addRow(TemplateText("Output sync to edge:", "输出同步边沿:", "輸出同步邊沿:"), m_edge);
+    layout->addWidget(other);
+    layout->addStretch(1);
+
+    connect(detect, &QPushButton::clicked, this, &CDlg3DsyncPort::OnDetect);
+    connect(applyMode, &QPushButton::clicked, this, &CDlg3DsyncPort::OnApplyMode);
+    connect(applyTiming, &QPushButton::clicked, this, &CDlg3DsyncPort::OnApplyTiming);
+    // Only the operator's choice sends; showing a record sets the lists quietly.
+    connect(m_polarity, &QComboBox::activated, this, &CDlg3DsyncPort::OnPolarityChanged);
+    connect(m_edge, &QComboBox::activated, this, &CDlg3DsyncPort::OnEdgeChanged);
+    OnDetect();
+}
+
+bool CDlg3DsyncPort::hasPort() const {
+    return m_port >= 1 && m_port <= static_cast<int>(m_ports.GetRecords().size());
+}
+
+Sync3DPortRecord CDlg3DsyncPort::stored() const {
+    const auto records = m_ports.GetRecords();
+    return records.at(static_cast<std::size_t>(m_port - 1));
+}
+
+void CDlg3DsyncPort::store(int field, std::int32_t value) {
+    m_ports.SetValue(m_port - 1, field, value);
+}
+
+bool CDlg3DsyncPort::accepted(int result) const {
+    return !IsFailedResult(result);
+}
+
+void CDlg3DsyncPort::applyFailed() const {
+    ShowMessage(GetLangText(kSection, "strMessBox1"), {}, MsgIcon::Error);
+}
+
+void CDlg3DsyncPort::ShowRecord(const Sync3DPortRecord& r) {
+    m_version->setText(QStringLiteral("0X%1").arg(static_cast<std::uint32_t>(r[0]), 0, 16));
+    m_signal->setText(lang(r[1] == 0 ? "strNoSignal" : "strHasSignal"));
+    m_high->setText(QString::number(r[2]));
+    m_low->setText(QString::number(r[3]));
+    m_source->setCurrentIndex(SyncSourceItemOfValue(r[kSyncInputSource]));
+    m_mode->setCurrentIndex(r[kSyncOutputMode]);
+    m_delay->setText(QString::number(r[kSyncOutputDelay]));
+    m_polarity->setCurrentIndex(r[kSyncPolarity]);
+    const std::int32_t mode = r[kSyncOutputMode];
+    m_width->setText(mode == 3 ? QString::number(r[kSyncPulseWidth]) : QString());
+    m_edge->setCurrentIndex(mode == 1 || mode == 2 ? r[kSyncEdge] : -1);
+    enableByMode(mode);
+}
+
+void CDlg3DsyncPort::enableByMode(std::int32_t mode) {
+    m_width->setEnabled(mode == 3);
+    m_edge->setEnabled(mode == 1 || mode == 2);
+}
+
+void CDlg3DsyncPort::OnDetect() {
+    if (!hasPort()) {
+        return;
+    }
+    Sync3DPortRecord copy = stored();
+    CCommunicateManager* link = &m_link;
+    const auto unit = static_cast<std::uint32_t>(m_port);
+    Sync3DPortStatus status;
+    if (link->CmdGSYS(unit, kPrefixT, status) == kResultOk) {
+        copy[0] = status.version;
+        copy[1] = status.inputSignal;
+        copy[2] = status.highDuration;
+        copy[3] = status.lowDuration;
+    }
+    Sync3DPortSettings settings;
+    if (link->CmdGSYP(unit, kPrefixT, settings) == kResultOk) {
+        copy[kSyncInputSource] = settings.inputSource;
+        copy[kSyncOutputMode] = settings.outputMode;
+        copy[kSyncOutputDelay] = settings.outputDelay;
+        copy[kSyncPulseWidth] = settings.pulseWidth;
+        copy[kSyncPolarity] = settings.polarityInversion;
+        copy[kSyncEdge] = settings.syncEdge;
+    }
+    ShowRecord(copy);
+}
+
+void CDlg3DsyncPort::OnApplyMode() {
+    if (!hasPort()) {
+        return;
+    }
+    const std::int32_t source = SyncSourceValueOfItem(m_source->currentIndex());
+    const std::int32_t mode = m_mode->currentIndex();
+    if (!accepted(m_link.CmdSSYM(static_cast<std::uint32_t>(m_port), kPrefixT, source, mode))) {
+        applyFailed();
+        return;
+    }
+    store(kSyncInputSource, source);
+    store(kSyncOutputMode, mode);
+    enableByMode(mode);
+}
+
+void CDlg3DsyncPort::OnApplyTiming() {
+    if (!hasPort()) {
+        return;
+    }
+    CCommunicateManager* link = &m_link;
+    const auto unit = static_cast<std::uint32_t>(m_port);
+    const int delay = number(m_delay);
+    if (!accepted(link->CmdSSYD(unit, kPrefixT, delay))) {
+        applyFailed();
+        return;
+    }
+    store(kSyncOutputDelay, delay);
+    if (stored()[kSyncOutputMode] != 3) {
+        return;
+    }
+    const int width = number(m_width);
+    if (!accepted(link->CmdSSYW(unit, kPrefixT, width))) {
+        applyFailed();
+        return;
+    }
+    store(kSyncPulseWidth, width);
+}
+
+void CDlg3DsyncPort::OnPolarityChanged() {
+    if (!hasPort() || m_polarity->currentIndex() == stored()[kSyncPolarity]) {
+        return;
+    }
+    const int value = m_polarity->currentIndex();
+    if (!accepted(m_link.CmdSSYV(static_cast<std::uint32_t>(m_port), kPrefixT, value))) {
+        applyFailed();
+        return;
+    }
+    store(kSyncPolarity, value);
+}
+
+void CDlg3DsyncPort::OnEdgeChanged() {
+    if (!hasPort() || m_edge->currentIndex() == stored()[kSyncEdge]) {
+        return;
+    }
+    const int value = m_edge->currentIndex();
+    if (!accepted(m_link.CmdSSYG(static_cast<std::uint32_t>(m_port), kPrefixT, value))) {
+        applyFailed();
+        return;
+    }
+    store(kSyncEdge, value);
+}
+
+void CDlg3DsyncPort::spin(QLineEdit* edit, int delta, bool send, int field) {
+    const int old = number(edit);
+    const int value = delta < 0 ? old + 1 : std::max(0, old - 1);
+    if (send) {
+        const auto unit = static_cast<std::uint32_t>(m_port);
+        const int result = field == kSyncOutputDelay ? m_link.CmdSSYD(unit, kPrefixT, value)
+                                                     : m_link.CmdSSYW(unit, kPrefixT, value);
+        if (!accepted(result)) {
+            applyFailed();
+            edit->setText(QString::number(old));
+            return;
+        }
+        store(field, value);
+    }
+    edit->setText(QString::number(value));
+}
+
+void CDlg3DsyncPort::OnDelaySpin(int delta) {
+    if (!hasPort()) {
+        return;
+    }
+    spin(m_delay, delta, true, kSyncOutputDelay);
+}
+
+void CDlg3DsyncPort::OnPulseWidthSpin(int delta) {
+    if (!hasPort()) {
+        return;
+    }
+    spin(m_width, delta, stored()[kSyncOutputMode] == 3, kSyncPulseWidth);
+}
+
+} // namespace quorlen

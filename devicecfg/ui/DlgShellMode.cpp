@@ -1,0 +1,133 @@
+#include "devicecfg/ui/DlgShellMode.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/LangText.h"
+#include "devicecfg/BatchSession.h"
+#include "platform/TextCodec.h"
+#include "widgets/UiNotifier.h"
+
+namespace quorlen {
+
+namespace {
+
+QString lang(const char* key) {
+    return QString::fromStdString(GetLangText("DlgShellMode", key));
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+CDlgShellMode::CDlgShellMode(BatchSession& session, QWidget* parent) : QDialog(parent), m_session(session) {
+    m_session.NewList();
+    setWindowTitle(lang("strFilebatch"));
+    auto* label = new QLabel(lang("strBatchprocessing"), this);
+    m_path = new QLineEdit(this);
+    m_path->setObjectName(QStringLiteral("path"));
+    m_path->setReadOnly(true);
+    auto* browse = button(QStringLiteral("..."), "browse", this);
+    m_start = button(lang("strStartExecute"), "start", this);
+    // The template's close button carries the "stop execute" text; closing stops a run too.
+    auto* close = button(lang("strEndExecute"), "close", this);
+    m_lines = new QPlainTextEdit(this);
+    m_lines->setObjectName(QStringLiteral("lines"));
+    m_lines->setReadOnly(true);
+    connect(browse, &QPushButton::clicked, this, &CDlgShellMode::OnBnClickedBrowse);
+    connect(m_start, &QPushButton::clicked, this, &CDlgShellMode::OnBnClickedStart);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(label);
+    fileRow->addWidget(m_path, 1);
+    fileRow->addWidget(browse);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_start);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fileRow);
+    layout->addWidget(m_lines, 1);
+    layout->addLayout(buttons);
+    resize(520, 320);
+
+    m_session.SetListener({.lines =
+                               [this](const std::string& text) {
+                                   QString shown = QString::fromStdString(GbkToUtf8(text));
+                                   shown.remove(QLatin1Char('\r'));
+                                   if (shown.endsWith(QLatin1Char('\n'))) {
+                                       shown.chop(1);
+                                   }
+                                   m_lines->appendPlainText(shown);
+                               },
+                           .finished = [this] { OnBatchFinished(); }});
+}
+
+CDlgShellMode::~CDlgShellMode() {
+    m_session.ClearListener();
+    m_session.Stop();
+}
+
+void CDlgShellMode::OnBnClickedBrowse() {
+    QFileDialog dialog(this, QString(), QString(), QStringLiteral("(*.txt)"));
+    dialog.setObjectName(QStringLiteral("batchFileDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    // Several files may be picked; the one named by the dialog's path is read.
+    ChooseFile(std::filesystem::path(dialog.selectedFiles().front().toStdString()));
+}
+
+void CDlgShellMode::ChooseFile(const std::filesystem::path& path) {
+    const BatchChoice choice = m_session.AppendFile(path);
+    if (choice.notice) {
+        ShowMessage(choice.notice->text, choice.notice->caption, choice.notice->icon);
+    }
+    if (choice.appended) {
+        m_path->setText(QString::fromStdString(path.string()));
+    }
+}
+
+void CDlgShellMode::OnBnClickedStart() {
+    if (m_session.List() == nullptr) {
+        return;
+    }
+    if (!m_session.Running()) {
+        showStartText(true);
+        if (!m_session.Start()) {
+            showStartText(false);
+        }
+        return;
+    }
+    showStartText(false);
+    m_session.Stop();
+}
+
+void CDlgShellMode::OnBatchFinished() {
+    showStartText(false);
+}
+
+void CDlgShellMode::showStartText(bool running) {
+    m_start->setText(lang(running ? "strEndExecute" : "strStartExecute"));
+}
+
+bool RunDlgShellMode(BatchSession& session, QWidget* parent) {
+    CDlgShellMode dialog(session, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace quorlen

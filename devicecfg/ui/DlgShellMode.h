@@ -1,0 +1,45 @@
+#pragma once
+// "File batch": the operator chooses batch command files, then starts and stops their run against the
+// device. The start button toggles between "start execute" and "stop execute"; each request and reply
+// the run sends shows below as the log wrote it.
+#include <QDialog>
+#include <filesystem>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace quorlen {
+
+class BatchSession;
+
+class CDlgShellMode : public QDialog {
+    Q_OBJECT
+public:
+    // Gives the session a new, empty list (an earlier run is stopped and waited for first).
+    CDlgShellMode(BatchSession& session, QWidget* parent = nullptr);
+    // Stops a run: its worker ends before its next entry.
+    ~CDlgShellMode() override;
+
+    // "...": the file dialog, then the chosen file is read.
+    void OnBnClickedBrowse();
+    // Reads a file into the list, after those chosen before; refused while a run is on.
+    void ChooseFile(const std::filesystem::path& path);
+    // Start, or stop, a run.
+    void OnBnClickedStart();
+    // A run did all its passes.
+    void OnBatchFinished();
+
+private:
+    void showStartText(bool running);
+
+    BatchSession& m_session;
+    QLineEdit* m_path = nullptr;
+    QPushButton* m_start = nullptr;
+    QPlainTextEdit* m_lines = nullptr;
+};
+
+// Registered as the frame's batch command: the dialog, modal over `parent`.
+bool RunDlgShellMode(BatchSession& session, QWidget* parent);
+
+} // namespace quorlen

@@ -1,0 +1,71 @@
+#include "devicecfg/ui/PortTimingCommands.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "devicecfg/ui/InCutDlg.h"
+#include "devicecfg/ui/PortConfigDlg.h"
+#include "devicecfg/ui/ResolutionEditDlg.h"
+#include "link/CommandHandleToUI.h"
+#include "link/PortQueryHelper.h"
+#include "platform/Clock.h"
+#include "shell/AppContext.h"
+#include "shell/CommandIds.h"
+#include "shell/FrameView.h"
+#include "shell/ViewModeRules.h"
+#include "widgets/CommandRegistry.h"
+#include "widgets/FrameSite.h"
+
+namespace quorlen {
+
+void RegisterPortTimingCommands(FrameSite& site, AppContext& context) {
+    CommandRegistry& registry = site.Commands();
+    ModelParts& parts = context.Model();
+    const QPointer<QWidget> parent = site.Window();
+    FrameSite* frame = &site;
+    // The clock the window was made with; a test's clock when it installs one first.
+    const std::shared_ptr<Clock> clock = GetClock();
+    const auto matrixPage = [frame] { return frame->View().GetViewMode() == kViewModeMatrix; };
+    const auto deps = [&parts, clock, matrixPage] {
+        PortConfigDeps d;
+        d.link = &*parts.link;
+        d.clock = clock.get();
+        d.matrixMode = matrixPage();
+        d.editTiming = EditTiming;
+        return d;
+    };
+    registry.Register(cmd::kInputSettings, {.dialog = [parent, deps, matrixPage, &parts] {
+                          PortConfigDeps d = deps();
+                          d.limitsQuery = GetCommandHandleToUI();
+                          d.isDoubleInputOpen = [](std::uint32_t address) {
+                              return GetPortQueryHelper()->IsDoubleInputOpen(address);
+                          };
+                          CInputConfigDlg dialog(matrixPage() ? *parts.matrixInputs : *parts.inputs,
+                                                 std::move(d), parent);
+                          dialog.exec();
+                          return true;
+                      }});
+    registry.Register(cmd::kOutputSettings, {.dialog = [parent, deps, matrixPage, &parts] {
+                          const CInputManager& outputs = matrixPage() ? *parts.matrixOutputs : *parts.outputs;
+                          COutputConfigDlg dialog(outputs, deps(), parent);
+                          dialog.exec();
+                          return true;
+                      }});
+    // The window keeps at most one cut dialog; closing it lets the window forget it.
+    auto held = std::make_shared<QPointer<CInCutDlg>>();
+    registry.Register(cmd::kInputCutting, {.dialog = [parent, held, matrixPage, &parts, clock] {
+                          if (!*held) {
+                              CInputManager& inputs = matrixPage() ? *parts.matrixInputs : *parts.inputs;
+                              auto* dialog = new CInCutDlg(inputs, {&*parts.link, clock.get()}, parent);
+                              dialog->setAttribute(Qt::WA_DeleteOnClose);
+                              *held = dialog;
+                          }
+                          (*held)->show();
+                          (*held)->raise();
+                          (*held)->activateWindow();
+                          return true;
+                      }});
+}
+
+} // namespace quorlen

@@ -1,0 +1,226 @@
+#include "overlays/BaseMap.h"
+
+#include <QImage>
+#include <algorithm>
+#include <string_view>
+
+#include "link/AyncSendQueue.h"
+#include "link/ChunkFrames.h"
+#include "link/CommandConventions.h"
+#include "link/CommunicateManager.h"
+
+namespace quorlen {
+
+namespace {
+
+std::string Key(int number, int wall) {
+    return FormatWallId(number, wall);
+}
+
+std::string RowFrame(const char* code, int number, int wall, const BaseMapRow& row) {
+    return std::string("<") + code + "," + Key(number, wall) + "," + std::to_string(row.x) + "," +
+           std::to_string(row.y) + "," + std::to_string(row.width) + "," + std::to_string(row.height) + ">";
+}
+
+std::string Raw(CCommunicateManager& link, const std::string& frame) {
+    const std::vector<unsigned char> reply = link.SendRawText(frame.data(), static_cast<int>(frame.size()));
+    return std::string(reply.begin(), reply.end());
+}
+
+bool HasRtok(const std::string& reply) {
+    return reply.find("RTOK") != std::string::npos;
+}
+
+void Push(CAyncSendQueue& queue, const std::string& frame) {
+    queue.Push(CAyncSendQueue::Frame(frame.begin(), frame.end()));
+}
+
+// The progress moves with the full frames only.
+std::size_t FullFrameCount(const BaseMapRow& row) {
+    if (row.width <= 0 || row.height <= 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(row.width) * static_cast<std::size_t>(row.height) * 3 /
+           kBaseMapChunkBytes;
+}
+
+} // namespace
+
+std::vector<BaseMapRow> PlaceBaseMaps(const std::optional<BaseMapRow>& last, std::int32_t wallWidth,
+                                      const std::vector<BaseMapPicture>& pictures) {
+    std::int64_t nextX = 0;
+    std::int64_t nextY = 0;
+    std::int64_t rowHeight = 0;
+    if (last) {
+        if (static_cast<std::int64_t>(last->x) + last->width >= wallWidth) {
+            nextY = static_cast<std::int64_t>(last->y) + last->height;
+        } else {
+            // The new pictures share the last row: the next row starts below the tallest of them all.
+            nextX = static_cast<std::int64_t>(last->x) + last->width;
+            nextY = last->y;
+            rowHeight = last->height;
+        }
+    }
+    std::vector<BaseMapRow> rows;
+    for (const BaseMapPicture& picture : pictures) {
+        BaseMapRow row{picture.path, static_cast<std::int32_t>(nextX), static_cast<std::int32_t>(nextY),
+                       picture.width, picture.height};
+        rows.push_back(row);
+        rowHeight = std::max<std::int64_t>(rowHeight, picture.height);
+        if (nextX + picture.width >= wallWidth) {
+            nextX = 0;
+            nextY = row.y + rowHeight;
+        } else {
+            nextX += picture.width;
+            nextY = row.y;
+        }
+    }
+    return rows;
+}
+
+std::string BaseMapHeaderFrame(int number, int wall, const BaseMapRow& row) {
+    return RowFrame("SBGT", number, wall, row);
+}
+
+std::string BaseMapEndFrame(int number, int wall, const BaseMapRow& row) {
+    return RowFrame("SBGZ", number, wall, row);
+}
+
+std::optional<std::vector<unsigned char>> BaseMapPixels(const QImage& picture, std::int32_t width,
+                                                        std::int32_t height) {
+    if (picture.isNull() || width < 0 || height < 0 || width > picture.width() || height > picture.height()) {
+        return std::nullopt;
+    }
+    // Straight ARGB: the colours as stored, whatever the alpha.
+    const QImage argb =
+        picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    std::vector<unsigned char> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(static_cast<unsigned char>(qRed(line[x])));
+            pixels.push_back(static_cast<unsigned char>(qGreen(line[x])));
+            pixels.push_back(static_cast<unsigned char>(qBlue(line[x])));
+        }
+    }
+    return pixels;
+}
+
+std::vector<std::string> BaseMapDataFrames(int number, int wall, const std::vector<unsigned char>& pixels) {
+    return ChunkFrames("<WBGD," + Key(number, wall) + ",", pixels, kBaseMapChunkBytes);
+}
+
+std::string BaseMapUploadNotice(BaseMapUploadResult result) {
+    switch (result) {
+    case BaseMapUploadResult::Confirmed:
+        return "底图设置成功!";
+    case BaseMapUploadResult::Unreadable:
+        return "图片打开失败！";
+    case BaseMapUploadResult::Interrupted:
+        return "底图设置中断!";
+    case BaseMapUploadResult::Refused:
+        break;
+    }
+    return "底图设置失败!";
+}
+
+int UploadBaseMap(const BaseMapRow& row, int number, int wall, CAyncSendQueue& queue,
+                  const BaseMapUploadControl& control, std::size_t& framesDone, std::size_t framesTotal) {
+    QImage picture;
+    if (!picture.load(QString::fromStdString(row.path))) {
+        return 1;
+    }
+    const auto pixels = BaseMapPixels(picture, row.width, row.height);
+    if (!pixels) {
+        return 1;
+    }
+    picture = QImage();
+    Push(queue, BaseMapHeaderFrame(number, wall, row));
+    const std::string head = "<WBGD," + Key(number, wall) + ",";
+    for (std::size_t offset = 0; offset < pixels->size(); offset += kBaseMapChunkBytes) {
+        if (control.cancelled && control.cancelled()) {
+            // Whatever of this picture was queued since the cancel goes too; its end frame still follows.
+            queue.Clear();
+            break;
+        }
+        Push(queue, ChunkFrame(head, *pixels, offset, kBaseMapChunkBytes));
+        if (pixels->size() - offset >= kBaseMapChunkBytes) {
+            ++framesDone;
+            if (control.progress && framesTotal > 0) {
+                control.progress(static_cast<int>(std::min<std::size_t>(
+                    framesDone * kBaseMapProgressMax / framesTotal, kBaseMapProgressMax)));
+            }
+        }
+    }
+    Push(queue, BaseMapEndFrame(number, wall, row));
+    return 0;
+}
+
+BaseMapUploadResult UploadBaseMapRows(const std::vector<BaseMapRow>& rows, int number, int wall,
+                                      CAyncSendQueue& queue, const BaseMapUploadControl& control) {
+    const auto cancelled = [&control] { return control.cancelled && control.cancelled(); };
+    std::size_t framesTotal = 0;
+    for (const BaseMapRow& row : rows) {
+        framesTotal += FullFrameCount(row);
+    }
+    std::size_t framesDone = 0;
+    TaggedUpload upload(queue);
+    for (const BaseMapRow& row : rows) {
+        if (cancelled()) {
+            break;
+        }
+        if (UploadBaseMap(row, number, wall, queue, control, framesDone, framesTotal) != 0) {
+            // Earlier pictures' frames not sent yet go too: the list stays half uploaded either way.
+            queue.Clear();
+            return BaseMapUploadResult::Unreadable;
+        }
+    }
+    upload.StopTagging();
+    while (!upload.State().Done()) {
+        if (cancelled() || (control.pause && !control.pause())) {
+            return BaseMapUploadResult::Interrupted;
+        }
+    }
+    if (cancelled()) {
+        return BaseMapUploadResult::Interrupted;
+    }
+    return upload.State().Confirmed() ? BaseMapUploadResult::Confirmed : BaseMapUploadResult::Refused;
+}
+
+std::optional<int> ReadBaseMapDisplay(CCommunicateManager& link, int number, int wall) {
+    std::string reply = Raw(link, "<GBGP," + Key(number, wall) + ">");
+    // The fields end where the frame does; the device may send more of them than the third.
+    if (const auto end = reply.find('>'); end != std::string::npos) {
+        reply.erase(end);
+    }
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = reply.find(',', start);
+        fields.push_back(reply.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    if (fields.size() <= 2) {
+        return std::nullopt;
+    }
+    return fields[2] == "1" ? 1 : 0;
+}
+
+void ShowBaseMap(CCommunicateManager& link, int which, int wall) {
+    (void)Raw(link, "<SBGI," + std::to_string(which) + std::string(1, WallLetter(wall)) + ">");
+}
+
+bool ClearBaseMap(CCommunicateManager& link, int wall) {
+    return HasRtok(Raw(link, "<CLBG,2" + std::string(1, WallLetter(wall)) + ">"));
+}
+
+bool StoreBaseMap(CCommunicateManager& link, int number, int wall) {
+    const std::string reply = Raw(link, "<SVBG," + Key(number, wall) + ">");
+    return !reply.empty() && HasRtok(reply);
+}
+
+} // namespace quorlen

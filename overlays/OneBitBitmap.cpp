@@ -1,0 +1,116 @@
+#include "overlays/OneBitBitmap.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace quorlen {
+
+namespace {
+
+constexpr int kWidthStep = 256;
+constexpr char kDefaultFace[] = "新宋体";
+constexpr char kStandInFace[] = "WenQuanYi Micro Hei";
+
+OneBitBitmap Convert(const QImage& source, const std::function<bool(QRgb)>& lit) {
+    OneBitBitmap bitmap;
+    if (source.isNull() || source.width() <= 0 || source.height() <= 0) {
+        return bitmap;
+    }
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    bitmap.sourceWidth = image.width();
+    bitmap.width = PaddedBitmapWidth(image.width());
+    bitmap.height = image.height();
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(bitmap.width) * bitmap.height, 0);
+    for (int y = 0; y < bitmap.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            pixels[static_cast<std::size_t>(y) * bitmap.width + x] = lit(row[x]) ? 1 : 0;
+        }
+    }
+    bitmap.bytes = PackPixels(pixels);
+    return bitmap;
+}
+
+} // namespace
+
+QSize FontTextMeasure::Measure(const QString& line) const {
+    const QFontMetrics metrics(m_font);
+    int width = metrics.horizontalAdvance(line);
+    if (!line.isEmpty()) {
+        const int bearing = metrics.rightBearing(line.back());
+        if (bearing < 0) {
+            width += -bearing;
+        }
+    }
+    return {width, metrics.height()};
+}
+
+QFont OverlayFont(const QString& face, int points, int dpi) {
+    if (face == QString::fromUtf8(kDefaultFace) && !QFont::substitutes(face).contains(kStandInFace)) {
+        QFont::insertSubstitution(face, QString::fromLatin1(kStandInFace));
+    }
+    QFont font(face);
+    font.setPixelSize(std::max(1, dpi * points / 72));
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QStringList SplitTextLines(const QString& text) {
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TextCanvas RenderTextCanvas(const QString& text, const TextMeasure& measure) {
+    const QStringList lines = SplitTextLines(text);
+    int width = 0;
+    int lineHeight = 0;
+    for (const QString& line : lines) {
+        const QSize size = measure.Measure(line);
+        if (size.width() > width) {
+            width = size.width();
+            lineHeight = size.height();
+        }
+    }
+    TextCanvas canvas;
+    const int height = static_cast<int>(lines.size()) * lineHeight;
+    if (width <= 0 || height <= 0) {
+        return canvas;
+    }
+    canvas.lineHeight = lineHeight;
+    canvas.image = QImage(width, height, QImage::Format_RGB32);
+    canvas.image.fill(Qt::black);
+    QPainter painter(&canvas.image);
+    painter.setFont(measure.Font());
+    painter.setPen(QColor(255, 0, 0));
+    painter.setBackgroundMode(Qt::TransparentMode);
+    for (int i = 0; i < lines.size(); ++i) {
+        painter.drawText(QRect(0, i * lineHeight, width, lineHeight), Qt::AlignLeft | Qt::AlignTop, lines[i]);
+    }
+    return canvas;
+}
+
+int PaddedBitmapWidth(int width) {
+    return width <= 0 ? 0 : (width + kWidthStep - 1) / kWidthStep * kWidthStep;
+}
+
+OneBitBitmap BitmapOfCanvas(const QImage& canvas) {
+    return Convert(canvas, [](QRgb p) { return (p & 0x00FFFFFFu) != 0; });
+}
+
+OneBitBitmap BitmapOfPicture(const QImage& picture) {
+    return Convert(picture, [](QRgb p) { return qRed(p) > qGreen(p) && qRed(p) > qBlue(p); });
+}
+
+std::vector<unsigned char> PackPixels(const std::vector<unsigned char>& pixels) {
+    std::vector<unsigned char> bytes((pixels.size() + 7) / 8, 0);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (pixels[i] != 0) {
+            bytes[i / 8] |= static_cast<unsigned char>(1u << (i % 8));
+        }
+    }
+    return bytes;
+}
+
+} // namespace quorlen

@@ -1,0 +1,36 @@
+#include "overlays/SubtitleUpload.h"
+
+#include "link/LinkStatus.h"
+
+namespace quorlen {
+
+SubtitleUpload::SubtitleUpload(CCommunicateManager& link, CAyncSendQueue& queue)
+    : m_link(link), m_queue(queue), m_tag(queue) {}
+
+SubtitleUpload::Step SubtitleUpload::Send(const SubtitleUploadRequest& r) {
+    const OneBitBitmap& bits = *r.bitmap;
+    const int size =
+        r.text ? m_link.CmdSTLTEx(kUnitDevice, kPrefixNone, r.wall, r.index, bits.width, bits.height,
+                                  r.textWidth, r.textHeight, 1)
+               : m_link.CmdSTLT(kUnitDevice, kPrefixNone, r.wall, r.index, bits.width, bits.height, 1);
+    Step failed = Step::Queued;
+    if (IsFailureStatus(size)) {
+        failed = Step::Size;
+    } else if (m_link.CmdWTLD(kUnitDevice, kPrefixNone, r.wall, r.index, bits.bytes) != 0) {
+        failed = Step::Bitmap;
+    } else if (IsFailureStatus(
+                   m_link.CmdSTLZ(kUnitDevice, kPrefixNone, r.wall, r.index, bits.width, bits.height))) {
+        failed = Step::Zoom;
+    } else if (IsFailureStatus(
+                   m_link.CmdSTLC(kUnitDevice, kPrefixNone, r.wall, r.index, r.backColour, r.textColour))) {
+        failed = Step::Colours;
+    }
+    m_tag.StopTagging();
+    return failed;
+}
+
+std::int32_t WireColour(int red, int green, int blue) {
+    return static_cast<std::int32_t>(((red & 0xFF) << 16) | ((green & 0xFF) << 8) | (blue & 0xFF));
+}
+
+} // namespace quorlen

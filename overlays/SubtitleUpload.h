@@ -1,0 +1,50 @@
+#pragma once
+// One subtitle download: STLT (with the text's size for a rendered text), the bitmap in WTLD frames, STLZ
+// and STLC, all tagged in the send queue so that the download counts as done only when the device answered
+// every one of its frames with "RTOK".
+//
+//   SubtitleUpload upload(link, *GetAyncSendQueue());
+//   if (upload.Send(request) == SubtitleUpload::Step::Queued) { ... poll upload.State() ... }
+#include <cstdint>
+
+#include "link/AyncSendQueue.h"
+#include "link/CommunicateManager.h"
+#include "overlays/OneBitBitmap.h"
+
+namespace quorlen {
+
+struct SubtitleUploadRequest {
+    int wall = 0;  // 0 to 5
+    int index = 0; // 0-based; the wire number is index + 1
+    const OneBitBitmap* bitmap = nullptr;
+    bool text = true;  // a rendered text also sends its own width and height
+    int textWidth = 0; // the canvas before padding
+    int textHeight = 0;
+    std::int32_t backColour = 0; // 0xRRGGBB
+    std::int32_t textColour = 0; // 0xRRGGBB
+};
+
+class SubtitleUpload {
+public:
+    // The step that could not be queued (no link), or Queued when every frame is on its way.
+    enum class Step { Queued, Size, Bitmap, Zoom, Colours };
+
+    SubtitleUpload(CCommunicateManager& link, CAyncSendQueue& queue);
+
+    // Sends in order and stops at the first step that fails.
+    Step Send(const SubtitleUploadRequest& request);
+    // What became of the frames sent so far.
+    CAyncSendQueue::TagState State() const { return m_tag.State(); }
+    // The operator gave up: frames not yet sent are dropped (and count as failed).
+    void Cancel() { m_queue.Clear(); }
+
+private:
+    CCommunicateManager& m_link;
+    CAyncSendQueue& m_queue;
+    TaggedUpload m_tag;
+};
+
+// 0xRRGGBB as the device takes colours.
+std::int32_t WireColour(int red, int green, int blue);
+
+} // namespace quorlen

@@ -1,0 +1,397 @@
+#include "overlays/ui/DlgChildOfSubtitle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
+#include "link/SubTitleCommands.h"
+#include "overlays/SubtitleWallCommands.h"
+#include "overlays/ui/SubtitleSegmentdDlg.h"
+#include "shell/AppData.h"
+#include "widgets/ColourButton.h"
+
+namespace quorlen {
+
+namespace {
+
+QString Lang(const char* key) {
+    return QString::fromStdString(GetLangText("Subtitle", key));
+}
+
+QColor ColourOfWire(std::int32_t value) {
+    return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+QLineEdit* DigitsEdit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+QPushButton* Button(QWidget* parent, const QString& text, const char* name) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+} // namespace
+
+CDlgChildOfSubtitle::CDlgChildOfSubtitle(int wall, CCommunicateManager& link, CSubtitleGroupCache& cache,
+                                         CAppData& appData, QWidget* parent)
+    : QWidget(parent), m_wall(wall), m_link(link), m_cache(cache), m_appData(appData) {
+    setObjectName(QStringLiteral("subtitlePage"));
+    m_measure = [](const QFont& font) { return std::make_unique<FontTextMeasure>(font); };
+    m_chooseFont = [](QWidget* owner, const QFont& current) -> std::optional<std::pair<QFont, int>> {
+        bool ok = false;
+        const QFont font =
+            QFontDialog::getFont(&ok, current, owner, QString(), QFontDialog::DontUseNativeDialog);
+        if (!ok) {
+            return std::nullopt;
+        }
+        return std::make_pair(font, font.pointSize() > 0 ? font.pointSize() : 70);
+    };
+    m_choosePicture = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("所有文件(*.*) (*)"));
+    };
+    build();
+}
+
+CDlgChildOfSubtitle::~CDlgChildOfSubtitle() = default;
+
+void CDlgChildOfSubtitle::build() {
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    m_show = new QCheckBox(tr("Show subtitles"), this);
+    m_show->setObjectName(QStringLiteral("showSubtitle"));
+    m_custom = new QCheckBox(tr("customize"), this);
+    m_custom->setObjectName(QStringLiteral("customPosition"));
+    m_multiSegment = new QCheckBox(tr("Turn on multi-segment display"), this);
+    m_multiSegment->setObjectName(QStringLiteral("multiSegment"));
+    grid->addWidget(m_show, row, 0, 1, 2);
+    grid->addWidget(m_custom, row, 2);
+    grid->addWidget(m_multiSegment, row, 3, 1, 3);
+    ++row;
+
+    // Position: X and Y, or the nine presets.
+    m_xLabel = new QLabel(tr("X:"), this);
+    m_yLabel = new QLabel(tr("Y:"), this);
+    m_x = DigitsEdit(this, "positionX");
+    m_y = DigitsEdit(this, "positionY");
+    m_setPosition = Button(this, tr("set"), "setPosition");
+    grid->addWidget(m_xLabel, row, 0);
+    grid->addWidget(m_x, row, 1);
+    grid->addWidget(m_yLabel, row, 2);
+    grid->addWidget(m_y, row, 3);
+    grid->addWidget(m_setPosition, row, 4);
+    ++row;
+    static const char* const kPresetTexts[] = {"left top",    "top",        "right top",
+                                               "left mid",    "center",     "right mid",
+                                               "left bottom", "mid bottom", "right bottom"};
+    auto* presets = new QGridLayout;
+    for (int i = 0; i < 9; ++i) {
+        QPushButton* button = Button(this, tr(kPresetTexts[i]), ("preset" + std::to_string(i + 1)).c_str());
+        button->setCheckable(true);
+        m_presets[static_cast<std::size_t>(i)] = button;
+        presets->addWidget(button, i / 3, i % 3);
+        connect(button, &QPushButton::clicked, this, [this, i] { onPreset(i + 1); });
+    }
+    grid->addLayout(presets, row, 0, 1, 6);
+    ++row;
+    m_segmentPage = new CSubtitleSegmentdDlg(m_wall, this);
+    m_segmentPage->hide();
+    grid->addWidget(m_segmentPage, row, 0, 1, 6);
+    ++row;
+
+    m_showSizeLabel = new QLabel(tr("show size:"), this);
+    m_showWidth = DigitsEdit(this, "showWidth");
+    m_showHeight = DigitsEdit(this, "showHeight");
+    m_showWidth->setText(QStringLiteral("1"));
+    m_showHeight->setText(QStringLiteral("1"));
+    m_setShowSize = Button(this, tr("set"), "setShowSize");
+    grid->addWidget(m_showSizeLabel, row, 0);
+    grid->addWidget(m_showWidth, row, 1);
+    grid->addWidget(m_showHeight, row, 2);
+    grid->addWidget(m_setShowSize, row, 4);
+    ++row;
+
+    m_transparency = new QComboBox(this);
+    m_transparency->setObjectName(QStringLiteral("transparency"));
+    m_transparency->addItems({Lang("strOpaque"), Lang("strTranslucent"), Lang("strTransparent")});
+    auto* setTransparency = Button(this, tr("set"), "setTransparency");
+    grid->addWidget(new QLabel(tr("Subtitle transparency:"), this), row, 0);
+    grid->addWidget(m_transparency, row, 1, 1, 3);
+    grid->addWidget(setTransparency, row, 4);
+    ++row;
+
+    m_background = new QComboBox(this);
+    m_background->setObjectName(QStringLiteral("backgroundTransparency"));
+    m_background->addItems({Lang("strOpaque"), Lang("strTransparent")});
+    m_background->setCurrentIndex(0);
+    auto* setBackground = Button(this, tr("set"), "setBackground");
+    grid->addWidget(new QLabel(tr("Transparent background:"), this), row, 0);
+    grid->addWidget(m_background, row, 1, 1, 3);
+    grid->addWidget(setBackground, row, 4);
+    ++row;
+
+    m_mode = new QComboBox(this);
+    m_mode->setObjectName(QStringLiteral("displayMode"));
+    m_mode->addItems(
+        {Lang("strStill"), Lang("strMove1"), Lang("strMove2"), Lang("strMove3"), Lang("strMove4")});
+    m_speed = new QComboBox(this);
+    m_speed->addItems({Lang("strSpeed1"), Lang("strSpeed2"), Lang("strSpeed3")});
+    m_speed->hide(); // kept in step with the record, never shown
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setObjectName(QStringLiteral("speed"));
+    m_slider->setRange(1, 10);
+    m_slider->setTickInterval(1);
+    m_slider->setTickPosition(QSlider::TicksBelow);
+    auto* setMode = Button(this, tr("set"), "setMode");
+    grid->addWidget(new QLabel(tr("Display mode:"), this), row, 0);
+    grid->addWidget(m_mode, row, 1);
+    grid->addWidget(m_slider, row, 2, 1, 2);
+    grid->addWidget(setMode, row, 4);
+    ++row;
+
+    m_backLabel = new QLabel(tr("background color:"), this);
+    m_backColour = new ColourButton(this);
+    m_backColour->setObjectName(QStringLiteral("backColour"));
+    m_textColour = new ColourButton(this);
+    m_textColour->setObjectName(QStringLiteral("textColour"));
+    auto* setColours = Button(this, tr("set"), "setColours");
+    grid->addWidget(m_backLabel, row, 0);
+    grid->addWidget(m_backColour, row, 1);
+    grid->addWidget(new QLabel(tr("Subtitle color:"), this), row, 2);
+    grid->addWidget(m_textColour, row, 3);
+    grid->addWidget(setColours, row, 4);
+    ++row;
+
+    m_textType = new QRadioButton(tr("text"), this);
+    m_textType->setObjectName(QStringLiteral("typeText"));
+    m_pictureType = new QRadioButton(tr("image"), this);
+    m_pictureType->setObjectName(QStringLiteral("typeImage"));
+    m_choose = Button(this, Lang("strChoostText"), "choose");
+    m_fontLabel = new QLabel(this);
+    m_fontLabel->setObjectName(QStringLiteral("fontName"));
+    grid->addWidget(new QLabel(tr("Subtitle type:"), this), row, 0);
+    grid->addWidget(m_textType, row, 1);
+    grid->addWidget(m_pictureType, row, 2);
+    grid->addWidget(m_choose, row, 3);
+    grid->addWidget(m_fontLabel, row, 4, 1, 2);
+    ++row;
+
+    m_inputLabel = new QLabel(tr("input:"), this);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("subtitleText"));
+    m_text->setPlainText(QString::fromStdString(m_appData.GetSubTitleText()));
+    m_sizeLabel = new QLabel(QString::fromStdString(m_appData.GetSubTitleSize()), this);
+    m_sizeLabel->setObjectName(QStringLiteral("renderedSize"));
+    grid->addWidget(m_inputLabel, row, 0);
+    grid->addWidget(m_text, row, 1, 2, 4);
+    grid->addWidget(m_sizeLabel, row + 1, 0);
+    row += 2;
+
+    auto* download = Button(this, tr("download"), "download");
+    auto* save = Button(this, tr("save subtitle settings"), "saveSettings");
+    auto* refresh = Button(this, tr("Refresh"), "refresh");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(download);
+    buttons->addWidget(save);
+    buttons->addWidget(refresh);
+    buttons->addWidget(new QLabel(tr("(*Refresh after spell set or remap)"), this));
+    grid->addLayout(buttons, row, 0, 1, 6);
+
+    connect(m_show, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onShow);
+    connect(m_custom, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onCustom);
+    connect(m_multiSegment, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onMultiSegment);
+    connect(m_setPosition, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onSetPosition);
+    connect(m_setShowSize, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onShowSize);
+    connect(setTransparency, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onTransparency);
+    connect(m_transparency, &QComboBox::activated, this, &CDlgChildOfSubtitle::onTransparency);
+    connect(setBackground, &QPushButton::clicked, this, [this] { onBackground(true); });
+    connect(m_background, &QComboBox::activated, this, [this] { onBackground(true); });
+    connect(setMode, &QPushButton::clicked, this, [this] { onMode(true, false); });
+    connect(m_mode, &QComboBox::activated, this, [this] { onMode(true, false); });
+    connect(m_slider, &QSlider::valueChanged, this, [this] {
+        if (!m_filling) {
+            onMode(false, true);
+        }
+    });
+    connect(setColours, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onColours);
+    connect(m_textType, &QRadioButton::clicked, this, [this] { applyType(0); });
+    connect(m_pictureType, &QRadioButton::clicked, this, [this] { applyType(1); });
+    connect(m_choose, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onChoose);
+    connect(download, &QPushButton::clicked, this, &CDlgChildOfSubtitle::UploadSubtitle);
+    connect(save, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onSave);
+    connect(refresh, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onRefresh);
+}
+
+int CDlgChildOfSubtitle::dpi() const {
+    return logicalDpiY() > 0 ? logicalDpiY() : 96;
+}
+
+QFont CDlgChildOfSubtitle::textFont() const {
+    return OverlayFont(m_face, m_points, dpi());
+}
+
+void CDlgChildOfSubtitle::showPositionEdits(bool show) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_xLabel, m_yLabel, m_x, m_y, m_setPosition}) {
+        w->setVisible(show);
+    }
+}
+
+void CDlgChildOfSubtitle::showPresets(bool show) {
+    for (QPushButton* b : m_presets) {
+        b->setVisible(show);
+    }
+}
+
+void CDlgChildOfSubtitle::applyType(int type) {
+    m_type = type;
+    const bool text = type == 0;
+    m_textType->setChecked(text);
+    m_pictureType->setChecked(type == 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_backLabel, m_backColour, m_inputLabel, m_text}) {
+        w->setEnabled(text);
+    }
+    m_choose->setText(Lang(text ? "strChoostText" : "strChoostImage"));
+    m_fontLabel->setVisible(text);
+    m_sizeLabel->setVisible(text);
+}
+
+void CDlgChildOfSubtitle::applyCustom(bool custom) {
+    m_custom->setChecked(custom);
+    showPositionEdits(custom);
+    showPresets(!custom);
+    if (custom) {
+        const auto r = record();
+        const bool preset = !r || r->X == -1;
+        m_x->setText(QString::number(preset ? 0 : r->X));
+        m_y->setText(QString::number(preset ? 0 : r->Y));
+    }
+}
+
+void CDlgChildOfSubtitle::FillFromRecord(const std::optional<tagSubtitleRecord>& r) {
+    if (!r) {
+        return;
+    }
+    m_filling = true;
+    m_show->setChecked(r->Show != 0);
+    if (r->X == -1) {
+        m_custom->setChecked(false);
+        showPositionEdits(false);
+        showPresets(true);
+        for (int i = 0; i < 9; ++i) {
+            m_presets[static_cast<std::size_t>(i)]->setChecked(r->Y == i + 1);
+        }
+    } else {
+        m_custom->setChecked(true);
+        showPositionEdits(true);
+        m_x->setText(QString::number(r->X));
+        m_y->setText(QString::number(r->Y));
+        m_showWidth->setText(QString::number(r->Width));
+        m_showHeight->setText(QString::number(r->Height));
+        showPresets(false);
+    }
+    m_transparency->setCurrentIndex(r->Transparency2);
+    m_mode->setCurrentIndex(r->Mode);
+    m_speed->setCurrentIndex(r->Speed - 1);
+
+    const CSysConfManager conf;
+    applyType(conf.GetLastSubtitleType(m_wall, m_index) - 1);
+    m_face = QString::fromStdString(conf.GetLastSubtitleFontType(m_wall, m_index));
+    m_points = conf.GetLastSubtitleFontSize(m_wall, m_index);
+    m_fontLabel->setText(Lang("strChoostText") + ":" + m_face);
+
+    m_textColour->SetColour(ColourOfWire(r->TextColor));
+    m_backColour->SetColour(ColourOfWire(r->BackColor));
+    m_slider->setValue(r->Speed);
+    m_showWidth->setText(QString::number(r->Width));
+    m_showHeight->setText(QString::number(r->Height));
+    m_background->setCurrentIndex(r->BackTransparent == -1 ? 0 : 1);
+    m_filling = false;
+
+    if (SubTitleCommands::CmdGTLG(SubtitleWallKey(m_wall))) {
+        m_multiSegment->setChecked(true);
+        if (m_segmentPage->isHidden()) {
+            setSegmentPage(true);
+        }
+    } else {
+        m_multiSegment->setChecked(false);
+    }
+}
+
+void CDlgChildOfSubtitle::onCustom() {
+    applyCustom(m_custom->isChecked());
+}
+
+void CDlgChildOfSubtitle::onMultiSegment() {
+    setSegmentPage(m_segmentPage->isHidden());
+}
+
+void CDlgChildOfSubtitle::setSegmentPage(bool on) {
+    // The page's own visibility decides, not the check box.
+    QWidget* const others[] = {m_showSizeLabel, m_showWidth, m_showHeight, m_setShowSize, m_custom};
+    if (on) {
+        m_segmentPage->show();
+        showPositionEdits(false);
+        showPresets(false);
+        for (QWidget* w : others) {
+            w->hide();
+        }
+        m_segmentShownOnce = true;
+        SubTitleCommands::CmdSTLG(SubtitleWallKey(m_wall), true);
+        return;
+    }
+    m_segmentPage->hide();
+    showPresets(true);
+    for (QWidget* w : others) {
+        w->show();
+    }
+    m_xLabel->show();
+    m_yLabel->show();
+    m_x->hide();
+    m_y->hide();
+    SubTitleCommands::CmdSTLG(SubtitleWallKey(m_wall), false);
+    applyCustom(m_custom->isChecked());
+}
+
+void CDlgChildOfSubtitle::onChoose() {
+    if (!hasRecord()) {
+        return;
+    }
+    if (m_type == 0) {
+        const auto chosen = m_chooseFont(this, textFont());
+        if (!chosen) {
+            return;
+        }
+        m_face = chosen->first.family();
+        m_points = chosen->second;
+        m_fontLabel->setText(Lang("strChoostText") + ":" + m_face);
+        return;
+    }
+    const QString path = m_choosePicture(this);
+    if (path.isEmpty()) {
+        return;
+    }
+    m_picturePath = path;
+    const QImage picture(path);
+    m_bitmap.reset();
+    if (!picture.isNull()) {
+        m_bitmap = BitmapOfPicture(picture);
+    }
+}
+
+} // namespace quorlen

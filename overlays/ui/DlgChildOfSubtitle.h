@@ -1,0 +1,140 @@
+#pragma once
+// The page of one subtitle inside the subtitle dialog: each "set" control sends its command at once and,
+// when the device accepts it, updates the subtitle's record; "download" turns a text (drawn with the chosen
+// font) or a picture into a one-bit bitmap and uploads it, with the busy popup up until the device has
+// answered every frame. The multi-segment page lives inside it.
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "model/SubtitleGroupCache.h"
+#include "overlays/OneBitBitmap.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+namespace quorlen {
+
+class CAppData;
+class CSubtitleSegmentdDlg;
+class ColourButton;
+
+class CDlgChildOfSubtitle : public QWidget {
+    Q_OBJECT
+public:
+    // Seams for tests; the defaults ask the operator and measure with the font.
+    using MeasureFactory = std::function<std::unique_ptr<TextMeasure>(const QFont&)>;
+    // The chosen font and its size in points; nothing when cancelled.
+    using FontChooser = std::function<std::optional<std::pair<QFont, int>>(QWidget*, const QFont&)>;
+    // The chosen picture file; empty when cancelled.
+    using PictureChooser = std::function<QString(QWidget*)>;
+
+    CDlgChildOfSubtitle(int wall, CCommunicateManager& link, CSubtitleGroupCache& cache, CAppData& appData,
+                        QWidget* parent = nullptr);
+    ~CDlgChildOfSubtitle() override;
+
+    void SetSubtitleIndex(int index) { m_index = index; }
+    int SubtitleIndex() const { return m_index; }
+    // Shows a record and the stored font settings; nothing for none.
+    void FillFromRecord(const std::optional<tagSubtitleRecord>& record);
+
+    // The "download" button.
+    void UploadSubtitle();
+
+    void SetMeasureFactory(MeasureFactory factory) { m_measure = std::move(factory); }
+    void SetFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
+    void SetPictureChooser(PictureChooser chooser) { m_choosePicture = std::move(chooser); }
+
+    CSubtitleSegmentdDlg* SegmentPage() const { return m_segmentPage; }
+
+private:
+    void build();
+    void applyType(int type);
+    void applyCustom(bool custom);
+    void setSegmentPage(bool on);
+    void showPositionEdits(bool show);
+    void showPresets(bool show);
+
+    // Handlers, one per control.
+    void onShow();
+    void onSetPosition();
+    void onPreset(int preset);
+    void onBackground(bool withMessage);
+    void onMode(bool withMessage, bool fromSlider);
+    void onTransparency();
+    void onColours();
+    void onShowSize();
+    void onSave();
+    void onRefresh();
+    void onCustom();
+    void onMultiSegment();
+    void onChoose();
+
+    std::optional<tagSubtitleRecord> record() const { return m_cache.GetRecord(m_wall, m_index); }
+    bool hasRecord() const { return record().has_value(); }
+    bool update(const std::function<void(tagSubtitleRecord&)>& change) {
+        return m_cache.UpdateRecord(m_wall, m_index, change);
+    }
+    QFont textFont() const;
+    int dpi() const;
+
+    int m_wall;
+    int m_index = 0;
+    CCommunicateManager& m_link;
+    CSubtitleGroupCache& m_cache;
+    CAppData& m_appData;
+
+    int m_type = 0; // 0 text, 1 picture, −1 none
+    QString m_picturePath;
+    QString m_face;
+    int m_points = 70;
+    std::optional<OneBitBitmap> m_bitmap;
+    bool m_filling = false;
+    bool m_segmentShownOnce = false;
+
+    MeasureFactory m_measure;
+    FontChooser m_chooseFont;
+    PictureChooser m_choosePicture;
+
+    QCheckBox* m_show = nullptr;
+    QCheckBox* m_custom = nullptr;
+    QLabel* m_xLabel = nullptr;
+    QLabel* m_yLabel = nullptr;
+    QLineEdit* m_x = nullptr;
+    QLineEdit* m_y = nullptr;
+    QPushButton* m_setPosition = nullptr;
+    std::array<QPushButton*, 9> m_presets{};
+    QLabel* m_showSizeLabel = nullptr;
+    QLineEdit* m_showWidth = nullptr;
+    QLineEdit* m_showHeight = nullptr;
+    QPushButton* m_setShowSize = nullptr;
+    QComboBox* m_transparency = nullptr;
+    QComboBox* m_background = nullptr;
+    QComboBox* m_mode = nullptr;
+    QComboBox* m_speed = nullptr;
+    QSlider* m_slider = nullptr;
+    QLabel* m_backLabel = nullptr;
+    ColourButton* m_backColour = nullptr;
+    ColourButton* m_textColour = nullptr;
+    QRadioButton* m_textType = nullptr;
+    QRadioButton* m_pictureType = nullptr;
+    QPushButton* m_choose = nullptr;
+    QLabel* m_fontLabel = nullptr;
+    QLabel* m_inputLabel = nullptr;
+    QPlainTextEdit* m_text = nullptr;
+    QLabel* m_sizeLabel = nullptr;
+    QCheckBox* m_multiSegment = nullptr;
+    CSubtitleSegmentdDlg* m_segmentPage = nullptr;
+};
+
+} // namespace quorlen

@@ -1,0 +1,128 @@
+#include "overlays/ui/SubtitleSegmentdDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "link/SubTitleCommands.h"
+#include "overlays/SubtitleWallCommands.h"
+#include "overlays/ui/SubtitleMessages.h"
+
+namespace quorlen {
+
+namespace {
+
+QLineEdit* DigitsEdit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+// The leading decimal number of a text, 0 when there is none.
+long LeadingNumber(const QString& text) {
+    long value = 0;
+    for (const QChar c : text) {
+        if (!c.isDigit()) {
+            break;
+        }
+        value = std::min(value * 10 + c.digitValue(), 1'000'000'000L);
+    }
+    return value;
+}
+
+} // namespace
+
+CSubtitleSegmentdDlg::CSubtitleSegmentdDlg(int wall, QWidget* parent)
+    : QWidget(parent), m_wall(wall), m_count(DigitsEdit(this, "segmentCount")),
+      m_segments(new QComboBox(this)) {
+    setObjectName(QStringLiteral("segmentPage"));
+    m_segments->setObjectName(QStringLiteral("segmentList"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(tr("Set segment:"), this), 0, 0);
+    grid->addWidget(m_count, 0, 1);
+    auto* setCount = new QPushButton(tr("Setting"), this);
+    setCount->setObjectName(QStringLiteral("setSegmentCount"));
+    grid->addWidget(setCount, 0, 2);
+    grid->addWidget(new QLabel(tr("Segment selection:"), this), 1, 0);
+    grid->addWidget(m_segments, 1, 1);
+    static const char* const kNames[] = {"startX",        "startY",   "segmentWidth",
+                                         "segmentHeight", "contentX", "contentY"};
+    static const char* const kLabels[] = {"start posX:",
+                                          "start posY:",
+                                          "width:",
+                                          "height:",
+                                          "Start position in the subtitleX:",
+                                          "Start position in the subtitleY:"};
+    for (int i = 0; i < 6; ++i) {
+        m_values[static_cast<std::size_t>(i)] = DigitsEdit(this, kNames[i]);
+        grid->addWidget(new QLabel(tr(kLabels[i]), this), 2 + i / 2, (i % 2) * 2);
+        grid->addWidget(m_values[static_cast<std::size_t>(i)], 2 + i / 2, (i % 2) * 2 + 1);
+    }
+    auto* setSegment = new QPushButton(tr("Setting"), this);
+    setSegment->setObjectName(QStringLiteral("setSegment"));
+    grid->addWidget(setSegment, 5, 3);
+    connect(setCount, &QPushButton::clicked, this, &CSubtitleSegmentdDlg::OnSetCount);
+    connect(setSegment, &QPushButton::clicked, this, &CSubtitleSegmentdDlg::OnSetSegment);
+    connect(m_segments, &QComboBox::activated, this, [this] { readSegment(); });
+    load();
+}
+
+void CSubtitleSegmentdDlg::load() {
+    if (const auto count = SubTitleCommands::CmdGTLQ(SubtitleWallKey(m_wall))) {
+        m_count->setText(QString::number(*count));
+        fillList(*count);
+    }
+    readSegment();
+}
+
+void CSubtitleSegmentdDlg::fillList(int count) {
+    m_segments->clear();
+    for (int i = 1; i <= std::min(count, kMaxSegments); ++i) {
+        m_segments->addItem(QString::number(i));
+    }
+    if (m_segments->count() > 0) {
+        m_segments->setCurrentIndex(0);
+    }
+}
+
+int CSubtitleSegmentdDlg::segmentNumber() const {
+    return m_segments->currentIndex() >= 0 ? m_segments->currentIndex() + 1 : 1;
+}
+
+void CSubtitleSegmentdDlg::readSegment() {
+    const auto values = SubTitleCommands::CmdGTLL({SubtitleWallKey(m_wall), std::to_string(segmentNumber())});
+    if (!values) {
+        return;
+    }
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        m_values[i]->setText(QString::number((*values)[i + 2]));
+    }
+}
+
+void CSubtitleSegmentdDlg::OnSetCount() {
+    const long count = LeadingNumber(m_count->text());
+    if (count > kMaxSegments) {
+        ShowSubtitleStandardBox(this, QStringLiteral("不能超过32！"));
+        return;
+    }
+    SubTitleCommands::CmdSTLQ({SubtitleWallKey(m_wall), m_count->text().toStdString()});
+    fillList(static_cast<int>(count));
+}
+
+void CSubtitleSegmentdDlg::OnSetSegment() {
+    std::vector<std::string> args = {SubtitleWallKey(m_wall), std::to_string(segmentNumber())};
+    for (QLineEdit* edit : m_values) {
+        if (edit->text().isEmpty()) {
+            ShowSubtitleStandardBox(this, QStringLiteral("值不能为空!"));
+            return;
+        }
+        args.push_back(edit->text().toStdString());
+    }
+    SubTitleCommands::CmdSTLL(args);
+}
+
+} // namespace quorlen

@@ -1,0 +1,40 @@
+#pragma once
+// The multi-segment page of a wall's subtitle display: how many segments, and each segment's place on the
+// wall and where its content starts inside the subtitle. Lives hidden inside the subtitle page, which shows
+// and hides it.
+#include <QWidget>
+#include <array>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace quorlen {
+
+class CSubtitleSegmentdDlg : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxSegments = 32;
+
+    // Reads the wall's segment count and its first segment.
+    CSubtitleSegmentdDlg(int wall, QWidget* parent = nullptr);
+
+    // Button "Setting" beside the count: STLQ, then the list "1" to the count.
+    void OnSetCount();
+    // Button "Setting" below the six edits: STLL with the texts as typed.
+    void OnSetSegment();
+
+private:
+    void load();
+    void readSegment();
+    void fillList(int count);
+    // The selected item + 1, or 1 when none is selected.
+    int segmentNumber() const;
+
+    int m_wall;
+    QLineEdit* m_count;
+    QComboBox* m_segments;
+    std::array<QLineEdit*, 6> m_values{};
+};
+
+} // namespace quorlen

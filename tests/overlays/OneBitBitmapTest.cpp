@@ -1,0 +1,123 @@
+// Texts and pictures to one-bit bitmaps: line splitting, canvas size from the measure, padding, packing,
+// and which pixels are lit.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <map>
+
+#include "OverlayGuiApp.h"
+#include "overlays/OneBitBitmap.h"
+
+namespace quorlen {
+namespace {
+
+// Every line measures the same, except those the test names.
+class FixedMeasure : public TextMeasure {
+public:
+    FixedMeasure(QSize size, std::map<QString, QSize> special = {})
+        : m_size(size), m_special(std::move(special)) {}
+    QFont Font() const override { return QFont(); }
+    QSize Measure(const QString& line) const override {
+        const auto it = m_special.find(line);
+        return it != m_special.end() ? it->second : m_size;
+    }
+
+private:
+    QSize m_size;
+    std::map<QString, QSize> m_special;
+};
+
+TEST(OneBitBitmap, LinesSplitAtLineFeedsWithRunsAsOneAndCarriageReturnsKept) {
+    struct Case {
+        QString text;
+        QStringList lines;
+    };
+    for (const Case& c : {Case{"one\n\ntwo", {"one", "two"}}, Case{"one\r\ntwo", {"one\r", "two"}},
+                          Case{"a\nb\nc", {"a", "b", "c"}}, Case{"single", {"single"}}, Case{"\n\n", {}}}) {
+        EXPECT_EQ(SplitTextLines(c.text), c.lines) << c.text.toStdString();
+    }
+}
+
+TEST(OneBitBitmap, ThreeLinesOf300By24MakeA300By72CanvasAndA512WideBlockOf4608Bytes) {
+    test::EnsureGuiApplication();
+    const TextCanvas canvas = RenderTextCanvas("first\nsecond\nthird", FixedMeasure({300, 24}));
+    EXPECT_EQ(canvas.image.size(), QSize(300, 72));
+    EXPECT_EQ(canvas.lineHeight, 24);
+    const OneBitBitmap bits = BitmapOfCanvas(canvas.image);
+    EXPECT_EQ(bits.width, 512);
+    EXPECT_EQ(bits.height, 72);
+    EXPECT_EQ(bits.sourceWidth, 300);
+    EXPECT_EQ(bits.bytes.size(), 4608u);
+}
+
+TEST(OneBitBitmap, TheWidestLineGivesTheWidthAndItsHeightTheLineHeight) {
+    test::EnsureGuiApplication();
+    // The first of two equally wide lines decides the height.
+    const FixedMeasure measure({100, 10}, {{"wide", {250, 30}}, {"also", {250, 40}}});
+    const TextCanvas canvas = RenderTextCanvas("a\nwide\nalso\nb", measure);
+    EXPECT_EQ(canvas.image.size(), QSize(250, 120));
+    EXPECT_TRUE(RenderTextCanvas("\n", measure).image.isNull());
+}
+
+TEST(OneBitBitmap, WidthsArePaddedToMultiplesOf256) {
+    const std::map<int, int> padded = {{1, 256},   {255, 256}, {256, 256},
+                                       {257, 512}, {512, 512}, {1920, 2048}};
+    for (const auto& [width, expected] : padded) {
+        EXPECT_EQ(PaddedBitmapWidth(width), expected) << width;
+        const OneBitBitmap bits = BitmapOfCanvas(QImage(width, 2, QImage::Format_RGB32));
+        EXPECT_EQ(bits.width, expected) << width;
+        EXPECT_EQ(bits.bytes.size(), static_cast<std::size_t>(expected) * 2 / 8) << width;
+    }
+}
+
+TEST(OneBitBitmap, AKnownCanvasPacksLeftmostPixelIntoBitZeroAndPaddingStaysDark) {
+    QImage canvas(10, 2, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    // Row 0: pixels 0, 3 and 9 lit (9 lands in the second byte's bit 1); row 1: pixel 7 by a dim blue.
+    canvas.setPixel(0, 0, qRgb(255, 0, 0));
+    canvas.setPixel(3, 0, qRgb(1, 0, 0));
+    canvas.setPixel(9, 0, qRgb(255, 255, 255));
+    canvas.setPixel(7, 1, qRgb(0, 0, 1));
+    const OneBitBitmap bits = BitmapOfCanvas(canvas);
+    ASSERT_EQ(bits.width, 256);
+    ASSERT_EQ(bits.bytes.size(), 64u);
+    std::vector<unsigned char> expected(64, 0);
+    expected[0] = 0x09;
+    expected[1] = 0x02;
+    expected[32] = 0x80;
+    EXPECT_EQ(bits.bytes, expected);
+}
+
+TEST(OneBitBitmap, APicturePixelIsLitOnlyWhenRedIsAboveGreenAndBlue) {
+    struct Case {
+        QRgb pixel;
+        bool lit;
+    };
+    for (const Case& c :
+         {Case{qRgb(200, 100, 100), true}, Case{qRgb(200, 200, 100), false}, Case{qRgb(100, 100, 100), false},
+          Case{qRgb(200, 100, 200), false}, Case{qRgb(1, 0, 0), true}, Case{qRgb(0, 0, 0), false}}) {
+        QImage picture(1, 1, QImage::Format_ARGB32);
+        picture.setPixel(0, 0, c.pixel);
+        const OneBitBitmap bits = BitmapOfPicture(picture);
+        ASSERT_EQ(bits.bytes.size(), 32u);
+        EXPECT_EQ(bits.bytes[0], c.lit ? 1 : 0)
+            << qRed(c.pixel) << "," << qGreen(c.pixel) << "," << qBlue(c.pixel);
+    }
+}
+
+TEST(OneBitBitmap, TheDefaultFaceIsDrawnWithTheStandInAtTheScreensPixelSize) {
+    test::EnsureGuiApplication();
+    const QFont font = OverlayFont("新宋体", 70, 96);
+    EXPECT_EQ(font.pixelSize(), 93);
+    EXPECT_EQ(font.family(), "新宋体"); // the stored name stays
+    EXPECT_EQ(QFontInfo(font).family(), "WenQuanYi Micro Hei");
+    // A real font draws something: the rendered canvas has lit pixels.
+    const FontTextMeasure measure(OverlayFont("新宋体", 20, 96));
+    const TextCanvas canvas = RenderTextCanvas("字幕 Ab", measure);
+    ASSERT_FALSE(canvas.image.isNull());
+    const OneBitBitmap bits = BitmapOfCanvas(canvas.image);
+    EXPECT_TRUE(std::any_of(bits.bytes.begin(), bits.bytes.end(), [](unsigned char b) { return b != 0; }));
+}
+
+} // namespace
+} // namespace quorlen

@@ -1,0 +1,526 @@
+// The subtitle dialog against the simulated device: what it shows on opening, each "set" control's frame,
+// message and record change, the segment page, the download with its popup (confirmed, refused, Escape)
+// and the main window's command.
+// First: the simulator's headers name members that Qt's keywords would rewrite.
+#include "devsim/SimChassis.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "WindowScript.h"
+#include "base/DeviceFolder.h"
+#include "base/LangText.h"
+#include "base/SysConfManager.h"
+#include "devsim/DeviceSimulator.h"
+#include "devsim/SimAnswers.h"
+#include "devsim/SimChassisFile.h"
+#include "devsim/SimOverlays.h"
+#include "link/AyncSendQueue.h"
+#include "link/SimLinkSupport.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/QtUiNotifier.h"
+#include "mainwindow/ViewArea.h"
+#include "model/SubtitleGroupCache.h"
+#include "overlays/ui/DlgChildOfSubtitle.h"
+#include "overlays/ui/DlgSubtitleSet.h"
+#include "overlays/ui/SubtitleSegmentdDlg.h"
+#include "platform/BusyPopup.h"
+#include "platform/Paths.h"
+#include "platform/Waits.h"
+#include "shell/AppData.h"
+#include "shell/CommandIds.h"
+#include "shell/CurrentUser.h"
+#include "shell/UiLanguage.h"
+#include "support/SessionSupport.h"
+#include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
+#include "widgets/ColourButton.h"
+#include "widgets/CommandRegistry.h"
+#include "widgets/QtBusyPopup.h"
+#include "widgets/WaittingMsg.h"
+
+namespace quorlen {
+namespace {
+
+using namespace std::chrono_literals;
+using test::MessageBoxScript;
+using test::WhenVisible;
+namespace fs = std::filesystem;
+
+class ThreeLineMeasure : public TextMeasure {
+public:
+    QFont Font() const override { return QFont(); }
+    QSize Measure(const QString&) const override { return {300, 24}; }
+};
+
+// Waits on the simulator's thread without touching Qt; only a hang makes it give up.
+bool WaitOffGui(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class SubtitleDialogTest : public test::DataHomeTest {
+protected:
+    void SetUp() override {
+        Waits w = test::LoopbackWaits();
+        w.rawRetryPause = 1ms;
+        w.popupCheck = 1ms;
+        SetWaits(w);
+        SetUiLanguage(UiLanguage::English);
+        m_previousPack = GetLanguageFilePath();
+        SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
+        m_previousNotifier = SetUiNotifier(std::make_shared<QtUiNotifier>());
+        m_previousPopup = SetBusyPopup(std::make_shared<QtBusyPopup>());
+        SetDeviceFolderName("1-2-3-4");
+
+        InstallOverlayHandlers(m_sim, m_overlays);
+        m_sim.On("GFNS", [this](const SimRequest& r) -> std::optional<std::string> {
+            return simans::Answer(r, r.args.at(0) + "," + std::to_string(m_support.load()));
+        });
+        m_overlays.Edit([](SimOverlays& d) {
+            d.subtitleCount = {2, 0, 0, 0, 0, 0};
+            d.groups[0][0] =
+                SimSubtitleGroup::FromWire({1, 0, 1, -1, -1, 8, 1920, 96, 0x000080, 0xFFFF00, 2, 5});
+            d.groups[0][1] = SimSubtitleGroup::FromWire({0, 0, 2, 0, 64, 48, 640, 80, 0, 0xFF0000, 0, 1});
+            d.segmentWalls[0].count = 2;
+            d.segmentWalls[0].segments[1] = {1, 1, 10, 20, 960, 96, 0, 0};
+        });
+        ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
+        m_sim.ClearRequests();
+    }
+
+    void TearDown() override {
+        GetCommunicateManager()->Disconnect();
+        m_sim.Stop();
+        SetBusyPopup(m_previousPopup);
+        SetUiNotifier(m_previousNotifier);
+        SetLanguageFilePath(m_previousPack);
+        SetDeviceFolderName("");
+        SetWaits(Waits{});
+    }
+
+    std::unique_ptr<CDlgSubtitleSet> OpenDialog(int wall = 0) {
+        auto dlg = std::make_unique<CDlgSubtitleSet>(wall, *GetCommunicateManager(), *GetSubtitleGroupCache(),
+                                                     m_appData);
+        dlg->Page()->SetMeasureFactory([](const QFont&) { return std::make_unique<ThreeLineMeasure>(); });
+        dlg->show();
+        m_sim.ClearRequests();
+        return dlg;
+    }
+
+    template <class T> static T* child(QWidget* parent, const QString& name) {
+        T* w = parent->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+
+    std::vector<std::string> frames(const std::string& code = {}) const {
+        return test::SimFrames(m_sim, code);
+    }
+
+    // Waits until the queue's frames have all reached the simulator.
+    void waitForQueue() {
+        EXPECT_TRUE(test::ProcessEventsUntil([] { return GetAyncSendQueue()->IsEmpty(); }));
+    }
+
+    std::atomic<int> m_support{1};
+    SimOverlayState m_overlays;
+    DeviceSimulator m_sim;
+    CAppData m_appData;
+    fs::path m_previousPack;
+    std::shared_ptr<UiNotifier> m_previousNotifier;
+    std::shared_ptr<BusyPopup> m_previousPopup;
+};
+
+TEST_F(SubtitleDialogTest, OpeningReloadsTheWallAndShowsEachSubtitleOnItsTab) {
+    m_sim.ClearRequests();
+    CDlgSubtitleSet dlg(0, *GetCommunicateManager(), *GetSubtitleGroupCache(), m_appData);
+    EXPECT_EQ(frames("GTLP"), (std::vector<std::string>{"<GTLP,1A>", "<GTLP,2A>"}));
+    EXPECT_EQ(dlg.windowTitle(), "SubTitleSet(Screen1)");
+    ASSERT_EQ(dlg.Tabs()->count(), 2);
+    EXPECT_EQ(dlg.Tabs()->tabText(1), "Subtitle2");
+    dlg.show();
+
+    CDlgChildOfSubtitle* page = dlg.Page();
+    EXPECT_TRUE(child<QCheckBox>(page, "showSubtitle")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(page, "customPosition")->isChecked());
+    EXPECT_TRUE(child<QPushButton>(page, "preset8")->isVisible());
+    EXPECT_TRUE(child<QPushButton>(page, "preset8")->isChecked());
+    EXPECT_FALSE(child<QLineEdit>(page, "positionX")->isVisible());
+    EXPECT_EQ(child<QComboBox>(page, "transparency")->currentIndex(), 1);
+    EXPECT_EQ(child<QComboBox>(page, "displayMode")->currentIndex(), 2);
+    EXPECT_EQ(child<QSlider>(page, "speed")->value(), 5);
+    EXPECT_EQ(child<QComboBox>(page, "backgroundTransparency")->currentIndex(), 0);
+    EXPECT_EQ(child<ColourButton>(page, "backColour")->Colour(), QColor(0, 0, 0x80));
+    EXPECT_EQ(child<ColourButton>(page, "textColour")->Colour(), QColor(0xFF, 0xFF, 0));
+    EXPECT_EQ(child<QLabel>(page, "fontName")->text(), QStringLiteral("Select font:新宋体"));
+    EXPECT_TRUE(child<QRadioButton>(page, "typeText")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(page, "showWidth")->text(), "1920");
+
+    dlg.Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(page->SubtitleIndex(), 1);
+    EXPECT_FALSE(child<QCheckBox>(page, "showSubtitle")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(page, "customPosition")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(page, "positionX")->text(), "64");
+    EXPECT_EQ(child<QLineEdit>(page, "positionY")->text(), "48");
+    EXPECT_FALSE(child<QPushButton>(page, "preset1")->isVisible());
+    EXPECT_EQ(child<QComboBox>(page, "backgroundTransparency")->currentIndex(), 1);
+}
+
+TEST_F(SubtitleDialogTest, EachSetControlSendsItsFrameShowsItsMessageAndKeepsTheRecord) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    auto record = [] { return *GetSubtitleGroupCache()->GetRecord(0, 0); };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::string frame;
+        QString text;
+        QString caption;
+        std::function<bool()> recordOk;
+    };
+    const std::vector<Case> cases = {
+        {"preset 5", [&] { child<QPushButton>(page, "preset5")->click(); }, "<STLP,1A,-1,5>", "Set Success!",
+         "SubTitle Set", [&] { return record().X == -1 && record().Y == 5; }},
+        {"opaque background",
+         [&] {
+             child<QComboBox>(page, "backgroundTransparency")->setCurrentIndex(0);
+             child<QPushButton>(page, "setBackground")->click();
+         },
+         "<STLR,1A,0>", "Set Success!", "Subtitle Set", [&] { return record().BackTransparent == -1; }},
+        {"transparent background",
+         [&] {
+             child<QComboBox>(page, "backgroundTransparency")->setCurrentIndex(1);
+             child<QPushButton>(page, "setBackground")->click();
+         },
+         "<STLR,1A,1>", "Set Success!", "Subtitle Set", [&] { return record().BackTransparent == 1; }},
+        {"transparency as both values",
+         [&] {
+             child<QComboBox>(page, "transparency")->setCurrentIndex(2);
+             child<QPushButton>(page, "setTransparency")->click();
+         },
+         "<STLB,1A,2,2>", "Set Success!", "",
+         [&] { return record().Transparency1 == 2 && record().Transparency2 == 2; }},
+        {"mode and speed",
+         [&] {
+             child<QComboBox>(page, "displayMode")->setCurrentIndex(4);
+             child<QPushButton>(page, "setMode")->click();
+         },
+         "<STLM,1A,4,5>", "Set Success!", "Subtitle",
+         [&] { return record().Mode == 4 && record().Speed == 5; }},
+        {"colours",
+         [&] {
+             child<ColourButton>(page, "backColour")->SetColour(Qt::red);
+             child<ColourButton>(page, "textColour")->SetColour(Qt::green);
+             child<QPushButton>(page, "setColours")->click();
+         },
+         "<STLC,1A,16711680,65280>", "Set Success!", "",
+         [&] { return record().BackColor == 0x000080; }}, // the colour "set" leaves the record
+        {"show size",
+         [&] {
+             child<QLineEdit>(page, "showWidth")->setText("1280");
+             child<QLineEdit>(page, "showHeight")->setText("72");
+             child<QPushButton>(page, "setShowSize")->click();
+         },
+         "<STLS,1A,1280,72>", "Set Success!", "", [&] { return record().Width == 1920; }},
+        {"save", [&] { child<QPushButton>(page, "saveSettings")->click(); }, "<SVTL,1A>", "Set Success!", "",
+         [] { return true; }},
+        {"refresh", [&] { child<QPushButton>(page, "refresh")->click(); }, "<SYTL,1A>", "Update Success!",
+         "SubTitle", [] { return true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sim.ClearRequests();
+        MessageBoxScript boxes;
+        c.act();
+        waitForQueue();
+        EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
+        EXPECT_EQ(boxes.Texts(), QStringList{c.text});
+        EXPECT_EQ(boxes.Captions(), QStringList{c.caption});
+        EXPECT_TRUE(c.recordOk());
+    }
+    EXPECT_EQ(m_overlays.Get().displays[0].showSize, (std::array<std::int32_t, 2>{1280, 72}));
+}
+
+TEST_F(SubtitleDialogTest, RefusalsShowTheirOwnFailureTextsAndLeaveTheRecord) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    struct Case {
+        const char* code;
+        std::function<void()> act;
+        QString text;
+        QString caption;
+    };
+    const std::vector<Case> cases = {
+        {"STLE", [&] { child<QCheckBox>(page, "showSubtitle")->click(); }, QStringLiteral("Set Fail！"),
+         "SubTitle"},
+        {"STLP", [&] { child<QPushButton>(page, "preset1")->click(); }, QStringLiteral("Set Fail！"),
+         "SubTitle Set"},
+        {"STLR", [&] { child<QPushButton>(page, "setBackground")->click(); }, "Set Fail!", "Subtitle Set"},
+        {"STLM", [&] { child<QPushButton>(page, "setMode")->click(); }, "Set Fail!", "Subtitle"},
+        {"STLB", [&] { child<QPushButton>(page, "setTransparency")->click(); }, QStringLiteral("Set Fail！"),
+         ""},
+        {"STLS", [&] { child<QPushButton>(page, "setShowSize")->click(); }, "Set Fail!", ""},
+        {"SVTL", [&] { child<QPushButton>(page, "saveSettings")->click(); }, "Save Error!", "Set"},
+        {"SYTL", [&] { child<QPushButton>(page, "refresh")->click(); }, "Update Fail!", "SubTitle"},
+    };
+    const tagSubtitleRecord before = *GetSubtitleGroupCache()->GetRecord(0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        m_sim.InjectFault(SimFault::Refuse, c.code);
+        MessageBoxScript boxes;
+        c.act();
+        EXPECT_EQ(boxes.Texts(), QStringList{c.text});
+        EXPECT_EQ(boxes.Captions(), QStringList{c.caption});
+        EXPECT_EQ(*GetSubtitleGroupCache()->GetRecord(0, 0), before);
+    }
+}
+
+TEST_F(SubtitleDialogTest, TheSegmentPageLimitsTheCountAndNeedsEveryValue) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    child<QCheckBox>(page, "multiSegment")->click();
+    EXPECT_EQ(frames(), std::vector<std::string>{"<STLG,1A,1>"});
+    CSubtitleSegmentdDlg* segments = page->SegmentPage();
+    ASSERT_TRUE(segments->isVisible());
+    EXPECT_FALSE(child<QPushButton>(page, "preset1")->isVisible());
+    // Read when the page was made: two segments, the first one's six values.
+    EXPECT_EQ(child<QLineEdit>(segments, "segmentCount")->text(), "2");
+    EXPECT_EQ(child<QComboBox>(segments, "segmentList")->count(), 2);
+    EXPECT_EQ(child<QLineEdit>(segments, "startX")->text(), "10");
+    EXPECT_EQ(child<QLineEdit>(segments, "segmentWidth")->text(), "960");
+
+    m_sim.ClearRequests();
+    {
+        MessageBoxScript boxes;
+        child<QLineEdit>(segments, "segmentCount")->setText("33");
+        child<QPushButton>(segments, "setSegmentCount")->click();
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能超过32！")});
+        EXPECT_TRUE(frames().empty());
+    }
+    child<QLineEdit>(segments, "segmentCount")->setText("32");
+    child<QPushButton>(segments, "setSegmentCount")->click();
+    EXPECT_EQ(frames(), std::vector<std::string>{"<STLQ,1A,32>"});
+    auto* list = child<QComboBox>(segments, "segmentList");
+    ASSERT_EQ(list->count(), 32);
+    EXPECT_EQ(list->itemText(31), "32");
+
+    m_sim.ClearRequests();
+    {
+        MessageBoxScript boxes;
+        child<QLineEdit>(segments, "segmentHeight")->clear();
+        child<QPushButton>(segments, "setSegment")->click();
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("值不能为空!")});
+        EXPECT_TRUE(frames().empty());
+    }
+    child<QLineEdit>(segments, "segmentHeight")->setText("90");
+    child<QPushButton>(segments, "setSegment")->click();
+    EXPECT_EQ(frames(), std::vector<std::string>{"<STLL,1A,1,10,20,960,90,0,0>"});
+
+    // Off again: the page hides, the presets come back.
+    m_sim.ClearRequests();
+    child<QCheckBox>(page, "multiSegment")->click();
+    EXPECT_EQ(frames(), std::vector<std::string>{"<STLG,1A,0>"});
+    EXPECT_FALSE(segments->isVisible());
+    EXPECT_TRUE(child<QPushButton>(page, "preset1")->isVisible());
+}
+
+TEST_F(SubtitleDialogTest, ATextDownloadSendsItsFramesAndSucceedsOnceTheDeviceAnsweredThemAll) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    child<QPlainTextEdit>(page, "subtitleText")->setPlainText("one\ntwo\nthree");
+    child<ColourButton>(page, "backColour")->SetColour(Qt::blue);
+    child<ColourButton>(page, "textColour")->SetColour(Qt::white);
+    int popups = 0;
+    WhenVisible<CWaittingMsg> popup([&](CWaittingMsg* p) {
+        ++popups;
+        EXPECT_EQ(p->GetText(), "Setting ,Enter ESC Cancel!");
+    });
+    MessageBoxScript boxes;
+    child<QPushButton>(page, "download")->click();
+    EXPECT_EQ(boxes.Texts(), QStringList{"Set Success!"});
+
+    const auto sent = frames();
+    ASSERT_EQ(sent.size(), 15u);
+    EXPECT_EQ(sent.front(), "<STLT,1A,512,72,300,72,1>");
+    EXPECT_EQ(frames("WTLD").size(), 12u);
+    EXPECT_EQ(sent[13], "<STLZ,1A,512,72>");
+    EXPECT_EQ(sent[14], "<STLC,1A,255,16777215>");
+    EXPECT_EQ(child<QLabel>(page, "renderedSize")->text(), "300x72");
+    EXPECT_EQ(m_appData.GetSubTitleSize(), "300x72");
+    EXPECT_EQ(m_appData.GetSubTitleText(), "one\ntwo\nthree");
+    EXPECT_TRUE(fs::exists(CurrentDeviceFolder() / "LastSubtitleOfText.bmp"));
+    const auto r = *GetSubtitleGroupCache()->GetRecord(0, 0);
+    EXPECT_EQ(r.BackColor, 255);
+    EXPECT_EQ(r.TextColor, 16777215);
+    const CSysConfManager conf;
+    EXPECT_EQ(conf.GetLastSubtitleType(0, 0), 1);
+    EXPECT_EQ(conf.GetLastSubtitleFontSize(0, 0), 70);
+}
+
+TEST_F(SubtitleDialogTest, AFifthWtldFrameRefusedEndsTheDownloadWithSetFail) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    child<QPlainTextEdit>(page, "subtitleText")->setPlainText("one\ntwo\nthree");
+    for (int i = 1; i < 5; ++i) {
+        m_sim.InjectFault(SimFault::NoiseBefore, "WTLD", std::string()); // answered as usual
+    }
+    m_sim.InjectFault(SimFault::Refuse, "WTLD");
+    MessageBoxScript boxes;
+    child<QPushButton>(page, "download")->click();
+    EXPECT_EQ(boxes.Texts(), QStringList{"Set Fail!"});
+    EXPECT_EQ(boxes.Captions(), QStringList{""});
+}
+
+TEST_F(SubtitleDialogTest, EscapeOnThePopupClearsTheQueueAndShowsSetFail) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    child<QPlainTextEdit>(page, "subtitleText")->setPlainText("one\ntwo\nthree");
+    // The device holds its answer to the first WTLD frame until the operator pressed Escape and the
+    // download gave up.
+    std::atomic<bool> escaped{false};
+    const auto answer = m_sim.HandlerOf("WTLD");
+    m_sim.On("WTLD", [&, answer](const SimRequest& r) {
+        if (r.bytes.rfind("<WTLD,1A,1,", 0) == 0) {
+            // Until the download has dropped what waits behind this frame.
+            EXPECT_TRUE(WaitOffGui([&] { return escaped.load() && GetAyncSendQueue()->IsEmpty(); }));
+        }
+        return answer(r);
+    });
+    WhenVisible<CWaittingMsg> escape([&](CWaittingMsg* p) {
+        QTest::keyClick(p, Qt::Key_Escape);
+        escaped = true;
+    });
+    MessageBoxScript boxes;
+    child<QPushButton>(page, "download")->click();
+    EXPECT_EQ(boxes.Texts(), QStringList{"Set Fail!"});
+    EXPECT_TRUE(GetAyncSendQueue()->IsEmpty());
+    EXPECT_TRUE(test::ProcessEventsUntil([&] { return frames("WTLD").size() >= 1; }));
+    // What was waiting behind the held frame never left.
+    EXPECT_LT(frames("WTLD").size(), 12u);
+    EXPECT_TRUE(frames("STLZ").empty());
+}
+
+TEST_F(SubtitleDialogTest, APictureIsDownloadedOnceAndMustBeChosenAgain) {
+    const fs::path file = fs::path(m_home.Root()) / "picture.png";
+    QImage picture(300, 2, QImage::Format_ARGB32);
+    picture.fill(qRgb(100, 100, 100));
+    picture.setPixel(0, 0, qRgb(200, 100, 100));
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    page->SetPictureChooser([&](QWidget*) { return QString::fromStdString(file.string()); });
+    child<QRadioButton>(page, "typeImage")->click();
+    child<QPushButton>(page, "choose")->click();
+    {
+        MessageBoxScript boxes;
+        child<QPushButton>(page, "download")->click();
+        EXPECT_EQ(boxes.Texts(), QStringList{"Set Success!"});
+    }
+    EXPECT_EQ(frames("STLT"), std::vector<std::string>{"<STLT,1A,512,2,1>"});
+    EXPECT_EQ(frames("STLC"), std::vector<std::string>{"<STLC,1A,0,16777215>"});
+    EXPECT_EQ(m_overlays.Get().groups[0][0].picture.substr(0, 1), std::string(1, '\x01'));
+    EXPECT_TRUE(fs::exists(CurrentDeviceFolder() / "LastSubtitleOfPic.bmp"));
+    EXPECT_EQ(CSysConfManager().GetLastSubtitleType(0, 0), 2);
+
+    m_sim.ClearRequests();
+    MessageBoxScript boxes;
+    child<QPushButton>(page, "download")->click();
+    EXPECT_EQ(boxes.Texts(), QStringList{"Please Choose Font!"});
+    EXPECT_TRUE(frames().empty());
+}
+
+TEST_F(SubtitleDialogTest, TextDownloadsNeedAFaceAndAText) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    child<QPlainTextEdit>(page, "subtitleText")->clear();
+    MessageBoxScript boxes;
+    child<QPushButton>(page, "download")->click();
+    EXPECT_EQ(boxes.Texts(), QStringList{"Please Input Text!"});
+    EXPECT_TRUE(frames().empty());
+}
+
+TEST_F(SubtitleDialogTest, TheMainWindowsCommandFollowsTheCacheAndTheCurrentWall) {
+    test::SignInAs(kLevelAdministrator);
+    {
+        CMainFrame frame(test::Context());
+        CommandRegistry& registry = *frame.GetCommandRegistry();
+        EXPECT_TRUE(registry.HasDialog(cmd::kSubtitles));
+        EXPECT_FALSE(registry.IsEnabled(cmd::kSubtitles)); // nothing loaded yet
+
+        GetSubtitleGroupCache()->LoadFromDevice();
+        frame.GetViewArea()->SetCurrentWall(0);
+        EXPECT_TRUE(registry.IsEnabled(cmd::kSubtitles));
+        frame.GetViewArea()->SetCurrentWall(1); // no subtitles there
+        EXPECT_FALSE(registry.IsEnabled(cmd::kSubtitles));
+
+        m_support = 0;
+        GetSubtitleGroupCache()->LoadFromDevice();
+        frame.GetViewArea()->SetCurrentWall(0);
+        EXPECT_FALSE(registry.IsEnabled(cmd::kSubtitles));
+
+        m_support = 1;
+        GetSubtitleGroupCache()->LoadFromDevice();
+        int opened = 0;
+        WhenVisible<CDlgSubtitleSet> closer([&](CDlgSubtitleSet* dlg) {
+            ++opened;
+            EXPECT_EQ(dlg->Tabs()->count(), 2);
+            dlg->close();
+        });
+        EXPECT_TRUE(registry.Trigger(cmd::kSubtitles));
+        EXPECT_EQ(opened, 1);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetCurrentUser(tagUserData{});
+}
+
+} // namespace
+} // namespace quorlen
+
+namespace quorlen {
+namespace {
+
+TEST(SubtitleDemoChassis, TheDemoDeviceShowsItsSubtitlesWhenTheDialogOpens) {
+    test::TempDataHome home;
+    SetWaits(test::LoopbackWaits());
+    const SimChassisFileResult file = LoadChassisFile(ModuleDirectory() / "chassis" / "wall-demo.json");
+    ASSERT_EQ(file.error, "");
+    SimChassis chassis(file.description);
+    ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(chassis.Sim()));
+    CAppData appData;
+    {
+        CDlgSubtitleSet dlg(0, *GetCommunicateManager(), *GetSubtitleGroupCache(), appData);
+        ASSERT_EQ(dlg.Tabs()->count(), 2);
+        dlg.show();
+        EXPECT_TRUE(dlg.Page()->findChild<QCheckBox*>("showSubtitle")->isChecked());
+        EXPECT_TRUE(dlg.Page()->findChild<QPushButton*>("preset8")->isChecked());
+        EXPECT_EQ(dlg.Page()->findChild<QSlider*>("speed")->value(), 5);
+    }
+    CDlgSubtitleSet wallB(1, *GetCommunicateManager(), *GetSubtitleGroupCache(), appData);
+    EXPECT_EQ(wallB.Tabs()->count(), 1);
+    GetCommunicateManager()->Disconnect();
+    chassis.Sim().Stop();
+    SetWaits(Waits{});
+}
+
+} // namespace
+} // namespace quorlen
