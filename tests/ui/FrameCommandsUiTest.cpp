@@ -37,6 +37,9 @@
 namespace quorlen {
 namespace {
 
+// An id in the command range that no subsystem registers, as a button whose dialog is not there.
+constexpr int kUnregisteredCommand = 39999;
+
 class FrameCommandsUiTest : public test::ModelTest {
 protected:
     void SetUp() override {
@@ -164,10 +167,11 @@ TEST_F(FrameCommandsUiTest, ADialogRegisteredByItsSubsystemAloneIsLiveBehindTheG
     CMainFrame frame(test::Context());
     CommandRegistry* commands = frame.GetCommandRegistry();
     frame.GetViewArea()->SetViewMode(2);
-    EXPECT_FALSE(commands->IsEnabled(35185)); // nobody handles the 3D sync card settings yet
-    EXPECT_TRUE(commands->IsEnabled(32907));  // the device settings' own input dialog
-    EXPECT_TRUE(commands->IsEnabled(35158));  // the wall subsystem's own active-area dialog
-    EXPECT_TRUE(commands->IsEnabled(35197));  // and its sync settings, on wall 1
+    commands->Action(kUnregisteredCommand);
+    EXPECT_FALSE(commands->IsEnabled(kUnregisteredCommand)); // a button no subsystem registered
+    EXPECT_TRUE(commands->IsEnabled(32907));                 // the device settings' own input dialog
+    EXPECT_TRUE(commands->IsEnabled(35158));                 // the wall subsystem's own active-area dialog
+    EXPECT_TRUE(commands->IsEnabled(35197));                 // and its sync settings, on wall 1
 
     int inputDialogs = 0;
     commands->Register(32907, {.dialog = [&] {

@@ -48,6 +48,9 @@
 namespace quorlen {
 namespace {
 
+// An id in the command range that no subsystem registers, as a button whose dialog is not there.
+constexpr int kUnregisteredCommand = 39999;
+
 // Scenes per wall and for the matrix, and every call the frame makes.
 class FakeScenes : public FrameSceneSource {
 public:
@@ -181,8 +184,10 @@ TEST_F(MainFrameTest, OpensWithTheRibbonPanesBarsAndStatusBar) {
 
         EXPECT_EQ(frame.GetViewArea()->GetViewMode(), 2);
         EXPECT_FALSE(frame.GetViewArea()->IsSwitchPageShown());
-        // Commands nobody handles yet are greyed; the frame's own are live.
-        EXPECT_FALSE(frame.GetCommandRegistry()->Action(35185)->isEnabled());
+        // A command nobody registered is greyed; the frame's own are live.
+        QAction* unregistered = frame.GetCommandRegistry()->Action(kUnregisteredCommand);
+        frame.UpdateCommandStates();
+        EXPECT_FALSE(unregistered->isEnabled());
         EXPECT_TRUE(frame.GetCommandRegistry()->Action(35173)->isEnabled());
     }
     EXPECT_EQ(GetMainFrame(), nullptr);
