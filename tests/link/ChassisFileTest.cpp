@@ -265,9 +265,8 @@ TEST(DevsimProgramTest, FaultOptionsAndTheRequestLog) {
                 replies.push_back(client.Ask(request, std::string(request) == "<GSTA>" ? 300 : 5000));
             }
         });
-    EXPECT_EQ(replies,
-              (std::vector<std::string>{"QZKT1408", "<QZKT,RTNS>", "<QZKT,1408>", "<RDID,RTER,5>", "",
-                                        "<GSTA,0>", "<RCOD,1,2,3,4>", "<GBMG,7680,1,8,1,0>"}));
+    EXPECT_EQ(replies, (std::vector<std::string>{"QZKT1408", "<QZKT,RTNS>", "<QZKT,1408>", "<RDID,RTER,5>",
+                                                 "", "<GSTA,0>", "<RCOD,1,2,3,4>", "<GBMG,7680,1,8,1,0>"}));
     EXPECT_NE(run.output.find("> <QZKT>\n> <QZKT>\n> <RDID>\n> <GSTA>\n> <GSTA>\n> <RCOD>\n> <GBMG>\n"),
               std::string::npos)
         << run.output;
