@@ -1,16 +1,21 @@
 #pragma once
 // Shared set-up of the benchmark programs.
+#include <benchmark/benchmark.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "devsim/DeviceSimulator.h"
+#include "link/AyncSendQueue.h"
 #include "link/CommunicateManager.h"
 #include "platform/Waits.h"
+#include "shell/AppContext.h"
 
 namespace quorlen::bench {
 
@@ -39,6 +44,29 @@ inline void ConnectToSimulator(DeviceSimulator& sim) {
     if (GetCommunicateManager()->Connect("127.0.0.1", 0) != 1) {
         throw std::runtime_error("link did not connect");
     }
+}
+
+// Runs the registered benchmarks inside an application context over a throw-away data home, as the
+// program runs; `reporter` null means the console. `beforeUnlink` runs after the benchmarks, before the
+// send queue's worker and then the link end (the worker must be gone before the link it sends through).
+inline int RunInContext(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr,
+                        const std::function<void()>& beforeUnlink = {}) {
+    const auto home = MakeDataHome();
+    AppContext context;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks(reporter);
+    benchmark::Shutdown();
+    if (beforeUnlink) {
+        beforeUnlink();
+    }
+    GetAyncSendQueue()->Stop();
+    context.Link().Disconnect();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    return 0;
 }
 
 } // namespace quorlen::bench

@@ -151,18 +151,5 @@ BENCHMARK(BM_SendQueueFrames3000)->Arg(100)->UseRealTime()->MinTime(2.0);
 } // namespace quorlen
 
 int main(int argc, char** argv) {
-    const auto home = quorlen::bench::MakeDataHome();
-    quorlen::AppContext context;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The worker must be gone before the link it sends through.
-    quorlen::GetAyncSendQueue()->Stop();
-    context.Link().Disconnect();
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-    return 0;
+    return quorlen::bench::RunInContext(argc, argv);
 }

@@ -332,21 +332,8 @@ BENCHMARK(BM_OpenWindowKeepAliveVsRelay)->UseRealTime()->MinTime(3.0);
 } // namespace quorlen
 
 int main(int argc, char** argv) {
-    const auto home = quorlen::bench::MakeDataHome();
-    quorlen::AppContext context;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     benchmark::ConsoleReporter reporter;
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    quorlen::StopSoapServer();
-    quorlen::GetAyncSendQueue()->Stop();
-    context.Link().Disconnect();
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-    return 0;
+    return quorlen::bench::RunInContext(argc, argv, &reporter, [] { quorlen::StopSoapServer(); });
 }
