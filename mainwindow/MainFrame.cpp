@@ -41,6 +41,7 @@
 #include "model/BlendOutputManager.h"
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
+#include "overlays/ui/BaseMapCommands.h"
 #include "overlays/ui/ClockFrameCommands.h"
 #include "overlays/ui/SubtitleCommands.h"
 #include "platform/BusyPopup.h"
@@ -234,6 +235,7 @@ void CMainFrame::registerCommands() {
     RegisterBackupCommands(*this, m_context, m_wallSeams);
     RegisterClockCommands(*m_registry, this);
     RegisterSubtitleCommands(*this, m_context);
+    RegisterBaseMapCommands(*this, m_context);
     RegisterCameraCommands(*m_registry, this);
     RegisterFrontMatrixCommands(
         *this,

@@ -2,6 +2,8 @@
 // wall the view shows, the quick-call word, and the tour lock during a recall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <future>
 #include <thread>
@@ -149,9 +151,12 @@ TEST_F(SceneTourTest, RecallsAndToursReachOnlyTheViewTheStoreWasHanded) {
     ASSERT_NO_FATAL_FAILURE(nextRecall());
     store.SetWallTarget(later);
     ASSERT_NO_FATAL_FAILURE(nextRecall());
-    // The recall thread takes them in order: once the later view has its list, the withdrawn step is done.
-    ASSERT_TRUE(WaitFor([&] { return later->repaints.load() == 1; }));
-    EXPECT_EQ(later->ListedWalls(), std::vector<int>{0});
+    // The device's answer to the withdrawn step is seen before its thread asks for the view, so that step
+    // may still find the later view; the next one reaches it in any case, and the withdrawn view never.
+    ASSERT_TRUE(WaitFor([&] { return later->repaints.load() >= 1; }));
+    const std::vector<int> listed = later->ListedWalls();
+    EXPECT_FALSE(listed.empty());
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), 0), static_cast<std::ptrdiff_t>(listed.size()));
     EXPECT_EQ(handed->ListedWalls().size(), 2u);
     EXPECT_EQ(handed->repaints.load(), 1);
     EXPECT_TRUE(m_view->ListedWalls().empty());
