@@ -661,6 +661,13 @@ TEST_F(EchoTest, ClosingEveryPreviewEndsEchoStopsEveryChannelAndMakesThePortTool
 // exchange happens under the wall's lock.
 TEST_F(EchoTest, EchoStartingAndEndingWhileATourRecallsTheWallStaysSound) {
     const int breachesBefore = ExchangesUnderModelLock();
+    // The decoders' first start pauses on the clock behind its busy popup: it runs before the tour's
+    // clock stands still.
+    Windows({{1, 10, 0, 0, 1919, 1079}});
+    m_frame->OnEcho();
+    ASSERT_NE(m_frame->GetEchoWindow(), nullptr);
+    m_frame->OnEcho();
+    ASSERT_EQ(m_frame->GetEchoWindow(), nullptr);
     auto clock = std::make_shared<ManualClock>();
     const std::shared_ptr<Clock> previous = SetClock(clock);
     SimScene scene;
