@@ -379,14 +379,19 @@ int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, st
         return 0;
     }
     const std::string_view req(reinterpret_cast<const char*>(request), length);
-    (void)s.Send(req, false);
     const Waits waits = GetWaits();
     const auto timeout = replyTimeout(waits, req);
+    // The wait for the first reply counts from the request, not from whenever the receive begins.
+    auto deadline = now() + timeout;
+    (void)s.Send(req, false);
     char chunk[kReceiveChunk];
     for (int receives = 1;; ++receives) {
         const std::size_t room = std::min(kReceiveChunk, capacity - std::min(capacity, reply.size()));
         std::size_t got = 0;
-        if (room == 0 || s.Receive(chunk, room, now() + timeout, got) != Received::Data) {
+        if (receives > 1) {
+            deadline = now() + timeout;
+        }
+        if (room == 0 || s.Receive(chunk, room, deadline, got) != Received::Data) {
             break;
         }
         reply.append(chunk, got);
@@ -420,18 +425,22 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
         }
         GetLogManager()->AppendLog(line);
     }
+    const Waits waits = GetWaits();
+    const auto timeout = replyTimeout(waits, req);
+    auto deadline = now() + timeout;
     if (!Send(req, anyName)) {
         if (!anyName) {
             Notify(DeviceUnreachableNotice(MsgIcon::None));
         }
         return kStatusFailure;
     }
-    const Waits waits = GetWaits();
-    const auto timeout = replyTimeout(waits, req);
     char chunk[kReceiveChunk];
-    for (;;) {
+    for (bool first = true;; first = false) {
         std::size_t got = 0;
-        if (Receive(chunk, sizeof chunk, now() + timeout, got) != Received::Data) {
+        if (!first) {
+            deadline = now() + timeout;
+        }
+        if (Receive(chunk, sizeof chunk, deadline, got) != Received::Data) {
             break;
         }
         const auto state = collector.Feed(std::string_view(chunk, got));
