@@ -213,6 +213,9 @@ void CDlgChildOfSubtitle::build() {
     buttons->addWidget(new QLabel(tr("(*Refresh after spell set or remap)"), this));
     grid->addLayout(buttons, row, 0, 1, 6);
 
+    // Presses on the page's background reach the dialog, which moves; those on the segment page stay there.
+    m_segmentPage->setAttribute(Qt::WA_NoMousePropagation);
+
     connect(m_show, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onShow);
     connect(m_custom, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onCustom);
     connect(m_multiSegment, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onMultiSegment);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +77,34 @@ bool WaitOffGui(const std::function<bool()>& done) {
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// A point of `w` where none of its children is: its own background.
+std::optional<QPoint> BackgroundPoint(const QWidget* w) {
+    for (int y = 2; y < w->height(); y += 3) {
+        for (int x = 2; x < w->width(); x += 3) {
+            if (!w->childAt(x, y)) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Presses the left button at `at` of `w`, moves the mouse by `by` in two steps and releases it there; then
+// moves it on without a button. Each event goes to `w` first, as the window system would send it.
+void DragAndMoveOn(QWidget* w, QPoint at, QPoint by) {
+    const QPoint global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &press);
+    for (const QPoint step : {by / 2, by}) {
+        QMouseEvent move(QEvent::MouseMove, at + step, global + step, Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(w, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, at + by, global + by, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &release);
+    QMouseEvent after(QEvent::MouseMove, at + by * 2, global + by * 2, Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &after);
 }
 
 class SubtitleDialogTest : public test::DataHomeTest {
@@ -184,6 +213,36 @@ TEST_F(SubtitleDialogTest, OpeningReloadsTheWallAndShowsEachSubtitleOnItsTab) {
     EXPECT_EQ(child<QLineEdit>(page, "positionY")->text(), "48");
     EXPECT_FALSE(child<QPushButton>(page, "preset1")->isVisible());
     EXPECT_EQ(child<QComboBox>(page, "backgroundTransparency")->currentIndex(), 1);
+}
+
+TEST_F(SubtitleDialogTest, ThePressOnTheBodyMovesTheDialogAndThePressOnAControlDoesNot) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    child<QCheckBox>(page, "multiSegment")->click(); // shows the segment page
+    CSubtitleSegmentdDlg* segments = page->SegmentPage();
+    auto* fontName = child<QLabel>(page, "fontName");
+    auto* text = child<QPlainTextEdit>(page, "subtitleText");
+    struct Case {
+        const char* name;
+        QWidget* target;
+        std::optional<QPoint> at;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"the dialog's background", dlg.get(), BackgroundPoint(dlg.get()), true},
+        {"the page's background", page, BackgroundPoint(page), true},
+        {"a label", fontName, fontName->rect().center(), true},
+        {"the text edit", text->viewport(), text->viewport()->rect().center(), false},
+        {"the segment page's background", segments, BackgroundPoint(segments), false},
+    };
+    const QPoint by(40, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.at.has_value());
+        dlg->move(100, 100);
+        DragAndMoveOn(c.target, *c.at, by);
+        EXPECT_EQ(dlg->pos(), c.moves ? QPoint(100, 100) + by : QPoint(100, 100));
+    }
 }
 
 TEST_F(SubtitleDialogTest, EachSetControlSendsItsFrameShowsItsMessageAndKeepsTheRecord) {
