@@ -170,6 +170,8 @@ void CDlgChildOfSubtitle::build() {
     m_backColour->setObjectName(QStringLiteral("backColour"));
     m_textColour = new ColourButton(this);
     m_textColour->setObjectName(QStringLiteral("textColour"));
+    m_backColour->EnablePalette();
+    m_textColour->EnablePalette();
     auto* setColours = Button(this, tr("set"), "setColours");
     grid->addWidget(m_backLabel, row, 0);
     grid->addWidget(m_backColour, row, 1);

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -318,6 +321,74 @@ TEST_F(SubtitleDialogTest, EachSetControlSendsItsFrameShowsItsMessageAndKeepsThe
         EXPECT_TRUE(c.recordOk());
     }
     EXPECT_EQ(m_overlays.Get().displays[0].showSize, (std::array<std::int32_t, 2>{1280, 72}));
+}
+
+TEST_F(SubtitleDialogTest, TheColourButtonsOfferAPaletteAndOtherOpensTheColourDialog) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    auto* back = child<ColourButton>(page, "backColour");
+    auto* text = child<ColourButton>(page, "textColour");
+    // A click shows the palette; a swatch sets the button's colour and closes it.
+    auto pickSwatch = [](ColourButton* button, const QString& name) {
+        button->click();
+        QMenu* menu = button->PaletteMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->isVisible());
+        auto* swatch = menu->findChild<QToolButton*>("swatch" + name);
+        ASSERT_NE(swatch, nullptr) << name.toStdString();
+        swatch->click();
+        EXPECT_FALSE(menu->isVisible());
+    };
+    // "Other" opens the colour dialog at the button's colour; the dialog's answer is kept.
+    auto pickOther = [](ColourButton* button, const QColor& answer) {
+        button->click();
+        QMenu* menu = button->PaletteMenu();
+        ASSERT_NE(menu, nullptr);
+        QAction* other = menu->findChild<QAction*>("otherColour");
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->text(), "Other");
+        const QColor before = button->Colour();
+        WhenVisible<QColorDialog> colourDialog([&](QColorDialog* d) {
+            EXPECT_EQ(d->currentColor(), before);
+            if (answer.isValid()) {
+                d->setCurrentColor(answer);
+                d->accept();
+            } else {
+                d->reject();
+            }
+        });
+        menu->hide();
+        other->trigger();
+        EXPECT_EQ(colourDialog.Count(), 1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::string frame;
+    };
+    const std::vector<Case> cases = {
+        {"two swatches",
+         [&] {
+             pickSwatch(back, "#ff0000");
+             pickSwatch(text, "#00ff00");
+         },
+         "<STLC,1A,16711680,65280>"},
+        {"other for the text", [&] { pickOther(text, QColor(0x12, 0x34, 0x56)); },
+         "<STLC,1A,16711680,1193046>"},
+        {"other cancelled", [&] { pickOther(back, QColor()); }, "<STLC,1A,16711680,1193046>"},
+        {"other for the background", [&] { pickOther(back, QColor(0, 0, 1)); }, "<STLC,1A,1,1193046>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sim.ClearRequests();
+        c.act();
+        EXPECT_TRUE(frames().empty()); // picking sends nothing
+        MessageBoxScript boxes;
+        child<QPushButton>(page, "setColours")->click();
+        waitForQueue();
+        EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
+        EXPECT_EQ(boxes.Texts(), QStringList{"Set Success!"});
+    }
 }
 
 TEST_F(SubtitleDialogTest, RefusalsShowTheirOwnFailureTextsAndLeaveTheRecord) {
