@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "FuzzSupport.h"
+#include "link/BaseMapFrames.h"
 #include "link/LinkStatus.h"
 #include "link/ReplyCollector.h"
 #include "link/ReplyParser.h"
@@ -44,6 +46,9 @@ void parseEveryWay(std::string_view code, std::string_view reply) {
         (void)SlotToIntWithoutWallLetter(slot);
         (void)ConvertPointField(slot);
     }
+    // Raw replies read as text.
+    const std::optional<int> shown = ParseBaseMapDisplay(reply);
+    FUZZ_EXPECT(kTarget, !shown || *shown == 0 || *shown == 1);
 }
 
 } // namespace

@@ -44,4 +44,21 @@ std::vector<std::string> BaseMapDataFrames(int number, int wall, std::span<const
     return ChunkFrames(head, pixels, kBaseMapChunkBytes);
 }
 
+std::optional<int> ParseBaseMapDisplay(std::string_view reply) {
+    const std::string_view body = reply.substr(0, reply.find('>'));
+    std::size_t fields = 1;
+    std::size_t start = 0;
+    std::string_view third;
+    for (std::size_t comma = body.find(','); comma != std::string_view::npos; comma = body.find(',', start)) {
+        start = comma + 1;
+        if (++fields == 3) {
+            third = body.substr(start, body.find(',', start) - start);
+        }
+    }
+    if (fields <= 2) {
+        return std::nullopt;
+    }
+    return third == "1" ? 1 : 0;
+}
+
 } // namespace quorlen

@@ -1,6 +1,7 @@
 #pragma once
 // Frames of a base-map picture upload: a header naming where the picture goes on the wall, counted data
-// chunks of its red, green and blue bytes (1470 a frame), and an end frame repeating the header's fields.
+// chunks of its red, green and blue bytes (1470 a frame), and an end frame repeating the header's fields;
+// and the reading of the device's display-state reply (GBGP).
 // Base map `number` of wall `wall` travels as the key "1A"; walls outside 0 to 5 have no key, and their
 // frames are empty.
 //
@@ -9,8 +10,10 @@
 //   BaseMapEndFrame(1, 0, {0, 0, 1920, 1080})      // "<SBGZ,1A,0,0,1920,1080>"
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorlen {
@@ -34,5 +37,9 @@ std::string BaseMapEndFrame(int number, int wall, const BaseMapRect& rect);
 std::string BaseMapChunkHead(int number, int wall);
 // Every data frame of a pixel stream, in order.
 std::vector<std::string> BaseMapDataFrames(int number, int wall, std::span<const unsigned char> pixels);
+
+// The GBGP reply's comma fields up to the frame's ">": 1 when the third is "1", 0 for any other third
+// field, nothing with two fields or fewer. The device may send more fields than three.
+std::optional<int> ParseBaseMapDisplay(std::string_view reply);
 
 } // namespace quorlen

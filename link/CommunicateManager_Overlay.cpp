@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "link/AyncSendQueue.h"
@@ -256,26 +255,7 @@ int CCommunicateManager::CmdGTLP(std::uint32_t unit, int prefixType, int wall, i
 
 std::optional<int> CCommunicateManager::CmdGBGP(int number, int wall) {
     const auto reply = SendRawRequest(*this, "GBGP", BaseMapKey(number, wall));
-    if (!reply) {
-        return std::nullopt;
-    }
-    // The fields end where the frame does; the device may send more of them than the third.
-    const std::string_view body = std::string_view(*reply).substr(0, reply->find('>'));
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = body.find(',', start);
-        fields.push_back(
-            body.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
-    if (fields.size() <= 2) {
-        return std::nullopt;
-    }
-    return fields[2] == "1" ? 1 : 0;
+    return reply ? ParseBaseMapDisplay(*reply) : std::nullopt;
 }
 
 bool CCommunicateManager::CmdSBGI(int which, int wall) {

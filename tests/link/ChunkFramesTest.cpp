@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/BaseMapFrames.h"
@@ -121,6 +123,21 @@ TEST(BaseMapFrames, DataFramesCarry1470BytesAndTheRestInTheLast) {
                 << i;
             offset += n;
         }
+    }
+}
+
+TEST(BaseMapFrames, DisplayStateIsTheThirdFieldOfAnyReplyLength) {
+    const std::vector<std::pair<std::string, std::optional<int>>> cases = {
+        {"<GBGP,1A,1>", 1},          {"<GBGP,1A,1,0>", 1},
+        {"<GBGP,1A,1,0,7,8>", 1},    {"<GBGP,1A,1>\r\n", 1},
+        {"<GBGP,1A,0>", 0},          {"<GBGP,1A,11>", 0},
+        {"<GBGP,1A,>", 0},           {"<GBGP,1A,1 >", 0},
+        {"<GBGP,1A>", std::nullopt}, {"<GBGP,RTNS>", std::nullopt},
+        {"<GBGP>", std::nullopt},    {"", std::nullopt},
+        {"garbage", std::nullopt},   {"<GBGP,1A>,1,1", std::nullopt},
+    };
+    for (const auto& [reply, expected] : cases) {
+        EXPECT_EQ(ParseBaseMapDisplay(reply), expected) << reply;
     }
 }
 

@@ -411,19 +411,6 @@ TEST_F(OverlayLinkTest, RawWallRequestsFrameAndResultPerDeviceAnswer) {
     EXPECT_EQ(Link().CmdGBGP(2, 2), 0);
 }
 
-TEST_F(OverlayLinkTest, BaseMapDisplayStateIsTheThirdFieldOfAnyReplyLength) {
-    const std::vector<std::pair<std::string, std::optional<int>>> cases = {
-        {"<GBGP,1A,1>", 1},          {"<GBGP,1A,1,0>", 1},     {"<GBGP,1A,1,0,7,8>", 1},
-        {"<GBGP,1A,0>", 0},          {"<GBGP,1A,11>", 0},      {"<GBGP,1A,>", 0},
-        {"<GBGP,1A>", std::nullopt}, {"<GBGP>", std::nullopt}, {"garbage", std::nullopt},
-    };
-    for (const auto& [reply, expected] : cases) {
-        SCOPED_TRACE(reply);
-        m_sim.On("GBGP", reply);
-        EXPECT_EQ(Link().CmdGBGP(1, 0), expected);
-    }
-}
-
 TEST_F(OverlayLinkTest, RawWallRequestsRefuseWallsWithoutALetter) {
     for (const int wall : {-1, 6, kMatrixWall}) {
         SCOPED_TRACE(wall);
