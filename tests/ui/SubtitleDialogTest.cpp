@@ -385,7 +385,7 @@ TEST_F(SubtitleDialogTest, TheColourButtonsOfferAPaletteAndOtherOpensTheColourDi
         EXPECT_TRUE(frames().empty()); // picking sends nothing
         MessageBoxScript boxes;
         child<QPushButton>(page, "setColours")->click();
-        waitForQueue();
+        EXPECT_TRUE(test::ProcessEventsUntil([&] { return !frames().empty(); }));
         EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
         EXPECT_EQ(boxes.Texts(), QStringList{"Set Success!"});
     }
