@@ -170,9 +170,9 @@ protected:
         return test::SimFrames(m_sim, code);
     }
 
-    // Waits until the queue's frames have all reached the simulator.
-    void waitForQueue() {
-        EXPECT_TRUE(test::ProcessEventsUntil([] { return GetAyncSendQueue()->IsEmpty(); }));
+    // Waits until a frame reached the simulator: a queued frame leaves the queue before it is sent.
+    void waitForAFrame() {
+        EXPECT_TRUE(test::ProcessEventsUntil([this] { return !frames().empty(); }));
     }
 
     std::atomic<int> m_support{1};
@@ -315,7 +315,7 @@ TEST_F(SubtitleDialogTest, EachSetControlSendsItsFrameShowsItsMessageAndKeepsThe
         m_sim.ClearRequests();
         MessageBoxScript boxes;
         c.act();
-        waitForQueue();
+        waitForAFrame();
         EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
         EXPECT_EQ(boxes.Texts(), QStringList{c.text});
         EXPECT_EQ(boxes.Captions(), QStringList{c.caption});
@@ -386,7 +386,7 @@ TEST_F(SubtitleDialogTest, TheColourButtonsOfferAPaletteAndOtherOpensTheColourDi
         EXPECT_TRUE(frames().empty()); // picking sends nothing
         MessageBoxScript boxes;
         child<QPushButton>(page, "setColours")->click();
-        EXPECT_TRUE(test::ProcessEventsUntil([&] { return !frames().empty(); }));
+        waitForAFrame();
         EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
         EXPECT_EQ(boxes.Texts(), QStringList{"Set Success!"});
     }
