@@ -247,10 +247,10 @@ void CMainFrame::registerCommands() {
              },
          .setMapSource =
              [this](std::function<FrontMatrixMap()> source) { SetFrontMatrixMapSource(std::move(source)); }});
-    RegisterPreviewCardCommands(*m_registry, this, m_wallSeams, [this] { CloseAllPreviews(); });
+    RegisterPreviewCardCommands(*this, m_context, m_wallSeams);
     registerPreviewCommands();
     registerEchoCommands();
-    InstallPortTreeMenus(*this, m_context);
+    InstallPortTreeMenus(*this, m_context, m_wallView);
 }
 
 void CMainFrame::installFrameTarget() {
@@ -280,6 +280,10 @@ void CMainFrame::installFrameTarget() {
 
 FrameView& CMainFrame::View() {
     return *m_wallView;
+}
+
+void CMainFrame::RefreshSwitchPage() {
+    m_wallView->RefreshSwitchPage();
 }
 
 QWidget* CMainFrame::Canvas() {

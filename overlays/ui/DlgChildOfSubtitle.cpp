@@ -170,6 +170,8 @@ void CDlgChildOfSubtitle::build() {
     m_backColour->setObjectName(QStringLiteral("backColour"));
     m_textColour = new ColourButton(this);
     m_textColour->setObjectName(QStringLiteral("textColour"));
+    m_backColour->EnablePalette();
+    m_textColour->EnablePalette();
     auto* setColours = Button(this, tr("set"), "setColours");
     grid->addWidget(m_backLabel, row, 0);
     grid->addWidget(m_backColour, row, 1);
@@ -212,6 +214,9 @@ void CDlgChildOfSubtitle::build() {
     buttons->addWidget(refresh);
     buttons->addWidget(new QLabel(tr("(*Refresh after spell set or remap)"), this));
     grid->addLayout(buttons, row, 0, 1, 6);
+
+    // Presses on the page's background reach the dialog, which moves; those on the segment page stay there.
+    m_segmentPage->setAttribute(Qt::WA_NoMousePropagation);
 
     connect(m_show, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onShow);
     connect(m_custom, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onCustom);

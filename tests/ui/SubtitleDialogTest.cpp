@@ -7,15 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -76,6 +80,34 @@ bool WaitOffGui(const std::function<bool()>& done) {
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// A point of `w` where none of its children is: its own background.
+std::optional<QPoint> BackgroundPoint(const QWidget* w) {
+    for (int y = 2; y < w->height(); y += 3) {
+        for (int x = 2; x < w->width(); x += 3) {
+            if (!w->childAt(x, y)) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Presses the left button at `at` of `w`, moves the mouse by `by` in two steps and releases it there; then
+// moves it on without a button. Each event goes to `w` first, as the window system would send it.
+void DragAndMoveOn(QWidget* w, QPoint at, QPoint by) {
+    const QPoint global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &press);
+    for (const QPoint step : {by / 2, by}) {
+        QMouseEvent move(QEvent::MouseMove, at + step, global + step, Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(w, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, at + by, global + by, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &release);
+    QMouseEvent after(QEvent::MouseMove, at + by * 2, global + by * 2, Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &after);
 }
 
 class SubtitleDialogTest : public test::DataHomeTest {
@@ -186,6 +218,36 @@ TEST_F(SubtitleDialogTest, OpeningReloadsTheWallAndShowsEachSubtitleOnItsTab) {
     EXPECT_EQ(child<QComboBox>(page, "backgroundTransparency")->currentIndex(), 1);
 }
 
+TEST_F(SubtitleDialogTest, ThePressOnTheBodyMovesTheDialogAndThePressOnAControlDoesNot) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    child<QCheckBox>(page, "multiSegment")->click(); // shows the segment page
+    CSubtitleSegmentdDlg* segments = page->SegmentPage();
+    auto* fontName = child<QLabel>(page, "fontName");
+    auto* text = child<QPlainTextEdit>(page, "subtitleText");
+    struct Case {
+        const char* name;
+        QWidget* target;
+        std::optional<QPoint> at;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"the dialog's background", dlg.get(), BackgroundPoint(dlg.get()), true},
+        {"the page's background", page, BackgroundPoint(page), true},
+        {"a label", fontName, fontName->rect().center(), true},
+        {"the text edit", text->viewport(), text->viewport()->rect().center(), false},
+        {"the segment page's background", segments, BackgroundPoint(segments), false},
+    };
+    const QPoint by(40, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.at.has_value());
+        dlg->move(100, 100);
+        DragAndMoveOn(c.target, *c.at, by);
+        EXPECT_EQ(dlg->pos(), c.moves ? QPoint(100, 100) + by : QPoint(100, 100));
+    }
+}
+
 TEST_F(SubtitleDialogTest, EachSetControlSendsItsFrameShowsItsMessageAndKeepsTheRecord) {
     const auto dlg = OpenDialog();
     CDlgChildOfSubtitle* page = dlg->Page();
@@ -259,6 +321,74 @@ TEST_F(SubtitleDialogTest, EachSetControlSendsItsFrameShowsItsMessageAndKeepsThe
         EXPECT_TRUE(c.recordOk());
     }
     EXPECT_EQ(m_overlays.Get().displays[0].showSize, (std::array<std::int32_t, 2>{1280, 72}));
+}
+
+TEST_F(SubtitleDialogTest, TheColourButtonsOfferAPaletteAndOtherOpensTheColourDialog) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    auto* back = child<ColourButton>(page, "backColour");
+    auto* text = child<ColourButton>(page, "textColour");
+    // A click shows the palette; a swatch sets the button's colour and closes it.
+    auto pickSwatch = [](ColourButton* button, const QString& name) {
+        button->click();
+        QMenu* menu = button->PaletteMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->isVisible());
+        auto* swatch = menu->findChild<QToolButton*>("swatch" + name);
+        ASSERT_NE(swatch, nullptr) << name.toStdString();
+        swatch->click();
+        EXPECT_FALSE(menu->isVisible());
+    };
+    // "Other" opens the colour dialog at the button's colour; the dialog's answer is kept.
+    auto pickOther = [](ColourButton* button, const QColor& answer) {
+        button->click();
+        QMenu* menu = button->PaletteMenu();
+        ASSERT_NE(menu, nullptr);
+        QAction* other = menu->findChild<QAction*>("otherColour");
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->text(), "Other");
+        const QColor before = button->Colour();
+        WhenVisible<QColorDialog> colourDialog([&](QColorDialog* d) {
+            EXPECT_EQ(d->currentColor(), before);
+            if (answer.isValid()) {
+                d->setCurrentColor(answer);
+                d->accept();
+            } else {
+                d->reject();
+            }
+        });
+        menu->hide();
+        other->trigger();
+        EXPECT_EQ(colourDialog.Count(), 1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::string frame;
+    };
+    const std::vector<Case> cases = {
+        {"two swatches",
+         [&] {
+             pickSwatch(back, "#ff0000");
+             pickSwatch(text, "#00ff00");
+         },
+         "<STLC,1A,16711680,65280>"},
+        {"other for the text", [&] { pickOther(text, QColor(0x12, 0x34, 0x56)); },
+         "<STLC,1A,16711680,1193046>"},
+        {"other cancelled", [&] { pickOther(back, QColor()); }, "<STLC,1A,16711680,1193046>"},
+        {"other for the background", [&] { pickOther(back, QColor(0, 0, 1)); }, "<STLC,1A,1,1193046>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sim.ClearRequests();
+        c.act();
+        EXPECT_TRUE(frames().empty()); // picking sends nothing
+        MessageBoxScript boxes;
+        child<QPushButton>(page, "setColours")->click();
+        waitForQueue();
+        EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
+        EXPECT_EQ(boxes.Texts(), QStringList{"Set Success!"});
+    }
 }
 
 TEST_F(SubtitleDialogTest, RefusalsShowTheirOwnFailureTextsAndLeaveTheRecord) {
