@@ -10,6 +10,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -169,9 +170,9 @@ protected:
         return test::SimFrames(m_sim, code);
     }
 
-    // Waits until the queue's frames have all reached the simulator.
-    void waitForQueue() {
-        EXPECT_TRUE(test::ProcessEventsUntil([] { return GetAyncSendQueue()->IsEmpty(); }));
+    // Waits until a frame reached the simulator: a queued frame leaves the queue before it is sent.
+    void waitForAFrame() {
+        EXPECT_TRUE(test::ProcessEventsUntil([this] { return !frames().empty(); }));
     }
 
     std::atomic<int> m_support{1};
@@ -314,7 +315,7 @@ TEST_F(SubtitleDialogTest, EachSetControlSendsItsFrameShowsItsMessageAndKeepsThe
         m_sim.ClearRequests();
         MessageBoxScript boxes;
         c.act();
-        waitForQueue();
+        waitForAFrame();
         EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
         EXPECT_EQ(boxes.Texts(), QStringList{c.text});
         EXPECT_EQ(boxes.Captions(), QStringList{c.caption});
@@ -385,7 +386,7 @@ TEST_F(SubtitleDialogTest, TheColourButtonsOfferAPaletteAndOtherOpensTheColourDi
         EXPECT_TRUE(frames().empty()); // picking sends nothing
         MessageBoxScript boxes;
         child<QPushButton>(page, "setColours")->click();
-        waitForQueue();
+        waitForAFrame();
         EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
         EXPECT_EQ(boxes.Texts(), QStringList{"Set Success!"});
     }
@@ -472,6 +473,42 @@ TEST_F(SubtitleDialogTest, TheSegmentPageLimitsTheCountAndNeedsEveryValue) {
     EXPECT_EQ(frames(), std::vector<std::string>{"<STLG,1A,0>"});
     EXPECT_FALSE(segments->isVisible());
     EXPECT_TRUE(child<QPushButton>(page, "preset1")->isVisible());
+}
+
+TEST_F(SubtitleDialogTest, TheSegmentPageCoversThePositionRowsAtItsFixedPlace) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    CSubtitleSegmentdDlg* segments = page->SegmentPage();
+    ASSERT_EQ(segments->parentWidget(), page);
+    child<QCheckBox>(page, "multiSegment")->click();
+    ASSERT_TRUE(segments->isVisible());
+    EXPECT_EQ(segments->geometry(), QRect(16, 85, 534, 135));
+    // Its controls fit inside it without squeezing one onto another.
+    const QSize needed = segments->layout()->minimumSize();
+    EXPECT_LE(needed.width(), 534) << needed.width();
+    EXPECT_LE(needed.height(), 135) << needed.height();
+    // What stays visible on the page lies outside it and is not hidden under it.
+    const QRect area(16, 85, 534, 135);
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != segments && w->isVisible()) {
+            EXPECT_FALSE(w->geometry().intersects(area))
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
+        }
+    }
+    // Growing the dialog moves nothing under it either.
+    dlg->resize(dlg->width() + 200, dlg->height() + 200);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(segments->geometry(), area);
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != segments && w->isVisible()) {
+            EXPECT_FALSE(w->geometry().intersects(area)) << w->objectName().toStdString();
+        }
+    }
+    // Off and on again: the same place.
+    child<QCheckBox>(page, "multiSegment")->click();
+    EXPECT_FALSE(segments->isVisible());
+    child<QCheckBox>(page, "multiSegment")->click();
+    EXPECT_EQ(segments->geometry(), area);
 }
 
 TEST_F(SubtitleDialogTest, ATextDownloadSendsItsFramesAndSucceedsOnceTheDeviceAnsweredThemAll) {
