@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
+#include "link/LogoFrames.h"
 #include "link/ResourceUtils.h"
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
@@ -21,10 +21,6 @@ constexpr int kCvbsStep = 16;
 constexpr int kBufferStep = 16;
 constexpr int kCanvasSides[] = {64, 128, 256, 512};
 constexpr int kLogoSides[] = {16, 32, 64, 128, 256, 512};
-
-std::string Prefix(std::int32_t address) {
-    return "<" + FormatSourceText(static_cast<std::uint32_t>(address)) + "X,";
-}
 
 int StepUp(int value, int step) {
     return static_cast<int>(
@@ -82,17 +78,6 @@ std::vector<LogoPort> LogoPorts(const CInputManager& inputs) {
                                  inputs.GetPortName(i).value_or(std::string())});
     }
     return ports;
-}
-
-std::string LogoSizeFrame(std::int32_t address, int logoWidth, int logoHeight, int contentWidth,
-                          int contentHeight, std::int32_t backColour) {
-    return Prefix(address) + "SLGT," + std::to_string(logoWidth) + "," + std::to_string(logoHeight) + "," +
-           std::to_string(contentWidth) + "," + std::to_string(contentHeight) + "," +
-           std::to_string(backColour) + ">";
-}
-
-std::string LogoBackFrame(std::int32_t address, bool transparentBack) {
-    return Prefix(address) + "SLGR," + (transparentBack ? "0" : "-1") + ">";
 }
 
 std::optional<Notice> SetLogoShown(CCommunicateManager& link, CInputManager& inputs, const LogoPort& port,

@@ -61,11 +61,6 @@ struct LogoPort {
 // The wall inputs that support logos, in list order.
 std::vector<LogoPort> LogoPorts(const CInputManager& inputs);
 
-// "<3X," or "<3.2X," and the rest: the frames that go out raw.
-std::string LogoSizeFrame(std::int32_t address, int logoWidth, int logoHeight, int contentWidth,
-                          int contentHeight, std::int32_t backColour);
-std::string LogoBackFrame(std::int32_t address, bool transparentBack);
-
 // ---- Per-control commands: nothing, or the notice of a refusal. The block changes only on acceptance ----
 
 std::optional<Notice> SetLogoShown(CCommunicateManager& link, CInputManager& inputs, const LogoPort& port,
