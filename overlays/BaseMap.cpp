@@ -67,17 +67,20 @@ std::optional<std::vector<unsigned char>> BaseMapPixels(const QImage& picture, s
     if (picture.isNull() || width < 0 || height < 0 || width > picture.width() || height > picture.height()) {
         return std::nullopt;
     }
-    // Straight ARGB: the colours as stored, whatever the alpha.
-    const QImage argb =
-        picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
-    std::vector<unsigned char> pixels;
-    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    // Straight ARGB: the colours as stored, whatever the alpha. An opaque picture already has that layout
+    // (its alpha byte is 0xFF), so it is read without a converted copy.
+    const QImage::Format format = picture.format();
+    const QImage argb = format == QImage::Format_ARGB32 || format == QImage::Format_RGB32
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_ARGB32);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    unsigned char* out = pixels.data();
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            pixels.push_back(static_cast<unsigned char>(qRed(line[x])));
-            pixels.push_back(static_cast<unsigned char>(qGreen(line[x])));
-            pixels.push_back(static_cast<unsigned char>(qBlue(line[x])));
+            *out++ = static_cast<unsigned char>(qRed(line[x]));
+            *out++ = static_cast<unsigned char>(qGreen(line[x]));
+            *out++ = static_cast<unsigned char>(qBlue(line[x]));
         }
     }
     return pixels;
