@@ -111,6 +111,10 @@ int UploadBaseMap(const BaseMapRow& row, int number, int wall, CAyncSendQueue& q
         return 1;
     }
     picture = QImage();
+    // Loading took a while: a cancel that came meanwhile must not start this picture.
+    if (control.cancelled && control.cancelled()) {
+        return 0;
+    }
     Push(queue, BaseMapHeaderFrame(number, wall, RectOf(row)));
     const std::string head = BaseMapChunkHead(number, wall);
     for (std::size_t offset = 0; offset < pixels->size(); offset += kBaseMapChunkBytes) {
