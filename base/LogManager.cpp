@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include "base/DeviceFolder.h"
+#include "platform/ContextPart.h"
 #include "platform/CrashHandler.h"
-#include "platform/SingletonSlot.h"
 #include "platform/WorkerThread.h"
 
 namespace fs = std::filesystem;
@@ -28,8 +28,6 @@ namespace quorlen {
 namespace {
 
 std::mutex g_appendMutex; // lines from all threads are written whole, one after the other
-
-constinit SingletonSlot<CLogManager> g_instance;
 
 bool isAuthorityEnd(char c) {
     return c == ',' || c == '>' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"';
@@ -511,11 +509,7 @@ void HoldLogWriter(bool held) {
 }
 
 CLogManager* GetLogManager() {
-    return g_instance.Get();
-}
-
-void DestroyLogManager() {
-    g_instance.Destroy();
+    return ContextBinding<ContextShelf>::Get().Part<CLogManager>().get();
 }
 
 } // namespace quorlen

@@ -67,8 +67,7 @@ void HoldLogWriter(bool held);
 // and the credential arguments of requests that carry them (camera login).
 std::string MaskCredentials(std::string_view text);
 
+// The log the running application's context keeps; fails loudly once the context has released it.
 CLogManager* GetLogManager();
-// Deletes the instance at exit; a later GetLogManager() makes a fresh one.
-void DestroyLogManager();
 
 } // namespace quorlen

@@ -81,8 +81,8 @@ QtAppHost::~QtAppHost() {
 
 void QtAppHost::Register(AppContext& context) {
     m_context = &context;
-    InstallSceneStores(context.Targets());
-    InstallPreviewCardCtrl(context.Targets());
+    InstallSceneStores(context);
+    InstallPreviewCardCtrl(context.Targets(), context.Part<CRecordCardCtrl>());
 }
 
 QMainWindow* QtAppHost::MainWindow() const {
@@ -212,7 +212,9 @@ void QtAppHost::SetViewModeAndSwitch(int viewMode) {
 }
 
 void QtAppHost::ReloadSceneStores() {
-    quorlen::ReloadSceneStores();
+    if (m_context) {
+        quorlen::ReloadSceneStores(*m_context);
+    }
 }
 
 } // namespace quorlen

@@ -10,15 +10,13 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "model/LoadTargets.h"
-#include "platform/SingletonSlot.h"
+#include "platform/ContextPart.h"
 
 namespace fs = std::filesystem;
 
 namespace quorlen {
 
 namespace {
-
-constinit SingletonSlot<CMartixSceneManager> g_matrixSceneManager;
 
 constexpr int kMatrixList = 0;
 constexpr int kMatrixRecordWall = 7;
@@ -94,11 +92,7 @@ void CMartixSceneManager::SetTourScenes(std::span<const int> ids, int) {
 }
 
 CMartixSceneManager* GetMartixSceneManager() {
-    return g_matrixSceneManager.Get();
-}
-
-void DestroyMartixSceneManager() {
-    g_matrixSceneManager.Destroy();
+    return ContextBinding<ContextShelf>::Get().Part<CMartixSceneManager>().get();
 }
 
 StoredSceneJob MatrixScenesJob() {

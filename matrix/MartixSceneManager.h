@@ -34,8 +34,8 @@ protected:
     std::filesystem::path StoreFile() const override;
 };
 
+// The store the running application's context keeps; fails loudly once the context has released it.
 CMartixSceneManager* GetMartixSceneManager();
-void DestroyMartixSceneManager();
 
 // The matrix store's scenes: asked with the letter N, filed with wall 7.
 StoredSceneJob MatrixScenesJob();

@@ -5,11 +5,14 @@
 namespace quorlen {
 
 void MatrixSceneStoreTarget::Create() {
-    GetMartixSceneManager()->Reload();
+    if (!m_store.Alive()) {
+        m_store.Replace(std::make_unique<CMartixSceneManager>());
+    }
+    m_store->Reload();
 }
 
 void MatrixSceneStoreTarget::Destroy() {
-    DestroyMartixSceneManager();
+    m_store.Release();
 }
 
 int MatrixSceneStoreTarget::CallScene(int scene, WallViewTarget& view) {

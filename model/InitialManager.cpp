@@ -71,7 +71,7 @@ void CInitialManager::CreateManagers() {
     }
     Targets().WallScenes()->Create();
     Targets().MatrixScenes()->Create();
-    GetLogManager();
+    m_parts.Log().get();
     m_parts.ctrlCard.get();
     if (CBlendInputManager* blend = m_parts.blendInputs.get(); blend->GetCount() == 0) {
         blend->InitPorts();
@@ -122,7 +122,7 @@ void CInitialManager::DestroyManagers() {
     destroyed("COutputManager");
     Targets().WallScenes()->Destroy();
     destroyed("CBaseSceneManager");
-    DestroyLogManager();
+    parts.Log().Release();
     destroyed("CLogManager");
     parts.ctrlCard.Release();
     destroyed("CCtrlCard");

@@ -12,7 +12,7 @@ template <class T> void makeMissing(ContextPart<T>& part) {
 
 } // namespace
 
-ModelParts::ModelParts()
+ModelParts::ModelParts(ContextShelf& shelf)
     : link(std::make_unique<CCommunicateManager>()), inputs(std::make_unique<CInputManager>()),
       outputs(std::make_unique<COutputManager>()), matrixInputs(std::make_unique<CInputManager>()),
       matrixOutputs(std::make_unique<COutputManager>()), blendInputs(std::make_unique<CBlendInputManager>()),
@@ -20,7 +20,7 @@ ModelParts::ModelParts()
       syncPorts(std::make_unique<C3dSyncPortManager>()), ctrlCard(std::make_unique<CCtrlCard>()),
       wallSyncStatus(std::make_unique<CWallSyncStatus>()),
       subtitles(std::make_unique<CSubtitleGroupCache>(link)),
-      runner(std::make_unique<CInitialManager>(*this)), m_linkScope(link), m_scope(*this) {}
+      runner(std::make_unique<CInitialManager>(*this)), m_shelf(shelf), m_linkScope(link), m_scope(*this) {}
 
 ModelParts::~ModelParts() {
     // Still bound while the runner stops its workers and releases the rest.
@@ -36,6 +36,7 @@ ModelParts::~ModelParts() {
     syncPorts.Release();
     wallSyncStatus.Release();
     subtitles.Release();
+    Log().Release();
 }
 
 } // namespace quorlen
@@ -53,6 +54,8 @@ void ModelParts::MakeMissing() {
     makeMissing(syncPorts);
     makeMissing(ctrlCard);
     makeMissing(wallSyncStatus);
+    // The log and the subsystems' parts.
+    m_shelf.MakeMissing();
     if (!subtitles.Alive()) {
         subtitles.Replace(std::make_unique<CSubtitleGroupCache>(link));
     }

@@ -2,6 +2,7 @@
 // The device link, the model's managers and the task runner, as the application's context owns them:
 // made together, handed to the parts that register, and deleted at shutdown in the runner's fixed order.
 // While an object of this class lives, the getters of these managers return its parts.
+#include "base/LogManager.h"
 #include "link/CommunicateManager.h"
 #include "model/3dSyncPortManager.h"
 #include "model/BlendInputManager.h"
@@ -18,8 +19,9 @@ namespace quorlen {
 
 class ModelParts {
 public:
-    // Makes every part (empty; CInitialManager::CreateManagers gives them their first contents).
-    ModelParts();
+    // Makes every part (empty; CInitialManager::CreateManagers gives them their first contents). The
+    // communication log is kept on `shelf`, which the getter of the log reads.
+    explicit ModelParts(ContextShelf& shelf);
     // The runner first (its DestroyManagers releases the others in their order), then what is left.
     ~ModelParts();
     ModelParts(const ModelParts&) = delete;
@@ -27,6 +29,9 @@ public:
 
     // Makes each part that was released again, empty (a start of the managers after a stop).
     void MakeMissing();
+
+    // The communication log.
+    ContextPart<CLogManager>& Log() { return m_shelf.Part<CLogManager>(); }
 
     ContextPart<CCommunicateManager> link;
     ContextPart<CInputManager> inputs;
@@ -42,6 +47,7 @@ public:
     ContextPart<CInitialManager> runner;
 
 private:
+    ContextShelf& m_shelf;
     ContextBinding<ContextPart<CCommunicateManager>>::Scope m_linkScope;
     ContextBinding<ModelParts>::Scope m_scope;
 };

@@ -11,8 +11,8 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "model/LoadTargets.h"
+#include "platform/ContextPart.h"
 #include "platform/Notice.h"
-#include "platform/SingletonSlot.h"
 #include "shell/ViewModeRules.h"
 
 namespace fs = std::filesystem;
@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 namespace quorlen {
 
 namespace {
-
-constinit SingletonSlot<CBaseSceneManager> g_sceneManager;
 
 constexpr int kSceneIdMin = 1;
 constexpr int kSceneIdMax = 128;
@@ -404,11 +402,7 @@ void CBaseSceneManager::StopTour() {
 // ---- Singleton ----
 
 CBaseSceneManager* GetBaseSceneManager() {
-    return g_sceneManager.Get();
-}
-
-void DestroyBaseSceneManager() {
-    g_sceneManager.Destroy();
+    return ContextBinding<ContextShelf>::Get().Part<CBaseSceneManager>().get();
 }
 
 } // namespace quorlen

@@ -109,7 +109,7 @@ private:
     CSceneLoop m_sceneLoop;
 };
 
+// The store the running application's context keeps; fails loudly once the context has released it.
 CBaseSceneManager* GetBaseSceneManager();
-void DestroyBaseSceneManager();
 
 } // namespace quorlen

@@ -5,11 +5,14 @@
 namespace quorlen {
 
 void WallSceneStoreTarget::Create() {
-    GetBaseSceneManager()->Reload();
+    if (!m_store.Alive()) {
+        m_store.Replace(std::make_unique<CBaseSceneManager>());
+    }
+    m_store->Reload();
 }
 
 void WallSceneStoreTarget::Destroy() {
-    DestroyBaseSceneManager();
+    m_store.Release();
 }
 
 int WallSceneStoreTarget::ReadAllWallWindows(WallViewTarget& view) {

@@ -7,6 +7,7 @@ AppContext::AppContext() = default;
 AppContext::~AppContext() {
     m_model.runner.Release();
     m_global.Release();
+    m_shelf.ReleaseAll();
 }
 
 CAppData& AppContext::AppData() {

@@ -45,6 +45,10 @@ public:
     void MakeGlobalManager();
     void ReleaseGlobalManager() { m_global.Release(); }
 
+    // A part of a subsystem above the shell (a scene store, the preview cards, the cameras), made by the
+    // first call and released when this context ends, the last made first.
+    template <class T> ContextPart<T>& Part() { return m_shelf.Part<T>(); }
+
     // The queue of notices posted from workers belongs here too, beside the parts above.
 
 private:
@@ -53,7 +57,9 @@ private:
     ContextPart<CWallBackgroundState> m_wallBackground{std::make_unique<CWallBackgroundState>()};
     ContextBinding<ContextPart<CWallBackgroundState>>::Scope m_wallBackgroundScope{m_wallBackground};
     std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>(m_wallBackground.get());
-    ModelParts m_model;
+    ContextShelf m_shelf;
+    ContextBinding<ContextShelf>::Scope m_shelfScope{m_shelf};
+    ModelParts m_model{m_shelf};
     ContextPart<CGlobalManager> m_global{std::make_unique<CGlobalManager>()};
     std::mutex m_appDataMutex;
     ContextPart<CAppData> m_appData;

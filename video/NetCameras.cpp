@@ -15,11 +15,11 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/ContextPart.h"
 #include "platform/DataProtection.h"
 #include "platform/FileReplace.h"
 #include "platform/LineEnds.h"
 #include "platform/Paths.h"
-#include "platform/SingletonSlot.h"
 #include "platform/TextCodec.h"
 #include "shell/WideXmlArchive.h"
 
@@ -77,8 +77,6 @@ struct WireList {
     }
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 };
-
-constinit SingletonSlot<CCameraManager> g_cameraManager;
 
 } // namespace
 
@@ -138,7 +136,7 @@ NetCameraSave SaveNetCameras(const NetCameraList& cameras, const std::string& ba
 }
 
 CCameraManager* GetCameraManager() {
-    return g_cameraManager.Get();
+    return ContextBinding<ContextShelf>::Get().Part<CCameraManager>().get();
 }
 
 } // namespace quorlen

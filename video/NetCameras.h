@@ -41,7 +41,7 @@ NetCameraLoad LoadNetCameras(const std::string& baseName);
 // Replaces the file as a whole, creating its folder; passwords are stored protected.
 NetCameraSave SaveNetCameras(const NetCameraList& cameras, const std::string& baseName);
 
-// The process's holder of the camera list.
+// The camera list's store, kept by the application's context.
 class CCameraManager {
 public:
     NetCameraLoad Load() const { return LoadNetCameras(kNetCameraBaseName); }
@@ -50,6 +50,7 @@ public:
     }
 };
 
+// The store the running application's context keeps; fails loudly once the context has released it.
 CCameraManager* GetCameraManager();
 
 } // namespace quorlen

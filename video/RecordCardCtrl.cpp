@@ -8,6 +8,7 @@
 #include "link/LinkStatus.h"
 #include "link/PreviewGuard.h"
 #include "model/InputManager.h"
+#include "platform/ContextPart.h"
 #include "platform/DebugOutput.h"
 #include "shell/SharedUtils.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr auto kCardStartSpacing = std::chrono::milliseconds(2000);
 
-std::mutex g_ctrlMutex;
 std::mutex g_schedulerMutex;
 CRecordCardCtrl::Scheduler g_scheduler;
 
@@ -26,8 +26,6 @@ CRecordCardCtrl::Scheduler g_scheduler;
 std::function<void()> cardFailure(int cardIndex) {
     return [cardIndex] { ShowRecordCardFailure(cardIndex); };
 }
-
-std::unique_ptr<CRecordCardCtrl> g_ctrl;
 
 bool IsFailure(int status) {
     return !IsAccepted(status);
@@ -96,11 +94,16 @@ void SpreadToSubPorts(CInputManager& inputs) {
 
 class RecordCardGuard : public IPreviewGuard {
 public:
+    explicit RecordCardGuard(std::shared_ptr<PreviewCardsEnd> cards) : m_cards(std::move(cards)) {}
     bool HoldsWindowEdits() const override {
-        std::lock_guard lock(g_ctrlMutex);
-        return g_ctrl != nullptr &&
-               PreviewStateHoldsWindowEdits(g_ctrl->GetPreviewMode(), g_ctrl->GetWallCommandsAllowed());
+        std::lock_guard lock(m_cards->mutex);
+        return m_cards->cards.Alive() &&
+               PreviewStateHoldsWindowEdits(m_cards->cards->GetPreviewMode(),
+                                            m_cards->cards->GetWallCommandsAllowed());
     }
+
+private:
+    std::shared_ptr<PreviewCardsEnd> m_cards;
 };
 
 } // namespace
@@ -400,20 +403,17 @@ void CRecordCardCtrl::FlushRemovedTargets(const std::function<void()>& done) {
 }
 
 CRecordCardCtrl* GetRecordCardCtrl() {
-    std::lock_guard lock(g_ctrlMutex);
-    if (!g_ctrl) {
-        g_ctrl = std::make_unique<CRecordCardCtrl>();
-    }
-    return g_ctrl.get();
+    return ContextBinding<ContextShelf>::Get().Part<CRecordCardCtrl>().get();
 }
 
-void DestroyRecordCardCtrl() {
+void PreviewCardsEnd::End() {
     std::unique_ptr<CRecordCardCtrl> gone;
     {
-        std::lock_guard lock(g_ctrlMutex);
-        gone = std::move(g_ctrl);
+        std::lock_guard lock(mutex);
+        gone = cards.Take();
     }
     if (gone) {
+        gone.reset();
         for (int c = 0; c < kVideoChannelCount; ++c) {
             StopVideoChannel(c);
         }
@@ -426,16 +426,17 @@ int GetPreviewStreamPort() {
 }
 
 int CPreviewCardTarget::LoadCards() {
-    return GetRecordCardCtrl()->LoadCards();
+    return m_cards->cards->LoadCards();
 }
 
 void CPreviewCardTarget::Destroy() {
-    DestroyRecordCardCtrl();
+    m_cards->End();
 }
 
-void InstallPreviewCardCtrl(LoadTargets& targets) {
-    targets.SetPreviewCards(std::make_shared<CPreviewCardTarget>());
-    SetPreviewGuard(std::make_shared<RecordCardGuard>());
+void InstallPreviewCardCtrl(LoadTargets& targets, ContextPart<CRecordCardCtrl>& cards) {
+    auto end = std::make_shared<PreviewCardsEnd>(cards);
+    targets.SetPreviewCards(std::make_shared<CPreviewCardTarget>(end));
+    SetPreviewGuard(std::make_shared<RecordCardGuard>(end));
 }
 
 void UninstallPreviewCardCtrl(LoadTargets& targets) {

@@ -20,6 +20,7 @@
 
 #include "model/BasePort.h"
 #include "model/LoadTargets.h"
+#include "platform/ContextPart.h"
 #include "video/VideoCanvasTarget.h"
 #include "video/VideoChannel.h"
 
@@ -143,8 +144,19 @@ private:
     int m_pendingCardCount = 0;
 };
 
+// The controller the running application's context keeps; fails loudly once the context has released it.
 CRecordCardCtrl* GetRecordCardCtrl();
-void DestroyRecordCardCtrl();
+
+// The context's controller as the start-up load ends it and the link's preview guard reads it: the guard
+// never reads a controller that is going.
+struct PreviewCardsEnd {
+    explicit PreviewCardsEnd(ContextPart<CRecordCardCtrl>& part) : cards(part) {}
+    // Deletes the controller (outside the lock), then stops every channel; nothing when it is gone.
+    void End();
+
+    ContextPart<CRecordCardCtrl>& cards;
+    std::mutex mutex;
+};
 
 // The stream port of the cards (sys.ini [PreviewStream] Port, 554 unless set).
 int GetPreviewStreamPort();
@@ -152,12 +164,17 @@ int GetPreviewStreamPort();
 // The start-up load's way to the controller.
 class CPreviewCardTarget : public PreviewCardTarget {
 public:
+    explicit CPreviewCardTarget(std::shared_ptr<PreviewCardsEnd> cards) : m_cards(std::move(cards)) {}
     int LoadCards() override;
     void Destroy() override;
+
+private:
+    std::shared_ptr<PreviewCardsEnd> m_cards;
 };
 
-// Installs the controller as the start-up load's preview-card target and as the link's preview guard.
-void InstallPreviewCardCtrl(LoadTargets& targets);
+// Installs the context's controller `cards` as the start-up load's preview-card target and as the link's
+// preview guard.
+void InstallPreviewCardCtrl(LoadTargets& targets, ContextPart<CRecordCardCtrl>& cards);
 void UninstallPreviewCardCtrl(LoadTargets& targets);
 
 } // namespace quorlen

@@ -16,6 +16,7 @@
 #include "scenes/ui/SceneLoopDlg.h"
 #include "scenes/ui/SceneManagerDlg.h"
 #include "scenes/ui/StoreSceneSource.h"
+#include "shell/AppContext.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameView.h"
@@ -160,14 +161,16 @@ SceneCommands* GetSceneCommands(FrameSite& site) {
                                                     Qt::FindDirectChildrenOnly);
 }
 
-void ReloadSceneStores() {
-    WallSceneStoreTarget().Create();
-    MatrixSceneStoreTarget().Create();
+void ReloadSceneStores(AppContext& context) {
+    WallSceneStoreTarget(context.Part<CBaseSceneManager>()).Create();
+    MatrixSceneStoreTarget(context.Part<CMartixSceneManager>()).Create();
 }
 
-void InstallSceneStores(LoadTargets& targets) {
-    targets.SetWallScenes(std::make_shared<WallSceneStoreTarget>());
-    targets.SetMatrixScenes(std::make_shared<MatrixSceneStoreTarget>());
+void InstallSceneStores(AppContext& context) {
+    context.Targets().SetWallScenes(
+        std::make_shared<WallSceneStoreTarget>(context.Part<CBaseSceneManager>()));
+    context.Targets().SetMatrixScenes(
+        std::make_shared<MatrixSceneStoreTarget>(context.Part<CMartixSceneManager>()));
 }
 
 } // namespace quorlen

@@ -11,7 +11,6 @@ namespace quorlen {
 class AppContext;
 
 class FrameSite;
-class LoadTargets;
 class SceneWallTarget;
 
 class SceneCommands : public QObject {
@@ -49,10 +48,10 @@ SceneCommands* RegisterSceneCommands(FrameSite& site, AppContext& context,
 // The window's scene commands, or null.
 SceneCommands* GetSceneCommands(FrameSite& site);
 
-// Sets the wall and matrix scene stores in the loads' targets, where the start-up load and the device
-// identification reach them. Call before the task runner creates the managers.
-void InstallSceneStores(LoadTargets& targets);
-// Both scene stores read their files again, from the device folder now in use.
-void ReloadSceneStores();
+// Sets the context's wall and matrix scene stores in its loads' targets, where the start-up load and the
+// device identification reach them. Call before the task runner creates the managers.
+void InstallSceneStores(AppContext& context);
+// Both of the context's scene stores read their files again, from the device folder now in use.
+void ReloadSceneStores(AppContext& context);
 
 } // namespace quorlen

@@ -9,6 +9,7 @@
 #include "base/LogManager.h"
 #include "platform/Paths.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -79,9 +80,9 @@ protected:
     void SetUp() override {
         SetDeviceFolderName("");
         SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
-        DestroyLogManager();
+        test::Renew(test::Context().Model().Log());
     }
-    void TearDown() override { DestroyLogManager(); }
+    void TearDown() override { test::Renew(test::Context().Model().Log()); }
     CBaseFileManager m_manager;
 };
 

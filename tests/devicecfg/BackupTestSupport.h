@@ -14,6 +14,7 @@
 #include "model/OutputManager.h"
 #include "scenes/BaseSceneManager.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen::test {
 
@@ -40,7 +41,7 @@ protected:
         Sim().ClearRequests();
     }
     void TearDown() override {
-        DestroyBaseSceneManager();
+        test::Renew(test::Context().Part<CBaseSceneManager>());
         LoadTest::TearDown();
     }
 

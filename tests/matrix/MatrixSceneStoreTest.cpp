@@ -11,6 +11,7 @@
 #include "matrix/MatrixSceneTarget.h"
 #include "scenes/SceneTestSupport.h"
 #include "scenes/StoredSceneLoader.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -22,7 +23,7 @@ using test::WriteBytes;
 class MatrixSceneStoreTest : public test::SceneStoreTest {
 protected:
     void TearDown() override {
-        DestroyMartixSceneManager();
+        test::Renew(test::Context().Part<CMartixSceneManager>());
         SceneStoreTest::TearDown();
     }
     static fs::path File() { return CurrentDeviceFolder() / "MartixScene.tmp"; }
@@ -58,8 +59,8 @@ TEST_F(MatrixSceneStoreTest, OneListFiledByIdInItsOwnFile) {
     auto* raw = reinterpret_cast<unsigned char*>(bytes.data());
     ScrambleBuffer(raw, raw, bytes.size());
     WriteBytes(File(), bytes + "xyz");
-    MatrixSceneStoreTarget target;
-    target.Create(); // the process store, reloaded
+    MatrixSceneStoreTarget target(test::Context().Part<CMartixSceneManager>());
+    target.Create(); // the context's store, reloaded
     EXPECT_EQ(Ids(GetMartixSceneManager()->CopyScenes(0)), (std::vector<int>{10, 15, 30, 13}));
     EXPECT_EQ(ReadBytes(File()), bytes + "xyz");
 
@@ -78,7 +79,7 @@ TEST_F(MatrixSceneStoreTest, CallSceneHandsTheSwitchListToTheView) {
         }
         return std::string("<CALL,RTNS>");
     });
-    MatrixSceneStoreTarget target;
+    MatrixSceneStoreTarget target(test::Context().Part<CMartixSceneManager>());
     EXPECT_EQ(target.CallScene(7, *m_view), 1);
     EXPECT_EQ(Frames(), std::vector<std::string>{"<CALL,7N>"});
     ASSERT_EQ(m_view->switchLists.size(), 1u);

@@ -9,6 +9,7 @@
 #include "base/DeviceFolder.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneHeadInfo.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -111,7 +112,7 @@ class BaseSceneStoreTest : public test::SceneStoreTest {
 protected:
     void TearDown() override {
         CBaseSceneManager::SetCurrentWallSource({});
-        DestroyBaseSceneManager();
+        test::Renew(test::Context().Part<CBaseSceneManager>());
         SceneStoreTest::TearDown();
     }
     static fs::path File() { return CurrentDeviceFolder() / "Scene.tmp"; }

@@ -29,7 +29,7 @@ protected:
         Connect(m_sim);
     }
     void TearDown() override {
-        DestroyBaseSceneManager();
+        test::Renew(test::Context().Part<CBaseSceneManager>());
         SceneStoreTest::TearDown();
     }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/LogManager.h"
 #include "platform/SingletonSlot.h"
 #include "shell/AppContext.h"
 #include "shell/Singletons.h"
@@ -123,14 +124,16 @@ TEST(ContextGetterTest, GettersReturnTheInnermostContextsParts) {
             &context.Global(),       model.link.get(),           model.inputs.get(),
             model.outputs.get(),     model.matrixInputs.get(),   model.matrixOutputs.get(),
             model.blendInputs.get(), model.blendOutputs.get(),   model.syncPorts.get(),
-            model.ctrlCard.get(),    model.wallSyncStatus.get(), model.runner.get()};
+            model.ctrlCard.get(),    model.wallSyncStatus.get(), model.runner.get(),
+            model.Log().get()};
     };
     const auto fromGetters = [] {
         return std::vector<const void*>{
             GetGlobalManager(),     GetCommunicateManager(), GetInputManager(),
             GetOutputManager(),     GetMatrixInputManager(), GetMatrixOutputManager(),
             GetBlendInputManager(), GetBlendOutputManager(), Get3dSyncPortManager(),
-            GetCtrlCard(),          GetWallSyncStatus(),     GetInitialManager()};
+            GetCtrlCard(),          GetWallSyncStatus(),     GetInitialManager(),
+            GetLogManager()};
     };
     std::vector<const void*> distinct = parts(outer);
     std::sort(distinct.begin(), distinct.end());
@@ -153,6 +156,7 @@ TEST(ContextGetterDeathTest, AReleasedPartIsNotMadeAgainByItsGetter) {
         {"global manager", [] { GetGlobalManager(); }}, {"link", [] { GetCommunicateManager(); }},
         {"wall inputs", [] { GetInputManager(); }},     {"matrix outputs", [] { GetMatrixOutputManager(); }},
         {"card inventory", [] { GetCtrlCard(); }},      {"wall sync status", [] { GetWallSyncStatus(); }},
+        {"communication log", [] { GetLogManager(); }},
     };
     AppContext& context = test::Context();
     context.Model().runner.Release(); // its DestroyManagers releases the managers

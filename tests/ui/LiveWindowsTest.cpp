@@ -106,7 +106,7 @@ protected:
         for (int c = 0; c < kVideoChannelCount; ++c) {
             StopVideoChannel(c);
         }
-        DestroyRecordCardCtrl();
+        PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
         GetInputManager()->RemoveAllPorts();
         SetClock(m_previousClock);
         SetCurrentUser(tagUserData{});
@@ -477,7 +477,7 @@ protected:
     }
     void TearDown() override {
         m_frame.reset();
-        DestroyRecordCardCtrl();
+        PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
         GetInputManager()->RemoveAllPorts();
         SetCurrentUser(tagUserData{});
         DeviceUiTest::TearDown();

@@ -49,7 +49,7 @@ protected:
         Connect(m_sim);
     }
     void TearDown() override {
-        DestroyRecordCardCtrl();
+        PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
         DeviceUiTest::TearDown();
     }
 

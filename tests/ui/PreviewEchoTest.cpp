@@ -78,7 +78,7 @@ protected:
         w.previewCellsPause = std::chrono::milliseconds(0);
         w.echoClosePause = std::chrono::milliseconds(0);
         SetWaits(w);
-        InstallPreviewCardCtrl(m_loadTargets);
+        InstallPreviewCardCtrl(m_loadTargets, test::Context().Part<CRecordCardCtrl>());
         CInputManager* inputs = GetInputManager();
         inputs->RemoveAllPorts();
         for (int a = 1; a <= 12; ++a) {
@@ -121,7 +121,7 @@ protected:
         CPreviewChildDlg::SetDragRunner({});
         g_nSelectedSource = -1;
         SetCurrentUser(tagUserData{});
-        DestroyRecordCardCtrl();
+        PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
         UninstallPreviewCardCtrl(m_loadTargets);
         GetInputManager()->RemoveAllPorts();
         DeviceUiTest::TearDown();

@@ -64,8 +64,8 @@ protected:
     void TearDown() override {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         test::Renew(test::Context().Model().link);
-        DestroyBaseSceneManager();
-        DestroyMartixSceneManager();
+        test::Renew(test::Context().Part<CBaseSceneManager>());
+        test::Renew(test::Context().Part<CMartixSceneManager>());
         SetCurrentUser(tagUserData{});
         SetDeviceFolderName("");
         SetUiNotifier(m_previousNotifier);

@@ -73,8 +73,8 @@ protected:
     void TearDown() override {
         SetSceneTourState(kTourIdle);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DestroyBaseSceneManager();
-        DestroyMartixSceneManager();
+        test::Renew(test::Context().Part<CBaseSceneManager>());
+        test::Renew(test::Context().Part<CMartixSceneManager>());
         test::Renew(test::Context().Model().link);
         SetCurrentUser(tagUserData{});
         SetDeviceFolderName("");

@@ -20,6 +20,7 @@
 #include "model/ModelTestSupport.h"
 #include "notices/HeldNotices.h"
 #include "platform/DebugOutput.h"
+#include "support/context/TestContext.h"
 #include "video/RecordCardCtrl.h"
 
 namespace quorlen {
@@ -33,11 +34,11 @@ protected:
         ModelTest::SetUp();
         InstallPreviewHandlers(m_sim, m_preview);
         InstallWindowHandlers(m_sim, m_windows);
-        InstallPreviewCardCtrl(m_loadTargets);
+        InstallPreviewCardCtrl(m_loadTargets, test::Context().Part<CRecordCardCtrl>());
         Connect(m_sim);
     }
     void TearDown() override {
-        DestroyRecordCardCtrl();
+        PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
         UninstallPreviewCardCtrl(m_loadTargets);
         GetInputManager()->RemoveAllPorts();
         ModelTest::TearDown();
