@@ -21,6 +21,7 @@
 #include "notices/HeldNotices.h"
 #include "platform/DebugOutput.h"
 #include "video/RecordCardCtrl.h"
+#include "video/VideoChannel.h"
 
 namespace quorlen {
 namespace {
@@ -37,6 +38,10 @@ protected:
         Connect(m_sim);
     }
     void TearDown() override {
+        // A decode thread that ended on its own is still joined here, not left to the process's end.
+        for (int c = 0; c < kVideoChannelCount; ++c) {
+            StopVideoChannel(c);
+        }
         DestroyRecordCardCtrl();
         UninstallPreviewCardCtrl(m_loadTargets);
         GetInputManager()->RemoveAllPorts();
