@@ -43,6 +43,7 @@
 #include "model/LoadTargets.h"
 #include "overlays/ui/BaseMapCommands.h"
 #include "overlays/ui/ClockFrameCommands.h"
+#include "overlays/ui/InputLogoCommands.h"
 #include "overlays/ui/SubtitleCommands.h"
 #include "platform/BusyPopup.h"
 #include "platform/HandOff.h"
@@ -236,6 +237,7 @@ void CMainFrame::registerCommands() {
     RegisterClockCommands(*m_registry, this);
     RegisterSubtitleCommands(*this, m_context);
     RegisterBaseMapCommands(*this, m_context);
+    RegisterInputLogoCommands(*this, m_context);
     RegisterCameraCommands(*m_registry, this);
     RegisterFrontMatrixCommands(
         *this,
@@ -245,10 +247,10 @@ void CMainFrame::registerCommands() {
              },
          .setMapSource =
              [this](std::function<FrontMatrixMap()> source) { SetFrontMatrixMapSource(std::move(source)); }});
-    RegisterPreviewCardCommands(*m_registry, this, m_wallSeams, [this] { CloseAllPreviews(); });
+    RegisterPreviewCardCommands(*this, m_context, m_wallSeams);
     registerPreviewCommands();
     registerEchoCommands();
-    InstallPortTreeMenus(*this, m_context);
+    InstallPortTreeMenus(*this, m_context, m_wallView);
 }
 
 void CMainFrame::installFrameTarget() {
@@ -278,6 +280,10 @@ void CMainFrame::installFrameTarget() {
 
 FrameView& CMainFrame::View() {
     return *m_wallView;
+}
+
+void CMainFrame::RefreshSwitchPage() {
+    m_wallView->RefreshSwitchPage();
 }
 
 QWidget* CMainFrame::Canvas() {

@@ -184,6 +184,7 @@ public:
     // handed back (the windows stay), the echo window closed, every channel stopped and the preview pane
     // gone.
     void CloseAllPreviews() override;
+    void RefreshSwitchPage() override;
     // The canvas of the wall mode.
     CGridView* GetGridView() const;
     // ---- Wall echo ----

@@ -137,7 +137,7 @@ bool QtAppHost::RunConnectNotice() {
 }
 
 bool QtAppHost::RunConnectConfig() {
-    return ExecConnectConfig(nullptr);
+    return ExecConnectConfig(nullptr, m_mainWindow);
 }
 
 int QtAppHost::RunEventLoop() {

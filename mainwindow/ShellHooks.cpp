@@ -1,6 +1,7 @@
 #include "mainwindow/ShellHooks.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include "devicecfg/ui/ConnectConfigDlg.h"
 #include "mainwindow/MainFrame.h"
@@ -38,8 +39,13 @@ bool ExecConnectNotice(QWidget* parent) {
     return notice.exec() == QMessageBox::Ok;
 }
 
-bool ExecConnectConfig(QWidget* parent) {
-    return RunConnectConfigDlg(parent);
+bool ExecConnectConfig(QWidget* parent, QMainWindow* window) {
+    QPointer<CMainFrame> frame = qobject_cast<CMainFrame*>(window);
+    return RunConnectConfigDlg(parent, [frame] {
+        if (frame) {
+            frame->RefreshSwitchPage();
+        }
+    });
 }
 
 void StartServiceThreads() {

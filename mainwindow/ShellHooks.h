@@ -15,9 +15,10 @@ void UpdateFramePanels(QMainWindow* window);
 // The wall view's mode, then the main frame's switch-mode command.
 void SetFrameViewMode(QMainWindow* window, int viewMode);
 
-// The start-up notice without a device, and the connection settings; true for OK.
+// The start-up notice without a device, and the connection settings; true for OK. The connection
+// settings refresh the switch page of `window` (may be null) after each attempt.
 bool ExecConnectNotice(QWidget* parent);
-bool ExecConnectConfig(QWidget* parent);
+bool ExecConnectConfig(QWidget* parent, QMainWindow* window);
 
 // After each start-up load: the remote control service.
 void StartServiceThreads();

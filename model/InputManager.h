@@ -24,6 +24,7 @@
 namespace quorlen {
 
 class LoadTargets;
+class MainFrameTarget;
 class WallViewTarget;
 
 class CInputManager {
@@ -147,6 +148,8 @@ public:
     // map could not be read (both lists stay as they were) or the link was lost during the status
     // refresh.
     virtual int LoadFromDevice(const LoadTargets& targets);
+    // As above, refreshing the panes `frame` and the wall view `view` given.
+    int LoadFromDevice(MainFrameTarget& frame, WallViewTarget& view);
     // Builds this list's inputs and the wall output list from the slot map. 1; 0 when the slot map could
     // not be read, which the operator is told.
     int LoadInputPorts();

@@ -189,16 +189,18 @@ std::vector<std::int32_t> ReadEdidValues(const std::filesystem::path& path, bool
 // ---- The whole wall load ----
 
 int CInputManager::LoadFromDevice(const LoadTargets& targets) {
+    return LoadFromDevice(*targets.MainFrame(), *targets.WallView());
+}
+
+int CInputManager::LoadFromDevice(MainFrameTarget& frame, WallViewTarget& view) {
     if (LoadInputPorts() == 0 || RefreshInputStatus() == 0) {
         return 0;
     }
-    const auto frame = targets.MainFrame();
-    frame->RefreshSourceTree();
-    frame->RefreshOutputList();
-    const auto view = targets.WallView();
-    if (view->Exists()) {
-        view->SetOutputCardTable(FirstCardTable(GetOutputManager()->GetPorts()));
-        RebuildOutputCardTable(*view);
+    frame.RefreshSourceTree();
+    frame.RefreshOutputList();
+    if (view.Exists()) {
+        view.SetOutputCardTable(FirstCardTable(GetOutputManager()->GetPorts()));
+        RebuildOutputCardTable(view);
     }
     return 1;
 }

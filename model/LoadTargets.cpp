@@ -54,7 +54,6 @@ ViewZoom WallViewTarget::GetZoom() const {
 }
 void WallViewTarget::SetActiveArea(int, const WallActiveArea&) {}
 void WallViewTarget::InvalidateCanvas() {}
-void WallViewTarget::LoadWindowList(std::span<const std::int32_t>, int) {}
 void WallViewTarget::ReplaceWallWindows(std::span<const std::int32_t>, int) {}
 void WallViewTarget::ApplySwitchList(std::span<const std::int32_t>) {}
 void WallViewTarget::RefreshSwitchPage() {}

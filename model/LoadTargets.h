@@ -92,9 +92,6 @@ public:
     virtual void SetActiveArea(int wall, const WallActiveArea& area);
     virtual void InvalidateCanvas();
 
-    // A wall's current windows, 9 values a window (right and bottom inclusive); windows outside the
-    // wall's active area are shut on the device.
-    virtual void LoadWindowList(std::span<const std::int32_t> values, int wall);
     // The windows the device reports for a wall, taken as they are: nothing is shut.
     virtual void ReplaceWallWindows(std::span<const std::int32_t> values, int wall);
     // The matrix switch list read with the matrix scene 0.

@@ -233,10 +233,10 @@ Notice ApplySwitchMode(CInputManager& inputs, int row, int mode) {
 }
 
 void ApplySecondSubport(CInputManager& wallInputs, CInputManager& matrixInputs, std::int32_t address,
-                        bool open, const LoadTargets& targets) {
+                        bool open, MainFrameTarget& panes, WallViewTarget& view) {
     SwitchSecondSubport(address, open);
     matrixInputs.LoadMatrixFromDevice();
-    wallInputs.LoadFromDevice(targets);
+    wallInputs.LoadFromDevice(panes, view);
 }
 
 std::optional<Notice> ApplyDoubleInput(std::int32_t address, bool open) {

@@ -12,7 +12,8 @@
 namespace quorlen {
 
 class CInputManager;
-class LoadTargets;
+class MainFrameTarget;
+class WallViewTarget;
 
 // Read when the menu opens; -1 where a query failed.
 struct InputMenuFacts {
@@ -56,9 +57,9 @@ std::optional<Notice> ApplyForcedMode(CInputManager& inputs, int row, int id);
 // Auto (0) or forced input (1) switching (WBKP).
 Notice ApplySwitchMode(CInputManager& inputs, int row, int mode);
 // SPMD, then both input lists are read again whatever the device answered; the wall list's load tells
-// `targets` (the main window's panes, the wall view).
+// the main window's `panes` and the wall `view`.
 void ApplySecondSubport(CInputManager& wallInputs, CInputManager& matrixInputs, std::int32_t address,
-                        bool open, const LoadTargets& targets);
+                        bool open, MainFrameTarget& panes, WallViewTarget& view);
 // SPTX (open: 1, close: 0; then 2). The notice to show on success, after which the caller reads the
 // input ports again; nothing when the device refused.
 std::optional<Notice> ApplyDoubleInput(std::int32_t address, bool open);

@@ -2,7 +2,10 @@
 // A button that shows a colour and lets the operator pick another; picking sends nothing.
 #include <QColor>
 #include <QPushButton>
+#include <array>
 #include <functional>
+
+class QMenu;
 
 namespace quorlen {
 
@@ -18,15 +21,23 @@ public:
     using Picker = std::function<QColor(QWidget* parent, const QColor& current)>;
     void SetPicker(Picker picker);
 
+    // From then on a click offers a small palette and an "Other" entry that asks the picker.
+    void EnablePalette();
+    // The palette's menu; none until enabled.
+    QMenu* PaletteMenu() const { return m_menu; }
+    static const std::array<QColor, 16>& PaletteColours();
+
 signals:
     // After every SetColour and every pick, so a preview can follow.
     void ColourChanged(const QColor& colour);
 
 private:
+    void onClicked();
     void pick();
 
     QColor m_colour = Qt::black;
     Picker m_picker;
+    QMenu* m_menu = nullptr;
 };
 
 } // namespace quorlen

@@ -54,6 +54,8 @@ public:
     virtual void SetLinkStateText(const QString& text) = 0;
     // Ends every live preview before the link or the cards change.
     virtual void CloseAllPreviews() {}
+    // Lays the matrix switching page out again for the device now linked, or for none.
+    virtual void RefreshSwitchPage() {}
 };
 
 // The main window's site, or null while there is none.

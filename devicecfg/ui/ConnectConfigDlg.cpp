@@ -24,8 +24,6 @@
 #include "base/SysConfManager.h"
 #include "devicecfg/ConnectConfigActions.h"
 #include "link/CommunicateManager.h"
-#include "model/InitialManager.h"
-#include "model/LoadTargets.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/DeviceIdentification.h"
@@ -98,7 +96,8 @@ std::string textOf(const QLineEdit* edit) {
 
 } // namespace
 
-CConnectConfigDlg::CConnectConfigDlg(QWidget* parent) : QDialog(parent), m_link(*GetCommunicateManager()) {
+CConnectConfigDlg::CConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage)
+    : QDialog(parent), m_link(*GetCommunicateManager()), m_refreshSwitchPage(std::move(refreshSwitchPage)) {
     setObjectName(QStringLiteral("connectConfigDlg"));
     setWindowTitle(QStringLiteral("Communication configuration"));
     setWindowIcon(QApplication::windowIcon());
@@ -401,8 +400,8 @@ void CConnectConfigDlg::OnConnect() {
     const bool linked = m_link.IsConnected() != 0;
     updateStatusBar(linked);
     // The switch page lays itself out for the device now linked, or for none.
-    if (const std::shared_ptr<WallViewTarget> view = GetInitialManager()->Targets().WallView()) {
-        view->RefreshSwitchPage();
+    if (m_refreshSwitchPage) {
+        m_refreshSwitchPage();
     }
     if (linked) {
         accept();
@@ -531,8 +530,8 @@ void CConnectConfigDlg::ApplyBaudRate() {
     }
 }
 
-bool RunConnectConfigDlg(QWidget* parent) {
-    CConnectConfigDlg dialog(parent);
+bool RunConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage) {
+    CConnectConfigDlg dialog(parent, std::move(refreshSwitchPage));
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -26,7 +26,9 @@ class CCommunicateManager;
 class CConnectConfigDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CConnectConfigDlg(QWidget* parent = nullptr);
+    // `refreshSwitchPage` (may be empty) lays the window's switch page out again after every connect or
+    // disconnect attempt.
+    explicit CConnectConfigDlg(QWidget* parent = nullptr, std::function<void()> refreshSwitchPage = {});
     ~CConnectConfigDlg() override;
 
     // Opens the loop-out serial port settings; without one the button stays disabled.
@@ -62,6 +64,7 @@ private:
     void updateStatusBar(bool connected);
 
     CCommunicateManager& m_link;
+    std::function<void()> m_refreshSwitchPage;
     int m_linkType = 0;
     int m_protocol = 0;
     int m_advancedExpanded = 1;
@@ -104,6 +107,6 @@ private:
 };
 
 // Runs the dialog modally; true when it ended after a successful connection.
-bool RunConnectConfigDlg(QWidget* parent);
+bool RunConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage = {});
 
 } // namespace quorlen

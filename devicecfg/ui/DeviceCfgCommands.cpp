@@ -31,13 +31,16 @@ void RegisterDeviceCfgCommands(FrameSite& site, AppContext& context) {
     CommandRegistry& registry = site.Commands();
     ModelParts& parts = context.Model();
     const QPointer<QWidget> parent = site.Window();
-    registry.Register(cmd::kConnect, {.run =
-                                          [&registry, &parts] {
-                                              if (registry.RunDialog(cmd::kConnect)) {
-                                                  parts.runner->Start();
-                                              }
-                                          },
-                                      .dialog = [parent] { return RunConnectConfigDlg(parent); }});
+    registry.Register(
+        cmd::kConnect,
+        {.run =
+             [&registry, &parts] {
+                 if (registry.RunDialog(cmd::kConnect)) {
+                     parts.runner->Start();
+                 }
+             },
+         .dialog = [parent,
+                    &site] { return RunConnectConfigDlg(parent, [&site] { site.RefreshSwitchPage(); }); }});
 
     auto* power = new PowerCommands(*site.Window());
     registry.Register(cmd::kPowerOrderSettings, {.dialog = [power] {

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSlider>
+#include <QSpacerItem>
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
@@ -110,10 +111,6 @@ void CDlgChildOfSubtitle::build() {
     }
     grid->addLayout(presets, row, 0, 1, 6);
     ++row;
-    m_segmentPage = new CSubtitleSegmentdDlg(m_wall, this);
-    m_segmentPage->hide();
-    grid->addWidget(m_segmentPage, row, 0, 1, 6);
-    ++row;
 
     m_showSizeLabel = new QLabel(tr("show size:"), this);
     m_showWidth = DigitsEdit(this, "showWidth");
@@ -125,6 +122,13 @@ void CDlgChildOfSubtitle::build() {
     grid->addWidget(m_showWidth, row, 1);
     grid->addWidget(m_showHeight, row, 2);
     grid->addWidget(m_setShowSize, row, 4);
+    ++row;
+    // The segment page covers the rows above at a fixed place; they keep at least its height, so nothing
+    // that stays visible lies under it.
+    grid->addItem(new QSpacerItem(0, kSegmentArea.bottom() + 1 - grid->contentsMargins().top(),
+                                  QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  0, 0, row + 1, 1);
+    grid->setRowStretch(row, 1);
     ++row;
 
     m_transparency = new QComboBox(this);
@@ -170,6 +174,8 @@ void CDlgChildOfSubtitle::build() {
     m_backColour->setObjectName(QStringLiteral("backColour"));
     m_textColour = new ColourButton(this);
     m_textColour->setObjectName(QStringLiteral("textColour"));
+    m_backColour->EnablePalette();
+    m_textColour->EnablePalette();
     auto* setColours = Button(this, tr("set"), "setColours");
     grid->addWidget(m_backLabel, row, 0);
     grid->addWidget(m_backColour, row, 1);
@@ -212,6 +218,13 @@ void CDlgChildOfSubtitle::build() {
     buttons->addWidget(refresh);
     buttons->addWidget(new QLabel(tr("(*Refresh after spell set or remap)"), this));
     grid->addLayout(buttons, row, 0, 1, 6);
+
+    setMinimumWidth(kSegmentArea.right() + 1 + grid->contentsMargins().right());
+    m_segmentPage = new CSubtitleSegmentdDlg(m_wall, this);
+    m_segmentPage->setGeometry(kSegmentArea);
+    m_segmentPage->hide();
+    // Presses on the page's background reach the dialog, which moves; those on the segment page stay there.
+    m_segmentPage->setAttribute(Qt::WA_NoMousePropagation);
 
     connect(m_show, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onShow);
     connect(m_custom, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onCustom);

@@ -5,6 +5,7 @@
 // answered every frame. The multi-segment page lives inside it.
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -38,6 +39,9 @@ public:
     using FontChooser = std::function<std::optional<std::pair<QFont, int>>(QWidget*, const QFont&)>;
     // The chosen picture file; empty when cancelled.
     using PictureChooser = std::function<QString(QWidget*)>;
+
+    // Where the segment page sits on this page: (16, 85) to (550, 220), right and bottom exclusive.
+    static constexpr QRect kSegmentArea{16, 85, 550 - 16, 220 - 85};
 
     CDlgChildOfSubtitle(int wall, CCommunicateManager& link, CSubtitleGroupCache& cache, CAppData& appData,
                         QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "base/LangText.h"
 #include "model/SubtitleGroupCache.h"
 #include "overlays/ui/DlgChildOfSubtitle.h"
+#include "widgets/BodyDrag.h"
 
 namespace quorlen {
 
@@ -28,6 +29,7 @@ CDlgSubtitleSet::CDlgSubtitleSet(int wall, CCommunicateManager& link, CSubtitleG
     layout->addWidget(m_page);
     m_page->SetSubtitleIndex(0);
     m_page->FillFromRecord(m_cache.GetRecord(wall, 0));
+    BodyDrag::Attach(this);
     connect(m_tabs, &QTabBar::currentChanged, this, &CDlgSubtitleSet::OnTabChanged);
 }
 

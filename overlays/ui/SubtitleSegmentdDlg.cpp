@@ -2,10 +2,12 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 #include "link/SubTitleCommands.h"
 #include "overlays/SubtitleWallCommands.h"
@@ -41,14 +43,22 @@ CSubtitleSegmentdDlg::CSubtitleSegmentdDlg(int wall, QWidget* parent)
       m_segments(new QComboBox(this)) {
     setObjectName(QStringLiteral("segmentPage"));
     m_segments->setObjectName(QStringLiteral("segmentList"));
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(tr("Set segment:"), this), 0, 0);
-    grid->addWidget(m_count, 0, 1);
+    // Four rows, to fit the place the subtitle page gives it.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setSpacing(4);
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(new QLabel(tr("Set segment:"), this));
+    countRow->addWidget(m_count);
     auto* setCount = new QPushButton(tr("Setting"), this);
     setCount->setObjectName(QStringLiteral("setSegmentCount"));
-    grid->addWidget(setCount, 0, 2);
-    grid->addWidget(new QLabel(tr("Segment selection:"), this), 1, 0);
-    grid->addWidget(m_segments, 1, 1);
+    countRow->addWidget(setCount);
+    countRow->addStretch(1);
+    countRow->addWidget(new QLabel(tr("Segment selection:"), this));
+    countRow->addWidget(m_segments);
+    rows->addLayout(countRow);
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(4);
     static const char* const kNames[] = {"startX",        "startY",   "segmentWidth",
                                          "segmentHeight", "contentX", "contentY"};
     static const char* const kLabels[] = {"start posX:",
@@ -59,12 +69,15 @@ CSubtitleSegmentdDlg::CSubtitleSegmentdDlg(int wall, QWidget* parent)
                                           "Start position in the subtitleY:"};
     for (int i = 0; i < 6; ++i) {
         m_values[static_cast<std::size_t>(i)] = DigitsEdit(this, kNames[i]);
-        grid->addWidget(new QLabel(tr(kLabels[i]), this), 2 + i / 2, (i % 2) * 2);
-        grid->addWidget(m_values[static_cast<std::size_t>(i)], 2 + i / 2, (i % 2) * 2 + 1);
+        auto* label = new QLabel(tr(kLabels[i]), this);
+        label->setWordWrap(i >= 4); // the long ones take two lines
+        grid->addWidget(label, i / 2, (i % 2) * 2);
+        grid->addWidget(m_values[static_cast<std::size_t>(i)], i / 2, (i % 2) * 2 + 1);
     }
     auto* setSegment = new QPushButton(tr("Setting"), this);
     setSegment->setObjectName(QStringLiteral("setSegment"));
-    grid->addWidget(setSegment, 5, 3);
+    grid->addWidget(setSegment, 2, 4);
+    rows->addLayout(grid);
     connect(setCount, &QPushButton::clicked, this, &CSubtitleSegmentdDlg::OnSetCount);
     connect(setSegment, &QPushButton::clicked, this, &CSubtitleSegmentdDlg::OnSetSegment);
     connect(m_segments, &QComboBox::activated, this, [this] { readSegment(); });

@@ -138,7 +138,10 @@ TEST_F(InitialManagerTest, CompleteLoadEndsReadyWithTheLinkWatchAndTheRemoteServ
     const auto view = m_view->Get();
     EXPECT_EQ(view.windows.size(), 6u);
     EXPECT_EQ(view.windows.at(0).size(), 18u); // two windows on wall A
-    EXPECT_EQ(view.shuttingLoads, 0);          // a read-back: nothing is shut on connecting
+    // A read-back: nothing is shut on connecting.
+    for (const std::string& frame : Frames()) {
+        EXPECT_EQ(frame.find("SHUT"), std::string::npos) << frame;
+    }
     EXPECT_FALSE(view.switchList.empty());
 }
 

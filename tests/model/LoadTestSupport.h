@@ -84,7 +84,6 @@ public:
         std::map<int, std::vector<tagScreenInfo>> wallScreens;  // BuildWallScreens
         std::map<int, std::vector<WallActiveArea>> activeAreas; // by wall
         std::map<int, std::vector<std::int32_t>> windows;       // by wall
-        int shuttingLoads = 0;                                  // lists taken with LoadWindowList
         std::vector<std::int32_t> switchList;
         int invalidations = 0;
         int switchPageRefreshes = 0;
@@ -117,12 +116,6 @@ public:
     }
     void InvalidateCanvas() override {
         Edit([](State& s) { ++s.invalidations; });
-    }
-    void LoadWindowList(std::span<const std::int32_t> values, int wall) override {
-        Edit([&](State& s) {
-            s.windows[wall].assign(values.begin(), values.end());
-            ++s.shuttingLoads;
-        });
     }
     void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) override {
         Edit([&](State& s) { s.windows[wall].assign(values.begin(), values.end()); });

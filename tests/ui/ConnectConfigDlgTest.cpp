@@ -222,25 +222,18 @@ TEST_F(ConnectConfigDlgTest, ARefusedDeviceIsToldTheLinkClosedAndTheDialogStays)
 
 // After each attempt, accepted or refused, the switch page lays itself out again.
 TEST_F(ConnectConfigDlgTest, EveryConnectAttemptRefreshesTheSwitchPage) {
-    struct CountingView : WallViewTarget {
-        void RefreshSwitchPage() override { ++refreshes; }
-        int refreshes = 0;
-    };
-    auto view = std::make_shared<CountingView>();
-    const auto previous = GetInitialManager()->Targets().WallView();
-    GetInitialManager()->Targets().SetWallView(view);
+    int refreshes = 0;
     m_identity.Edit([](SimIdentity& d) { d.model = 1407; });
-    CConnectConfigDlg dialog;
+    CConnectConfigDlg dialog(nullptr, [&refreshes] { ++refreshes; });
     dialog.show();
     child<QLineEdit>(&dialog, "deviceAddress")->setText(QStringLiteral("127.0.0.1"));
     MessageBoxScript boxes;
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
-    EXPECT_EQ(view->refreshes, 1);
+    EXPECT_EQ(refreshes, 1);
     m_identity.Edit([](SimIdentity& d) { d.model = 1408; });
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(view->refreshes, 2);
-    GetInitialManager()->Targets().SetWallView(previous);
+    EXPECT_EQ(refreshes, 2);
 }
 
 TEST_F(ConnectConfigDlgTest, ConnectsOverUdpWhenChosen) {

@@ -14,7 +14,10 @@
 
 #include "DeviceUiTest.h"
 #include "devsim/SimPreview.h"
+#include "mainwindow/MainFrame.h"
 #include "shell/CommandIds.h"
+#include "shell/CurrentUser.h"
+#include "support/context/TestContext.h"
 #include "video/RecordCardCtrl.h"
 #include "video/RtspFixture.h"
 #include "video/ui/DlgRecordSet.h"
@@ -120,13 +123,17 @@ TEST_F(PreviewCardUiTest, SettingsShowEachCardAndSetupWritesTheShownCard) {
 }
 
 TEST_F(PreviewCardUiTest, TheSettingsCommandNeedsPreviewCards) {
-    QWidget owner;
-    CommandRegistry registry;
-    RegisterPreviewCardCommands(registry, &owner, nullptr);
+    tagUserData admin;
+    admin.id = 1;
+    admin.level = kLevelAdministrator;
+    SetCurrentUser(admin);
+    CMainFrame frame(test::Context());
+    CommandRegistry& registry = frame.Commands();
     EXPECT_FALSE(registry.IsEnabled(cmd::kRecordSettings));
     ASSERT_EQ(GetRecordCardCtrl()->LoadCards(), 1);
     EXPECT_TRUE(registry.IsEnabled(cmd::kRecordSettings));
     EXPECT_TRUE(registry.HasDialog(cmd::kRecordSettings));
+    SetCurrentUser(tagUserData{});
 }
 
 } // namespace

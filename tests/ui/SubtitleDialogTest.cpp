@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -78,6 +83,34 @@ bool WaitOffGui(const std::function<bool()>& done) {
     return true;
 }
 
+// A point of `w` where none of its children is: its own background.
+std::optional<QPoint> BackgroundPoint(const QWidget* w) {
+    for (int y = 2; y < w->height(); y += 3) {
+        for (int x = 2; x < w->width(); x += 3) {
+            if (!w->childAt(x, y)) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Presses the left button at `at` of `w`, moves the mouse by `by` in two steps and releases it there; then
+// moves it on without a button. Each event goes to `w` first, as the window system would send it.
+void DragAndMoveOn(QWidget* w, QPoint at, QPoint by) {
+    const QPoint global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &press);
+    for (const QPoint step : {by / 2, by}) {
+        QMouseEvent move(QEvent::MouseMove, at + step, global + step, Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(w, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, at + by, global + by, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &release);
+    QMouseEvent after(QEvent::MouseMove, at + by * 2, global + by * 2, Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &after);
+}
+
 class SubtitleDialogTest : public test::DataHomeTest {
 protected:
     void SetUp() override {
@@ -137,9 +170,9 @@ protected:
         return test::SimFrames(m_sim, code);
     }
 
-    // Waits until the queue's frames have all reached the simulator.
-    void waitForQueue() {
-        EXPECT_TRUE(test::ProcessEventsUntil([] { return GetAyncSendQueue()->IsEmpty(); }));
+    // Waits until a frame reached the simulator: a queued frame leaves the queue before it is sent.
+    void waitForAFrame() {
+        EXPECT_TRUE(test::ProcessEventsUntil([this] { return !frames().empty(); }));
     }
 
     std::atomic<int> m_support{1};
@@ -184,6 +217,36 @@ TEST_F(SubtitleDialogTest, OpeningReloadsTheWallAndShowsEachSubtitleOnItsTab) {
     EXPECT_EQ(child<QLineEdit>(page, "positionY")->text(), "48");
     EXPECT_FALSE(child<QPushButton>(page, "preset1")->isVisible());
     EXPECT_EQ(child<QComboBox>(page, "backgroundTransparency")->currentIndex(), 1);
+}
+
+TEST_F(SubtitleDialogTest, ThePressOnTheBodyMovesTheDialogAndThePressOnAControlDoesNot) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    child<QCheckBox>(page, "multiSegment")->click(); // shows the segment page
+    CSubtitleSegmentdDlg* segments = page->SegmentPage();
+    auto* fontName = child<QLabel>(page, "fontName");
+    auto* text = child<QPlainTextEdit>(page, "subtitleText");
+    struct Case {
+        const char* name;
+        QWidget* target;
+        std::optional<QPoint> at;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"the dialog's background", dlg.get(), BackgroundPoint(dlg.get()), true},
+        {"the page's background", page, BackgroundPoint(page), true},
+        {"a label", fontName, fontName->rect().center(), true},
+        {"the text edit", text->viewport(), text->viewport()->rect().center(), false},
+        {"the segment page's background", segments, BackgroundPoint(segments), false},
+    };
+    const QPoint by(40, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.at.has_value());
+        dlg->move(100, 100);
+        DragAndMoveOn(c.target, *c.at, by);
+        EXPECT_EQ(dlg->pos(), c.moves ? QPoint(100, 100) + by : QPoint(100, 100));
+    }
 }
 
 TEST_F(SubtitleDialogTest, EachSetControlSendsItsFrameShowsItsMessageAndKeepsTheRecord) {
@@ -252,13 +315,81 @@ TEST_F(SubtitleDialogTest, EachSetControlSendsItsFrameShowsItsMessageAndKeepsThe
         m_sim.ClearRequests();
         MessageBoxScript boxes;
         c.act();
-        waitForQueue();
+        waitForAFrame();
         EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
         EXPECT_EQ(boxes.Texts(), QStringList{c.text});
         EXPECT_EQ(boxes.Captions(), QStringList{c.caption});
         EXPECT_TRUE(c.recordOk());
     }
     EXPECT_EQ(m_overlays.Get().displays[0].showSize, (std::array<std::int32_t, 2>{1280, 72}));
+}
+
+TEST_F(SubtitleDialogTest, TheColourButtonsOfferAPaletteAndOtherOpensTheColourDialog) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    auto* back = child<ColourButton>(page, "backColour");
+    auto* text = child<ColourButton>(page, "textColour");
+    // A click shows the palette; a swatch sets the button's colour and closes it.
+    auto pickSwatch = [](ColourButton* button, const QString& name) {
+        button->click();
+        QMenu* menu = button->PaletteMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->isVisible());
+        auto* swatch = menu->findChild<QToolButton*>("swatch" + name);
+        ASSERT_NE(swatch, nullptr) << name.toStdString();
+        swatch->click();
+        EXPECT_FALSE(menu->isVisible());
+    };
+    // "Other" opens the colour dialog at the button's colour; the dialog's answer is kept.
+    auto pickOther = [](ColourButton* button, const QColor& answer) {
+        button->click();
+        QMenu* menu = button->PaletteMenu();
+        ASSERT_NE(menu, nullptr);
+        QAction* other = menu->findChild<QAction*>("otherColour");
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->text(), "Other");
+        const QColor before = button->Colour();
+        WhenVisible<QColorDialog> colourDialog([&](QColorDialog* d) {
+            EXPECT_EQ(d->currentColor(), before);
+            if (answer.isValid()) {
+                d->setCurrentColor(answer);
+                d->accept();
+            } else {
+                d->reject();
+            }
+        });
+        menu->hide();
+        other->trigger();
+        EXPECT_EQ(colourDialog.Count(), 1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::string frame;
+    };
+    const std::vector<Case> cases = {
+        {"two swatches",
+         [&] {
+             pickSwatch(back, "#ff0000");
+             pickSwatch(text, "#00ff00");
+         },
+         "<STLC,1A,16711680,65280>"},
+        {"other for the text", [&] { pickOther(text, QColor(0x12, 0x34, 0x56)); },
+         "<STLC,1A,16711680,1193046>"},
+        {"other cancelled", [&] { pickOther(back, QColor()); }, "<STLC,1A,16711680,1193046>"},
+        {"other for the background", [&] { pickOther(back, QColor(0, 0, 1)); }, "<STLC,1A,1,1193046>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sim.ClearRequests();
+        c.act();
+        EXPECT_TRUE(frames().empty()); // picking sends nothing
+        MessageBoxScript boxes;
+        child<QPushButton>(page, "setColours")->click();
+        waitForAFrame();
+        EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
+        EXPECT_EQ(boxes.Texts(), QStringList{"Set Success!"});
+    }
 }
 
 TEST_F(SubtitleDialogTest, RefusalsShowTheirOwnFailureTextsAndLeaveTheRecord) {
@@ -342,6 +473,42 @@ TEST_F(SubtitleDialogTest, TheSegmentPageLimitsTheCountAndNeedsEveryValue) {
     EXPECT_EQ(frames(), std::vector<std::string>{"<STLG,1A,0>"});
     EXPECT_FALSE(segments->isVisible());
     EXPECT_TRUE(child<QPushButton>(page, "preset1")->isVisible());
+}
+
+TEST_F(SubtitleDialogTest, TheSegmentPageCoversThePositionRowsAtItsFixedPlace) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    CSubtitleSegmentdDlg* segments = page->SegmentPage();
+    ASSERT_EQ(segments->parentWidget(), page);
+    child<QCheckBox>(page, "multiSegment")->click();
+    ASSERT_TRUE(segments->isVisible());
+    EXPECT_EQ(segments->geometry(), QRect(16, 85, 534, 135));
+    // Its controls fit inside it without squeezing one onto another.
+    const QSize needed = segments->layout()->minimumSize();
+    EXPECT_LE(needed.width(), 534) << needed.width();
+    EXPECT_LE(needed.height(), 135) << needed.height();
+    // What stays visible on the page lies outside it and is not hidden under it.
+    const QRect area(16, 85, 534, 135);
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != segments && w->isVisible()) {
+            EXPECT_FALSE(w->geometry().intersects(area))
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
+        }
+    }
+    // Growing the dialog moves nothing under it either.
+    dlg->resize(dlg->width() + 200, dlg->height() + 200);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(segments->geometry(), area);
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != segments && w->isVisible()) {
+            EXPECT_FALSE(w->geometry().intersects(area)) << w->objectName().toStdString();
+        }
+    }
+    // Off and on again: the same place.
+    child<QCheckBox>(page, "multiSegment")->click();
+    EXPECT_FALSE(segments->isVisible());
+    child<QCheckBox>(page, "multiSegment")->click();
+    EXPECT_EQ(segments->geometry(), area);
 }
 
 TEST_F(SubtitleDialogTest, ATextDownloadSendsItsFramesAndSucceedsOnceTheDeviceAnsweredThemAll) {

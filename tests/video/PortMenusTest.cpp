@@ -255,8 +255,9 @@ TEST_F(PortActionsTest, SecondSubportReloadsBothListsWhateverTheAnswer) {
             m_sim.InjectFault(SimFault::Refuse, "SPMD");
         }
         CInputManager matrix;
-        const LoadTargets targets;
-        ApplySecondSubport(m_inputs, matrix, kSubPort51, true, targets);
+        MainFrameTarget panes;
+        WallViewTarget view;
+        ApplySecondSubport(m_inputs, matrix, kSubPort51, true, panes, view);
         const auto frames = Frames(m_sim);
         ASSERT_GE(frames.size(), 3u);
         EXPECT_EQ(frames[0], "<5.1X,SPMD,1>");

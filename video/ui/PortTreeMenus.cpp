@@ -14,7 +14,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/PortLabel.h"
-#include "model/InitialManager.h"
+#include "model/LoadTargets.h"
 #include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "shell/AppContext.h"
@@ -66,6 +66,17 @@ std::string outputVolumeLabel(std::int32_t output) {
     return std::to_string(output) + "Y";
 }
 
+// The window's port panes as a reload of the inputs refreshes them; the menus run on the GUI thread.
+class SitePanes : public MainFrameTarget {
+public:
+    explicit SitePanes(FrameSite& site) : m_site(site) {}
+    void RefreshSourceTree() override { m_site.RefreshSourceTree(); }
+    void RefreshOutputList() override { m_site.RefreshOutputList(); }
+
+private:
+    FrameSite& m_site;
+};
+
 } // namespace
 
 void OpenSourcePropertyDialog(QWidget* parent, CCommunicateManager& link, const CInputManager& names,
@@ -98,8 +109,9 @@ void AddPortMenuEntries(QMenu& menu, const std::vector<PortMenuEntry>& entries) 
     }
 }
 
-PortTreeMenus::PortTreeMenus(FrameSite& site, AppContext& context)
-    : QObject(site.Window()), m_site(site), m_parts(context.Model()), m_window(site.Window()) {
+PortTreeMenus::PortTreeMenus(FrameSite& site, AppContext& context, std::shared_ptr<WallViewTarget> view)
+    : QObject(site.Window()), m_site(site), m_parts(context.Model()), m_view(std::move(view)),
+      m_window(site.Window()) {
     if (CKDTreeCtrl* tree = portTree(site.GetSourceTree())) {
         tree->SetMenuHandler(
             [this](CKDTreeCtrl&, QTreeWidgetItem* item, const QPoint& at) { ShowInputMenu(item, at); });
@@ -173,11 +185,14 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         break;
     }
     case cmd::kOpenSecondSubport:
-    case cmd::kCloseSecondSubport:
+    case cmd::kCloseSecondSubport: {
+        SitePanes panes(m_site);
+        WallViewTarget none;
         ApplySecondSubport(*inputs, *m_parts.matrixInputs, inputs->GetPortAddress(index),
-                           id == cmd::kOpenSecondSubport, m_parts.runner.get()->Targets());
+                           id == cmd::kOpenSecondSubport, panes, m_view ? *m_view : none);
         m_site.RefreshOutputList();
         break;
+    }
     case cmd::kOpenDoubleInput:
     case cmd::kCloseDoubleInput:
         toggleDoubleInput(inputs->GetPortAddress(index), id == cmd::kOpenDoubleInput);
@@ -315,8 +330,8 @@ void PortTreeMenus::renameOutput(int index, const QPoint& at) {
     }
 }
 
-void InstallPortTreeMenus(FrameSite& site, AppContext& context) {
-    new PortTreeMenus(site, context);
+void InstallPortTreeMenus(FrameSite& site, AppContext& context, std::shared_ptr<WallViewTarget> view) {
+    new PortTreeMenus(site, context, std::move(view));
     InstallEdidFileChooser(site.Window());
 }
 

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "model/InputManager.h"
 #include "video/InputPortMenu.h"
@@ -22,6 +23,7 @@ class AppContext;
 class CCommunicateManager;
 class CKDTreeCtrl;
 class FrameSite;
+class WallViewTarget;
 struct ModelParts;
 
 // The signal-property dialog for an input (device address, port type), as the port menus open it; the
@@ -36,8 +38,9 @@ void AddPortMenuEntries(QMenu& menu, const std::vector<PortMenuEntry>& entries);
 class PortTreeMenus : public QObject {
     Q_OBJECT
 public:
-    // Owned by the window; works on the context's port lists and link.
-    PortTreeMenus(FrameSite& site, AppContext& context);
+    // Owned by the window; works on the context's port lists and link. A reload of the inputs refreshes
+    // the site's panes and `view`'s output-card table.
+    PortTreeMenus(FrameSite& site, AppContext& context, std::shared_ptr<WallViewTarget> view);
     // The EDID upload's file dialog goes with the window that owns it.
     ~PortTreeMenus() override;
 
@@ -59,10 +62,12 @@ private:
 
     FrameSite& m_site;
     ModelParts& m_parts;
+    std::shared_ptr<WallViewTarget> m_view;
     QWidget* m_window;
 };
 
-// Gives the window's port trees their menus and the EDID upload its file dialog.
-void InstallPortTreeMenus(FrameSite& site, AppContext& context);
+// Gives the window's port trees their menus and the EDID upload its file dialog; `view` is the wall view
+// whose output-card table follows a reload of the inputs.
+void InstallPortTreeMenus(FrameSite& site, AppContext& context, std::shared_ptr<WallViewTarget> view);
 
 } // namespace quorlen

@@ -4,34 +4,32 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "model/InitialManager.h"
-#include "model/LoadTargets.h"
 #include "platform/HandOffMark.h"
 #include "shell/CommandIds.h"
 #include "video/RecordCardCtrl.h"
 #include "video/VideoChannel.h"
 #include "video/ui/DlgRecordSet.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/FrameSite.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
-void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner,
-                                 std::shared_ptr<VideoCanvasTarget> canvas,
-                                 std::function<void()> afterSetup) {
+void RegisterPreviewCardCommands(FrameSite& site, AppContext& context,
+                                 std::shared_ptr<VideoCanvasTarget> canvas) {
+    (void)context;
     GetRecordCardCtrl()->SetCanvasTarget(std::move(canvas));
+    CommandRegistry& registry = site.Commands();
     CommandRegistry::Command settings;
     settings.run = [&registry] { registry.RunDialog(cmd::kRecordSettings); };
     settings.enabled = [] { return GetRecordCardCtrl()->GetCardCount() > 0; };
-    settings.dialog = [owner = QPointer<QWidget>(owner), afterSetup = std::move(afterSetup)] {
+    settings.dialog = [&site, owner = QPointer<QWidget>(site.Window())] {
         CDlgRecordSet dlg(
             *GetRecordCardCtrl(),
-            [&afterSetup] {
-                if (afterSetup) {
-                    afterSetup();
-                }
+            [&site] {
+                site.CloseAllPreviews();
                 ClosePreviewStreams();
-                GetInitialManager()->Targets().MainFrame()->RefreshSourceTree();
+                site.RefreshSourceTree();
             },
             owner);
         dlg.exec();

@@ -8,14 +8,15 @@ class QWidget;
 
 namespace quorlen {
 
-class CommandRegistry;
+class AppContext;
+class FrameSite;
 class VideoCanvasTarget;
 
-// Command 35160: the preview card settings. `afterSetup` runs after each Setup, before the streams close:
-// the live pictures go back to the cards there. The controller repaints `canvas` after its stream starts.
-void RegisterPreviewCardCommands(CommandRegistry& registry, QWidget* owner,
-                                 std::shared_ptr<VideoCanvasTarget> canvas,
-                                 std::function<void()> afterSetup = {});
+// Command 35160: the preview card settings. After each Setup the site's previews close (the live
+// pictures go back to the cards), then the streams, then the site's source tree is refreshed. The
+// controller repaints `canvas` after its stream starts.
+void RegisterPreviewCardCommands(FrameSite& site, AppContext& context,
+                                 std::shared_ptr<VideoCanvasTarget> canvas);
 
 // The controller as the start-up load's target and the link's preview guard; the decode threads' notices
 // shown on the GUI thread without holding them up; card starts spaced by timers of `context`.
