@@ -35,8 +35,7 @@ bool Acknowledged(const CAyncSendQueue::Reply& reply) {
 
 CAyncSendQueue::CAyncSendQueue(std::size_t capacity, Sender sender)
     : m_capacity(capacity == 0 ? 1 : capacity), m_sender(std::move(sender)) {
-    m_worker.Start(
-        "send queue", [this] { Run(); }, [this] { RequestStop(); });
+    StartWorker();
 }
 
 CAyncSendQueue::~CAyncSendQueue() {
@@ -142,6 +141,23 @@ void CAyncSendQueue::Stop() {
     std::lock_guard stopLock(m_stopMutex);
     RequestStop();
     m_worker.Join(); // asked from inside a send, it is let go: the loop ends once the send returns
+}
+
+void CAyncSendQueue::Restart() {
+    std::lock_guard stopLock(m_stopMutex);
+    if (m_worker.Joinable()) {
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = false;
+    }
+    StartWorker();
+}
+
+void CAyncSendQueue::StartWorker() {
+    m_worker.Start(
+        "send queue", [this] { Run(); }, [this] { RequestStop(); });
 }
 
 void CAyncSendQueue::Run() {

@@ -29,6 +29,7 @@
 #include "model/InitialManager.h"
 #include "overlays/MyTool.h"
 #include "platform/BackgroundJob.h"
+#include "platform/HandOffMark.h"
 #include "shell/AppData.h"
 #include "widgets/JobLoop.h"
 
@@ -340,8 +341,8 @@ void CBGImageSetDlg::UploadSelectedImages() {
             control.cancelled = [&c] { return c.Cancelled(); };
             control.pause = [&c] { return c.Pause(std::chrono::milliseconds(10)); };
             control.progress = [bar](int value) {
-                QMetaObject::invokeMethod(
-                    bar, [bar, value] { bar->setValue(value); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(bar, MarkHandOff([bar, value] { bar->setValue(value); }),
+                                          Qt::QueuedConnection);
             };
             return UploadBaseMapRows(rows, number, wall, queue, control);
         });

@@ -98,6 +98,9 @@ TEST_F(SceneTourTest, TheWallOnShowIsRecalledIntoTheViewAndChecksItsQuickCallBut
     EXPECT_EQ(loop.WorkerCount(), 2);
     EXPECT_EQ(loop.GetShownWall(), 1);
     ASSERT_TRUE(WaitFor([&] { return loop.PassCount() >= 2; }));
+    // Scene 9's read has reached the view before the clock moves on: the wait of a read still in flight
+    // would run out with the two seconds below.
+    ASSERT_TRUE(WaitFor([&] { return m_view->ListedWalls().size() == 1; }));
     ASSERT_NO_FATAL_FAILURE(Step(loop, 2));
     ASSERT_NO_FATAL_FAILURE(Step(loop, 2));
     // Both walls were recalled; only wall B's windows reached the view, each followed by a repaint.

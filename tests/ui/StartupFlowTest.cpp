@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ForkedChild.h"
 #include "OnceReady.h"
 #include "StartupUiTest.h"
 #include "WindowScript.h"
@@ -292,26 +292,26 @@ TEST_F(StartupFlowTest, LanguageSwitchStartsTheSameProgramAgainAfterShutdown) {
 
 struct ChildResult {
     bool finished = false;
-    QProcess::ExitStatus status = QProcess::CrashExit;
+    bool normalExit = false;
     int code = -1;
 };
 
 // Waits until `file` exists (the child is ready), then sends `signal`, then waits for the end.
-ChildResult signalWhenReady(QProcess& child, const fs::path& file, int signal) {
+ChildResult signalWhenReady(test::ForkedChild& child, const fs::path& file, int signal) {
     ChildResult result;
-    const bool ready = test::ProcessEventsUntil(
-        [&] { return fs::exists(file) || child.state() == QProcess::NotRunning; }, kHangGuardMs);
-    if (ready && child.state() != QProcess::NotRunning) {
-        ::kill(static_cast<pid_t>(child.processId()), signal);
+    const bool ready =
+        test::ProcessEventsUntil([&] { return fs::exists(file) || !child.Running(); }, kHangGuardMs);
+    if (ready && child.Running()) {
+        child.Signal(signal);
     }
-    result.finished = child.waitForFinished(kHangGuardMs);
+    result.finished = child.Wait(kHangGuardMs);
     if (!result.finished) {
-        child.kill();
-        child.waitForFinished();
+        child.Signal(SIGKILL);
+        child.Wait(-1);
         return result;
     }
-    result.status = child.exitStatus();
-    result.code = child.exitCode();
+    result.normalExit = child.ExitedNormally();
+    result.code = child.Code();
     return result;
 }
 
@@ -322,16 +322,13 @@ TEST_F(StartupFlowTest, QuitSignalsAtTheLoginEndTheRealProgramCleanly) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         fs::remove(CAppData::FilePath());
-        QProcess child;
-        child.setWorkingDirectory(QString::fromStdString(m_home.Root().string()));
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QString::fromStdString(program.string()), {});
-        ASSERT_TRUE(child.waitForStarted());
+        test::ForkedChild child(program, {}, m_home.Root());
+        ASSERT_TRUE(child.Started());
 
         // The login writes the default application data as it opens.
         const ChildResult result = signalWhenReady(child, CAppData::FilePath(), signal);
         ASSERT_TRUE(result.finished);
-        EXPECT_EQ(result.status, QProcess::NormalExit);
+        EXPECT_TRUE(result.normalExit);
         EXPECT_EQ(result.code, 0);
         EXPECT_FALSE(fs::exists(m_home.Root() / "crashdump.dmp"));
     }
@@ -384,22 +381,16 @@ TEST(StartupSignalTest, SigtermQuitsTheRunningProgramInOrder) {
 
     const fs::path ready = home.Root() / "child-ready";
     const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildPortVar), QString::number(sim.Port()));
-    env.insert(QString::fromLatin1(kChildReadyVar), QString::fromStdString(ready.string()));
-    child.setProcessEnvironment(env);
-    child.setWorkingDirectory(QString::fromStdString(home.Root().string()));
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QString::fromLatin1(self->test_suite_name()), QString::fromLatin1(self->name()))});
-    ASSERT_TRUE(child.waitForStarted());
+    test::ForkedChild child(QCoreApplication::applicationFilePath().toStdString(),
+                            {std::string("--gtest_filter=") + self->test_suite_name() + "." + self->name()},
+                            home.Root(),
+                            {{kChildPortVar, std::to_string(sim.Port())}, {kChildReadyVar, ready.string()}});
+    ASSERT_TRUE(child.Started());
 
     const ChildResult result = signalWhenReady(child, ready, SIGTERM);
     ASSERT_TRUE(result.finished);
     EXPECT_TRUE(fs::exists(ready));
-    EXPECT_EQ(result.status, QProcess::NormalExit);
+    EXPECT_TRUE(result.normalExit);
     EXPECT_EQ(result.code, 0);
     // Shut down in order: the managers closed the link, then the device and application data were kept.
     EXPECT_TRUE(sim.WaitForClosedConnections(1, std::chrono::milliseconds(kHangGuardMs)));

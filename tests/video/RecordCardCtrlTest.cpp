@@ -22,6 +22,7 @@
 #include "platform/DebugOutput.h"
 #include "support/context/TestContext.h"
 #include "video/RecordCardCtrl.h"
+#include "video/VideoChannel.h"
 
 namespace quorlen {
 namespace {
@@ -38,6 +39,10 @@ protected:
         Connect(m_sim);
     }
     void TearDown() override {
+        // A decode thread that ended on its own is still joined here, not left to the process's end.
+        for (int c = 0; c < kVideoChannelCount; ++c) {
+            StopVideoChannel(c);
+        }
         PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
         UninstallPreviewCardCtrl(m_loadTargets);
         GetInputManager()->RemoveAllPorts();
