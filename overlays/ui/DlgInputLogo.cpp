@@ -229,7 +229,7 @@ void CDlgInputLogo::build() {
     chooseRow->addWidget(new QLabel(QStringLiteral("background color:"), this));
     m_backColour = new ColourButton(this);
     m_backColour->setObjectName(QStringLiteral("backColour"));
-    m_backColour->setText(QStringLiteral("Other"));
+    m_backColour->EnablePalette(); // with its "Other" entry
     chooseRow->addWidget(m_backColour);
     chooseRow->addWidget(m_chooseBackground);
     right->addLayout(chooseRow);

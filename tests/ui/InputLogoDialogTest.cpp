@@ -187,6 +187,8 @@ TEST_F(InputLogoDialogTest, ListsTheLogoPortsAndShowsTheSelectedPortsBlock) {
         EXPECT_EQ(transparency->itemText(i), texts[i]);
     }
 
+    EXPECT_NE(child<ColourButton>(dlg.get(), "backColour")->PaletteMenu(), nullptr) << "offers \"Other\"";
+
     // Port 3: shown, translucent, transparent background, preset place 5.
     EXPECT_TRUE(child<QCheckBox>(dlg.get(), "show")->isChecked());
     EXPECT_FALSE(child<QCheckBox>(dlg.get(), "custom")->isChecked());
