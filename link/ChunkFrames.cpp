@@ -4,6 +4,15 @@
 
 namespace quorlen {
 
+std::string ChunkHead(std::string_view code, std::string_view key) {
+    std::string head = "<";
+    head += code;
+    head += ',';
+    head += key;
+    head += ',';
+    return head;
+}
+
 std::string ChunkFrame(std::string_view head, std::span<const unsigned char> block, std::size_t offset,
                        std::size_t chunkBytes) {
     const std::size_t n = std::min(chunkBytes, block.size() - std::min(offset, block.size()));

@@ -16,6 +16,10 @@ namespace quorlen {
 // Payload bytes per frame (base maps travel in larger chunks).
 inline constexpr std::size_t kChunkBytes = 384;
 
+// "<CODE,KEY,": the head of a chunk frame whose command comes first and whose key names the target
+// ("<WTLD,2A,", "<WBGD,1A,").
+std::string ChunkHead(std::string_view code, std::string_view key);
+
 // The frame carrying the chunk that starts at `offset` (0-based) of `block`.
 std::string ChunkFrame(std::string_view head, std::span<const unsigned char> block, std::size_t offset,
                        std::size_t chunkBytes = kChunkBytes);

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/AyncSendQueue.h"
+#include "link/BaseMapFrames.h"
 #include "link/ChunkFrames.h"
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
@@ -58,6 +60,23 @@ bool Accepted(const std::string& reply) {
     return reply.find("RTOK") != std::string::npos;
 }
 
+// "<CODE,ARGS>" sent raw; its reply as text. Nothing is sent for empty arguments (a wall without base maps).
+std::optional<std::string> SendRawRequest(CCommunicateManager& link, const char* code,
+                                          const std::string& args) {
+    if (args.empty()) {
+        return std::nullopt;
+    }
+    const std::string frame = std::string("<") + code + "," + args + ">";
+    const std::vector<unsigned char> reply = link.SendRawText(frame.data(), static_cast<int>(frame.size()));
+    return std::string(reply.begin(), reply.end());
+}
+
+// A raw request that succeeded when its reply holds `ok`.
+bool SendWallFrame(CCommunicateManager& link, const char* code, const std::string& args, const char* ok) {
+    const auto reply = SendRawRequest(link, code, args);
+    return reply && reply->find(ok) != std::string::npos;
+}
+
 } // namespace
 
 int CCommunicateManager::CmdSTLE(std::uint32_t unit, int prefixType, int wall, int groupNumber, int enable) {
@@ -106,13 +125,28 @@ int CCommunicateManager::CmdSTLC(std::uint32_t unit, int prefixType, int wall, i
     return SendGroupText(*this, "STLC", unit, prefixType, wall, group + 1, {colour1, colour2});
 }
 
+bool CCommunicateManager::CmdSTLS(int wall, int width, int height) {
+    const auto key = GroupKey(1, wall);
+    return key && SendWallFrame(*this, "STLS", JoinValues(*key, {width, height}), ",RTOK");
+}
+
+bool CCommunicateManager::CmdSVTL(int wall) {
+    const auto key = GroupKey(1, wall);
+    return key && SendWallFrame(*this, "SVTL", *key, ",RTOK");
+}
+
+bool CCommunicateManager::CmdSYTL(int wall) {
+    const auto key = GroupKey(1, wall);
+    return key && SendWallFrame(*this, "SYTL", *key, ",RTOK");
+}
+
 int CCommunicateManager::CmdWTLD(std::uint32_t /*unit*/, int /*prefixType*/, int wall, int group,
                                  std::span<const unsigned char> picture) {
     const auto key = GroupKey(group + 1, wall);
     if (!key) {
         return kStatusFailure;
     }
-    const std::string head = "<WTLD," + *key + ",";
+    const std::string head = ChunkHead("WTLD", *key);
     for (std::size_t offset = 0; offset < picture.size(); offset += kChunkBytes) {
         const std::string frame = ChunkFrame(head, picture, offset);
         const int linkState = g_nLinkState;
@@ -218,6 +252,42 @@ int CCommunicateManager::CmdGTLP(std::uint32_t unit, int prefixType, int wall, i
     }
     record[11] = ReadLeadingInteger(slots[4], kCutInteger);
     return 0;
+}
+
+std::optional<int> CCommunicateManager::CmdGBGP(int number, int wall) {
+    const auto reply = SendRawRequest(*this, "GBGP", BaseMapKey(number, wall));
+    if (!reply) {
+        return std::nullopt;
+    }
+    // The fields end where the frame does; the device may send more of them than the third.
+    const std::string_view body = std::string_view(*reply).substr(0, reply->find('>'));
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = body.find(',', start);
+        fields.push_back(
+            body.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    if (fields.size() <= 2) {
+        return std::nullopt;
+    }
+    return fields[2] == "1" ? 1 : 0;
+}
+
+bool CCommunicateManager::CmdSBGI(int which, int wall) {
+    return SendWallFrame(*this, "SBGI", BaseMapKey(which, wall), "RTOK");
+}
+
+bool CCommunicateManager::CmdCLBG(int wall) {
+    return SendWallFrame(*this, "CLBG", BaseMapKey(2, wall), "RTOK");
+}
+
+bool CCommunicateManager::CmdSVBG(int number, int wall) {
+    return SendWallFrame(*this, "SVBG", BaseMapKey(number, wall), "RTOK");
 }
 
 int CCommunicateManager::CmdSLGE(std::uint32_t unit, int prefixType, int show) {

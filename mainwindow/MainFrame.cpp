@@ -43,6 +43,7 @@
 #include "model/LoadTargets.h"
 #include "overlays/ui/BaseMapCommands.h"
 #include "overlays/ui/ClockFrameCommands.h"
+#include "overlays/ui/InputLogoCommands.h"
 #include "overlays/ui/SubtitleCommands.h"
 #include "platform/BusyPopup.h"
 #include "platform/HandOff.h"
@@ -236,6 +237,7 @@ void CMainFrame::registerCommands() {
     RegisterClockCommands(*m_registry, this);
     RegisterSubtitleCommands(*this, m_context);
     RegisterBaseMapCommands(*this, m_context);
+    RegisterInputLogoCommands(*this, m_context);
     RegisterCameraCommands(*m_registry, this);
     RegisterFrontMatrixCommands(
         *this,

@@ -2,33 +2,17 @@
 
 #include <QImage>
 #include <algorithm>
-#include <string_view>
 
 #include "link/AyncSendQueue.h"
 #include "link/ChunkFrames.h"
-#include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 
 namespace quorlen {
 
 namespace {
 
-std::string Key(int number, int wall) {
-    return FormatWallId(number, wall);
-}
-
-std::string RowFrame(const char* code, int number, int wall, const BaseMapRow& row) {
-    return std::string("<") + code + "," + Key(number, wall) + "," + std::to_string(row.x) + "," +
-           std::to_string(row.y) + "," + std::to_string(row.width) + "," + std::to_string(row.height) + ">";
-}
-
-std::string Raw(CCommunicateManager& link, const std::string& frame) {
-    const std::vector<unsigned char> reply = link.SendRawText(frame.data(), static_cast<int>(frame.size()));
-    return std::string(reply.begin(), reply.end());
-}
-
-bool HasRtok(const std::string& reply) {
-    return reply.find("RTOK") != std::string::npos;
+BaseMapRect RectOf(const BaseMapRow& row) {
+    return {row.x, row.y, row.width, row.height};
 }
 
 void Push(CAyncSendQueue& queue, const std::string& frame) {
@@ -78,14 +62,6 @@ std::vector<BaseMapRow> PlaceBaseMaps(const std::optional<BaseMapRow>& last, std
     return rows;
 }
 
-std::string BaseMapHeaderFrame(int number, int wall, const BaseMapRow& row) {
-    return RowFrame("SBGT", number, wall, row);
-}
-
-std::string BaseMapEndFrame(int number, int wall, const BaseMapRow& row) {
-    return RowFrame("SBGZ", number, wall, row);
-}
-
 std::optional<std::vector<unsigned char>> BaseMapPixels(const QImage& picture, std::int32_t width,
                                                         std::int32_t height) {
     if (picture.isNull() || width < 0 || height < 0 || width > picture.width() || height > picture.height()) {
@@ -105,10 +81,6 @@ std::optional<std::vector<unsigned char>> BaseMapPixels(const QImage& picture, s
         }
     }
     return pixels;
-}
-
-std::vector<std::string> BaseMapDataFrames(int number, int wall, const std::vector<unsigned char>& pixels) {
-    return ChunkFrames("<WBGD," + Key(number, wall) + ",", pixels, kBaseMapChunkBytes);
 }
 
 std::string BaseMapUploadNotice(BaseMapUploadResult result) {
@@ -136,8 +108,8 @@ int UploadBaseMap(const BaseMapRow& row, int number, int wall, CAyncSendQueue& q
         return 1;
     }
     picture = QImage();
-    Push(queue, BaseMapHeaderFrame(number, wall, row));
-    const std::string head = "<WBGD," + Key(number, wall) + ",";
+    Push(queue, BaseMapHeaderFrame(number, wall, RectOf(row)));
+    const std::string head = BaseMapChunkHead(number, wall);
     for (std::size_t offset = 0; offset < pixels->size(); offset += kBaseMapChunkBytes) {
         if (control.cancelled && control.cancelled()) {
             // Whatever of this picture was queued since the cancel goes too; its end frame still follows.
@@ -153,12 +125,15 @@ int UploadBaseMap(const BaseMapRow& row, int number, int wall, CAyncSendQueue& q
             }
         }
     }
-    Push(queue, BaseMapEndFrame(number, wall, row));
+    Push(queue, BaseMapEndFrame(number, wall, RectOf(row)));
     return 0;
 }
 
 BaseMapUploadResult UploadBaseMapRows(const std::vector<BaseMapRow>& rows, int number, int wall,
                                       CAyncSendQueue& queue, const BaseMapUploadControl& control) {
+    if (BaseMapKey(number, wall).empty()) {
+        return BaseMapUploadResult::Refused;
+    }
     const auto cancelled = [&control] { return control.cancelled && control.cancelled(); };
     std::size_t framesTotal = 0;
     for (const BaseMapRow& row : rows) {
@@ -189,38 +164,19 @@ BaseMapUploadResult UploadBaseMapRows(const std::vector<BaseMapRow>& rows, int n
 }
 
 std::optional<int> ReadBaseMapDisplay(CCommunicateManager& link, int number, int wall) {
-    std::string reply = Raw(link, "<GBGP," + Key(number, wall) + ">");
-    // The fields end where the frame does; the device may send more of them than the third.
-    if (const auto end = reply.find('>'); end != std::string::npos) {
-        reply.erase(end);
-    }
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = reply.find(',', start);
-        fields.push_back(reply.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
-    if (fields.size() <= 2) {
-        return std::nullopt;
-    }
-    return fields[2] == "1" ? 1 : 0;
+    return link.CmdGBGP(number, wall);
 }
 
 void ShowBaseMap(CCommunicateManager& link, int which, int wall) {
-    (void)Raw(link, "<SBGI," + std::to_string(which) + std::string(1, WallLetter(wall)) + ">");
+    (void)link.CmdSBGI(which, wall);
 }
 
 bool ClearBaseMap(CCommunicateManager& link, int wall) {
-    return HasRtok(Raw(link, "<CLBG,2" + std::string(1, WallLetter(wall)) + ">"));
+    return link.CmdCLBG(wall);
 }
 
 bool StoreBaseMap(CCommunicateManager& link, int number, int wall) {
-    const std::string reply = Raw(link, "<SVBG," + Key(number, wall) + ">");
-    return !reply.empty() && HasRtok(reply);
+    return link.CmdSVBG(number, wall);
 }
 
 } // namespace quorlen

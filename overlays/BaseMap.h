@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "link/BaseMapFrames.h"
+
 class QImage;
 
 namespace quorlen {
@@ -16,7 +18,6 @@ namespace quorlen {
 class CAyncSendQueue;
 class CCommunicateManager;
 
-inline constexpr std::size_t kBaseMapChunkBytes = 1470;
 // The dialog offers one base map.
 inline constexpr int kBaseMapNumber = 1;
 inline constexpr int kBaseMapProgressMax = 1000;
@@ -45,15 +46,10 @@ struct BaseMapPicture {
 std::vector<BaseMapRow> PlaceBaseMaps(const std::optional<BaseMapRow>& last, std::int32_t wallWidth,
                                       const std::vector<BaseMapPicture>& pictures);
 
-// "<SBGT,1A,x,y,w,h>" and "<SBGZ,1A,x,y,w,h>" for base map `number` of wall `wall` (0 to 5).
-std::string BaseMapHeaderFrame(int number, int wall, const BaseMapRow& row);
-std::string BaseMapEndFrame(int number, int wall, const BaseMapRow& row);
 // Red, green and blue of every pixel of the rectangle (0, 0, width, height), rows from the top; the
 // alpha is dropped and colours are taken as stored. Nothing when the rectangle is not inside the picture.
 std::optional<std::vector<unsigned char>> BaseMapPixels(const QImage& picture, std::int32_t width,
                                                         std::int32_t height);
-// The data frames of a pixel stream: 1470 bytes each, the last one what remains.
-std::vector<std::string> BaseMapDataFrames(int number, int wall, const std::vector<unsigned char>& pixels);
 
 // What an upload tells the operator.
 enum class BaseMapUploadResult {
@@ -81,11 +77,12 @@ int UploadBaseMap(const BaseMapRow& row, int number, int wall, CAyncSendQueue& q
 
 // Queues every row in order and waits until the device answered each frame. A picture that cannot be
 // opened clears the queue and ends the upload; a cancel starts no further picture. Runs on a worker; the
-// frames are tagged, so another thread's frames on the queue do not count.
+// frames are tagged, so another thread's frames on the queue do not count. A wall outside 0 to 5 has no
+// base map: nothing is queued and the upload counts as refused.
 BaseMapUploadResult UploadBaseMapRows(const std::vector<BaseMapRow>& rows, int number, int wall,
                                       CAyncSendQueue& queue, const BaseMapUploadControl& control);
 
-// ---- Direct requests ----
+// ---- Direct requests (the link's GBGP, SBGI, CLBG and SVBG) ----
 
 // From the GBGP reply: 1 base map 1 shown, 0 not shown, nothing when the reply holds two fields or fewer.
 std::optional<int> ReadBaseMapDisplay(CCommunicateManager& link, int number, int wall);

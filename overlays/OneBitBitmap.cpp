@@ -62,19 +62,26 @@ QStringList SplitTextLines(const QString& text) {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-TextCanvas RenderTextCanvas(const QString& text, const TextMeasure& measure) {
-    const QStringList lines = SplitTextLines(text);
-    int width = 0;
-    int lineHeight = 0;
+TextExtent MeasureTextLines(const QStringList& lines, const TextMeasure& measure) {
+    TextExtent extent;
     for (const QString& line : lines) {
         const QSize size = measure.Measure(line);
-        if (size.width() > width) {
-            width = size.width();
-            lineHeight = size.height();
+        if (size.width() > extent.width) {
+            extent.width = size.width();
+            extent.lineHeight = size.height();
         }
     }
+    extent.height = static_cast<int>(lines.size()) * extent.lineHeight;
+    return extent;
+}
+
+TextCanvas RenderTextCanvas(const QString& text, const TextMeasure& measure) {
+    const QStringList lines = SplitTextLines(text);
+    const TextExtent extent = MeasureTextLines(lines, measure);
+    const int width = extent.width;
+    const int lineHeight = extent.lineHeight;
     TextCanvas canvas;
-    const int height = static_cast<int>(lines.size()) * lineHeight;
+    const int height = extent.height;
     if (width <= 0 || height <= 0) {
         return canvas;
     }

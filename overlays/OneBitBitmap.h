@@ -47,6 +47,15 @@ QFont OverlayFont(const QString& face, int points, int dpi);
 // feed stays at the end of its line.
 QStringList SplitTextLines(const QString& text);
 
+// The size of a text's lines: the widest line's width (widened as the measure does), that line's
+// height, and that height times the number of lines.
+struct TextExtent {
+    int width = 0;
+    int lineHeight = 0; // the height of the widest line (the first of equally wide ones)
+    int height = 0;
+};
+TextExtent MeasureTextLines(const QStringList& lines, const TextMeasure& measure);
+
 struct TextCanvas {
     QImage image;       // width × height, black with the lines in red; null when nothing is drawn
     int lineHeight = 0; // the height of the widest line (the first of equally wide ones)

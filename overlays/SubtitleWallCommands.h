@@ -1,7 +1,7 @@
 #pragma once
 // The three subtitle commands the device takes as whole frames: show size (STLS), save (SVTL) and refresh
-// (SYTL) of a wall's subtitle display. Each counts as done when the reply holds ",RTOK"; no reply is a
-// failure. Walls outside 0 to 5 send nothing.
+// (SYTL) of a wall's subtitle display, sent by the link (CmdSTLS, CmdSVTL, CmdSYTL). Each counts as done
+// when the reply holds ",RTOK"; no reply is a failure. Walls outside 0 to 5 send nothing.
 #include <string>
 
 #include "link/CommunicateManager.h"

@@ -265,6 +265,17 @@ void InstallLogoHandlers(DeviceSimulator& sim, SimOverlayState& state) {
     OnLogoSet(sim, state, "SLGB", 1, 1);
     OnLogoSet(sim, state, "SLGP", 2, 3);
     OnLogoSet(sim, state, "SLGZ", 2, 5);
+    OnLogoSet(sim, state, "SLGR", 1, 2);
+    sim.On("SLGT", [&state](const SimRequest& r) -> std::optional<std::string> {
+        const auto values = IntArgs(r.args, 0);
+        if (r.prefix.empty() || !values || values->size() != 5) {
+            return Answer(r, "RTER,1");
+        }
+        state.Edit([&](SimOverlays& d) {
+            std::copy(values->begin(), values->end(), d.logos[r.prefix].size.begin());
+        });
+        return Answer(r, "RTOK");
+    });
     sim.On("GLGP", [&state](const SimRequest& r) -> std::optional<std::string> {
         if (r.prefix.empty()) {
             return Answer(r, "RTER,1");

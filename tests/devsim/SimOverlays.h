@@ -2,7 +2,7 @@
 // The simulated device's overlays: subtitle groups of walls A–F (STLE/STLP/STLM/STLB/STLR, the queued
 // STLT/STLZ/STLC, GTLN/GTLP), subtitle pictures and input logos uploaded in chunks (WTLD/WLGD, reassembled
 // here), wall backgrounds (GBGN, GBGP, SBGI, SVBG, CLBG and pictures uploaded as SBGT, WBGD chunks and
-// SBGZ, reassembled here), logo settings (SLGE/SLGP/SLGB/SLGZ/GLGP), the multi-segment display
+// SBGZ, reassembled here), logo settings (SLGE/SLGP/SLGB/SLGZ/SLGT/SLGR/GLGP), the multi-segment display
 // (GTLQ/GTLL/GTLG/STLQ/STLL/STLG), and the whole-wall frames show size, save and refresh (STLS/SVTL/SYTL).
 //
 //   SimOverlayState overlays;
@@ -72,6 +72,8 @@ struct SimSubtitleDisplay {
 struct SimLogo {
     // Shown, transparency, transparent background, x, y, width, height.
     std::array<std::int32_t, 7> block = {0, 0, -1, 0, 0, 0, 0};
+    // The last SLGT: logo width and height, content width and height, background colour.
+    std::array<std::int32_t, 5> size{};
     std::string picture; // WLGD bytes, reassembled
 };
 

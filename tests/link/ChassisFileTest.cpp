@@ -44,6 +44,10 @@ TEST(ChassisFileTest, WallDemoDescribesTwoWallsEightInputsAndNamedScenes) {
     EXPECT_EQ(std::count_if(d.inputs.begin(), d.inputs.end(),
                             [](const SimInputSpec& p) { return p.forcedType == 283; }),
               1); // the 4K60 DisplayPort
+    // Three inputs carry station logos (GFNS 513), so the demo offers the logo dialog.
+    for (std::size_t i = 0; i < d.inputs.size(); ++i) {
+        EXPECT_EQ(d.inputs[i].functions.contains(513), i == 0 || i == 1 || i == 6) << "input " << i + 1;
+    }
     // The HDMI outputs take colour settings (GFNS 816 on their port), the DVI ones do not.
     for (std::size_t j = 0; j < d.outputs.size(); ++j) {
         EXPECT_EQ(d.outputs[j].functions.contains(816), j >= 4) << "output " << j + 1;

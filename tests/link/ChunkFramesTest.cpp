@@ -1,10 +1,14 @@
-// Counted-chunk framing of byte blocks: positions from 1, quoted lengths, bytes passed unchanged.
+// Counted-chunk framing of byte blocks: positions from 1, quoted lengths, bytes passed unchanged; the
+// base-map frames built on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "link/BaseMapFrames.h"
 #include "link/ChunkFrames.h"
+#include "link/CommandConventions.h"
 
 namespace quorlen {
 namespace {
@@ -55,6 +59,69 @@ TEST(ChunkFrames, FrameCharactersInsideTheBytesTravelUnchanged) {
     const auto frames = ChunkFrames("<WLGD,", block);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0], std::string("<WLGD,1,\"6\"<>\",\0\xFF>", 18));
+}
+
+TEST(ChunkFrames, CommandFirstHeadsNameTheCodeAndTheKey) {
+    EXPECT_EQ(ChunkHead("WTLD", "2A"), "<WTLD,2A,");
+    EXPECT_EQ(BaseMapChunkHead(1, 0), "<WBGD,1A,");
+    EXPECT_EQ(BaseMapChunkHead(2, 5), "<WBGD,2F,");
+}
+
+TEST(BaseMapFrames, HeaderAndEndCarryTheKeyAndTheRectangle) {
+    struct Case {
+        int number;
+        int wall;
+        BaseMapRect rect;
+        std::string header;
+        std::string end;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, {0, 0, 1920, 1080}, "<SBGT,1A,0,0,1920,1080>", "<SBGZ,1A,0,0,1920,1080>"},
+        {1, 2, {1920, 1080, 7, 5}, "<SBGT,1C,1920,1080,7,5>", "<SBGZ,1C,1920,1080,7,5>"},
+        {2, 5, {-3, 4, 0, 0}, "<SBGT,2F,-3,4,0,0>", "<SBGZ,2F,-3,4,0,0>"},
+        // Walls without base maps: the matrix's letter is no key either.
+        {1, -1, {0, 0, 1, 1}, "", ""},
+        {1, 6, {0, 0, 1, 1}, "", ""},
+        {1, kMatrixWall, {0, 0, 1, 1}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(BaseMapHeaderFrame(c.number, c.wall, c.rect), c.header);
+        EXPECT_EQ(BaseMapEndFrame(c.number, c.wall, c.rect), c.end);
+        EXPECT_EQ(BaseMapChunkHead(c.number, c.wall).empty(), c.header.empty());
+    }
+}
+
+TEST(BaseMapFrames, DataFramesCarry1470BytesAndTheRestInTheLast) {
+    struct Case {
+        std::size_t bytes;
+        int wall;
+        std::vector<std::string> heads; // each frame's text up to its data
+    };
+    const std::vector<Case> cases = {
+        {3, 0, {"<WBGD,1A,1,\"3\""}},                              // one pixel
+        {1470, 0, {"<WBGD,1A,1,\"1470\""}},                        // 490 pixels: no short frame after it
+        {1473, 2, {"<WBGD,1C,1,\"1470\"", "<WBGD,1C,1471,\"3\""}}, // 491 pixels
+        {2940, 1, {"<WBGD,1B,1,\"1470\"", "<WBGD,1B,1471,\"1470\""}},
+        {0, 0, {}},
+        {3, 6, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const auto pixels = Block(c.bytes);
+        const auto frames = BaseMapDataFrames(1, c.wall, pixels);
+        ASSERT_EQ(frames.size(), c.heads.size());
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const std::size_t n = std::min(kBaseMapChunkBytes, c.bytes - offset);
+            EXPECT_EQ(frames[i], c.heads[i] +
+                                     std::string(pixels.begin() + static_cast<long>(offset),
+                                                 pixels.begin() + static_cast<long>(offset + n)) +
+                                     ">")
+                << i;
+            offset += n;
+        }
+    }
 }
 
 } // namespace

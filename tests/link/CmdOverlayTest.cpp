@@ -5,6 +5,8 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/SerialPortList.h"
+#include "platform/Clock.h"
 
 namespace quorlen {
 namespace {
@@ -352,6 +355,131 @@ TEST_F(OverlayLinkTest, SubtitleCommandsRefuseWallsWithoutALetter) {
     }
     EXPECT_TRUE(GetAyncSendQueue()->IsEmpty());
     EXPECT_EQ(m_sim.RequestCount(), 0u);
+}
+
+// The base-map and whole-display subtitle requests go raw, without an address prefix; their result is
+// what the reply says.
+struct RawWallCase {
+    const char* code;
+    std::function<int()> call; // 1 or 0 for RTOK or not; GBGP's display state, or -1 for none
+    std::string frame;
+    int accepted; // against the simulated device
+    int refused;  // "RTNS", or no answer at all
+    int error;    // "RTER,5": GBGP reads its third field, "5", as not shown
+};
+
+std::vector<RawWallCase> RawWallCases() {
+    CCommunicateManager& m = *GetCommunicateManager();
+    const auto state = [&m](int number, int wall) { return m.CmdGBGP(number, wall).value_or(-1); };
+    return {
+        {"GBGP", [state] { return state(1, 2); }, "<GBGP,1C>", 0, -1, 0},
+        {"SBGI", [&m] { return m.CmdSBGI(1, 2) ? 1 : 0; }, "<SBGI,1C>", 1, 0, 0},
+        {"SBGI", [&m] { return m.CmdSBGI(0, 3) ? 1 : 0; }, "<SBGI,0D>", 1, 0, 0},
+        {"CLBG", [&m] { return m.CmdCLBG(0) ? 1 : 0; }, "<CLBG,2A>", 1, 0, 0},
+        {"SVBG", [&m] { return m.CmdSVBG(1, 5) ? 1 : 0; }, "<SVBG,1F>", 1, 0, 0},
+        {"STLS", [&m] { return m.CmdSTLS(1, 1920, 96) ? 1 : 0; }, "<STLS,1B,1920,96>", 1, 0, 0},
+        {"SVTL", [&m] { return m.CmdSVTL(4) ? 1 : 0; }, "<SVTL,1E>", 1, 0, 0},
+        {"SYTL", [&m] { return m.CmdSYTL(5) ? 1 : 0; }, "<SYTL,1F>", 1, 0, 0},
+    };
+}
+
+TEST_F(OverlayLinkTest, RawWallRequestsFrameAndResultPerDeviceAnswer) {
+    for (const RawWallCase& c : RawWallCases()) {
+        SCOPED_TRACE(c.frame);
+        m_sim.ClearRequests();
+        EXPECT_EQ(c.call(), c.accepted);
+        EXPECT_EQ(RequestFrames(m_sim), std::vector<std::string>{c.frame});
+        m_sim.InjectFault(SimFault::Refuse, c.code);
+        EXPECT_EQ(c.call(), c.refused);
+        m_sim.InjectFault(SimFault::DeviceError, c.code, "5");
+        EXPECT_EQ(c.call(), c.error);
+        // A raw exchange left unanswered fails without ending the link.
+        m_sim.InjectFault(SimFault::Silence, c.code);
+        EXPECT_EQ(test::ThroughSilenceOnManualClock(m_sim, c.code, [&] { return c.call(); }), c.refused);
+        EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    }
+    // The requests reached the device's state (a fault changes only the answer), and GBGP reads it back.
+    const SimOverlays d = m_overlays.Get();
+    EXPECT_EQ(d.baseMaps[2].shown, 1);
+    EXPECT_EQ(d.baseMaps[3].shown, 0);
+    EXPECT_GT(d.baseMaps[0].clears, 0);
+    EXPECT_GT(d.baseMaps[5].saves, 0);
+    EXPECT_EQ(d.displays[1].showSize, (std::array<std::int32_t, 2>{1920, 96}));
+    EXPECT_GT(d.displays[4].saves, 0);
+    EXPECT_GT(d.displays[5].refreshes, 0);
+    EXPECT_EQ(Link().CmdGBGP(1, 2), 1);
+    EXPECT_EQ(Link().CmdGBGP(2, 2), 0);
+}
+
+TEST_F(OverlayLinkTest, BaseMapDisplayStateIsTheThirdFieldOfAnyReplyLength) {
+    const std::vector<std::pair<std::string, std::optional<int>>> cases = {
+        {"<GBGP,1A,1>", 1},          {"<GBGP,1A,1,0>", 1},     {"<GBGP,1A,1,0,7,8>", 1},
+        {"<GBGP,1A,0>", 0},          {"<GBGP,1A,11>", 0},      {"<GBGP,1A,>", 0},
+        {"<GBGP,1A>", std::nullopt}, {"<GBGP>", std::nullopt}, {"garbage", std::nullopt},
+    };
+    for (const auto& [reply, expected] : cases) {
+        SCOPED_TRACE(reply);
+        m_sim.On("GBGP", reply);
+        EXPECT_EQ(Link().CmdGBGP(1, 0), expected);
+    }
+}
+
+TEST_F(OverlayLinkTest, RawWallRequestsRefuseWallsWithoutALetter) {
+    for (const int wall : {-1, 6, kMatrixWall}) {
+        SCOPED_TRACE(wall);
+        EXPECT_EQ(Link().CmdGBGP(1, wall), std::nullopt);
+        EXPECT_FALSE(Link().CmdSBGI(1, wall));
+        EXPECT_FALSE(Link().CmdCLBG(wall));
+        EXPECT_FALSE(Link().CmdSVBG(1, wall));
+        EXPECT_FALSE(Link().CmdSTLS(wall, 1920, 96));
+        EXPECT_FALSE(Link().CmdSVTL(wall));
+        EXPECT_FALSE(Link().CmdSYTL(wall));
+    }
+    EXPECT_EQ(m_sim.RequestCount(), 0u);
+}
+
+// With the real time-outs on the manual clock: storing the base map may take up to 30 s to be answered,
+// any other base-map request gets the ordinary 6 s.
+TEST_F(OverlayLinkTest, StoringTheBaseMapWaitsTheSavingTimeOut) {
+    Waits w = GetWaits();
+    w.exchange = Waits{}.exchange;
+    w.saveExchange = Waits{}.saveExchange;
+    SetWaits(w);
+    auto clock = std::make_shared<ManualClock>();
+    const auto previous = SetClock(clock);
+    m_sim.SetReplyDelayClock(clock);
+    struct Case {
+        const char* code;
+        std::function<bool()> call;
+        std::optional<std::chrono::milliseconds> answerAfter; // none: no answer at all
+        std::chrono::milliseconds advance;
+        bool expected;
+    };
+    CCommunicateManager& m = Link();
+    const std::vector<Case> cases = {
+        {"SVBG", [&m] { return m.CmdSVBG(1, 0); }, 29s, 29s, true},
+        {"SVBG", [&m] { return m.CmdSVBG(1, 0); }, std::nullopt, 30001ms, false},
+        {"CLBG", [&m] { return m.CmdCLBG(0); }, 5s, 5s, true},
+        {"CLBG", [&m] { return m.CmdCLBG(0); }, std::nullopt, 6001ms, false},
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " after " + std::to_string(c.advance.count()) + " ms");
+        if (c.answerAfter) {
+            m_sim.SetReplyDelay(c.code, *c.answerAfter);
+        } else {
+            m_sim.InjectFault(SimFault::Silence, c.code);
+        }
+        auto exchange = std::async(std::launch::async, c.call);
+        ASSERT_TRUE(m_sim.WaitForRequests(++sent, kArrival));
+        clock->Advance(c.advance);
+        ASSERT_EQ(exchange.wait_for(kArrival), std::future_status::ready);
+        EXPECT_EQ(exchange.get(), c.expected);
+        m_sim.SetReplyDelay(c.code, 0ms);
+    }
+    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    m_sim.SetReplyDelayClock(nullptr);
+    SetClock(previous);
 }
 
 // On the serial link every upload frame waits for its acknowledgement, subtitles included.

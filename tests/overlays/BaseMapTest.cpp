@@ -263,6 +263,16 @@ TEST_F(BaseMapTest, CancelStartsNoFurtherPictureAndTheInterruptedOneStillEnds) {
     EXPECT_EQ(BaseMapUploadNotice(BaseMapUploadResult::Interrupted), "底图设置中断!");
 }
 
+TEST_F(BaseMapTest, AWallWithoutBaseMapsGetsNoFrame) {
+    const std::string path = Save(Pattern(2, 2), "small.png");
+    for (const int wall : {-1, 6}) {
+        SCOPED_TRACE(wall);
+        EXPECT_EQ(Upload({{path, 0, 0, 2, 2}}, wall), BaseMapUploadResult::Refused);
+    }
+    GetCommunicateManager()->SendRawText("<GBGN,1>", 8);
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<GBGN,1>"}));
+}
+
 TEST_F(BaseMapTest, DisplayStateIsTheThirdFieldOfTheReply) {
     struct Case {
         std::string reply;

@@ -1,0 +1,292 @@
+#include "overlays/InputLogo.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "link/CommandConventions.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
+#include "link/ResourceUtils.h"
+#include "model/InitialManager.h"
+#include "model/InputManager.h"
+#include "overlays/OneBitBitmap.h"
+#include "platform/BackgroundJob.h"
+
+namespace quorlen {
+
+namespace {
+
+constexpr int kCvbsType = 0;
+constexpr int kCvbsStep = 16;
+constexpr int kBufferStep = 16;
+constexpr int kCanvasSides[] = {64, 128, 256, 512};
+constexpr int kLogoSides[] = {16, 32, 64, 128, 256, 512};
+
+std::string Prefix(std::int32_t address) {
+    return "<" + FormatSourceText(static_cast<std::uint32_t>(address)) + "X,";
+}
+
+int StepUp(int value, int step) {
+    return static_cast<int>(
+        AlignUp(static_cast<std::size_t>(std::max(value, 0)), static_cast<std::size_t>(step)));
+}
+
+template <std::size_t N> std::optional<int> SmallestHolding(const int (&sides)[N], int value) {
+    for (const int side : sides) {
+        if (value <= side) {
+            return side;
+        }
+    }
+    return std::nullopt;
+}
+
+Notice Refusal(const char* text) {
+    return Notice(text, kLogoCaption, MsgIcon::Warning);
+}
+
+// Changes the port's block after the device accepted a change.
+void UpdateBlock(CInputManager& inputs, const LogoPort& port, const std::function<void(LogoBlock&)>& change) {
+    std::optional<LogoBlock> block = inputs.GetLogoParams(port.index);
+    if (!block) {
+        return;
+    }
+    change(*block);
+    inputs.SetLogoParams(port.index, *block);
+}
+
+bool Accepted(CCommunicateManager& link, const std::string& frame) {
+    const std::vector<unsigned char> reply = link.SendRawText(frame.data(), static_cast<int>(frame.size()));
+    return std::string(reply.begin(), reply.end()).find("RTOK") != std::string::npos;
+}
+
+// Too wide is told before too high.
+std::optional<Notice> SizeNotice(bool wide, bool high) {
+    if (wide) {
+        return Notice(kLogoTooWide, {}, MsgIcon::Warning);
+    }
+    if (high) {
+        return Notice(kLogoTooHigh, {}, MsgIcon::Warning);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<LogoPort> LogoPorts(const CInputManager& inputs) {
+    std::vector<LogoPort> ports;
+    for (int i = 0; i < inputs.GetPortCount(); ++i) {
+        if (inputs.GetLogoSupported(i) == 0) {
+            continue;
+        }
+        ports.push_back(LogoPort{i, inputs.GetPortAddress(i), inputs.GetPortType(i) == kCvbsType,
+                                 inputs.GetPortName(i).value_or(std::string())});
+    }
+    return ports;
+}
+
+std::string LogoSizeFrame(std::int32_t address, int logoWidth, int logoHeight, int contentWidth,
+                          int contentHeight, std::int32_t backColour) {
+    return Prefix(address) + "SLGT," + std::to_string(logoWidth) + "," + std::to_string(logoHeight) + "," +
+           std::to_string(contentWidth) + "," + std::to_string(contentHeight) + "," +
+           std::to_string(backColour) + ">";
+}
+
+std::string LogoBackFrame(std::int32_t address, bool transparentBack) {
+    return Prefix(address) + "SLGR," + (transparentBack ? "0" : "-1") + ">";
+}
+
+std::optional<Notice> SetLogoShown(CCommunicateManager& link, CInputManager& inputs, const LogoPort& port,
+                                   bool shown) {
+    if (IsFailedResult(link.CmdSLGE(static_cast<std::uint32_t>(port.address), kPrefixInput, shown ? 1 : 0))) {
+        return Refusal("设置台标使能失败！");
+    }
+    UpdateBlock(inputs, port, [shown](LogoBlock& b) { b[kLogoShown] = shown ? 1 : 0; });
+    return std::nullopt;
+}
+
+std::optional<Notice> SetLogoPosition(CCommunicateManager& link, CInputManager& inputs, const LogoPort& port,
+                                      int x, int y) {
+    if (IsFailedResult(link.CmdSLGP(static_cast<std::uint32_t>(port.address), kPrefixInput, x, y))) {
+        return Refusal("设置台标位置失败！");
+    }
+    UpdateBlock(inputs, port, [x, y](LogoBlock& b) {
+        b[kLogoX] = x;
+        b[kLogoY] = y;
+    });
+    return std::nullopt;
+}
+
+std::optional<Notice> SetLogoTransparency(CCommunicateManager& link, CInputManager& inputs,
+                                          const LogoPort& port, int transparency) {
+    if (IsFailedResult(link.CmdSLGB(static_cast<std::uint32_t>(port.address), kPrefixInput, transparency))) {
+        return Refusal("设置台标透明度失败！");
+    }
+    UpdateBlock(inputs, port, [transparency](LogoBlock& b) { b[kLogoTransparency] = transparency; });
+    return std::nullopt;
+}
+
+void SetLogoTransparentBack(CCommunicateManager& link, const LogoPort& port, bool transparentBack) {
+    const std::string frame = LogoBackFrame(port.address, transparentBack);
+    (void)link.SendRawText(frame.data(), static_cast<int>(frame.size()));
+}
+
+void KeepLogoTransparentBack(CInputManager& inputs, const LogoPort& port, bool transparentBack) {
+    UpdateBlock(inputs, port,
+                [transparentBack](LogoBlock& b) { b[kLogoTransparentBack] = transparentBack ? 0 : -1; });
+}
+
+std::optional<int> LogoCanvasSide(int measured, bool cvbs) {
+    return cvbs ? std::optional(StepUp(measured, kCvbsStep)) : SmallestHolding(kCanvasSides, measured);
+}
+
+std::optional<int> LogoSide(int bufferSide, bool cvbs) {
+    return cvbs ? std::optional(StepUp(bufferSide, kCvbsStep)) : SmallestHolding(kLogoSides, bufferSide);
+}
+
+LogoPixels LogoPixelsOf(const QImage& image) {
+    LogoPixels pixels;
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+        return pixels;
+    }
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    pixels.width = StepUp(argb.width(), kBufferStep);
+    pixels.height = argb.height();
+    pixels.bytes.assign(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) * 3,
+                        0xFF);
+    auto out = pixels.bytes.begin();
+    for (int y = 0; y < pixels.height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            *out++ = static_cast<unsigned char>(qRed(line[x]));
+            *out++ = static_cast<unsigned char>(qGreen(line[x]));
+            *out++ = static_cast<unsigned char>(qBlue(line[x]));
+        }
+        out += static_cast<std::ptrdiff_t>(pixels.width - argb.width()) * 3; // the padding stays white
+    }
+    return pixels;
+}
+
+QColor ColourOfColorRef(std::int32_t colorRef) {
+    const auto v = static_cast<std::uint32_t>(colorRef);
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>((v >> 16) & 0xFF));
+}
+
+std::int32_t ColorRefOf(const QColor& colour) {
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(colour.blue()) << 16) |
+                                     (static_cast<std::uint32_t>(colour.green()) << 8) |
+                                     static_cast<std::uint32_t>(colour.red()));
+}
+
+std::int32_t WireColourOf(const QColor& colour) {
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(colour.red()) << 16) |
+                                     (static_cast<std::uint32_t>(colour.green()) << 8) |
+                                     static_cast<std::uint32_t>(colour.blue()));
+}
+
+LogoText RenderLogoText(const QString& text, const TextMeasure& measure, bool cvbs, const QColor& back,
+                        const QColor& fore) {
+    const QStringList lines = SplitTextLines(text);
+    const TextExtent extent = MeasureTextLines(lines, measure);
+    LogoText logo;
+    logo.content = QSize(extent.width, extent.height);
+    const std::optional<int> width = LogoCanvasSide(extent.width, cvbs);
+    const std::optional<int> height = LogoCanvasSide(extent.height, cvbs);
+    logo.tooLarge = SizeNotice(!width, !height);
+    if (logo.tooLarge || *width <= 0 || *height <= 0) {
+        return logo;
+    }
+    logo.canvas = QImage(*width, *height, QImage::Format_RGB32);
+    logo.canvas.fill(back);
+    QPainter painter(&logo.canvas);
+    painter.setFont(measure.Font());
+    painter.setPen(fore);
+    painter.setBackground(back);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    for (int i = 0; i < lines.size(); ++i) {
+        painter.drawText(QRect(0, i * extent.lineHeight, *width, extent.lineHeight),
+                         Qt::AlignLeft | Qt::AlignTop, lines[i]);
+    }
+    return logo;
+}
+
+std::optional<LogoPicture> LoadLogoPicture(const QString& path) {
+    QImage image;
+    if (!image.load(path) || image.width() <= 0 || image.height() <= 0) {
+        return std::nullopt;
+    }
+    LogoPicture picture;
+    picture.pixels = LogoPixelsOf(image);
+    const QRgb corner = image.pixel(0, 0);
+    picture.background = QColor(qRed(corner), qGreen(corner), qBlue(corner));
+    return picture;
+}
+
+LogoPlan PlanLogo(const LogoPixels& pixels, bool cvbs, std::optional<QSize> textContent) {
+    LogoPlan plan;
+    const std::optional<int> width = LogoSide(pixels.width, cvbs);
+    const std::optional<int> height = LogoSide(pixels.height, cvbs);
+    plan.tooLarge = SizeNotice(!width, !height);
+    if (plan.tooLarge) {
+        return plan;
+    }
+    plan.logo = QSize(*width, *height);
+    plan.content = textContent.value_or(plan.logo);
+    return plan;
+}
+
+Notice LogoSendNotice(LogoSendResult result) {
+    switch (result) {
+    case LogoSendResult::Done:
+        return Notice("设置台标成功!", kLogoCaption);
+    case LogoSendResult::DataFailed:
+        return Notice("设置台标数据失败!", kLogoCaption, MsgIcon::Error);
+    case LogoSendResult::SizeFailed:
+        break;
+    }
+    return Notice("设置台标大小失败!", kLogoCaption, MsgIcon::Error);
+}
+
+LogoSendResult SendLogo(CCommunicateManager& link, const LogoSend& send) {
+    const LogoPlan& plan = send.plan;
+    // The device's word on the size and the background is taken: a refusal leaves no logo to upload.
+    if (!Accepted(link,
+                  LogoSizeFrame(send.address, plan.logo.width(), plan.logo.height(), plan.content.width(),
+                                plan.content.height(), WireColourOf(send.background))) ||
+        !Accepted(link, LogoBackFrame(send.address, send.transparentBack))) {
+        return LogoSendResult::DataFailed;
+    }
+    const auto unit = static_cast<std::uint32_t>(send.address);
+    const std::vector<unsigned char> none;
+    const std::vector<unsigned char>& bytes = send.pixels != nullptr ? send.pixels->bytes : none;
+    if (link.CmdWLGD(unit, kPrefixInput, bytes) != 0) {
+        return LogoSendResult::DataFailed;
+    }
+    const int width = send.pixels != nullptr ? send.pixels->width : 0;
+    const int height = send.pixels != nullptr ? send.pixels->height : 0;
+    if (IsFailedResult(link.CmdSLGZ(unit, kPrefixInput, width, height))) {
+        return LogoSendResult::SizeFailed;
+    }
+    return LogoSendResult::Done;
+}
+
+std::optional<LogoSendResult> UploadLogo(CInitialManager& runner, CCommunicateManager& link,
+                                         const LogoSend& send, const LogoJobRunner& run) {
+    // The runner's task keeps its busy text up while the busy code is set and ends itself once it drops.
+    runner.SetTask(CInitialManager::kTaskLogo);
+    runner.SetBusyOperation(1);
+    runner.RunTask(false);
+    std::optional<LogoSendResult> result;
+    BackgroundJob job("logo upload");
+    const bool ran = run(job, [&](JobControl&) {
+        result = SendLogo(link, send);
+        runner.SetBusyOperation(0);
+    });
+    if (!ran) {
+        runner.SetBusyOperation(0);
+        return std::nullopt;
+    }
+    return result;
+}
+
+} // namespace quorlen
