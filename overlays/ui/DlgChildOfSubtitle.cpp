@@ -223,6 +223,13 @@ void CDlgChildOfSubtitle::build() {
     m_segmentPage = new CSubtitleSegmentdDlg(m_wall, this);
     m_segmentPage->setGeometry(kSegmentArea);
     m_segmentPage->hide();
+    // Controls hidden only under the segment page keep their room, so the columns below stay put.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_custom, m_showSizeLabel, m_showWidth, m_showHeight,
+                                                      m_setShowSize}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     // Presses on the page's background reach the dialog, which moves; those on the segment page stay there.
     m_segmentPage->setAttribute(Qt::WA_NoMousePropagation);
 

@@ -480,9 +480,20 @@ TEST_F(SubtitleDialogTest, TheSegmentPageCoversThePositionRowsAtItsFixedPlace) {
     CDlgChildOfSubtitle* page = dlg->Page();
     CSubtitleSegmentdDlg* segments = page->SegmentPage();
     ASSERT_EQ(segments->parentWidget(), page);
+    const QStringList below = {"transparency", "setTransparency", "backColour", "setColours", "download"};
+    auto placesOf = [&] {
+        QApplication::sendPostedEvents();
+        std::vector<QRect> places;
+        for (const QString& name : below) {
+            places.push_back(child<QWidget>(page, name)->geometry());
+        }
+        return places;
+    };
+    const std::vector<QRect> before = placesOf();
     child<QCheckBox>(page, "multiSegment")->click();
     ASSERT_TRUE(segments->isVisible());
     EXPECT_EQ(segments->geometry(), QRect(16, 85, 534, 135));
+    EXPECT_EQ(placesOf(), before); // the rows below stay where they were
     // Its controls fit inside it without squeezing one onto another.
     const QSize needed = segments->layout()->minimumSize();
     EXPECT_LE(needed.width(), 534) << needed.width();
