@@ -234,11 +234,11 @@ void CMainFrame::registerCommands() {
     RegisterPortDialogCommands(*this, m_context);
     RegisterPortTimingCommands(*this, m_context);
     RegisterBackupCommands(*this, m_context, m_wallSeams);
-    RegisterClockCommands(*m_registry, this);
+    RegisterClockCommands(*this, m_context);
     RegisterSubtitleCommands(*this, m_context);
     RegisterBaseMapCommands(*this, m_context);
     RegisterInputLogoCommands(*this, m_context);
-    RegisterCameraCommands(*m_registry, this);
+    RegisterCameraCommands(*this, m_context);
     RegisterFrontMatrixCommands(
         *this,
         {.addSourcePage =

@@ -1,12 +1,11 @@
 #pragma once
 // The overlay subsystem's commands of the main window: the clock settings dialog.
-class QWidget;
-
 namespace quorlen {
 
-class CommandRegistry;
+class AppContext;
+class FrameSite;
 
-// Registers the clock settings dialog, run modally over `owner`.
-void RegisterClockCommands(CommandRegistry& registry, QWidget* owner);
+// Registers the clock settings dialog, run modally over the site's window.
+void RegisterClockCommands(FrameSite& site, AppContext& context);
 
 } // namespace quorlen

@@ -15,8 +15,12 @@
 
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
+#include "mainwindow/MainFrame.h"
 #include "model/InputManager.h"
 #include "shell/CommandIds.h"
+#include "shell/CurrentUser.h"
+#include "support/SessionSupport.h"
+#include "support/context/TestContext.h"
 #include "video/NetCameras.h"
 #include "video/ui/CameraCommands.h"
 #include "video/ui/CameraListDlg.h"
@@ -253,13 +257,14 @@ TEST_F(CameraPickerTest, ADoubleClickSendsTheFirstSelectedCameraToThePort) {
 TEST_F(CameraDialogsTest, TheMainWindowsCameraCommandsRunTheirDialogs) {
     ASSERT_EQ(SaveNetCameras({{"Gate", "rtsp://10.0.0.5/s", "10.0.0.5", "u", "p"}}, kNetCameraBaseName),
               NetCameraSave::Saved);
-    CommandRegistry registry;
-    QWidget owner;
-    RegisterCameraCommands(registry, &owner);
+    test::SignInAs(kLevelAdministrator);
+    CMainFrame frame(test::Context());
+    CommandRegistry& registry = *frame.GetCommandRegistry();
+    const QWidget* owner = &frame;
     int managed = 0;
     test::WhenVisible<CNetCameraDlg> manage([&](CNetCameraDlg* dlg) {
         ++managed;
-        EXPECT_EQ(dlg->parentWidget(), &owner);
+        EXPECT_EQ(dlg->parentWidget(), owner);
         EXPECT_EQ(dlg->windowTitle(), "Camera list");
         dlg->close();
     });
@@ -278,6 +283,7 @@ TEST_F(CameraDialogsTest, TheMainWindowsCameraCommandsRunTheirDialogs) {
     });
     registry.Trigger(cmd::kCameraList);
     EXPECT_EQ(listed, 1);
+    SetCurrentUser(tagUserData{});
 }
 
 } // namespace

@@ -172,18 +172,21 @@ TEST_F(ClockDataDialogTest, ADownloadTheDeviceDoesNotTakeIsReportedAsFailed) {
 }
 
 TEST_F(ClockDataDialogTest, TheMainWindowsClockCommandRunsTheDialog) {
-    CommandRegistry registry;
-    QWidget owner;
-    RegisterClockCommands(registry, &owner);
-    int opened = 0;
-    WhenVisible<CClockSetDlg> closer([&](CClockSetDlg* dlg) {
-        ++opened;
-        EXPECT_EQ(dlg->parentWidget(), &owner);
-        EXPECT_EQ(dlg->findChild<QListWidget*>(QStringLiteral("outputs"))->count(), 2);
-        dlg->close();
-    });
-    EXPECT_TRUE(registry.Trigger(cmd::kClockSettings));
-    EXPECT_EQ(opened, 1);
+    test::SignInAs(kLevelAdministrator);
+    {
+        CMainFrame frame(test::Context());
+        int opened = 0;
+        WhenVisible<CClockSetDlg> closer([&](CClockSetDlg* dlg) {
+            ++opened;
+            EXPECT_EQ(dlg->parentWidget(), &frame);
+            EXPECT_EQ(dlg->findChild<QListWidget*>(QStringLiteral("outputs"))->count(), 2);
+            dlg->close();
+        });
+        EXPECT_TRUE(frame.GetCommandRegistry()->Trigger(cmd::kClockSettings));
+        EXPECT_EQ(opened, 1);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetCurrentUser(tagUserData{});
 }
 
 TEST_F(ClockDataDialogTest, TheMainWindowBindsTheClockCommand) {

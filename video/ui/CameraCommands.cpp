@@ -7,16 +7,20 @@
 #include "video/ui/CameraListDlg.h"
 #include "video/ui/NetCameraDlg.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/FrameSite.h"
 
 namespace quorlen {
 
-void RegisterCameraCommands(CommandRegistry& registry, QWidget* owner) {
-    registry.Register(cmd::kNetworkCamera, {.dialog = [owner = QPointer<QWidget>(owner)] {
+void RegisterCameraCommands(FrameSite& site, AppContext& context) {
+    (void)context;
+    CommandRegistry& registry = site.Commands();
+    const QPointer<QWidget> owner = site.Window();
+    registry.Register(cmd::kNetworkCamera, {.dialog = [owner] {
                           CNetCameraDlg dlg(owner);
                           return dlg.exec() == QDialog::Accepted;
                       }});
     // Nothing of its result is used.
-    registry.Register(cmd::kCameraList, {.dialog = [owner = QPointer<QWidget>(owner)] {
+    registry.Register(cmd::kCameraList, {.dialog = [owner] {
                           CDlgCameraList dlg(owner);
                           dlg.exec();
                           return false;

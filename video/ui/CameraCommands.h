@@ -1,11 +1,11 @@
 #pragma once
 // The main window's camera commands: the camera management dialog and the read-only camera list.
-class QWidget;
-
 namespace quorlen {
 
-class CommandRegistry;
+class AppContext;
+class FrameSite;
 
-void RegisterCameraCommands(CommandRegistry& registry, QWidget* owner);
+// Both run modally over the site's window.
+void RegisterCameraCommands(FrameSite& site, AppContext& context);
 
 } // namespace quorlen
