@@ -143,16 +143,17 @@ void CAyncSendQueue::Stop() {
     m_worker.Join(); // asked from inside a send, it is let go: the loop ends once the send returns
 }
 
-void CAyncSendQueue::Restart() {
+bool CAyncSendQueue::Restart() {
     std::lock_guard stopLock(m_stopMutex);
     if (m_worker.Joinable()) {
-        return;
+        return false;
     }
     {
         std::lock_guard lock(m_mutex);
         m_stopping = false;
     }
     StartWorker();
+    return true;
 }
 
 void CAyncSendQueue::StartWorker() {

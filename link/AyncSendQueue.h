@@ -57,8 +57,8 @@ public:
     // Ends the worker after the frame it is sending; the shutdown calls it before the link goes away.
     void Stop();
     // Starts the worker again after Stop, asked from outside the worker (the queue outlives a program
-    // run that ended in the same process); nothing while it runs.
-    void Restart();
+    // run that ended in the same process); nothing while it runs. True when it started it.
+    bool Restart();
 
     // From now on the frames the calling thread pushes carry a new tag, until EndTag. Other threads'
     // pushes stay untagged.

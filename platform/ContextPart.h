@@ -94,15 +94,20 @@ public:
     ContextShelf(const ContextShelf&) = delete;
     ContextShelf& operator=(const ContextShelf&) = delete;
 
-    template <class T> ContextPart<T>& Part() {
+    template <class T> ContextPart<T>& Part() { return *SharedPart<T>(); }
+
+    // The part itself (not its object) for a holder that may outlive this shelf, such as a guard
+    // installed process-wide: after the shelf is gone it finds the part empty instead of freed.
+    template <class T> std::shared_ptr<ContextPart<T>> SharedPart() {
         std::lock_guard lock(m_mutex);
         for (const Shelved& shelved : m_parts) {
             if (shelved.type == std::type_index(typeid(T))) {
-                return *static_cast<ContextPart<T>*>(shelved.part.get());
+                return std::shared_ptr<ContextPart<T>>(shelved.part,
+                                                       static_cast<ContextPart<T>*>(shelved.part.get()));
             }
         }
         auto part = std::make_shared<ContextPart<T>>(std::make_unique<T>());
-        ContextPart<T>& made = *part;
+        std::shared_ptr<ContextPart<T>> made = part;
         m_parts.push_back({std::type_index(typeid(T)), std::move(part),
                            [](void* p) { static_cast<ContextPart<T>*>(p)->Release(); },
                            [](void* p) {

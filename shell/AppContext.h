@@ -48,6 +48,7 @@ public:
     // A part of a subsystem above the shell (a scene store, the preview cards, the cameras), made by the
     // first call and released when this context ends, the last made first.
     template <class T> ContextPart<T>& Part() { return m_shelf.Part<T>(); }
+    template <class T> std::shared_ptr<ContextPart<T>> SharedPart() { return m_shelf.SharedPart<T>(); }
 
     // The queue of notices posted from workers belongs here too, beside the parts above.
 

@@ -433,8 +433,8 @@ void CPreviewCardTarget::Destroy() {
     m_cards->End();
 }
 
-void InstallPreviewCardCtrl(LoadTargets& targets, ContextPart<CRecordCardCtrl>& cards) {
-    auto end = std::make_shared<PreviewCardsEnd>(cards);
+void InstallPreviewCardCtrl(LoadTargets& targets, std::shared_ptr<ContextPart<CRecordCardCtrl>> cards) {
+    auto end = std::make_shared<PreviewCardsEnd>(std::move(cards));
     targets.SetPreviewCards(std::make_shared<CPreviewCardTarget>(end));
     SetPreviewGuard(std::make_shared<RecordCardGuard>(end));
 }

@@ -151,11 +151,17 @@ CRecordCardCtrl* GetRecordCardCtrl();
 // never reads a controller that is going.
 struct PreviewCardsEnd {
     explicit PreviewCardsEnd(ContextPart<CRecordCardCtrl>& part) : cards(part) {}
+    // Keeps the part itself alive for holders that may outlive the context (the link's preview guard).
+    explicit PreviewCardsEnd(std::shared_ptr<ContextPart<CRecordCardCtrl>> part)
+        : cards(*part), m_keep(std::move(part)) {}
     // Deletes the controller (outside the lock), then stops every channel; nothing when it is gone.
     void End();
 
     ContextPart<CRecordCardCtrl>& cards;
     std::mutex mutex;
+
+private:
+    std::shared_ptr<ContextPart<CRecordCardCtrl>> m_keep;
 };
 
 // The stream port of the cards (sys.ini [PreviewStream] Port, 554 unless set).
@@ -173,8 +179,8 @@ private:
 };
 
 // Installs the context's controller `cards` as the start-up load's preview-card target and as the link's
-// preview guard.
-void InstallPreviewCardCtrl(LoadTargets& targets, ContextPart<CRecordCardCtrl>& cards);
+// preview guard. The guard keeps the part, so a window command after the context ended finds no cards.
+void InstallPreviewCardCtrl(LoadTargets& targets, std::shared_ptr<ContextPart<CRecordCardCtrl>> cards);
 void UninstallPreviewCardCtrl(LoadTargets& targets);
 
 } // namespace quorlen

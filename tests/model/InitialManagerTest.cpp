@@ -46,7 +46,7 @@ protected:
 
     void SetUp() override {
         LoadTest::SetUp();
-        InstallPreviewCardCtrl(Targets(), test::Context().Part<CRecordCardCtrl>());
+        InstallPreviewCardCtrl(Targets(), test::Context().SharedPart<CRecordCardCtrl>());
         CInitialManager::Hooks hooks;
         hooks.stopSendQueue = [this] { m_events.push_back("stop send queue"); };
         hooks.startSoapServer = [this] { ++m_soapStarts; };

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "link/PreviewGuard.h"
 #include "matrix/MartixSceneManager.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/ui/SceneCommands.h"
@@ -39,7 +40,7 @@ TEST(ContextPartsTest, GettersReachTheInnermostContextsParts) {
 TEST(ContextPartsTest, TheRunnersEndReleasesTheStoresAndCardsAndTheNextStartMakesThemAgain) {
     AppContext& context = test::Context();
     InstallSceneStores(context);
-    InstallPreviewCardCtrl(context.Targets(), context.Part<CRecordCardCtrl>());
+    InstallPreviewCardCtrl(context.Targets(), context.SharedPart<CRecordCardCtrl>());
     context.Runner().SetTargets(context.SharedTargets());
     GetBaseSceneManager();
     GetCameraManager();
@@ -57,6 +58,19 @@ TEST(ContextPartsTest, TheRunnersEndReleasesTheStoresAndCardsAndTheNextStartMake
     }
     EXPECT_TRUE(context.Model().Log().Alive());
     UninstallPreviewCardCtrl(context.Targets());
+}
+
+// The link's preview guard is process-wide and outlives a program run in the same process: once that
+// run's context is gone, a window command of a later one must find no cards, not the freed ones.
+TEST(ContextPartsTest, ThePreviewGuardOfAnEndedContextHoldsNothing) {
+    {
+        AppContext run;
+        InstallPreviewCardCtrl(run.Targets(), run.SharedPart<CRecordCardCtrl>());
+        run.Part<CRecordCardCtrl>()->SetPreviewMode(1);
+        EXPECT_TRUE(PreviewHoldsWindowEdits());
+    }
+    EXPECT_FALSE(PreviewHoldsWindowEdits());
+    SetPreviewGuard(nullptr);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ protected:
         ModelTest::SetUp();
         InstallPreviewHandlers(m_sim, m_preview);
         InstallWindowHandlers(m_sim, m_windows);
-        InstallPreviewCardCtrl(m_loadTargets, test::Context().Part<CRecordCardCtrl>());
+        InstallPreviewCardCtrl(m_loadTargets, test::Context().SharedPart<CRecordCardCtrl>());
         Connect(m_sim);
     }
     void TearDown() override {
