@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/RawClient.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimOverlays.h"
 #include "link/AyncSendQueue.h"
@@ -92,30 +93,6 @@ private:
     std::string m_bmp;
 };
 
-class RawClient {
-public:
-    explicit RawClient(std::uint16_t port) : m_socket(m_io) {
-        m_socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-        m_socket.set_option(tcp::no_delay(true));
-    }
-    bool Exchange(const std::string& frame) {
-        asio::write(m_socket, asio::buffer(frame.data(), frame.size()));
-        std::string reply;
-        for (;;) {
-            const std::size_t got = m_socket.read_some(asio::buffer(m_buffer));
-            reply.append(m_buffer.data(), got);
-            if (reply.find('>') != std::string::npos) {
-                return reply.find("RTOK") != std::string::npos;
-            }
-        }
-    }
-
-private:
-    asio::io_context m_io;
-    tcp::socket m_socket;
-    std::array<char, 2048> m_buffer{};
-};
-
 // The frames the upload sends, as the raw client sends them.
 std::vector<std::string> FramesOf(const std::string& path, const BaseMapRect& rect) {
     QImage picture;
@@ -150,11 +127,11 @@ std::optional<BaseMapUploadResult> UploadAsTheDialogDoes(const std::vector<BaseM
 }
 
 // The raw client's exchanges on a job of their own; false at the first frame not answered RTOK.
-bool SendRaw(RawClient& raw, const std::vector<std::string>& frames) {
+bool SendRaw(bench::RawClient& raw, const std::vector<std::string>& frames) {
     BackgroundJob job("raw base-map upload");
     const std::optional<bool> sent = job.Run<bool>([&raw, &frames](JobControl&) {
         for (const std::string& frame : frames) {
-            if (!raw.Exchange(frame)) {
+            if (!raw.Accepted(frame)) {
                 return false;
             }
         }
@@ -165,7 +142,7 @@ bool SendRaw(RawClient& raw, const std::vector<std::string>& frames) {
 
 void BM_BaseMapUploadVsRaw(benchmark::State& state) {
     Bench& bench = Bench::Get();
-    RawClient raw(bench.Sim().Port());
+    bench::RawClient raw(bench.Sim().Port());
     const std::string path = bench.PicturePath(static_cast<int>(state.range(0)));
     const BaseMapRow row{path, 0, 0, kWidth, kHeight};
     const std::vector<std::string> frames = FramesOf(path, {0, 0, kWidth, kHeight});

@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "bench/BenchSupport.h"
+#include "bench/RawClient.h"
 #include "devsim/DeviceSimulator.h"
 #include "link/AyncSendQueue.h"
 #include "link/CommunicateManager.h"
@@ -58,30 +59,6 @@ private:
 };
 
 // The least a client can do for the same exchange: write the frame, read until ">".
-class RawClient {
-public:
-    explicit RawClient(std::uint16_t port) : m_socket(m_io) {
-        m_socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-        m_socket.set_option(tcp::no_delay(true));
-    }
-
-    std::size_t Exchange(std::string_view request) {
-        asio::write(m_socket, asio::buffer(request.data(), request.size()));
-        std::size_t total = 0;
-        for (;;) {
-            const std::size_t got = m_socket.read_some(asio::buffer(m_buffer));
-            total += got;
-            if (std::string_view(m_buffer.data(), got).find('>') != std::string_view::npos) {
-                return total;
-            }
-        }
-    }
-
-private:
-    asio::io_context m_io;
-    tcp::socket m_socket;
-    std::array<char, 2048> m_buffer{};
-};
 
 bool LinkExchange() {
     std::array<std::int32_t, 8> values{};
@@ -90,7 +67,7 @@ bool LinkExchange() {
 
 void BM_ExchangeLinkVsRaw(benchmark::State& state) {
     Bench& bench = Bench::Get();
-    RawClient raw(bench.Sim().Port());
+    bench::RawClient raw(bench.Sim().Port());
     Clock::duration linkTime{};
     Clock::duration rawTime{};
     std::int64_t exchanges = 0;
@@ -99,7 +76,7 @@ void BM_ExchangeLinkVsRaw(benchmark::State& state) {
         const auto t0 = Clock::now();
         const bool ok = LinkExchange();
         const auto t1 = Clock::now();
-        const std::size_t bytes = raw.Exchange(kRequest);
+        const std::size_t bytes = raw.Exchange(kRequest).size();
         const auto t2 = Clock::now();
         if (!ok || bytes == 0) {
             state.SkipWithError("exchange failed");

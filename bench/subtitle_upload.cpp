@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/RawClient.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimOverlays.h"
 #include "link/AyncSendQueue.h"
@@ -64,30 +65,6 @@ private:
     DeviceSimulator m_sim;
 };
 
-class RawClient {
-public:
-    explicit RawClient(std::uint16_t port) : m_socket(m_io) {
-        m_socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-        m_socket.set_option(tcp::no_delay(true));
-    }
-    bool Exchange(const std::string& frame) {
-        asio::write(m_socket, asio::buffer(frame.data(), frame.size()));
-        std::string reply;
-        for (;;) {
-            const std::size_t got = m_socket.read_some(asio::buffer(m_buffer));
-            reply.append(m_buffer.data(), got);
-            if (reply.find('>') != std::string::npos) {
-                return reply.find("RTOK") != std::string::npos;
-            }
-        }
-    }
-
-private:
-    asio::io_context m_io;
-    tcp::socket m_socket;
-    std::array<char, 2048> m_buffer{};
-};
-
 // The frames the download sends, as the raw client sends them.
 std::vector<std::string> FramesOf(const OneBitBitmap& bits, int textWidth, int textHeight) {
     const std::string key = "1A";
@@ -105,7 +82,7 @@ std::vector<std::string> FramesOf(const OneBitBitmap& bits, int textWidth, int t
 
 void BM_SubtitleUploadVsRaw(benchmark::State& state) {
     Bench& bench = Bench::Get();
-    RawClient raw(bench.Sim().Port());
+    bench::RawClient raw(bench.Sim().Port());
     const WideLines measure(OverlayFont("新宋体", 70, 96));
     Clock::duration renderTime{};
     Clock::duration uploadTime{};
@@ -144,7 +121,7 @@ void BM_SubtitleUploadVsRaw(benchmark::State& state) {
         const auto frames = FramesOf(bits, canvas.image.width(), canvas.image.height());
         const auto t3 = Clock::now();
         for (const std::string& frame : frames) {
-            if (!raw.Exchange(frame)) {
+            if (!raw.Accepted(frame)) {
                 state.SkipWithError("raw frame refused");
                 break;
             }
