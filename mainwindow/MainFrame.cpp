@@ -239,14 +239,7 @@ void CMainFrame::registerCommands() {
     RegisterBaseMapCommands(*this, m_context);
     RegisterInputLogoCommands(*this, m_context);
     RegisterCameraCommands(*this, m_context);
-    RegisterFrontMatrixCommands(
-        *this,
-        {.addSourcePage =
-             [this](QWidget* page, const QString& caption) {
-                 m_sourcePane->AddPage(page, caption, FrameIcons::PageImage(1));
-             },
-         .setMapSource =
-             [this](std::function<FrontMatrixMap()> source) { SetFrontMatrixMapSource(std::move(source)); }});
+    RegisterFrontMatrixCommands(*this, m_context);
     RegisterPreviewCardCommands(*this, m_context, m_wallSeams);
     registerPreviewCommands();
     registerEchoCommands();

@@ -118,7 +118,8 @@ public:
                                        int inputIndex) const;
     void GetFrontMatrixMap(FrontMatrixMap& map) const;
     // Installed by the front-matrix subsystem.
-    void SetFrontMatrixMapSource(std::function<FrontMatrixMap()> source);
+    void SetFrontMatrixMapSource(std::function<FrontMatrixMap()> source) override;
+    void AddSourcePage(QWidget* page, const QString& caption) override;
 
     // ---- Scenes ----
     void SetSceneSource(std::shared_ptr<FrameSceneSource> source) override;

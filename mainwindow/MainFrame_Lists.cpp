@@ -157,6 +157,10 @@ void CMainFrame::GetFrontMatrixMap(FrontMatrixMap& map) const {
     map = m_frontMatrix ? m_frontMatrix() : FrontMatrixMap{};
 }
 
+void CMainFrame::AddSourcePage(QWidget* page, const QString& caption) {
+    m_sourcePane->AddPage(page, caption, FrameIcons::PageImage(1));
+}
+
 void CMainFrame::SetFrontMatrixMapSource(std::function<FrontMatrixMap()> source) {
     m_frontMatrix = std::move(source);
 }

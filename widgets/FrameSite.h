@@ -2,8 +2,11 @@
 // The main window as the subsystems' widgets see it when they register their commands and helpers: the
 // window to parent their dialogs, the command registry, the frame's commands and wall view, and the few
 // window services they call back. The main window implements it; the subsystems never see its class.
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "shell/DevicePanelText.h"
 
 class QString;
 class QTreeWidget;
@@ -40,6 +43,10 @@ public:
     virtual QTreeWidget* GetSourceTree() const = 0;
     virtual QTreeWidget* GetOutputTree() const = 0;
     virtual void UpdateSourceTreeTexts() = 0;
+    // Adds `page` to the source pane under `caption`.
+    virtual void AddSourcePage(QWidget* page, const QString& caption) = 0;
+    // Where the source list reads the front matrix's inputs from.
+    virtual void SetFrontMatrixMapSource(std::function<FrontMatrixMap()> source) = 0;
     virtual void RefreshSourceTree() = 0;
     virtual void RefreshOutputList() = 0;
     virtual void UpdateOutputListTexts() = 0;

@@ -7,17 +7,13 @@
 
 namespace quorlen {
 
-CPrePositionMatrixSwitchDialog* RegisterFrontMatrixCommands(FrameSite& site, const FrontMatrixHooks& hooks) {
+CPrePositionMatrixSwitchDialog* RegisterFrontMatrixCommands(FrameSite& site, AppContext& /*context*/) {
     auto* panel = new CPrePositionMatrixSwitchDialog(site.Window());
-    if (hooks.addSourcePage) {
-        hooks.addSourcePage(panel, QStringLiteral("前置矩阵"));
-    }
-    if (hooks.setMapSource) {
-        // The window may read the map while its children are already going.
-        hooks.setMapSource([page = QPointer<CPrePositionMatrixSwitchDialog>(panel)] {
-            return page ? page->GetMatrixData() : FrontMatrixMap{};
-        });
-    }
+    site.AddSourcePage(panel, QStringLiteral("前置矩阵"));
+    // The window may read the map while its children are already going.
+    site.SetFrontMatrixMapSource([page = QPointer<CPrePositionMatrixSwitchDialog>(panel)] {
+        return page ? page->GetMatrixData() : FrontMatrixMap{};
+    });
     QObject::connect(panel, &CPrePositionMatrixSwitchDialog::matrixDataChanged, panel,
                      [&site] { site.UpdateSourceTreeTexts(); });
     site.UpdateSourceTreeTexts();
