@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "devicecfg/ui/ConnectConfigDlg.h"
+#include "devicecfg/ui/PowerCommands.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
 #include "remote/SoapServer.h"
@@ -41,11 +42,14 @@ bool ExecConnectNotice(QWidget* parent) {
 
 bool ExecConnectConfig(QWidget* parent, QMainWindow* window) {
     QPointer<CMainFrame> frame = qobject_cast<CMainFrame*>(window);
-    return RunConnectConfigDlg(parent, [frame] {
-        if (frame) {
-            frame->RefreshSwitchPage();
-        }
-    });
+    return RunConnectConfigDlg(
+        parent,
+        [frame] {
+            if (frame) {
+                frame->RefreshSwitchPage();
+            }
+        },
+        LoopSerialOpener(frame ? frame->findChild<PowerCommands*>() : nullptr));
 }
 
 void StartServiceThreads() {

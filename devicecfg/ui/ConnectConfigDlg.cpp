@@ -43,11 +43,6 @@ constexpr int kMaxFieldText = 255;
 // The search list's columns are at least this wide, also while the list is empty.
 const QList<int> kSearchListWidths = {50, 100, 100, 120, 100};
 
-std::function<void(QWidget*)>& loopSerialOpener() {
-    static std::function<void(QWidget*)> opener;
-    return opener;
-}
-
 QString lang(const char* key) {
     return QString::fromStdString(GetLangText(kSection, key));
 }
@@ -67,12 +62,11 @@ public:
     }
 };
 
-DeviceIdentifyHooks& identifyHooks() {
-    static FrameIdentifyHooks frameHooks;
+DeviceIdentifyHooks& identifyHooks(FrameIdentifyHooks& withoutApp) {
     if (CSarnovaApp* app = GetSarnovaApp()) {
         return app->Host();
     }
-    return frameHooks;
+    return withoutApp;
 }
 
 QPushButton* makeButton(const QString& name, QWidget* parent) {
@@ -96,8 +90,10 @@ std::string textOf(const QLineEdit* edit) {
 
 } // namespace
 
-CConnectConfigDlg::CConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage)
-    : QDialog(parent), m_link(*GetCommunicateManager()), m_refreshSwitchPage(std::move(refreshSwitchPage)) {
+CConnectConfigDlg::CConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage,
+                                     std::function<void(QWidget*)> openLoopSerial)
+    : QDialog(parent), m_link(*GetCommunicateManager()), m_refreshSwitchPage(std::move(refreshSwitchPage)),
+      m_openLoopSerial(std::move(openLoopSerial)) {
     setObjectName(QStringLiteral("connectConfigDlg"));
     setWindowTitle(QStringLiteral("Communication configuration"));
     setWindowIcon(QApplication::windowIcon());
@@ -120,14 +116,10 @@ CConnectConfigDlg::CConnectConfigDlg(QWidget* parent, std::function<void()> refr
         m_advanced->hide();
         m_loopSerial->hide();
     }
-    m_loopSerial->setEnabled(static_cast<bool>(loopSerialOpener()));
+    m_loopSerial->setEnabled(static_cast<bool>(m_openLoopSerial));
 }
 
 CConnectConfigDlg::~CConnectConfigDlg() = default;
-
-void CConnectConfigDlg::SetLoopSerialOpener(std::function<void(QWidget*)> opener) {
-    loopSerialOpener() = std::move(opener);
-}
 
 void CConnectConfigDlg::buildLayout() {
     auto* root = new QVBoxLayout(this);
@@ -245,8 +237,8 @@ void CConnectConfigDlg::buildLayout() {
     connect(m_update, &QPushButton::clicked, this, &CConnectConfigDlg::WriteDeviceNetwork);
     connect(m_baudApply, &QPushButton::clicked, this, &CConnectConfigDlg::ApplyBaudRate);
     connect(m_loopSerial, &QPushButton::clicked, this, [this] {
-        if (loopSerialOpener()) {
-            loopSerialOpener()(this);
+        if (m_openLoopSerial) {
+            m_openLoopSerial(this);
         }
     });
 }
@@ -384,7 +376,8 @@ void CConnectConfigDlg::OnConnect() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_link.IsConnected()) {
         QApplication::restoreOverrideCursor();
-        actions.DisconnectLink(identifyHooks());
+        FrameIdentifyHooks withoutApp;
+        actions.DisconnectLink(identifyHooks(withoutApp));
     } else {
         readMembersFromControls();
         ConnectChoice choice;
@@ -394,7 +387,8 @@ void CConnectConfigDlg::OnConnect() {
         choice.serialPortName = m_serialPorts->currentText().toStdString();
         choice.serialRate = m_curBaud->text().toInt();
         QApplication::restoreOverrideCursor();
-        actions.ConnectLink(choice, identifyHooks());
+        FrameIdentifyHooks withoutApp;
+        actions.ConnectLink(choice, identifyHooks(withoutApp));
     }
     applyTexts();
     const bool linked = m_link.IsConnected() != 0;
@@ -530,8 +524,9 @@ void CConnectConfigDlg::ApplyBaudRate() {
     }
 }
 
-bool RunConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage) {
-    CConnectConfigDlg dialog(parent, std::move(refreshSwitchPage));
+bool RunConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage,
+                         std::function<void(QWidget*)> openLoopSerial) {
+    CConnectConfigDlg dialog(parent, std::move(refreshSwitchPage), std::move(openLoopSerial));
     return dialog.exec() == QDialog::Accepted;
 }
 

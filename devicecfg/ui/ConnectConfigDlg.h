@@ -27,12 +27,11 @@ class CConnectConfigDlg : public QDialog {
     Q_OBJECT
 public:
     // `refreshSwitchPage` (may be empty) lays the window's switch page out again after every connect or
-    // disconnect attempt.
-    explicit CConnectConfigDlg(QWidget* parent = nullptr, std::function<void()> refreshSwitchPage = {});
+    // disconnect attempt. `openLoopSerial` opens the loop-out serial port settings over the dialog;
+    // without one that button stays disabled.
+    explicit CConnectConfigDlg(QWidget* parent = nullptr, std::function<void()> refreshSwitchPage = {},
+                               std::function<void(QWidget*)> openLoopSerial = {});
     ~CConnectConfigDlg() override;
-
-    // Opens the loop-out serial port settings; without one the button stays disabled.
-    static void SetLoopSerialOpener(std::function<void(QWidget*)> opener);
 
     void OnConnect();
     void SearchDevices();
@@ -65,6 +64,7 @@ private:
 
     CCommunicateManager& m_link;
     std::function<void()> m_refreshSwitchPage;
+    std::function<void(QWidget*)> m_openLoopSerial;
     int m_linkType = 0;
     int m_protocol = 0;
     int m_advancedExpanded = 1;
@@ -107,6 +107,7 @@ private:
 };
 
 // Runs the dialog modally; true when it ended after a successful connection.
-bool RunConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage = {});
+bool RunConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage = {},
+                         std::function<void(QWidget*)> openLoopSerial = {});
 
 } // namespace quorlen

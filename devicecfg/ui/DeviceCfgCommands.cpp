@@ -6,7 +6,6 @@
 #include "devicecfg/BatchSession.h"
 #include "devicecfg/ui/ConnectConfigDlg.h"
 #include "devicecfg/ui/DlgShellMode.h"
-#include "devicecfg/ui/LoopCOMDialog.h"
 #include "devicecfg/ui/PowerCommands.h"
 #include "model/InitialManager.h"
 #include "shell/AppContext.h"
@@ -31,18 +30,20 @@ void RegisterDeviceCfgCommands(FrameSite& site, AppContext& context) {
     CommandRegistry& registry = site.Commands();
     ModelParts& parts = context.Model();
     const QPointer<QWidget> parent = site.Window();
-    registry.Register(
-        cmd::kConnect,
-        {.run =
-             [&registry, &parts] {
-                 if (registry.RunDialog(cmd::kConnect)) {
-                     parts.runner->Start();
-                 }
-             },
-         .dialog = [parent,
-                    &site] { return RunConnectConfigDlg(parent, [&site] { site.RefreshSwitchPage(); }); }});
-
     auto* power = new PowerCommands(*site.Window());
+    registry.Register(cmd::kConnect, {.run =
+                                          [&registry, &parts] {
+                                              if (registry.RunDialog(cmd::kConnect)) {
+                                                  parts.runner->Start();
+                                              }
+                                          },
+                                      .dialog =
+                                          [parent, &site, power] {
+                                              return RunConnectConfigDlg(
+                                                  parent, [&site] { site.RefreshSwitchPage(); },
+                                                  LoopSerialOpener(power));
+                                          }});
+
     registry.Register(cmd::kPowerOrderSettings, {.dialog = [power] {
                           power->ShowSettings();
                           return true;
@@ -52,14 +53,6 @@ void RegisterDeviceCfgCommands(FrameSite& site, AppContext& context) {
                       {.dialog = [batch, parent] { return RunDlgShellMode(batch->session, parent); }});
     registry.Register(cmd::kPowerOn, {.run = [power] { power->GetOrder().Send(PowerOrderKind::On); }});
     registry.Register(cmd::kPowerOff, {.run = [power] { power->GetOrder().Send(PowerOrderKind::Off); }});
-    // The connection dialog's loop-out button sets up the same port; looked up when pressed, so a
-    // dialog that outlives the window opens nothing.
-    CConnectConfigDlg::SetLoopSerialOpener([](QWidget* dialogParent) {
-        if (PowerCommands* found = GetPowerCommands()) {
-            CLoopCOMDialog dialog(found->GetContext(), dialogParent);
-            dialog.exec();
-        }
-    });
 }
 
 } // namespace quorlen

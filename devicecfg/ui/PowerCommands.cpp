@@ -1,6 +1,9 @@
 #include "devicecfg/ui/PowerCommands.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include "devicecfg/ui/LoopCOMDialog.h"
 
 #include "link/CommunicateManager.h"
 #include "widgets/FrameSite.h"
@@ -32,6 +35,15 @@ PowerCommands* GetPowerCommands() {
     return site ? site->Window()->findChild<PowerCommands*>(QStringLiteral("powerCommands"),
                                                             Qt::FindDirectChildrenOnly)
                 : nullptr;
+}
+
+std::function<void(QWidget*)> LoopSerialOpener(PowerCommands* power) {
+    return [power = QPointer<PowerCommands>(power)](QWidget* parent) {
+        if (power) {
+            CLoopCOMDialog dialog(power->GetContext(), parent);
+            dialog.exec();
+        }
+    };
 }
 
 } // namespace quorlen

@@ -2,6 +2,8 @@
 // The main window's power panel: power-order settings, power on and power off. It owns the window's
 // pass-through serial port, which stays open between commands until closed in the settings or the
 // window goes.
+#include <functional>
+
 #include <QObject>
 
 class QWidget;
@@ -34,5 +36,9 @@ private:
 
 // The power panel of the main window, or null while there is none.
 PowerCommands* GetPowerCommands();
+
+// What the connection dialog's loop-out button runs: the panel's loop-out port settings, modal over the
+// dialog; nothing once the panel is gone.
+std::function<void(QWidget*)> LoopSerialOpener(PowerCommands* power);
 
 } // namespace quorlen

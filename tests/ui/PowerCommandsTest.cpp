@@ -24,6 +24,7 @@
 #include "model/OutputManager.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/Singletons.h"
 #include "support/SessionSupport.h"
@@ -169,13 +170,29 @@ TEST_F(PowerCommandsTest, ConnectionDialogsLoopOutButtonOpensThePortSettings) {
     admin.level = kLevelAdministrator;
     SetCurrentUser(admin);
     CMainFrame frame(test::Context());
-    CConnectConfigDlg dialog(&frame);
+    test::WhenVisible<CLoopCOMDialog> close([](CLoopCOMDialog* loop) { loop->reject(); });
+    test::WhenVisible<CConnectConfigDlg> connection([](CConnectConfigDlg* dialog) {
+        auto* button = dialog->findChild<QPushButton*>(QStringLiteral("loopSerialButton"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled());
+        button->click();
+        dialog->reject();
+    });
+    frame.GetCommandRegistry()->RunDialog(cmd::kConnect);
+    EXPECT_EQ(connection.Count(), 1);
+    EXPECT_EQ(close.Count(), 1);
+}
+
+TEST_F(PowerCommandsTest, ConnectionDialogWithoutThePanelLeavesTheLoopOutButtonDisabled) {
+    tagUserData admin;
+    admin.id = 1;
+    admin.name = "Admin";
+    admin.level = kLevelAdministrator;
+    SetCurrentUser(admin);
+    CConnectConfigDlg dialog;
     auto* button = dialog.findChild<QPushButton*>(QStringLiteral("loopSerialButton"));
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isEnabled());
-    test::WhenVisible<CLoopCOMDialog> close([](CLoopCOMDialog* loop) { loop->reject(); });
-    button->click();
-    EXPECT_EQ(close.Count(), 1);
+    EXPECT_FALSE(button->isEnabled());
 }
 
 } // namespace
