@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "link/HexParameterXml.h"
+#include "platform/ContextPart.h"
 #include "platform/FileReplace.h"
-#include "platform/SingletonSlot.h"
 
 namespace quorlen {
 
@@ -44,12 +44,8 @@ bool CHexParameterFile::ReadHexParameterFile(const std::string& path) {
     return true;
 }
 
-namespace {
-constinit SingletonSlot<CHexParameterFile, SlotEnd::AtExit> g_hexParameterFile;
-} // namespace
-
 CHexParameterFile* GetHexParameterFile() {
-    return g_hexParameterFile.Get();
+    return ContextBinding<ContextShelf>::Get().Part<CHexParameterFile>().get();
 }
 
 } // namespace quorlen

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "link/CommunicateManager.h"
-#include "platform/SingletonSlot.h"
+#include "platform/ContextPart.h"
 
 namespace quorlen {
 
@@ -182,12 +182,8 @@ tagPanelInfo CMachinePanelTool::GetPanelInfo() const {
     return m_info;
 }
 
-namespace {
-constinit SingletonSlot<CMachinePanelTool, SlotEnd::AtExit> g_machinePanelTool;
-} // namespace
-
 CMachinePanelTool* GetMachinePanelTool() {
-    return g_machinePanelTool.Get();
+    return ContextBinding<ContextShelf>::Get().Part<CMachinePanelTool>().get();
 }
 
 const std::map<int, tagBoardTypeName>& InitBoardTypeNames() {

@@ -5,7 +5,7 @@
 #include "link/CommandHandleToUI.h"
 #include "link/CommandOnlySet.h"
 #include "link/CommandSupportFunction.h"
-#include "platform/SingletonSlot.h"
+#include "platform/ContextPart.h"
 
 namespace quorlen {
 
@@ -158,12 +158,8 @@ std::string CClockCommand::Channel(std::int32_t address) {
     return std::to_string(address) + "Y";
 }
 
-namespace {
-constinit SingletonSlot<CClockCommand, SlotEnd::AtExit> g_clockCommand;
-} // namespace
-
 CClockCommand* GetClockCommand() {
-    return g_clockCommand.Get();
+    return ContextBinding<ContextShelf>::Get().Part<CClockCommand>().get();
 }
 
 } // namespace quorlen
