@@ -50,8 +50,6 @@ public:
     template <class T> ContextPart<T>& Part() { return m_shelf.Part<T>(); }
     template <class T> std::shared_ptr<ContextPart<T>> SharedPart() { return m_shelf.SharedPart<T>(); }
 
-    // The queue of notices posted from workers belongs here too, beside the parts above.
-
 private:
     // Kept for the life of the context: a stop of the managers does not forget what the device said.
     // Made before the load targets, which keep it.

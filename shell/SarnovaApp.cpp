@@ -12,7 +12,6 @@
 #include "link/CommunicateManager.h"
 #include "model/InitialManager.h"
 #include "platform/Notice.h"
-#include "platform/SingletonSlot.h"
 #include "shell/AppData.h"
 #include "shell/AppSession.h"
 #include "shell/ResourceStrings.h"

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <atomic>
 #include <thread>
 
 #include "mainwindow/QtUiNotifier.h"
@@ -32,14 +33,15 @@ TEST(QtUiNotifier, WorkerThreadBoxRunsOnGuiThreadAndReturnsAnswer) {
     QtUiNotifier notifier;
     QString seen;
     answerNextBox(QMessageBox::No, &seen);
-    int answer = 0;
+    // Polled by this thread while the worker writes it.
+    std::atomic<int> answer{0};
     std::thread worker(
         [&] { answer = notifier.MessageBox("Overwrite?", "", MsgButtons::YesNo, MsgIcon::Question); });
-    while (answer == 0) {
+    while (answer.load() == 0) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     worker.join();
-    EXPECT_EQ(answer, kIdNo);
+    EXPECT_EQ(answer.load(), kIdNo);
     EXPECT_EQ(seen, QStringLiteral("Overwrite?"));
 }
 
