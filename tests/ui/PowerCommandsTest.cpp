@@ -164,11 +164,7 @@ TEST_F(PowerCommandsTest, PortThatCannotBeOpenedIsReported) {
 }
 
 TEST_F(PowerCommandsTest, ConnectionDialogsLoopOutButtonOpensThePortSettings) {
-    tagUserData admin;
-    admin.id = 1;
-    admin.name = "Admin";
-    admin.level = kLevelAdministrator;
-    SetCurrentUser(admin);
+    test::SignInAs(kLevelAdministrator);
     CMainFrame frame(test::Context());
     test::WhenVisible<CLoopCOMDialog> close([](CLoopCOMDialog* loop) { loop->reject(); });
     test::WhenVisible<CConnectConfigDlg> connection([](CConnectConfigDlg* dialog) {
@@ -184,11 +180,7 @@ TEST_F(PowerCommandsTest, ConnectionDialogsLoopOutButtonOpensThePortSettings) {
 }
 
 TEST_F(PowerCommandsTest, ConnectionDialogWithoutThePanelLeavesTheLoopOutButtonDisabled) {
-    tagUserData admin;
-    admin.id = 1;
-    admin.name = "Admin";
-    admin.level = kLevelAdministrator;
-    SetCurrentUser(admin);
+    test::SignInAs(kLevelAdministrator);
     CConnectConfigDlg dialog;
     auto* button = dialog.findChild<QPushButton*>(QStringLiteral("loopSerialButton"));
     ASSERT_NE(button, nullptr);
