@@ -9,9 +9,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kManualSlice{1};
 
-std::mutex g_clockMutex;
-std::shared_ptr<Clock> g_clock = std::make_shared<SteadyClock>();
-
 } // namespace
 
 void Clock::SleepFor(Duration duration) {
@@ -57,18 +54,6 @@ std::chrono::milliseconds ManualClock::RealSlice(Duration left) const {
 void ManualClock::Advance(Duration duration) {
     std::lock_guard lock(m_mutex);
     m_now += duration;
-}
-
-std::shared_ptr<Clock> GetClock() {
-    std::lock_guard lock(g_clockMutex);
-    return g_clock;
-}
-
-std::shared_ptr<Clock> SetClock(std::shared_ptr<Clock> clock) {
-    std::lock_guard lock(g_clockMutex);
-    std::shared_ptr<Clock> previous = std::move(g_clock);
-    g_clock = clock ? std::move(clock) : std::make_shared<SteadyClock>();
-    return previous;
 }
 
 } // namespace quorlen

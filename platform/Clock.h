@@ -54,9 +54,9 @@ private:
     TimePoint m_now{std::chrono::hours(1)};
 };
 
-// The process clock: a SteadyClock until one is installed.
+// The clock of the innermost time scope (platform/TimeScope.h): a SteadyClock until one is installed.
 std::shared_ptr<Clock> GetClock();
-// Installs `clock` (null: the steady clock again); returns the previous one.
+// Installs `clock` in the innermost time scope (null: the steady clock again); returns the previous one.
 std::shared_ptr<Clock> SetClock(std::shared_ptr<Clock> clock);
 
 } // namespace quorlen

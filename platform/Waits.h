@@ -48,7 +48,7 @@ struct Waits {
     ms frontMatrixExchange{5000};     // one HTTP exchange with the front matrix, connect to last byte
 };
 
-// A copy of the current waits; cheap enough for every exchange.
+// A copy of the innermost time scope's waits (platform/TimeScope.h); cheap enough for every exchange.
 Waits GetWaits();
 void SetWaits(const Waits& waits);
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the application object owns for the parts it wires: each part is handed this when it registers
-// and keeps a reference to what it needs, instead of looking it up. While a context lives, the getters
-// kept for code not handed it yet return its parts; once it has released them they fail loudly.
+// What the application object owns for the parts it wires, and the clock and waits they run on: each
+// part is handed this when it registers and keeps a reference to what it needs, instead of looking it up.
+// While a context lives, the getters kept for code not handed it yet return its parts; once it has
+// released them they fail loudly.
 #include <memory>
 #include <mutex>
 
@@ -9,6 +10,7 @@
 #include "model/ModelParts.h"
 #include "model/WallBackgroundState.h"
 #include "platform/ContextPart.h"
+#include "platform/TimeScope.h"
 #include "shell/AppData.h"
 #include "shell/GlobalManager.h"
 
@@ -51,6 +53,9 @@ public:
     template <class T> std::shared_ptr<ContextPart<T>> SharedPart() { return m_shelf.SharedPart<T>(); }
 
 private:
+    // The clock and waits this context runs on, in force from before its first part is made until after
+    // its last is gone; they start as those of whoever made the context.
+    TimeScope m_time;
     // Kept for the life of the context: a stop of the managers does not forget what the device said.
     // Made before the load targets, which keep it.
     ContextPart<CWallBackgroundState> m_wallBackground{std::make_unique<CWallBackgroundState>()};

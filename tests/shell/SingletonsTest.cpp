@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <latch>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "base/LogManager.h"
+#include "platform/Clock.h"
 #include "platform/SingletonSlot.h"
+#include "platform/Waits.h"
 #include "shell/AppContext.h"
 #include "shell/Singletons.h"
 #include "support/context/TestContext.h"
@@ -146,6 +150,26 @@ TEST(ContextGetterTest, GettersReturnTheInnermostContextsParts) {
     }
     EXPECT_EQ(fromGetters(), parts(outer));
     EXPECT_EQ(GetGlobalManager()->GetDeviceSubType(), 1);
+}
+
+TEST(ContextGetterTest, AContextRunsOnTheClockAndWaitsOfWhoeverMadeItAndTakesItsOwnChangesAlong) {
+    const auto manual = std::make_shared<ManualClock>();
+    SetClock(manual);
+    Waits shortWaits;
+    shortWaits.exchange = std::chrono::milliseconds(40);
+    SetWaits(shortWaits);
+    {
+        AppContext inner;
+        EXPECT_EQ(GetClock(), manual);
+        EXPECT_EQ(GetWaits().exchange, std::chrono::milliseconds(40));
+        Waits longWaits;
+        longWaits.exchange = std::chrono::milliseconds(9000);
+        SetWaits(longWaits);
+        SetClock(nullptr);
+    }
+    EXPECT_EQ(GetClock(), manual);
+    EXPECT_EQ(GetWaits().exchange, std::chrono::milliseconds(40));
+    // The test's own context takes these along too: the next test starts from the process's.
 }
 
 // A getter whose part the shutdown released fails loudly instead of making a new, empty object that

@@ -1,0 +1,77 @@
+#include "platform/TimeScope.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Waits.h"
+
+namespace quorlen {
+
+namespace {
+
+struct TimeBase {
+    std::shared_ptr<Clock> clock = std::make_shared<SteadyClock>();
+    Waits waits;
+};
+
+// The process's own time base first, then one per open scope. Never destroyed: a worker that outlives
+// every scope still reads the process's own.
+struct TimeBases {
+    std::mutex mutex;
+    std::vector<TimeBase> stack{TimeBase{}};
+};
+
+TimeBases& bases() {
+    static TimeBases* const all = new TimeBases;
+    return *all;
+}
+
+} // namespace
+
+TimeScope::TimeScope() {
+    TimeBases& all = bases();
+    std::lock_guard lock(all.mutex);
+    all.stack.push_back(all.stack.back());
+}
+
+TimeScope::~TimeScope() {
+    TimeBases& all = bases();
+    std::lock_guard lock(all.mutex);
+    if (all.stack.size() < 2) {
+        std::fputs("quorlen: a time scope ended that never began\n", stderr);
+        std::abort();
+    }
+    all.stack.pop_back();
+}
+
+std::shared_ptr<Clock> GetClock() {
+    TimeBases& all = bases();
+    std::lock_guard lock(all.mutex);
+    return all.stack.back().clock;
+}
+
+std::shared_ptr<Clock> SetClock(std::shared_ptr<Clock> clock) {
+    TimeBases& all = bases();
+    std::lock_guard lock(all.mutex);
+    std::shared_ptr<Clock> previous = std::move(all.stack.back().clock);
+    all.stack.back().clock = clock ? std::move(clock) : std::make_shared<SteadyClock>();
+    return previous;
+}
+
+Waits GetWaits() {
+    TimeBases& all = bases();
+    std::lock_guard lock(all.mutex);
+    return all.stack.back().waits;
+}
+
+void SetWaits(const Waits& waits) {
+    TimeBases& all = bases();
+    std::lock_guard lock(all.mutex);
+    all.stack.back().waits = waits;
+}
+
+} // namespace quorlen
