@@ -40,11 +40,13 @@ TimeScope::TimeScope() {
 
 TimeScope::~TimeScope() {
     TimeBases& all = bases();
+    TimeBase ended; // its clock goes outside the lock
     std::lock_guard lock(all.mutex);
     if (all.stack.size() < 2) {
         std::fputs("quorlen: a time scope ended that never began\n", stderr);
         std::abort();
     }
+    ended = std::move(all.stack.back());
     all.stack.pop_back();
 }
 
