@@ -14,7 +14,7 @@ class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
-    // Opens a folder or file with the desktop's default handler; tests install a stand-in.
+    // Opens a folder or file with the desktop's default handler; tests install their own.
     using UrlOpener = std::function<bool(const QUrl&)>;
     // Returns the previous opener; null restores the desktop's.
     static UrlOpener SetUrlOpener(UrlOpener opener);

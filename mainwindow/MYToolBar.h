@@ -15,7 +15,7 @@ public:
 
     // Appends a button that shows and runs the action; returns it.
     QToolButton* AddButton(QAction* action);
-    // Gives button `index` another action (a switched-off wall's button gets the disabled placeholder).
+    // Gives button `index` another action (a switched-off wall's button gets the disabled command 1000).
     void SetButtonAction(int index, QAction* action);
     QToolButton* GetButton(int index) const;
     int GetButtonCount() const;

@@ -148,7 +148,7 @@ public:
     // Wall 0-5: 1 when switched on. Wall 1 is always on.
     int IsWallEnabled(int wall) const;
     void SetWallEnabled(int wall, int enabled);
-    // Gives the buttons of switched-off walls the disabled placeholder command 1000.
+    // Gives the buttons of switched-off walls the disabled command 1000, which does nothing.
     void UpdateWallButtons();
 
     // ---- Wall/matrix mode switch (command 35173) ----

@@ -30,7 +30,7 @@ public:
     static QIcon ElementIcon(const RibbonElement& element, RibbonImageStrip strip);
     // The caption as a menu or button shows it (ampersands of literal texts are not mnemonics).
     static QString DisplayText(const RibbonElement& element);
-    // Adds the elements to a menu as stand-ins of their commands (sub-items as a sub-menu).
+    // Adds the elements to a menu as entries that trigger their commands (sub-items as a sub-menu).
     static void FillMenu(QMenu* menu, const std::vector<RibbonElement>& elements, RibbonImageStrip strip,
                          CommandRegistry* registry);
 
