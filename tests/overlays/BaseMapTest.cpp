@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "OverlayDeviceTest.h"
 #include "OverlayGuiApp.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimAnswers.h"
@@ -55,22 +56,8 @@ std::string Rgb(const QImage& image, int width, int height) {
     return bytes;
 }
 
-class BaseMapTest : public test::DataHomeTest {
+class BaseMapTest : public test::OverlayDeviceTest {
 protected:
-    void SetUp() override {
-        test::EnsureGuiApplication();
-        SetWaits(test::LoopbackWaits());
-        InstallOverlayHandlers(m_sim, m_overlays);
-        ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
-        m_sim.ClearRequests();
-    }
-    void TearDown() override {
-        GetAyncSendQueue()->Clear();
-        GetCommunicateManager()->Disconnect();
-        m_sim.Stop();
-        SetWaits(Waits{});
-    }
-
     std::string Save(const QImage& image, const std::string& name) {
         const std::string path = (m_home.Root() / name).string();
         EXPECT_TRUE(image.save(QString::fromStdString(path)));
@@ -91,8 +78,6 @@ protected:
 
     std::vector<std::string> Frames() const { return test::SimFrames(m_sim); }
 
-    DeviceSimulator m_sim;
-    SimOverlayState m_overlays;
     std::vector<int> m_progress;
 };
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "OverlayDeviceTest.h"
 #include "OverlayGuiApp.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimOverlays.h"
@@ -165,22 +166,13 @@ TEST(InputLogoPixelsTest, PlanTakesTheContentOfATextAndTheLogoSizeForAPicture) {
     EXPECT_EQ(PlanLogo(pixels, false, std::nullopt).tooLarge, Notice("高度太大！", {}, MsgIcon::Warning));
 }
 
-class InputLogoDeviceTest : public test::DataHomeTest {
+class InputLogoDeviceTest : public test::OverlayDeviceTest {
 protected:
-    void SetUp() override {
-        test::EnsureGuiApplication();
+    Waits DeviceWaits() const override {
         Waits w = test::LoopbackWaits();
         w.rawRetryPause = 1ms;
         w.taskStartPause = 0ms;
-        SetWaits(w);
-        InstallOverlayHandlers(m_sim, m_overlays);
-        ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
-        m_sim.ClearRequests();
-    }
-    void TearDown() override {
-        GetCommunicateManager()->Disconnect();
-        m_sim.Stop();
-        SetWaits(Waits{});
+        return w;
     }
 
     std::vector<std::string> Frames(const std::string& code = {}) const {
@@ -191,9 +183,6 @@ protected:
                         const QColor& back = QColor(0x11, 0x22, 0x33)) {
         return SendLogo(*GetCommunicateManager(), LogoSend{address, plan, &pixels, true, back});
     }
-
-    DeviceSimulator m_sim;
-    SimOverlayState m_overlays;
 };
 
 TEST_F(InputLogoDeviceTest, ATextOnAPortSendsItsSizeBackgroundPixelsAndEnd) {

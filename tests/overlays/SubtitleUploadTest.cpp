@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "OverlayDeviceTest.h"
 #include "OverlayGuiApp.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimOverlays.h"
@@ -24,21 +25,12 @@ public:
     QSize Measure(const QString&) const override { return {300, 24}; }
 };
 
-class SubtitleUploadTest : public test::DataHomeTest {
+class SubtitleUploadTest : public test::OverlayDeviceTest {
 protected:
-    void SetUp() override {
-        test::EnsureGuiApplication();
+    Waits DeviceWaits() const override {
         Waits w = test::LoopbackWaits();
         w.rawRetryPause = 1ms;
-        SetWaits(w);
-        InstallOverlayHandlers(m_sim, m_overlays);
-        ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
-        m_sim.ClearRequests();
-    }
-    void TearDown() override {
-        GetCommunicateManager()->Disconnect();
-        m_sim.Stop();
-        SetWaits(Waits{});
+        return w;
     }
 
     // Sends subtitle 1 of wall A, three lines of 300 × 24, and waits until every frame was answered.
@@ -62,8 +54,6 @@ protected:
         return upload.State();
     }
 
-    SimOverlayState m_overlays;
-    DeviceSimulator m_sim;
     OneBitBitmap m_bitmap;
 };
 
