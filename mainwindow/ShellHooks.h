@@ -1,6 +1,6 @@
 #pragma once
 // Where the start-up and shutdown reach windows and services that other parts of the program provide.
-// Each is a single call, so the real window or service takes the stand-in's place in one line.
+// Each is a single call into the window or service that provides it.
 class QMainWindow;
 class QWidget;
 

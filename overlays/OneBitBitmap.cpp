@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kWidthStep = 256;
 constexpr char kDefaultFace[] = "新宋体";
-constexpr char kStandInFace[] = "WenQuanYi Micro Hei";
+// Installed in place of the default face where the system lacks it.
+constexpr char kSubstituteFace[] = "WenQuanYi Micro Hei";
 
 OneBitBitmap Convert(const QImage& source, const std::function<bool(QRgb)>& lit) {
     OneBitBitmap bitmap;
@@ -49,8 +50,8 @@ QSize FontTextMeasure::Measure(const QString& line) const {
 }
 
 QFont OverlayFont(const QString& face, int points, int dpi) {
-    if (face == QString::fromUtf8(kDefaultFace) && !QFont::substitutes(face).contains(kStandInFace)) {
-        QFont::insertSubstitution(face, QString::fromLatin1(kStandInFace));
+    if (face == QString::fromUtf8(kDefaultFace) && !QFont::substitutes(face).contains(kSubstituteFace)) {
+        QFont::insertSubstitution(face, QString::fromLatin1(kSubstituteFace));
     }
     QFont font(face);
     font.setPixelSize(std::max(1, dpi * points / 72));
