@@ -25,25 +25,18 @@
 #include "overlays/OneBitBitmap.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Waits.h"
+#include "support/FixedMeasure.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
 
+using test::FixedMeasure;
+
 using namespace std::chrono_literals;
 
 // Every line measures the same.
-class FixedMeasure : public TextMeasure {
-public:
-    explicit FixedMeasure(QSize size) : m_size(size) {}
-    QFont Font() const override { return QFont(); }
-    QSize Measure(const QString&) const override { return m_size; }
-
-private:
-    QSize m_size;
-};
-
 QImage Pattern(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y) {

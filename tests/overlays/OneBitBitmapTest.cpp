@@ -7,26 +7,14 @@
 
 #include "OverlayGuiApp.h"
 #include "overlays/OneBitBitmap.h"
+#include "support/FixedMeasure.h"
 
 namespace quorlen {
 namespace {
 
+using test::FixedMeasure;
+
 // Every line measures the same, except those the test names.
-class FixedMeasure : public TextMeasure {
-public:
-    FixedMeasure(QSize size, std::map<QString, QSize> special = {})
-        : m_size(size), m_special(std::move(special)) {}
-    QFont Font() const override { return QFont(); }
-    QSize Measure(const QString& line) const override {
-        const auto it = m_special.find(line);
-        return it != m_special.end() ? it->second : m_size;
-    }
-
-private:
-    QSize m_size;
-    std::map<QString, QSize> m_special;
-};
-
 TEST(OneBitBitmap, LinesSplitAtLineFeedsWithRunsAsOneAndCarriageReturnsKept) {
     struct Case {
         QString text;

@@ -12,18 +12,15 @@
 #include "overlays/SubtitleUpload.h"
 #include "overlays/SubtitleWallCommands.h"
 #include "platform/Waits.h"
+#include "support/FixedMeasure.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen {
 namespace {
 
-using namespace std::chrono_literals;
+using test::FixedMeasure;
 
-class ThreeLines : public TextMeasure {
-public:
-    QFont Font() const override { return QFont(); }
-    QSize Measure(const QString&) const override { return {300, 24}; }
-};
+using namespace std::chrono_literals;
 
 class SubtitleUploadTest : public test::OverlayDeviceTest {
 protected:
@@ -35,7 +32,7 @@ protected:
 
     // Sends subtitle 1 of wall A, three lines of 300 × 24, and waits until every frame was answered.
     CAyncSendQueue::TagState UploadThreeLines() {
-        const TextCanvas canvas = RenderTextCanvas("one\ntwo\nthree", ThreeLines());
+        const TextCanvas canvas = RenderTextCanvas("one\ntwo\nthree", FixedMeasure({300, 24}));
         m_bitmap = BitmapOfCanvas(canvas.image);
         SubtitleUpload upload(*GetCommunicateManager(), *GetAyncSendQueue());
         const SubtitleUploadRequest request{.wall = 0,

@@ -45,6 +45,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/UiLanguage.h"
+#include "support/FixedMeasure.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
@@ -56,19 +57,11 @@
 namespace quorlen {
 namespace {
 
+using test::FixedMeasure;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::MessageBoxScript;
-
-class FixedMeasure : public TextMeasure {
-public:
-    explicit FixedMeasure(QSize size) : m_size(size) {}
-    QFont Font() const override { return QFont(); }
-    QSize Measure(const QString&) const override { return m_size; }
-
-private:
-    QSize m_size;
-};
 
 class InputLogoDialogTest : public test::DataHomeTest {
 protected:

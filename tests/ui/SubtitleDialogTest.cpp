@@ -49,6 +49,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/UiLanguage.h"
+#include "support/FixedMeasure.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
@@ -60,16 +61,12 @@
 namespace quorlen {
 namespace {
 
+using test::FixedMeasure;
+
 using namespace std::chrono_literals;
 using test::MessageBoxScript;
 using test::WhenVisible;
 namespace fs = std::filesystem;
-
-class ThreeLineMeasure : public TextMeasure {
-public:
-    QFont Font() const override { return QFont(); }
-    QSize Measure(const QString&) const override { return {300, 24}; }
-};
 
 // Waits on the simulator's thread without touching Qt; only a hang makes it give up.
 bool WaitOffGui(const std::function<bool()>& done) {
@@ -154,7 +151,8 @@ protected:
     std::unique_ptr<CDlgSubtitleSet> OpenDialog(int wall = 0) {
         auto dlg = std::make_unique<CDlgSubtitleSet>(wall, *GetCommunicateManager(), *GetSubtitleGroupCache(),
                                                      m_appData);
-        dlg->Page()->SetMeasureFactory([](const QFont&) { return std::make_unique<ThreeLineMeasure>(); });
+        dlg->Page()->SetMeasureFactory(
+            [](const QFont&) { return std::make_unique<FixedMeasure>(QSize(300, 24)); });
         dlg->show();
         m_sim.ClearRequests();
         return dlg;
