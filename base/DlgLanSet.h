@@ -2,7 +2,6 @@
 // Mixin of dialogs that take their texts from the language pack: the dialog registers a text per control
 // (by control id) or per child window, then applies them all at once. The widget side implements the two
 // hooks.
-// Not used yet: the plan dialogs of scenes/ui will be its first users.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -1,6 +1,5 @@
 #pragma once
 // The 3D mode of an input port, on the typed request path. Requests carry the input label ("5X", "5.1X").
-// Not used yet: waits for the input port settings of devicecfg/ui.
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -1,6 +1,5 @@
 #pragma once
 // Small free functions the link code offers to other parts.
-// Not used yet: waits for the logo upload of overlays/ui and the port loads of model/.
 #include <cstddef>
 #include <filesystem>
 #include <string_view>

@@ -2,7 +2,6 @@
 // Multi-segment display of a wall's subtitles, on the typed request path. The wall argument is "1" and the
 // wall letter ("1A" to "1F"). Argument texts holding a frame character ("," "<" ">" or a double quote)
 // would make the device read a different request: such a call sends nothing and fails.
-// Not used yet: waits for the subtitle dialogs of overlays/ui.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,6 @@
 #pragma once
 // The timing list the port and layout dialogs offer: the built-in table plus the timings the user
 // added, kept per device in "InputResolution.ini" (binary despite its name). Each dialog owns one.
-// Not used yet: waits for the port dialogs of devicecfg/ui and the layout dialog of wall/ui.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -2,7 +2,6 @@
 // An owner-painted image button with normal, hover, pressed and disabled pictures over an optional
 // gradient. A completed click reports the button's control id, so an owner can serve a bar of buttons
 // with one handler.
-// Not used yet: waits for the switch page bars of matrix/ui.
 #include <QBasicTimer>
 #include <QHash>
 #include <QPixmap>

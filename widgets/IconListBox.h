@@ -1,7 +1,6 @@
 #pragma once
 // A list of texts, each with an optional picture from the owner's image list (image index -1: none).
 // With an image list set, every text is indented by one picture width so the texts line up.
-// Not used yet: waits for the window properties dialog of wall/ui.
 #include <QList>
 #include <QListWidget>
 #include <QPixmap>

@@ -1,7 +1,6 @@
 #pragma once
 // A line edit for signed decimal numbers: typed characters pass the numeric filter (NumberEditFilter.h).
 // Pasting and dropping are refused as they would bypass it; copying stays available.
-// Not used yet: waits for the window properties dialog of wall/ui.
 #include <QLineEdit>
 
 namespace quorlen {
