@@ -158,10 +158,12 @@ void COutputConfigDlg::beginRotationEdit(int row) {
     connect(m_rotationEditor, &QComboBox::activated, this, &COutputConfigDlg::OnRotationChange);
     m_rotationEditor->show();
     m_rotationEditor->setFocus();
+    m_rotationEditor->showPopup();
 }
 
 void COutputConfigDlg::endRotationEdit() {
     if (m_rotationEditor) {
+        m_rotationEditor->hidePopup();
         m_rotationEditor->hide();
         m_rotationEditor->deleteLater();
         m_rotationEditor = nullptr;

@@ -6,6 +6,7 @@
 #include "devsim/SimChassis.h"
 #include "devsim/SimChassisFile.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -418,6 +419,8 @@ TEST_F(PortTimingDialogsTest, RotationCellSendsANewAngleAndKeepsARefusedOne) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->count(), 4);
     EXPECT_EQ(editor->currentIndex(), 0);
+    // The editor opens with its list dropped down, so one more click picks the angle.
+    EXPECT_TRUE(editor->view()->isVisible());
     emit editor->activated(1);
     EXPECT_EQ(Sent(), (FrameList{"<1Y,WRTN,90>"}));
     EXPECT_EQ(list->Text(0, 4), "rotate left");
