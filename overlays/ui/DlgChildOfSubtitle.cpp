@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,9 +18,11 @@
 #include "base/SysConfManager.h"
 #include "link/SubTitleCommands.h"
 #include "overlays/SubtitleWallCommands.h"
+#include "overlays/ui/SubtitleFontDialog.h"
 #include "overlays/ui/SubtitleSegmentdDlg.h"
 #include "shell/AppData.h"
 #include "widgets/ColourButton.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -56,13 +57,11 @@ CDlgChildOfSubtitle::CDlgChildOfSubtitle(int wall, CCommunicateManager& link, CS
     setObjectName(QStringLiteral("subtitlePage"));
     m_measure = [](const QFont& font) { return std::make_unique<FontTextMeasure>(font); };
     m_chooseFont = [](QWidget* owner, const QFont& current) -> std::optional<std::pair<QFont, int>> {
-        bool ok = false;
-        const QFont font =
-            QFontDialog::getFont(&ok, current, owner, QString(), QFontDialog::DontUseNativeDialog);
-        if (!ok) {
+        const auto font = ChooseSubtitleFont(current, owner);
+        if (!font) {
             return std::nullopt;
         }
-        return std::make_pair(font, font.pointSize() > 0 ? font.pointSize() : 70);
+        return std::make_pair(*font, font->pointSize() > 0 ? font->pointSize() : 70);
     };
     m_choosePicture = [](QWidget* owner) {
         return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("所有文件(*.*) (*)"));
@@ -75,11 +74,12 @@ CDlgChildOfSubtitle::~CDlgChildOfSubtitle() = default;
 void CDlgChildOfSubtitle::build() {
     auto* grid = new QGridLayout(this);
     int row = 0;
-    m_show = new QCheckBox(tr("Show subtitles"), this);
+    m_show = new QCheckBox(TemplateText("Show subtitles", "显示字幕", "顯示字幕"), this);
     m_show->setObjectName(QStringLiteral("showSubtitle"));
-    m_custom = new QCheckBox(tr("customize"), this);
+    m_custom = new QCheckBox(TemplateText("customize", "自定义", "自訂"), this);
     m_custom->setObjectName(QStringLiteral("customPosition"));
-    m_multiSegment = new QCheckBox(tr("Turn on multi-segment display"), this);
+    m_multiSegment =
+        new QCheckBox(TemplateText("Turn on multi-segment display", "开启多段显示", "開啟多段顯示"), this);
     m_multiSegment->setObjectName(QStringLiteral("multiSegment"));
     grid->addWidget(m_show, row, 0, 1, 2);
     grid->addWidget(m_custom, row, 2);
@@ -91,19 +91,22 @@ void CDlgChildOfSubtitle::build() {
     m_yLabel = new QLabel(tr("Y:"), this);
     m_x = DigitsEdit(this, "positionX");
     m_y = DigitsEdit(this, "positionY");
-    m_setPosition = Button(this, tr("set"), "setPosition");
+    m_setPosition = Button(this, TemplateText("set", "设置", "設定"), "setPosition");
     grid->addWidget(m_xLabel, row, 0);
     grid->addWidget(m_x, row, 1);
     grid->addWidget(m_yLabel, row, 2);
     grid->addWidget(m_y, row, 3);
     grid->addWidget(m_setPosition, row, 4);
     ++row;
-    static const char* const kPresetTexts[] = {"left top",    "top",        "right top",
-                                               "left mid",    "center",     "right mid",
-                                               "left bottom", "mid bottom", "right bottom"};
+    const QString presetTexts[] = {
+        TemplateText("left top", "左上", "左上"),    TemplateText("top", "上", "上"),
+        TemplateText("right top", "右上", "右上"),   TemplateText("left mid", "左中", "左中"),
+        TemplateText("center", "居中", "居中"),      TemplateText("right mid", "右中", "右中"),
+        TemplateText("left bottom", "左下", "左下"), TemplateText("mid bottom", "下中", "下中"),
+        TemplateText("right bottom", "右下", "右下")};
     auto* presets = new QGridLayout;
     for (int i = 0; i < 9; ++i) {
-        QPushButton* button = Button(this, tr(kPresetTexts[i]), ("preset" + std::to_string(i + 1)).c_str());
+        QPushButton* button = Button(this, presetTexts[i], ("preset" + std::to_string(i + 1)).c_str());
         button->setCheckable(true);
         m_presets[static_cast<std::size_t>(i)] = button;
         presets->addWidget(button, i / 3, i % 3);
@@ -112,12 +115,12 @@ void CDlgChildOfSubtitle::build() {
     grid->addLayout(presets, row, 0, 1, 6);
     ++row;
 
-    m_showSizeLabel = new QLabel(tr("show size:"), this);
+    m_showSizeLabel = new QLabel(TemplateText("show size:", "显示尺寸：", "顯示尺寸："), this);
     m_showWidth = DigitsEdit(this, "showWidth");
     m_showHeight = DigitsEdit(this, "showHeight");
     m_showWidth->setText(QStringLiteral("1"));
     m_showHeight->setText(QStringLiteral("1"));
-    m_setShowSize = Button(this, tr("set"), "setShowSize");
+    m_setShowSize = Button(this, TemplateText("set", "设置", "設定"), "setShowSize");
     grid->addWidget(m_showSizeLabel, row, 0);
     grid->addWidget(m_showWidth, row, 1);
     grid->addWidget(m_showHeight, row, 2);
@@ -134,8 +137,9 @@ void CDlgChildOfSubtitle::build() {
     m_transparency = new QComboBox(this);
     m_transparency->setObjectName(QStringLiteral("transparency"));
     m_transparency->addItems({Lang("strOpaque"), Lang("strTranslucent"), Lang("strTransparent")});
-    auto* setTransparency = Button(this, tr("set"), "setTransparency");
-    grid->addWidget(new QLabel(tr("Subtitle transparency:"), this), row, 0);
+    auto* setTransparency = Button(this, TemplateText("set", "设置", "設定"), "setTransparency");
+    grid->addWidget(new QLabel(TemplateText("Subtitle transparency:", "字幕透明度：", "字幕透明度："), this),
+                    row, 0);
     grid->addWidget(m_transparency, row, 1, 1, 3);
     grid->addWidget(setTransparency, row, 4);
     ++row;
@@ -144,8 +148,9 @@ void CDlgChildOfSubtitle::build() {
     m_background->setObjectName(QStringLiteral("backgroundTransparency"));
     m_background->addItems({Lang("strOpaque"), Lang("strTransparent")});
     m_background->setCurrentIndex(0);
-    auto* setBackground = Button(this, tr("set"), "setBackground");
-    grid->addWidget(new QLabel(tr("Transparent background:"), this), row, 0);
+    auto* setBackground = Button(this, TemplateText("set", "设置", "設定"), "setBackground");
+    grid->addWidget(new QLabel(TemplateText("Transparent background:", "背景透明：", "背景透明："), this),
+                    row, 0);
     grid->addWidget(m_background, row, 1, 1, 3);
     grid->addWidget(setBackground, row, 4);
     ++row;
@@ -162,43 +167,43 @@ void CDlgChildOfSubtitle::build() {
     m_slider->setRange(1, 10);
     m_slider->setTickInterval(1);
     m_slider->setTickPosition(QSlider::TicksBelow);
-    auto* setMode = Button(this, tr("set"), "setMode");
-    grid->addWidget(new QLabel(tr("Display mode:"), this), row, 0);
+    auto* setMode = Button(this, TemplateText("set", "设置", "設定"), "setMode");
+    grid->addWidget(new QLabel(TemplateText("Display mode:", "显示模式：", "顯示模式："), this), row, 0);
     grid->addWidget(m_mode, row, 1);
     grid->addWidget(m_slider, row, 2, 1, 2);
     grid->addWidget(setMode, row, 4);
     ++row;
 
-    m_backLabel = new QLabel(tr("background color:"), this);
+    m_backLabel = new QLabel(TemplateText("background color:", "背景颜色：", "背景顏色："), this);
     m_backColour = new ColourButton(this);
     m_backColour->setObjectName(QStringLiteral("backColour"));
     m_textColour = new ColourButton(this);
     m_textColour->setObjectName(QStringLiteral("textColour"));
     m_backColour->EnablePalette();
     m_textColour->EnablePalette();
-    auto* setColours = Button(this, tr("set"), "setColours");
+    auto* setColours = Button(this, TemplateText("set", "设置", "設定"), "setColours");
     grid->addWidget(m_backLabel, row, 0);
     grid->addWidget(m_backColour, row, 1);
-    grid->addWidget(new QLabel(tr("Subtitle color:"), this), row, 2);
+    grid->addWidget(new QLabel(TemplateText("Subtitle color:", "字幕颜色：", "字幕顏色："), this), row, 2);
     grid->addWidget(m_textColour, row, 3);
     grid->addWidget(setColours, row, 4);
     ++row;
 
-    m_textType = new QRadioButton(tr("text"), this);
+    m_textType = new QRadioButton(TemplateText("text", "文本", "文字"), this);
     m_textType->setObjectName(QStringLiteral("typeText"));
-    m_pictureType = new QRadioButton(tr("image"), this);
+    m_pictureType = new QRadioButton(TemplateText("image", "图片", "圖片"), this);
     m_pictureType->setObjectName(QStringLiteral("typeImage"));
     m_choose = Button(this, Lang("strChoostText"), "choose");
     m_fontLabel = new QLabel(this);
     m_fontLabel->setObjectName(QStringLiteral("fontName"));
-    grid->addWidget(new QLabel(tr("Subtitle type:"), this), row, 0);
+    grid->addWidget(new QLabel(TemplateText("Subtitle type:", "字幕类型：", "字幕類型："), this), row, 0);
     grid->addWidget(m_textType, row, 1);
     grid->addWidget(m_pictureType, row, 2);
     grid->addWidget(m_choose, row, 3);
     grid->addWidget(m_fontLabel, row, 4, 1, 2);
     ++row;
 
-    m_inputLabel = new QLabel(tr("input:"), this);
+    m_inputLabel = new QLabel(TemplateText("input:", "输入：", "輸入："), this);
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("subtitleText"));
     m_text->setPlainText(QString::fromStdString(m_appData.GetSubTitleText()));
@@ -209,14 +214,18 @@ void CDlgChildOfSubtitle::build() {
     grid->addWidget(m_sizeLabel, row + 1, 0);
     row += 2;
 
-    auto* download = Button(this, tr("download"), "download");
-    auto* save = Button(this, tr("save subtitle settings"), "saveSettings");
-    auto* refresh = Button(this, tr("Refresh"), "refresh");
+    auto* download = Button(this, TemplateText("download", "下载", "下載"), "download");
+    auto* save =
+        Button(this, TemplateText("save subtitle settings", "保存字幕设置", "儲存字幕設定"), "saveSettings");
+    auto* refresh = Button(this, TemplateText("Refresh", "刷新", "重新整理"), "refresh");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(download);
     buttons->addWidget(save);
     buttons->addWidget(refresh);
-    buttons->addWidget(new QLabel(tr("(*Refresh after spell set or remap)"), this));
+    buttons->addWidget(
+        new QLabel(TemplateText("(*Refresh after spell set or remap)", "（*拼接设置或重新映射后请刷新）",
+                                "（*拼接設定或重新映射後請重新整理）"),
+                   this));
     grid->addLayout(buttons, row, 0, 1, 6);
 
     setMinimumWidth(kSegmentArea.right() + 1 + grid->contentsMargins().right());

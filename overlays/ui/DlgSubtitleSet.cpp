@@ -7,6 +7,7 @@
 #include "model/SubtitleGroupCache.h"
 #include "overlays/ui/DlgChildOfSubtitle.h"
 #include "widgets/BodyDrag.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -15,7 +16,7 @@ CDlgSubtitleSet::CDlgSubtitleSet(int wall, CCommunicateManager& link, CSubtitleG
     : QDialog(parent), m_wall(wall), m_cache(cache), m_tabs(new QTabBar(this)) {
     setObjectName(QStringLiteral("subtitleDialog"));
     m_cache.LoadFromDevice();
-    setWindowTitle(QStringLiteral("SubTitleSet(%1%2)")
+    setWindowTitle((TemplateText("SubTitleSet", "字幕设置", "字幕設定") + QStringLiteral("(%1%2)"))
                        .arg(QString::fromStdString(GetLangText("DrawWndPage", "strScreen")))
                        .arg(wall + 1));
     m_tabs->setObjectName(QStringLiteral("subtitleTabs"));

@@ -12,6 +12,7 @@
 #include "link/SubTitleCommands.h"
 #include "overlays/SubtitleWallCommands.h"
 #include "overlays/ui/SubtitleMessages.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -48,33 +49,35 @@ CSubtitleSegmentdDlg::CSubtitleSegmentdDlg(int wall, QWidget* parent)
     rows->setContentsMargins(4, 4, 4, 4);
     rows->setSpacing(4);
     auto* countRow = new QHBoxLayout;
-    countRow->addWidget(new QLabel(tr("Set segment:"), this));
+    countRow->addWidget(new QLabel(TemplateText("Set segment:", "设置分段数：", "設定分段數："), this));
     countRow->addWidget(m_count);
-    auto* setCount = new QPushButton(tr("Setting"), this);
+    auto* setCount = new QPushButton(TemplateText("Setting", "设置", "設定"), this);
     setCount->setObjectName(QStringLiteral("setSegmentCount"));
     countRow->addWidget(setCount);
     countRow->addStretch(1);
-    countRow->addWidget(new QLabel(tr("Segment selection:"), this));
+    countRow->addWidget(new QLabel(TemplateText("Segment selection:", "分段选择：", "分段選擇："), this));
     countRow->addWidget(m_segments);
     rows->addLayout(countRow);
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(4);
     static const char* const kNames[] = {"startX",        "startY",   "segmentWidth",
                                          "segmentHeight", "contentX", "contentY"};
-    static const char* const kLabels[] = {"start posX:",
-                                          "start posY:",
-                                          "width:",
-                                          "height:",
-                                          "Start position in the subtitleX:",
-                                          "Start position in the subtitleY:"};
+    const QString labels[] = {
+        TemplateText("start posX:", "起始X：", "起始X："),
+        TemplateText("start posY:", "起始Y：", "起始Y："),
+        TemplateText("width:", "宽度：", "寬度："),
+        TemplateText("height:", "高度：", "高度："),
+        TemplateText("Start position in the subtitleX:", "字幕内起始X：", "字幕內起始X："),
+        TemplateText("Start position in the subtitleY:", "字幕内起始Y：", "字幕內起始Y："),
+    };
     for (int i = 0; i < 6; ++i) {
         m_values[static_cast<std::size_t>(i)] = DigitsEdit(this, kNames[i]);
-        auto* label = new QLabel(tr(kLabels[i]), this);
+        auto* label = new QLabel(labels[i], this);
         label->setWordWrap(i >= 4); // the long ones take two lines
         grid->addWidget(label, i / 2, (i % 2) * 2);
         grid->addWidget(m_values[static_cast<std::size_t>(i)], i / 2, (i % 2) * 2 + 1);
     }
-    auto* setSegment = new QPushButton(tr("Setting"), this);
+    auto* setSegment = new QPushButton(TemplateText("Setting", "设置", "設定"), this);
     setSegment->setObjectName(QStringLiteral("setSegment"));
     grid->addWidget(setSegment, 2, 4);
     rows->addLayout(grid);
@@ -94,7 +97,7 @@ void CSubtitleSegmentdDlg::load() {
 
 void CSubtitleSegmentdDlg::fillList(int count) {
     m_segments->clear();
-    for (int i = 1; i <= std::min(count, kMaxSegments); ++i) {
+    for (int i = 1; i <= std::min(count, kMaxListedSegments); ++i) {
         m_segments->addItem(QString::number(i));
     }
     if (m_segments->count() > 0) {

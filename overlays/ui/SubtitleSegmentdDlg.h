@@ -14,7 +14,11 @@ namespace quorlen {
 class CSubtitleSegmentdDlg : public QWidget {
     Q_OBJECT
 public:
+    // What the operator may set here.
     static constexpr int kMaxSegments = 32;
+    // What the list shows of a count the device reports: a device may hold more than the operator sets,
+    // but a hostile count must not fill the list with millions of entries.
+    static constexpr int kMaxListedSegments = 1024;
 
     // Reads the wall's segment count and its first segment.
     CSubtitleSegmentdDlg(int wall, QWidget* parent = nullptr);

@@ -9,9 +9,11 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -20,6 +22,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <atomic>
 #include <filesystem>
@@ -473,6 +476,35 @@ TEST_F(SubtitleDialogTest, TheSegmentPageLimitsTheCountAndNeedsEveryValue) {
     EXPECT_TRUE(child<QPushButton>(page, "preset1")->isVisible());
 }
 
+TEST_F(SubtitleDialogTest, TheSegmentListShowsEveryReportedSegmentUpToASaneBound) {
+    struct Case {
+        std::int32_t reported;
+        int listed;
+        QString last;
+    };
+    const std::vector<Case> cases = {
+        {40, 40, "40"},
+        {CSubtitleSegmentdDlg::kMaxListedSegments + 1, CSubtitleSegmentdDlg::kMaxListedSegments,
+         QString::number(CSubtitleSegmentdDlg::kMaxListedSegments)},
+        {2147483647, CSubtitleSegmentdDlg::kMaxListedSegments,
+         QString::number(CSubtitleSegmentdDlg::kMaxListedSegments)},
+        {-3, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        m_overlays.Edit([&](SimOverlays& d) { d.segmentWalls[0].count = c.reported; });
+        const auto dlg = OpenDialog();
+        CSubtitleSegmentdDlg* segments = dlg->Page()->SegmentPage();
+        EXPECT_EQ(child<QLineEdit>(segments, "segmentCount")->text(), QString::number(c.reported));
+        auto* list = child<QComboBox>(segments, "segmentList");
+        ASSERT_EQ(list->count(), c.listed);
+        if (c.listed > 0) {
+            EXPECT_EQ(list->itemText(c.listed - 1), c.last);
+            EXPECT_EQ(list->currentIndex(), 0);
+        }
+    }
+}
+
 TEST_F(SubtitleDialogTest, TheSegmentPageCoversThePositionRowsAtItsFixedPlace) {
     const auto dlg = OpenDialog();
     CDlgChildOfSubtitle* page = dlg->Page();
@@ -633,6 +665,48 @@ TEST_F(SubtitleDialogTest, TextDownloadsNeedAFaceAndAText) {
     child<QPushButton>(page, "download")->click();
     EXPECT_EQ(boxes.Texts(), QStringList{"Please Input Text!"});
     EXPECT_TRUE(frames().empty());
+}
+
+TEST_F(SubtitleDialogTest, TheFontDialogOffersFamilyStyleAndSizeWithoutEffects) {
+    const auto dlg = OpenDialog();
+    CDlgChildOfSubtitle* page = dlg->Page();
+    QStringList effects;
+    int lists = 0;
+    bool seen = false;
+    QString chosen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* fonts = qobject_cast<QFontDialog*>(w);
+            if (fonts == nullptr || !fonts->isVisible()) {
+                continue;
+            }
+            answer.stop();
+            seen = true;
+            for (const QCheckBox* box : fonts->findChildren<QCheckBox*>()) {
+                if (box->isVisibleTo(fonts)) {
+                    effects << box->text();
+                }
+            }
+            for (const QListView* list : fonts->findChildren<QListView*>()) {
+                lists += list->isVisibleTo(fonts) ? 1 : 0;
+            }
+            QFont underlined = fonts->currentFont();
+            chosen = underlined.family();
+            underlined.setUnderline(true);
+            underlined.setStrikeOut(true);
+            fonts->setCurrentFont(underlined);
+            fonts->accept();
+            return;
+        }
+    });
+    answer.start(2);
+    child<QPushButton>(page, "choose")->click();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(effects, QStringList{});
+    EXPECT_EQ(lists, 3); // family, style, size
+    EXPECT_EQ(child<QLabel>(page, "fontName")->text(),
+              QString::fromStdString(GetLangText("Subtitle", "strChoostText")) + ":" + chosen);
 }
 
 TEST_F(SubtitleDialogTest, TheMainWindowsCommandFollowsTheCacheAndTheCurrentWall) {
