@@ -111,13 +111,12 @@ int UploadBaseMap(const BaseMapRow& row, int number, int wall, CAyncSendQueue& q
         return 1;
     }
     picture = QImage();
-    // Loading took a while: a cancel that came meanwhile must not start this picture.
-    if (control.cancelled && control.cancelled()) {
-        return 0;
-    }
+    // After a cancel the device still gets the picture's header and end; only its data is left out. A row
+    // that starts cancelled must not clear the queue: that would drop the earlier rows' end frames.
+    const bool cancelledBefore = control.cancelled && control.cancelled();
     Push(queue, BaseMapHeaderFrame(number, wall, RectOf(row)));
     const std::string head = BaseMapChunkHead(number, wall);
-    for (std::size_t offset = 0; offset < pixels->size(); offset += kBaseMapChunkBytes) {
+    for (std::size_t offset = 0; !cancelledBefore && offset < pixels->size(); offset += kBaseMapChunkBytes) {
         if (control.cancelled && control.cancelled()) {
             // Whatever of this picture was queued since the cancel goes too; its end frame still follows.
             queue.Clear();
@@ -149,9 +148,6 @@ BaseMapUploadResult UploadBaseMapRows(const std::vector<BaseMapRow>& rows, int n
     std::size_t framesDone = 0;
     TaggedUpload upload(queue);
     for (const BaseMapRow& row : rows) {
-        if (cancelled()) {
-            break;
-        }
         if (UploadBaseMap(row, number, wall, queue, control, framesDone, framesTotal) != 0) {
             // Earlier pictures' frames not sent yet go too: the list stays half uploaded either way.
             queue.Clear();

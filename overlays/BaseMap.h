@@ -70,13 +70,15 @@ struct BaseMapUploadControl {
 };
 
 // Queues one picture: header, data, end. 1 (nothing queued) when the picture cannot be opened or is
-// smaller than the listed size, else 0. Once cancelled, no more data is produced; the end still goes.
+// smaller than the listed size, else 0. Once cancelled, no more data is produced; the header (when the
+// cancel came first) and the end still go.
 // `framesDone`/`framesTotal` drive the progress across a whole upload.
 int UploadBaseMap(const BaseMapRow& row, int number, int wall, CAyncSendQueue& queue,
                   const BaseMapUploadControl& control, std::size_t& framesDone, std::size_t framesTotal);
 
 // Queues every row in order and waits until the device answered each frame. A picture that cannot be
-// opened clears the queue and ends the upload; a cancel starts no further picture. Runs on a worker; the
+// opened clears the queue and ends the upload; after a cancel every further row still gets its header and
+// end frames, without data, and the upload ends without waiting for them. Runs on a worker; the
 // frames are tagged, so another thread's frames on the queue do not count. A wall outside 0 to 5 has no
 // base map: nothing is queued and the upload counts as refused.
 BaseMapUploadResult UploadBaseMapRows(const std::vector<BaseMapRow>& rows, int number, int wall,

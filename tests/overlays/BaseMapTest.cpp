@@ -226,26 +226,36 @@ TEST_F(BaseMapTest, RefusedOrUnansweredFrameFailsTheUpload) {
     EXPECT_EQ(Upload({{path, 0, 0, 491, 1}}, 0), BaseMapUploadResult::Confirmed);
 }
 
-TEST_F(BaseMapTest, CancelStartsNoFurtherPictureAndTheInterruptedOneStillEnds) {
-    // 100 frames a picture, answered slowly: the cancel comes while the first picture is on its way.
+TEST_F(BaseMapTest, ACancelLeavesOutTheDataButStillFramesEveryRow) {
+    // 100 frames a picture; the cancel comes after the first picture's fourth data frame.
     const std::string path = Save(Pattern(490, 100), "slow.png");
-    m_sim.SetReplyDelay("WBGD", 5ms);
-    std::atomic<bool> cancel = false;
-    m_sim.OnRequest([&](const SimRequest& r) {
-        if (r.code == "WBGD" && !cancel.exchange(true)) {
-            // As the busy popup's Escape does: drop what waits, then raise the flag.
-            GetAyncSendQueue()->Clear();
-        }
-    });
-    // The cancel may come before the worker has pushed everything: the upload then stops itself.
-    EXPECT_EQ(Upload({{path, 0, 0, 490, 100}, {path, 0, 100, 490, 100}}, 0, [&] { return cancel.load(); }),
-              BaseMapUploadResult::Interrupted);
-    m_sim.SetReplyDelay("WBGD", 0ms);
-    GetCommunicateManager()->SendRawText("<GBGN,1>", 8);
-    m_sim.OnRequest({});
-    EXPECT_EQ(test::SimFrames(m_sim, "SBGT"), (std::vector<std::string>{"<SBGT,1A,0,0,490,100>"}));
-    EXPECT_LT(test::SimFrames(m_sim, "WBGD").size(), 100u);
+    std::atomic<int> asked = 0;
+    const auto cancelled = [&] { return ++asked > 5; };
+    EXPECT_EQ(
+        Upload({{path, 0, 0, 490, 100}, {path, 0, 100, 490, 100}, {path, 0, 200, 490, 100}}, 0, cancelled),
+        BaseMapUploadResult::Interrupted);
+    // The upload does not wait for what it queued after the cancel.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (test::SimFrames(m_sim, "SBGZ").size() < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    const std::vector<std::string> frames = Frames();
+    ASSERT_GE(frames.size(), 5u);
+    // What waited when the cancel came may be dropped; the first picture's end and the header and end of
+    // every later row are not, and no later row carries data.
+    EXPECT_EQ(std::vector<std::string>(frames.end() - 5, frames.end()),
+              (std::vector<std::string>{"<SBGZ,1A,0,0,490,100>", "<SBGT,1A,0,100,490,100>",
+                                        "<SBGZ,1A,0,100,490,100>", "<SBGT,1A,0,200,490,100>",
+                                        "<SBGZ,1A,0,200,490,100>"}));
+    EXPECT_LE(test::SimFrames(m_sim, "WBGD").size(), 4u);
     EXPECT_EQ(BaseMapUploadNotice(BaseMapUploadResult::Interrupted), "底图设置中断!");
+}
+
+TEST_F(BaseMapTest, AnUnreadablePictureAfterACancelStillReportsTheUnreadablePicture) {
+    const std::string path = Save(Pattern(2, 2), "small.png");
+    const BaseMapRow missing{(m_home.Root() / "missing.png").string(), 0, 2, 2, 2};
+    EXPECT_EQ(Upload({{path, 0, 0, 2, 2}, missing}, 0, [] { return true; }), BaseMapUploadResult::Unreadable);
+    EXPECT_EQ(BaseMapUploadNotice(BaseMapUploadResult::Unreadable), "图片打开失败！");
 }
 
 TEST_F(BaseMapTest, AWallWithoutBaseMapsGetsNoFrame) {
