@@ -43,16 +43,14 @@ std::string JoinValues(const std::string& head, std::initializer_list<std::int32
     return text;
 }
 
-// A subtitle text command: the key, then the values. The sender's status, or kStatusFailure for a wall
-// without subtitles.
+// A subtitle text command: the key, then the values; the sender's status. A wall without subtitles gets
+// the request with an empty argument text, which the device refuses.
 int SendGroupText(CCommunicateManager& link, const char* code, std::uint32_t unit, int prefixType, int wall,
                   int groupNumber, std::initializer_list<std::int32_t> values) {
     const auto key = GroupKey(groupNumber, wall);
-    if (!key) {
-        return kStatusFailure;
-    }
+    const std::string text = key ? JoinValues(*key, values) : std::string();
     std::vector<std::uint8_t> replyValues(kTextReplyValues);
-    return link.SendTextCommand(code, JoinValues(*key, values), 1, replyValues, prefixType, unit);
+    return link.SendTextCommand(code, text, 1, replyValues, prefixType, unit);
 }
 
 bool Accepted(const std::string& reply) {
@@ -213,21 +211,13 @@ int CCommunicateManager::CmdWLGD(std::uint32_t unit, int /*prefixType*/,
 
 int CCommunicateManager::CmdGTLN(std::uint32_t unit, int prefixType, int wall, int& count) {
     const IntReply reply = IntReply::Ask(*this, "GTLN", {wall + 1}, prefixType, unit);
-    if (!reply.Has(2)) {
-        count = 0;
-        return -1;
-    }
-    count = reply[1];
+    count = reply.Has(2) ? reply[1] : 0;
     return 0;
 }
 
 int CCommunicateManager::CmdGBGN(std::uint32_t unit, int prefixType, int wall, int& state) {
     const IntReply reply = IntReply::Ask(*this, "GBGN", {wall + 1}, prefixType, unit);
-    if (!reply.Has(2)) {
-        state = 0;
-        return -1;
-    }
-    state = reply[1];
+    state = reply.Has(2) ? reply[1] : 0;
     return 0;
 }
 

@@ -143,13 +143,13 @@ std::vector<CommandCase> SynchronousCases() {
              int count = 9;
              return m.CmdGTLN(dev, none, 1, count);
          },
-         "<GTLN,2>", 0, -1, -1, -1},
+         "<GTLN,2>", 0, 0, 0, 0},
         {"GBGN",
          [&m, dev, none] {
              int state = 9;
              return m.CmdGBGN(dev, none, 5, state);
          },
-         "<GBGN,6>", 0, -1, -1, -1},
+         "<GBGN,6>", 0, 0, 0, 0},
         {"GTLP",
          [&m, dev, none] {
              std::array<std::int32_t, 12> record{};
@@ -246,9 +246,9 @@ TEST_F(OverlayLinkTest, ReadsFillTheirOutputsOnlyFromCompleteReplies) {
     EXPECT_EQ(Link().CmdGLGP(5, kPrefixInput, block), 0);
     EXPECT_EQ(block, (std::array<std::int32_t, 7>{1, 2, 0, 30, 40, 128, 64}));
 
-    // A failed count is told apart from "none"; the record and the block stay as they were.
+    // A failed count or state reads 0 and is no error; the record and the block stay as they were.
     m_sim.InjectFault(SimFault::Refuse, "GTLN");
-    EXPECT_EQ(Link().CmdGTLN(kUnitDevice, kPrefixNone, 1, count), -1);
+    EXPECT_EQ(Link().CmdGTLN(kUnitDevice, kPrefixNone, 1, count), 0);
     EXPECT_EQ(count, 0);
     m_sim.InjectFault(SimFault::Refuse, "GTLP");
     EXPECT_EQ(Link().CmdGTLP(kUnitDevice, kPrefixNone, 2, 1, record), kFail);
@@ -256,9 +256,12 @@ TEST_F(OverlayLinkTest, ReadsFillTheirOutputsOnlyFromCompleteReplies) {
 
     // Replies cut short are failures, not zeros.
     m_sim.On("GTLN", "<GTLN,2>");
-    EXPECT_EQ(Link().CmdGTLN(kUnitDevice, kPrefixNone, 1, count), -1);
+    count = 9;
+    EXPECT_EQ(Link().CmdGTLN(kUnitDevice, kPrefixNone, 1, count), 0);
+    EXPECT_EQ(count, 0);
     m_sim.On("GBGN", "<GBGN>");
-    EXPECT_EQ(Link().CmdGBGN(kUnitDevice, kPrefixNone, 5, state), -1);
+    EXPECT_EQ(Link().CmdGBGN(kUnitDevice, kPrefixNone, 5, state), 0);
+    EXPECT_EQ(state, 0);
     m_sim.On("GTLP", "<GTLP,3C,1,0,2,-1,100,50,800,64,255,16777215,3>");
     EXPECT_EQ(Link().CmdGTLP(kUnitDevice, kPrefixNone, 2, 1, record), kFail);
     m_sim.On("GLGP", "<GLGP,1,2,3,4,5,6>");
@@ -339,16 +342,35 @@ TEST_F(OverlayLinkTest, LogoUploadStopsAtTheFirstFrameNotAccepted) {
     EXPECT_EQ(g_nLinkState.load(), kLinkNone);
 }
 
-TEST_F(OverlayLinkTest, SubtitleCommandsRefuseWallsWithoutALetter) {
+TEST_F(OverlayLinkTest, SubtitleTextCommandsForAWallWithoutALetterCarryNoArguments) {
+    for (const int wall : {-1, 6, kMatrixWall}) {
+        SCOPED_TRACE(wall);
+        m_sim.ClearRequests();
+        // The device receives the request with an empty argument text and refuses it; the queued ones
+        // report nothing.
+        EXPECT_EQ(Link().CmdSTLE(kUnitDevice, kPrefixNone, wall, 1, 1), kFail);
+        EXPECT_EQ(Link().CmdSTLP(kUnitDevice, kPrefixNone, wall, 1, 1, 1), kFail);
+        EXPECT_EQ(Link().CmdSTLM(kUnitDevice, kPrefixNone, wall, 1, 1, 1), kFail);
+        EXPECT_EQ(Link().CmdSTLB(kUnitDevice, kPrefixNone, wall, 1, 1, 1), kFail);
+        EXPECT_EQ(Link().CmdSTLR(kUnitDevice, kPrefixNone, wall, 1, 1), kFail);
+        EXPECT_EQ(Link().CmdSTLT(kUnitDevice, kPrefixNone, wall, 0, 256, 8, 1), 0);
+        EXPECT_EQ(Link().CmdSTLTEx(kUnitDevice, kPrefixNone, wall, 0, 256, 8, 10, 8, 1), 0);
+        EXPECT_EQ(Link().CmdSTLZ(kUnitDevice, kPrefixNone, wall, 0, 256, 8), 0);
+        EXPECT_EQ(Link().CmdSTLC(kUnitDevice, kPrefixNone, wall, 0, 1, 2), 0);
+        ASSERT_TRUE(m_sim.WaitForRequests(9, kArrival));
+        EXPECT_EQ(RequestFrames(m_sim),
+                  (std::vector<std::string>{"<STLE,>", "<STLP,>", "<STLM,>", "<STLB,>", "<STLR,>", "<STLT,>",
+                                            "<STLT,>", "<STLZ,>", "<STLC,>"}));
+        EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    }
+}
+
+TEST_F(OverlayLinkTest, SubtitleUploadAndReadRefuseWallsWithoutALetter) {
     const Bytes picture = Picture(10);
     for (const int wall : {-1, 6, kMatrixWall}) {
         SCOPED_TRACE(wall);
         std::array<std::int32_t, 12> record{};
         record[0] = 7;
-        EXPECT_EQ(Link().CmdSTLE(kUnitDevice, kPrefixNone, wall, 1, 1), kFail);
-        EXPECT_EQ(Link().CmdSTLP(kUnitDevice, kPrefixNone, wall, 1, 1, 1), kFail);
-        EXPECT_EQ(Link().CmdSTLT(kUnitDevice, kPrefixNone, wall, 0, 256, 8, 1), kFail);
-        EXPECT_EQ(Link().CmdSTLC(kUnitDevice, kPrefixNone, wall, 0, 1, 2), kFail);
         EXPECT_EQ(Link().CmdWTLD(kUnitDevice, kPrefixNone, wall, 0, picture), kFail);
         EXPECT_EQ(Link().CmdGTLP(kUnitDevice, kPrefixNone, wall, 0, record), kFail);
         EXPECT_EQ(record[0], 7);
