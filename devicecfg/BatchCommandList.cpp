@@ -4,6 +4,7 @@
 
 #include "platform/FileReplace.h"
 #include "platform/LeadingInteger.h"
+#include "shell/UiLanguage.h"
 
 namespace quorlen {
 
@@ -86,14 +87,18 @@ void CBatchCommandList::SetRunning(int running) {
 BatchFileRead ReadBatchFile(const std::filesystem::path& path, CBatchCommandList& list) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        return {false, "The file cannot be opened: " + path.string()};
+        return {false, TemplateString("The file cannot be opened: ", "无法打开文件：", "無法開啟檔案：") +
+                           path.string()};
     }
     if (std::filesystem::file_size(path, ec) > kMaxBatchFileBytes || ec) {
-        return {false, "The file is too large for a batch file: " + path.string()};
+        return {false, TemplateString("The file is too large for a batch file: ",
+                                      "文件过大，不能作为批处理文件：", "檔案過大，不能作為批次處理檔案：") +
+                           path.string()};
     }
     const auto bytes = ReadFileBytes(path, kMaxBatchFileBytes);
     if (!bytes) {
-        return {false, "The file cannot be read: " + path.string()};
+        return {false, TemplateString("The file cannot be read: ", "无法读取文件：", "無法讀取檔案：") +
+                           path.string()};
     }
     list.AppendText(*bytes);
     return {true, {}};

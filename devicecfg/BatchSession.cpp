@@ -1,6 +1,7 @@
 #include "devicecfg/BatchSession.h"
 
 #include "link/CommunicateManager.h"
+#include "shell/UiLanguage.h"
 
 namespace quorlen {
 
@@ -63,7 +64,9 @@ BatchChoice BatchSession::AppendFile(const std::filesystem::path& path) {
         return {};
     }
     if (Running() || m_job.Running()) {
-        return {false, Notice("A file cannot be added while the batch is running.", {}, MsgIcon::Warning)};
+        return {false, Notice(TemplateString("A file cannot be added while the batch is running.",
+                                             "批处理运行时不能添加文件。", "批次處理執行時不能新增檔案。"),
+                              {}, MsgIcon::Warning)};
     }
     const BatchFileRead read = ReadBatchFile(path, *m_list);
     if (!read.ok) {

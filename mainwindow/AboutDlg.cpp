@@ -76,7 +76,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
         QString::fromStdString(BuildVersionOf(QApplication::applicationFilePath().toStdString())), this);
     version->setObjectName(QStringLiteral("buildVersion"));
     layout->addWidget(version);
-    layout->addWidget(new QLabel(QStringLiteral("Copyright (C) Quorlen"), this));
+    layout->addWidget(new QLabel(
+        TemplateText("Copyright (C) Quorlen", "版权所有 (C) Quorlen", "版權所有 (C) Quorlen"), this));
 
     auto* tools = new QHBoxLayout;
     QPushButton* deviceInfo = makeButton(aboutText("strGetDevInfo"), "deviceInfo", this);

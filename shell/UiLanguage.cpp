@@ -34,4 +34,15 @@ void SetUiLanguage(UiLanguage language) {
     g_uiLanguage.store(language);
 }
 
+std::string TemplateString(const char* english, const char* simplified, const char* traditional) {
+    switch (GetUiLanguage()) {
+    case UiLanguage::English:
+        return english;
+    case UiLanguage::TraditionalChinese:
+        return traditional;
+    default:
+        return simplified;
+    }
+}
+
 } // namespace quorlen

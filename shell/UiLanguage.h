@@ -19,4 +19,7 @@ std::optional<UiLanguage> UiLanguageForName(const std::string& languageName);
 UiLanguage GetUiLanguage();
 void SetUiLanguage(UiLanguage language);
 
+// A fixed text that the language packs do not carry, in the form of the current variant (UTF-8).
+std::string TemplateString(const char* english, const char* simplified, const char* traditional);
+
 } // namespace quorlen

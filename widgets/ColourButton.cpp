@@ -1,4 +1,5 @@
 #include "widgets/ColourButton.h"
+#include "widgets/TemplateText.h"
 
 #include <QColorDialog>
 #include <QGridLayout>
@@ -66,7 +67,7 @@ void ColourButton::EnablePalette() {
     palette->setDefaultWidget(swatches);
     m_menu->addAction(palette);
     m_menu->addSeparator();
-    QAction* other = m_menu->addAction(QStringLiteral("Other"));
+    QAction* other = m_menu->addAction(TemplateText("Other", "其他", "其他"));
     other->setObjectName(QStringLiteral("otherColour"));
     connect(other, &QAction::triggered, this, &ColourButton::pick);
 }

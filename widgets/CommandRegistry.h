@@ -50,6 +50,8 @@ public:
     void SetGate(Gate gate);
 
     bool HasDialog(int commandId) const;
+    // The ids of the commands that have a dialog, in id order.
+    std::vector<int> DialogCommands() const;
     // Opens the command's dialog; false without one or when it was cancelled. The command's own handler
     // calls this when it does more than open the dialog.
     bool RunDialog(int commandId);

@@ -11,6 +11,7 @@
 #include "link/CommunicateManager.h"
 #include "platform/Paths.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -28,12 +29,13 @@ std::string text(const char* key) {
 
 CBackupAndRestoreDlg::CBackupAndRestoreDlg(QWidget* parent) : BackupFolderDlg(parent) {
     setObjectName(QStringLiteral("CBackupAndRestoreDlg"));
-    setWindowTitle(QStringLiteral("System Backup"));
-    m_options->setTitle(QStringLiteral("Backup Options"));
-    m_device->setText(
-        QStringLiteral("Equipment parameters (VGA properties, etc., Equipment must be online)"));
-    m_pathLabel->setText(QStringLiteral("Path:"));
-    m_ok->setText(QStringLiteral("Back-up"));
+    setWindowTitle(TemplateText("System Backup", "系统备份", "系統備份"));
+    m_options->setTitle(TemplateText("Backup Options", "备份选项", "備份選項"));
+    m_device->setText(TemplateText("Equipment parameters (VGA properties, etc., Equipment must be online)",
+                                   "设备参数（VGA属性等，设备必须在线）",
+                                   "裝置參數（VGA屬性等，裝置必須在線）"));
+    m_pathLabel->setText(TemplateText("Path:", "路径：", "路徑："));
+    m_ok->setText(TemplateText("Back-up", "备份", "備份"));
     const std::string configFolder = (ConfigFolder() / "").string();
     SetFolderText(QString::fromStdString(CSysConfManager().GetString(kRootSection, kRootKey, configFolder)));
 }

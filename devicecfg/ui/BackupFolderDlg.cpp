@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
+#include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -38,7 +39,9 @@ BackupFolderDlg::BackupFolderDlg(QWidget* parent) : QDialog(parent) {
     m_device = new QCheckBox(m_options);
     m_device->setObjectName(QStringLiteral("deviceParameters"));
     m_device->setChecked(true);
-    m_user = new QCheckBox(QStringLiteral("User-defined parameters(Channel name)"), m_options);
+    m_user = new QCheckBox(TemplateText("User-defined parameters(Channel name)", "用户自定义参数（通道名称）",
+                                        "使用者自訂參數（通道名稱）"),
+                           m_options);
     m_user->setObjectName(QStringLiteral("userParameters"));
     m_user->setChecked(true);
     auto* options = new QVBoxLayout(m_options);
@@ -60,7 +63,7 @@ BackupFolderDlg::BackupFolderDlg(QWidget* parent) : QDialog(parent) {
     m_ok = new QPushButton(this);
     m_ok->setObjectName(QStringLiteral("ok"));
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new QPushButton(TemplateText("Cancel", "取消", "取消"), this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -33,6 +33,7 @@
 #include "widgets/FrameSite.h"
 #include "widgets/JobLoop.h"
 #include "widgets/ListColumns.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -95,7 +96,7 @@ CConnectConfigDlg::CConnectConfigDlg(QWidget* parent, std::function<void()> refr
     : QDialog(parent), m_link(*GetCommunicateManager()), m_refreshSwitchPage(std::move(refreshSwitchPage)),
       m_openLoopSerial(std::move(openLoopSerial)) {
     setObjectName(QStringLiteral("connectConfigDlg"));
-    setWindowTitle(QStringLiteral("Communication configuration"));
+    setWindowTitle(TemplateText("Communication configuration", "通讯配置", "通訊配置"));
     setWindowIcon(QApplication::windowIcon());
     buildLayout();
     applyTexts();

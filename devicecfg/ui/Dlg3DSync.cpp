@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
 #include "devicecfg/ui/Dlg3DsyncPort.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -27,6 +29,7 @@ CDlg3DSync::CDlg3DSync(CCommunicateManager& link, C3dSyncPortManager& ports, QWi
     m_page = new CDlg3DsyncPort(link, m_ports, this);
     layout->addWidget(m_page, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(TemplateText("OK", "确定", "確定"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     if (count > 0) {

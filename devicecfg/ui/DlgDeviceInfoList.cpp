@@ -29,7 +29,7 @@ QString qt(const std::string& text) {
 CDlgDeviceInfoList::CDlgDeviceInfoList(CCommunicateManager& link, QWidget* parent)
     : QDialog(parent), m_link(link) {
     setObjectName(QStringLiteral("deviceInfoDlg"));
-    setWindowTitle(QStringLiteral("Device info"));
+    setWindowTitle(TemplateText("Device info", "设备信息", "裝置資訊"));
     setWindowIcon(QApplication::windowIcon());
 
     const DeviceInfoSources sources = DeviceInfoSources::Current();
@@ -57,7 +57,7 @@ CDlgDeviceInfoList::CDlgDeviceInfoList(CCommunicateManager& link, QWidget* paren
     }
 
     auto* buttons = new QHBoxLayout;
-    auto* sketchMap = new QPushButton(QStringLiteral("Sketch Map"), this);
+    auto* sketchMap = new QPushButton(TemplateText("Sketch Map", "示意图", "示意圖"), this);
     sketchMap->setObjectName(QStringLiteral("sketchMap"));
     connect(sketchMap, &QPushButton::clicked, this, &CDlgDeviceInfoList::OnSketchMap);
     buttons->addWidget(sketchMap);

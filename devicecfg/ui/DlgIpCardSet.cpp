@@ -14,6 +14,7 @@
 #include "model/CtrlCard.h"
 #include "model/InputManager.h"
 #include "widgets/OtherEditCtrl.h"
+#include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -49,10 +50,10 @@ constexpr ColumnSpec kColumns[CDlgIpCardSet::kColumnCount] = {
 
 CDlgIpCardSet::CDlgIpCardSet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ipCardSetDlg"));
-    setWindowTitle(QStringLiteral("IP card settings"));
+    setWindowTitle(TemplateText("IP card settings", "IP卡设置", "IP卡設定"));
     setWindowIcon(QApplication::windowIcon());
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("IP Card List"), this);
+    auto* group = new QGroupBox(TemplateText("IP Card List", "IP卡列表", "IP卡列表"), this);
     auto* groupLayout = new QVBoxLayout(group);
     m_list = new COtherEditCtrl(group);
     m_list->setObjectName(QStringLiteral("cardList"));
@@ -61,12 +62,12 @@ CDlgIpCardSet::CDlgIpCardSet(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* apply = new QPushButton(QStringLiteral("Apply"), this);
+    auto* apply = new QPushButton(TemplateText("Apply", "应用", "應用"), this);
     apply->setObjectName(QStringLiteral("apply"));
     apply->setAutoDefault(false);
     connect(apply, &QPushButton::clicked, this, &CDlgIpCardSet::OnApply);
     buttons->addWidget(apply);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(TemplateText("Cancel", "取消", "取消"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -28,6 +28,7 @@
 #include "link/CommunicateManager.h"
 #include "link/SerialPortOther.h"
 #include "link/TextArgumentCheck.h"
+#include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -84,7 +85,7 @@ COnOffScreenSet::COnOffScreenSet(const PassThroughContext& context, QWidget* par
     if (!m_context.listPorts) {
         m_context.listPorts = [] { return ListSerialPorts(); };
     }
-    setWindowTitle(QStringLiteral("Through a serial port Settings"));
+    setWindowTitle(TemplateText("Through a serial port Settings", "串口透传设置", "串列埠透傳設定"));
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(buildWayPart());
     m_commandPart = buildCommandPart();
@@ -98,18 +99,20 @@ QWidget* COnOffScreenSet::buildWayPart() {
     auto* column = new QVBoxLayout(part);
     column->setContentsMargins(0, 0, 0, 0);
 
-    auto* wayGroup = new QGroupBox(QStringLiteral("Through a serial port way"), part);
+    auto* wayGroup =
+        new QGroupBox(TemplateText("Through a serial port way", "串口透传方式", "串列埠透傳方式"), part);
     auto* wayLayout = new QVBoxLayout(wayGroup);
-    m_ringOut = new QRadioButton(QStringLiteral("Ring out from device serial port"), wayGroup);
+    m_ringOut = new QRadioButton(
+        TemplateText("Ring out from device serial port", "设备串口环出", "裝置串列埠環出"), wayGroup);
     m_ringOut->setObjectName(QStringLiteral("ringOutWay"));
-    m_host = new QRadioButton(QStringLiteral("Host serial port"), wayGroup);
+    m_host = new QRadioButton(TemplateText("Host serial port", "主机串口", "主機串列埠"), wayGroup);
     m_host->setObjectName(QStringLiteral("hostWay"));
     wayLayout->addWidget(m_ringOut);
     wayLayout->addWidget(m_host);
     connect(m_ringOut, &QRadioButton::clicked, this, [this] { ShowRingOutSettings(); });
     connect(m_host, &QRadioButton::clicked, this, [this] { ShowHostSettings(); });
 
-    auto* settingsGroup = new QGroupBox(QStringLiteral("Serial port Settings"), part);
+    auto* settingsGroup = new QGroupBox(TemplateText("Serial port Settings", "串口设置", "串列埠設定"), part);
     auto* form = new QFormLayout(settingsGroup);
     auto combo = [settingsGroup](const char* name) {
         auto* box = new QComboBox(settingsGroup);
@@ -121,11 +124,11 @@ QWidget* COnOffScreenSet::buildWayPart() {
     m_dataBitsBox = combo("dataBits");
     m_parityBox = combo("parity");
     m_stopBitsBox = combo("stopBits");
-    form->addRow(QStringLiteral("Host Commport:"), m_hostPort);
-    form->addRow(QStringLiteral("Baud rate:"), m_baud);
-    form->addRow(QStringLiteral("Data bits:"), m_dataBitsBox);
-    form->addRow(QStringLiteral("Parity:"), m_parityBox);
-    form->addRow(QStringLiteral("Stop bits:"), m_stopBitsBox);
+    form->addRow(TemplateText("Host Commport:", "主机串口：", "主機串列埠："), m_hostPort);
+    form->addRow(TemplateText("Baud rate:", "波特率：", "波特率："), m_baud);
+    form->addRow(TemplateText("Data bits:", "数据位：", "資料位元："), m_dataBitsBox);
+    form->addRow(TemplateText("Parity:", "校验位：", "校驗位："), m_parityBox);
+    form->addRow(TemplateText("Stop bits:", "停止位：", "停止位元："), m_stopBitsBox);
     m_apply = new QPushButton(settingsGroup);
     m_apply->setObjectName(QStringLiteral("apply"));
     form->addRow(m_apply);
@@ -138,15 +141,16 @@ QWidget* COnOffScreenSet::buildWayPart() {
 }
 
 QWidget* COnOffScreenSet::buildCommandPart() {
-    auto* group = new QGroupBox(QStringLiteral("Screen switching instructions"), this);
+    auto* group =
+        new QGroupBox(TemplateText("Screen switching instructions", "开关屏指令", "開關屏指令"), this);
     group->setObjectName(QStringLiteral("commandPart"));
     auto* column = new QVBoxLayout(group);
 
     auto* form = new QFormLayout;
     m_powerList = new QComboBox(group);
     m_powerList->setObjectName(QStringLiteral("powerList"));
-    form->addRow(QStringLiteral("PowerOn/PowerOff:"), m_powerList);
-    m_hex = new QCheckBox(QStringLiteral("HEX format"), group);
+    form->addRow(TemplateText("PowerOn/PowerOff:", "开机/关机：", "開機/關機："), m_powerList);
+    m_hex = new QCheckBox(TemplateText("HEX format", "十六进制格式", "十六進位格式"), group);
     m_hex->setObjectName(QStringLiteral("hexFormat"));
     form->addRow(m_hex);
     auto* intervalRow = new QHBoxLayout;
@@ -155,29 +159,30 @@ QWidget* COnOffScreenSet::buildCommandPart() {
     m_interval->setValidator(new QIntValidator(0, kMaxInterval, m_interval));
     intervalRow->addWidget(m_interval);
     intervalRow->addWidget(new QLabel(QStringLiteral("ms"), group));
-    form->addRow(QStringLiteral("Instruction interval:"), intervalRow);
+    form->addRow(TemplateText("Instruction interval:", "指令间隔：", "指令間隔："), intervalRow);
     column->addLayout(form);
 
     m_commands = new QPlainTextEdit(group);
     m_commands->setObjectName(QStringLiteral("commands"));
-    m_commands->setToolTip(QStringLiteral("Command edit box"));
+    m_commands->setToolTip(TemplateText("Command edit box", "指令编辑框", "指令編輯框"));
     m_commands->setLineWrapMode(QPlainTextEdit::NoWrap);
     column->addWidget(m_commands, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [group, buttons](const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromLatin1(text), group);
+    auto button = [group, buttons](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, group);
         b->setObjectName(QString::fromLatin1(name));
         buttons->addWidget(b);
         return b;
     };
-    connect(button("store", "Map to PowerOn button"), &QPushButton::clicked, this,
-            [this] { SaveCommandOrder(); });
-    connect(button("delete", "Map to Poweroff Button"), &QPushButton::clicked, this,
-            [this] { DeleteCommandOrder(); });
-    connect(button("test", "Test Command"), &QPushButton::clicked, this, [this] { TestCommands(); });
-    connect(button("import", "Load Command File"), &QPushButton::clicked, this,
-            [this] { OnLoadCommandFile(); });
+    connect(button("store", TemplateText("Map to PowerOn button", "关联到开机按钮", "關聯到開機按鈕")),
+            &QPushButton::clicked, this, [this] { SaveCommandOrder(); });
+    connect(button("delete", TemplateText("Map to Poweroff Button", "关联到关机按钮", "關聯到關機按鈕")),
+            &QPushButton::clicked, this, [this] { DeleteCommandOrder(); });
+    connect(button("test", TemplateText("Test Command", "测试指令", "測試指令")), &QPushButton::clicked, this,
+            [this] { TestCommands(); });
+    connect(button("import", TemplateText("Load Command File", "加载指令文件", "載入指令檔案")),
+            &QPushButton::clicked, this, [this] { OnLoadCommandFile(); });
     column->addLayout(buttons);
     return group;
 }

@@ -32,6 +32,7 @@
 #include "platform/HandOffMark.h"
 #include "shell/AppData.h"
 #include "widgets/JobLoop.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -78,7 +79,7 @@ QString valueAt(const std::vector<std::string>& list, std::size_t i) {
 CBGImageSetDlg::CBGImageSetDlg(Parts parts, QWidget* parent)
     : QDialog(parent), m_parts(std::move(parts)),
       m_open([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
-    setWindowTitle(QStringLiteral("Background setting"));
+    setWindowTitle(TemplateText("Background setting", "底图设置", "底圖設定"));
     buildWidgets();
     for (int wall = 1; wall <= kWallCount; ++wall) {
         m_wall->addItem(lang("strScreen") + QString::number(wall));
@@ -129,12 +130,13 @@ void CBGImageSetDlg::buildWidgets() {
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    QPushButton* add = button("add", QStringLiteral("Add a basemap file"), [this] { AddFiles(); });
-    QPushButton* clear = button("clear", QStringLiteral("clear"), [this] {
+    QPushButton* add = button("add", TemplateText("Add a basemap file", "添加底图文件", "新增底圖檔案"),
+                              [this] { AddFiles(); });
+    QPushButton* clear = button("clear", TemplateText("clear", "清空", "清空"), [this] {
         m_files->setRowCount(0);
         StoreList();
     });
-    QPushButton* remove = button("delete", QStringLiteral("delete"), [this] {
+    QPushButton* remove = button("delete", TemplateText("delete", "删除", "刪除"), [this] {
         const QModelIndexList selected = m_files->selectionModel()->selectedRows();
         std::vector<int> rows;
         for (const QModelIndex& index : selected) {
@@ -146,20 +148,21 @@ void CBGImageSetDlg::buildWidgets() {
         }
         StoreList();
     });
-    QPushButton* set = button("set", QStringLiteral("set"), [this] {
+    QPushButton* set = button("set", TemplateText("set", "设置", "設定"), [this] {
         StoreList();
         m_progress->setValue(0);
         UploadSelectedImages();
     });
-    QPushButton* clearDevice =
-        button("clearDevice", QStringLiteral("Clear basemap file"), [this] { ClearDevice(); });
-    QPushButton* save = button("save", QStringLiteral("save to device"), [this] { SaveToDevice(); });
+    QPushButton* clearDevice = button(
+        "clearDevice", TemplateText("Clear basemap file", "清除底图", "清除底圖"), [this] { ClearDevice(); });
+    QPushButton* save = button("save", TemplateText("save to device", "固化到设备", "固化到裝置"),
+                               [this] { SaveToDevice(); });
 
-    m_show1 = new QRadioButton(QStringLiteral("Base map1"), this);
+    m_show1 = new QRadioButton(TemplateText("Base map1", "底图1", "底圖1"), this);
     m_show1->setObjectName(QStringLiteral("show1"));
-    m_show2 = new QRadioButton(QStringLiteral("Base map2"), this);
+    m_show2 = new QRadioButton(TemplateText("Base map2", "底图2", "底圖2"), this);
     m_show2->setObjectName(QStringLiteral("show2"));
-    m_hide = new QRadioButton(QStringLiteral("not show"), this);
+    m_hide = new QRadioButton(TemplateText("not show", "不显示", "不顯示"), this);
     m_hide->setObjectName(QStringLiteral("hide"));
     auto* group = new QButtonGroup(this);
     group->addButton(m_show1, 1);

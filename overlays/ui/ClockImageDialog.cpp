@@ -11,6 +11,7 @@
 #include "overlays/ui/ClockPageParts.h"
 #include "overlays/ui/ClockSetDlg.h"
 #include "widgets/DropListCombo.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -34,10 +35,11 @@ CClockImageDialog::CClockImageDialog(CClockSetDlg* host, QWidget* parent) : QWid
     grid->addWidget(new QLabel(QStringLiteral("Y:"), this), 0, 2);
     grid->addWidget(m_y, 0, 3);
     grid->addWidget(setPosition, 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Background transparency:"), this), 1, 0);
+    grid->addWidget(
+        new QLabel(TemplateText("Background transparency:", "背景透明度：", "背景透明度："), this), 1, 0);
     grid->addWidget(m_backTransparency, 1, 1, 1, 3);
     grid->addWidget(setBack, 1, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Transparency:"), this), 2, 0);
+    grid->addWidget(new QLabel(TemplateText("Transparency:", "透明度：", "透明度："), this), 2, 0);
     grid->addWidget(m_transparency, 2, 1, 1, 3);
     grid->addWidget(setTransparency, 2, 4);
     grid->setRowStretch(3, 1);

@@ -21,6 +21,7 @@
 #include "overlays/ui/ClockTextDialog.h"
 #include "shell/UiLanguage.h"
 #include "widgets/DropListCombo.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -34,7 +35,7 @@ QString text(const std::string& s) {
 
 CClockSetDlg::CClockSetDlg(QWidget* parent)
     : QDialog(parent), m_timeZones(ClockTimeZoneNames(ClockTextsInChinese())) {
-    setWindowTitle(QStringLiteral("Clock Set"));
+    setWindowTitle(TemplateText("Clock Set", "时钟设置", "時鐘設定"));
     m_chooseFile = [](QWidget* owner) {
         return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("所有文件 (*)"));
     };
@@ -67,12 +68,12 @@ void CClockSetDlg::buildWidgets() {
         b->setAutoDefault(false);
     }
 
-    auto* outputBox = new QGroupBox(QStringLiteral("Output"), this);
+    auto* outputBox = new QGroupBox(TemplateText("Output", "输出", "輸出"), this);
     m_outputs = new QListWidget(outputBox);
     m_outputs->setObjectName(QStringLiteral("outputs"));
     (new QVBoxLayout(outputBox))->addWidget(m_outputs);
 
-    auto* basic = new QGroupBox(QStringLiteral("Basic Settings"), this);
+    auto* basic = new QGroupBox(TemplateText("Basic Settings", "基本设置", "基本設定"), this);
     m_clockId = new DropListCombo(basic);
     m_clockId->setObjectName(QStringLiteral("clockId"));
     m_timeZone = new DropListCombo(basic);
@@ -83,23 +84,25 @@ void CClockSetDlg::buildWidgets() {
         m_display->addItem(text(entry));
     }
     // Both "set" buttons are default buttons: Enter sets the time zone, Escape the display mode.
-    m_setTimeZone = new QPushButton(QStringLiteral("set"), basic);
+    m_setTimeZone = new QPushButton(TemplateText("set", "设置", "設定"), basic);
     m_setTimeZone->setObjectName(QStringLiteral("setTimeZone"));
     m_setTimeZone->setDefault(true);
-    auto* setDisplay = new QPushButton(QStringLiteral("set"), basic);
+    auto* setDisplay = new QPushButton(TemplateText("set", "设置", "設定"), basic);
     setDisplay->setObjectName(QStringLiteral("setDisplay"));
     setDisplay->setAutoDefault(false);
     auto* basicGrid = new QGridLayout(basic);
-    basicGrid->addWidget(new QLabel(QStringLiteral("Clock ID:"), basic), 0, 0);
+    basicGrid->addWidget(new QLabel(TemplateText("Clock ID:", "时钟ID：", "時鐘ID："), basic), 0, 0);
     basicGrid->addWidget(m_clockId, 0, 1);
-    basicGrid->addWidget(new QLabel(QStringLiteral("Time zone selection:"), basic), 1, 0);
+    basicGrid->addWidget(new QLabel(TemplateText("Time zone selection:", "时区选择：", "時區選擇："), basic),
+                         1, 0);
     basicGrid->addWidget(m_timeZone, 1, 1);
     basicGrid->addWidget(m_setTimeZone, 1, 2);
-    basicGrid->addWidget(new QLabel(QStringLiteral("Display selection:"), basic), 2, 0);
+    basicGrid->addWidget(new QLabel(TemplateText("Display selection:", "显示选择：", "顯示選擇："), basic), 2,
+                         0);
     basicGrid->addWidget(m_display, 2, 1);
     basicGrid->addWidget(setDisplay, 2, 2);
 
-    auto* advanced = new QGroupBox(QStringLiteral("Advanced settings"), this);
+    auto* advanced = new QGroupBox(TemplateText("Advanced settings", "高级设置", "進階設定"), this);
     m_tabs = new QTabWidget(advanced);
     m_tabs->setObjectName(QStringLiteral("pages"));
     m_imagePage = new CClockImageDialog(this, m_tabs);

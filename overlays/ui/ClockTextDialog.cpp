@@ -12,6 +12,7 @@
 #include "overlays/ui/ClockSetDlg.h"
 #include "widgets/ColourButton.h"
 #include "widgets/DropListCombo.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -59,18 +60,20 @@ CClockTextDialog::CClockTextDialog(CClockSetDlg* host, QWidget* parent) : QWidge
     grid->addWidget(new QLabel(QStringLiteral("Y"), this), 0, 2);
     grid->addWidget(m_y, 0, 3);
     grid->addWidget(setPosition, 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Format selection:"), this), 1, 0);
+    grid->addWidget(new QLabel(TemplateText("Format selection:", "格式选择：", "格式選擇："), this), 1, 0);
     grid->addWidget(m_format, 1, 1, 1, 3);
     grid->addWidget(setFormat, 1, 4);
-    grid->addWidget(new QLabel(QStringLiteral("font color:"), this), 2, 0);
+    grid->addWidget(new QLabel(TemplateText("font color:", "字体颜色：", "字型顏色："), this), 2, 0);
     grid->addWidget(m_fontColour, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Background Color:"), this), 2, 2);
+    grid->addWidget(new QLabel(TemplateText("Background Color:", "背景颜色：", "背景顏色："), this), 2, 2);
     grid->addWidget(m_backColour, 2, 3);
     grid->addWidget(setColours, 2, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Background transparency:"), this), 3, 0);
+    grid->addWidget(
+        new QLabel(TemplateText("Background transparency:", "背景透明度：", "背景透明度："), this), 3, 0);
     grid->addWidget(m_backTransparency, 3, 1, 1, 3);
     grid->addWidget(setBack, 3, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Text transparency:"), this), 4, 0);
+    grid->addWidget(new QLabel(TemplateText("Text transparency:", "文字透明度：", "文字透明度："), this), 4,
+                    0);
     grid->addWidget(m_textTransparency, 4, 1, 1, 3);
     grid->addWidget(setText, 4, 4);
     grid->setRowStretch(5, 1);

@@ -31,6 +31,7 @@
 #include "shell/AppData.h"
 #include "widgets/ColourButton.h"
 #include "widgets/JobLoop.h"
+#include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -131,27 +132,27 @@ CDlgInputLogo::CDlgInputLogo(Parts parts, QWidget* parent) : QDialog(parent), m_
 CDlgInputLogo::~CDlgInputLogo() = default;
 
 void CDlgInputLogo::build() {
-    setWindowTitle(QStringLiteral("input single logo set "));
+    setWindowTitle(TemplateText("input single logo set ", "单路台标设置", "單路台標設定"));
     auto* layout = new QHBoxLayout(this);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("input single list:"), this));
+    left->addWidget(new QLabel(TemplateText("input single list:", "输入信号列表：", "輸入訊號列表："), this));
     m_portList = new QListWidget(this);
     m_portList->setObjectName(QStringLiteral("ports"));
     left->addWidget(m_portList);
     layout->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    m_show = new QCheckBox(QStringLiteral("show"), this);
+    m_show = new QCheckBox(TemplateText("show", "显示", "顯示"), this);
     m_show->setObjectName(QStringLiteral("show"));
     auto* showRow = new QHBoxLayout;
-    showRow->addWidget(new QLabel(QStringLiteral("show/hide:"), this));
+    showRow->addWidget(new QLabel(TemplateText("show/hide:", "显示/隐藏：", "顯示/隱藏："), this));
     showRow->addWidget(m_show);
     right->addLayout(showRow);
 
     auto* position = new QGroupBox(this);
     auto* grid = new QGridLayout(position);
-    m_custom = new QCheckBox(QStringLiteral("customize"), position);
+    m_custom = new QCheckBox(TemplateText("customize", "自定义", "自訂"), position);
     m_custom->setObjectName(QStringLiteral("custom"));
     grid->addWidget(m_custom, 0, 0, 1, 3);
     m_xLabel = new QLabel(QStringLiteral("X:"), position);
@@ -174,25 +175,25 @@ void CDlgInputLogo::build() {
         connect(place, &QPushButton::clicked, this, [this, i] { onPlace(i + 1); });
         m_places[static_cast<std::size_t>(i)] = place;
     }
-    m_setPosition = new QPushButton(QStringLiteral("apply"), position);
+    m_setPosition = new QPushButton(TemplateText("apply", "应用", "應用"), position);
     m_setPosition->setObjectName(QStringLiteral("setPosition"));
     m_setPosition->setAutoDefault(false);
     grid->addWidget(m_setPosition, 6, 0, 1, 3);
     right->addWidget(position);
 
     auto* transparencyRow = new QHBoxLayout;
-    transparencyRow->addWidget(new QLabel(QStringLiteral("transparency:"), this));
+    transparencyRow->addWidget(new QLabel(TemplateText("transparency:", "透明度：", "透明度："), this));
     m_transparency = new QComboBox(this);
     m_transparency->setObjectName(QStringLiteral("transparency"));
     transparencyRow->addWidget(m_transparency);
     right->addLayout(transparencyRow);
 
     auto* typeRow = new QHBoxLayout;
-    typeRow->addWidget(new QLabel(QStringLiteral("Type of logo:"), this));
+    typeRow->addWidget(new QLabel(TemplateText("Type of logo:", "台标类型：", "台標類型："), this));
     auto* typeBox = new QWidget(this);
     auto* typeLayout = new QHBoxLayout(typeBox);
-    m_textType = new QRadioButton(QStringLiteral("text format"), typeBox);
-    m_pictureType = new QRadioButton(QStringLiteral("Image Format"), typeBox);
+    m_textType = new QRadioButton(TemplateText("text format", "文本格式", "文字格式"), typeBox);
+    m_pictureType = new QRadioButton(TemplateText("Image Format", "图片格式", "圖片格式"), typeBox);
     m_textType->setObjectName(QStringLiteral("textType"));
     m_pictureType->setObjectName(QStringLiteral("pictureType"));
     m_textType->setChecked(true);
@@ -202,11 +203,11 @@ void CDlgInputLogo::build() {
     right->addLayout(typeRow);
 
     auto* backRow = new QHBoxLayout;
-    backRow->addWidget(new QLabel(QStringLiteral("Transparent background:"), this));
+    backRow->addWidget(new QLabel(TemplateText("Transparent background:", "背景透明：", "背景透明："), this));
     auto* backBox = new QWidget(this);
     auto* backLayout = new QHBoxLayout(backBox);
-    m_backYes = new QRadioButton(QStringLiteral("yes"), backBox);
-    m_backNo = new QRadioButton(QStringLiteral("no"), backBox);
+    m_backYes = new QRadioButton(TemplateText("yes", "是", "是"), backBox);
+    m_backNo = new QRadioButton(TemplateText("no", "否", "否"), backBox);
     m_backYes->setObjectName(QStringLiteral("backYes"));
     m_backNo->setObjectName(QStringLiteral("backNo"));
     backLayout->addWidget(m_backYes);
@@ -215,18 +216,18 @@ void CDlgInputLogo::build() {
     right->addLayout(backRow);
 
     auto* chooseRow = new QHBoxLayout;
-    m_chooseFontButton = new QPushButton(QStringLiteral("choose font"), this);
+    m_chooseFontButton = new QPushButton(TemplateText("choose font", "选择字体", "選擇字型"), this);
     m_chooseFontButton->setObjectName(QStringLiteral("chooseFont"));
-    m_chooseImageButton = new QPushButton(QStringLiteral("choose image"), this);
+    m_chooseImageButton = new QPushButton(TemplateText("choose image", "选择图片", "選擇圖片"), this);
     m_chooseImageButton->setObjectName(QStringLiteral("chooseImage"));
-    m_chooseBackground = new QPushButton(QStringLiteral("choose background"), this);
+    m_chooseBackground = new QPushButton(TemplateText("choose background", "选择背景", "選擇背景"), this);
     m_chooseBackground->setObjectName(QStringLiteral("chooseBackground"));
     for (QPushButton* b : {m_chooseFontButton, m_chooseImageButton, m_chooseBackground, m_setPosition}) {
         b->setAutoDefault(false);
     }
     chooseRow->addWidget(m_chooseFontButton);
     chooseRow->addWidget(m_chooseImageButton);
-    chooseRow->addWidget(new QLabel(QStringLiteral("background color:"), this));
+    chooseRow->addWidget(new QLabel(TemplateText("background color:", "背景颜色：", "背景顏色："), this));
     m_backColour = new ColourButton(this);
     m_backColour->setObjectName(QStringLiteral("backColour"));
     m_backColour->EnablePalette(); // with its "Other" entry
@@ -234,7 +235,7 @@ void CDlgInputLogo::build() {
     chooseRow->addWidget(m_chooseBackground);
     right->addLayout(chooseRow);
 
-    m_textLabel = new QLabel(QStringLiteral("input text:"), this);
+    m_textLabel = new QLabel(TemplateText("input text:", "输入文本：", "輸入文字："), this);
     right->addWidget(m_textLabel);
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("text"));
@@ -244,10 +245,10 @@ void CDlgInputLogo::build() {
     right->addWidget(m_canvasSize);
 
     auto* buttons = new QHBoxLayout;
-    auto* apply = new QPushButton(QStringLiteral("apply"), this);
+    auto* apply = new QPushButton(TemplateText("apply", "应用", "應用"), this);
     apply->setObjectName(QStringLiteral("apply"));
     apply->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("cancel"), this);
+    auto* cancel = new QPushButton(TemplateText("cancel", "取消", "取消"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
     buttons->addStretch();

@@ -13,6 +13,7 @@
 #include "base/LangText.h"
 #include "scenes/PlanFiles.h"
 #include "scenes/ThirdPartyDevice.h"
+#include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -37,7 +38,7 @@ QStringList PlanDeviceChoices() {
 }
 
 CPlanPro::CPlanPro(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Plan Attributes"));
+    setWindowTitle(TemplateText("Plan Attributes", "预案属性", "預案屬性"));
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("planName"));
     m_type = new QComboBox(this);
@@ -52,24 +53,28 @@ CPlanPro::CPlanPro(QWidget* parent) : QDialog(parent) {
     m_delayEdit->setObjectName(QStringLiteral("planDelay"));
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Name"), m_nameEdit);
-    form->addRow(QStringLiteral("Type"), m_type);
-    form->addRow(QStringLiteral("Enable"), m_enableBox);
+    form->addRow(TemplateText("Name", "名称", "名稱"), m_nameEdit);
+    form->addRow(TemplateText("Type", "类型", "類型"), m_type);
+    form->addRow(TemplateText("Enable", "启用", "啟用"), m_enableBox);
     form->addRow(
-        new QLabel(QStringLiteral("Each line corresponds to a command, in hexadecimal format: A1 B2 33 "
-                                  "55\nASCII command starts with #:"),
+        new QLabel(TemplateText("Each line corresponds to a command, in hexadecimal format: A1 B2 33 "
+                                "55\nASCII command starts with #:",
+                                "每行对应一条指令，十六进制格式：A1 B2 33 55\nASCII指令以#开头：",
+                                "每行對應一條指令，十六進位格式：A1 B2 33 55\nASCII指令以#開頭："),
                    this));
-    form->addRow(QStringLiteral("command"), m_contentEdit);
-    form->addRow(QStringLiteral("Select device"), m_deviceBox);
+    form->addRow(TemplateText("command", "指令", "指令"), m_contentEdit);
+    form->addRow(TemplateText("Select device", "选择设备", "選擇裝置"), m_deviceBox);
     // The delay is milliseconds, as the runner and stored files use it.
     auto* delayRow = new QHBoxLayout;
     delayRow->addWidget(m_delayEdit);
     delayRow->addWidget(new QLabel(QStringLiteral("(ms)"), this));
-    form->addRow(QStringLiteral("delay"), delayRow);
+    form->addRow(TemplateText("delay", "延时", "延時"), delayRow);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
+    buttons->button(QDialogButtonBox::Ok)->setText(TemplateText("OK", "确定", "確定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(TemplateText("Cancel", "取消", "取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, &CPlanPro::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -25,6 +25,7 @@
 #include "scenes/ui/PlanHotKeys.h"
 #include "scenes/ui/PlanPro.h"
 #include "scenes/ui/ThirdPartyDeviceDlg.h"
+#include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -157,7 +158,7 @@ public:
 CSystemPlanSetDialog::CSystemPlanSetDialog(QWidget* parent, std::function<QIcon(int)> planIcon,
                                            AskCommand ask, RunDeviceDialog devices)
     : QDialog(parent), m_planIcon(std::move(planIcon)), m_ask(std::move(ask)), m_devices(std::move(devices)) {
-    setWindowTitle(QStringLiteral("System plan setting"));
+    setWindowTitle(TemplateText("System plan setting", "系统预案设置", "系統預案設定"));
     if (!m_ask) {
         m_ask = [](QWidget* owner) -> std::optional<NewCommand> {
             CPlanPro pro(owner);
@@ -250,7 +251,7 @@ void CSystemPlanSetDialog::buildControls() {
     m_commands->setObjectName(QStringLiteral("commandList"));
     m_commands->setHorizontalHeaderLabels({Lang("strColName"), Lang("strColCommandType"), Lang("strTurnOn"),
                                            Lang("strPlanCommandList"), Lang("strControlDev"),
-                                           QStringLiteral("Delay")});
+                                           TemplateText("Delay", "延时", "延時")});
     const int widths[] = {50, 100, 40, 100, 100, 100};
     for (int c = 0; c < kColumnCount; ++c) {
         m_commands->setColumnWidth(c, widths[c]);

@@ -20,6 +20,7 @@
 
 #include "base/LangText.h"
 #include "scenes/ThirdPartyDevice.h"
+#include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -124,10 +125,10 @@ CThirdPartyDeviceDlg::CThirdPartyDeviceDlg(QWidget* parent,
                                            std::function<std::vector<SerialPortEntry>()> listPorts)
     : QDialog(parent), m_ports(listPorts ? listPorts() : ListSerialPorts()) {
     setObjectName(QStringLiteral("thirdPartyDeviceDlg"));
-    setWindowTitle(QStringLiteral("Device Management"));
+    setWindowTitle(TemplateText("Device Management", "设备管理", "裝置管理"));
     auto* layout = new QVBoxLayout(this);
     buildGrid();
-    auto* listGroup = new QGroupBox(QStringLiteral("Device list"), this);
+    auto* listGroup = new QGroupBox(TemplateText("Device list", "设备列表", "裝置列表"), this);
     m_controls[1562] = listGroup;
     auto* listLayout = new QVBoxLayout(listGroup);
     listLayout->addWidget(m_grid);
@@ -184,7 +185,7 @@ void CThirdPartyDeviceDlg::buildFields() {
     fields->addWidget(label(1563, "Device name"), 0, 0);
     fields->addWidget(m_name, 0, 1);
 
-    auto* wayGroup = new QGroupBox(QStringLiteral("Connection"), this);
+    auto* wayGroup = new QGroupBox(TemplateText("Connection", "连接方式", "連線方式"), this);
     m_controls[1564] = wayGroup;
     auto* wayLayout = new QHBoxLayout(wayGroup);
     auto radio = [this, wayGroup, wayLayout](std::int32_t id, const char* name, const char* text) {

@@ -14,6 +14,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "video/RecordCardCtrl.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -26,7 +27,7 @@ constexpr int kWalls = 6;
 CDlgEchoSet::CDlgEchoSet(EchoSetContext context, CRecordCardCtrl& cards, QWidget* parent)
     : QDialog(parent), m_context(std::move(context)), m_cards(cards) {
     setObjectName(QStringLiteral("dlgEchoSet"));
-    setWindowTitle(QStringLiteral("Echo view area settings"));
+    setWindowTitle(TemplateText("Echo view area settings", "回显区域设置", "回顯區域設定"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     m_walls = new QComboBox(this);
@@ -35,12 +36,12 @@ CDlgEchoSet::CDlgEchoSet(EchoSetContext context, CRecordCardCtrl& cards, QWidget
         m_walls->addItem(wallText + QString::number(w));
     }
     m_walls->setCurrentIndex(std::clamp(m_context.wall, 0, kWalls - 1));
-    m_whole = new QPushButton(QStringLiteral("Whole screen"), this);
+    m_whole = new QPushButton(TemplateText("Whole screen", "全屏", "全螢幕"), this);
     top->addWidget(m_walls);
     top->addWidget(m_whole);
     layout->addLayout(top);
 
-    auto* group = new QGroupBox(QStringLiteral("Echo view area"), this);
+    auto* group = new QGroupBox(TemplateText("Echo view area", "回显区域", "回顯區域"), this);
     auto* form = new QFormLayout(group);
     const char* labels[] = {"Horizontal start position:", "Vertical start position:", "Width:", "Height:"};
     for (int i = 0; i < 4; ++i) {
@@ -49,12 +50,13 @@ CDlgEchoSet::CDlgEchoSet(EchoSetContext context, CRecordCardCtrl& cards, QWidget
         form->addRow(QString::fromLatin1(labels[i]), m_edits[i]);
     }
     layout->addWidget(group);
-    m_turnOff = new QCheckBox(QStringLiteral("Turn off echo view when exit"), this);
+    m_turnOff =
+        new QCheckBox(TemplateText("Turn off echo view when exit", "退出时关闭回显", "退出時關閉回顯"), this);
     layout->addWidget(m_turnOff);
     auto* buttons = new QHBoxLayout;
-    m_apply = new QPushButton(QStringLiteral("Apply"), this);
+    m_apply = new QPushButton(TemplateText("Apply", "应用", "應用"), this);
     m_apply->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(TemplateText("Cancel", "取消", "取消"), this);
     buttons->addStretch();
     buttons->addWidget(m_apply);
     buttons->addWidget(cancel);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
+#include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -76,15 +77,15 @@ CDlgRecordChild::CDlgRecordChild(QWidget* parent) : QWidget(parent) {
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("IP"), m_ip);
-    form->addRow(QStringLiteral("Gateway"), m_gateway);
-    form->addRow(QStringLiteral("Subnet mask"), m_mask);
+    form->addRow(TemplateText("Gateway", "网关", "閘道"), m_gateway);
+    form->addRow(TemplateText("Subnet mask", "子网掩码", "子網路遮罩"), m_mask);
     form->addRow(QStringLiteral("MAC"), m_mac);
-    form->addRow(QStringLiteral("Encoding"), m_encoding);
-    form->addRow(QStringLiteral("Bit rate"), m_bitRate);
-    form->addRow(QStringLiteral("Delay"), m_delay);
-    form->addRow(QStringLiteral("Output resolution"), m_resolution);
-    form->addRow(QStringLiteral("Maximum preview number"), m_layout);
-    form->addRow(QStringLiteral("Image quality"), m_quality);
+    form->addRow(TemplateText("Encoding", "编码", "編碼"), m_encoding);
+    form->addRow(TemplateText("Bit rate", "码率", "位元率"), m_bitRate);
+    form->addRow(TemplateText("Delay", "延时", "延時"), m_delay);
+    form->addRow(TemplateText("Output resolution", "输出分辨率", "輸出解析度"), m_resolution);
+    form->addRow(TemplateText("Maximum preview number", "最大预监数", "最大預監數"), m_layout);
+    form->addRow(TemplateText("Image quality", "图像质量", "影像品質"), m_quality);
 }
 
 void CDlgRecordChild::Show(const RecordCardPage& page) {
@@ -121,14 +122,14 @@ std::optional<RecordCardPage> CDlgRecordChild::Read() const {
 
 CDlgRecordSet::CDlgRecordSet(CRecordCardCtrl& ctrl, std::function<void()> closePreviews, QWidget* parent)
     : QDialog(parent), m_settings(ctrl), m_closePreviews(std::move(closePreviews)) {
-    setWindowTitle(QStringLiteral("Preview card settings"));
+    setWindowTitle(TemplateText("Preview card settings", "预监卡设置", "預監卡設定"));
     m_tabs = new QTabBar;
     for (int c = 0; c < m_settings.CardCount(); ++c) {
         m_tabs->addTab(Lang("DlgRecordSet", "strRecordCard") + QString::number(c + 1));
     }
     m_page = new CDlgRecordChild;
-    m_setup = new QPushButton(QStringLiteral("Setup"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_setup = new QPushButton(TemplateText("Setup", "设置", "設定"));
+    auto* cancel = new QPushButton(TemplateText("Cancel", "取消", "取消"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_setup);

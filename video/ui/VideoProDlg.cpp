@@ -8,13 +8,14 @@
 
 #include "base/LangText.h"
 #include "video/ColorSpace.h"
+#include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
 CVideoProDlg::CVideoProDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("video Pro"));
-    auto* group = new QGroupBox(QStringLiteral("Color space"), this);
+    auto* group = new QGroupBox(TemplateText("Color space", "色彩空间", "色彩空間"), this);
     m_colorSpace = new QComboBox(group);
     m_colorSpace->setObjectName(QStringLiteral("colorSpace"));
     for (const ColorSpaceChoice& choice : kColorSpaceChoices) {
@@ -31,7 +32,7 @@ CVideoProDlg::CVideoProDlg(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("ok"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ok"));
-    buttons->addButton(QStringLiteral("cancel"), QDialogButtonBox::RejectRole)
+    buttons->addButton(TemplateText("cancel", "取消", "取消"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("cancel"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);

@@ -1,0 +1,282 @@
+// Every dialog of the command registry, opened in each interface language against the demo chassis: in
+// the Chinese interfaces no visible text may be English, apart from the templates that stay English and
+// from what is no word (numbers, addresses, units, signal kinds, the device's own port names).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabBar>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DeviceUiTest.h"
+#include "WindowScript.h"
+#include "devsim/SimChassis.h"
+#include "devsim/SimChassisFile.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/ShellHooks.h"
+#include "model/InputManager.h"
+#include "model/OutputManager.h"
+#include "platform/Paths.h"
+#include "shell/CommandIds.h"
+#include "shell/CurrentUser.h"
+#include "widgets/CommandRegistry.h"
+
+namespace quorlen {
+namespace {
+
+struct Language {
+    const char* name;
+    UiLanguage ui;
+    const char* pack;
+    bool chinese;
+};
+
+const Language kLanguages[] = {
+    {"English", UiLanguage::English, "ENG.ini", false},
+    {"Simplified Chinese", UiLanguage::Default, "CHN.ini", true},
+    {"Traditional Chinese", UiLanguage::TraditionalChinese, "FANTI.ini", true},
+};
+
+// Dialogs this test cannot open, and why.
+const std::map<int, const char*> kSkipped = {};
+
+// Texts the Parts give in English only: they stay so in every interface.
+const QSet<QString> kEnglishTemplates = {};
+
+// Parts of texts that are no English words: units, signal and card kinds, protocol names.
+const QSet<QString> kNonWords = {
+    "ms",  "Hz",  "IP",   "MAC", "TCP", "UDP", "COM",  "ID",  "FPGA", "FW",  "DDR",   "RGB", "DVI", "HDMI",
+    "SDI", "VGA", "CVBS", "DP",  "LCD", "DLP", "RTSP", "URL", "LED",  "USB", "YPbPr", "HD",  "SD",  "PC",
+};
+
+QString PlainText(QString text) {
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    text.remove(tag);
+    text.remove(QLatin1Char('&')); // mnemonics
+    return text;
+}
+
+// Every text the operator sees in the window: its title, labels, buttons, group titles, combo entries,
+// tab titles and table headers of the visible controls.
+QStringList VisibleTexts(QWidget* window) {
+    QStringList texts{window->windowTitle()};
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window)) {
+            continue;
+        }
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            texts << label->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            texts << button->text();
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            texts << group->title();
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < combo->count(); ++i) {
+                texts << combo->itemText(i);
+            }
+        } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                texts << tabs->tabText(i);
+            }
+        } else if (auto* header = qobject_cast<QHeaderView*>(w)) {
+            if (const QAbstractItemModel* model = header->model()) {
+                const int count = header->orientation() == Qt::Horizontal
+                                      ? model->columnCount(header->rootIndex())
+                                      : model->rowCount(header->rootIndex());
+                for (int s = 0; s < count; ++s) {
+                    if (!header->isSectionHidden(s)) {
+                        texts << model->headerData(s, header->orientation()).toString();
+                    }
+                }
+            }
+        }
+    }
+    for (QString& text : texts) {
+        text = PlainText(text);
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// An English word left once the device's own names and the non-words are taken out.
+bool IsEnglish(QString text, const QStringList& deviceNames) {
+    if (kEnglishTemplates.contains(text)) {
+        return false;
+    }
+    for (const QString& name : deviceNames) {
+        text.remove(name);
+    }
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        if (!kNonWords.contains(it.next().captured())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class DialogLanguageTest : public test::DeviceUiTest {
+protected:
+    void SetUp() override {
+        DeviceUiTest::SetUp();
+        const SimChassisFileResult file = LoadChassisFile(ModuleDirectory() / "chassis" / "wall-demo.json");
+        ASSERT_EQ(file.error, "");
+        m_chassis = std::make_unique<SimChassis>(file.description);
+        ASSERT_NO_FATAL_FAILURE(Connect(m_chassis->Sim()));
+        ASSERT_EQ(test::Context().Model().inputs->LoadInputPorts(), 1);
+        m_previousPack = GetLanguageFilePath();
+        test::SignInAs(kLevelAdministrator);
+    }
+    void TearDown() override {
+        SetLanguageFilePath(m_previousPack);
+        test::Renew(test::Context().Model().inputs);
+        test::Renew(test::Context().Model().outputs);
+        DeviceUiTest::TearDown();
+        if (m_chassis) {
+            m_chassis->Sim().Stop();
+        }
+    }
+
+    static QStringList DeviceNames() {
+        QStringList names;
+        const CInputManager& inputs = *test::Context().Model().inputs;
+        for (int i = 0; i < inputs.GetPortCount(); ++i) {
+            names << QString::fromStdString(inputs.GetPort(i).name);
+        }
+        const COutputManager& outputs = *test::Context().Model().outputs;
+        for (int i = 0; i < outputs.GetPortCount(); ++i) {
+            names << QString::fromStdString(outputs.GetPort(i).name);
+        }
+        names.removeAll(QString());
+        // The product's own name is a name in every language.
+        names << QStringLiteral("Quorlen Controller") << QStringLiteral("Quorlen");
+        return names;
+    }
+
+    std::unique_ptr<SimChassis> m_chassis;
+    std::filesystem::path m_previousPack;
+};
+
+TEST_F(DialogLanguageTest, NoDialogShowsEnglishInAChineseInterface) {
+    std::vector<std::string> failures;
+    for (const Language& language : kLanguages) {
+        SetUiLanguage(language.ui);
+        SetLanguageFilePath(ModuleDirectory() / "Config" / language.pack);
+        CMainFrame frame(test::Context());
+        CommandRegistry& registry = *frame.GetCommandRegistry();
+        const QStringList deviceNames = DeviceNames();
+        for (const int id : registry.DialogCommands()) {
+            if (kSkipped.contains(id)) {
+                continue;
+            }
+            QSet<QWidget*> before;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible()) {
+                    before.insert(w);
+                }
+            }
+            QList<QPointer<QWidget>> seen;
+            int dialogs = 0;
+            // Walks a window that appeared and closes it.
+            const auto visit = [&](QWidget* window) {
+                seen.append(window);
+                if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                    box->buttons().value(0)->click();
+                    return;
+                }
+                if (auto* files = qobject_cast<QFileDialog*>(window)) {
+                    files->reject(); // Qt's own texts
+                    return;
+                }
+                ++dialogs;
+                if (language.chinese) {
+                    for (const QString& text : VisibleTexts(window)) {
+                        if (IsEnglish(text, deviceNames)) {
+                            failures.push_back(std::string(language.name) + ": command " +
+                                               std::to_string(id) + " (" + window->metaObject()->className() +
+                                               ") shows \"" + text.toStdString() + "\"");
+                        }
+                    }
+                }
+                if (auto* dialog = qobject_cast<QDialog*>(window)) {
+                    dialog->reject();
+                } else {
+                    window->close();
+                }
+            };
+            const auto pollOnce = [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (!w->isVisible() || before.contains(w) || seen.contains(QPointer<QWidget>(w))) {
+                        continue;
+                    }
+                    visit(w);
+                    return;
+                }
+            };
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, pollOnce);
+            poll.start(5);
+            registry.RunDialog(id);
+            // A dialog shown without a modal run stays after the command returned.
+            for (int round = 0; round < 20; ++round) {
+                QApplication::processEvents();
+                pollOnce();
+            }
+            poll.stop();
+            if (dialogs == 0) {
+                failures.push_back(std::string(language.name) + ": command " + std::to_string(id) +
+                                   " opened no dialog");
+            }
+        }
+    }
+    for (const std::string& failure : failures) {
+        ADD_FAILURE() << failure;
+    }
+}
+
+// The start-up notice is no command's dialog; it speaks the interface language too.
+TEST_F(DialogLanguageTest, TheStartUpNoticeSpeaksTheInterfaceLanguage) {
+    struct Case {
+        UiLanguage ui;
+        QStringList expected; // caption, first line, OK, Cancel
+    };
+    const std::vector<Case> cases = {
+        {UiLanguage::English,
+         {"Notice", "Device unreachable, check network setting and cables!", "OK", "Cancel"}},
+        {UiLanguage::Default,
+         {QStringLiteral("提示"), QStringLiteral("无法连接设备，请检查网络设置和线缆！"),
+          QStringLiteral("确定"), QStringLiteral("取消")}},
+        {UiLanguage::TraditionalChinese,
+         {QStringLiteral("提示"), QStringLiteral("無法連線裝置，請檢查網路設定和線纜！"),
+          QStringLiteral("確定"), QStringLiteral("取消")}},
+    };
+    for (const Case& c : cases) {
+        SetUiLanguage(c.ui);
+        QStringList shown;
+        test::WhenVisible<QMessageBox> answer([&](QMessageBox* box) {
+            shown = {box->windowTitle(), box->text().section(QLatin1Char('\n'), 0, 0),
+                     box->button(QMessageBox::Ok)->text(), box->button(QMessageBox::Cancel)->text()};
+            box->button(QMessageBox::Cancel)->click();
+        });
+        EXPECT_FALSE(ExecConnectNotice(nullptr));
+        EXPECT_EQ(shown, c.expected);
+    }
+}
+
+} // namespace
+} // namespace quorlen
