@@ -3,6 +3,10 @@
 // from what is no word (numbers, addresses, units, signal kinds, the device's own port names).
 #include <gtest/gtest.h>
 
+// Before Qt: the simulator's card table has a member that Qt's "slots" keyword would take.
+#include "devsim/SimChassis.h"
+#include "devsim/SimChassisFile.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -25,8 +29,6 @@
 
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
-#include "devsim/SimChassis.h"
-#include "devsim/SimChassisFile.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ShellHooks.h"
 #include "model/InputManager.h"
