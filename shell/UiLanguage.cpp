@@ -35,7 +35,7 @@ void SetUiLanguage(UiLanguage language) {
 }
 
 std::string TemplateString(const char* english, const char* simplified, const char* traditional) {
-    switch (GetUiLanguage()) {
+    switch (g_uiLanguage.load()) {
     case UiLanguage::English:
         return english;
     case UiLanguage::TraditionalChinese:
