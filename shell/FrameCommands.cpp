@@ -477,23 +477,16 @@ void FrameCommands::unmapOutputs() {
         return;
     }
     const std::vector<FrameScreen> screens = m_view.GetScreens(wall);
-    // The model follows the device: a screen it refused keeps its output.
+    // Each screen lets go of its output before its SOPS leaves, whatever the device answers.
     UnmapRequest request;
     request.wall = wall;
     request.screens = screens;
-    request.onRefusal = UnmapRefusal::KeepOutput;
     request.screenReleased = [&](int index) { m_view.SetScreenOutputPort(wall, index, -1); };
-    std::string refused;
-    for (const std::int32_t screenNo :
-         UnmapWallOutputs(*m_parts.link.get(), *m_parts.outputs.get(), request)) {
-        refused += (refused.empty() ? "" : ", ") + std::to_string(screenNo);
-    }
-    m_host.InvalidateCanvas();
-    m_host.RefreshOutputList();
-    if (!refused.empty()) {
-        m_host.ShowNotice(
-            {"The device refused to unmap the output of screen " + refused + ".", {}, MsgIcon::Error});
-    }
+    request.afterEach = [this] {
+        m_host.InvalidateCanvas();
+        m_host.RefreshOutputList();
+    };
+    UnmapWallOutputs(*m_parts.link.get(), *m_parts.outputs.get(), request);
 }
 
 // ---- Periodic refresh ----

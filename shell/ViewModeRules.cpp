@@ -11,10 +11,10 @@ namespace {
 
 // Commands that act on the wall canvas, its panes or its windows.
 constexpr std::array kWallOnlyCommands{
-    cmd::kSourcePane,    cmd::kOutputPane,      cmd::kAutoFit,          cmd::kFirstWall, cmd::kFirstWall + 1,
-    cmd::kFirstWall + 2, cmd::kFirstWall + 3,   cmd::kFirstWall + 4,    cmd::kLastWall,  cmd::kWallsOnOff,
-    cmd::kSetActiveArea, cmd::kResetActiveArea, cmd::kSyncToScreenWall, cmd::kEcho,      cmd::kEchoSettings,
-    cmd::kUnmapOutputs,  cmd::kSnapToWindows,   cmd::kSnapToGridLines,  cmd::kSnapToBoth};
+    cmd::kSourcePane,    cmd::kOutputPane,      cmd::kAutoFit,          cmd::kFirstWall,  cmd::kFirstWall + 1,
+    cmd::kFirstWall + 2, cmd::kFirstWall + 3,   cmd::kFirstWall + 4,    cmd::kLastWall,   cmd::kWallsOnOff,
+    cmd::kSetActiveArea, cmd::kResetActiveArea, cmd::kSyncToScreenWall, cmd::kEcho,       cmd::kEchoSettings,
+    cmd::kUnmapOutputs,  cmd::kSnapToWindows,   cmd::kSnapToGridLines,  cmd::kSnapToBoth, cmd::kLayoutPlan};
 // The device's sync mode is set from the matrix page only.
 constexpr std::array kMatrixOnlyCommands{cmd::kSyncBackplane, cmd::kSyncOff};
 

@@ -15,25 +15,15 @@ std::vector<std::int32_t> UnmapWallOutputs(CCommunicateManager& link, CInputMana
         if (request.output && screen.outputPort != *request.output) {
             continue;
         }
-        const auto release = [&] {
-            if (request.screenReleased) {
-                request.screenReleased(static_cast<int>(i));
-            }
-            const int index = outputs.IndexFromAddress(screen.outputPort);
-            if (index >= 0) {
-                outputs.SetScreenAssigned(index, 0);
-                outputs.SetWallIndex(index, -1);
-            }
-        };
-        if (request.onRefusal == UnmapRefusal::UnmapAnyway) {
-            release();
+        if (request.screenReleased) {
+            request.screenReleased(static_cast<int>(i));
+        }
+        if (const int index = outputs.IndexFromAddress(screen.outputPort); index >= 0) {
+            outputs.SetScreenAssigned(index, 0);
+            outputs.SetWallIndex(index, -1);
         }
         tagScreenInfo info = ScreenRecordOf(screen.screenNo, -1, screen.rect);
-        if (IsAccepted(link.CmdSOPS(kUnitDevice, kPrefixNone, request.wall, info))) {
-            if (request.onRefusal == UnmapRefusal::KeepOutput) {
-                release();
-            }
-        } else {
+        if (!IsAccepted(link.CmdSOPS(kUnitDevice, kPrefixNone, request.wall, info))) {
             refused.push_back(screen.screenNo);
         }
         if (request.afterEach) {

@@ -68,7 +68,6 @@ UnmapOutcome DeleteOutputMappings(std::int32_t output, const PortTreeView& view,
     request.wall = wall;
     request.screens = screens;
     request.output = output;
-    request.onRefusal = UnmapRefusal::UnmapAnyway;
     request.screenReleased = [&](int i) {
         if (view.setScreenOutputPort) {
             view.setScreenOutputPort(wall, i, -1);

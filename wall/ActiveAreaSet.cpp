@@ -68,18 +68,19 @@ ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& la
     }
     CCommunicateManager* link = GetCommunicateManager();
     const int result = link->CmdSACT(wall, x, y, w, h);
-    if (result == kStatusRefused) {
-        // The device kept its area and its windows: nothing on the canvas changes either.
-        return {false, told("MessBox3", MsgIcon::Information)};
-    }
-    if (!IsAccepted(result)) {
+    if (!IsAccepted(result) && !IsRefused(result)) {
         return {false, told("MessBox4", MsgIcon::Error)};
     }
+    // Accepted or refused, the wall's windows are closed on the device and on the canvas.
     link->CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
     model.WithPage([wall](CDrawWndPage& page) {
         page.RemoveAllWindows(wall);
         page.ShutWindowOnWall(0, wall); // the page's own commands let go of the lock while they wait
     });
+    if (IsRefused(result)) {
+        // The area and its flag stay as they were.
+        return {false, told("MessBox3", MsgIcon::Information)};
+    }
     tagPortRect area{x, y, x + w, y + h};
     const bool read = IsAccepted(link->CmdGACT(wall, area.left, area.top, area.right, area.bottom));
     model.WithPage([&](CDrawWndPage& page) {

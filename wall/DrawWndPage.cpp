@@ -442,9 +442,10 @@ void CDrawWndPage::RemoveAllWindows(int wall) {
         return;
     }
     m_preview->DetachWall(wall);
-    // Each window takes off its own layers: a card shared with another wall keeps that wall's count.
-    for (const auto& window : w->windows) {
-        CommitLayers(*window, true, wall);
+    // Every card that drives a screen of the wall goes back to 0 layers; a card that also drives another
+    // wall's screens loses that wall's count with it.
+    if (!w->windows.empty()) {
+        ResetWallCardLayers(wall);
     }
     w->windows.clear();
 }
@@ -588,15 +589,15 @@ bool CDrawWndPage::DropUnopened(CDrawWndObj* window, int result) {
     return true;
 }
 
-void CDrawWndPage::SetSelectedWindowSource(std::int32_t source) {
+bool CDrawWndPage::SetSelectedWindowSource(std::int32_t source) {
     CDrawWndObj* window = GetSelectedWindow();
     if (source < 0 || !window) {
-        return;
+        return false;
     }
     CommitLayers(*window, true, m_currentWall);
     if (CheckLayerBudgetForSource(source, window->GetViewRect(), m_currentWall)) {
         CommitLayers(*window, false, m_currentWall);
-        return;
+        return false;
     }
     window->SetSource(source);
     window->SetName(NameForSource(source));
@@ -611,6 +612,7 @@ void CDrawWndPage::SetSelectedWindowSource(std::int32_t source) {
     if (m_preview->PreviewMode() != kPreviewModeIdle) {
         window->AttachPreview(window->GetWindowId());
     }
+    return true;
 }
 
 // ---- Screens ----

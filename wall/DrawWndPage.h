@@ -105,7 +105,7 @@ public:
     void SendToBottom(CDrawWndObj* window);
     void BringToTop(CDrawWndObj* window);
     void RemoveWindow(CDrawWndObj* window);
-    // Takes the windows' own layers off their cards; sends nothing.
+    // Detaches the live pictures and sets every card of the wall's screens to 0 layers; sends nothing.
     void RemoveAllWindows(int wall);
     // A device window list: records while 9 values remain and the marker is 1.
     void ReplaceWallWindows(std::span<const std::int32_t> values, int wall);
@@ -128,7 +128,8 @@ public:
     // A refused OPEN: the window leaves the page again (it holds no layers yet). False when the device
     // took it.
     bool DropUnopened(CDrawWndObj* window, int result);
-    void SetSelectedWindowSource(std::int32_t source);
+    // True when the selected window took the source (the budget may refuse it).
+    bool SetSelectedWindowSource(std::int32_t source);
     // Every window of the current wall gets level index + 1.
     void RenumberLevels() { renumber(m_currentWall); }
     // An output for a screen of the current wall: the selected screen (record number < 0, then SOPS is

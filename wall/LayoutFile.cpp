@@ -5,6 +5,7 @@
 
 #include "base/BaseFileManager.h"
 #include "base/SysConfManager.h"
+#include "link/LinkStatus.h"
 #include "platform/FileReplace.h"
 #include "wall/WindowTracker.h"
 
@@ -84,14 +85,16 @@ LayoutFileOutcome ReadLayoutBytes(CDrawWndPage& page, std::string_view file) {
             break;
         }
         CDrawWndObj* raw = window.get();
-        // Inserted first: a window whose level is taken is never opened on the device.
+        raw->SaveRects();
+        // Every record read is opened on the device; a refused OPEN is not kept, nor is a window whose
+        // level another window of the file already took.
+        if (IsFailedResult(raw->CmdOPEN()) && page.Link().Linked()) {
+            continue;
+        }
         if (page.AddWindowSortedOnWall(std::move(window), wall)) {
             continue;
         }
-        raw->SaveRects();
-        if (page.DropUnopened(raw, raw->CmdOPEN())) {
-            continue;
-        }
+        raw->AttachPreview(raw->GetWindowId());
         page.CommitLayers(*raw, false, wall);
     }
     if (const int n = page.GetWindowCount(wall); n > 0) {

@@ -49,6 +49,14 @@ void WallViewLayoutTarget::ClearActiveAreaFlag(int wall) {
     m_model.SetActiveAreaEnabled(wall, 0);
 }
 
+void WallViewLayoutTarget::ReleaseOutputs(int wall) {
+    CDrawWndPage::ReleaseWallOutputs(wall);
+}
+
+bool WallViewLayoutTarget::Confirm(const Notice& /*question*/) {
+    return false;
+}
+
 void WallViewLayoutTarget::RemoveWindows(int wall) {
     m_model.RemoveAllWindows(wall);
 }
@@ -65,8 +73,6 @@ void WallViewLayoutTarget::ApplyLayout(int wall, const tagSpliceModel& record,
             return; // the dialog is modal on the wall shown; a wall not shown keeps its screens
         }
         page.SetLayout(record);
-        // The outputs go back only now: a failed write leaves them with the screens still using them.
-        CDrawWndPage::ReleaseWallOutputs(wall);
         page.CreateScreens(screens, false);
     });
     m_model.SetWallLayout(wall, record);
@@ -81,7 +87,7 @@ void WallViewLayoutTarget::SetAligningLines(int wall, int gridColumns, int gridR
     m_model.UseWallLayout(wall);
 }
 
-SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, const SpliceSyncValues& sync,
+SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, int columnsField, const SpliceSyncValues& sync,
                                      SpliceApplyTarget& target, tagSpliceModel& callerRecord) {
     const int wall = setting.Wall();
     SpliceApplyOutcome outcome;
@@ -93,6 +99,18 @@ SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, const SpliceSyncVal
         return outcome;
     }
     target.ClearActiveAreaFlag(wall);
+    target.ReleaseOutputs(wall);
+
+    const SplicePrepareOutcome prepared = setting.PrepareApply(columnsField);
+    if (prepared.kind == SplicePrepareOutcome::StopSilently) {
+        outcome.kind = SpliceApplyOutcome::Stopped;
+        return outcome;
+    }
+    if (prepared.kind == SplicePrepareOutcome::Refused) {
+        outcome.kind = SpliceApplyOutcome::Refused;
+        outcome.notice = prepared.notice;
+        return outcome;
+    }
     outcome.record = setting.BuildRecord();
 
     target.RemoveWindows(wall);
@@ -102,6 +120,11 @@ SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, const SpliceSyncVal
     }
     const Waits waits = GetWaits();
     target.Pause(waits.layoutApplyPause);
+    // The windows stay shut and the first wall asynchronous whatever the answer.
+    if (!target.Confirm(prepared.notice)) {
+        outcome.kind = SpliceApplyOutcome::Stopped;
+        return outcome;
+    }
 
     CInitialManager* tasks = GetInitialManager();
     tasks->SetTask(CInitialManager::kTaskApplyLayout);

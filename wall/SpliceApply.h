@@ -1,9 +1,10 @@
 #pragma once
-// Applying a designed wall layout to the device and the wall view, after the operator said Yes: the
-// active area reset (SACT), the wall's windows shut (SHUT 0), asynchronous output on the first wall
-// (SYNC), a pause, the layout write (WCN1 to WCN6) with the busy text of the apply task, then the
-// wall's records, the screens (one SOPS each), the last-try files and the output list. Without a link
-// every command fails silently and the sequence goes on as after success.
+// Applying a designed wall layout to the device and the wall view: the active area reset (SACT), the
+// wall's outputs given back, the design's checks, the wall's windows shut (SHUT 0), asynchronous output
+// on the first wall (SYNC), a pause, and only then the operator's Yes; the layout write (WCN1 to WCN6)
+// with the busy text of the apply task, then the wall's records, the screens (one SOPS each), the
+// last-try files and the output list. Without a link every command fails silently and the sequence goes
+// on as after success.
 //
 // The wall's sync group and its grid-line button live here too.
 #include <chrono>
@@ -26,9 +27,13 @@ public:
     // SACT and SHUT go through the wall's own link.
     virtual int ResetActiveArea(int wall) = 0;
     virtual void ClearActiveAreaFlag(int wall) = 0;
+    // Every wall output the wall owns becomes free, so that the new screens can take them.
+    virtual void ReleaseOutputs(int wall) = 0;
     virtual void RemoveWindows(int wall) = 0;
     virtual int ShutWindows(int wall) = 0;
-    // The wall takes the record, gives its outputs back and gets new screens (SOPS each).
+    // The operator's answer to the question before the layout is written; true for Yes.
+    virtual bool Confirm(const Notice& question) = 0;
+    // The wall takes the record and gets new screens (SOPS each).
     virtual void ApplyLayout(int wall, const tagSpliceModel& record,
                              const std::vector<tagScreenInfo>& screens) = 0;
     // The view's fit and repaint after a new layout.
@@ -47,7 +52,10 @@ public:
     explicit WallViewLayoutTarget(WallViewModel& model) : m_model(model) {}
     int ResetActiveArea(int wall) override;
     void ClearActiveAreaFlag(int wall) override;
+    void ReleaseOutputs(int wall) override;
     void RemoveWindows(int wall) override;
+    // Nobody here to answer: No.
+    bool Confirm(const Notice& question) override;
     int ShutWindows(int wall) override;
     void ApplyLayout(int wall, const tagSpliceModel& record,
                      const std::vector<tagScreenInfo>& screens) override;
@@ -66,15 +74,17 @@ struct SpliceSyncValues {
 };
 
 struct SpliceApplyOutcome {
-    enum Kind { Applied, ActiveAreaFailed, WriteFailed };
+    // Stopped: the selected timing is invalid, or the operator did not say Yes; the dialog stays open.
+    enum Kind { Applied, ActiveAreaFailed, Refused, Stopped, WriteFailed };
     Kind kind = Applied;
-    Notice notice;         // the message (ActiveAreaFailed) or the retry question (WriteFailed)
+    // The message (ActiveAreaFailed, Refused) or the retry question (WriteFailed).
+    Notice notice;
     tagSpliceModel record; // what was applied
 };
 
-// Runs the device sequence for `setting` on its wall; `prepared` comes from PrepareApply. On success the
-// caller's record takes the new one.
-SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, const SpliceSyncValues& sync,
+// Runs OK's sequence for `setting` on its wall with `columnsField` as the columns field reads. On success
+// the caller's record takes the new one.
+SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, int columnsField, const SpliceSyncValues& sync,
                                      SpliceApplyTarget& target, tagSpliceModel& callerRecord);
 
 // ---- The sync group (first wall only) ----

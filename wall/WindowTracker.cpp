@@ -205,6 +205,13 @@ TrackerOutcome CWndTracker::OnLButtonDblClk(int x, int y) {
     return outcome;
 }
 
+std::string DroppedSourceName(std::int32_t source) {
+    if ((source & 0xFF0000) == 0) {
+        return "Source[" + std::to_string(source) + "]";
+    }
+    return "Source[" + std::to_string(source & 0xFFFF) + "." + std::to_string(source / 65536) + "]";
+}
+
 TrackerOutcome CWndTracker::DropSource(std::int32_t source, int x, int y) {
     if (!WallEditAllowed()) {
         return {};
@@ -213,7 +220,9 @@ TrackerOutcome CWndTracker::DropSource(std::int32_t source, int x, int y) {
     const int wall = m_page.GetCurrentWall();
     if (CDrawWndObj* w = HitTest(x, y, false); w && !w->IsLocked()) {
         m_page.SelectWindow(w);
-        m_page.SetSelectedWindowSource(source);
+        if (m_page.SetSelectedWindowSource(source)) {
+            w->SetName(DroppedSourceName(source));
+        }
         return redraw(true);
     }
     if (!ScreenAt(x, y)) {

@@ -31,6 +31,10 @@ struct TrackerSettings {
 // A scene user (level 5) may look at the wall but never change it.
 bool WallEditAllowed();
 
+// The name a window takes with a source dropped onto it: the port and the code above it, or the whole
+// address when no code is set. A new window is named by the source's address level instead.
+std::string DroppedSourceName(std::int32_t source);
+
 class CWndTracker {
 public:
     static constexpr auto kMoveGuard = std::chrono::milliseconds(80);

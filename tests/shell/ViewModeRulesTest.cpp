@@ -48,7 +48,7 @@ TEST(ViewModeRulesTest, CommandsEachModeRulesOut) {
         {35162, true, false}, {35163, true, false}, {35164, true, false}, {35168, true, false},
         {35174, true, false}, {35175, true, false}, {35181, true, false}, {35182, false, true},
         {35183, false, true}, {35173, true, true},  {32901, true, true},  {33009, true, true},
-        {35161, true, true},  {59393, true, true},  {35139, true, true},
+        {35161, true, true},  {59393, true, true},  {35139, true, true},  {32923, true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ViewModeRules::IsCommandAllowed(kViewModeWall, c.id), c.inWall) << c.id;

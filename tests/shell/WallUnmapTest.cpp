@@ -1,4 +1,4 @@
-// Unmapping a wall's outputs against the simulator, under both answers to a refusal.
+// Unmapping a wall's outputs against the simulator, which refuses one screen.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -46,60 +46,50 @@ protected:
         {1, 3, {0, 0, 1920, 1080}}, {2, 4, {1920, 0, 3840, 1080}}, {3, 5, {0, 1080, 1920, 2160}}};
 };
 
-TEST_F(WallUnmapTest, ARefusedScreenKeepsOrLosesItsOutputAsThePolicySays) {
+// Every screen lets go of its output before its SOPS leaves, the refused one included; the refused screens
+// are still named.
+TEST_F(WallUnmapTest, EachScreenLetsGoOfItsOutputWhateverTheDeviceAnswers) {
     const struct {
         const char* name;
         std::optional<std::int32_t> output;
-        UnmapRefusal onRefusal;
         std::vector<std::string> sent;
         std::vector<int> released;             // view positions
         std::vector<std::int32_t> stillMapped; // output addresses
+        std::vector<std::int32_t> refused;     // screen numbers
     } cases[] = {
-        {"every screen, keep",
+        {"every screen",
          std::nullopt,
-         UnmapRefusal::KeepOutput,
-         {"<SOPS,1A,0,0,0,1919,1079>", "<SOPS,2A,0,1920,0,3839,1079>", "<SOPS,3A,0,0,1080,1919,2159>"},
-         {0, 2},
-         {4}},
-        {"every screen, anyway",
-         std::nullopt,
-         UnmapRefusal::UnmapAnyway,
          {"<SOPS,1A,0,0,0,1919,1079>", "<SOPS,2A,0,1920,0,3839,1079>", "<SOPS,3A,0,0,1080,1919,2159>"},
          {0, 1, 2},
-         {}},
-        {"the refused output, keep",
-         4,
-         UnmapRefusal::KeepOutput,
-         {"<SOPS,2A,0,1920,0,3839,1079>"},
          {},
-         {3, 4, 5}},
-        {"the refused output, anyway",
-         4,
-         UnmapRefusal::UnmapAnyway,
-         {"<SOPS,2A,0,1920,0,3839,1079>"},
-         {1},
-         {3, 5}},
-        {"another output", 5, UnmapRefusal::KeepOutput, {"<SOPS,3A,0,0,1080,1919,2159>"}, {2}, {3, 4}},
+         {2}},
+        {"the refused output", 4, {"<SOPS,2A,0,1920,0,3839,1079>"}, {1}, {3, 5}, {2}},
+        {"another output", 5, {"<SOPS,3A,0,0,1080,1919,2159>"}, {2}, {3, 4}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MapOutputs();
         std::vector<int> released;
+        std::vector<std::size_t> sentBeforeRelease;
         int sends = 0;
         UnmapRequest request;
         request.screens = m_screens;
         request.output = c.output;
-        request.onRefusal = c.onRefusal;
-        request.screenReleased = [&](int index) { released.push_back(index); };
+        request.screenReleased = [&](int index) {
+            released.push_back(index);
+            sentBeforeRelease.push_back(m_sim.Requests().size());
+        };
         request.afterEach = [&] { ++sends; };
         const std::vector<std::int32_t> refused =
             UnmapWallOutputs(*GetCommunicateManager(), m_outputs, request);
 
         EXPECT_EQ(Frames(m_sim), c.sent);
         EXPECT_EQ(sends, static_cast<int>(c.sent.size()));
-        EXPECT_EQ(refused, c.output == std::nullopt || c.output == 4 ? std::vector<std::int32_t>{2}
-                                                                     : std::vector<std::int32_t>{});
+        EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(released, c.released);
+        for (std::size_t i = 0; i < sentBeforeRelease.size(); ++i) {
+            EXPECT_EQ(sentBeforeRelease[i], i) << "screen " << i << " let go after its SOPS";
+        }
         std::vector<std::int32_t> mapped;
         for (const std::int32_t address : {3, 4, 5}) {
             const int index = m_outputs.IndexFromAddress(address);

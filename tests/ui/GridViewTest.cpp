@@ -512,7 +512,7 @@ TEST_F(ActiveAreaDialogTest, ApplySetsTheAreaClosesTheWallTwiceAndReadsItBack) {
     EXPECT_EQ(m_model.GetWindowCount(0), 0);
 }
 
-TEST_F(ActiveAreaDialogTest, BadFieldsSendNothingAndARefusalChangesNothing) {
+TEST_F(ActiveAreaDialogTest, BadFieldsSendNothingAndARefusalClosesTheWallButKeepsTheArea) {
     m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
     m_view->SyncFromModel();
     CDlgActiveAreaSet dialog(*m_view);
@@ -530,11 +530,24 @@ TEST_F(ActiveAreaDialogTest, BadFieldsSendNothingAndARefusalChangesNothing) {
     m_sim.InjectFault(SimFault::Refuse, "SACT");
     fill(dialog, {"0", "0", "1000", "700"});
     apply(dialog);
-    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SACT,1,0,0,999,699>"}));
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SACT,1,0,0,999,699>", "<SHUT,0A>", "<SHUT,0A>"}));
     EXPECT_EQ(m_notifier->Texts(),
               (std::vector<std::string>{"Low level backup not supportted in current device"}));
-    EXPECT_EQ(m_model.GetWindowCount(0), 1);
+    EXPECT_EQ(m_model.GetWindowCount(0), 0);
+    EXPECT_EQ(m_view->Page().GetWindowCount(0), 0);
     EXPECT_FALSE(m_model.IsActiveAreaEnabled(0));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+    // A failed SACT changes nothing and sends nothing more.
+    m_notifier->Clear();
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
+    m_view->SyncFromModel();
+    m_sim.ClearRequests();
+    m_sim.InjectFault(SimFault::DeviceError, "SACT");
+    apply(dialog);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SACT,1,0,0,999,699>"}));
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Error in setting active area"}));
+    EXPECT_EQ(m_model.GetWindowCount(0), 1);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
 

@@ -332,11 +332,14 @@ TEST_F(ScreenWallSetDlgTest, TheCommandOpensOneDialogThatLocksTheWall) {
     frame.GetWallView().LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
     canvas->SyncFromModel();
     frame.UpdateCommandStates();
+    EXPECT_TRUE(frame.Commands().IsEnabled(cmd::kLayoutPlan));
     EXPECT_TRUE(frame.Commands().Trigger(cmd::kScreenWallSettings));
     QPointer<CScreenWallSetDlg> first = canvas->GetScreenWallSettings();
     ASSERT_FALSE(first.isNull());
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(canvas->Page().GetWindowAt(0, 0)->IsLocked());
+    // The layout design would rebuild the screens the open dialog is tuning.
+    EXPECT_FALSE(frame.Commands().IsEnabled(cmd::kLayoutPlan));
     frame.Commands().Trigger(cmd::kScreenWallSettings);
     EXPECT_EQ(canvas->GetScreenWallSettings(), first.data());
     EXPECT_EQ(frame.findChildren<CScreenWallSetDlg*>().size(), 1);
@@ -344,6 +347,15 @@ TEST_F(ScreenWallSetDlgTest, TheCommandOpensOneDialogThatLocksTheWall) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 2000));
     EXPECT_EQ(canvas->GetScreenWallSettings(), nullptr);
     EXPECT_FALSE(canvas->Page().GetWindowAt(0, 0)->IsLocked());
+    EXPECT_TRUE(frame.Commands().IsEnabled(cmd::kLayoutPlan));
+
+    // The matrix page has no wall to lay out: its OK would shut the wall's windows and write WCN.
+    frame.OnSwitchMode();
+    ASSERT_EQ(frame.GetWallView().GetViewMode(), 1);
+    EXPECT_FALSE(frame.Commands().IsEnabled(cmd::kLayoutPlan));
+    m_sim.ClearRequests();
+    EXPECT_FALSE(frame.Commands().Trigger(cmd::kLayoutPlan));
+    EXPECT_TRUE(Frames(m_sim).empty());
 }
 
 } // namespace

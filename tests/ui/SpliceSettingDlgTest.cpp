@@ -94,7 +94,7 @@ protected:
     std::unique_ptr<CGridView> m_view;
 };
 
-TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallAsksFirstThenAppliesTheLayout) {
+TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallShutsTheWallAsksThenAppliesTheLayout) {
     tagSpliceModel record = m_layout;
     // The main window's output list, handed in by whoever opens the dialog.
     int outputListRefreshes = 0;
@@ -112,14 +112,22 @@ TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallAsksFirstThenAppliesTheLayout) {
 
     Child<QSpinBox>(dialog, "columns")->setValue(3);
     Child<QSpinBox>(dialog, "rows")->setValue(1);
+    // The question comes once the wall is shut and asynchronous; No keeps it so and writes nothing.
     m_notifier->QueueAnswer(kIdNo);
     QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Apply the layout settings?"}));
-    EXPECT_TRUE(Frames(m_sim).empty());
-    EXPECT_EQ(m_model.GetWindowCount(0), 1);
+    const std::vector<std::string> refused = Frames(m_sim);
+    ASSERT_EQ(refused.size(), 3u);
+    EXPECT_EQ(refused[0], "<SACT,1,0,0,-1,-1>");
+    EXPECT_EQ(refused[1], "<SHUT,0A>");
+    EXPECT_EQ(refused[2].rfind("<SYNC,1,0,", 0), 0u);
+    EXPECT_EQ(m_model.GetWindowCount(0), 0);
+    EXPECT_EQ(m_view->Page().GetWindowCount(0), 0);
+    EXPECT_EQ(m_view->Page().GetScreenCount(0), 4);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(outputListRefreshes, 0);
 
+    m_sim.ClearRequests();
     m_notifier->QueueAnswer(kIdYes);
     QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -343,12 +351,22 @@ TEST_F(SpliceSettingDlgTest, AScreenModeOneDeviceIsOfferedTheSimpleModeOnly) {
     for (const int screenMode : {0, 1}) {
         GetGlobalManager()->SetDeviceSubType(screenMode);
         std::vector<bool> shown;
-        QTimer::singleShot(0, [&shown] {
+        std::vector<bool> others; // the blend and custom fields with their labels
+        QTimer::singleShot(0, [&shown, &others] {
             auto* dialog = qobject_cast<CSpliceSettingDlg*>(QApplication::activeModalWidget());
             ASSERT_TRUE(dialog);
             for (int mode = 0; mode < 4; ++mode) {
                 auto* radio = dialog->findChild<QRadioButton*>(QStringLiteral("mode%1").arg(mode));
                 shown.push_back(radio && !radio->isHidden());
+            }
+            QStringList names{"horzBlend", "vertBlend", "customX", "customY", "customW", "customH"};
+            for (int i = 0; i < 6; ++i) {
+                names << QStringLiteral("modeLabel%1").arg(i);
+            }
+            for (const QString& name : names) {
+                auto* widget = dialog->findChild<QWidget*>(name);
+                EXPECT_TRUE(widget) << name.toStdString();
+                others.push_back(widget && !widget->isHidden());
             }
             dialog->reject();
         });
@@ -356,6 +374,7 @@ TEST_F(SpliceSettingDlgTest, AScreenModeOneDeviceIsOfferedTheSimpleModeOnly) {
         EXPECT_EQ(shown, screenMode == 1 ? (std::vector<bool>{true, false, false, false})
                                          : (std::vector<bool>{true, true, true, true}))
             << screenMode;
+        EXPECT_EQ(others, std::vector<bool>(12, screenMode == 0)) << screenMode;
     }
     GetGlobalManager()->SetDeviceSubType(0);
 }

@@ -179,8 +179,7 @@ TEST_F(DrawWndPageTest, OpenSourceAtNeedsASourceThenAsksItsCutTypeAndOpens) {
     EXPECT_EQ(frames(), (std::vector<std::string>{"<5X,GCTP>", "<OPEN,1A,5,0,88,116,1111,883>"}));
 }
 
-// The rulings: a list for another wall is checked against that wall and shut there; removing a wall's
-// windows keeps another wall's count on a shared card.
+// A list for another wall is checked against that wall and shut there.
 TEST_F(DrawWndPageTest, LoadingAnotherWallsListShutsOnThatWall) {
     m_page.SetActiveArea(0, true, {0, 0, 100, 100});
     m_page.SetActiveArea(2, true, {0, 0, 1024, 768});
@@ -190,16 +189,34 @@ TEST_F(DrawWndPageTest, LoadingAnotherWallsListShutsOnThatWall) {
     EXPECT_EQ(frames(), (std::vector<std::string>{"<SHUT,4C>"}));
 }
 
-TEST_F(DrawWndPageTest, RemovingAWallsWindowsKeepsAnotherWallsLayers) {
-    m_page.SetScreens(1, {{1, 2, {0, 0, 1024, 768}, {}, 0, false}});
-    const std::vector<std::int32_t> one{1, 1, 5, 1, 0, 0, 0, 1023, 767};
-    m_page.LoadWindowList(one, 1);
+// Removing a wall's windows sets every card of its screens to 0 layers, even where another wall's windows
+// share the card; a card the wall does not use keeps its count, and a wall without windows changes none.
+TEST_F(DrawWndPageTest, RemovingAWallsWindowsEmptiesTheCardsOfItsScreens) {
+    m_page.SetOutputCardTable({{0, {1, 2, 3, 4}, 0}, {1, {5, 6, 7, 8}, 0}, {2, {9, 10, 11, 12}, 0}});
+    m_page.SetScreens(1,
+                      {{1, 2, {0, 0, 1024, 768}, {}, 0, false}, {2, 9, {1024, 0, 2048, 768}, {}, 0, false}});
+    const auto layers = [this] {
+        std::vector<int> out;
+        for (const tagOutputCardLayers& card : m_page.GetOutputCardTable()) {
+            out.push_back(card.nLayers);
+        }
+        return out;
+    };
+    const std::vector<std::int32_t> wide{1, 1, 5, 1, 0, 0, 0, 2047, 767}; // screens 1 and 2
+    const std::vector<std::int32_t> one{1, 1, 5, 1, 0, 0, 0, 1023, 767};  // screen 1
+    m_page.LoadWindowList(wide, 1);
     m_page.LoadWindowList(one, 0);
-    EXPECT_EQ(m_page.GetOutputCardTable()[0].nLayers, 2);
+    EXPECT_EQ(layers(), (std::vector<int>{2, 0, 1}));
     m_page.RemoveAllWindows(0);
-    EXPECT_EQ(m_page.GetOutputCardTable()[0].nLayers, 1);
+    EXPECT_EQ(layers(), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(m_page.GetWindowCount(1), 1);
+
+    m_page.LoadWindowList(wide, 1); // its own windows go first: cards 0 and 2 restart from 0
+    EXPECT_EQ(layers(), (std::vector<int>{1, 0, 1}));
+    m_page.RemoveAllWindows(0);
+    EXPECT_EQ(layers(), (std::vector<int>{1, 0, 1}));
     m_page.RemoveAllWindows(1);
-    EXPECT_EQ(m_page.GetOutputCardTable()[0].nLayers, 0);
+    EXPECT_EQ(layers(), (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(DrawWndPageTest, LayerBudgetCases) {

@@ -385,7 +385,7 @@ TEST_F(FrameCommandsTest, UnmapWithAWindowOpenOrWithoutYesSendsNothing) {
     EXPECT_EQ(m_view.GetScreens(0)[0].outputPort, 1);
 }
 
-TEST_F(FrameCommandsTest, UnmapKeepsTheScreensTheDeviceRefusedAndTellsTheOperator) {
+TEST_F(FrameCommandsTest, UnmapFreesEveryScreenAndItsOutputEvenWhereTheDeviceRefuses) {
     DeviceSimulator sim;
     int sops = 0;
     sim.On("SOPS", [&sops](const SimRequest& r) {
@@ -409,21 +409,18 @@ TEST_F(FrameCommandsTest, UnmapKeepsTheScreensTheDeviceRefusedAndTellsTheOperato
     EXPECT_EQ(Frames(sim),
               (std::vector<std::string>{"<SOPS,1B,0,0,0,1919,1079>", "<SOPS,2B,0,1920,0,3839,1079>",
                                         "<SOPS,3B,0,3840,0,5759,1079>"}));
-    const std::vector<FrameScreen> screens = m_view.GetScreens(1);
-    EXPECT_EQ(screens[0].outputPort, -1);
-    EXPECT_EQ(screens[1].outputPort, 2);
-    EXPECT_EQ(screens[2].outputPort, -1);
-    const std::vector<tagBasePort> ports = outputs->GetPorts();
-    EXPECT_EQ(ports[0].screenAssigned, 0);
-    EXPECT_EQ(ports[0].wallIndex, -1);
-    EXPECT_EQ(ports[1].screenAssigned, 1);
-    EXPECT_EQ(ports[1].wallIndex, 1);
-    EXPECT_EQ(ports[2].wallIndex, -1);
-    EXPECT_EQ(m_host.outputListRefreshes, 1);
-    const auto messages = m_notifier->Messages();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[1].text.find("screen 2"), std::string::npos) << messages[1].text;
-    EXPECT_EQ(messages[1].icon, MsgIcon::Error);
+    for (const FrameScreen& screen : m_view.GetScreens(1)) {
+        EXPECT_EQ(screen.outputPort, -1) << screen.screenNo;
+    }
+    for (const tagBasePort& port : outputs->GetPorts()) {
+        EXPECT_EQ(port.screenAssigned, 0) << port.address;
+        EXPECT_EQ(port.wallIndex, -1) << port.address;
+    }
+    // The page is redrawn and the output list rebuilt after each screen; the question is all the operator
+    // sees.
+    EXPECT_EQ(m_host.outputListRefreshes, 3);
+    EXPECT_EQ(m_host.invalidations, 3);
+    EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Unmap the outputs for current screen wall?"});
 }
 
 // ---- Sync, preview sync, logos ----

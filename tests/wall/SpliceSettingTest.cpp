@@ -251,9 +251,18 @@ public:
     RecordingTarget(WallViewModel& model, DeviceSimulator& sim) : WallViewLayoutTarget(model), m_sim(sim) {}
     void Pause(std::chrono::milliseconds duration) override {
         pauses.push_back({duration.count(), m_sim.Requests().size()});
+        steps.push_back("pause " + std::to_string(duration.count()));
+    }
+    bool Confirm(const Notice& question) override {
+        questions.push_back({question.text, m_sim.Requests().size()});
+        steps.push_back("ask");
+        return answer;
     }
     void RefreshOutputList() override { ++refreshes; }
-    std::vector<std::pair<long long, std::size_t>> pauses; // (ms, frames sent before)
+    std::vector<std::pair<long long, std::size_t>> pauses;      // (ms, frames sent before)
+    std::vector<std::pair<std::string, std::size_t>> questions; // (text, frames sent before)
+    std::vector<std::string> steps;                             // pauses and questions in order
+    bool answer = true;
     int refreshes = 0;
 
 private:
@@ -286,11 +295,9 @@ protected:
 TEST_F(SpliceApplySimTest, OkOnWallASendsTheSequenceAndWritesTheFiles) {
     ConnectSim();
     SpliceSetting setting(Record(3, 2), {}, {}, 0);
-    ASSERT_EQ(setting.PrepareApply(3).kind, SplicePrepareOutcome::Ask);
-    EXPECT_TRUE(Sent().empty());
     RecordingTarget target(m_model, m_chassis.Sim());
     tagSpliceModel caller = Record(3, 2);
-    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, {1, 1, 7, 1}, target, caller);
+    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, 3, {1, 1, 7, 1}, target, caller);
     ASSERT_EQ(outcome.kind, SpliceApplyOutcome::Applied);
 
     const std::vector<std::string> expected = {
@@ -306,10 +313,13 @@ TEST_F(SpliceApplySimTest, OkOnWallASendsTheSequenceAndWritesTheFiles) {
         "<SOPS,6A,6,3840,1080,5759,2159>",
     };
     EXPECT_EQ(Sent(), expected);
-    // The 500 ms pause follows SYNC and precedes WCN; the 100 ms one comes after the screens.
+    // The 500 ms pause follows SYNC, then the question, then WCN; the 100 ms one comes after the screens.
+    EXPECT_EQ(target.steps, (std::vector<std::string>{"pause 500", "ask", "pause 100"}));
     ASSERT_EQ(target.pauses.size(), 2u);
     EXPECT_EQ(target.pauses[0], std::make_pair(500LL, std::size_t{3}));
     EXPECT_EQ(target.pauses[1], std::make_pair(100LL, std::size_t{10}));
+    ASSERT_EQ(target.questions.size(), 1u);
+    EXPECT_EQ(target.questions[0], std::make_pair(std::string("Apply the layout settings?"), std::size_t{3}));
     EXPECT_EQ(target.refreshes, 1);
     EXPECT_EQ(GetInitialManager()->GetBusyOperation(), 0);
 
@@ -343,10 +353,9 @@ TEST_F(SpliceApplySimTest, OtherWallsSendNoSyncAndHideTheSyncGroup) {
         m_chassis.Sim().ClearRequests();
         m_model.SetCurrentWall(wall);
         SpliceSetting setting(Record(1, 1), {}, {}, wall);
-        ASSERT_EQ(setting.PrepareApply(1).kind, SplicePrepareOutcome::Ask);
         RecordingTarget target(m_model, m_chassis.Sim());
         tagSpliceModel caller;
-        ASSERT_EQ(ApplySpliceLayout(setting, {}, target, caller).kind, SpliceApplyOutcome::Applied);
+        ASSERT_EQ(ApplySpliceLayout(setting, 1, {}, target, caller).kind, SpliceApplyOutcome::Applied);
         EXPECT_TRUE(test::SimFrames(m_chassis.Sim(), "SYNC").empty());
         ASSERT_EQ(test::SimFrames(m_chassis.Sim(), "WCN" + std::to_string(wall + 1)).size(), 1u);
         EXPECT_FALSE(SetUpSpliceSync(wall, 0).visible);
@@ -356,10 +365,9 @@ TEST_F(SpliceApplySimTest, OtherWallsSendNoSyncAndHideTheSyncGroup) {
 
 TEST_F(SpliceApplySimTest, WithoutALinkOkSucceedsSilently) {
     SpliceSetting setting(Record(2, 1), {}, {}, 0);
-    ASSERT_EQ(setting.PrepareApply(2).kind, SplicePrepareOutcome::Ask);
     RecordingTarget target(m_model, m_chassis.Sim());
     tagSpliceModel caller;
-    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, {}, target, caller);
+    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, 2, {}, target, caller);
     EXPECT_EQ(outcome.kind, SpliceApplyOutcome::Applied);
     EXPECT_TRUE(outcome.notice.text.empty());
     EXPECT_EQ(caller.nHorzScreens, 2);
@@ -376,22 +384,20 @@ TEST_F(SpliceApplySimTest, AFailedWriteAsksToRetryAndTheRetryRepeatsTheResetAndT
     // A screen of the old layout still uses output 1.
     m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1919, 1079, 0}}, Record(1, 1), 0);
     m_chassis.Sim().InjectFault(SimFault::Refuse, "WCN1");
-    ASSERT_EQ(setting.PrepareApply(2).kind, SplicePrepareOutcome::Ask);
-    const SpliceApplyOutcome failed = ApplySpliceLayout(setting, {}, target, caller);
+    const SpliceApplyOutcome failed = ApplySpliceLayout(setting, 2, {}, target, caller);
     EXPECT_EQ(failed.kind, SpliceApplyOutcome::WriteFailed);
     EXPECT_EQ(failed.notice.text, "Screen wall setting failed, retry?");
     EXPECT_EQ(failed.notice.caption, "Setting for screen joint");
     EXPECT_EQ(caller, Record(1, 1));
     EXPECT_TRUE(test::SimFrames(m_chassis.Sim(), "SOPS").empty());
     EXPECT_EQ(GetInitialManager()->GetBusyOperation(), 0);
-    // The output keeps the mark of the screen that still uses it.
+    // The wall's outputs were given back before anything else, the old screen's included.
     COutputManager* outputs = GetOutputManager();
-    EXPECT_EQ(outputs->GetScreenAssigned(outputs->GetIndexByAddress(1)), 1);
-    EXPECT_EQ(outputs->GetWallIndex(outputs->GetIndexByAddress(1)), 0);
+    EXPECT_EQ(outputs->GetScreenAssigned(outputs->GetIndexByAddress(1)), 0);
+    EXPECT_EQ(outputs->GetWallIndex(outputs->GetIndexByAddress(1)), -1);
 
     m_chassis.Sim().ClearRequests();
-    ASSERT_EQ(setting.PrepareApply(2).kind, SplicePrepareOutcome::Ask);
-    EXPECT_EQ(ApplySpliceLayout(setting, {}, target, caller).kind, SpliceApplyOutcome::Applied);
+    EXPECT_EQ(ApplySpliceLayout(setting, 2, {}, target, caller).kind, SpliceApplyOutcome::Applied);
     const std::vector<std::string> sent = Sent();
     ASSERT_GE(sent.size(), 4u);
     EXPECT_EQ(sent[0], "<SACT,1,0,0,-1,-1>");
@@ -404,14 +410,57 @@ TEST_F(SpliceApplySimTest, AFailedResetStopsBeforeAnythingElse) {
     ConnectSim();
     m_chassis.Sim().InjectFault(SimFault::Refuse, "SACT");
     SpliceSetting setting(Record(2, 1), {}, {}, 0);
-    ASSERT_EQ(setting.PrepareApply(2).kind, SplicePrepareOutcome::Ask);
     RecordingTarget target(m_model, m_chassis.Sim());
     tagSpliceModel caller;
-    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, {}, target, caller);
+    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, 2, {}, target, caller);
     EXPECT_EQ(outcome.kind, SpliceApplyOutcome::ActiveAreaFailed);
     EXPECT_EQ(outcome.notice.text, "Active area set failed");
     EXPECT_EQ(outcome.notice.caption, "Reset active area");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>"}));
+}
+
+// The question comes after the wall was shut and made asynchronous: No leaves it so and writes nothing.
+TEST_F(SpliceApplySimTest, NoToTheQuestionLeavesTheWallShutAndAsynchronousAndWritesNothing) {
+    ConnectSim();
+    m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1919, 1079, 0}}, Record(1, 1), 0);
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+    m_model.SetActiveAreaEnabled(0, 1);
+    m_chassis.Sim().ClearRequests();
+    SpliceSetting setting(Record(2, 1), {}, {}, 0);
+    RecordingTarget target(m_model, m_chassis.Sim());
+    target.answer = false;
+    tagSpliceModel caller = Record(1, 1);
+    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, 2, {1, 2, 7, 1}, target, caller);
+    EXPECT_EQ(outcome.kind, SpliceApplyOutcome::Stopped);
+    EXPECT_TRUE(outcome.notice.text.empty());
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>", "<SHUT,0A>", "<SYNC,1,0,7,1>"}));
+    EXPECT_EQ(target.steps, (std::vector<std::string>{"pause 500", "ask"}));
+    EXPECT_EQ(m_model.GetWindowCount(0), 0);
+    EXPECT_FALSE(m_model.IsActiveAreaEnabled(0));
+    EXPECT_EQ(caller, Record(1, 1));
+    EXPECT_EQ(m_model.GetWallScreens(0).size(), 1u);
+    EXPECT_EQ(target.refreshes, 0);
+    EXPECT_EQ(GetInitialManager()->GetBusyOperation(), 0);
+    COutputManager* outputs = GetOutputManager();
+    EXPECT_EQ(outputs->GetWallIndex(outputs->GetIndexByAddress(1)), -1);
+}
+
+// The design's checks come after the reset and the outputs given back, before anything is shut.
+TEST_F(SpliceApplySimTest, NoColumnsAreRefusedAfterTheResetAndBeforeTheShut) {
+    ConnectSim();
+    m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1919, 1079, 0}}, Record(1, 1), 0);
+    m_chassis.Sim().ClearRequests();
+    SpliceSetting setting(Record(2, 1), {}, {}, 0);
+    RecordingTarget target(m_model, m_chassis.Sim());
+    tagSpliceModel caller;
+    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, 0, {}, target, caller);
+    EXPECT_EQ(outcome.kind, SpliceApplyOutcome::Refused);
+    EXPECT_EQ(outcome.notice.text, "Screen wall property parameter cannot be zero");
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>"}));
+    EXPECT_TRUE(target.steps.empty());
+    COutputManager* outputs = GetOutputManager();
+    EXPECT_EQ(outputs->GetScreenAssigned(outputs->GetIndexByAddress(1)), 0);
+    EXPECT_EQ(outputs->GetWallIndex(outputs->GetIndexByAddress(1)), -1);
 }
 
 TEST_F(SpliceApplySimTest, RefusalsOfTheUnexaminedStepsLeaveTheSequenceGoing) {
@@ -421,10 +470,9 @@ TEST_F(SpliceApplySimTest, RefusalsOfTheUnexaminedStepsLeaveTheSequenceGoing) {
         m_chassis.Sim().ClearRequests();
         m_chassis.Sim().InjectFault(SimFault::Refuse, code);
         SpliceSetting setting(Record(2, 1), {}, {}, 0);
-        ASSERT_EQ(setting.PrepareApply(2).kind, SplicePrepareOutcome::Ask);
         RecordingTarget target(m_model, m_chassis.Sim());
         tagSpliceModel caller;
-        EXPECT_EQ(ApplySpliceLayout(setting, {}, target, caller).kind, SpliceApplyOutcome::Applied);
+        EXPECT_EQ(ApplySpliceLayout(setting, 2, {}, target, caller).kind, SpliceApplyOutcome::Applied);
         EXPECT_EQ(test::SimFrames(m_chassis.Sim(), "SOPS").size(), 2u);
     }
 }
@@ -436,10 +484,9 @@ TEST_F(SpliceApplySimTest, WithoutASyncReplyOkSendsTheUnknownSourceAndOption) {
     EXPECT_EQ(group.selection, -1);
     m_chassis.Sim().ClearRequests();
     SpliceSetting setting(Record(1, 1), {}, {}, 0);
-    ASSERT_EQ(setting.PrepareApply(1).kind, SplicePrepareOutcome::Ask);
     RecordingTarget target(m_model, m_chassis.Sim());
     tagSpliceModel caller;
-    ASSERT_EQ(ApplySpliceLayout(setting, group.values, target, caller).kind, SpliceApplyOutcome::Applied);
+    ASSERT_EQ(ApplySpliceLayout(setting, 1, group.values, target, caller).kind, SpliceApplyOutcome::Applied);
     EXPECT_EQ(test::SimFrames(m_chassis.Sim(), "SYNC"), (std::vector<std::string>{"<SYNC,1,0,-1,-1>"}));
 }
 

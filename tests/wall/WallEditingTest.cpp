@@ -212,6 +212,34 @@ TEST_F(WallEditingTest, DropsChangeTheSourceOrOpenAGridCellOrSetAScreenOutput) {
     EXPECT_EQ(m_page.GetScreenAt(3, 0)->outputPort, 3);
 }
 
+// A source dropped onto a window names it by the port and the whole code above it, not by the address
+// level a new window's name shows.
+TEST_F(WallEditingTest, ASourceDroppedOnAWindowNamesItByPortAndCode) {
+    CDrawWndObj* w = addWindow(1, {0, 0, 500, 500}, 2, false);
+    const struct {
+        std::int32_t source;
+        const char* name;
+    } cases[] = {{7, "Source[7]"},
+                 {5 | (12 << 16), "Source[5.12]"},
+                 {3 | (1 << 16), "Source[3.1]"},
+                 {9 | (1 << 24), "Source[16777225]"}}; // no code in bits 16 to 23
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_tracker.DropSource(c.source, 100, 100);
+        EXPECT_EQ(w->GetSource(), c.source);
+        EXPECT_EQ(w->GetName(), c.name);
+    }
+    // A source the card cannot take leaves the window, its name included, as it was.
+    auto table = m_page.GetOutputCardTable();
+    table[0].nLayers = 9;
+    m_page.SetOutputCardTable(table);
+    m_sim.ClearRequests();
+    m_tracker.DropSource(4, 100, 100);
+    EXPECT_EQ(w->GetSource(), 9 | (1 << 24));
+    EXPECT_EQ(w->GetName(), "Source[16777225]");
+    EXPECT_TRUE(Frames(m_sim).empty());
+}
+
 TEST_F(WallEditingTest, ADroppedOutputIsMarkedForItsWallAndTheScreensOldOutputIsFreed) {
     test::SetWallOutputs({{1, "Out1"}, {2, "Out2"}, {3, "Out3"}, {4, "Out4"}, {9, "Out9"}});
     COutputManager* outputs = GetOutputManager();
@@ -355,6 +383,33 @@ TEST_F(LayoutFileTest, WindowsRoundTripWithTheNameCutTo32) {
     EXPECT_TRUE(m_page.GetWindowAt(1, 2)->IsLocked());
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,0C>", "<OPEN,1C,2,0,0,0,499,399>",
                                                        "<OPEN,4C,5.1,0,600,100,1099,699>"}));
+}
+
+// Each record read is opened on the device before it takes its place: a record whose level an earlier
+// one took is still opened, and is not kept; a refused OPEN is not kept either.
+TEST_F(LayoutFileTest, EveryRecordIsOpenedBeforeItIsPlacedAndOnlyPlacedOnesAreKept) {
+    addWindow(1, {0, 0, 500, 400}, 2, false);
+    addWindow(4, {600, 100, 1100, 700}, 3, false)->SetLevel(1);
+    addWindow(6, {100, 800, 700, 1200}, 5, false);
+    ASSERT_TRUE(WriteLayoutFile(m_page, m_file).ok);
+    m_sim.ClearRequests();
+    ASSERT_EQ(ReadLayoutFile(m_page, m_file).message, "Scene file loaded!");
+    EXPECT_EQ(Frames(m_sim),
+              (std::vector<std::string>{"<SHUT,0A>", "<OPEN,1A,2,0,0,0,499,399>",
+                                        "<OPEN,4A,3,0,600,100,1099,699>", "<OPEN,6A,5,0,100,800,699,1199>"}));
+    ASSERT_EQ(m_page.GetWindowCount(0), 2);
+    EXPECT_EQ(m_page.GetWindowAt(0, 0)->GetWindowId(), 1);
+    EXPECT_EQ(m_page.GetWindowAt(1, 0)->GetWindowId(), 6);
+    EXPECT_EQ(m_page.GetOutputCardTable()[0].nLayers, 2);
+
+    m_sim.ClearRequests();
+    m_sim.InjectFault(SimFault::Refuse, "OPEN");
+    ASSERT_EQ(ReadLayoutFile(m_page, m_file).message, "Scene file loaded!");
+    EXPECT_EQ(Frames(m_sim).size(), 4u);
+    ASSERT_EQ(m_page.GetWindowCount(0), 2);
+    EXPECT_EQ(m_page.GetWindowAt(0, 0)->GetWindowId(), 4); // level 1 was free this time
+    EXPECT_EQ(m_page.GetWindowAt(1, 0)->GetWindowId(), 6);
+    EXPECT_EQ(m_page.GetOutputCardTable()[0].nLayers, 2);
 }
 
 TEST_F(LayoutFileTest, AChangedHeaderOrBodyByteIsRefusedAndDamageIsReported) {

@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "base/LangText.h"
 #include "devicecfg/ui/ResolutionEditDlg.h"
@@ -71,6 +72,12 @@ public:
         m_view.SyncFromModel();
         m_view.ZoomToFit();
         m_view.viewport()->update();
+    }
+    // The canvas shows the shut wall while the operator answers.
+    bool Confirm(const Notice& question) override {
+        m_view.SyncFromModel();
+        m_view.viewport()->update();
+        return PresentNotice(question) == kIdYes;
     }
     // The operator's window keeps answering while the device settles.
     void Pause(std::chrono::milliseconds duration) override {
@@ -352,19 +359,27 @@ void CSpliceSettingDlg::build() {
     modeLayout->addWidget(m_hSpace, 1, 1);
     modeLayout->addWidget(new QLabel(tr("V:"), modeBox), 1, 2);
     modeLayout->addWidget(m_vSpace, 1, 3);
+    // The labels of the blend and custom fields; a screen mode 1 device hides them with their fields.
+    std::vector<QWidget*> modeLabels;
+    const auto modeLabel = [&](const QString& caption, int index) {
+        auto* label = new QLabel(caption, modeBox);
+        label->setObjectName(QStringLiteral("modeLabel%1").arg(index));
+        modeLabels.push_back(label);
+        return label;
+    };
     modeLayout->addWidget(m_modes->button(1), 2, 0, 1, 4);
-    modeLayout->addWidget(new QLabel(tr("H:"), modeBox), 3, 0);
+    modeLayout->addWidget(modeLabel(tr("H:"), 0), 3, 0);
     modeLayout->addWidget(m_horzBlend, 3, 1);
-    modeLayout->addWidget(new QLabel(tr("V:"), modeBox), 3, 2);
+    modeLayout->addWidget(modeLabel(tr("V:"), 1), 3, 2);
     modeLayout->addWidget(m_vertBlend, 3, 3);
     modeLayout->addWidget(m_modes->button(2), 4, 0, 1, 4);
-    modeLayout->addWidget(new QLabel(tr("X:"), modeBox), 5, 0);
+    modeLayout->addWidget(modeLabel(tr("X:"), 2), 5, 0);
     modeLayout->addWidget(m_customX, 5, 1);
-    modeLayout->addWidget(new QLabel(tr("Y:"), modeBox), 5, 2);
+    modeLayout->addWidget(modeLabel(tr("Y:"), 3), 5, 2);
     modeLayout->addWidget(m_customY, 5, 3);
-    modeLayout->addWidget(new QLabel(tr("Width:"), modeBox), 6, 0);
+    modeLayout->addWidget(modeLabel(tr("Width:"), 4), 6, 0);
     modeLayout->addWidget(m_customW, 6, 1);
-    modeLayout->addWidget(new QLabel(tr("Height:"), modeBox), 6, 2);
+    modeLayout->addWidget(modeLabel(tr("Height:"), 5), 6, 2);
     modeLayout->addWidget(m_customH, 6, 3);
     modeLayout->addWidget(m_modes->button(3), 7, 0, 1, 4);
     auto* apply = new QPushButton(tr("Apply"), modeBox);
@@ -418,6 +433,9 @@ void CSpliceSettingDlg::build() {
                                                           m_modes->button(3), m_horzBlend, m_vertBlend,
                                                           m_customX, m_customY, m_customW, m_customH}) {
             w->setVisible(false);
+        }
+        for (QWidget* label : modeLabels) {
+            label->setVisible(false);
         }
     }
 
@@ -682,26 +700,22 @@ void CSpliceSettingDlg::OnOK() {
     if (m_applying) {
         return;
     }
-    const SplicePrepareOutcome prepared = m_setting->PrepareApply(m_columns->value());
-    showState();
-    if (prepared.kind == SplicePrepareOutcome::StopSilently) {
-        return;
-    }
-    const int answer = PresentNotice(prepared.notice);
-    if (prepared.kind == SplicePrepareOutcome::Refused || answer != kIdYes) {
-        return;
-    }
     m_applying = true;
     m_ok->setEnabled(false);
     ViewLayoutTarget target(m_view, m_children.refreshOutputList);
-    const SpliceApplyOutcome outcome = ApplySpliceLayout(*m_setting, m_sync.values, target, *m_record);
+    const SpliceApplyOutcome outcome =
+        ApplySpliceLayout(*m_setting, m_columns->value(), m_sync.values, target, *m_record);
     m_applying = false;
     m_ok->setEnabled(true);
+    showState();
     m_view.SyncFromModel();
     m_view.viewport()->update();
     switch (outcome.kind) {
     case SpliceApplyOutcome::ActiveAreaFailed:
+    case SpliceApplyOutcome::Refused:
         PresentNotice(outcome.notice);
+        return;
+    case SpliceApplyOutcome::Stopped:
         return;
     case SpliceApplyOutcome::WriteFailed:
         if (PresentNotice(outcome.notice) == kIdYes) {

@@ -139,16 +139,21 @@ void RegisterWallCommands(FrameSite& site, AppContext& context) {
             }
             return true;
         }});
-    site.Commands().Register(
-        cmd::kLayoutPlan,
-        {.enabled = [canvas] { return canvas && canvas->isEnabled() && !canvas->GetScreenWallSettings(); },
-         .dialog =
-             [canvas, parent, &site] {
-                 if (!canvas) {
-                     return false;
-                 }
-                 return OpenSpliceSetting(*canvas, parent, [&site] { site.RefreshOutputList(); });
-             }});
+    site.Commands().Register(cmd::kLayoutPlan, {.enabled =
+                                                    [canvas] {
+                                                        return canvas && canvas->isEnabled() &&
+                                                               canvas->IsCommandEnabled(cmd::kNewWindow) &&
+                                                               !canvas->GetScreenWallSettings();
+                                                    },
+                                                .dialog =
+                                                    [canvas, parent, &site] {
+                                                        if (!canvas) {
+                                                            return false;
+                                                        }
+                                                        return OpenSpliceSetting(*canvas, parent, [&site] {
+                                                            site.RefreshOutputList();
+                                                        });
+                                                    }});
     // Modeless; a second run while it is open does nothing.
     site.Commands().Register(
         cmd::kScreenWallSettings,
