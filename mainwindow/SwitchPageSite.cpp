@@ -1,8 +1,12 @@
 #include "mainwindow/SwitchPageSite.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QSettings>
+#include <QThread>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "mainwindow/ViewArea.h"
 #include "matrix/SwitchLayout.h"
@@ -71,20 +75,37 @@ CSwitchPage* InstallSwitchPage(ViewArea& view, SwitchPageWallViewModel& model) {
     page->SetHooks(std::move(hooks));
     view.SetSwitchPageWidget(page);
 
+    // The loads call these on the task runner's worker, which never touches the page: the work goes to
+    // the GUI thread, and only there is the page looked for.
     QPointer<CSwitchPage> guarded(page);
+    const auto onPageThread = [guarded](std::function<void(CSwitchPage&)> work) {
+        auto run = [guarded, work = std::move(work)] {
+            if (guarded) {
+                work(*guarded);
+            }
+        };
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            run();
+            return;
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), MarkHandOff(std::move(run)),
+                                  Qt::QueuedConnection);
+    };
     model.SetPageHooks({.applySwitchList =
-                            [guarded](std::span<const std::int32_t> values) {
-                                if (guarded) {
-                                    guarded->ApplySwitchList(values);
-                                }
+                            [onPageThread](std::span<const std::int32_t> values) {
+                                onPageThread([list = std::vector<std::int32_t>(values.begin(), values.end())](
+                                                 CSwitchPage& p) { p.ApplySwitchList(list); });
                             },
                         .refresh =
                             [guarded] {
-                                if (guarded) {
-                                    QMetaObject::invokeMethod(guarded.data(),
-                                                              MarkHandOff([guarded] { guarded->Refresh(); }),
-                                                              Qt::QueuedConnection);
-                                }
+                                // Queued on every thread, so it follows the load work queued before it.
+                                QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                                          MarkHandOff([guarded] {
+                                                              if (guarded) {
+                                                                  guarded->Refresh();
+                                                              }
+                                                          }),
+                                                          Qt::QueuedConnection);
                             }});
     const std::shared_ptr<LoadTargets> targets = GetInitialManager()->SharedTargets();
     targets->SetSwitchPage(page->MakeLoadTarget());

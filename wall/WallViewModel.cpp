@@ -214,6 +214,7 @@ void WallViewModel::ApplyMainScreens(std::span<const tagScreenInfo> screens) {
     if (m_currentWall == 0) {
         m_currentLayout = m_walls[0].layout;
     }
+    m_fitRequested = true;
     changed();
 }
 
@@ -557,6 +558,11 @@ std::vector<tagOutputCardLayers> WallViewModel::GetOutputCardTable() const {
 std::vector<std::int32_t> WallViewModel::GetSwitchList() const {
     std::lock_guard lock(m_lock);
     return m_switchList;
+}
+
+bool WallViewModel::TakeFitRequest() {
+    std::lock_guard lock(m_lock);
+    return std::exchange(m_fitRequested, false);
 }
 
 } // namespace quorlen

@@ -86,6 +86,7 @@ public:
     // layout's screens. Nothing is sent: no device is there yet.
     void RestoreLastTriedLayout();
     void ApplyMainLayout(const tagSpliceModel& layout) override;
+    // Wall 0's screens as the device reports them; the canvas is asked to fit the wall again.
     void ApplyMainScreens(std::span<const tagScreenInfo> screens) override;
     void BuildWallScreens(std::span<const tagScreenInfo> screens, const tagSpliceModel& layout,
                           int wall) override;
@@ -134,6 +135,9 @@ public:
     std::pair<int, int> GetCanvasExtent() const;
     std::vector<tagOutputCardLayers> GetOutputCardTable() const;
     std::vector<std::int32_t> GetSwitchList() const;
+    // True once for each arrival of wall 0's screens from the device: the canvas then fits the current
+    // wall, as its first fit may have been made on the restored layout.
+    bool TakeFitRequest();
 
 private:
     struct Wall {
@@ -168,6 +172,7 @@ private:
     tagSpliceModel m_currentLayout;
     CDrawWndPage m_page;
     std::vector<std::int32_t> m_switchList;
+    bool m_fitRequested = false;
     int m_viewMode = 2;
     int m_currentWall = 0;
     double m_zoom = 1.0;

@@ -41,6 +41,7 @@ namespace {
 
 constexpr const char* kSection = "ConnectConfigDlg";
 constexpr int kMaxFieldText = 255;
+constexpr int kWallCount = 6;
 // The search list's columns are at least this wide, also while the list is empty.
 const QList<int> kSearchListWidths = {50, 100, 100, 120, 100};
 
@@ -370,6 +371,10 @@ void CConnectConfigDlg::OnConnect() {
     if (FrameSite* site = GetFrameSite()) {
         // Live pictures end before the link they come through changes.
         site->CloseAllPreviews();
+        // The windows are the previous device's: none stays, whether the link then comes up or not.
+        for (int wall = 0; wall < kWallCount; ++wall) {
+            site->View().RemoveAllWindows(wall);
+        }
         site->Commands().Trigger(cmd::kFirstWall);
         site->View().SetCurrentWall(0);
     }

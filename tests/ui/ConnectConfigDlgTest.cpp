@@ -48,6 +48,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "wall/WallViewModel.h"
 #include "widgets/CommandRegistry.h"
 
 namespace quorlen {
@@ -218,6 +219,47 @@ TEST_F(ConnectConfigDlgTest, ARefusedDeviceIsToldTheLinkClosedAndTheDialogStays)
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(child<QLabel>(&frame, "statusLabel1")->text(), QStringLiteral("Device connected"));
+}
+
+TEST_F(ConnectConfigDlgTest, AFailedConnectAndADisconnectLeaveNoWindowOfThePreviousDevice) {
+    CMainFrame frame(test::Context());
+    WallViewModel& walls = frame.GetWallView();
+    const auto putWindows = [&] {
+        for (int wall = 0; wall < 6; ++wall) {
+            walls.TakeEditedWindows(std::vector<std::int32_t>{1, 1, 1, 1, 0, 0, 0, 99, 99}, wall);
+        }
+    };
+    const auto windowCount = [&] {
+        int n = 0;
+        for (int wall = 0; wall < 6; ++wall) {
+            n += walls.GetWindowCount(wall);
+        }
+        return n;
+    };
+    putWindows();
+    ASSERT_EQ(windowCount(), 6);
+    m_identity.Edit([](SimIdentity& d) { d.model = 1407; });
+    MessageBoxScript boxes;
+    {
+        CConnectConfigDlg dialog(&frame);
+        dialog.show();
+        child<QLineEdit>(&dialog, "deviceAddress")->setText(QStringLiteral("127.0.0.1"));
+        QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
+        ASSERT_EQ(g_nLinkState.load(), kLinkNone);
+        EXPECT_EQ(windowCount(), 0);
+
+        m_identity.Edit([](SimIdentity& d) { d.model = 1408; });
+        QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    // The connected device's windows, then a disconnect from the dialog opened again.
+    putWindows();
+    CConnectConfigDlg dialog(&frame);
+    dialog.show();
+    QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
+    ASSERT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(windowCount(), 0);
+    EXPECT_TRUE(boxes.Texts().contains(QStringLiteral("Device disconnected")));
 }
 
 // After each attempt, accepted or refused, the switch page lays itself out again.

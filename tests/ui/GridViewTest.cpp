@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -153,6 +154,40 @@ TEST_F(GridViewTest, TheFirstFitWaitsForTheWallsScreens) {
     model.BuildWallScreens(
         std::vector<tagScreenInfo>{{1, 1, 0, 0, 1919, 1079, 0}, {2, 2, 1920, 0, 3839, 1079, 0}}, layout, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.GetZoom() < 0.5; }, 3000)) << view.GetZoom();
+}
+
+TEST_F(GridViewTest, TheDevicesWallScreensFitTheCanvasAgainAfterTheRestoredLayout) {
+    // As the main window makes it: wall 0's last tried layout (here the default 4 x 4 screens of
+    // 1024 x 768) is there before the canvas, whose first fit is made on it.
+    WallViewModel model;
+    model.RestoreLastTriedLayout();
+    CGridView view(model, nullptr);
+    view.resize(1200, 1000);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.GetZoom() < 0.5; }, 3000)) << view.GetZoom();
+    const double first = view.GetZoom();
+
+    // The start-up load brings the device's wall 0 on its worker: two screens of 1920 x 1080.
+    tagSpliceModel layout;
+    layout.nHorzScreens = 2;
+    layout.nVertScreens = 1;
+    layout.nTotalWidth = 3840;
+    layout.nTotalHeight = 1080;
+    std::thread load([&] {
+        model.ReleaseMainWall();
+        model.SetWallLayout(0, layout);
+        model.ApplyMainLayout(layout);
+        model.ApplyMainScreens(
+            std::vector<tagScreenInfo>{{1, 1, 0, 0, 1919, 1079, 0}, {2, 2, 1920, 0, 3839, 1079, 0}});
+    });
+    load.join();
+    const double fitted =
+        std::min((view.viewport()->width() - 40) / 3840.0, (view.viewport()->height() - 40) / 1080.0);
+    ASSERT_NE(fitted, first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.GetZoom() == fitted; }, 3000)) << view.GetZoom();
+    const tagPortRect canvas = view.GetCanvasRect();
+    EXPECT_EQ(canvas.right - canvas.left, static_cast<int>(3840 * fitted));
 }
 
 TEST_F(GridViewTest, CtrlWheelZoomsWithinItsBoundsAndFittingAnEmptyWallGivesOne) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 #include "DeviceUiTest.h"
@@ -386,6 +387,67 @@ TEST_F(LiveCanvasTest, ANewSourceHandsTheOldPictureBackAndShowsTheNewOne) {
     m_view->SourceToSelectedWindow(1);
     EXPECT_FALSE(live(1)->IsAttached());
     EXPECT_EQ(DisplayTargetCount(0), 0u);
+}
+
+// Window lists that a worker applies (a tour's recall, the start-up read-back, a system restore).
+TEST_F(LiveCanvasTest, WindowsAWorkerListsShowTheirLivePicturesOnEveryWall) {
+    PutOnCard(1, 0, kPreviewWhole, {{0, 0, 960, 540}});
+    PutOnCard(2, 0, kPreviewWhole, {{960, 0, 1920, 540}});
+    tagSpliceModel layout;
+    layout.nHorzScreens = 1;
+    layout.nVertScreens = 1;
+    layout.nTotalWidth = 1920;
+    layout.nTotalHeight = 1080;
+    m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1919, 1079, 0}}, layout, 1);
+    // Window 1 on the wall shown and window 1 of another source and size on wall 1.
+    std::thread worker([&] {
+        m_model.ReplaceWallWindows(std::vector<std::int32_t>{1, 1, 1, 1, 0, 0, 0, 599, 399}, 0);
+        m_model.ReplaceWallWindows(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 799, 599}, 1);
+    });
+    worker.join();
+    CLiveVideoWindow* shown = live(1);
+    CLiveVideoWindow* other = CLiveWindows::Of(*m_view->Page().FindWindowById(1, 1));
+    ASSERT_TRUE(shown && other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->IsAttached() && other->IsAttached(); }, 2000));
+    EXPECT_EQ(shown->Registered(), (std::vector<const IVideoSink*>{shown->Widget()}));
+    EXPECT_EQ(other->Registered(), (std::vector<const IVideoSink*>{other->Widget()}));
+    EXPECT_EQ(DisplayTargetCount(0), 2u);
+    // Each picture tells of its own window, though both have id 1.
+    EXPECT_TRUE(shown->Widget()->TooltipText().contains(QStringLiteral("<600*400>")));
+    EXPECT_TRUE(other->Widget()->TooltipText().contains(QStringLiteral("<800*600>")));
+    paint();
+    EXPECT_TRUE(shown->Widget()->isVisible());
+    EXPECT_FALSE(other->Widget()->isVisible());
+
+    m_model.SetCurrentWall(1);
+    m_view->SyncFromModel();
+    paint();
+    EXPECT_TRUE(other->Widget()->isVisible());
+    EXPECT_FALSE(shown->Widget()->isVisible());
+
+    // The attach step a worker's recall asks for runs on the canvas's thread.
+    m_view->WithLockedPage([&] { m_view->Live().ClearAttachedFlags(); });
+    ASSERT_EQ(DisplayTargetCount(0), 0u);
+    std::thread recall([&] { m_view->Live().ScheduleAttachStep(); });
+    recall.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown->IsAttached() && other->IsAttached(); }, 2000));
+    EXPECT_EQ(DisplayTargetCount(0), 2u);
+}
+
+TEST_F(LiveCanvasTest, AWallShownDuringPreviewAttachesTheWindowsItHasNotAttached) {
+    PutOnCard(2, 0, kPreviewWhole, {{960, 0, 1920, 540}});
+    // Listed while the cards were idle.
+    GetRecordCardCtrl()->SetPreviewMode(kPreviewIdle);
+    m_model.ReplaceWallWindows(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 799, 599}, 2);
+    CLiveVideoWindow* listed = CLiveWindows::Of(*m_view->Page().FindWindowById(1, 2));
+    ASSERT_TRUE(listed);
+    QApplication::processEvents();
+    ASSERT_FALSE(listed->IsAttached());
+
+    GetRecordCardCtrl()->SetPreviewMode(kPreviewSignals);
+    m_model.SetCurrentWall(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed->IsAttached(); }, 2000));
+    EXPECT_EQ(DisplayTargetCount(0), 1u);
 }
 
 TEST_F(LiveCanvasTest, ClearedFlagsTakeTheRegistrationsBackSoTheAttachStepRegistersOnce) {

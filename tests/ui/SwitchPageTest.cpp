@@ -17,6 +17,8 @@
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
 #include "link/SwitchInputLookup.h"
+#include "mainwindow/SwitchPageSite.h"
+#include "mainwindow/ViewArea.h"
 #include "matrix/SwitchLayout.h"
 #include "matrix/SwitchPageLoads.h"
 #include "matrix/ui/MatrixOutputNewNameDlg.h"
@@ -214,14 +216,21 @@ TEST_F(SwitchPageTest, SwitchListsAndLoadsFromAWorkerReachThePage) {
     m_chassis->Matrix().Edit([](SimMatrixData& d) { d.blocked["2"] = {1}; });
     m_chassis->Outputs().Edit([](SimOutputData& d) { d.routes = {{1, "3"}, {4, "4"}}; });
     const std::shared_ptr<SwitchPageTarget> loads = m_page->MakeLoadTarget();
+    // The switch list reaches a page as the main window installs it: through the wall view.
+    SwitchPageWallViewModel view;
+    ViewArea area;
+    InstallSwitchPage(area, view);
+    ASSERT_EQ(GetMatrixOutputManager()->GetRoutedInput(0), -1);
     std::thread worker([&] {
         loads->LoadBlockedCrosspoints();
         loads->LoadOutputTree();
         const auto values = ReadSceneList(0, 20, 0);
         ASSERT_TRUE(values.has_value());
-        m_page->ApplySwitchList(*values);
+        view.ApplySwitchList(*values);
     });
     worker.join();
+    // The worker only handed the list over; the page takes it on its own thread.
+    EXPECT_EQ(GetMatrixOutputManager()->GetRoutedInput(0), -1);
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return m_page->GetOutputTree()->topLevelItemCount() == 6; }));
     QApplication::processEvents();
     EXPECT_EQ(DotColour(1, 2), kSwitched);

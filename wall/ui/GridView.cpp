@@ -135,13 +135,27 @@ bool CGridView::SyncFromModel() {
 
 void CGridView::onModelChanged() {
     SyncFromModel();
+    if (m_model.TakeFitRequest()) {
+        // The device's wall 0 screens replace those the canvas was fitted to (the restored layout's): it
+        // fits again now, or once it is shown.
+        m_fitted = m_firstFitDue && isVisible();
+        if (m_fitted) {
+            ZoomToFit();
+        }
+    }
     fitOnceReady();
+    const int wall = m_model.GetCurrentWall();
+    if (wall != m_shownWall) {
+        // A wall shown during preview shows its windows' live pictures, whoever built them.
+        m_shownWall = wall;
+        locked([&] { m_live->AttachWall(wall); });
+    }
     viewport()->update();
 }
 
 void CGridView::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
-    if (!m_fitted && !m_firstFitDue) {
+    if (!m_fitted) {
         QTimer::singleShot(kFirstFitDelayMs, this, [this] {
             m_firstFitDue = true;
             fitOnceReady();

@@ -157,9 +157,12 @@ private:
     std::shared_ptr<CLiveWindows> m_live;
     int m_livePressed = -1;
     CWndTracker m_tracker;
-    // The first fit waits until the canvas has been shown a moment and the wall has screens.
+    // The first fit waits until the canvas has been shown a moment and the wall has screens; the device's
+    // wall 0 screens ask for one more.
     bool m_firstFitDue = false;
     bool m_fitted = false;
+    // The wall whose windows were last attached as it was shown.
+    int m_shownWall = -1;
     std::shared_ptr<std::atomic<bool>> m_changePosted = std::make_shared<std::atomic<bool>>(false);
     QSize m_total{600, 400};
     tagPortRect m_placed;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/InputManager.h"
+#include "platform/HandOffMark.h"
 #include "platform/Waits.h"
 #include "video/RecordCardCtrl.h"
 #include "wall/LivePicture.h"
@@ -69,7 +70,10 @@ void CLiveVideoWindow::AttachPreview(int windowId) {
     m_widget->SetWindowId(windowId);
     CDrawWndPage& page = m_live.View().Page();
     if (!m_widget->HasTooltip() && windowId != 0) {
-        if (const CDrawWndObj* found = page.FindWindowById(windowId, page.GetCurrentWall())) {
+        // The window's own wall: a window attached while another wall is shown may share its id.
+        const int wall = page.WallOf(&m_window);
+        if (const CDrawWndObj* found =
+                page.FindWindowById(windowId, wall < 0 ? page.GetCurrentWall() : wall)) {
             m_widget->SetTooltipText(QString::fromStdString(LiveTooltipText(*found)));
         }
     }
@@ -139,8 +143,32 @@ CLiveVideoWindow* CLiveWindows::Of(const CDrawWndObj& window) {
 }
 
 void CLiveWindows::AttachPreview(int wall, int windowId) {
+    if (!onGuiThread(m_view)) {
+        // A worker's window list (a tour, the start-up read-back, a restore) makes no widget there: the
+        // picture is attached on this thread once the worker's apply has let go of the page. A window
+        // gone by then is not there to attach.
+        auto attach = [this, wall, windowId] {
+            m_view.WithLockedPage([&] { AttachPreview(wall, windowId); });
+        };
+        QMetaObject::invokeMethod(&m_view, MarkHandOff(std::move(attach)), Qt::QueuedConnection);
+        return;
+    }
     if (CDrawWndObj* window = m_view.Page().FindWindowById(windowId, wall)) {
         window->AttachPreview(windowId);
+    }
+}
+
+void CLiveWindows::AttachWall(int wall) {
+    if (PreviewMode() != kPreviewSignals) {
+        return;
+    }
+    CDrawWndPage& page = m_view.Page();
+    for (int i = 0; i < page.GetWindowCount(wall); ++i) {
+        CDrawWndObj* window = page.GetWindowAt(i, wall);
+        const CLiveVideoWindow* live = Of(*window);
+        if (live && !live->IsAttached()) {
+            window->AttachPreview(window->GetWindowId());
+        }
     }
 }
 
@@ -149,6 +177,12 @@ int CLiveWindows::PreviewMode() const {
 }
 
 void CLiveWindows::ScheduleAttachStep() {
+    if (!onGuiThread(m_view)) {
+        // A worker's thread has no timers: the step is scheduled from this canvas's thread.
+        QMetaObject::invokeMethod(&m_view, MarkHandOff([this] { ScheduleAttachStep(); }),
+                                  Qt::QueuedConnection);
+        return;
+    }
     int wall = 0;
     m_view.WithLockedPage([&] { wall = m_view.Page().GetCurrentWall(); });
     QTimer::singleShot(GetWaits().previewAttachPause, &m_view,

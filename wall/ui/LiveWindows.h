@@ -1,7 +1,8 @@
 #pragma once
 // The canvas windows' live pictures: each window object owns a video window laid over it; this makes
 // them, places them at every paint and registers their pictures with the preview cards' channels. All
-// of it runs on the GUI thread, the delayed attach step included.
+// of it runs on the GUI thread, the delayed attach step included; what a worker's window list asks for is
+// handed there.
 #include <QPointer>
 #include <memory>
 #include <vector>
@@ -60,9 +61,13 @@ public:
     explicit CLiveWindows(CGridView& view);
 
     std::unique_ptr<WallVideoWindow> CreateVideoWindow(CDrawWndObj& window) override;
+    // From a worker, handed to the GUI thread.
     void AttachPreview(int wall, int windowId) override;
-    // The attach step after the attach pause of the time settings.
+    // The attach step after the attach pause of the time settings; from a worker, scheduled on the GUI
+    // thread.
     void ScheduleAttachStep() override;
+    // While the cards preview signals: the windows of `wall` not attached yet attach, as it is shown.
+    void AttachWall(int wall);
     int PreviewMode() const override;
 
     CGridView& View() { return m_view; }
