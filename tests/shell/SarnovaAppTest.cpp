@@ -303,8 +303,10 @@ TEST_F(SarnovaAppTest, LanguageSwitchStartsTheNewInstanceAfterShutdown) {
     EXPECT_EQ(deviceAtRestart, "1-2-3-4");
     EXPECT_EQ(flagAtRestart, "1");
 
-    // The new instance skips the login: it goes on as op, in the stored language ("英文").
+    // The new instance skips the login: it goes on as op, in the stored language ("英文"). (It finds no
+    // device this time, which shows the rest of the start-up is the usual one.)
     SetCurrentUser(tagUserData{});
+    CSysConfManager().SetInt("DefaultAdddresss", "LastMode", 1);
     m_host = test::RecordingAppHost{};
     m_host.login = std::nullopt;
     {
@@ -313,10 +315,8 @@ TEST_F(SarnovaAppTest, LanguageSwitchStartsTheNewInstanceAfterShutdown) {
         EXPECT_TRUE(next.WasRestarted());
         EXPECT_EQ(next.GetLanguageIndex(), 1);
     }
-    // A normal user's ribbon has no device panels.
-    EXPECT_EQ(m_host.steps,
-              (Steps{"crash handler", "application name", "application name", "main window", "view mode 2",
-                     "start service", "event loop", "stop threads", "destroy main window"}));
+    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "application name", "application name", "main window",
+                                   "connect notice", "event loop", "stop threads", "destroy main window"}));
     EXPECT_EQ(GetCurrentUser().name, "op");
     EXPECT_EQ(GetUiLanguage(), UiLanguage::English);
     // The flag served that one start: the next logs in again.
