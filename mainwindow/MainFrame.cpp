@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "base/SysConfManager.h"
 #include "devicecfg/ui/BackupCommands.h"
@@ -51,6 +52,7 @@
 #include "platform/Paths.h"
 #include "scenes/ui/SceneCommands.h"
 #include "scenes/ui/SystemPlanDialog.h"
+#include "shell/AppSession.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/FrameSceneSource.h"
@@ -316,6 +318,22 @@ void CMainFrame::UpdateCommandStates() {
 void CMainFrame::createRibbon() {
     m_ribbon = new RibbonBar(m_registry, this);
     setMenuWidget(m_ribbon);
+    // The box shows the stored language again, which a refused switch left as it was.
+    connect(m_ribbon, &RibbonBar::comboEntryChosen, this, [this](int commandId) {
+        if (commandId == cmd::kSwitchLanguage) {
+            fillLanguageBox();
+            rebuildRibbon();
+        }
+    });
+}
+
+void CMainFrame::fillLanguageBox() {
+    LanguageChoice languages = StoredLanguageChoice(m_context.AppData().GetLanguageList());
+    m_ribbonModel.SetComboEntries(cmd::kSwitchLanguage, std::move(languages.names), languages.selected);
+}
+
+int CMainFrame::GetRibbonComboSelection(int commandId) const {
+    return m_ribbon->GetComboSelection(commandId);
 }
 
 void CMainFrame::rebuildRibbon() {
@@ -336,6 +354,7 @@ void CMainFrame::OnUserChanged() {
     const int level = GetCurrentUser().level;
     m_ribbonUserLevel = level;
     m_ribbonModel = CRibbonModel::Build(level);
+    fillLanguageBox();
     m_ribbonModel.RefreshSceneLists(m_view->GetViewMode(), currentScenes());
     if (m_devicePanelsApplied) {
         m_ribbonModel.UpdateDevicePanels(GetGlobalManager()->GetDeviceSubType(),

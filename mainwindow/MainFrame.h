@@ -161,6 +161,7 @@ public:
     CommandRegistry& Commands() override { return *m_registry; }
     FrameView& View() override;
     QWidget* Canvas() override;
+    int GetRibbonComboSelection(int commandId) const override;
     void SetViewModeAndSwitch(int viewMode) override;
     void SetLinkStateText(const QString& text) override;
 
@@ -236,6 +237,8 @@ private:
     void rebuildSwitchPortHelpTexts();
     void postPreviewToggleAfterEcho();
     void rebuildRibbon();
+    // The ribbon's language box: the language list, showing the stored language.
+    void fillLanguageBox();
     void applyModeLayout(int mode);
     void restoreLayout();
     void saveLayout();

@@ -199,8 +199,7 @@ bool QtAppHost::CanStartNewInstance() const {
 }
 
 bool QtAppHost::StartNewInstance() {
-    return m_starter &&
-           m_starter(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    return m_starter && m_starter(QCoreApplication::applicationFilePath(), {});
 }
 
 void QtAppHost::UpdateDevicePanels() {

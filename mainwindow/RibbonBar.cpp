@@ -137,13 +137,30 @@ QList<RibbonPanelWidget*> RibbonBar::GetPanels(int category) const {
     return page->findChildren<RibbonPanelWidget*>(Qt::FindDirectChildrenOnly);
 }
 
+int RibbonBar::GetComboSelection(int commandId) const {
+    if (const auto chosen = m_chosenEntries.find(commandId); chosen != m_chosenEntries.end()) {
+        return chosen->second;
+    }
+    const RibbonElement* element = m_model.FindElement(commandId);
+    return element && element->kind == RibbonElementKind::ComboBox ? element->selected : -1;
+}
+
+void RibbonBar::chooseComboEntry(int commandId, int entry) {
+    m_chosenEntries[commandId] = entry;
+    m_registry->Trigger(commandId);
+    m_chosenEntries.erase(commandId);
+    emit comboEntryChosen(commandId);
+}
+
 QWidget* RibbonBar::buildPage(const RibbonCategory& category) {
     auto* page = new QWidget;
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(0);
     for (const RibbonPanel& panel : category.panels) {
-        row->addWidget(new RibbonPanelWidget(panel, category.strip, m_registry, page));
+        row->addWidget(new RibbonPanelWidget(
+            panel, category.strip, m_registry,
+            [this](int commandId, int entry) { chooseComboEntry(commandId, entry); }, page));
     }
     row->addStretch();
     return page;

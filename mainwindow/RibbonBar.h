@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
+#include <map>
 
 #include "shell/RibbonModel.h"
 
@@ -35,6 +36,13 @@ public:
     // Null for users without the Style button.
     QToolButton* GetStyleButton() const { return m_styleButton; }
     QList<RibbonPanelWidget*> GetPanels(int category) const;
+    // The entry of the command's combo box that the command reads: while the command runs for a newly
+    // chosen entry that one, otherwise the one the model shows (-1 none).
+    int GetComboSelection(int commandId) const;
+
+signals:
+    // The command of a combo box was run for a newly chosen entry (whether it went through or not).
+    void comboEntryChosen(int commandId);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,6 +53,7 @@ private:
     QWidget* buildPage(const RibbonCategory& category);
     // Collapses panels from the right until the current category fits.
     void fitPanels();
+    void chooseComboEntry(int commandId, int entry);
 
     CommandRegistry* m_registry;
     CRibbonModel m_model;
@@ -54,6 +63,7 @@ private:
     QPointer<QMenu> m_appMenu;
     QPointer<QToolButton> m_styleButton;
     QWidget* m_tabRow = nullptr;
+    std::map<int, int> m_chosenEntries; // combo boxes whose command runs now
 };
 
 } // namespace quorlen

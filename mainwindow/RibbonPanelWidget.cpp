@@ -1,13 +1,17 @@
 #include "mainwindow/RibbonPanelWidget.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "mainwindow/FrameIcons.h"
 #include "mainwindow/RibbonMenu.h"
@@ -23,8 +27,11 @@ constexpr int kSmallPerColumn = 3;
 constexpr int kContentHeight = 70;
 constexpr int kLargeButtonMaxWidth = 96;
 
+constexpr int kComboMinimumWidth = 110;
+
 bool isSmall(const RibbonElement& e) {
-    return e.kind == RibbonElementKind::CheckBox || e.kind == RibbonElementKind::Label || e.smallOnly;
+    return e.kind == RibbonElementKind::CheckBox || e.kind == RibbonElementKind::Label ||
+           e.kind == RibbonElementKind::ComboBox || e.smallOnly;
 }
 
 // Large buttons show long captions on two lines, broken at the space nearest the middle.
@@ -55,8 +62,9 @@ QFrame* verticalLine() {
 } // namespace
 
 RibbonPanelWidget::RibbonPanelWidget(const RibbonPanel& panel, RibbonImageStrip strip,
-                                     CommandRegistry* registry, QWidget* parent)
-    : QFrame(parent), m_strip(strip), m_registry(registry), m_caption(QString::fromStdString(panel.caption)) {
+                                     CommandRegistry* registry, ComboChosen comboChosen, QWidget* parent)
+    : QFrame(parent), m_strip(strip), m_registry(registry), m_comboChosen(std::move(comboChosen)),
+      m_caption(QString::fromStdString(panel.caption)) {
     setObjectName(QStringLiteral("ribbonPanel"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_stack = new QStackedLayout(this);
@@ -87,9 +95,37 @@ QString RibbonPanelWidget::DisplayText(const RibbonElement& element) {
 }
 
 void RibbonPanelWidget::FillMenu(QMenu* menu, const std::vector<RibbonElement>& elements,
-                                 RibbonImageStrip strip, CommandRegistry* registry) {
+                                 RibbonImageStrip strip, CommandRegistry* registry,
+                                 const ComboChosen& comboChosen) {
     for (const RibbonElement& e : elements) {
         switch (e.kind) {
+        case RibbonElementKind::ComboBox: {
+            // The entries as a sub-menu of radio items; the stand-in stays enabled so the sub-menu opens,
+            // and the entries follow the command's state.
+            QAction* proxy = registry->CreateProxy(e.commandId, DisplayText(e), {}, menu, false);
+            QAction* state = registry->CreateProxy(e.commandId, DisplayText(e), {}, menu);
+            auto* sub = new RibbonMenu(menu);
+            auto* group = new QActionGroup(sub);
+            for (int i = 0; i < static_cast<int>(e.entries.size()); ++i) {
+                QAction* entry =
+                    sub->addAction(QString::fromStdString(e.entries[static_cast<std::size_t>(i)]));
+                entry->setCheckable(true);
+                entry->setChecked(i == e.selected);
+                entry->setEnabled(state->isEnabled());
+                group->addAction(entry);
+                QObject::connect(state, &QAction::changed, entry,
+                                 [entry, state] { entry->setEnabled(state->isEnabled()); });
+                QObject::connect(entry, &QAction::triggered, entry,
+                                 [comboChosen, id = e.commandId, i, shown = e.selected] {
+                                     if (i != shown && comboChosen) {
+                                         comboChosen(id, i);
+                                     }
+                                 });
+            }
+            proxy->setMenu(sub);
+            menu->addAction(proxy);
+            break;
+        }
         case RibbonElementKind::Separator:
             menu->addSeparator();
             break;
@@ -148,7 +184,31 @@ QWidget* RibbonPanelWidget::largeButton(const RibbonElement& element) {
     return button;
 }
 
+QWidget* RibbonPanelWidget::comboBox(const RibbonElement& element) {
+    auto* box = new QComboBox;
+    box->setProperty("commandId", element.commandId);
+    box->setToolTip(DisplayText(element));
+    box->setMinimumWidth(kComboMinimumWidth);
+    for (const std::string& entry : element.entries) {
+        box->addItem(QString::fromStdString(entry));
+    }
+    box->setCurrentIndex(element.selected);
+    // Only to follow the command's state; the choice runs the command through the ribbon.
+    QAction* state = m_registry->CreateProxy(element.commandId, DisplayText(element), {}, box);
+    connect(state, &QAction::changed, box, [box, state] { box->setEnabled(state->isEnabled()); });
+    box->setEnabled(state->isEnabled());
+    connect(box, &QComboBox::activated, box, [this, id = element.commandId, shown = element.selected](int i) {
+        if (i != shown && m_comboChosen) {
+            m_comboChosen(id, i);
+        }
+    });
+    return box;
+}
+
 QWidget* RibbonPanelWidget::smallElement(const RibbonElement& element) {
+    if (element.kind == RibbonElementKind::ComboBox) {
+        return comboBox(element);
+    }
     if (element.kind == RibbonElementKind::Label) {
         return new QLabel(DisplayText(element));
     }
@@ -239,7 +299,7 @@ QToolButton* RibbonPanelWidget::buildCollapsed(const RibbonPanel& panel) {
     button->setPopupMode(QToolButton::InstantPopup);
     button->setAutoRaise(true);
     auto* menu = new RibbonMenu(button);
-    FillMenu(menu, panel.elements, m_strip, m_registry);
+    FillMenu(menu, panel.elements, m_strip, m_registry, m_comboChosen);
     button->setMenu(menu);
     return button;
 }

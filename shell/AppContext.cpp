@@ -1,8 +1,10 @@
 #include "shell/AppContext.h"
 
+#include <utility>
+
 namespace quorlen {
 
-AppContext::AppContext() = default;
+AppContext::AppContext(LanguageRestart restart) : m_restart(std::move(restart)) {}
 
 AppContext::~AppContext() {
     m_model.runner.Release();

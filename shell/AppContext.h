@@ -3,6 +3,7 @@
 // part is handed this when it registers and keeps a reference to what it needs, instead of looking it up.
 // While a context lives, the getters kept for code not handed it yet return its parts; once it has
 // released them they fail loudly.
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -18,7 +19,12 @@ namespace quorlen {
 
 class AppContext {
 public:
-    AppContext();
+    // Stores the language of `languageIndex`, ends this run and has the program start again in it; false,
+    // with nothing stored and the run going on, when the program could not start again.
+    using LanguageRestart = std::function<bool(int languageIndex)>;
+
+    // `restart` is the application object's; a context made without one refuses a language switch.
+    explicit AppContext(LanguageRestart restart = {});
     // The task runner first, while every part is still bound: it stops its workers and releases the
     // managers in their order.
     ~AppContext();
@@ -43,6 +49,9 @@ public:
     // the profile the context runs on.
     CAppData& AppData();
 
+    // The language switch of the running application (see LanguageRestart).
+    bool RestartInLanguage(int languageIndex) const { return m_restart && m_restart(languageIndex); }
+
     // Makes the global manager again when it was released (a start after a stop of the managers).
     void MakeGlobalManager();
     void ReleaseGlobalManager() { m_global.Release(); }
@@ -65,6 +74,7 @@ private:
     ContextBinding<ContextShelf>::Scope m_shelfScope{m_shelf};
     ModelParts m_model{m_shelf};
     ContextPart<CGlobalManager> m_global{std::make_unique<CGlobalManager>()};
+    LanguageRestart m_restart;
     std::mutex m_appDataMutex;
     ContextPart<CAppData> m_appData;
     ContextBinding<AppContext>::Scope m_scope{*this};

@@ -49,8 +49,8 @@ public:
     // control service, scene tours), before the managers are deleted.
     virtual void StopBackgroundThreads() = 0;
 
-    // Starts another instance of this program, with the arguments this one got. False when it could not
-    // be started.
+    // Starts another instance of this program, detached and with no command line. False when it could
+    // not be started.
     virtual bool StartNewInstance() = 0;
     // Whether a new instance could be started now (its program is there and may run); asked before a
     // language switch ends this run, so a switch that could not start one leaves the program open.

@@ -1,5 +1,7 @@
 #include "shell/AppSession.h"
 
+#include <utility>
+
 #include "base/DeviceFolder.h"
 #include "base/LanguagePacks.h"
 #include "base/SysConfManager.h"
@@ -21,6 +23,16 @@ std::vector<std::string> LanguageNamesWritingDefault(CAppData& appData) {
         names = appData.GetLanguageList();
     }
     return names;
+}
+
+LanguageChoice StoredLanguageChoice(std::vector<std::string> names) {
+    const int stored = CSysConfManager().GetInt("Lang", "CurLang", 0);
+    LanguageChoice choice;
+    choice.names = std::move(names);
+    if (stored >= 0 && stored < static_cast<int>(choice.names.size())) {
+        choice.selected = stored;
+    }
+    return choice;
 }
 
 int PrepareLanguage(bool* ok) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
@@ -54,17 +55,29 @@ int LoginController::SelectInitialAccount(const std::vector<std::string>& names,
 
 void LoginController::Open() {
     CSysConfManager settings;
-    const int storedLanguage = settings.GetInt("Lang", "CurLang", 0);
-
     m_accountNames.clear();
     for (int i = 0; i < m_users.GetUserCount(); ++i) {
         m_accountNames.push_back(m_users.GetUser(i)->name);
     }
     m_initialAccount = SelectInitialAccount(m_accountNames, GetCurrentUser(), settings.GetLastUserName());
 
-    m_languageNames = LanguageNamesWritingDefault(*GetAppData());
-    const bool known = storedLanguage >= 0 && storedLanguage < static_cast<int>(m_languageNames.size());
-    m_initialLanguage = known ? storedLanguage : -1;
+    LanguageChoice languages = StoredLanguageChoice(LanguageNamesWritingDefault(*GetAppData()));
+    m_languageNames = std::move(languages.names);
+    m_initialLanguage = languages.selected;
+}
+
+bool LoginController::ResumeLastLogin(const std::vector<std::string>& names) {
+    const auto account = m_users.GetUser(m_users.FindUser(CSysConfManager().GetLastUserName()));
+    if (!account || (account->level == kLevelAdministrator && account->credential.IsEmpty())) {
+        return false;
+    }
+    m_languageIndex = m_runningLanguage;
+    m_chosenLanguageName.clear();
+    if (m_languageIndex >= 0 && m_languageIndex < static_cast<int>(names.size())) {
+        m_chosenLanguageName = names[static_cast<std::size_t>(m_languageIndex)];
+    }
+    finishLogin(*account);
+    return true;
 }
 
 void LoginController::tell(const std::string& text) const {

@@ -46,6 +46,13 @@ public:
     void CancelFirstPassword();
     Field GetFocusField() const { return m_focus; }
 
+    // For a run started again by a language switch, which skips the login: the account of the last login
+    // ([Login] LastUserName) becomes the current user, and the variant of the running language (its entry
+    // in the language list `names`) is set, as that login did. False, with nothing changed, when that
+    // account cannot go on without a login (there is none of that name, or it is an administrator still
+    // without a password).
+    bool ResumeLastLogin(const std::vector<std::string>& names);
+
     // The language index of the last attempt.
     int GetLanguageIndex() const { return m_languageIndex; }
     // After a login: whether the chosen language differs from the running one (the program must restart

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "base/LangText.h"
 #include "shell/CommandIds.h"
@@ -42,6 +43,9 @@ ElementRow smallButton(int id, const char* key, int image) {
 }
 ElementRow check(int id, const char* key) {
     return {Kind::CheckBox, id, key, -1, false};
+}
+ElementRow combo(int id, const char* key) {
+    return {Kind::ComboBox, id, key, -1, false};
 }
 ElementRow separator() {
     return {Kind::Separator, 0, nullptr, -1, false};
@@ -159,6 +163,8 @@ const std::vector<PanelRow>& setupPanels() {
         {kFrame, "strIPCardSet", 6, {button(cmd::kIpCardSettings, nullptr, 19)}},
         sync3dPanel(),
         {"SpliceSettingDlg", "strMessBox12", 4, {button(cmd::kSyncSettings, nullptr, 25)}},
+        // The main window fills its entries (the language list) when it builds the ribbon.
+        {kFrame, "strLanguagePanel", 5, {combo(cmd::kSwitchLanguage, nullptr)}},
     };
     return rows;
 }
@@ -506,6 +512,19 @@ void CRibbonModel::AddPlanButton(int planId, const std::string& title, int iconI
     e.caption = title;
     e.planIcon = iconIndex;
     first.panels[static_cast<std::size_t>(m_planPanelIndex)].elements.push_back(e);
+}
+
+void CRibbonModel::SetComboEntries(int commandId, std::vector<std::string> entries, int selected) {
+    for (RibbonCategory& c : m_categories) {
+        for (RibbonPanel& p : c.panels) {
+            RibbonElement* e = findIn(p.elements, commandId);
+            if (e && e->kind == Kind::ComboBox) {
+                e->selected = selected >= 0 && selected < static_cast<int>(entries.size()) ? selected : -1;
+                e->entries = std::move(entries);
+                return;
+            }
+        }
+    }
 }
 
 const RibbonElement* CRibbonModel::FindElement(int commandId) const {

@@ -13,7 +13,8 @@ enum class RibbonElementKind {
     Button,
     CheckBox,
     Separator,
-    Label, // text only, no command
+    Label,    // text only, no command
+    ComboBox, // a drop-down list; choosing another entry runs its command, which reads the choice
 };
 
 // The two pairs of image strips: "Main Function", "Setup" and the application menu use the main strip,
@@ -31,6 +32,9 @@ struct RibbonElement {
     bool smallOnly = false; // no large image
     int planIcon = -1;      // plan buttons: the plan's icon index, drawn instead of a strip image
     std::vector<RibbonElement> subItems;
+    // Combo boxes: the entries and the one shown (-1 none).
+    std::vector<std::string> entries;
+    int selected = -1;
 };
 
 struct RibbonPanel {
@@ -97,6 +101,10 @@ public:
     // Adds a plan button (command plan id + 360000) to the plan panel, creating the panel at the end of
     // the first category on the first call. A plan id already on the ribbon, or a negative one, is ignored.
     void AddPlanButton(int planId, const std::string& title, int iconIndex);
+
+    // Fills the combo box of the command with `entries`, showing `selected` (-1 or out of range: none).
+    // Nothing when the ribbon has no such combo box.
+    void SetComboEntries(int commandId, std::vector<std::string> entries, int selected);
 
     // The element with that command anywhere on the ribbon (categories, sub-items, menus), else null.
     const RibbonElement* FindElement(int commandId) const;

@@ -14,6 +14,7 @@
 #include "platform/Notice.h"
 #include "shell/AppData.h"
 #include "shell/AppSession.h"
+#include "shell/LoginController.h"
 #include "shell/ResourceStrings.h"
 #include "shell/Singletons.h"
 #include "shell/UiLanguage.h"
@@ -86,8 +87,14 @@ bool CSarnovaApp::InitInstance() {
     // Window titles carry the program's name, so it follows the pack in use from the first window on.
     m_host.SetApplicationName(GetResourceString(kIdsAppName, packVariant(GetLanguageFilePath())));
 
-    // Every start logs in, also after a language switch.
-    const std::optional<int> chosen = m_host.RunLogin(m_languageIndex);
+    // A run started by a language switch goes on as the user who switched; every other start logs in.
+    std::optional<int> chosen;
+    if (m_restarted &&
+        LoginController(m_languageIndex).ResumeLastLogin(m_context.AppData().GetLanguageList())) {
+        chosen = m_languageIndex;
+    } else {
+        chosen = m_host.RunLogin(m_languageIndex);
+    }
     if (!chosen || m_host.IsQuitRequested()) {
         return false;
     }
@@ -204,7 +211,7 @@ bool CSarnovaApp::SwitchLanguage(int index) {
 void CSarnovaApp::readRestartFlag() {
     CSysConfManager settings;
     m_restarted = settings.GetInt("RESTART", "RESTART", 0) == 1;
-    // The flag describes one start only.
+    // The flag describes one start only: left set, every later start would skip the login.
     if (m_restarted) {
         settings.SetInt("RESTART", "RESTART", 0);
     }

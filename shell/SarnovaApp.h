@@ -43,9 +43,9 @@ public:
     // ends, a getter of one of them fails loudly instead of making a new, empty one.
     void ReleaseManagers();
 
-    // Stores `index` as the language, ends this run and, once its shutdown has saved everything, starts a
-    // new instance that comes up in that language (login included). False, with nothing stored and the
-    // run going on, when no new instance could be started.
+    // Stores `index` as the language and sets the restart flag, ends this run and, once its shutdown has
+    // saved everything, starts a new instance that comes up in that language, without a login, as the
+    // same user. False, with nothing stored and the run going on, when no new instance could be started.
     bool SwitchLanguage(int index);
 
     int GetLanguageIndex() const { return m_languageIndex; }
@@ -74,7 +74,8 @@ private:
 
     AppHost& m_host;
     Options m_options;
-    AppContext m_context;
+    // Its language switch is this application's own.
+    AppContext m_context{[this](int index) { return SwitchLanguage(index); }};
     int m_decodersStarted = 0;
     int m_appLook = 0;
     int m_paneFlag = 1;

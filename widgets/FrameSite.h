@@ -32,6 +32,11 @@ public:
     virtual FrameView& View() = 0;
     // The wall canvas widget, when the window has one.
     virtual QWidget* Canvas() { return nullptr; }
+    // The entry chosen in the ribbon's combo box of the command, -1 when none (or no such box).
+    virtual int GetRibbonComboSelection(int commandId) const {
+        (void)commandId;
+        return -1;
+    }
 
     // ---- Scenes ----
     virtual void SetSceneSource(std::shared_ptr<FrameSceneSource> source) = 0;

@@ -4,16 +4,18 @@
 #include <QWidget>
 
 #include "base/SysConfManager.h"
+#include "shell/AppContext.h"
 #include "shell/CommandIds.h"
 #include "shell/ui/LoginDlg.h"
 #include "shell/ui/UserDlg.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/TemplateText.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
 void RegisterShellCommands(FrameSite& site, AppContext& context) {
-    (void)context;
     CommandRegistry& registry = site.Commands();
     const QPointer<QWidget> parent = site.Window();
     registry.Register(cmd::kUserManagement, {.dialog = [parent] {
@@ -27,6 +29,19 @@ void RegisterShellCommands(FrameSite& site, AppContext& context) {
                               site.UpdateCommandStates(); // the new user's ribbon
                           }
                           return ok;
+                      }});
+    // The ribbon's language box: the chosen language is stored with the restart flag, this run ends and
+    // the program starts again in it.
+    registry.Register(cmd::kSwitchLanguage, {.run = [&site, &context] {
+                          const int index = site.GetRibbonComboSelection(cmd::kSwitchLanguage);
+                          if (index >= 0 && !context.RestartInLanguage(index)) {
+                              ShowMessage(TemplateText("The program cannot be started again; the language "
+                                                       "stays as it is.",
+                                                       "程序无法重新启动，语言保持不变。",
+                                                       "程式無法重新啟動，語言保持不變。")
+                                              .toStdString(),
+                                          {}, MsgIcon::Error);
+                          }
                       }});
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The shell's commands of the main window: user management and switching the user.
+// The shell's commands of the main window: user management, switching the user and the language.
 namespace quorlen {
 
 class AppContext;

@@ -213,6 +213,32 @@ TEST_F(LoginControllerTest, TheChosenLanguageEntrySetsTheWindowLanguage) {
     }
 }
 
+// A run started again by a language switch goes on as the last user, without the login's checks; only
+// an account of exactly that name that could log in without a first password may.
+TEST_F(LoginControllerTest, ResumingAfterARestartGoesOnAsTheLastUserInTheRunningLanguage) {
+    addAccount("op", "op_pw", kLevelNormalUser);
+    addAccount("ab", "pw", kLevelAdministrator);
+    struct Case {
+        const char* lastUserName;
+        bool resumed;
+    };
+    for (const Case& c : {Case{"", false}, Case{"ab2", false}, Case{"OP", false}, Case{"Admin", false},
+                          Case{"op", true}, Case{"ab", true}}) {
+        SCOPED_TRACE(c.lastUserName);
+        SetCurrentUser(tagUserData{});
+        SetUiLanguage(UiLanguage::Default);
+        CSysConfManager().SetLastUserName(c.lastUserName);
+        LoginController login(1);
+        EXPECT_EQ(login.ResumeLastLogin({"中文", "英文", "繁体"}), c.resumed);
+        EXPECT_EQ(GetCurrentUser().name, c.resumed ? c.lastUserName : "");
+        EXPECT_EQ(GetUiLanguage(), c.resumed ? UiLanguage::English : UiLanguage::Default);
+        EXPECT_EQ(login.GetLanguageIndex(), 1);
+        EXPECT_TRUE(takeTexts().empty());
+    }
+    EXPECT_EQ(GetCurrentUser().level, kLevelAdministrator);
+    EXPECT_EQ(storedLanguage(), -99) << "the language was stored by the switch, not here";
+}
+
 TEST(UiLanguageForName, OnlyTheNamedLanguagesChangeTheChoice) {
     EXPECT_EQ(UiLanguageForName("英文"), UiLanguage::English);
     EXPECT_EQ(UiLanguageForName("English"), UiLanguage::English);

@@ -84,7 +84,8 @@ const std::vector<std::string> kSetupPanels{"Signal Set",
                                             "Preview card settings",
                                             "IP card settings",
                                             "3D sync card",
-                                            "Sync settings"};
+                                            "Sync settings",
+                                            "Language"};
 const std::vector<std::string> kManagementPanels{"Backup And Restore", "Authority Manage",
                                                  "Screen wall power management", "NetWorkcamera",
                                                  "Batch processing"};
@@ -259,6 +260,45 @@ TEST_F(RibbonModelTest, SceneUserKeepsOnlyTheLabelAfterASceneRefresh) {
     ASSERT_EQ(appOpen(m).subItems.size(), 1u);
     EXPECT_EQ(appOpen(m).subItems[0].caption, "The saved scene");
     EXPECT_FALSE(m.Contains(35000));
+}
+
+// The language box sits alone in the last panel of "Setup"; the window fills it from the language list.
+TEST_F(RibbonModelTest, LanguageBoxIsTheAdministratorsAndShowsAnEntryOfItsList) {
+    CRibbonModel m = CRibbonModel::Build(kLevelAdministrator);
+    const RibbonPanel& panel = m.GetCategories()[1].panels.back();
+    EXPECT_EQ(panel.caption, "Language");
+    EXPECT_EQ(elementIds(panel), (std::vector<int>{32906}));
+    const RibbonElement* box = m.FindElement(32906);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->kind, RibbonElementKind::ComboBox);
+    EXPECT_EQ(box->caption, "Language");
+    EXPECT_TRUE(box->entries.empty());
+    EXPECT_EQ(box->selected, -1);
+
+    const std::vector<std::string> names{"中文", "英文", "繁体"};
+    struct Case {
+        int selected;
+        int shown;
+    };
+    for (const Case c : {Case{1, 1}, Case{0, 0}, Case{2, 2}, Case{3, -1}, Case{-1, -1}}) {
+        SCOPED_TRACE(c.selected);
+        m.SetComboEntries(32906, names, c.selected);
+        EXPECT_EQ(m.FindElement(32906)->entries, names);
+        EXPECT_EQ(m.FindElement(32906)->selected, c.shown);
+    }
+    // Only a combo box takes entries.
+    m.SetComboEntries(32913, names, 0);
+    EXPECT_TRUE(m.FindElement(32913)->entries.empty());
+
+    for (int level : {kLevelNormalUser, kLevelSceneUser}) {
+        SCOPED_TRACE(level);
+        CRibbonModel other = CRibbonModel::Build(level);
+        EXPECT_FALSE(other.Contains(32906));
+        other.SetComboEntries(32906, names, 0);
+        EXPECT_FALSE(other.Contains(32906));
+        EXPECT_FALSE(CRibbonModel::IsPermitted(level, 32906));
+    }
+    EXPECT_TRUE(CRibbonModel::IsPermitted(kLevelAdministrator, 32906));
 }
 
 TEST_F(RibbonModelTest, DeviceSubTypeRemovesAndRestoresTheWallPanelsInPlace) {

@@ -22,9 +22,11 @@
 #include "platform/RecordingBusyPopup.h"
 #include "platform/Waits.h"
 #include "shell/AppData.h"
+#include "shell/CurrentUser.h"
 #include "shell/SarnovaApp.h"
 #include "shell/Singletons.h"
 #include "shell/UiLanguage.h"
+#include "shell/UserManager.h"
 #include "support/TempDataHome.h"
 #include "widgets/UiNotifier.h"
 
@@ -73,6 +75,7 @@ protected:
         SetWaits(Waits{});
         SetDeviceFolderName("");
         SetUiLanguage(UiLanguage::Default);
+        SetCurrentUser(tagUserData{});
     }
 
     int run() {
@@ -276,31 +279,66 @@ TEST_F(SarnovaAppTest, ManagersReleasedAtShutdownAreNotMadeAgainByTheirGetters) 
 }
 
 TEST_F(SarnovaAppTest, LanguageSwitchStartsTheNewInstanceAfterShutdown) {
+    CUserManager users;
+    ASSERT_EQ(users.AddUser(users.GetFreeId(), "op", "op_pw", kLevelNormalUser), 1);
+    CSysConfManager().SetLastUserName("op"); // as op's login left it
     std::string languageAtRestart;
     std::string deviceAtRestart;
+    std::string flagAtRestart;
     m_host.onStep = [&](const std::string& step) {
         if (step == "event loop") {
-            GetSarnovaApp()->SwitchLanguage(2);
+            // What the ribbon's language box runs: the context's switch is the application's.
+            EXPECT_TRUE(GetSarnovaApp()->Context().RestartInLanguage(1));
         }
         if (step == "new instance") {
             languageAtRestart = setting("Lang", "CurLang");
             deviceAtRestart = setting("LastDevConfig", "LastDevConfig");
+            flagAtRestart = setting("RESTART", "RESTART");
         }
     };
     EXPECT_EQ(run(), 0);
     const Steps tail(m_host.steps.end() - 5, m_host.steps.end());
     EXPECT_EQ(tail, (Steps{"quit", "event loop", "stop threads", "destroy main window", "new instance"}));
-    EXPECT_EQ(languageAtRestart, "2");
+    EXPECT_EQ(languageAtRestart, "1");
     EXPECT_EQ(deviceAtRestart, "1-2-3-4");
+    EXPECT_EQ(flagAtRestart, "1");
 
-    // The new instance logs in like any other, in the stored language.
+    // The new instance skips the login: it goes on as op, in the stored language ("英文"). (It finds no
+    // device this time, which shows the rest of the start-up is the usual one.)
+    SetCurrentUser(tagUserData{});
+    CSysConfManager().SetInt("DefaultAdddresss", "LastMode", 1);
     m_host = test::RecordingAppHost{};
     m_host.login = std::nullopt;
-    CSarnovaApp next(m_host, m_options);
-    EXPECT_EQ(next.Run(), 0);
-    EXPECT_TRUE(next.WasRestarted());
-    EXPECT_TRUE(m_host.Saw("login 2"));
-    EXPECT_FALSE(m_host.Saw("new instance"));
+    {
+        CSarnovaApp next(m_host, m_options);
+        EXPECT_EQ(next.Run(), 0);
+        EXPECT_TRUE(next.WasRestarted());
+        EXPECT_EQ(next.GetLanguageIndex(), 1);
+    }
+    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "application name", "application name", "main window",
+                                   "connect notice", "event loop", "stop threads", "destroy main window"}));
+    EXPECT_EQ(GetCurrentUser().name, "op");
+    EXPECT_EQ(GetUiLanguage(), UiLanguage::English);
+    // The flag served that one start: the next logs in again.
+    EXPECT_EQ(setting("RESTART", "RESTART"), "0");
+    m_host = test::RecordingAppHost{};
+    m_host.login = std::nullopt;
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(m_host.Saw("login 1"));
+}
+
+// Nobody to go on as (the account went, or the flag was set by hand): the restarted run logs in.
+TEST_F(SarnovaAppTest, ARestartWithoutItsLastUserLogsIn) {
+    CSysConfManager settings;
+    settings.SetInt("RESTART", "RESTART", 1);
+    settings.SetLastUserName("gone");
+    m_host.login = std::nullopt;
+    CSarnovaApp app(m_host, m_options);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(app.WasRestarted());
+    EXPECT_EQ(m_host.steps,
+              (Steps{"crash handler", "application name", "login 0", "stop threads", "destroy main window"}));
+    EXPECT_EQ(GetCurrentUser().id, -1);
     EXPECT_EQ(setting("RESTART", "RESTART"), "0");
 }
 

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -23,18 +22,13 @@
 
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
-#include "base/SysConfManager.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
 #include "platform/Clock.h"
 #include "platform/FileReplace.h"
-#include "platform/ResourceFile.h"
-#include "shell/AppData.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/GlobalManager.h"
-#include "shell/RecordingAppHost.h"
-#include "shell/SarnovaApp.h"
 #include "shell/Singletons.h"
 #include "support/context/TestContext.h"
 #include "video/PortDrag.h"
@@ -479,41 +473,6 @@ TEST_F(GridViewTest, ADoubleClickedOutputGoesToTheSelectedScreenOfTheMainWindows
     GetPortTreeView().outputToScreen(record);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SOPS,2A,7,1920,0,3839,1079>"}));
     EXPECT_EQ(model.GetWallScreens(0)[1].outputPort, 7);
-}
-
-TEST_F(GridViewTest, TheLanguageSwitchStoresTheChoiceAndEndsTheRunOrStaysOpenWhenNoRestartCanStart) {
-    m_view.reset();
-    // The built-in application data, as the first login writes it: four languages.
-    ASSERT_TRUE(WriteResourceToFile(CAppData::FilePath(), 569, "XML"));
-    GetAppData()->Reload();
-    test::RecordingAppHost host;
-    CSarnovaApp app(host);
-    CMainFrame frame(test::Context());
-    QString title;
-    test::WhenVisible<QInputDialog> chooser([&](QInputDialog* dialog) {
-        title = dialog->windowTitle();
-        dialog->setTextValue(dialog->comboBoxItems().value(2));
-        dialog->accept();
-    });
-    CSysConfManager settings;
-    settings.SetInt("Lang", "CurLang", 0);
-
-    host.canStart = false;
-    EXPECT_TRUE(frame.Commands().Trigger(cmd::kSwitchLanguage));
-    EXPECT_EQ(chooser.Count(), 1);
-    EXPECT_EQ(title, "Switch language");
-    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{
-                                       "The program cannot be started again; the language stays as it is."}));
-    EXPECT_FALSE(host.quitRequested);
-    EXPECT_EQ(settings.GetInt("Lang", "CurLang", -1), 0);
-    EXPECT_EQ(settings.GetInt("RESTART", "RESTART", 0), 0);
-
-    host.canStart = true;
-    EXPECT_TRUE(frame.Commands().Trigger(cmd::kSwitchLanguage));
-    EXPECT_TRUE(host.quitRequested);
-    EXPECT_TRUE(app.IsRestartPending());
-    EXPECT_EQ(settings.GetInt("Lang", "CurLang", -1), 2);
-    EXPECT_EQ(settings.GetInt("RESTART", "RESTART", 0), 1);
 }
 
 class ActiveAreaDialogTest : public GridViewTest {

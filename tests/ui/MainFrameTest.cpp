@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -37,13 +38,19 @@
 #include "mainwindow/ZoomSlider.h"
 #include "model/OutputManager.h"
 #include "platform/Paths.h"
+#include "platform/ResourceFile.h"
+#include "shell/AppData.h"
 #include "shell/CurrentUser.h"
 #include "shell/FrameSceneSource.h"
+#include "shell/RecordingAppHost.h"
+#include "shell/SarnovaApp.h"
 #include "shell/Singletons.h"
+#include "shell/UiLanguage.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 namespace {
@@ -269,6 +276,100 @@ TEST_F(MainFrameTest, DevicePanelsSurviveARibbonRebuild) {
     frame.UpdateDevicePanels();
     EXPECT_EQ(panelCaptions(frame, 1).indexOf("Active area settings"), 2);
     EXPECT_NE(ribbonButton(frame, 35169), nullptr);
+}
+
+// The language box of "Setup" lists the application data's languages and shows the stored one. Choosing
+// another stores it with the restart flag and ends the run, after which the application has the host
+// start the program again; when the host could not, nothing is stored and the box shows the stored
+// language again.
+TEST_F(MainFrameTest, ChoosingAnotherLanguageInTheRibbonRestartsTheProgramInIt) {
+    ASSERT_TRUE(WriteResourceToFile(CAppData::FilePath(), 569, "XML"));
+    CSysConfManager settings;
+    settings.SetInt("Lang", "CurLang", 1);
+    settings.SetInt("DefaultAdddresss", "LastMode", 1); // no device to look for
+    auto notifier = std::make_shared<RecordingNotifier>();
+    const std::shared_ptr<UiNotifier> previousNotifier = SetUiNotifier(notifier);
+    SetUiLanguage(UiLanguage::English); // as a login in "英文" leaves it
+    test::RecordingAppHost host;
+    host.login = 1;
+    host.canStart = false;
+    std::unique_ptr<CMainFrame> frame;
+    auto languageBox = [&frame]() -> QComboBox* {
+        flush();
+        for (QComboBox* box : frame->GetRibbon()->findChildren<QComboBox*>()) {
+            if (box->property("commandId").toInt() == 32906) {
+                return box;
+            }
+        }
+        return nullptr;
+    };
+    const QStringList languages{"中文", "英文", "繁体", "俄语"};
+    std::string languageRefused;
+    std::string flagRefused;
+    host.onStep = [&](const std::string& step) {
+        if (step == "main window") {
+            frame = std::make_unique<CMainFrame>(GetSarnovaApp()->Context());
+            frame->show();
+        }
+        if (step == "destroy main window") {
+            frame.reset();
+        }
+        if (step != "event loop") {
+            return;
+        }
+        frame->GetRibbon()->SetCurrentCategory(1);
+        EXPECT_EQ(panelCaptions(*frame, 1).last(), QStringLiteral("Language"));
+        QComboBox* box = languageBox();
+        ASSERT_NE(box, nullptr);
+        QStringList entries;
+        for (int i = 0; i < box->count(); ++i) {
+            entries << box->itemText(i);
+        }
+        EXPECT_EQ(entries, languages);
+        EXPECT_EQ(box->currentIndex(), 1);
+        EXPECT_TRUE(box->isEnabled());
+
+        // A narrow ribbon folds the panel: its menu offers the same entries, the stored one checked.
+        RibbonPanelWidget* panel = frame->GetRibbon()->GetPanels(1).last();
+        QMenu* folded = panel->findChild<QToolButton*>(QStringLiteral("ribbonCollapsedPanel"))->menu();
+        ASSERT_EQ(folded->actions().size(), 1);
+        QMenu* entryMenu = folded->actions()[0]->menu();
+        ASSERT_NE(entryMenu, nullptr);
+        ASSERT_EQ(entryMenu->actions().size(), 4);
+        EXPECT_TRUE(entryMenu->actions()[1]->isChecked());
+        EXPECT_EQ(entryMenu->actions()[2]->text(), QStringLiteral("繁体"));
+        // The host cannot start the program again: the operator is told, the run goes on as it was.
+        entryMenu->actions()[2]->trigger();
+        EXPECT_EQ(
+            notifier->Texts(),
+            (std::vector<std::string>{"The program cannot be started again; the language stays as it is."}));
+        EXPECT_FALSE(host.quitRequested);
+        languageRefused = CSysConfManager().GetString("Lang", "CurLang", "");
+        flagRefused = CSysConfManager().GetString("RESTART", "RESTART", "<missing>");
+        box = languageBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentIndex(), 1);
+
+        host.canStart = true;
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_TRUE(host.quitRequested);
+        EXPECT_EQ(notifier->Texts().size(), 1u);
+    };
+    {
+        CSarnovaApp app(host);
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_TRUE(app.IsRestartPending());
+    }
+    SetUiNotifier(previousNotifier);
+    SetUiLanguage(UiLanguage::Default);
+    EXPECT_EQ(languageRefused, "1");
+    EXPECT_EQ(flagRefused, "<missing>");
+    EXPECT_EQ(settings.GetInt("Lang", "CurLang", -1), 2);
+    EXPECT_EQ(settings.GetInt("RESTART", "RESTART", 0), 1);
+    // The new process is started once this run has shut down, its window gone.
+    const std::vector<std::string> tail(host.steps.end() - 4, host.steps.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"event loop", "stop threads", "destroy main window",
+                                              "new instance"}));
 }
 
 TEST_F(MainFrameTest, PlanButtonRunsItsPlan) {

@@ -112,6 +112,17 @@ bool identified() {
     return g_nLinkState.load() == kLinkNetwork && GetDeviceFolderName() == "1-2-3-4";
 }
 
+// The language box on the ribbon of the main window, null when there is none.
+QComboBox* languageBox(const QtAppHost& host) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QComboBox* box : host.MainWindow()->findChildren<QComboBox*>()) {
+        if (box->property("commandId").toInt() == 32906) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
 class StartupFlowTest : public test::StartupUiTest {
 protected:
     void SetUp() override {
@@ -270,8 +281,17 @@ TEST_F(StartupFlowTest, LanguageSwitchStartsTheSameProgramAgainAfterShutdown) {
 
     WhenVisible<CLoginDlg> login(logIn);
     MessageBoxScript boxes;
+    // The operator picks the second language in the ribbon's language box.
     test::OnceReady switchLanguage([&] { return startupOver(host) && identified(); },
-                                   [&] { GetSarnovaApp()->SwitchLanguage(1); });
+                                   [&] {
+                                       QComboBox* box = languageBox(host);
+                                       if (!box) {
+                                           ADD_FAILURE() << "no language box on the ribbon";
+                                           host.PostQuit();
+                                           return;
+                                       }
+                                       QTest::keyClick(box, Qt::Key_Down);
+                                   });
     bool hung = false;
     QTimer::singleShot(kHangGuardMs, &host, [&] {
         hung = true;
@@ -282,7 +302,7 @@ TEST_F(StartupFlowTest, LanguageSwitchStartsTheSameProgramAgainAfterShutdown) {
     EXPECT_FALSE(hung);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].program, QCoreApplication::applicationFilePath());
-    EXPECT_EQ(starts[0].arguments, QCoreApplication::arguments().mid(1));
+    EXPECT_EQ(starts[0].arguments, QStringList{});
     EXPECT_TRUE(starts[0].windowGone);
     EXPECT_EQ(starts[0].device, "1-2-3-4");
     EXPECT_EQ(starts[0].language, "1");
@@ -361,6 +381,82 @@ constexpr const char* kQueuedMarker = "line queued before the quit signal";
     }
     std::fflush(nullptr);
     ::_exit(code);
+}
+
+// The child role of ARestartedProgramSkipsTheLoginAndGoesOnInTheChosenLanguage: a fresh process of the
+// program in the parent's data home. Once the device is identified it reports who it runs as and quits;
+// a login that shows is reported and cancelled.
+[[noreturn]] void runRestartedProgramAsChild(const char* port, const char* reportFile) {
+    CSarnovaApp::Options options;
+    options.devicePort = static_cast<std::uint16_t>(std::atoi(port));
+    serviceOnLoopback();
+    int code = 0;
+    {
+        QtAppHost host;
+        CSarnovaApp app(host, options);
+        WhenVisible<CLoginDlg> login([&](CLoginDlg* dialog) {
+            test::WriteBytes(reportFile, "login shown");
+            dialog->reject();
+        });
+        MessageBoxScript boxes;
+        test::OnceReady ready([&] { return startupOver(host) && identified(); },
+                              [&] {
+                                  const QComboBox* box = languageBox(host);
+                                  test::WriteBytes(
+                                      reportFile, "user " + GetCurrentUser().name + ", language " +
+                                                      std::to_string(app.GetLanguageIndex()) + ", box " +
+                                                      std::to_string(box ? box->currentIndex() : -1) +
+                                                      ", English " +
+                                                      std::to_string(GetUiLanguage() == UiLanguage::English) +
+                                                      ", restarted " + std::to_string(app.WasRestarted()));
+                                  host.PostQuit();
+                              });
+        code = app.Run();
+    }
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+
+// A language switch leaves the chosen language and the restart flag in the settings and starts the
+// program with no command line. That process shows no login: it goes on as the user who switched, in the
+// chosen language, and the flag is spent.
+TEST(StartupRestartTest, ARestartedProgramSkipsTheLoginAndGoesOnInTheChosenLanguage) {
+    const char* childPort = std::getenv(kChildPortVar);
+    const char* childReport = std::getenv(kChildReadyVar);
+    if (childPort && childReport) {
+        runRestartedProgramAsChild(childPort, childReport);
+    }
+
+    test::TempDataHome home;
+    DeviceSimulator sim;
+    SimIdentityState identity;
+    InstallIdentityHandlers(sim, identity);
+    ASSERT_TRUE(sim.StartNetwork("127.0.0.1", 0));
+    pinDeviceAddress(0);
+    addOperator();
+    CSysConfManager settings;
+    settings.SetLastUserName("op");
+    settings.SetInt("Lang", "CurLang", 1); // "英文" in the default list
+    settings.SetInt("RESTART", "RESTART", 1);
+
+    const fs::path report = home.Root() / "child-report";
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    test::ForkedChild child(QCoreApplication::applicationFilePath().toStdString(),
+                            {std::string("--gtest_filter=") + self->test_suite_name() + "." + self->name()},
+                            home.Root(),
+                            {{kChildPortVar, std::to_string(sim.Port())}, {kChildReadyVar, report.string()}});
+    ASSERT_TRUE(child.Started());
+    const bool finished = child.Wait(kHangGuardMs);
+    if (!finished) {
+        child.Signal(SIGKILL);
+        child.Wait(-1);
+    }
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(child.ExitedNormally());
+    EXPECT_EQ(child.Code(), 0);
+    EXPECT_EQ(test::ReadBytes(report), "user op, language 1, box 1, English 1, restarted 1");
+    EXPECT_EQ(CSysConfManager().GetInt("RESTART", "RESTART", -1), 0);
+    EXPECT_EQ(CSysConfManager().GetInt("Lang", "CurLang", -1), 1);
 }
 
 // Runs as the parent, and again as its own child process (with the child's variables set).

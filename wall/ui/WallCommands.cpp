@@ -1,23 +1,18 @@
 #include "wall/ui/WallCommands.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QKeySequence>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
-#include <algorithm>
-#include <string>
 #include <vector>
 
 #include "model/InputManager.h"
 #include "shell/AppContext.h"
-#include "shell/AppData.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameView.h"
 #include "shell/GlobalManager.h"
-#include "shell/SarnovaApp.h"
 #include "wall/ui/DialogSynSet.h"
 #include "wall/ui/DlgActiveAreaSet.h"
 #include "wall/ui/GridView.h"
@@ -26,15 +21,8 @@
 #include "wall/ui/WndProperty.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
-
-namespace {
-
-constexpr const char* kRestartFailed = "The program cannot be started again; the language stays as it is.";
-
-} // namespace
 
 void RegisterWallCommands(FrameSite& site, AppContext& context) {
     CGridView* view = qobject_cast<CGridView*>(site.Canvas());
@@ -114,31 +102,6 @@ void RegisterWallCommands(FrameSite& site, AppContext& context) {
                  CDlgActiveAreaSet dialog(*canvas, parent);
                  return dialog.exec() == QDialog::Accepted;
              }});
-    // The language of the next run: stored, this run ends and a new instance starts in it.
-    site.Commands().Register(
-        cmd::kSwitchLanguage, {.dialog = [parent] {
-            CSarnovaApp* app = GetSarnovaApp();
-            const std::vector<std::string> names = GetAppData()->GetLanguageList();
-            if (!app || names.empty()) {
-                return false;
-            }
-            QStringList items;
-            for (const std::string& name : names) {
-                items << QString::fromStdString(name);
-            }
-            bool ok = false;
-            const QString chosen = QInputDialog::getItem(
-                parent, QStringLiteral("Switch language"), {}, items,
-                std::clamp(app->GetLanguageIndex(), 0, static_cast<int>(items.size()) - 1), false, &ok);
-            if (!ok) {
-                return false;
-            }
-            if (!app->SwitchLanguage(static_cast<int>(items.indexOf(chosen)))) {
-                ShowMessage(kRestartFailed, {}, MsgIcon::Error);
-                return false;
-            }
-            return true;
-        }});
     site.Commands().Register(cmd::kLayoutPlan, {.enabled =
                                                     [canvas] {
                                                         return canvas && canvas->isEnabled() &&
