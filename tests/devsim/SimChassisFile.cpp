@@ -616,10 +616,64 @@ struct Parser {
         }
     }
 
+    // The device reports the cameras' addresses as texts; loopback ones keep the demo off the network.
+    // A stream address travels in a reply slot of 31 characters and must fit in one frame field.
+    void Cameras(const Json::Value& v) {
+        if (!v.isArray() || v.size() > 64) {
+            in.Fail(v, "cameras must be a list of at most 64 cameras");
+        }
+        for (const Json::Value& c : v) {
+            in.OnlyKeys(c, "camera", {"address", "streams"});
+            SimCameraSpec camera;
+            camera.address = in.Text(c.get("address", "0"), "address");
+            in_addr a{};
+            if (camera.address != "0" &&
+                (inet_pton(AF_INET, camera.address.c_str(), &a) != 1 || (ntohl(a.s_addr) >> 24) != 127)) {
+                in.Fail(c["address"], "a camera's address must be \"0\" or a loopback address (127.x.y.z)");
+            }
+            const Json::Value& streams = c.get("streams", Json::Value(Json::arrayValue));
+            if (camera.address == "0" ? !streams.empty()
+                                      : !streams.isArray() || streams.empty() || streams.size() > 2) {
+                in.Fail(c.isMember("streams") ? streams : c, camera.address == "0"
+                                                                 ? "an empty camera place has no streams"
+                                                                 : "a camera has one or two streams");
+            }
+            for (const Json::Value& st : streams) {
+                in.OnlyKeys(st, "camera stream", {"url", "timing", "mode"});
+                SimCameraSpec::Stream stream;
+                stream.url = in.Text(st["url"], "url");
+                if (stream.url.empty() || stream.url.size() > 31 ||
+                    std::any_of(stream.url.begin(), stream.url.end(), [](char ch) {
+                        return ch <= 0x20 || ch > 0x7E || ch == ',' || ch == '<' || ch == '>';
+                    })) {
+                    in.Fail(st["url"],
+                            "a stream url takes 1 to 31 printable characters without blanks, \",\", "
+                            "\"<\" and \">\"");
+                }
+                stream.timing = Three(st.get("timing", Json::Value(Json::arrayValue)), "timing");
+                stream.mode = Three(st.get("mode", Json::Value(Json::arrayValue)), "mode");
+                camera.streams.push_back(stream);
+            }
+            d.cameras.push_back(camera);
+        }
+    }
+
+    // Three whole numbers; all 0 when the list is empty.
+    std::array<std::int32_t, 3> Three(const Json::Value& v, const std::string& what) const {
+        std::array<std::int32_t, 3> values{};
+        if (!v.isArray() || (!v.empty() && v.size() != 3)) {
+            in.Fail(v, what + " must be a list of three numbers");
+        }
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+            values[i] = in.Int(v[i], what, -1000000, 1000000);
+        }
+        return values;
+    }
+
     void Root(const Json::Value& root) {
         in.OnlyKeys(root, "the chassis",
                     {"description", "device", "cards", "inputs", "outputs", "matrix", "sync_ports", "walls",
-                     "windows", "scenes", "preview_cards"});
+                     "windows", "scenes", "preview_cards", "cameras"});
         d.functions = {{769, 1}, {771, 1}, {784, 1}};
         d.deviceType = kSimWallClass;
         if (root.isMember("device")) {
@@ -651,6 +705,9 @@ struct Parser {
         }
         if (root.isMember("preview_cards")) {
             PreviewCards(root["preview_cards"]);
+        }
+        if (root.isMember("cameras")) {
+            Cameras(root["cameras"]);
         }
     }
 };
