@@ -1,6 +1,10 @@
-// The colour-space and volume dialogs, the camera management dialog and the camera picker, with real
-// widgets against the simulator.
+// The colour-space and volume dialogs, the camera management dialog, the camera picker and the device's
+// camera list, with real widgets against the simulator.
 #include <gtest/gtest.h>
+
+// Before Qt: the simulator's card table has a member that Qt's "slots" keyword would take.
+#include "devsim/SimChassis.h"
+#include "devsim/SimChassisFile.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,8 +19,6 @@
 
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
-#include "devsim/SimChassis.h"
-#include "devsim/SimChassisFile.h"
 #include "mainwindow/MainFrame.h"
 #include "model/InputManager.h"
 #include "platform/Paths.h"
