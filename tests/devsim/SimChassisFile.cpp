@@ -616,8 +616,16 @@ struct Parser {
         }
     }
 
-    // The device reports the cameras' addresses as texts; loopback ones keep the demo off the network.
-    // A stream address travels in a reply slot of 31 characters and must fit in one frame field.
+    // The program reads these replies as text fields in which a point or a capital A or B turns the
+    // field into a number; so addresses are names (never resolved nor contacted) of at most 31
+    // characters, the size of a reply field.
+    static bool ReplyName(const std::string& text) {
+        return !text.empty() && text.size() <= 31 && std::all_of(text.begin(), text.end(), [](char ch) {
+            return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_' ||
+                   ch == ':' || ch == '/';
+        });
+    }
+
     void Cameras(const Json::Value& v) {
         if (!v.isArray() || v.size() > 64) {
             in.Fail(v, "cameras must be a list of at most 64 cameras");
@@ -626,10 +634,9 @@ struct Parser {
             in.OnlyKeys(c, "camera", {"address", "streams"});
             SimCameraSpec camera;
             camera.address = in.Text(c.get("address", "0"), "address");
-            in_addr a{};
-            if (camera.address != "0" &&
-                (inet_pton(AF_INET, camera.address.c_str(), &a) != 1 || (ntohl(a.s_addr) >> 24) != 127)) {
-                in.Fail(c["address"], "a camera's address must be \"0\" or a loopback address (127.x.y.z)");
+            if (!ReplyName(camera.address)) {
+                in.Fail(c["address"],
+                        "a camera's address takes 1 to 31 of a-z, 0-9, \"-\", \"_\", \":\" and \"/\"");
             }
             const Json::Value& streams = c.get("streams", Json::Value(Json::arrayValue));
             if (camera.address == "0" ? !streams.empty()
@@ -642,13 +649,9 @@ struct Parser {
                 in.OnlyKeys(st, "camera stream", {"url", "timing", "mode"});
                 SimCameraSpec::Stream stream;
                 stream.url = in.Text(st["url"], "url");
-                if (stream.url.empty() || stream.url.size() > 31 ||
-                    std::any_of(stream.url.begin(), stream.url.end(), [](char ch) {
-                        return ch <= 0x20 || ch > 0x7E || ch == ',' || ch == '<' || ch == '>';
-                    })) {
+                if (!ReplyName(stream.url)) {
                     in.Fail(st["url"],
-                            "a stream url takes 1 to 31 printable characters without blanks, \",\", "
-                            "\"<\" and \">\"");
+                            "a stream url takes 1 to 31 of a-z, 0-9, \"-\", \"_\", \":\" and \"/\"");
                 }
                 stream.timing = Three(st.get("timing", Json::Value(Json::arrayValue)), "timing");
                 stream.mode = Three(st.get("mode", Json::Value(Json::arrayValue)), "mode");

@@ -325,9 +325,9 @@ protected:
                                                   "<OVMD,1,1>", "<OVTM,1,2>", "<OVMD,1,2>", "<OVIP,2>",
                                                   "<OVRP,2>",   "<OVTM,2,1>", "<OVMD,2,1>"};
     const std::vector<QStringList> m_demoRows = {
-        {"1", "127.0.0.21", "1", "rtsp://127.0.0.21/main", "1920, 1080, 30", "1, 4096, 25"},
-        {"1", "127.0.0.21", "2", "rtsp://127.0.0.21/sub", "704, 576, 25", "1, 1024, 25"},
-        {"2", "127.0.0.22", "1", "rtsp://127.0.0.22/main", "1280, 720, 25", "2, 2048, 50"},
+        {"1", "lobby-cam", "1", "rtsp://lobby-cam/main", "1920, 1080, 30", "1, 4096, 25"},
+        {"1", "lobby-cam", "2", "rtsp://lobby-cam/sub", "704, 576, 25", "1, 1024, 25"},
+        {"2", "gate-cam", "1", "rtsp://gate-cam/main", "1280, 720, 25", "2, 2048, 50"},
     };
     std::unique_ptr<SimChassis> m_chassis;
 };
@@ -392,8 +392,11 @@ TEST_F(DeviceCameraListTest, ARefusedOrSilentReadEndsTheListThereWithANotice) {
         {"OVIP", 2, SimFault::Silence, 8, 2, stopped + "2"},
         {"OVMD", 3, SimFault::Refuse, 11, 2, stopped + "2"},
     };
+    // A silent device also costs the link: it tells so and closes, and is connected again for the next case.
+    const std::string unreachable = "Error! Device unreachable, check network setting and cables!";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.nth));
+        ASSERT_EQ(test::Context().Link().Connect("127.0.0.1", 0), 1);
         m_chassis->Sim().ClearRequests();
         m_notifier->Clear();
         m_chassis->FailNth(c.code, c.nth, c.fault);
@@ -405,12 +408,17 @@ TEST_F(DeviceCameraListTest, ARefusedOrSilentReadEndsTheListThereWithANotice) {
         EXPECT_EQ(Rows(dlg),
                   std::vector<QStringList>(m_demoRows.begin(),
                                            m_demoRows.begin() + static_cast<std::ptrdiff_t>(c.rows)));
-        ASSERT_EQ(m_notifier->Messages().size(), 1u);
-        EXPECT_EQ(m_notifier->Messages()[0].text, c.notice);
-        EXPECT_EQ(m_notifier->Messages()[0].caption, "Device camera list");
-        EXPECT_EQ(m_notifier->Messages()[0].icon, MsgIcon::Warning);
+        std::vector<std::string> told{c.notice};
+        if (c.fault == SimFault::Silence) {
+            told.insert(told.begin(), unreachable);
+        }
+        EXPECT_EQ(m_notifier->Texts(), told);
+        ASSERT_FALSE(m_notifier->Messages().empty());
+        EXPECT_EQ(m_notifier->Messages().back().caption, "Device camera list");
+        EXPECT_EQ(m_notifier->Messages().back().icon, MsgIcon::Warning);
     }
-    // The link is still good for a full read afterwards.
+    // A full read afterwards.
+    ASSERT_EQ(test::Context().Link().Connect("127.0.0.1", 0), 1);
     m_chassis->Sim().ClearRequests();
     m_notifier->Clear();
     CDlgCameraList dlg(test::Context().Link());
@@ -475,6 +483,7 @@ TEST_F(DeviceCameraListTest, LoginSendsTheSelectedCamerasCredentialsWithThePassw
     login->click();
     m_chassis->FailNth("OVPW", 1, SimFault::Silence);
     login->click();
+    ASSERT_EQ(test::Context().Link().Connect("127.0.0.1", 0), 1);
     password = "pa,ss";
     login->click();
     accept = false;
@@ -485,6 +494,7 @@ TEST_F(DeviceCameraListTest, LoginSendsTheSelectedCamerasCredentialsWithThePassw
         m_notifier->Texts(),
         (std::vector<std::string>{
             "The device refused or did not answer the login for camera 1",
+            "Error! Device unreachable, check network setting and cables!",
             "The device refused or did not answer the login for camera 1",
             "The user name or password contains characters that cannot be sent (\",\", \"<\", \">\", quotes "
             "or control characters). Nothing was sent."}));
