@@ -21,7 +21,9 @@ namespace quorlen {
 class CCommunicateManager;
 
 struct DeviceCameraStream {
-    std::string address;                  // as the device gives it (at most 31 characters reach the program)
+    // As the text-query sender reads a reply field: at most 31 characters, and a field holding a point
+    // arrives in its number form ("127.0.0.1" as "127").
+    std::string address;
     std::array<std::int32_t, 3> timing{}; // OVTM
     std::array<std::int32_t, 3> mode{};   // OVMD
 
@@ -30,7 +32,7 @@ struct DeviceCameraStream {
 
 struct DeviceCamera {
     std::int32_t number = 0; // from 1, as the device numbers its places
-    std::string address;     // OVIP
+    std::string address;     // OVIP, read as the stream addresses are
     std::vector<DeviceCameraStream> streams;
 
     bool operator==(const DeviceCamera&) const = default;
