@@ -168,13 +168,23 @@ int CCommunicateManager::CmdOVIP(std::uint32_t unit, int prefixType, std::int32_
 }
 
 int CCommunicateManager::CmdOVRP(std::uint32_t unit, int prefixType, std::int32_t camera) {
+    std::vector<std::string> streams;
+    return CmdOVRP(unit, prefixType, camera, streams);
+}
+
+int CCommunicateManager::CmdOVRP(std::uint32_t unit, int prefixType, std::int32_t camera,
+                                 std::vector<std::string>& streams) {
     std::vector<std::string> slots(4);
     const int status = SendTextQuery("OVRP", std::to_string(camera), slots, prefixType, unit);
     if (!HasValues(status, 2)) {
         return -1;
     }
-    const std::int32_t streams = ReadLeadingInteger(slots[1], kCutInteger);
-    return (streams == 1 || streams == 2) && status >= 2 + streams ? 0 : -1;
+    const std::int32_t count = ReadLeadingInteger(slots[1], kCutInteger);
+    if ((count != 1 && count != 2) || status < 2 + count) {
+        return -1;
+    }
+    streams.assign(slots.begin() + 2, slots.begin() + 2 + count);
+    return 0;
 }
 
 int CCommunicateManager::CmdOVTM(std::uint32_t unit, int prefixType, std::int32_t camera, std::int32_t stream,

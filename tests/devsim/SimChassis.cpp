@@ -330,6 +330,17 @@ void SimChassis::BuildIdentity() {
 }
 
 void SimChassis::BuildPreviewCards() {
+    m_preview.Edit([&](SimPreviewData& d) {
+        for (const SimCameraSpec& spec : m_description.cameras) {
+            SimCamera camera;
+            camera.address = spec.address;
+            for (const SimCameraSpec::Stream& stream : spec.streams) {
+                camera.streamUrls.push_back(stream.url);
+                camera.streams.push_back({stream.timing, stream.mode});
+            }
+            d.cameras.push_back(camera);
+        }
+    });
     if (m_description.previewCards.empty()) {
         return;
     }

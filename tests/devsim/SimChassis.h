@@ -95,7 +95,7 @@ private:
     void BuildWalls();
     void BuildIdentity();
     void BuildOverlaysAndScenes();
-    void BuildPreviewCards();
+    void BuildPreviewCards(); // and the device's camera list
     void InstallHandlers();
     void InstallMergedHandlers();
 

@@ -128,6 +128,18 @@ struct SimPreviewCardSpec {
     std::map<std::int32_t, Cell> cells;
 };
 
+// A camera of the device's own list (OVNM, OVIP, OVRP, OVTM, OVMD): its address ("0" for an empty place)
+// and one or two streams, each with its address and the two value sets the device reports for it.
+struct SimCameraSpec {
+    std::string address = "0";
+    struct Stream {
+        std::string url;
+        std::array<std::int32_t, 3> timing{};
+        std::array<std::int32_t, 3> mode{};
+    };
+    std::vector<Stream> streams;
+};
+
 struct SimChassisDescription {
     std::int32_t model = 1408;
     std::uint32_t deviceType = kSimMatrixClass; // as a bare SimIdentity answers; files default to wall
@@ -151,6 +163,7 @@ struct SimChassisDescription {
     int syncPorts = 0;
     std::array<SimWallSpec, 6> walls;
     std::vector<SimPreviewCardSpec> previewCards;
+    std::vector<SimCameraSpec> cameras; // camera n is cameras[n - 1]
 };
 
 struct SimChassisConfig;

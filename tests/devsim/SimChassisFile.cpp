@@ -616,10 +616,67 @@ struct Parser {
         }
     }
 
+    // The program reads these replies as text fields in which a point or a capital A or B turns the
+    // field into a number; so addresses are names (never resolved nor contacted) of at most 31
+    // characters, the size of a reply field.
+    static bool ReplyName(const std::string& text) {
+        return !text.empty() && text.size() <= 31 && std::all_of(text.begin(), text.end(), [](char ch) {
+            return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_' ||
+                   ch == ':' || ch == '/';
+        });
+    }
+
+    void Cameras(const Json::Value& v) {
+        if (!v.isArray() || v.size() > 64) {
+            in.Fail(v, "cameras must be a list of at most 64 cameras");
+        }
+        for (const Json::Value& c : v) {
+            in.OnlyKeys(c, "camera", {"address", "streams"});
+            SimCameraSpec camera;
+            camera.address = in.Text(c.get("address", "0"), "address");
+            if (!ReplyName(camera.address)) {
+                in.Fail(c["address"],
+                        "a camera's address takes 1 to 31 of a-z, 0-9, \"-\", \"_\", \":\" and \"/\"");
+            }
+            const Json::Value& streams = c.get("streams", Json::Value(Json::arrayValue));
+            if (camera.address == "0" ? !streams.empty()
+                                      : !streams.isArray() || streams.empty() || streams.size() > 2) {
+                in.Fail(c.isMember("streams") ? streams : c, camera.address == "0"
+                                                                 ? "an empty camera place has no streams"
+                                                                 : "a camera has one or two streams");
+            }
+            for (const Json::Value& st : streams) {
+                in.OnlyKeys(st, "camera stream", {"url", "timing", "mode"});
+                SimCameraSpec::Stream stream;
+                stream.url = in.Text(st["url"], "url");
+                if (!ReplyName(stream.url)) {
+                    in.Fail(st["url"],
+                            "a stream url takes 1 to 31 of a-z, 0-9, \"-\", \"_\", \":\" and \"/\"");
+                }
+                stream.timing = Three(st.get("timing", Json::Value(Json::arrayValue)), "timing");
+                stream.mode = Three(st.get("mode", Json::Value(Json::arrayValue)), "mode");
+                camera.streams.push_back(stream);
+            }
+            d.cameras.push_back(camera);
+        }
+    }
+
+    // Three whole numbers; all 0 when the list is empty.
+    std::array<std::int32_t, 3> Three(const Json::Value& v, const std::string& what) const {
+        std::array<std::int32_t, 3> values{};
+        if (!v.isArray() || (!v.empty() && v.size() != 3)) {
+            in.Fail(v, what + " must be a list of three numbers");
+        }
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+            values[i] = in.Int(v[i], what, -1000000, 1000000);
+        }
+        return values;
+    }
+
     void Root(const Json::Value& root) {
         in.OnlyKeys(root, "the chassis",
                     {"description", "device", "cards", "inputs", "outputs", "matrix", "sync_ports", "walls",
-                     "windows", "scenes", "preview_cards"});
+                     "windows", "scenes", "preview_cards", "cameras"});
         d.functions = {{769, 1}, {771, 1}, {784, 1}};
         d.deviceType = kSimWallClass;
         if (root.isMember("device")) {
@@ -651,6 +708,9 @@ struct Parser {
         }
         if (root.isMember("preview_cards")) {
             PreviewCards(root["preview_cards"]);
+        }
+        if (root.isMember("cameras")) {
+            Cameras(root["cameras"]);
         }
     }
 };

@@ -296,6 +296,11 @@ TEST_F(CmdPreviewTest, CameraListReadsAddressesAndStreams) {
     ASSERT_EQ(m_link.CmdOVIP(kUnitDevice, kPrefixNone, 3, address), 0);
     EXPECT_EQ(address, "cam3");
     EXPECT_EQ(m_link.CmdOVRP(kUnitDevice, kPrefixNone, 3), 0);
+    std::vector<std::string> streams;
+    ASSERT_EQ(m_link.CmdOVRP(kUnitDevice, kPrefixNone, 2, streams), 0);
+    EXPECT_EQ(streams, (std::vector<std::string>{"rtsp://cam2/main", "rtsp://cam2/sub"}));
+    ASSERT_EQ(m_link.CmdOVRP(kUnitDevice, kPrefixNone, 3, streams), 0);
+    EXPECT_EQ(streams, std::vector<std::string>{"rtsp://cam3/main"});
     std::array<std::int32_t, 3> values{};
     ASSERT_EQ(m_link.CmdOVTM(kUnitDevice, kPrefixNone, 3, 1, values[0], values[1], values[2]), 0);
     EXPECT_EQ(values, (std::array<std::int32_t, 3>{1280, 720, 25}));
@@ -308,6 +313,8 @@ TEST_F(CmdPreviewTest, CameraListReadsAddressesAndStreams) {
     for (const char* reply : {"<OVRP,2,3,a,b,c>", "<OVRP,2,2,a>", "<OVRP,2,0>", "<OVRP,2>", "<OVRP,RTOK>"}) {
         m_sim.On("OVRP", reply);
         EXPECT_EQ(m_link.CmdOVRP(kUnitDevice, kPrefixNone, 2), -1) << reply;
+        EXPECT_EQ(m_link.CmdOVRP(kUnitDevice, kPrefixNone, 2, streams), -1) << reply;
+        EXPECT_EQ(streams, std::vector<std::string>{"rtsp://cam3/main"}) << reply;
     }
     m_sim.On("OVIP", "<OVIP,2>");
     address = "kept";

@@ -1,6 +1,10 @@
-// The colour-space and volume dialogs, the camera management dialog and the camera picker, with real
-// widgets against the simulator.
+// The colour-space and volume dialogs, the camera management dialog, the camera picker and the device's
+// camera list, with real widgets against the simulator.
 #include <gtest/gtest.h>
+
+// Before Qt: the simulator's card table has a member that Qt's "slots" keyword would take.
+#include "devsim/SimChassis.h"
+#include "devsim/SimChassisFile.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,6 +21,7 @@
 #include "WindowScript.h"
 #include "mainwindow/MainFrame.h"
 #include "model/InputManager.h"
+#include "platform/Paths.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
@@ -24,6 +29,8 @@
 #include "video/NetCameras.h"
 #include "video/ui/CameraCommands.h"
 #include "video/ui/CameraListDlg.h"
+#include "video/ui/DlgCameraList.h"
+#include "video/ui/DlgInputPassWordAndUserName.h"
 #include "video/ui/NetCameraDlg.h"
 #include "video/ui/VideoProDlg.h"
 #include "video/ui/VolumeSetDlg.h"
@@ -254,7 +261,7 @@ TEST_F(CameraPickerTest, ADoubleClickSendsTheFirstSelectedCameraToThePort) {
     EXPECT_FALSE(dlg.isVisible());
 }
 
-TEST_F(CameraDialogsTest, TheMainWindowsCameraCommandsRunTheirDialogs) {
+TEST_F(CameraDialogsTest, TheNetworkCameraCommandRunsTheManagementDialog) {
     ASSERT_EQ(SaveNetCameras({{"Gate", "rtsp://10.0.0.5/s", "10.0.0.5", "u", "p"}}, kNetCameraBaseName),
               NetCameraSave::Saved);
     test::SignInAs(kLevelAdministrator);
@@ -271,18 +278,250 @@ TEST_F(CameraDialogsTest, TheMainWindowsCameraCommandsRunTheirDialogs) {
     EXPECT_TRUE(registry.Trigger(cmd::kNetworkCamera));
     EXPECT_EQ(managed, 1);
 
+    SetCurrentUser(tagUserData{});
+}
+
+// ---- The device's own camera list, against the demo chassis ----
+
+class DeviceCameraListTest : public test::DeviceUiTest {
+protected:
+    void SetUp() override {
+        DeviceUiTest::SetUp();
+        const SimChassisFileResult file = LoadChassisFile(ModuleDirectory() / "chassis" / "wall-demo.json");
+        ASSERT_EQ(file.error, "");
+        m_chassis = std::make_unique<SimChassis>(file.description);
+        ASSERT_NO_FATAL_FAILURE(Connect(m_chassis->Sim()));
+    }
+    void TearDown() override {
+        DeviceUiTest::TearDown();
+        if (m_chassis) {
+            m_chassis->Sim().Stop();
+        }
+    }
+
+    std::vector<std::string> Sent() const { return Frames(m_chassis->Sim()); }
+
+    // Shows the dialog and waits for the read it starts.
+    static void Open(CDlgCameraList& dlg) {
+        dlg.show();
+        ASSERT_TRUE(test::ProcessEventsUntil([&] { return dlg.ReadsDone() == 1; }));
+    }
+
+    static std::vector<QStringList> Rows(const CDlgCameraList& dlg) {
+        auto* table = dlg.findChild<QTableWidget*>("deviceCameraList");
+        std::vector<QStringList> rows;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < table->columnCount(); ++c) {
+                row << table->item(r, c)->text();
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // What the demo device is asked, in order, for its two cameras.
+    const std::vector<std::string> m_demoReads = {"<OVNM>",     "<OVIP,1>",   "<OVRP,1>",   "<OVTM,1,1>",
+                                                  "<OVMD,1,1>", "<OVTM,1,2>", "<OVMD,1,2>", "<OVIP,2>",
+                                                  "<OVRP,2>",   "<OVTM,2,1>", "<OVMD,2,1>"};
+    const std::vector<QStringList> m_demoRows = {
+        {"1", "lobby-cam", "1", "rtsp://lobby-cam/main", "1920, 1080, 30", "1, 4096, 25"},
+        {"1", "lobby-cam", "2", "rtsp://lobby-cam/sub", "704, 576, 25", "1, 1024, 25"},
+        {"2", "gate-cam", "1", "rtsp://gate-cam/main", "1280, 720, 25", "2, 2048, 50"},
+    };
+    std::unique_ptr<SimChassis> m_chassis;
+};
+
+TEST_F(DeviceCameraListTest, TheDemoCamerasAreReadBehindThePopupAndShownOneRowPerStream) {
+    CDlgCameraList dlg(test::Context().Link());
+    EXPECT_TRUE(Sent().empty()) << "nothing is read before the dialog shows";
+    ASSERT_NO_FATAL_FAILURE(Open(dlg));
+    EXPECT_EQ(dlg.windowTitle(), "Device camera list");
+    auto* table = dlg.findChild<QTableWidget*>("deviceCameraList");
+    ASSERT_NE(table, nullptr);
+    QStringList headers;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        headers << table->horizontalHeaderItem(c)->text();
+    }
+    EXPECT_EQ(headers, (QStringList{"No.", "IP address", "Stream", "Stream address", "Timing", "Mode"}));
+    EXPECT_EQ(Sent(), m_demoReads);
+    EXPECT_EQ(Rows(dlg), m_demoRows);
+    EXPECT_EQ(m_popup->ShowingCount(), 1);
+    EXPECT_EQ(m_popup->ShownTexts().front(), "Reading the device's camera list...");
+    EXPECT_FALSE(m_popup->IsBusyDialogVisible());
+    EXPECT_TRUE(m_notifier->Messages().empty());
+
+    // Read again: the same requests, the same rows, no doubled rows.
+    m_chassis->Sim().ClearRequests();
+    dlg.findChild<QPushButton*>("refresh")->click();
+    EXPECT_EQ(dlg.ReadsDone(), 2);
+    EXPECT_EQ(Sent(), m_demoReads);
+    EXPECT_EQ(Rows(dlg), m_demoRows);
+    EXPECT_EQ(m_popup->ShowingCount(), 2);
+}
+
+TEST_F(DeviceCameraListTest, AnEmptyPlaceIsSkippedWithoutAskingForItsStreams) {
+    m_chassis->Preview().Edit(
+        [](SimPreviewData& d) { d.cameras.insert(d.cameras.begin() + 1, SimCamera{}); });
+    CDlgCameraList dlg(test::Context().Link());
+    ASSERT_NO_FATAL_FAILURE(Open(dlg));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"<OVNM>", "<OVIP,1>", "<OVRP,1>", "<OVTM,1,1>", "<OVMD,1,1>",
+                                                "<OVTM,1,2>", "<OVMD,1,2>", "<OVIP,2>", "<OVIP,3>",
+                                                "<OVRP,3>", "<OVTM,3,1>", "<OVMD,3,1>"}));
+    std::vector<QStringList> rows = m_demoRows;
+    rows[2][0] = "3";
+    EXPECT_EQ(Rows(dlg), rows);
+    EXPECT_TRUE(m_notifier->Messages().empty());
+}
+
+TEST_F(DeviceCameraListTest, ARefusedOrSilentReadEndsTheListThereWithANotice) {
+    struct Case {
+        const char* code;
+        int nth;
+        SimFault fault;
+        std::size_t sent; // requests up to and including the failed one
+        std::size_t rows;
+        std::string notice;
+    };
+    const std::string stopped = "The camera list ends here: the device refused or did not answer for camera ";
+    const std::vector<Case> cases = {
+        {"OVNM", 1, SimFault::Refuse, 1, 0, "The device refused or did not answer the camera list request."},
+        {"OVNM", 1, SimFault::Silence, 1, 0, "The device refused or did not answer the camera list request."},
+        {"OVRP", 1, SimFault::Refuse, 3, 0, stopped + "1"},
+        {"OVTM", 2, SimFault::Silence, 6, 0, stopped + "1"}, // camera 1's second stream: camera 1 is left out
+        {"OVIP", 2, SimFault::Silence, 8, 2, stopped + "2"},
+        {"OVMD", 3, SimFault::Refuse, 11, 2, stopped + "2"},
+    };
+    // A silent device also costs the link: it tells so and closes, and is connected again for the next case.
+    const std::string unreachable = "Error! Device unreachable, check network setting and cables!";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.nth));
+        ASSERT_EQ(test::Context().Link().Connect("127.0.0.1", 0), 1);
+        m_chassis->Sim().ClearRequests();
+        m_notifier->Clear();
+        m_chassis->FailNth(c.code, c.nth, c.fault);
+        CDlgCameraList dlg(test::Context().Link());
+        ASSERT_NO_FATAL_FAILURE(Open(dlg));
+        EXPECT_EQ(Sent(),
+                  std::vector<std::string>(m_demoReads.begin(),
+                                           m_demoReads.begin() + static_cast<std::ptrdiff_t>(c.sent)));
+        EXPECT_EQ(Rows(dlg),
+                  std::vector<QStringList>(m_demoRows.begin(),
+                                           m_demoRows.begin() + static_cast<std::ptrdiff_t>(c.rows)));
+        std::vector<std::string> told{c.notice};
+        if (c.fault == SimFault::Silence) {
+            told.insert(told.begin(), unreachable);
+        }
+        EXPECT_EQ(m_notifier->Texts(), told);
+        ASSERT_FALSE(m_notifier->Messages().empty());
+        EXPECT_EQ(m_notifier->Messages().back().caption, "Device camera list");
+        EXPECT_EQ(m_notifier->Messages().back().icon, MsgIcon::Warning);
+    }
+    // A full read afterwards.
+    ASSERT_EQ(test::Context().Link().Connect("127.0.0.1", 0), 1);
+    m_chassis->Sim().ClearRequests();
+    m_notifier->Clear();
+    CDlgCameraList dlg(test::Context().Link());
+    ASSERT_NO_FATAL_FAILURE(Open(dlg));
+    EXPECT_EQ(Rows(dlg), m_demoRows);
+    EXPECT_TRUE(m_notifier->Messages().empty());
+}
+
+TEST_F(DeviceCameraListTest, EscapeOnThePopupStopsTheRead) {
+    // The count comes back after the Escape, so no camera is asked for.
+    m_chassis->Sim().SetReplyDelay("OVNM", std::chrono::milliseconds(300));
+    m_popup->QueueEscape();
+    CDlgCameraList dlg(test::Context().Link());
+    ASSERT_NO_FATAL_FAILURE(Open(dlg));
+    EXPECT_LE(Sent().size(), 1u);
+    EXPECT_TRUE(Rows(dlg).empty());
+    EXPECT_TRUE(m_notifier->Messages().empty()) << "the operator's own stop is not told";
+}
+
+TEST_F(DeviceCameraListTest, LoginSendsTheSelectedCamerasCredentialsWithThePasswordMaskedInTheLog) {
+    CDlgCameraList dlg(test::Context().Link());
+    ASSERT_NO_FATAL_FAILURE(Open(dlg));
+    auto* table = dlg.findChild<QTableWidget*>("deviceCameraList");
+    auto* login = dlg.findChild<QPushButton*>("login");
+    EXPECT_FALSE(login->isEnabled());
+    dlg.OnLogin(); // nothing selected: nothing asked
+    table->selectRow(2);
+    EXPECT_TRUE(login->isEnabled());
+
+    std::string user = "viewer";
+    std::string password = "s3cret";
+    bool accept = true;
+    int asked = 0;
+    test::WhenVisible<CDlgInputPassWordAndUserName> credentials([&](CDlgInputPassWordAndUserName* d) {
+        ++asked;
+        auto* secret = d->findChild<QLineEdit*>("password");
+        EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+        d->findChild<QLineEdit*>("userName")->setText(QString::fromStdString(user));
+        secret->setText(QString::fromStdString(password));
+        if (accept) {
+            d->findChild<QPushButton*>("ok")->click();
+        } else {
+            d->reject();
+        }
+    });
+    m_chassis->Sim().ClearRequests();
+    login->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"<OVPW,2,viewer,s3cret>"});
+    EXPECT_EQ(m_chassis->Preview().Get().cameras[1].password, "s3cret");
+    EXPECT_EQ(m_popup->ShownTexts().back(), "Logging in to the camera...");
+    ASSERT_EQ(m_notifier->Messages().size(), 1u);
+    EXPECT_EQ(m_notifier->Messages()[0].text, "The device accepted the login for camera 2");
+    EXPECT_EQ(m_notifier->Messages()[0].icon, MsgIcon::Information);
+
+    // A refusal and a silence are told; a text that would change the request is refused before sending;
+    // a cancelled question sends nothing.
+    table->selectRow(0);
+    m_notifier->Clear();
+    m_chassis->Sim().ClearRequests();
+    m_chassis->FailNth("OVPW", 1, SimFault::Refuse);
+    login->click();
+    m_chassis->FailNth("OVPW", 1, SimFault::Silence);
+    login->click();
+    ASSERT_EQ(test::Context().Link().Connect("127.0.0.1", 0), 1);
+    password = "pa,ss";
+    login->click();
+    accept = false;
+    login->click();
+    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"<OVPW,1,viewer,s3cret>", "<OVPW,1,viewer,s3cret>"}));
+    EXPECT_EQ(
+        m_notifier->Texts(),
+        (std::vector<std::string>{
+            "The device refused or did not answer the login for camera 1",
+            "Error! Device unreachable, check network setting and cables!",
+            "The device refused or did not answer the login for camera 1",
+            "The user name or password contains characters that cannot be sent (\",\", \"<\", \">\", quotes "
+            "or control characters). Nothing was sent."}));
+
+    CLogManager::Flush();
+    const std::string log = test::ReadBytes(CLogManager::DisconnectedPath());
+    EXPECT_NE(log.find("<OVPW,2,viewer,****>"), std::string::npos) << log;
+    EXPECT_EQ(log.find("s3cret"), std::string::npos) << "passwords never reach the log";
+}
+
+TEST_F(DeviceCameraListTest, TheCameraListCommandShowsTheDevicesList) {
+    test::SignInAs(kLevelAdministrator);
+    CMainFrame frame(test::Context());
+    m_chassis->Sim().ClearRequests();
     int listed = 0;
     test::WhenVisible<CDlgCameraList> list([&](CDlgCameraList* dlg) {
         ++listed;
-        auto* table = dlg->findChild<QTableWidget*>();
-        ASSERT_NE(table, nullptr);
-        EXPECT_EQ(table->columnCount(), 3);
-        ASSERT_EQ(table->rowCount(), 1);
-        EXPECT_EQ(table->item(0, 1)->text(), "rtsp://10.0.0.5/s");
+        EXPECT_EQ(dlg->parentWidget(), &frame);
+        EXPECT_TRUE(test::ProcessEventsUntil([&] { return dlg->ReadsDone() == 1; }));
+        EXPECT_EQ(Rows(*dlg), m_demoRows);
         dlg->close();
     });
-    registry.Trigger(cmd::kCameraList);
+    frame.GetCommandRegistry()->Trigger(cmd::kCameraList);
     EXPECT_EQ(listed, 1);
+    std::vector<std::string> sent = Sent();
+    std::erase_if(sent, [](const std::string& f) { return f.rfind("<OV", 0) != 0; });
+    EXPECT_EQ(sent, m_demoReads);
     SetCurrentUser(tagUserData{});
 }
 

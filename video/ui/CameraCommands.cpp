@@ -3,8 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "shell/AppContext.h"
 #include "shell/CommandIds.h"
-#include "video/ui/CameraListDlg.h"
+#include "video/ui/DlgCameraList.h"
 #include "video/ui/NetCameraDlg.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
@@ -12,7 +13,6 @@
 namespace quorlen {
 
 void RegisterCameraCommands(FrameSite& site, AppContext& context) {
-    (void)context;
     CommandRegistry& registry = site.Commands();
     const QPointer<QWidget> owner = site.Window();
     registry.Register(cmd::kNetworkCamera, {.dialog = [owner] {
@@ -20,8 +20,8 @@ void RegisterCameraCommands(FrameSite& site, AppContext& context) {
                           return dlg.exec() == QDialog::Accepted;
                       }});
     // Nothing of its result is used.
-    registry.Register(cmd::kCameraList, {.dialog = [owner] {
-                          CDlgCameraList dlg(owner);
+    registry.Register(cmd::kCameraList, {.dialog = [owner, &context] {
+                          CDlgCameraList dlg(context.Link(), owner);
                           dlg.exec();
                           return false;
                       }});

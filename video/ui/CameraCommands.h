@@ -1,5 +1,5 @@
 #pragma once
-// The main window's camera commands: the camera management dialog and the read-only camera list.
+// The main window's camera commands: the camera management dialog and the device's camera list.
 namespace quorlen {
 
 class AppContext;

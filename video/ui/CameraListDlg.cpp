@@ -75,21 +75,4 @@ void CCameraListDlg::closeEvent(QCloseEvent* event) {
     done(QDialog::Rejected);
 }
 
-CDlgCameraList::CDlgCameraList(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Camera list"));
-    QTableWidget* list = MakeCameraTable({QString::fromStdString(GetLangText("CameraManagement", "strName")),
-                                          QString::fromStdString(GetLangText("CameraManagement", "strRtsp")),
-                                          QString::fromStdString(GetLangText("CameraManagement", "strIP"))},
-                                         this);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(list);
-    const NetCameraList cameras = ReadCamerasTellingFaults();
-    for (std::size_t i = 0; i < cameras.size(); ++i) {
-        readOnlyRow(list, static_cast<int>(i),
-                    {QString::fromStdString(cameras[i].camera_name),
-                     QString::fromStdString(cameras[i].rtsp_url), QString::fromStdString(cameras[i].ip)});
-    }
-}
-
 } // namespace quorlen

@@ -32,11 +32,4 @@ private:
     int m_portIndex = -1;
 };
 
-// The read-only list of the stored cameras (name, stream address, IP address), nothing else.
-class CDlgCameraList : public QDialog {
-    Q_OBJECT
-public:
-    explicit CDlgCameraList(QWidget* parent = nullptr);
-};
-
 } // namespace quorlen

@@ -16,7 +16,15 @@ namespace quorlen {
 
 CDlgInputPassWordAndUserName::CDlgInputPassWordAndUserName(RtspSourceEditor& editor, int index,
                                                            const std::string& entered, QWidget* parent)
-    : QDialog(parent), m_editor(editor), m_index(index), m_entered(entered) {
+    : QDialog(parent), m_editor(&editor), m_index(index), m_entered(entered) {
+    build();
+}
+
+CDlgInputPassWordAndUserName::CDlgInputPassWordAndUserName(QWidget* parent) : QDialog(parent) {
+    build();
+}
+
+void CDlgInputPassWordAndUserName::build() {
     setObjectName(QStringLiteral("dlgInputPassWordAndUserName"));
     setWindowTitle(TemplateText("Enter username and Password", "输入用户名和密码", "輸入用戶名和密碼"));
     setWindowIcon(QApplication::windowIcon());
@@ -46,8 +54,20 @@ CDlgInputPassWordAndUserName::CDlgInputPassWordAndUserName(RtspSourceEditor& edi
     m_user->setFocus();
 }
 
+std::string CDlgInputPassWordAndUserName::UserName() const {
+    return m_user->text().toStdString();
+}
+
+std::string CDlgInputPassWordAndUserName::Password() const {
+    return m_password->text().toStdString();
+}
+
 void CDlgInputPassWordAndUserName::accept() {
-    const RtspSourceEditor::CredentialsStep step = m_editor.SubmitCredentials(
+    if (m_editor == nullptr) {
+        QDialog::accept();
+        return;
+    }
+    const RtspSourceEditor::CredentialsStep step = m_editor->SubmitCredentials(
         m_index, m_entered, m_user->text().toStdString(), m_password->text().toStdString());
     int answer = kIdNo;
     if (!step.accepted) {
