@@ -7,6 +7,7 @@
 
 #include "base/LangText.h"
 #include "shell/ResourceStrings.h"
+#include "wall/FrameLook.h"
 
 namespace quorlen {
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int kTextInset = 5;
 constexpr int kLineHeight = 20;
-constexpr int kFontPixels = 12;
 
 // One text line, cut at the screen's bottom; a line with nothing left of it is not drawn.
 void drawLine(QPainter& painter, const QRectF& screen, double top, const QString& text) {
@@ -25,10 +25,7 @@ void drawLine(QPainter& painter, const QRectF& screen, double top, const QString
     if (line.height() <= 0.000001 || line.width() <= 0) {
         return;
     }
-    painter.save();
-    painter.setClipRect(line, Qt::IntersectClip);
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-    painter.restore();
+    DrawClippedText(painter, line, text);
 }
 
 } // namespace
@@ -55,23 +52,29 @@ std::string CDrawScreenObj::OutputLine(const std::string& outputName) const {
 }
 
 void CDrawScreenObj::Draw(QPainter& painter, const std::string& outputName) const {
+    Draw(painter, outputName, FrameLook::Current());
+}
+
+void CDrawScreenObj::Draw(QPainter& painter, const std::string& outputName, const FrameLook& look) const {
     const QRectF r(view.left, view.top, view.right - view.left, view.bottom - view.top);
     painter.save();
-    QTransform turn;
-    turn.translate(r.center().x(), r.center().y());
-    turn.rotate(rotation);
-    turn.translate(-r.center().x(), -r.center().y());
-    painter.setTransform(turn, true);
+    // Unturned, the painter keeps its plain translation and fills rectangles as rectangles.
+    if (rotation != 0) {
+        QTransform turn;
+        turn.translate(r.center().x(), r.center().y());
+        turn.rotate(rotation);
+        turn.translate(-r.center().x(), -r.center().y());
+        painter.setTransform(turn, true);
+    }
     painter.fillRect(r, QColor(128, 128, 128, 255));
     if (HasNoOutput()) {
         painter.fillRect(r, QColor(35, 35, 35, 200));
     }
-    QFont font(QStringLiteral("SimSun"));
-    font.setPixelSize(kFontPixels);
-    painter.setFont(font);
+    painter.setFont(look.screenFont);
     painter.setPen(QColor(0, 0, 0, 255));
-    drawLine(painter, r, r.top() + kTextInset, QString::fromStdString(GetName()));
-    drawLine(painter, r, r.top() + kLineHeight, QString::fromStdString(OutputLine(outputName)));
+    drawLine(painter, r, r.top() + kTextInset, look.screenName + QString::number(screenNo));
+    drawLine(painter, r, r.top() + kLineHeight,
+             HasNoOutput() ? look.noOutput : look.outputPort + QString::fromStdString(outputName));
     painter.restore();
 }
 

@@ -10,6 +10,8 @@ class QPainter;
 
 namespace quorlen {
 
+struct FrameLook;
+
 // The screen's own context menu: commands of its popup, not of the frame.
 inline constexpr int kScreenMenuSetActiveArea = 35153;
 inline constexpr int kScreenMenuResetActiveArea = 35157;
@@ -44,6 +46,8 @@ struct CDrawScreenObj {
     // The grey fill, the no-output veil and the two text lines, rotated about the canvas rectangle's
     // centre; `outputName` is the second line's port name.
     void Draw(QPainter& painter, const std::string& outputName) const;
+    // The same with the fonts and texts of one repaint.
+    void Draw(QPainter& painter, const std::string& outputName, const FrameLook& look) const;
     // The blue outline of the unrotated canvas rectangle.
     void DrawOutline(QPainter& painter) const;
 };

@@ -18,6 +18,7 @@ namespace quorlen {
 
 class CDrawWndPage;
 class WallVideoWindow;
+struct FrameLook;
 
 // Drag modes and hit zones: edges, corners (edge bits combined), body, idle and the title buttons.
 enum WindowZone : int {
@@ -130,6 +131,8 @@ public:
     // info lines, then the title buttons, or the veil when locked. Nothing for a window narrower or
     // lower than 20 canvas pixels. `sourceName` is the info line's port name.
     void DrawFrame(QPainter& painter, const std::string& sourceName) const;
+    // The same with the fonts and texts of one repaint.
+    void DrawFrame(QPainter& painter, const std::string& sourceName, const FrameLook& look) const;
 
     bool FitToScreens();
     bool Maximize();

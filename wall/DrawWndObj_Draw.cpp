@@ -6,8 +6,10 @@
 
 #include "base/LangText.h"
 #include "platform/Resources.h"
+#include "shell/ResourceStrings.h"
 #include "wall/DrawWndObj.h"
 #include "wall/DrawWndPage.h"
+#include "wall/FrameLook.h"
 
 namespace quorlen {
 
@@ -29,10 +31,7 @@ void drawLine(QPainter& painter, QRectF line, double bottom, const QString& text
     if (line.height() <= 0.000001 || line.width() <= 0) {
         return;
     }
-    painter.save();
-    painter.setClipRect(line, Qt::IntersectClip);
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-    painter.restore();
+    DrawClippedText(painter, line, text);
 }
 
 // The four 16 x 16 title-button images, embedded under their resource numbers.
@@ -64,7 +63,45 @@ const QImage& buttonImage(int zone) {
 
 } // namespace
 
+void DrawClippedText(QPainter& painter, const QRectF& line, const QString& text) {
+    constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    if (painter.hasClipping()) {
+        painter.save();
+        painter.setClipRect(line, Qt::IntersectClip);
+        painter.drawText(line, kFlags, text);
+        painter.restore();
+        return;
+    }
+    // Without a clip of the caller's the line's own one is set and taken away again: the same pixels
+    // as a saved and restored painter, without copying its state twice a line.
+    painter.setClipRect(line);
+    painter.drawText(line, kFlags, text);
+    painter.setClipping(false);
+}
+
+FrameLook FrameLook::Current() {
+    const auto text = [](const char* section, const char* key) {
+        return QString::fromStdString(GetLangText(section, key));
+    };
+    FrameLook look;
+    look.windowFont = QFont(text("DrawWndObj", "strFont"));
+    look.windowFont.setPixelSize(kFontPixels);
+    look.labels = {text("DrawWndObj", "strWndID"), text("DrawWndObj", "strSource"),
+                   text("DrawWndObj", "strZorder"), text("DrawWndObj", "strWndPos"),
+                   text("DrawWndObj", "strWndSize")};
+    look.screenFont = QFont(QStringLiteral("SimSun"));
+    look.screenFont.setPixelSize(kFontPixels);
+    look.screenName = text("DrawWndPage", "strScreen");
+    look.noOutput = QString::fromStdString(GetResourceString(kIdsScreenNoOutput));
+    look.outputPort = QString::fromStdString(GetResourceString(kIdsScreenOutputPort));
+    return look;
+}
+
 void CDrawWndObj::DrawFrame(QPainter& painter, const std::string& sourceName) const {
+    DrawFrame(painter, sourceName, FrameLook::Current());
+}
+
+void CDrawWndObj::DrawFrame(QPainter& painter, const std::string& sourceName, const FrameLook& look) const {
     const int w = m_view.right - m_view.left;
     const int h = m_view.bottom - m_view.top;
     if (w < kMinWindowPixels || h < kMinWindowPixels) {
@@ -88,9 +125,7 @@ void CDrawWndObj::DrawFrame(QPainter& painter, const std::string& sourceName) co
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(m_view.left, m_view.top, w - 1, h - 1));
 
-    QFont font(QString::fromStdString(GetLangText("DrawWndObj", "strFont")));
-    font.setPixelSize(kFontPixels);
-    painter.setFont(font);
+    painter.setFont(look.windowFont);
     const QRectF titleText(m_title.left + 2, m_title.top + 1, m_title.right - m_title.left - 2,
                            m_title.bottom - m_title.top - 1);
     painter.setPen(QColor(255, 250, 220, a));
@@ -103,13 +138,12 @@ void CDrawWndObj::DrawFrame(QPainter& painter, const std::string& sourceName) co
         info = QColor(64, 64, 0, a);
     }
     painter.setPen(info);
-    const auto text = [](const char* key) { return QString::fromStdString(GetLangText("DrawWndObj", key)); };
     const QString lines[] = {
-        text("strWndID") + QString::number(m_id),
-        text("strSource") + QString::fromStdString(sourceName),
-        text("strZorder") + QString::number(m_level),
-        text("strWndPos") + QStringLiteral("<%1,%2>").arg(m_wall.left).arg(m_wall.top),
-        text("strWndSize") +
+        look.labels[0] + QString::number(m_id),
+        look.labels[1] + QString::fromStdString(sourceName),
+        look.labels[2] + QString::number(m_level),
+        look.labels[3] + QStringLiteral("<%1,%2>").arg(m_wall.left).arg(m_wall.top),
+        look.labels[4] +
             QStringLiteral("<%1*%2>").arg(m_wall.right - m_wall.left).arg(m_wall.bottom - m_wall.top),
     };
     for (int k = 1; k <= 5; ++k) {

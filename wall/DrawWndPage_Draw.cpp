@@ -3,6 +3,7 @@
 
 #include "model/OutputManager.h"
 #include "wall/DrawWndPage.h"
+#include "wall/FrameLook.h"
 
 namespace quorlen {
 
@@ -15,11 +16,17 @@ void CDrawWndPage::Draw(QPainter& painter, const tagPortRect& visible, bool show
                         const std::function<bool(const CDrawWndObj&)>& asFrame) const {
     const Wall& w = m_walls[static_cast<std::size_t>(m_currentWall)];
     const COutputManager* outputs = GetOutputManager();
+    const FrameLook look = FrameLook::Current();
     for (const auto& screen : w.screens) {
+        // A turned screen reaches as far as the square of its diagonal, a pixel or so more once rounded.
+        const tagPortRect box = RotatedScreenBox(screen->view, screen->rotation);
+        if (!IsVisible({box.left - 2, box.top - 2, box.right + 2, box.bottom + 2}, visible)) {
+            continue;
+        }
         const std::string name =
             screen->HasNoOutput() ? std::string()
                                   : outputs->GetPortNameByAddress(screen->outputPort).value_or(std::string());
-        screen->Draw(painter, name);
+        screen->Draw(painter, name, look);
         screen->DrawOutline(painter);
     }
     if (showGridLines) {
@@ -27,7 +34,7 @@ void CDrawWndPage::Draw(QPainter& painter, const tagPortRect& visible, bool show
     }
     for (const auto& window : w.windows) {
         if (IsVisible(window->GetViewRect(), visible) && (!asFrame || asFrame(*window))) {
-            window->DrawFrame(painter, m_sources->PortName(window->GetSource()));
+            window->DrawFrame(painter, m_sources->PortName(window->GetSource()), look);
         }
     }
 }

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
@@ -320,6 +322,76 @@ TEST_F(GridViewTest, TheRunningCanvasShowsTitleButtonsInformationLinesAndTheLock
     EXPECT_NEAR(veiled.red(), expected[0], 3);
     EXPECT_NEAR(veiled.green(), expected[1], 3);
     EXPECT_NEAR(veiled.blue(), expected[2], 3);
+}
+
+// A drag repaints only where the window was and where it is, with whatever lies there; what the window
+// shows afterwards (its backing store) is what a full repaint draws, pixel for pixel.
+TEST_F(GridViewTest, ADragRepaintsWhereTheWindowWasAndIsAndLeavesTheCanvasAsAFullRepaintWould) {
+    // The first fit comes with the event loop: let it pass before anything is compared.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->GetZoom() != 0.5; }, 3000));
+    m_view->SetZoom(0.5);
+    // The dragged window lies beneath a second one; a third, locked, lies apart on the right.
+    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100,  100,  999,  699, //
+                                                     1, 2, 6, 2, 0, 700,  400,  1399, 999, //
+                                                     1, 3, 7, 3, 0, 1600, 1000, 2047, 1535},
+                           0);
+    m_view->SyncFromModel();
+    m_view->Page().FindWindowById(3, 0)->SetLocked(true);
+    QWidget* port = m_view->viewport();
+    port->repaint();
+
+    // The window's backing store where the viewport lies, next to a fresh full repaint of the viewport.
+    const auto shown = [&] {
+        QApplication::processEvents();
+        const QPoint at = port->mapTo(m_view.get(), QPoint(0, 0));
+        return m_view->windowHandle()
+            ->screen()
+            ->grabWindow(m_view->winId(), at.x(), at.y(), port->width(), port->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto full = [&] { return port->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    ASSERT_EQ(shown().size(), port->size());
+    ASSERT_EQ(shown(), full());
+
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                region += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    } painted;
+    port->installEventFilter(&painted);
+    const auto clientRect = [&](int id) {
+        const tagPortRect r = m_view->Page().FindWindowById(id, 0)->GetViewRect();
+        return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1))
+            .translated(-m_view->ScrollPosition());
+    };
+    const QRect before = clientRect(1);
+    QPoint at = before.center();
+    QTest::mousePress(port, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    m_clock->Advance(100ms);
+    // Small steps, then one jump that leaves the old place far behind, and back over the other window.
+    for (const QPoint step : {QPoint(7, 3), QPoint(-2, 11), QPoint(260, 180), QPoint(-120, -60)}) {
+        SCOPED_TRACE(step.x());
+        painted.region = {};
+        const QRect was = clientRect(1);
+        at += step;
+        QTest::mouseMove(port, at);
+        const QImage afterMove = shown();
+        const QRect is = clientRect(1);
+        ASSERT_NE(is, was);
+        EXPECT_TRUE((QRegion(was) - painted.region).isEmpty());
+        EXPECT_TRUE((QRegion(is) - painted.region).isEmpty());
+        EXPECT_FALSE(painted.region.contains(clientRect(3).center()));
+        EXPECT_EQ(afterMove, full());
+    }
+    port->removeEventFilter(&painted);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, at);
+    EXPECT_EQ(shown(), full());
 }
 
 TEST_F(GridViewTest, InMatrixModeTheCanvasIsAGradientFromTopLeftToBottomRight) {

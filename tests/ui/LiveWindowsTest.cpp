@@ -209,7 +209,9 @@ TEST_F(LiveCanvasTest, TheTooltipNeedsAKnownIdAndKeepsTheValuesOfItsMoment) {
     window(3)->AttachPreview(3);
     EXPECT_EQ(known->TooltipText(), text);
 
-    // Hovering the live picture shows it after 100 ms in its own colours.
+    // Hovering the live picture shows it after 100 ms in its own colours. The pointer first goes
+    // elsewhere: a move to where it already is (left there by an earlier test) sends no event.
+    QTest::mouseMove(known, QPoint(20, 20));
     QTest::mouseMove(known, QPoint(100, 100));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return known->TooltipPopup() && known->TooltipPopup()->isVisible(); }, 2000));

@@ -11,8 +11,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTimer>
@@ -46,6 +48,8 @@ constexpr int kPageStep = 200;
 constexpr int kLineStep = 20;
 constexpr int kFirstFitDelayMs = 100;
 constexpr double kZoomStep = 1.1;
+// Pixels around a moved window's rectangles repainted with them.
+constexpr int kRepaintMargin = 2;
 // Window menu entries, in their order.
 constexpr int kCmdZoomToScreen = cmd::kZoomWindowToScreen;
 constexpr int kCmdLockWindow = cmd::kLockWindow;
@@ -269,7 +273,7 @@ void CGridView::SetShowGridLines(bool show) {
 
 // ---- Painting and input ----
 
-void CGridView::paintEvent(QPaintEvent* /*event*/) {
+void CGridView::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     const QPoint scroll = ScrollPosition();
     if (m_model.GetViewMode() == 1) {
@@ -285,10 +289,15 @@ void CGridView::paintEvent(QPaintEvent* /*event*/) {
     p.translate(-scroll);
     const tagPortRect visible{scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
                               scroll.y() + viewport()->height()};
+    // Only what meets the region to repaint is drawn; Qt clips the rest away anyway.
+    const QRect dirty = event->rect().translated(scroll);
+    const tagPortRect drawn{dirty.left(), dirty.top(), dirty.right() + 1, dirty.bottom() + 1};
     const bool noRows = readLocked([&] {
-        const std::vector<const CDrawWndObj*> framed = m_live->PlaceVideoWindows(visible);
-        m_page.Draw(p, visible, m_showGridLines, [&framed](const CDrawWndObj& w) {
-            return std::find(framed.begin(), framed.end(), &w) != framed.end();
+        // The live pictures are placed for the whole viewport, whatever part of it is repainted.
+        std::vector<const CDrawWndObj*> framed = m_live->PlaceVideoWindows(visible);
+        std::sort(framed.begin(), framed.end());
+        m_page.Draw(p, drawn, m_showGridLines, [&framed](const CDrawWndObj& w) {
+            return std::binary_search(framed.begin(), framed.end(), &w);
         });
         return m_page.GetLayout().nVertScreens == 0;
     });
@@ -331,9 +340,13 @@ void CGridView::wheelEvent(QWheelEvent* event) {
     viewport()->update();
 }
 
-void CGridView::apply(const TrackerOutcome& outcome) {
+void CGridView::apply(const TrackerOutcome& outcome, const QRegion& changed) {
     if (outcome.repaint) {
-        viewport()->update();
+        if (changed.isEmpty()) {
+            viewport()->update();
+        } else {
+            viewport()->update(changed);
+        }
     }
     if (!outcome.message.empty()) {
         ShowMessage(outcome.message, {}, MsgIcon::None);
@@ -363,7 +376,25 @@ void CGridView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CGridView::canvasMove(const QPoint& c) {
-    apply(locked([&] { return m_tracker.OnMouseMove(c.x(), c.y()); }));
+    // A window dragged, sized or drawn further changes nothing but its own rectangle: the region to
+    // repaint is where it was and where it is now, and whatever lies there is drawn again with it.
+    QRegion changed;
+    const TrackerOutcome outcome = locked([&] {
+        const CDrawWndObj* moving = m_tracker.GetCurrentWindow();
+        const tagPortRect before = moving ? moving->GetViewRect() : tagPortRect{};
+        TrackerOutcome o = m_tracker.OnMouseMove(c.x(), c.y());
+        if (moving && m_tracker.GetCurrentWindow() == moving) {
+            const QPoint scroll = ScrollPosition();
+            for (const tagPortRect& r : {before, moving->GetViewRect()}) {
+                changed += QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom))
+                               .normalized()
+                               .translated(-scroll)
+                               .adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin);
+            }
+        }
+        return o;
+    });
+    apply(outcome, changed);
     viewport()->setCursor(m_tracker.GetCursor());
 }
 

@@ -6,6 +6,7 @@
 // window commands into page edits through the tracker.
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QRegion>
 #include <array>
 #include <atomic>
 #include <filesystem>
@@ -133,7 +134,8 @@ private:
     QPoint toCanvas(const QPoint& client) const;
     void dropOutputChecked(std::int32_t output, const QPoint& clientPoint);
     void placeCanvas();
-    void apply(const TrackerOutcome& outcome);
+    // Repaints all of the viewport, or only `changed` (viewport points) when it is not empty.
+    void apply(const TrackerOutcome& outcome, const QRegion& changed = {});
     void closeSelected();
     void canvasPress(const QPoint& c);
     void canvasMove(const QPoint& c);
