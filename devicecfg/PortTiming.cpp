@@ -259,6 +259,7 @@ LimitMessage InputLimitMessage(InputLimitBreak broken) {
     case InputLimitBreak::kPixelClock:
         return {"", "", "PixelRate Out of range"};
     case InputLimitBreak::kNone:
+    case InputLimitBreak::kTotalOutOfRange: // told by its own notice
         break;
     }
     return {};
