@@ -15,12 +15,12 @@ MachinePanelModel MachinePanelModelOf(const tagPanelInfo& info) {
     return panel;
 }
 
-MachinePanelModel ReadMachinePanel() {
+MachinePanelModel ReadMachinePanel(const std::function<bool()>& stop) {
     CMachinePanelTool* tool = GetMachinePanelTool();
     if (tool == nullptr) {
         return {};
     }
-    tool->ReadChassis();
+    tool->ReadChassis(stop);
     return MachinePanelModelOf(tool->GetPanelInfo());
 }
 

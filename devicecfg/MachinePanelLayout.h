@@ -2,6 +2,7 @@
 // Where the chassis picture puts each card: the window size and the inner slot area by chassis size code,
 // and each slot's rectangle by orientation and slot numbering. Plain geometry, drawn by CMachinePanelDlg.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,8 +34,9 @@ struct MachinePanelModel {
 };
 
 MachinePanelModel MachinePanelModelOf(const tagPanelInfo& info);
-// Reads the chassis of the connected device (the chassis panel model) and copies it.
-MachinePanelModel ReadMachinePanel();
+// Reads the chassis of the connected device (the chassis panel model) and copies it; `stop` (or a quit)
+// ends the read.
+MachinePanelModel ReadMachinePanel(const std::function<bool()>& stop = {});
 
 struct PanelRect {
     int x = 0;

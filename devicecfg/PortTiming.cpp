@@ -69,14 +69,14 @@ void TimingEdit::SetAddHorizontal() {
     timing.hFrontPorch = kAddHFrontPorch;
     timing.hSync = kAddHSync;
     timing.hBlank = kAddHBlank;
-    timing.hTotal = timing.hActive + kAddHBlank;
+    timing.hTotal = ClampToField(std::int64_t{timing.hActive} + kAddHBlank);
 }
 
 void TimingEdit::SetAddVertical() {
     timing.vFrontPorch = kAddVFrontPorch;
     timing.vSync = kAddVSync;
     timing.vBlank = kAddVBlank;
-    timing.vTotal = timing.vActive + kAddVBlank;
+    timing.vTotal = ClampToField(std::int64_t{timing.vActive} + kAddVBlank);
 }
 
 void TimingEdit::Recompute() {
@@ -113,7 +113,7 @@ void TimingEdit::OnHTotal() {
     if (m_mode != TimingEditMode::kModify) {
         return;
     }
-    timing.hBlank = timing.hTotal - timing.hActive;
+    timing.hBlank = ClampToField(std::int64_t{timing.hTotal} - timing.hActive);
     Recompute();
 }
 
@@ -121,7 +121,7 @@ void TimingEdit::OnVTotal() {
     if (m_mode != TimingEditMode::kModify) {
         return;
     }
-    timing.vBlank = timing.vTotal - timing.vActive;
+    timing.vBlank = ClampToField(std::int64_t{timing.vTotal} - timing.vActive);
     Recompute();
 }
 
@@ -146,14 +146,16 @@ std::optional<std::string> TimingEdit::Confirm() {
     if (m_mode == TimingEditMode::kDelete) {
         return std::nullopt;
     }
+    // In 64 bits: a stored or typed value near the type's ends must not wrap into a valid-looking sum.
     const tagTiming& t = timing;
-    if (t.hActive + t.hFrontPorch + t.hSync >= t.hTotal) {
+    const std::int64_t hUsed = std::int64_t{t.hActive} + t.hFrontPorch + t.hSync;
+    if (hUsed >= t.hTotal) {
         return "Htoal > Hactive + Hfront + HSync ?";
     }
-    if (t.vActive + t.vFrontPorch + t.vSync >= t.vTotal) {
+    if (std::int64_t{t.vActive} + t.vFrontPorch + t.vSync >= t.vTotal) {
         return "Vtoal > Vactive + Vfront + VSync ?";
     }
-    const std::int32_t hBack = t.hTotal - t.hActive - t.hFrontPorch - t.hSync;
+    const std::int64_t hBack = t.hTotal - hUsed;
     if (t.hFrontPorch > 0 && t.vFrontPorch > 0 && t.hSync > 0 && t.vSync > 0 && hBack > 0 && t.hActive > 0) {
         return std::nullopt;
     }
@@ -257,6 +259,7 @@ LimitMessage InputLimitMessage(InputLimitBreak broken) {
     case InputLimitBreak::kPixelClock:
         return {"", "", "PixelRate Out of range"};
     case InputLimitBreak::kNone:
+    case InputLimitBreak::kTotalOutOfRange: // told by its own notice
         break;
     }
     return {};
@@ -294,9 +297,10 @@ CutCells ClampCut(const CutCells& cut, std::int32_t activeWidth, std::int32_t ac
     CutCells shown;
     shown.x = std::min(cut.x, activeWidth);
     shown.y = std::min(cut.y, activeLines);
-    // Measured from the clamped corner, so a corner beyond the frame shows no negative size.
-    shown.width = std::min(cut.width, activeWidth - shown.x);
-    shown.height = std::min(cut.height, activeLines - shown.y);
+    // Measured from the clamped corner, so a corner beyond the frame shows no negative size; in 64 bits, as
+    // the device's corner may be anywhere.
+    shown.width = ClampToField(std::min<std::int64_t>(cut.width, std::int64_t{activeWidth} - shown.x));
+    shown.height = ClampToField(std::min<std::int64_t>(cut.height, std::int64_t{activeLines} - shown.y));
     return shown;
 }
 

@@ -99,7 +99,7 @@ InputLimits ReadInputLimits(const CCommandHandleToUI& query);
 // The largest pixel clock (10 kHz units) a board type accepts; nothing when it has no limit.
 std::optional<std::int32_t> PixelClockLimit(std::int32_t boardType);
 
-enum class InputLimitBreak { kNone, k4KSize, kSize, kPixelClock };
+enum class InputLimitBreak { kNone, k4KSize, kSize, kPixelClock, kTotalOutOfRange };
 InputLimitBreak CheckInputLimits(std::int32_t boardType, const tagTiming& timing, const InputLimits& limits);
 
 // The message of a broken limit: a language-pack text and caption of section "InputConfigDlg", or a

@@ -3,19 +3,27 @@
 // the limit checks, outputs with WOUT. The dialogs colour their rows from the results.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "devicecfg/PortTargets.h"
 #include "devicecfg/PortTiming.h"
+#include "platform/Notice.h"
 
 namespace quorlen {
 
 class CCommunicateManager;
 class Clock;
 
-// The device's 12-value list of a timing, totals as active plus blank.
-TimingValues WireTiming(const tagTiming& timing);
+// The device's 12-value list of a timing, totals as active plus blank; nothing when a total does not fit
+// the wire's 32-bit field (a damaged stored timing), so that no wrapped total is sent.
+std::optional<TimingValues> WireTiming(const tagTiming& timing);
+
+// Said when a timing's totals cannot be sent.
+inline const Notice kTimingOutOfRange =
+    Notice::FromPack("InputConfigDlg", "strTotalRange",
+                     "The timing's totals are beyond the device's range; it was not sent.", MsgIcon::Error);
 
 struct InputTimingTarget {
     std::uint32_t address = 0;
@@ -25,7 +33,8 @@ struct InputTimingTarget {
 struct InputApplyRun {
     // One per target sent, in order; fewer than the targets when a limit stopped the run.
     std::vector<RowResult> results;
-    // The limit the next target broke, or kNone when every target was sent.
+    // The limit the next target broke, or kNone when every target was sent; kTotalOutOfRange before the
+    // first target when the timing cannot be sent at all.
     InputLimitBreak stop = InputLimitBreak::kNone;
 };
 
@@ -33,9 +42,11 @@ InputApplyRun ApplyInputTiming(CCommunicateManager& link, Clock& clock, std::chr
                                const tagTiming& timing, const InputLimits& limits,
                                std::span<const InputTimingTarget> targets);
 
-// GCTP (its answer unused), then WOUT, to each output address in order.
-std::vector<RowResult> ApplyOutputTiming(CCommunicateManager& link, Clock& clock,
-                                         std::chrono::milliseconds pause, const tagTiming& timing,
-                                         std::span<const std::uint32_t> addresses);
+// GCTP (its answer unused), then WOUT, to each output address in order; nothing sent and nothing returned
+// when the timing's totals do not fit the wire.
+std::optional<std::vector<RowResult>> ApplyOutputTiming(CCommunicateManager& link, Clock& clock,
+                                                        std::chrono::milliseconds pause,
+                                                        const tagTiming& timing,
+                                                        std::span<const std::uint32_t> addresses);
 
 } // namespace quorlen

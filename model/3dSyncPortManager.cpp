@@ -5,6 +5,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/Sync3DPort.h"
+#include "model/DeviceCounts.h"
 #include "model/ModelParts.h"
 
 namespace quorlen {
@@ -18,10 +19,14 @@ Sync3DPortRecord MakeRecord(const Sync3DPortStatus& s, const Sync3DPortSettings&
 
 } // namespace
 
-int C3dSyncPortManager::Load() {
+int C3dSyncPortManager::Load(int maxPorts, const std::function<bool()>& stop) {
     CCommunicateManager* link = GetCommunicateManager();
     std::int32_t count = 0;
     if (!IsAccepted(link->CmdGSYN(kUnitDevice, kPrefixNone, count))) {
+        return 0;
+    }
+    if (count > maxPorts) {
+        PostNotice(kDamagedDeviceCount);
         return 0;
     }
     {
@@ -33,6 +38,9 @@ int C3dSyncPortManager::Load() {
     }
     std::vector<Sync3DPortRecord> records;
     for (std::int32_t port = 1; port <= count; ++port) {
+        if (ShouldStop(stop) || link->IsConnected() == 0) {
+            return 0;
+        }
         Sync3DPortStatus status;
         Sync3DPortSettings settings;
         link->CmdGSYS(static_cast<std::uint32_t>(port), kPrefixT, status);

@@ -2,6 +2,7 @@
 // The ports of the 3D sync card, as the 3D-sync dialogs show them.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -26,7 +27,10 @@ public:
     // Reads the port count and, when there is at least one port, every port's record (port n at
     // position n - 1; a reading the device does not answer stays zero). A count below 1 keeps the
     // records read before; a failed count request changes nothing. 1 when records were read, else 0.
-    int Load();
+    // A device has no more 3D sync ports than inputs: a count above `maxPorts` is a damaged reply that
+    // changes nothing and posts kDamagedDeviceCount. A quit, `stop` or a lost link ends the reads (0,
+    // nothing kept).
+    int Load(int maxPorts, const std::function<bool()>& stop = {});
 
     int GetPortCount() const;
     std::vector<Sync3DPortRecord> GetRecords() const;

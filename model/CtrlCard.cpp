@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "link/CommunicateManager.h"
+#include "model/DeviceCounts.h"
 #include "model/ModelParts.h"
 
 namespace quorlen {
@@ -17,7 +18,7 @@ CCtrlCard::CardList CCtrlCard::ListOfSlotType(std::int32_t slotType) {
     return kListCount;
 }
 
-int CCtrlCard::Refresh() {
+int CCtrlCard::Refresh(const std::function<bool()>& stop) {
     CCommunicateManager* link = GetCommunicateManager();
     const std::uint64_t connection = link->ConnectionSerial();
     {
@@ -39,11 +40,18 @@ int CCtrlCard::Refresh() {
     }
     const std::int32_t rows = chassis[1];
     const std::int32_t columns = chassis[2];
-    if (rows <= 0 || columns <= 0) {
+    if (IsDamagedChassisGrid(rows, columns)) {
+        PostNotice(kDamagedDeviceCount);
+        return 0;
+    }
+    if (!IsChassisGrid(rows, columns)) {
         return 0;
     }
     const std::int64_t slots = static_cast<std::int64_t>(rows) * columns;
     for (std::int64_t slot = 1; slot <= slots; ++slot) {
+        if (ShouldStop(stop)) {
+            return 0;
+        }
         std::array<std::int32_t, 2> card{};
         if (!IsAccepted(link->CmdRSMG(static_cast<std::int32_t>(slot), card))) {
             return 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -26,8 +27,10 @@ public:
     static constexpr std::array<std::int32_t, kListCount> kSlotTypes = {3, 1, 2, 5, 6, 4, 255};
 
     // Reads the chassis size and every slot. 1 on success; 0 when the chassis reports no slots or a slot
-    // cannot be read (the cards found before that slot stay listed, unsorted).
-    int Refresh();
+    // cannot be read (the cards found before that slot stay listed, unsorted). A chassis larger than any
+    // (model/DeviceCounts.h) is a damaged reply: no slot is read and kDamagedDeviceCount is posted. A quit,
+    // or `stop`, ends the slot reads (0).
+    int Refresh(const std::function<bool()>& stop = {});
 
     // A copy of the card, or three zeros outside the list.
     BSAECARDINFO GetSystemCardAt(int index) const;

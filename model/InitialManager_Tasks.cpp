@@ -9,6 +9,7 @@
 #include "link/LinkStatus.h"
 #include "model/3dSyncPortManager.h"
 #include "model/CtrlCard.h"
+#include "model/DeviceCounts.h"
 #include "model/InitialManager.h"
 #include "model/ModelParts.h"
 
@@ -102,7 +103,8 @@ void CInitialManager::RunInitialLoad() {
         frame->SetSyncMode(mode);
     }
     ShowText(1);
-    if (m_parts.ctrlCard.get()->Refresh() == 0) {
+    const auto stop = [this] { return Stopping(); };
+    if (m_parts.ctrlCard.get()->Refresh(stop) == 0) {
         return Fail(2);
     }
     Targets().PreviewCards()->LoadCards();
@@ -141,7 +143,9 @@ void CInitialManager::RunInitialLoad() {
     if (!Pause(waits.loadStepPause)) {
         return;
     }
-    m_parts.syncPorts.get()->Load();
+    // No more 3D sync ports than inputs.
+    m_parts.syncPorts.get()->Load(
+        std::max(m_parts.inputs.get()->GetPortCount(), m_parts.matrixInputs.get()->GetPortCount()), stop);
     if (!Pause(waits.loadStepPause)) {
         return;
     }
@@ -317,6 +321,9 @@ std::vector<tagScreenInfo> CInitialManager::ReadScreens(const tagSpliceModel& la
     CCommunicateManager* link = m_parts.link.get();
     std::vector<tagScreenInfo> screens(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < screens.size(); ++i) {
+        if (ShouldStop([this] { return Stopping(); })) {
+            return {};
+        }
         tagScreenInfo& screen = screens[i];
         screen.nScreenNo = static_cast<std::int32_t>(i) + 1;
         link->CmdGOPS(kUnitDevice, kPrefixNone, wall, screen);

@@ -19,6 +19,7 @@
 #include "model/ModelNotice.h"
 #include "model/OutputManager.h"
 #include "model/PortListBuilder.h"
+#include "platform/Workers.h"
 
 namespace quorlen {
 
@@ -224,6 +225,9 @@ int CInputManager::LoadInputPorts() {
     outputs->RemoveAllPorts();
     const OutputNaming naming;
     for (std::size_t j = 0; j < map->outputs.size(); ++j) {
+        if (IsClosing()) {
+            return 0;
+        }
         const std::int32_t entry = WallOutputEntry(map->outputs[j], static_cast<int>(j));
         if (entry != 0) {
             outputs->AddPort(LoadWallOutput(static_cast<int>(j), PortNumberOf(entry), naming));
@@ -238,6 +242,9 @@ int CInputManager::RefreshInputStatus() {
     CCommunicateManager* link = GetCommunicateManager();
     const std::vector<tagBasePort> ports = GetPorts();
     for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (IsClosing()) {
+            return 0;
+        }
         const int index = static_cast<int>(i);
         const std::int32_t address = ports[i].address;
         const auto unit = static_cast<std::uint32_t>(address);

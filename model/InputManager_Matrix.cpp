@@ -12,6 +12,7 @@
 #include "model/ModelNotice.h"
 #include "model/OutputManager.h"
 #include "model/PortListBuilder.h"
+#include "platform/Workers.h"
 
 namespace quorlen {
 
@@ -97,6 +98,9 @@ int CInputManager::LoadMatrixPorts() {
     outputs->RemoveAllPorts();
     const std::string outputText = GetLangText("InputManager", "strOutput");
     for (std::size_t j = 0; j < outputSlots.size(); ++j) {
+        if (IsClosing()) {
+            return 0;
+        }
         const int port = static_cast<int>(j) + 1;
         if (outputSlots[j] == kSlotPort) {
             outputs->AddPort(LoadMatrixOutput(static_cast<int>(j), port, outputText));
@@ -112,6 +116,9 @@ int CInputManager::RefreshMatrixStatus() {
     std::set<std::int32_t> dropped;
     const std::vector<tagBasePort> ports = GetPorts();
     for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (IsClosing()) {
+            return 0;
+        }
         const int index = static_cast<int>(i);
         const std::int32_t address = ports[i].address;
         WritePortAt(index, address, [](tagBasePort& p) { p.rtspText.clear(); });

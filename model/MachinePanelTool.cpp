@@ -4,6 +4,7 @@
 #include <array>
 
 #include "link/CommunicateManager.h"
+#include "model/DeviceCounts.h"
 #include "platform/ContextPart.h"
 
 namespace quorlen {
@@ -129,7 +130,7 @@ std::map<std::int32_t, std::string> CMachinePanelTool::BuildPictureMap(bool vert
 
 CMachinePanelTool::CMachinePanelTool() : m_pictures(BuildPictureMap(false)) {}
 
-CMachinePanelTool* CMachinePanelTool::ReadChassis() {
+CMachinePanelTool* CMachinePanelTool::ReadChassis(const std::function<bool()>& stop) {
     CCommunicateManager* link = GetCommunicateManager();
     {
         std::lock_guard lock(m_mutex);
@@ -144,6 +145,7 @@ CMachinePanelTool* CMachinePanelTool::ReadChassis() {
     const bool read = IsAccepted(link->CmdGBMGEx(chassis));
 
     std::int64_t slotCount = 0;
+    bool damaged = false;
     std::map<std::int32_t, std::string> pictures;
     {
         std::lock_guard lock(m_mutex);
@@ -157,12 +159,24 @@ CMachinePanelTool* CMachinePanelTool::ReadChassis() {
         m_pictures = BuildPictureMap(m_info.orientation == 1);
         const auto found = m_pictures.find(m_info.chassisCode);
         m_info.chassisPicture = found != m_pictures.end() ? found->second : std::string{};
-        if (m_info.rows > 0 && m_info.columns > 0) {
+        damaged = IsDamagedChassisGrid(m_info.rows, m_info.columns);
+        if (damaged) {
+            m_info.rows = 0;
+            m_info.columns = 0;
+        }
+        if (IsChassisGrid(m_info.rows, m_info.columns)) {
             slotCount = static_cast<std::int64_t>(m_info.rows) * m_info.columns;
         }
         pictures = m_pictures;
     }
+    if (damaged) {
+        PostNotice(kDamagedDeviceCount);
+        return nullptr;
+    }
     for (std::int64_t slot = 1; slot <= slotCount; ++slot) {
+        if (ShouldStop(stop)) {
+            return nullptr;
+        }
         std::array<std::int32_t, 3> card{};
         if (!IsAccepted(link->CmdRSMGEx(static_cast<std::int32_t>(slot), card))) {
             return nullptr;

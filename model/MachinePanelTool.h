@@ -3,6 +3,7 @@
 // the card orientation, and per slot the card found there with its picture. Picture paths are relative
 // to the program's data folder ("board_image/..." or "vertical_board_image/...").
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,7 +41,9 @@ public:
     // Re-reads the chassis and every slot. The instance, or null when a slot could not be read (the
     // slots read before it stay). A failed chassis request keeps the previous chassis values of the same
     // connection; another connection's chassis is forgotten first.
-    CMachinePanelTool* ReadChassis();
+    // A chassis larger than any (model/DeviceCounts.h) is a damaged reply: no slot is read, the result is
+    // null and kDamagedDeviceCount is posted. A quit, or `stop`, ends the slot reads (null).
+    CMachinePanelTool* ReadChassis(const std::function<bool()>& stop = {});
     tagPanelInfo GetPanelInfo() const;
 
     // The picture of each chassis and board code for a vertical or horizontal chassis.

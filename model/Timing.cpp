@@ -118,8 +118,8 @@ tagTiming FromTimingValues(std::span<const std::int32_t, kTimingValueCount> valu
     for (std::size_t i = 0; i < kTimingValueCount; ++i) {
         timing.*kProtocolFields[i] = values[i];
     }
-    timing.hBlank = timing.hTotal - timing.hActive;
-    timing.vBlank = timing.vTotal - timing.vActive;
+    timing.hBlank = ClampToField(std::int64_t{timing.hTotal} - timing.hActive);
+    timing.vBlank = ClampToField(std::int64_t{timing.vTotal} - timing.vActive);
     timing.hActiveRepeat = timing.hActive;
     timing.vActiveRepeat = timing.vActive;
     return timing;

@@ -46,7 +46,18 @@ tagTiming DecodeTiming(std::span<const std::uint8_t, kTimingRecordSize> record);
 
 TimingValues ToTimingValues(const tagTiming& timing);
 // Blanks, repeated actives, reserved fields and the last member are derived, not taken from the list.
+// A blank beyond the 32-bit field (a device or file value near the type's ends) is held at its end.
 tagTiming FromTimingValues(std::span<const std::int32_t, kTimingValueCount> values);
+
+// Timing arithmetic is done in 64 bits; a result is held to the 32-bit field it goes back into.
+constexpr std::int32_t ClampToField(std::int64_t value) {
+    constexpr std::int64_t low = INT32_MIN;
+    constexpr std::int64_t high = INT32_MAX;
+    return static_cast<std::int32_t>(value < low ? low : value > high ? high : value);
+}
+constexpr bool FitsField(std::int64_t value) {
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
 
 // Equal on the fields that define the format; pixel clock, blanks, the repeated actives and the
 // reserved fields are not compared.

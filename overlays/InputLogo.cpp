@@ -120,12 +120,17 @@ void KeepLogoTransparentBack(CInputManager& inputs, const LogoPort& port, bool t
                 [transparentBack](LogoBlock& b) { b[kLogoTransparentBack] = transparentBack ? 0 : -1; });
 }
 
+std::optional<int> CvbsSide(int measured) {
+    const int side = StepUp(std::min(measured, static_cast<int>(kLogoMaxSide) + 1), kCvbsStep);
+    return side <= static_cast<int>(kLogoMaxSide) ? std::optional(side) : std::nullopt;
+}
+
 std::optional<int> LogoCanvasSide(int measured, bool cvbs) {
-    return cvbs ? std::optional(StepUp(measured, kCvbsStep)) : SmallestHolding(kCanvasSides, measured);
+    return cvbs ? CvbsSide(measured) : SmallestHolding(kCanvasSides, measured);
 }
 
 std::optional<int> LogoSide(int bufferSide, bool cvbs) {
-    return cvbs ? std::optional(StepUp(bufferSide, kCvbsStep)) : SmallestHolding(kLogoSides, bufferSide);
+    return cvbs ? CvbsSide(bufferSide) : SmallestHolding(kLogoSides, bufferSide);
 }
 
 LogoPixels LogoPixelsOf(const QImage& image) {
@@ -171,16 +176,33 @@ std::int32_t WireColourOf(const QColor& colour) {
 
 LogoText RenderLogoText(const QString& text, const TextMeasure& measure, bool cvbs, const QColor& back,
                         const QColor& fore) {
-    const QStringList lines = SplitTextLines(text);
-    const TextExtent extent = MeasureTextLines(lines, measure);
     LogoText logo;
+    // No logo is larger than the device takes, a CVBS port's included: a font or a text that cannot fit
+    // is refused before it is measured or drawn.
+    const QFont font = measure.Font();
+    if (font.pixelSize() > 0 && !kLogoTextLimit.FontFits(font.pixelSize())) {
+        logo.tooLarge = SizeNotice(false, true);
+        return logo;
+    }
+    const TextPlan plan = PlanText(text, measure, kLogoTextLimit);
+    const TextExtent& extent = plan.extent;
     logo.content = QSize(extent.width, extent.height);
+    if (plan.fit == TextFit::Nothing) {
+        logo.nothing = true;
+        return logo;
+    }
+    if (plan.fit == TextFit::TooLarge) {
+        const bool wide = extent.width > kLogoTextLimit.maxWidth;
+        logo.tooLarge = SizeNotice(wide, !wide);
+        return logo;
+    }
     const std::optional<int> width = LogoCanvasSide(extent.width, cvbs);
     const std::optional<int> height = LogoCanvasSide(extent.height, cvbs);
     logo.tooLarge = SizeNotice(!width, !height);
-    if (logo.tooLarge || *width <= 0 || *height <= 0) {
+    if (logo.tooLarge) {
         return logo;
     }
+    const QStringList& lines = plan.lines;
     logo.canvas = QImage(*width, *height, QImage::Format_RGB32);
     logo.canvas.fill(back);
     QPainter painter(&logo.canvas);

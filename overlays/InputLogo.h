@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/BasePort.h"
+#include "overlays/OneBitBitmap.h"
 #include "platform/Notice.h"
 
 namespace quorlen {
@@ -28,7 +29,6 @@ class CCommunicateManager;
 class CInitialManager;
 class CInputManager;
 class JobControl;
-class TextMeasure;
 
 // The logo block's values this program uses.
 enum LogoBlockValue : std::size_t {
@@ -42,6 +42,10 @@ using LogoBlock = std::array<std::int32_t, kPortLogoParamCount>;
 
 inline constexpr int kLogoPresetPlaces = 9;
 inline constexpr std::size_t kLogoMaxSide = 512;
+// A logo's text is drawn into no more than the largest logo.
+inline constexpr int kLogoTextSide = static_cast<int>(kLogoMaxSide);
+inline constexpr TextBitmapLimit kLogoTextLimit{kLogoTextSide, kLogoTextSide,
+                                                std::int64_t{kLogoTextSide} * kLogoTextSide};
 
 // The texts the operator is shown.
 inline constexpr const char* kLogoCaption = "台标设置";
@@ -110,6 +114,7 @@ struct LogoText {
     QImage canvas; // null when too large or nothing to draw
     QSize content; // the measured text
     std::optional<Notice> tooLarge;
+    bool nothing = false; // the text draws nothing (only line feeds, or a font that measures nothing)
 };
 LogoText RenderLogoText(const QString& text, const TextMeasure& measure, bool cvbs, const QColor& back,
                         const QColor& fore);

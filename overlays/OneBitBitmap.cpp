@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace quorlen {
 
@@ -54,9 +55,49 @@ QFont OverlayFont(const QString& face, int points, int dpi) {
         QFont::insertSubstitution(face, QString::fromLatin1(kSubstituteFace));
     }
     QFont font(face);
-    font.setPixelSize(std::max(1, dpi * points / 72));
+    // Qt's own bound on a pixel size; callers refuse anything near it first.
+    constexpr std::int64_t kFontPixelMax = 0xFFFFFF;
+    font.setPixelSize(static_cast<int>(std::min(OverlayPixelSize(points, dpi), kFontPixelMax)));
     font.setWeight(QFont::Normal);
     return font;
+}
+
+std::int64_t OverlayPixelSize(int points, int dpi) {
+    return std::max<std::int64_t>(1, std::int64_t{dpi} * points / 72);
+}
+
+bool TextBitmapLimit::LengthFits(const QStringList& lines) const {
+    if (lines.size() > maxHeight) {
+        return false;
+    }
+    return std::all_of(lines.begin(), lines.end(),
+                       [this](const QString& line) { return line.size() <= maxWidth; });
+}
+
+TextFit CheckTextExtent(const TextExtent& extent, const TextBitmapLimit& limit) {
+    if (extent.width <= 0 || extent.height <= 0 || extent.lineHeight <= 0) {
+        return TextFit::Nothing;
+    }
+    if (extent.width > limit.maxWidth || extent.height > limit.maxHeight ||
+        std::int64_t{extent.width} * extent.height > limit.maxPixels) {
+        return TextFit::TooLarge;
+    }
+    return TextFit::Fits;
+}
+
+TextPlan PlanText(const QString& text, const TextMeasure& measure, const TextBitmapLimit& limit) {
+    TextPlan plan;
+    plan.lines = SplitTextLines(text);
+    if (plan.lines.isEmpty()) {
+        return plan;
+    }
+    if (!limit.LengthFits(plan.lines)) {
+        plan.fit = TextFit::TooLarge;
+        return plan;
+    }
+    plan.extent = MeasureTextLines(plan.lines, measure);
+    plan.fit = CheckTextExtent(plan.extent, limit);
+    return plan;
 }
 
 QStringList SplitTextLines(const QString& text) {
@@ -72,13 +113,16 @@ TextExtent MeasureTextLines(const QStringList& lines, const TextMeasure& measure
             extent.lineHeight = size.height();
         }
     }
-    extent.height = static_cast<int>(lines.size()) * extent.lineHeight;
+    // Held to the type: a check against a bitmap limit then refuses it.
+    extent.height = static_cast<int>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(lines.size()) * extent.lineHeight,
+                                 std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     return extent;
 }
 
-TextCanvas RenderTextCanvas(const QString& text, const TextMeasure& measure) {
-    const QStringList lines = SplitTextLines(text);
-    const TextExtent extent = MeasureTextLines(lines, measure);
+namespace {
+
+TextCanvas RenderLines(const QStringList& lines, const TextExtent& extent, const TextMeasure& measure) {
     const int width = extent.width;
     const int lineHeight = extent.lineHeight;
     TextCanvas canvas;
@@ -97,6 +141,20 @@ TextCanvas RenderTextCanvas(const QString& text, const TextMeasure& measure) {
         painter.drawText(QRect(0, i * lineHeight, width, lineHeight), Qt::AlignLeft | Qt::AlignTop, lines[i]);
     }
     return canvas;
+}
+
+} // namespace
+
+TextCanvas RenderTextCanvas(const TextPlan& plan, const TextMeasure& measure) {
+    if (plan.fit != TextFit::Fits) {
+        return {};
+    }
+    return RenderLines(plan.lines, plan.extent, measure);
+}
+
+TextCanvas RenderTextCanvas(const QString& text, const TextMeasure& measure) {
+    const QStringList lines = SplitTextLines(text);
+    return RenderLines(lines, MeasureTextLines(lines, measure), measure);
 }
 
 int PaddedBitmapWidth(int width) {

@@ -13,6 +13,10 @@
 
 namespace quorlen {
 
+// The largest text bitmap a subtitle is rendered into. A side beyond the device's 16-bit wall coordinates
+// could never be shown, and a canvas is held to the 128 MB that a picture subtitle may take when it is read.
+inline constexpr TextBitmapLimit kSubtitleTextLimit{65535, 65535, 128 * 1024 * 1024 / 4};
+
 struct SubtitleUploadRequest {
     int wall = 0;  // 0 to 5
     int index = 0; // 0-based; the wire number is index + 1

@@ -159,7 +159,7 @@ int SyncModeOfEntry(int entry, int screenMode) {
     return entry >= 0 && entry <= 2 ? entry : -1;
 }
 
-SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode) {
+SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode, const std::function<bool()>& stop) {
     SpliceSyncGroup group;
     CCommunicateManager* link = GetCommunicateManager();
     std::array<std::int32_t, 3> chassis{};
@@ -184,7 +184,7 @@ SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode) {
         }
     }
     CMachinePanelTool* panel = GetMachinePanelTool();
-    panel->ReadChassis();
+    panel->ReadChassis(stop);
     if (panel->GetPanelInfo().chassisCode == 15) {
         group.applyVisible = false;
         group.modeListEnabled = false;

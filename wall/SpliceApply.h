@@ -9,6 +9,7 @@
 // The wall's sync group and its grid-line button live here too.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,8 +100,8 @@ struct SpliceSyncGroup {
     SpliceSyncValues values;
 };
 
-// GBMG, GYNC and the chassis read of the dialog's set-up.
-SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode);
+// GBMG, GYNC and the chassis read of the dialog's set-up; `stop` (or a quit) ends the chassis read.
+SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode, const std::function<bool()>& stop = {});
 
 // The list entry's sync mode: with screen mode 1 the second entry is the backplane.
 int SyncModeOfEntry(int entry, int screenMode);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
@@ -291,7 +292,10 @@ void CDlg3DsyncPort::OnEdgeChanged() {
 
 void CDlg3DsyncPort::spin(QLineEdit* edit, int delta, bool send, int field) {
     const int old = number(edit);
-    const int value = delta < 0 ? old + 1 : std::max(0, old - 1);
+    // The shown value may be the device's own at the type's end: step in 64 bits and stay inside it.
+    const std::int64_t stepped =
+        delta < 0 ? std::int64_t{old} + 1 : std::max<std::int64_t>(0, std::int64_t{old} - 1);
+    const int value = static_cast<int>(std::min<std::int64_t>(stepped, std::numeric_limits<int>::max()));
     if (send) {
         const auto unit = static_cast<std::uint32_t>(m_port);
         const int result = field == kSyncOutputDelay ? m_link.CmdSSYD(unit, kPrefixT, value)

@@ -16,6 +16,7 @@
 #include "model/BasePort.h"
 #include "model/InputManager.h"
 #include "platform/Clock.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/RedrawLock.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
@@ -152,6 +153,10 @@ bool CInputConfigDlg::ApplyResolution() {
         }
     }
     showResults(rows, run.results, qs(shown));
+    if (run.stop == InputLimitBreak::kTotalOutOfRange) {
+        PresentNotice(kTimingOutOfRange);
+        return false;
+    }
     if (run.stop != InputLimitBreak::kNone) {
         const LimitMessage message = InputLimitMessage(run.stop);
         if (message.literal.empty()) {

@@ -16,6 +16,7 @@
 #include "model/InputManager.h"
 #include "platform/Clock.h"
 #include "shell/DevicePanelText.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/RedrawLock.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
@@ -260,8 +261,14 @@ void COutputConfigDlg::OnApply() {
         addresses.push_back(
             static_cast<std::uint32_t>(m_ports->GetPortAddress(m_rowPorts[static_cast<std::size_t>(row)])));
     }
-    const std::vector<RowResult> results =
+    const std::optional<std::vector<RowResult>> sent =
         ApplyOutputTiming(*m_deps.link, *m_deps.clock, m_deps.pause, timing, addresses);
+    if (!sent) {
+        QApplication::restoreOverrideCursor();
+        PresentNotice(kTimingOutOfRange);
+        return;
+    }
+    const std::vector<RowResult>& results = *sent;
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (results[i] == RowResult::kSucceeded) {
             m_ports->SetTiming(m_rowPorts[static_cast<std::size_t>(rows[i])], timing);

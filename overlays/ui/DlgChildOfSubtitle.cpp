@@ -336,7 +336,8 @@ void CDlgChildOfSubtitle::FillFromRecord(const std::optional<tagSubtitleRecord>&
     }
     m_transparency->setCurrentIndex(r->Transparency2);
     m_mode->setCurrentIndex(r->Mode);
-    m_speed->setCurrentIndex(r->Speed - 1);
+    // A speed the list does not hold (the device's answer may be anything) selects nothing.
+    m_speed->setCurrentIndex(r->Speed >= 1 && r->Speed <= m_speed->count() ? r->Speed - 1 : -1);
 
     const CSysConfManager conf;
     applyType(conf.GetLastSubtitleType(m_wall, m_index) - 1);

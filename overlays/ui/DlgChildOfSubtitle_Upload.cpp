@@ -15,6 +15,7 @@
 #include "shell/AppData.h"
 #include "shell/ResourceStrings.h"
 #include "widgets/ColourButton.h"
+#include "widgets/TemplateText.h"
 
 #include <QLabel>
 
@@ -33,6 +34,15 @@ QString DeviceFile(const char* name) {
     const std::filesystem::path folder = CurrentDeviceFolder();
     std::filesystem::create_directories(folder, ignored);
     return QString::fromStdString((folder / name).string());
+}
+
+QString TooLargeText(const TextBitmapLimit& limit) {
+    return TemplateText("The text does not fit a subtitle of at most %1 × %2 pixels: use fewer characters or "
+                        "a smaller font.",
+                        "文本超出字幕的最大尺寸 %1 × %2 像素，请减少文字或减小字号。",
+                        "文字超出字幕的最大尺寸 %1 × %2 像素，請減少文字或縮小字型。")
+        .arg(limit.maxWidth)
+        .arg(limit.maxHeight);
 }
 
 std::int32_t WireOf(const QColor& colour) {
@@ -58,9 +68,25 @@ void CDlgChildOfSubtitle::UploadSubtitle() {
             Fail(this, QString::fromStdString(GetResourceString(129)));
             return;
         }
-        const auto measure = m_measure(textFont());
-        const TextCanvas canvas = RenderTextCanvas(text, *measure);
         m_bitmap.reset();
+        // Checked before anything is measured or drawn: the font size comes from the settings file and the
+        // text from the operator, and either could ask for gigabytes.
+        const TextBitmapLimit& limit = kSubtitleTextLimit;
+        if (!limit.FontFits(OverlayPixelSize(m_points, dpi()))) {
+            Fail(this, TooLargeText(limit));
+            return;
+        }
+        const auto measure = m_measure(textFont());
+        const TextPlan plan = PlanText(text, *measure, limit);
+        if (plan.fit == TextFit::TooLarge) {
+            Fail(this, TooLargeText(limit));
+            return;
+        }
+        if (plan.fit == TextFit::Nothing) {
+            Fail(this, QString::fromStdString(GetResourceString(129)));
+            return;
+        }
+        const TextCanvas canvas = RenderTextCanvas(plan, *measure);
         if (!canvas.image.isNull()) {
             textWidth = canvas.image.width();
             textHeight = canvas.image.height();

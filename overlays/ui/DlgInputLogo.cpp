@@ -45,7 +45,9 @@ constexpr int kPointsPerInch = 72;
 QFont FontOf(const CAppData::LogoFont& stored) {
     QFont font(QString::fromStdString(stored.GetFaceName()));
     if (stored.lfHeight != 0) {
-        font.setPixelSize(std::abs(stored.lfHeight));
+        // The stored height may be anything the settings file holds; the apply refuses a size beyond a logo.
+        constexpr std::int64_t kFontPixelMax = 0xFFFFFF;
+        font.setPixelSize(static_cast<int>(std::min(std::abs(std::int64_t{stored.lfHeight}), kFontPixelMax)));
     }
     const int weight = stored.lfWeight > 0 ? stored.lfWeight : kDefaultWeight;
     font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
@@ -464,6 +466,10 @@ void CDlgInputLogo::Apply() {
             RenderLogoText(text, *measure, port->cvbs, m_backColour->Colour(), m_textColour);
         if (logo.tooLarge) {
             tell(*logo.tooLarge);
+            return;
+        }
+        if (logo.nothing) {
+            tell(Failure("请先输入文本!"));
             return;
         }
         m_canvasSize->setText(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +193,37 @@ TEST(TimingEditTest, OkChecksEachRuleInOrderAndDeleteClosesAtOnce) {
     TimingEdit zeroBack(Sized(1920, 1080, 60), TimingEditMode::kAdd);
     zeroBack.timing.hSync = zeroBack.timing.hTotal - zeroBack.timing.hActive - zeroBack.timing.hFrontPorch;
     EXPECT_EQ(zeroBack.Confirm(), hMessage);
+}
+
+// Values at the type's ends, from the timing store or the device, are worked out in 64 bits: no sum wraps
+// into one that passes the checks, and a derived total or blank is held to its field.
+TEST(TimingEditTest, ExtremeValuesNeitherWrapNorPass) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    TimingEdit modify(Xga(), TimingEditMode::kModify);
+    modify.timing.hActive = kMax;
+    modify.timing.hFrontPorch = kMax;
+    modify.timing.hSync = kMax;
+    modify.timing.hTotal = kMin + 10; // a 32-bit sum would wrap to below it
+    EXPECT_EQ(modify.Confirm(), "Htoal > Hactive + Hfront + HSync ?");
+    modify.OnHTotal();
+    EXPECT_EQ(modify.timing.hBlank, kMin);
+
+    TimingEdit back(Xga(), TimingEditMode::kModify);
+    back.timing.hActive = 1024;
+    back.timing.hFrontPorch = kMin;
+    back.timing.hSync = kMin;
+    back.timing.hTotal = kMax; // the back porch would wrap to a small positive value in 32 bits
+    EXPECT_EQ(back.Confirm(), "Hfront >= 1 ; Hsync >= 1 ; Hback >= 1; HActive >= 1");
+
+    TimingEdit add(Sized(1920, 1080, 60), TimingEditMode::kAdd);
+    add.summaryWidth = kMax;
+    add.OnSummaryWidth();
+    EXPECT_EQ(add.timing.hTotal, kMax);
+    add.summaryLines = kMax;
+    add.OnSummaryLines();
+    EXPECT_EQ(add.timing.vTotal, kMax);
+    EXPECT_NE(add.Confirm(), std::nullopt);
 }
 
 TEST(TimingEditTest, AddMarksTheTimingAsAddedAndModifyKeepsTheFlag) {
@@ -457,10 +489,46 @@ TEST_F(TimingRunsTest, OutputsAreAskedTheirTypeThenTakeTheTiming) {
     const std::vector<std::uint32_t> outputs{2, 5};
     m_sim.InjectFault(SimFault::Refuse, "WOUT");
     EXPECT_EQ(ApplyOutputTiming(*GetCommunicateManager(), m_clock, 0ms, Xga(), outputs),
-              (std::vector<RowResult>{RowResult::kFailed, RowResult::kSucceeded}));
+              (std::optional<std::vector<RowResult>>{{RowResult::kFailed, RowResult::kSucceeded}}));
     const std::string xga = "1,60,1344,1024,24,136,0,806,768,3,6,0,6500";
     EXPECT_EQ(Sent(), (std::vector<std::string>{"<2Y,GCTP>", "<2Y,WOUT," + xga + ">", "<5Y,GCTP>",
                                                 "<5Y,WOUT," + xga + ">"}));
+}
+
+// A stored timing whose active plus blank does not fit 32 bits (a damaged or hostile timing store) is sent
+// to no port: the release build used to send the wrapped total in WINT and WOUT.
+TEST_F(TimingRunsTest, ATotalBeyondTheFieldIsSentToNoPort) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const std::vector<std::pair<void (*)(tagTiming&), const char*>> cases = {
+        {[](tagTiming& t) { t.hBlank = kMax; }, "H blank at the maximum"},
+        {[](tagTiming& t) { t.vActive = kMax; }, "V active at the maximum"},
+        {[](tagTiming& t) {
+             t.hActive = kMin;
+             t.hBlank = -1;
+         },
+         "H below the minimum"},
+    };
+    const std::vector<InputTimingTarget> inputs{{3, 0}};
+    const std::vector<std::uint32_t> outputs{2};
+    for (const auto& [change, name] : cases) {
+        tagTiming timing = Xga();
+        change(timing);
+        m_sim.ClearRequests();
+        EXPECT_EQ(WireTiming(timing), std::nullopt) << name;
+        const InputApplyRun run =
+            ApplyInputTiming(*GetCommunicateManager(), m_clock, 0ms, timing, InputLimits{}, inputs);
+        EXPECT_EQ(run.stop, InputLimitBreak::kTotalOutOfRange) << name;
+        EXPECT_TRUE(run.results.empty()) << name;
+        EXPECT_EQ(ApplyOutputTiming(*GetCommunicateManager(), m_clock, 0ms, timing, outputs), std::nullopt)
+            << name;
+        EXPECT_TRUE(Sent().empty()) << name;
+    }
+    // At the field's end exactly it is still sent as it stands.
+    tagTiming edge = Xga();
+    edge.hBlank = kMax - edge.hActive;
+    ASSERT_TRUE(WireTiming(edge));
+    EXPECT_EQ((*WireTiming(edge))[1], kMax);
 }
 
 // ---- Output groups ----
@@ -504,6 +572,8 @@ TEST(InputCutTest, StoredRectanglesAreShownWithinTheFrame) {
         {{0, 0, 0, 0}, {0, 0, 0, 0}},
         // A corner beyond the frame shows on its edge with no size, never a negative one.
         {{2000, 1200, 50, 50}, {1920, 1080, 0, 0}},
+        // The device's corner at the type's end: the width left to it does not fit the field.
+        {{INT32_MIN, INT32_MIN, INT32_MAX, 50}, {INT32_MIN, INT32_MIN, INT32_MAX, 50}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ClampCut(c.stored, 1920, 1080), c.shown) << c.stored.x << "," << c.stored.y;

@@ -104,7 +104,7 @@ void InstallIdentityHandlers(DeviceSimulator& sim, SimIdentityState& state) {
     sim.On("RSMG", [&state](const SimRequest& r) -> std::optional<std::string> {
         const SimIdentity d = state.Get();
         const auto slot = r.args.size() == 1 ? IntArg(r.args[0]) : std::nullopt;
-        if (!slot || *slot < 1 || *slot > d.rows * d.columns) {
+        if (!slot || *slot < 1 || *slot > static_cast<std::int64_t>(d.rows) * d.columns) {
             return Answer(r, "RTER,1");
         }
         const auto card = d.slots.find(*slot);

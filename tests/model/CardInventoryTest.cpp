@@ -8,8 +8,10 @@
 #include "devsim/SimIdentity.h"
 #include "link/CommunicateManager.h"
 #include "model/CtrlCard.h"
+#include "model/DeviceCounts.h"
 #include "model/MachinePanelTool.h"
 #include "model/WallSyncStatus.h"
+#include "notices/HeldNotices.h"
 
 namespace quorlen {
 namespace {
@@ -207,6 +209,69 @@ TEST(ChassisPictures, BoardTypeNames) {
     EXPECT_EQ(names.at(294), (tagBoardTypeName{35203, "HDMI-4K60-1"}));
     EXPECT_EQ(names.at(550), (tagBoardTypeName{35204, "HDMI-4K60-2"}));
     EXPECT_EQ(names.begin()->first, 27) << "ordered by board type";
+}
+
+// A chassis larger than any is a damaged reply: neither the inventory nor the panel asks a single slot
+// (a million RSMG requests at 1,000 × 1,000), and the operator is told once per read.
+TEST_F(ChassisTest, AChassisLargerThanAnyIsADamagedReplyAndNoSlotIsAsked) {
+    const struct {
+        std::int32_t rows;
+        std::int32_t columns;
+        bool damaged;
+    } cases[] = {
+        {1000, 1000, true},
+        {2147483647, 2147483647, true},
+        {kMaxChassisRows + 1, 1, true},
+        {1, kMaxChassisColumns + 1, true},
+        {32, 16, true},  // 512 slots
+        {16, 16, false}, // the largest that is read
+    };
+    test::HeldNotices held;
+    const std::string damaged = NoticeText(kDamagedDeviceCount);
+    for (const auto& c : cases) {
+        m_identity.Edit([&c](SimIdentity& d) {
+            d.rows = c.rows;
+            d.columns = c.columns;
+            d.slots = {{1, {1, 0x7001, 0}}};
+        });
+        m_sim.ClearRequests();
+        CCtrlCard cards;
+        CMachinePanelTool tool;
+        if (c.damaged) {
+            EXPECT_EQ(cards.Refresh(), 0) << c.rows << " x " << c.columns;
+            EXPECT_EQ(tool.ReadChassis(), nullptr);
+            EXPECT_TRUE(Requested("RSMG").empty());
+            EXPECT_EQ(cards.GetInputCardCount(), 0);
+            EXPECT_EQ(tool.GetPanelInfo().rows, 0) << "the dialogs lay out no damaged grid";
+            EXPECT_EQ(tool.GetPanelInfo().columns, 0);
+            EXPECT_EQ(held.TakeTexts(), (std::vector<std::string>{damaged, damaged}));
+        } else {
+            EXPECT_EQ(cards.Refresh(), 1);
+            EXPECT_EQ(tool.ReadChassis(), &tool);
+            EXPECT_EQ(Requested("RSMG").size(), 2u * 256u);
+            EXPECT_EQ(cards.GetInputCardCount(), 1);
+            EXPECT_TRUE(held.TakeTexts().empty());
+        }
+    }
+}
+
+// A quit (or the runner's stop) ends the slot reads at the next slot.
+TEST_F(ChassisTest, AStopEndsTheSlotReads) {
+    m_identity.Edit([](SimIdentity& d) {
+        d.rows = 8;
+        d.columns = 8;
+    });
+    int asked = 0;
+    const auto stopAfterThree = [&asked] { return ++asked > 3; };
+    CCtrlCard cards;
+    EXPECT_EQ(cards.Refresh(stopAfterThree), 0);
+    EXPECT_EQ(Requested("RSMG").size(), 3u);
+
+    m_sim.ClearRequests();
+    asked = 0;
+    CMachinePanelTool tool;
+    EXPECT_EQ(tool.ReadChassis(stopAfterThree), nullptr);
+    EXPECT_EQ(Requested("RSMG").size(), 3u);
 }
 
 TEST_F(ChassisTest, PanelOfAVerticalChassis) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -108,6 +109,33 @@ TEST(TimingValues, DeriveBlanksAndRepeatedActivesAndClearTheRest) {
     EXPECT_EQ(0, t.lastMember);
 
     EXPECT_EQ(values, ToTimingValues(t));
+}
+
+// Values from the device near the type's ends (an RINT active width of INT_MIN) give blanks held at the
+// field's ends instead of a signed overflow.
+TEST(TimingValues, BlanksOfExtremeValuesAreHeldToTheField) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        std::int32_t total;
+        std::int32_t active;
+        std::int32_t blank;
+    } cases[] = {
+        {1650, kMin, kMax}, {kMin, 1, kMin}, {kMax, -1, kMax}, {kMin, kMax, kMin},
+        {kMax, kMin, kMax}, {kMax, kMax, 0}, {-5, 10, -15},
+    };
+    for (const auto& c : cases) {
+        TimingValues values = {60, c.total, c.active, 0, 0, 0, c.total, c.active, 0, 0, 0, 0};
+        const tagTiming t = FromTimingValues(values);
+        EXPECT_EQ(t.hBlank, c.blank) << c.total << " - " << c.active;
+        EXPECT_EQ(t.vBlank, c.blank) << c.total << " - " << c.active;
+        EXPECT_EQ(t.hActive, c.active);
+        EXPECT_EQ(t.hTotal, c.total);
+    }
+    EXPECT_EQ(ClampToField(std::int64_t{kMax} + 1), kMax);
+    EXPECT_EQ(ClampToField(std::int64_t{kMin} - 1), kMin);
+    EXPECT_TRUE(FitsField(kMin));
+    EXPECT_FALSE(FitsField(std::int64_t{kMax} + 1));
 }
 
 TEST(TimingValues, RoundTripEveryBuiltInTiming) {

@@ -137,9 +137,43 @@ TEST(InputLogoPixelsTest, TextCanvasIsFilledWithTheBackgroundAndRefusesOversizeT
         EXPECT_EQ(*big.tooLarge, Notice(c.notice, {}, MsgIcon::Warning));
         EXPECT_TRUE(big.canvas.isNull());
     }
-    // A CVBS port has no upper bound.
-    EXPECT_FALSE(
-        RenderLogoText(QStringLiteral("x"), FixedMeasure({600, 20}), true, back, Qt::white).tooLarge);
+    // A CVBS port takes no larger logo either: 600 wide would have been drawn (at 5,000 points, 476 MB).
+    const LogoText cvbs = RenderLogoText(QStringLiteral("x"), FixedMeasure({600, 20}), true, back, Qt::white);
+    EXPECT_EQ(cvbs.tooLarge, Notice("宽度太大！", {}, MsgIcon::Warning));
+    EXPECT_TRUE(cvbs.canvas.isNull());
+    EXPECT_EQ(
+        RenderLogoText(QStringLiteral("x"), FixedMeasure({20, 512}), true, back, Qt::white).canvas.size(),
+        QSize(32, 512));
+}
+
+// A text that draws nothing (only line feeds, or metrics that turned negative at a huge font size) is
+// refused instead of sent as a blank logo; a font whose line alone is higher than a logo is refused
+// before it is measured.
+TEST(InputLogoPixelsTest, ATextThatDrawsNothingOrAFontLargerThanALogoIsRefused) {
+    test::EnsureGuiApplication();
+    const QColor back(0, 0, 255);
+    for (const bool cvbs : {false, true}) {
+        const LogoText blank =
+            RenderLogoText(QStringLiteral("\n\n"), FixedMeasure({100, 20}), cvbs, back, Qt::white);
+        EXPECT_TRUE(blank.nothing);
+        EXPECT_TRUE(blank.canvas.isNull());
+        const LogoText negative =
+            RenderLogoText(QStringLiteral("x"), FixedMeasure({251166, -10095}), cvbs, back, Qt::white);
+        EXPECT_TRUE(negative.nothing || negative.tooLarge);
+        EXPECT_TRUE(negative.canvas.isNull());
+    }
+    class HugeFont : public FixedMeasure {
+    public:
+        HugeFont() : FixedMeasure({10, 10}) {}
+        QFont Font() const override {
+            QFont font;
+            font.setPixelSize(513);
+            return font;
+        }
+    };
+    const LogoText huge = RenderLogoText(QStringLiteral("x"), HugeFont(), true, back, Qt::white);
+    EXPECT_EQ(huge.tooLarge, Notice("高度太大！", {}, MsgIcon::Warning));
+    EXPECT_TRUE(huge.canvas.isNull());
 }
 
 TEST(InputLogoPixelsTest, PlanTakesTheContentOfATextAndTheLogoSizeForAPicture) {

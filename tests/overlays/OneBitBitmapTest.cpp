@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <limits>
 #include <map>
+#include <vector>
 
 #include "OverlayGuiApp.h"
 #include "overlays/OneBitBitmap.h"
@@ -91,6 +93,60 @@ TEST(OneBitBitmap, APicturePixelIsLitOnlyWhenRedIsAboveGreenAndBlue) {
         EXPECT_EQ(bits.bytes[0], c.lit ? 1 : 0)
             << qRed(c.pixel) << "," << qGreen(c.pixel) << "," << qBlue(c.pixel);
     }
+}
+
+// A text is checked against the largest bitmap before anything is drawn: one of 100,000 characters or
+// one whose font cannot fit took gigabytes and seconds before it failed; one that draws nothing is refused
+// rather than sent blank.
+TEST(OneBitBitmap, ATextIsPlannedAgainstTheLargestBitmapBeforeItIsDrawn) {
+    test::EnsureGuiApplication();
+    const TextBitmapLimit limit{1000, 100, 50'000};
+    struct Case {
+        const char* name;
+        QString text;
+        QSize measured;
+        TextFit fit;
+    };
+    const std::vector<Case> cases = {
+        {"fits", QStringLiteral("a\nb"), {400, 40}, TextFit::Fits},
+        {"at the width", QStringLiteral("a"), {1000, 40}, TextFit::Fits},
+        {"wider", QStringLiteral("a"), {1001, 40}, TextFit::TooLarge},
+        {"higher", QStringLiteral("a\nb\nc"), {10, 34}, TextFit::TooLarge},
+        {"more pixels", QStringLiteral("a"), {600, 90}, TextFit::TooLarge},
+        {"only line feeds", QStringLiteral("\n\n"), {400, 40}, TextFit::Nothing},
+        {"nothing measured", QStringLiteral("a"), {0, 40}, TextFit::Nothing},
+        {"negative metrics", QStringLiteral("a"), {251166, -10095}, TextFit::Nothing},
+        {"more characters than pixels", QString(1001, QLatin1Char('x')), {1, 1}, TextFit::TooLarge},
+        {"more lines than rows", QStringLiteral("a\n").repeated(101), {1, 1}, TextFit::TooLarge},
+    };
+    for (const Case& c : cases) {
+        const FixedMeasure measure(c.measured);
+        const TextPlan plan = PlanText(c.text, measure, limit);
+        EXPECT_EQ(plan.fit, c.fit) << c.name;
+        const TextCanvas canvas = RenderTextCanvas(plan, measure);
+        EXPECT_EQ(canvas.image.isNull(), c.fit != TextFit::Fits) << c.name;
+    }
+    const FixedMeasure measure({400, 40});
+    EXPECT_EQ(RenderTextCanvas(PlanText(QStringLiteral("a\nb"), measure, limit), measure).image.size(),
+              QSize(400, 80));
+}
+
+// The pixel size comes from a stored font size and the screen: 2^31 - 1 points used to overflow.
+TEST(OneBitBitmap, FontSizesAreWorkedOutIn64BitsAndCheckedAgainstTheBitmap) {
+    test::EnsureGuiApplication();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    EXPECT_EQ(OverlayPixelSize(70, 96), 93);
+    EXPECT_EQ(OverlayPixelSize(kMax, 96), std::int64_t{kMax} * 96 / 72);
+    EXPECT_EQ(OverlayPixelSize(0, 96), 1);
+    EXPECT_EQ(OverlayPixelSize(-kMax, 96), 1);
+    EXPECT_GT(OverlayFont(QStringLiteral("Sans"), kMax, 96).pixelSize(), 0);
+
+    const TextBitmapLimit limit{1000, 100, 50'000};
+    EXPECT_TRUE(limit.FontFits(100));
+    EXPECT_FALSE(limit.FontFits(101));
+    EXPECT_FALSE(limit.FontFits(0));
+    EXPECT_FALSE(limit.FontFits(OverlayPixelSize(kMax, 96)));
+    EXPECT_FALSE((TextBitmapLimit{1000, 1000, 50'000}.FontFits(300))) << "one character alone is too large";
 }
 
 TEST(OneBitBitmap, TheDefaultFaceIsDrawnWithTheStandInAtTheScreensPixelSize) {

@@ -333,7 +333,7 @@ TEST_F(BlendTest, AClickRoutesOrClearsAfterTheDeviceAcceptsAndTheModelKeepsIt) {
 
 TEST_F(CardDialogsTest, RibbonCommandsOpenThe3DSyncAndBlendDialogsOfTheContextsLists) {
     test::SignInAs(kLevelAdministrator);
-    ASSERT_EQ(Get3dSyncPortManager()->Load(), 1);
+    ASSERT_EQ(Get3dSyncPortManager()->Load(8), 1);
     GetBlendInputManager()->InitPorts();
     CMainFrame frame(test::Context());
     frame.UpdateDevicePanels();
@@ -366,7 +366,7 @@ TEST_F(CardDialogsTest, DevicePanelsFollowTheSyncPortsAndTheBlendList) {
         return out;
     };
     // A chassis with 3D sync ports, and the blend list filled as the managers are made.
-    ASSERT_EQ(Get3dSyncPortManager()->Load(), 1);
+    ASSERT_EQ(Get3dSyncPortManager()->Load(8), 1);
     GetBlendInputManager()->InitPorts();
     frame.UpdateDevicePanels();
     QApplication::processEvents();
@@ -377,7 +377,7 @@ TEST_F(CardDialogsTest, DevicePanelsFollowTheSyncPortsAndTheBlendList) {
 
     // Then one without: the 3D sync panel goes; with the blend list empty, its panel goes too.
     m_chassis.Outputs().Edit([](SimOutputData& d) { d.syncPorts.clear(); });
-    Get3dSyncPortManager()->Load();
+    Get3dSyncPortManager()->Load(8);
     test::Renew(test::Context().Model().blendOutputs);
     frame.UpdateDevicePanels();
     QApplication::processEvents();
