@@ -6,6 +6,7 @@
 #include "link/AyncSendQueue.h"
 #include "link/ChunkFrames.h"
 #include "link/CommunicateManager.h"
+#include "overlays/PictureFile.h"
 
 namespace quorlen {
 
@@ -102,15 +103,15 @@ std::string BaseMapUploadNotice(BaseMapUploadResult result) {
 
 int UploadBaseMap(const BaseMapRow& row, int number, int wall, CAyncSendQueue& queue,
                   const BaseMapUploadControl& control, std::size_t& framesDone, std::size_t framesTotal) {
-    QImage picture;
-    if (!picture.load(QString::fromStdString(row.path))) {
-        return 1;
+    std::optional<QImage> picture = ReadPictureFile(row.path, control.cancelled);
+    if (!picture) {
+        return control.cancelled && control.cancelled() ? 0 : 1;
     }
-    const auto pixels = BaseMapPixels(picture, row.width, row.height);
+    const auto pixels = BaseMapPixels(*picture, row.width, row.height);
     if (!pixels) {
         return 1;
     }
-    picture = QImage();
+    picture.reset();
     // Loading took a while: a cancel that came meanwhile must not start this picture.
     if (control.cancelled && control.cancelled()) {
         return 0;
