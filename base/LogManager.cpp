@@ -279,11 +279,30 @@ private:
         if (bytes.empty()) {
             return;
         }
-        const int fd = openCurrent();
+        int fd = openCurrent();
+        if (fd >= 0 && fileFull(fd, bytes.size())) {
+            rotate();
+            fd = openCurrent();
+        }
         if (fd >= 0) {
             // One write on an O_APPEND descriptor: the lines land whole at the end of the file.
             writeAll(fd, bytes.data(), bytes.size());
         }
+    }
+
+    static bool fileFull(int fd, std::size_t adding) {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && st.st_size > 0 &&
+               static_cast<std::uintmax_t>(st.st_size) + adding > kLogFileCapBytes;
+    }
+
+    // The full file becomes the one older file ("kdtrix.log.1", replacing the last), so that a log
+    // written without end holds at most twice the cap.
+    void rotate() {
+        closeFile();
+        std::string older(m_path);
+        older += ".1";
+        ::rename(m_path, older.c_str());
     }
 
     // The file stays open between batches; it is reopened when the file was removed or replaced.

@@ -1,5 +1,7 @@
 #pragma once
-// The communication log "kdtrix.log": one time-stamped line per request, reply and link event.
+// The communication log "kdtrix.log": one time-stamped line per request, reply and link event. A file
+// that would grow past kLogFileCapBytes is renamed "kdtrix.log.1" (replacing the older one) and a new
+// one begun, so that an endless run of exchanges cannot fill the disk.
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -11,6 +13,8 @@
 #include "base/BaseFileManager.h"
 
 namespace quorlen {
+
+inline constexpr std::uintmax_t kLogFileCapBytes = std::uintmax_t{16} << 20;
 
 class CLogManager : public CBaseFileManager {
 public:

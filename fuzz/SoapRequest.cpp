@@ -10,6 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "remote/SoapConnection.h"
+#include "remote/SoapServer.h"
 
 // The service's namespace table, defined beside the server.
 extern SOAP_NMAC struct Namespace namespaces[];
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     struct soap* soap = soap_new();
     soap_set_namespaces(soap, namespaces);
-    soap->recv_maxlength = 1u << 20;
+    soap->recv_maxlength = kSoapMaxRequestBody;
     soap->fget = SoapHttpGet;
     soap->socket = ends[1];
     soap->user = &connection;

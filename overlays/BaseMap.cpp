@@ -6,6 +6,7 @@
 #include "link/AyncSendQueue.h"
 #include "link/ChunkFrames.h"
 #include "link/CommunicateManager.h"
+#include "overlays/PictureFile.h"
 
 namespace quorlen {
 
@@ -102,28 +103,33 @@ std::string BaseMapUploadNotice(BaseMapUploadResult result) {
 
 int UploadBaseMap(const BaseMapRow& row, int number, int wall, CAyncSendQueue& queue,
                   const BaseMapUploadControl& control, std::size_t& framesDone, std::size_t framesTotal) {
-    QImage picture;
-    if (!picture.load(QString::fromStdString(row.path))) {
-        return 1;
-    }
-    const auto pixels = BaseMapPixels(picture, row.width, row.height);
-    if (!pixels) {
-        return 1;
-    }
-    picture = QImage();
+    std::optional<QImage> picture = ReadPictureFile(row.path, control.cancelled);
     // After a cancel the device still gets the picture's header and end; only its data is left out. A row
-    // that starts cancelled must not clear the queue: that would drop the earlier rows' end frames.
+    // that starts cancelled must not clear the queue: that would drop the earlier rows' end frames. A read
+    // the cancel cut short counts as such a row.
     const bool cancelledBefore = control.cancelled && control.cancelled();
+    if (!picture && !cancelledBefore) {
+        return 1;
+    }
+    std::vector<unsigned char> pixels;
+    if (picture && !cancelledBefore) {
+        auto converted = BaseMapPixels(*picture, row.width, row.height);
+        if (!converted) {
+            return 1;
+        }
+        pixels = std::move(*converted);
+    }
+    picture.reset();
     Push(queue, BaseMapHeaderFrame(number, wall, RectOf(row)));
     const std::string head = BaseMapChunkHead(number, wall);
-    for (std::size_t offset = 0; !cancelledBefore && offset < pixels->size(); offset += kBaseMapChunkBytes) {
+    for (std::size_t offset = 0; !cancelledBefore && offset < pixels.size(); offset += kBaseMapChunkBytes) {
         if (control.cancelled && control.cancelled()) {
             // Whatever of this picture was queued since the cancel goes too; its end frame still follows.
             queue.Clear();
             break;
         }
-        Push(queue, ChunkFrame(head, *pixels, offset, kBaseMapChunkBytes));
-        if (pixels->size() - offset >= kBaseMapChunkBytes) {
+        Push(queue, ChunkFrame(head, pixels, offset, kBaseMapChunkBytes));
+        if (pixels.size() - offset >= kBaseMapChunkBytes) {
             ++framesDone;
             if (control.progress && framesTotal > 0) {
                 control.progress(static_cast<int>(std::min<std::size_t>(

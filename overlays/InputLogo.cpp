@@ -10,6 +10,7 @@
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "overlays/OneBitBitmap.h"
+#include "overlays/PictureFile.h"
 #include "platform/BackgroundJob.h"
 
 namespace quorlen {
@@ -218,8 +219,12 @@ LogoText RenderLogoText(const QString& text, const TextMeasure& measure, bool cv
 }
 
 std::optional<LogoPicture> LoadLogoPicture(const QString& path) {
-    QImage image;
-    if (!image.load(path) || image.width() <= 0 || image.height() <= 0) {
+    const std::optional<QImage> image = ReadPictureFile(path.toStdString());
+    return image ? LogoPictureOf(*image) : std::nullopt;
+}
+
+std::optional<LogoPicture> LogoPictureOf(const QImage& image) {
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
         return std::nullopt;
     }
     LogoPicture picture;

@@ -125,6 +125,8 @@ struct LogoPicture {
     QColor background;
 };
 std::optional<LogoPicture> LoadLogoPicture(const QString& path);
+// The same of a picture already read (off the GUI thread, see PictureFile.h); nothing when it is empty.
+std::optional<LogoPicture> LogoPictureOf(const QImage& image);
 
 // The sizes the apply sends: from the buffer, or the size notice that stops it.
 struct LogoPlan {

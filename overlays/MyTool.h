@@ -8,7 +8,7 @@ namespace quorlen {
 
 class CMyTool {
 public:
-    // Width and height of the picture in the file; 0 and 0 when it cannot be read.
+    // Width and height of the picture in the file; 0 and 0 when it cannot be read (see PictureFile.h).
     static std::pair<int, int> GetImageSize(const std::string& path);
     // The pixel's colour as a Windows colour value (0x00BBGGRR); nothing (-1) when the file cannot be read
     // or the point lies outside the picture.

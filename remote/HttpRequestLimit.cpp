@@ -99,12 +99,6 @@ std::optional<std::size_t> HttpRequestLimit::DeclaredBodyLength() const {
     return m_bodyLength;
 }
 
-std::chrono::milliseconds RequestTimeLimits::ForBody(std::optional<std::size_t> declaredLength) const {
-    const std::size_t length = std::min(declaredLength.value_or(maxBody), maxBody);
-    const std::size_t rate = std::max<std::size_t>(bytesPerSecond, 1);
-    return body + std::chrono::milliseconds(length * 1000 / rate);
-}
-
 std::optional<std::size_t> HttpRequestLimit::Remaining() const {
     if (m_unbounded || !m_headerDone) {
         return std::nullopt;

@@ -2,7 +2,6 @@
 // Follows one HTTP request as its bytes arrive and tells where it ends, so that a connection can read
 // exactly the request and treat anything missing after it as the end of the message: a request whose
 // body stops short is then answered with a fault at once instead of waiting out the receive time-out.
-#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -36,18 +35,6 @@ private:
     std::size_t m_bodyLength = 0;
     std::size_t m_bodyReceived = 0;
     bool m_keepAlive = false;
-};
-
-// How long a request may take to arrive, so that a peer sending nothing or one byte at a time cannot hold
-// a connection for long: its header within `header`, then its body within `body` plus the time the
-// declared length takes at `bytesPerSecond` (a body of unknown length counts as `maxBody`).
-struct RequestTimeLimits {
-    std::chrono::milliseconds header{5000};
-    std::chrono::milliseconds body{10000};
-    std::size_t bytesPerSecond = 16384;
-    std::size_t maxBody = 1u << 20;
-
-    std::chrono::milliseconds ForBody(std::optional<std::size_t> declaredLength) const;
 };
 
 } // namespace quorlen

@@ -88,6 +88,8 @@ void SoapUseConnectionHooks(struct soap* soap) {
     connection.runtimeParseHeader = soap->fparsehdr;
     soap->fparse = SoapParseHttp;
     soap->fparsehdr = SoapParseHeader;
+    connection.runtimeFinalRecv = soap->fpreparefinalrecv;
+    soap->fpreparefinalrecv = SoapRequestWhole;
     soap->frecv = SoapReceiveRequest;
     soap->fsend = SoapSendWithTimeout;
 }
@@ -132,17 +134,12 @@ using SteadyClock = std::chrono::steady_clock;
 void consumeRequestBytes(SoapConnection& connection, const char* bytes, std::size_t n) {
     connection.received += n;
     connection.request.Consume(std::string_view(bytes, n));
-    if (!connection.headerSeen && connection.request.HeaderDone()) {
-        connection.headerSeen = true;
-        connection.headerDone = SteadyClock::now();
-    }
+    connection.requestBytes.store(connection.received);
+    connection.lastByteAt.store(SteadyClock::now().time_since_epoch().count());
 }
 
 SteadyClock::time_point requestDeadline(const SoapConnection& connection) {
-    if (!connection.headerSeen) {
-        return connection.requestStart + connection.limits.header;
-    }
-    return connection.headerDone + connection.limits.ForBody(connection.request.DeclaredBodyLength());
+    return connection.requestStart + connection.requestTimeout;
 }
 
 } // namespace
@@ -172,7 +169,7 @@ std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size
         if (n > 0) {
             if (next) {
                 ConnectionPhase expected = ConnectionPhase::Idle;
-                if (!connection.phase.compare_exchange_strong(expected, ConnectionPhase::Serving)) {
+                if (!connection.phase.compare_exchange_strong(expected, ConnectionPhase::Receiving)) {
                     return 0; // the server gave the place to another connection
                 }
                 connection.requestStart = SteadyClock::now();
@@ -206,6 +203,16 @@ std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size
     }
 }
 
+int SoapRequestWhole(struct soap* soap) {
+    SoapConnection& connection = connectionOf(soap);
+    ConnectionPhase expected = ConnectionPhase::Receiving;
+    if (!connection.phase.compare_exchange_strong(expected, ConnectionPhase::Serving) &&
+        expected != ConnectionPhase::Serving) {
+        return soap->error = SOAP_STOP; // the place went to another request: nothing runs, nothing is sent
+    }
+    return connection.runtimeFinalRecv != nullptr ? connection.runtimeFinalRecv(soap) : SOAP_OK;
+}
+
 int SoapResponseHeader(struct soap* soap, int status, ULONG64 count) {
     SoapConnection& connection = connectionOf(soap);
     // Only a plain answer of known length can be followed by another on the same connection.
@@ -223,7 +230,6 @@ void SoapServeConnection(struct soap* soap) {
         connection.answered = false;
         connection.keepOpen = false;
         connection.received = 0;
-        connection.headerSeen = false;
         ++connection.served;
         soap->keep_alive = 0;
         // Whatever the runtime holds belongs to the request just served: reads stop at a request's end.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -14,10 +15,11 @@
 
 namespace quorlen {
 
-// A kept connection waiting for its next request is Idle; the server may then take its place for a new
-// connection (Idle -> Evicted) while the connection's first byte of the next request claims it back
-// (Idle -> Serving). Whichever exchange succeeds decides.
-enum class ConnectionPhase { Serving, Idle, Evicted };
+// A connection reading a request is Receiving, and Serving once the request is whole; a kept connection
+// waiting for its next request is Idle. At the cap the server may take the place of an Idle or a Receiving
+// connection (-> Evicted), while the connection claims it back with the next request's first byte
+// (Idle -> Receiving) or the request's end (Receiving -> Serving). Whichever exchange succeeds decides.
+enum class ConnectionPhase { Receiving, Serving, Idle, Evicted };
 
 struct SoapConnection {
     // Guarded by the server's lock.
@@ -26,16 +28,18 @@ struct SoapConnection {
     bool done = false;
 
     std::atomic<ConnectionPhase> phase{ConnectionPhase::Serving};
+    // Written by the connection's thread, read by the server when it looks for a place to take: the
+    // current request's bytes so far and when the last of them came (steady clock, nanoseconds).
+    std::atomic<std::size_t> requestBytes{0};
+    std::atomic<std::int64_t> lastByteAt{0};
 
     // Used by the connection's own thread only.
     HttpRequestLimit request;
     std::chrono::milliseconds receiveTimeout{};
     std::chrono::milliseconds sendTimeout{};
     std::chrono::milliseconds keepAliveIdle{};
-    RequestTimeLimits limits;
+    std::chrono::milliseconds requestTimeout{};           // header and body together
     std::chrono::steady_clock::time_point requestStart{}; // the accept, or the next request's first byte
-    std::chrono::steady_clock::time_point headerDone{};   // when the current request's header was whole
-    bool headerSeen = false;
     std::string preRead; // what the server read while it waited for the first request's header
     std::size_t preReadUsed = 0;
     int maxRequests = 1;
@@ -49,6 +53,7 @@ struct SoapConnection {
     // The runtime's own HTTP parsers, which the connection's hooks wrap.
     int (*runtimeParse)(struct soap*) = nullptr;
     int (*runtimeParseHeader)(struct soap*, const char*, const char*) = nullptr;
+    int (*runtimeFinalRecv)(struct soap*) = nullptr;
 };
 
 // Serves requests until the client closes, asks to close, stays idle for the keep-alive time, or has
@@ -70,9 +75,12 @@ void SoapServeRequest(struct soap* soap);
 // Hands the runtime what the server read first, then reads no further than the end of the HTTP request,
 // and gives up after the receive time-out, once the request's time limit has passed (on a kept
 // connection, after the idle time while no byte of the next request came), or when the server took the
-// idle connection's place; each reads as the end of the message. The runtime's own time-outs stay off so that
+// connection's place; each reads as the end of the message. The runtime's own time-outs stay off so that
 // it answers a message that ends too early with a fault.
 std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size);
+// Called by the runtime once the whole request is read, before the operation runs: the connection is
+// Serving from then on, unless the server took its place first (the operation then does not run).
+int SoapRequestWhole(struct soap* soap);
 // Sends everything or fails after the send time-out without progress.
 int SoapSendWithTimeout(struct soap* soap, const char* data, std::size_t size);
 

@@ -33,8 +33,6 @@ constexpr int kListenBacklog = 100;
 // After poll reported a pending connection, accept waits only this long (microseconds, negative for
 // the runtime) in case the peer gave up in between.
 constexpr int kAcceptGrace = -100000;
-// A request is a few hundred bytes; the bound keeps one caller from making the process hold gigabytes.
-constexpr unsigned kMaxRequestBytes = 1u << 20;
 
 struct ServerState {
     std::mutex mutex;
@@ -52,7 +50,7 @@ struct ServerState {
     int wakeWrite = -1;
     std::list<SoapConnection> connections; // addresses stay put while their threads use them
     int active = 0;
-    int evicted = 0; // connections closed to make room whose threads have not ended yet
+    int evicted = 0; // connections cut to make room whose threads have not ended yet
 };
 
 // Never destroyed: a connection thread may still touch it while the process ends.
@@ -152,15 +150,54 @@ int SoapServeThread(struct soap* soap) {
     return 0;
 }
 
-// Closes a kept connection that waits for its next request so that a new one can take its place.
-bool evictIdleLocked(ServerState& s) {
+std::int64_t nowTicks() {
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+// True when `a` has sent less for longer than `b`: its last byte came earlier, or as early with fewer bytes.
+bool slowerThan(std::int64_t aLast, std::size_t aBytes, std::int64_t bLast, std::size_t bBytes) {
+    return aLast != bLast ? aLast < bLast : aBytes < bBytes;
+}
+
+bool evictLocked(ServerState& s, SoapConnection& c, ConnectionPhase from) {
+    ConnectionPhase expected = from;
+    if (c.done || !c.phase.compare_exchange_strong(expected, ConnectionPhase::Evicted)) {
+        return false;
+    }
+    if (soap_valid_socket(c.socket)) {
+        ::shutdown(c.socket, SHUT_RDWR);
+    }
+    ++s.evicted;
+    return true;
+}
+
+// Makes room at the cap: a kept connection waiting for its next request closes; failing that, when
+// `anyReceiving`, the connection still receiving its request that has sent least for longest.
+bool evictForPlaceLocked(ServerState& s, bool anyReceiving) {
     for (SoapConnection& c : s.connections) {
-        ConnectionPhase expected = ConnectionPhase::Idle;
-        if (!c.done && c.phase.compare_exchange_strong(expected, ConnectionPhase::Evicted)) {
-            if (soap_valid_socket(c.socket)) {
-                ::shutdown(c.socket, SHUT_RDWR);
+        if (evictLocked(s, c, ConnectionPhase::Idle)) {
+            return true;
+        }
+    }
+    if (!anyReceiving) {
+        return false;
+    }
+    // A connection may finish its request meanwhile; the next slowest is then taken.
+    for (std::size_t attempt = 0; attempt < s.connections.size(); ++attempt) {
+        SoapConnection* slowest = nullptr;
+        for (SoapConnection& c : s.connections) {
+            if (c.done || c.phase.load() != ConnectionPhase::Receiving) {
+                continue;
             }
-            ++s.evicted;
+            if (slowest == nullptr || slowerThan(c.lastByteAt.load(), c.requestBytes.load(),
+                                                 slowest->lastByteAt.load(), slowest->requestBytes.load())) {
+                slowest = &c;
+            }
+        }
+        if (slowest == nullptr) {
+            return false;
+        }
+        if (evictLocked(s, *slowest, ConnectionPhase::Receiving)) {
             return true;
         }
     }
@@ -183,31 +220,41 @@ constexpr std::string_view kServiceUnavailable = "HTTP/1.1 503 Service Unavailab
 constexpr std::string_view kRequestTimeout =
     "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 // Past this much without the header's end, the connection goes to a thread, which reads on under the
-// header's time limit.
+// request's time limit.
 constexpr std::size_t kMaxPreRead = 16384;
 
-// An accepted connection whose first request's header is still arriving. It holds no thread, so peers
-// that send nothing or a byte at a time cannot take the service's places.
+// An accepted connection whose first request is still arriving. It holds no thread, so peers that send
+// nothing, a byte at a time, or a header without its body cannot take the service's places.
 struct WaitingConnection {
     SOAP_SOCKET socket = SOAP_INVALID_SOCKET;
     unsigned ip = 0;
     std::chrono::steady_clock::time_point accepted;
+    std::int64_t lastByteAt = 0; // steady clock ticks
     std::string bytes;
     HttpRequestLimit request;
-    bool ready = false; // the header is whole: it waits for a place
+    bool ready = false; // nothing more is read here: it waits for a place
+    bool whole = false; // ready with the whole request
 };
 
 // Reads what has come. False when the peer closed or failed.
 bool readWaiting(WaitingConnection& w) {
     std::array<char, 4096> buffer{};
     while (!w.ready) {
-        const std::size_t room = std::min(buffer.size(), kMaxPreRead - w.bytes.size());
+        const std::size_t room = std::min(buffer.size(), kMaxPreRead + kSoapMaxRequestBody - w.bytes.size());
         const ssize_t n = ::recv(w.socket, buffer.data(), room, MSG_DONTWAIT);
         if (n > 0) {
             const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
             w.bytes.append(piece);
             w.request.Consume(piece);
-            w.ready = w.request.HeaderDone() || w.bytes.size() >= kMaxPreRead;
+            w.lastByteAt = nowTicks();
+            const auto remaining = w.request.Remaining();
+            const auto declared = w.request.DeclaredBodyLength();
+            w.whole = remaining == 0;
+            // A body of unknown length or past the bound is the runtime's to read or refuse.
+            w.ready = w.whole ||
+                      (w.request.HeaderDone() && (!remaining || *declared > kSoapMaxRequestBody)) ||
+                      (!w.request.HeaderDone() && w.bytes.size() >= kMaxPreRead) ||
+                      w.bytes.size() >= kMaxPreRead + kSoapMaxRequestBody;
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -234,11 +281,11 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     connection.sendTimeout = options.sendTimeout;
     connection.description = options.descriptionFolder;
     connection.keepAliveIdle = options.keepAliveIdle;
-    connection.limits.header = options.headerTimeout;
-    connection.limits.body = options.bodyTimeout;
-    connection.limits.bytesPerSecond = options.bodyBytesPerSecond;
-    connection.limits.maxBody = kMaxRequestBytes;
+    connection.requestTimeout = options.requestTimeout;
     connection.requestStart = w.accepted;
+    connection.phase.store(w.whole ? ConnectionPhase::Serving : ConnectionPhase::Receiving);
+    connection.requestBytes.store(w.bytes.size());
+    connection.lastByteAt.store(w.lastByteAt);
     connection.preRead = std::move(w.bytes);
     connection.maxRequests = std::max(options.maxRequestsPerConnection, 1);
     connection.runtimeResponse = copy->fresponse;
@@ -264,9 +311,10 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     return false;
 }
 
-// Gives the connections whose header is whole a place, in the order they came: a free one, the place of
-// an idle kept connection (taken once that connection has ended), or else a 503. False when no thread
-// could be started (the service then ends).
+// Gives the connections that are ready a place, in the order they came: a free one, or the place of a
+// connection cut to make room (taken once that connection has ended), or else a 503. Only a whole request
+// may take the place of a connection still receiving. False when no thread could be started (the service
+// then ends).
 bool placeReadyConnections(ServerState& s, const SoapServerOptions& options, struct soap& server,
                            std::vector<WaitingConnection>& waiting) {
     int waitingForEvicted = 0;
@@ -279,7 +327,7 @@ bool placeReadyConnections(ServerState& s, const SoapServerOptions& options, str
             std::lock_guard lock(s.mutex);
             if (s.active < s.running.maxConnections) {
                 start = true;
-            } else if (waitingForEvicted < s.evicted || evictIdleLocked(s)) {
+            } else if (waitingForEvicted < s.evicted || evictForPlaceLocked(s, w.whole)) {
                 ++waitingForEvicted;
                 continue;
             }
@@ -328,7 +376,7 @@ void acceptConnections(ServerState& s, struct soap& server, const SoapServerOpti
             if (w.ready) {
                 continue;
             }
-            const auto deadline = w.accepted + options.headerTimeout;
+            const auto deadline = w.accepted + options.requestTimeout;
             if (deadline <= now) {
                 refuseConnection(w.socket, kRequestTimeout);
                 w.socket = SOAP_INVALID_SOCKET;
@@ -392,16 +440,23 @@ void acceptConnections(ServerState& s, struct soap& server, const SoapServerOpti
         const auto unplaced = static_cast<int>(std::count_if(
             waiting.begin(), waiting.end(), [](const WaitingConnection& w) { return !w.ready; }));
         if (unplaced >= std::max(options.maxWaitingConnections, 1)) {
-            // Full of peers that have not sent their header: the one waiting longest makes room.
-            const auto oldest = std::find_if(waiting.begin(), waiting.end(),
-                                             [](const WaitingConnection& w) { return !w.ready; });
-            refuseConnection(oldest->socket, kServiceUnavailable);
-            waiting.erase(oldest);
+            // Full of peers whose request is not whole: the one that has sent least for longest makes room.
+            auto slowest = waiting.end();
+            for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+                if (!it->ready &&
+                    (slowest == waiting.end() || slowerThan(it->lastByteAt, it->bytes.size(),
+                                                            slowest->lastByteAt, slowest->bytes.size()))) {
+                    slowest = it;
+                }
+            }
+            refuseConnection(slowest->socket, kServiceUnavailable);
+            waiting.erase(slowest);
         }
         WaitingConnection& w = waiting.emplace_back();
         w.socket = socket;
         w.ip = ip;
         w.accepted = now;
+        w.lastByteAt = nowTicks();
         // The request usually comes with the connection.
         if (!readWaiting(w)) {
             ::close(w.socket);
@@ -454,7 +509,7 @@ void RunSoapServer() {
     soap_set_namespaces(&server, namespaces);
     server.accept_timeout = kAcceptGrace;
     server.bind_flags = SO_REUSEADDR;
-    server.recv_maxlength = kMaxRequestBytes;
+    server.recv_maxlength = kSoapMaxRequestBody;
     server.fget = SoapHttpGet;
 
     const char* host = options.host.empty() ? nullptr : options.host.c_str();

@@ -15,23 +15,23 @@
 namespace quorlen {
 
 constexpr std::uint16_t kSoapDefaultPort = 8087;
+// The longest request body taken (413 above it): a request is a few hundred bytes.
+constexpr std::size_t kSoapMaxRequestBody = 65536;
 
 struct SoapServerOptions {
     std::string host;                                 // empty: every local address
     std::chrono::milliseconds sendTimeout{60000};     // per connection, the longest wait without progress
     std::chrono::milliseconds receiveTimeout{60000};  // per connection, the longest wait for a byte
     std::chrono::milliseconds acceptTimeout{3600000}; // this long without a new connection is reported
-    // Connections served at once. At the cap an idle kept connection gives way to a new request; when
-    // none is idle the new request is answered 503 at once.
+    // Connections served at once. At the cap a whole request takes the place of an idle kept connection,
+    // or else of the connection still receiving a request that has sent least for longest; when every
+    // place is serving a whole request, the new one is answered 503 at once.
     int maxConnections = 32;
-    // Connections whose first request's header is still arriving; they hold no thread. Beyond this many
-    // the longest waiting one is answered 503.
+    // Connections whose first request is still arriving; they hold no thread. Beyond this many the one
+    // that has sent least for longest is answered 503.
     int maxWaitingConnections = 256;
-    std::chrono::milliseconds headerTimeout{
-        5000}; // a request's header, from the connection or its first byte
-    std::chrono::milliseconds bodyTimeout{
-        10000};                             // a request's body, plus its declared length at the rate below
-    std::size_t bodyBytesPerSecond = 16384; // the slowest body a request may send
+    // A request's header and body together, from the connection or the request's first byte.
+    std::chrono::milliseconds requestTimeout{5000};
     std::chrono::milliseconds keepAliveIdle{5000}; // a kept connection closes after this long unused
     int maxRequestsPerConnection = 1000;           // the last one is answered with "Connection: close"
     std::filesystem::path descriptionFolder;       // where "ns.wsdl" is read; empty: the working folder

@@ -150,6 +150,15 @@ PlanCommandList ParseWithName(std::string_view bytes, const char* commandName) {
 
 } // namespace
 
+void ParsePlanTreeText(TiXmlDocument& doc, std::string_view bytes) {
+    // A UTF-8 mark would otherwise stand before the declaration; the texts are read as GBK all the same.
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    }
+    const std::string text(bytes);
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+}
+
 PlanTreeLoad CTreeCtrlXML::LoadFromBytes(std::string_view bytes) {
     const std::string why = loadBytes(bytes);
     return why.empty() ? PlanTreeLoad{true, {}} : notRead(why);
@@ -161,8 +170,7 @@ std::string CTreeCtrlXML::loadBytes(std::string_view bytes) {
         return why;
     }
     TiXmlDocument doc;
-    const std::string text(bytes);
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    ParsePlanTreeText(doc, bytes);
     if (doc.Error()) {
         return std::string("not well-formed XML: ") + doc.ErrorDesc();
     }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class TiXmlDocument;
+
 namespace quorlen {
 
 // One command of a plan. Texts are UTF-8.
@@ -58,6 +60,12 @@ struct PlanTreeLoad {
     std::string notice; // for the operator: empty, or kPlanTreeNotRead with the file and the reason
     explicit operator bool() const { return read; }
 };
+
+// Parses a tree file's text the way the loader does: one byte per character, as the file is written
+// ("gb2312"), whatever its declaration or a leading UTF-8 mark says. TinyXML's UTF-8 mode would take a
+// lead byte and the bytes after it as one character and could read a CDATA section or comment as markup
+// the nesting scan never saw. The caller runs the nesting scan first.
+void ParsePlanTreeText(TiXmlDocument& doc, std::string_view bytes);
 
 // The plan tree and the map of its items' attributes, without any widget: the views show it.
 class CTreeCtrlXML {

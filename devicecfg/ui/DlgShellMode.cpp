@@ -44,6 +44,7 @@ CDlgShellMode::CDlgShellMode(BatchSession& session, QWidget* parent) : QDialog(p
     m_lines = new QPlainTextEdit(this);
     m_lines->setObjectName(QStringLiteral("lines"));
     m_lines->setReadOnly(true);
+    m_lines->setMaximumBlockCount(kShownLines);
     connect(browse, &QPushButton::clicked, this, &CDlgShellMode::OnBnClickedBrowse);
     connect(m_start, &QPushButton::clicked, this, &CDlgShellMode::OnBnClickedStart);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -16,6 +16,9 @@ class BatchSession;
 class CDlgShellMode : public QDialog {
     Q_OBJECT
 public:
+    // Lines the dialog shows: the oldest go first, so that an endless run keeps its memory bounded.
+    static constexpr int kShownLines = 2000;
+
     // Gives the session a new, empty list (an earlier run is stopped and waited for first).
     CDlgShellMode(BatchSession& session, QWidget* parent = nullptr);
     // Stops a run: its worker ends before its next entry.

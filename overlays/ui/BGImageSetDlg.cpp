@@ -28,6 +28,7 @@
 #include "link/CommunicateManager.h"
 #include "model/InitialManager.h"
 #include "overlays/MyTool.h"
+#include "overlays/ui/PictureLoad.h"
 #include "platform/BackgroundJob.h"
 #include "platform/HandOffMark.h"
 #include "shell/AppData.h"
@@ -271,11 +272,15 @@ void CBGImageSetDlg::AddFiles() {
         if (m_files->rowCount() > 0) {
             last = Rows().back();
         }
+        // Read off the GUI thread: a pipe or a stalled share among the files must not freeze the window.
+        const auto sizes = ReadPictureSizesInBackground(files);
+        if (!sizes) {
+            return;
+        }
         std::vector<BaseMapPicture> pictures;
-        for (const QString& file : files) {
-            const std::string path = file.toStdString();
-            const auto [width, height] = CMyTool::GetImageSize(path);
-            pictures.push_back({path, width, height});
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const std::optional<QSize>& size = (*sizes)[static_cast<std::size_t>(i)];
+            pictures.push_back({files[i].toStdString(), size ? size->width() : 0, size ? size->height() : 0});
         }
         const std::int32_t wallWidth = m_parts.layoutOf ? m_parts.layoutOf(Wall()).nTotalWidth : 0;
         for (const BaseMapRow& row : PlaceBaseMaps(last, wallWidth, pictures)) {

@@ -18,6 +18,7 @@
 #include "base/SysConfManager.h"
 #include "link/SubTitleCommands.h"
 #include "overlays/SubtitleWallCommands.h"
+#include "overlays/ui/PictureLoad.h"
 #include "overlays/ui/SubtitleFontDialog.h"
 #include "overlays/ui/SubtitleSegmentdDlg.h"
 #include "shell/AppData.h"
@@ -417,10 +418,11 @@ void CDlgChildOfSubtitle::onChoose() {
         return;
     }
     m_picturePath = path;
-    const QImage picture(path);
+    // Read off the GUI thread: a pipe or a stalled share chosen as the picture must not freeze the window.
+    const std::optional<QImage> picture = LoadPictureInBackground(path);
     m_bitmap.reset();
-    if (!picture.isNull()) {
-        m_bitmap = BitmapOfPicture(picture);
+    if (picture) {
+        m_bitmap = BitmapOfPicture(*picture);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "base/SysConfManager.h"
 #include "model/InputManager.h"
 #include "overlays/MyTool.h"
+#include "overlays/ui/PictureLoad.h"
 #include "overlays/ui/ShowImageDlg.h"
 #include "platform/BackgroundJob.h"
 #include "shell/AppData.h"
@@ -415,7 +416,9 @@ void CDlgInputLogo::onChooseImage() {
     if (path.isEmpty()) {
         return;
     }
-    const std::optional<LogoPicture> picture = LoadLogoPicture(path);
+    // Read off the GUI thread: a pipe or a stalled share chosen as the picture must not freeze the window.
+    const std::optional<QImage> image = LoadPictureInBackground(path);
+    const std::optional<LogoPicture> picture = image ? LogoPictureOf(*image) : std::nullopt;
     if (!picture) {
         tell(Notice("图片打开失败！", kLogoCaption, MsgIcon::Warning));
         return;

@@ -1,9 +1,12 @@
 #pragma once
-// Shows a picture file at its own size, centred on the screen, and lets the operator pick a point of it
-// with a double-click (the dialog ends with OK and the point). Enter ends with OK and no point (-1, -1);
-// closing the window ends with Cancel.
+// Shows a picture file centred on the screen, at its own size or, when larger than the screen, scaled
+// down to fit it, and lets the operator pick a point of it with a double-click (the dialog ends with OK
+// and the point, in the picture's own pixels). Enter ends with OK and no point (-1, -1); closing the
+// window ends with Cancel.
 #include <QDialog>
+#include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <string>
 
 namespace quorlen {
@@ -24,6 +27,8 @@ protected:
 
 private:
     std::string m_path;
+    QSize m_pictureSize; // as the file's header tells it
+    QImage m_shown;      // decoded once, at the size shown
     QPoint m_pick{-1, -1};
 };
 

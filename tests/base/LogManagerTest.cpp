@@ -106,6 +106,31 @@ TEST_F(LogManagerTest, RemovedOrReplacedFileIsRecreatedForTheNextLine) {
     EXPECT_EQ(ReadBytes(CLogManager::DisconnectedPath()), "old\r\n[2024-3-7 9:5:2] three\r\n");
 }
 
+// An endless batch wrote 19 MB of log in 50 s: a full file gives way to a new one and is kept as the
+// one older file, so the log never holds much more than twice the cap.
+TEST_F(LogManagerTest, AFullFileIsRotatedAndOnlyOneOlderFileIsKept) {
+    const std::filesystem::path path = CLogManager::DisconnectedPath();
+    std::filesystem::path older = path;
+    older += ".1";
+    const std::string text(8000, 'x');
+    const std::size_t lineBytes = text.size() + std::string("[2024-3-7 9:5:2] \r\n").size();
+    const std::size_t perFile = kLogFileCapBytes / lineBytes;
+    for (std::size_t i = 0; i < 2 * perFile + 10; ++i) {
+        m_log->AppendLog(text);
+    }
+    m_log->AppendLog("last");
+    CLogManager::Flush();
+    ASSERT_TRUE(std::filesystem::exists(older));
+    EXPECT_LE(std::filesystem::file_size(path), kLogFileCapBytes);
+    EXPECT_LE(std::filesystem::file_size(older), kLogFileCapBytes);
+    // Whole lines only, and a file is given up only when the next lines would not fit.
+    EXPECT_EQ(std::filesystem::file_size(older) % lineBytes, 0u);
+    EXPECT_GT(std::filesystem::file_size(older), kLogFileCapBytes / 2);
+    const std::string current = ReadBytes(path);
+    EXPECT_TRUE(current.ends_with("] last\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".2"));
+}
+
 TEST_F(LogManagerTest, UnwritableLogLosesTheLineSilently) {
     test::HeldNotices notices;
     const std::filesystem::path path = ConfigFolder() / "blocked.log";

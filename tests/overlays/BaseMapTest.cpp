@@ -3,6 +3,8 @@
 // direct show, store, clear and display-state requests.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -194,12 +196,16 @@ TEST_F(BaseMapTest, UnreadableOrTooSmallPictureQueuesNothingOfItsRow) {
     const std::string good = Save(Pattern(4, 4), "good.png");
     const std::string garbage = (m_home.Root() / "garbage.png").string();
     test::WriteBytes(garbage, "not a picture");
+    // A pipe held the upload's worker in its open for ever, so that a quit could not end it.
+    const std::string pipe = (m_home.Root() / "pipe.png").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::vector<BaseMapRow> bad = {
         {good, 0, 0, 5, 4},    // wider than the picture
         {good, 0, 0, 4, 5},    // taller
         {good, 0, 0, -1, 4},   // no size a picture has
         {garbage, 0, 0, 1, 1}, // not a picture
         {(m_home.Root() / "missing.png").string(), 0, 0, 1, 1},
+        {pipe, 0, 0, 1, 1},
     };
     for (const BaseMapRow& row : bad) {
         SCOPED_TRACE(row.path + " " + std::to_string(row.width) + "x" + std::to_string(row.height));

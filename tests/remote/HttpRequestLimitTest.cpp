@@ -79,23 +79,5 @@ TEST(HttpRequestLimit, DeclaredBodyLengthOnceTheHeaderIsWhole) {
     }
 }
 
-TEST(RequestTimeLimits, ABodyMayTakeLongerTheLongerItIs) {
-    using std::chrono::milliseconds;
-    RequestTimeLimits limits;
-    limits.body = milliseconds(10000);
-    limits.bytesPerSecond = 16384;
-    limits.maxBody = 1u << 20;
-    const std::pair<std::optional<std::size_t>, milliseconds> cases[] = {
-        {0, milliseconds(10000)},
-        {16384, milliseconds(11000)},
-        {1u << 20, milliseconds(74000)},
-        {std::size_t{1} << 40, milliseconds(74000)}, // never past the largest body taken
-        {std::nullopt, milliseconds(74000)},         // unknown length: the largest
-    };
-    for (const auto& [length, limit] : cases) {
-        EXPECT_EQ(limits.ForBody(length), limit) << length.value_or(0);
-    }
-}
-
 } // namespace
 } // namespace quorlen

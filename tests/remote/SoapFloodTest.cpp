@@ -127,20 +127,38 @@ private:
 
 class SoapFloodTest : public SoapServiceTest {};
 
+// Sends a request that keeps the connection and reads its answer. False when no answer came.
+bool askKept(int fd, const std::string& request) {
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        return false;
+    }
+    std::string answer;
+    char buffer[512];
+    while (answer.find("Envelope>") == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0); // the socket's guard bounds the wait
+        if (n <= 0) {
+            return false;
+        }
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 // The service keeps answering a well-formed request, never refusing or dropping it, while hostile peers
-// flood its port; the time limits are shortened so that the flood sees each of them act several times.
-// How long each answer took depends on the machine's load, so the slowest is only reported.
+// flood its port: with nothing, with headers a byte at a time, with whole headers whose bodies never come
+// or come a byte at a time, with kept connections that sit idle or drip their next request. The time
+// limit is shortened so that the flood sees it act several times. How long each answer took depends on
+// the machine's load, so the slowest is only reported.
 TEST_F(SoapFloodTest, AWellFormedRequestIsAnsweredThroughoutAFlood) {
     SetWallInputSource(std::make_shared<FixedWallInputs>());
     SoapServerOptions options = TestOptions();
-    options.headerTimeout = 1500ms;
-    options.bodyTimeout = 1000ms;
+    options.requestTimeout = 1500ms;
     options.keepAliveIdle = std::chrono::hours(1);
     options.maxWaitingConnections = 64;
     RestartServer(options);
     ASSERT_EQ(options.maxConnections, 32);
 
-    const auto floodEnd = SteadyClock::now() + 4s;
+    const auto floodEnd = SteadyClock::now() + 6s;
     // Send nothing at all.
     PeerGroup silent(
         m_port, 32, [](int) { return true; }, nullptr);
@@ -153,9 +171,25 @@ TEST_F(SoapFloodTest, AWellFormedRequestIsAnsweredThroughoutAFlood) {
     PeerGroup idleKept(
         m_port, 32, [&kept](int fd) { return ::send(fd, kept.data(), kept.size(), MSG_NOSIGNAL) > 0; },
         nullptr);
+    // A whole header declaring a body that never comes, more connections than the service has places.
+    const std::string header = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n";
+    PeerGroup headerOnly(
+        m_port, 40, [&header](int fd) { return ::send(fd, header.data(), header.size(), MSG_NOSIGNAL) > 0; },
+        nullptr);
+    // The same with the body a byte at a time.
+    PeerGroup bodyDripping(
+        m_port, 40, [&header](int fd) { return ::send(fd, header.data(), header.size(), MSG_NOSIGNAL) > 0; },
+        [](int fd) { ::send(fd, " ", 1, MSG_NOSIGNAL | MSG_DONTWAIT); });
+    // Kept connections that start their next request and drip it: these hold places, being served.
+    PeerGroup keptDripping(
+        m_port, 40, [&kept](int fd) { return askKept(fd, kept) && ::send(fd, "P", 1, MSG_NOSIGNAL) == 1; },
+        [](int fd) { ::send(fd, "X", 1, MSG_NOSIGNAL | MSG_DONTWAIT); });
     silent.Run(floodEnd, 100ms);
     dripping.Run(floodEnd, 1000ms);
     idleKept.Run(floodEnd, 100ms);
+    headerOnly.Run(floodEnd, 100ms);
+    bodyDripping.Run(floodEnd, 200ms);
+    keptDripping.Run(floodEnd, 200ms);
 
     // Surplus: a few hundred more attempts that send nothing, 10 every 100 ms; each must be closed by the
     // service (503 or 408) rather than left waiting.
@@ -163,7 +197,7 @@ TEST_F(SoapFloodTest, AWellFormedRequestIsAnsweredThroughoutAFlood) {
     std::atomic<int> surplusClosed{0};
     std::thread surplus([&] {
         std::vector<int> open;
-        const auto settle = floodEnd + options.headerTimeout + 2s;
+        const auto settle = floodEnd + options.requestTimeout + 2s;
         while (SteadyClock::now() < settle && (SteadyClock::now() < floodEnd || !open.empty())) {
             if (SteadyClock::now() < floodEnd) {
                 for (int i = 0; i < 10; ++i) {
@@ -207,16 +241,22 @@ TEST_F(SoapFloodTest, AWellFormedRequestIsAnsweredThroughoutAFlood) {
     silent.Join();
     dripping.Join();
     idleKept.Join();
+    headerOnly.Join();
+    bodyDripping.Join();
+    keptDripping.Join();
 
     EXPECT_GE(asked, 10);
     EXPECT_EQ(answered, asked) << "slowest answer "
                                << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count()
                                << " ms";
-    // Each bound acted: silent and dripping peers were cut, idle kept ones gave way, and no surplus
-    // attempt was left waiting.
+    // Each bound acted: silent and dripping peers were cut, kept ones gave way, and no surplus attempt was
+    // left waiting.
     EXPECT_GT(silent.Cut(), 0);
     EXPECT_GT(dripping.Cut(), 0);
     EXPECT_GT(idleKept.Cut(), 0);
+    EXPECT_GT(headerOnly.Cut(), 0);
+    EXPECT_GT(bodyDripping.Cut(), 0);
+    EXPECT_GT(keptDripping.Cut(), 0);
     EXPECT_GE(surplusOpened.load(), 200);
     EXPECT_EQ(surplusClosed.load(), surplusOpened.load());
     EXPECT_TRUE(IsSoapServerListening());

@@ -208,7 +208,7 @@ TEST_F(SoapTransportTest, AnIdleKeptConnectionGivesItsPlaceToANewRequestAtTheCap
     EXPECT_EQ(kept.ReadToEnd(), "");
     EXPECT_TRUE(kept.PeerClosed());
 
-    // A kept connection in the middle of its next request keeps its place (once the closed one's is free).
+    // A kept connection in the middle of its next request gives its place to a whole request.
     const std::unique_ptr<LoopbackClient> busy = untilPlaced([&]() -> std::unique_ptr<LoopbackClient> {
         auto client = std::make_unique<LoopbackClient>(m_port);
         if (!client->Send(keptShutRequest("3A")) || !readKeptAnswer(*client).result) {
@@ -220,10 +220,11 @@ TEST_F(SoapTransportTest, AnIdleKeptConnectionGivesItsPlaceToANewRequestAtTheCap
     const std::string next = keptShutRequest("4A", "close");
     ASSERT_TRUE(busy->Send(next.substr(0, 40)));
     std::this_thread::sleep_for(100ms); // for the connection's thread to take the first bytes
-    EXPECT_EQ(HttpExchange(m_port, shutRequest("5A")).status, 503);
-    ASSERT_TRUE(busy->Send(next.substr(40)));
-    EXPECT_EQ(readKeptAnswer(*busy).result, "0");
-    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>", "<SHUT,3A>", "<SHUT,4A>"}));
+    EXPECT_EQ(ElementText(HttpExchange(m_port, shutRequest("5A")).body, "result"), "0");
+    busy->Send(next.substr(40));
+    EXPECT_EQ(busy->ReadToEnd(), "");
+    EXPECT_TRUE(busy->PeerClosed());
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>", "<SHUT,3A>", "<SHUT,5A>"}));
 }
 
 TEST_F(SoapTransportTest, TwoClientsAreServedAtOnce) {
@@ -240,25 +241,35 @@ TEST_F(SoapTransportTest, TwoClientsAreServedAtOnce) {
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,2A>", "<SHUT,1A>"}));
 }
 
-TEST_F(SoapTransportTest, ConnectionsBeyondTheCapAreAnswered503AtOnce) {
+// A header whose body is still to come holds no place (a header declaring a long body and then nothing
+// held one for over a minute); a request finds no place only while every place serves a whole request,
+// and is then answered 503 at once.
+TEST_F(SoapTransportTest, OnlyWholeRequestsHoldAPlaceAndBeyondThemTheAnswerIs503AtOnce) {
     SoapServerOptions options = TestOptions();
     options.maxConnections = 1;
     RestartServer(options);
 
-    // Its header is whole, so it holds the one place while its body is still to come.
     const std::string firstRequest = shutRequest("1A");
     const std::size_t bodyStart = firstRequest.find("\r\n\r\n") + 4;
     LoopbackClient first(m_port);
     ASSERT_TRUE(first.Send(firstRequest.substr(0, bodyStart + 10)));
-    // Complete before the first, yet refused rather than left waiting.
-    const HttpResponse refused = HttpExchange(m_port, shutRequest("2A"));
-    EXPECT_EQ(refused.status, 503);
-    EXPECT_NE(refused.headers.find("Connection: close"), std::string::npos);
-
+    LoopbackClient holding(m_port);
+    ASSERT_TRUE(holding.Send("POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 60000\r\n\r\n"));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(ElementText(HttpExchange(m_port, shutRequest("2A")).body, "result"), "0");
     ASSERT_TRUE(first.Send(firstRequest.substr(bodyStart + 10)));
     EXPECT_EQ(ElementText(ParseHttpResponse(first.ReadToEnd()).body, "result"), "0");
-    EXPECT_EQ(ElementText(exchangeUntilPlaced(m_port, shutRequest("3A")).body, "result"), "0");
-    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,3A>"}));
+
+    m_sim.SetReplyDelay("SHUT", 1500ms);
+    LoopbackClient serving(m_port);
+    ASSERT_TRUE(serving.Send(shutRequest("3A")));
+    waitUntil([&] { return Frames().size() == 3; });
+    const HttpResponse refused = HttpExchange(m_port, shutRequest("4A"));
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_NE(refused.headers.find("Connection: close"), std::string::npos);
+    EXPECT_EQ(ParseHttpResponse(serving.ReadToEnd()).status, 200);
+    m_sim.SetReplyDelay("SHUT", 0ms);
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,2A>", "<SHUT,1A>", "<SHUT,3A>"}));
 }
 
 TEST_F(SoapTransportTest, PeersThatSendNoWholeHeaderHoldNoPlace) {
@@ -267,11 +278,13 @@ TEST_F(SoapTransportTest, PeersThatSendNoWholeHeaderHoldNoPlace) {
     options.maxWaitingConnections = 4;
     RestartServer(options);
 
-    // Silent and half-sent connections, more than may wait: the longest waiting ones are answered 503.
+    // Silent and half-sent connections, more than may wait: those that have sent least for longest (the
+    // silent ones, first come first) are answered 503.
     std::vector<std::unique_ptr<LoopbackClient>> waiting;
     for (int i = 0; i < 6; ++i) {
         waiting.push_back(std::make_unique<LoopbackClient>(m_port));
-        ASSERT_TRUE(waiting.back()->Send(i % 2 == 0 ? "" : "POST / HTTP/1.1\r\nHost:"));
+        ASSERT_TRUE(waiting.back()->Send(i < 3 ? "" : "POST / HTTP/1.1\r\nHost:"));
+        std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(ElementText(HttpExchange(m_port, shutRequest("1A")).body, "result"), "0");
     // The request itself came as the seventh and waited too until its header was read.
@@ -308,13 +321,11 @@ bool dripUntilCut(LoopbackClient& client, const std::string& text) {
     return false;
 }
 
-// A header or a body sent a byte at a time is cut at its time limit however steadily the bytes come;
-// a body's limit grows with its declared length.
+// A header or a body sent a byte at a time is cut at the request's one time limit however steadily the
+// bytes come, and so is a request whose header and body each keep within it but not both together.
 TEST_F(SoapTransportTest, ARequestMustArriveWithinItsTimeLimit) {
     SoapServerOptions options = TestOptions();
-    options.headerTimeout = 300ms;
-    options.bodyTimeout = 300ms;
-    options.bodyBytesPerSecond = 250;
+    options.requestTimeout = 1000ms;
     options.keepAliveIdle = std::chrono::hours(1);
     RestartServer(options);
     const std::string endlessHeader = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(200, 'a');
@@ -330,23 +341,29 @@ TEST_F(SoapTransportTest, ARequestMustArriveWithinItsTimeLimit) {
     kept.ReadToEnd();
     EXPECT_TRUE(kept.PeerClosed());
 
-    // 200 declared bytes: 300 ms and 800 ms at the slowest rate, against the 10 s the drip would take.
     LoopbackClient body(m_port);
     ASSERT_TRUE(body.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 200\r\n\r\n"));
     EXPECT_TRUE(dripUntilCut(body, std::string(200, ' ')));
     body.ReadToEnd();
     EXPECT_TRUE(body.PeerClosed());
 
-    // Slower than the plain body limit, well within the one its length adds.
+    // Header and body in pieces, each half within the limit, both together past it.
     const std::string request = shutRequest("2A");
     const std::size_t bodyStart = request.find("\r\n\r\n") + 4;
-    ASSERT_GT(request.size() - bodyStart, 250u);
+    LoopbackClient halves(m_port);
+    ASSERT_TRUE(halves.Send(request.substr(0, bodyStart - 4)));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(halves.Send(request.substr(bodyStart - 4, 10)));
+    std::this_thread::sleep_for(700ms);
+    halves.Send(request.substr(bodyStart + 6));
+    EXPECT_EQ(ElementText(ParseHttpResponse(halves.ReadToEnd()).body, "result"), std::nullopt);
+
+    // In pieces well within the limit.
     LoopbackClient slow(m_port);
-    ASSERT_TRUE(slow.Send(request.substr(0, bodyStart)));
-    const std::size_t piece = (request.size() - bodyStart + 3) / 4;
-    for (std::size_t at = bodyStart; at < request.size(); at += piece) {
-        std::this_thread::sleep_for(150ms);
+    const std::size_t piece = (request.size() + 3) / 4;
+    for (std::size_t at = 0; at < request.size(); at += piece) {
         ASSERT_TRUE(slow.Send(request.substr(at, piece)));
+        std::this_thread::sleep_for(50ms);
     }
     EXPECT_EQ(ElementText(ParseHttpResponse(slow.ReadToEnd()).body, "result"), "0");
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>"}));
@@ -368,7 +385,7 @@ TEST_F(SoapTransportTest, NoRequestLineOrAnOversizedBodyIsRefusedFromTheHeader) 
         {"POST / HTTP/1.1\r\nContent-Length: 9999999999999\r\n\r\n", 413},
         {"POST / HTTP/1.1\r\nContent-Length: 4000000000\r\n\r\n", 413},
         {"POST / HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n", 413},
-        {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 1048577\r\n\r\n", 413},
+        {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 65537\r\n\r\n", 413},
         {"POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400},
         {"POST / HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n", 400},
     };
@@ -377,8 +394,7 @@ TEST_F(SoapTransportTest, NoRequestLineOrAnOversizedBodyIsRefusedFromTheHeader) 
         EXPECT_EQ(response.status, c.status) << c.request << "\n" << response.headers;
     }
     // A body at the bound is the runtime's to judge, and the service goes on serving.
-    const std::string atBound =
-        "POST / HTTP/1.1\r\nContent-Length: 1048576\r\n\r\n" + std::string(1048576, ' ');
+    const std::string atBound = "POST / HTTP/1.1\r\nContent-Length: 65536\r\n\r\n" + std::string(65536, ' ');
     EXPECT_EQ(HttpExchange(m_port, atBound).status, 500);
     EXPECT_EQ(ElementText(HttpExchange(m_port, shutRequest("1A")).body, "result"), "0");
     EXPECT_EQ(Frames(), std::vector<std::string>{"<SHUT,1A>"});

@@ -151,6 +151,42 @@ TEST_F(PlanTreeFileTest, ATreeNestedPastTheBoundIsRefusedReportedAndKeptOnDisk) 
     EXPECT_EQ(Depth(again.Items()), kMaxPlanTreeDepth);
 }
 
+// Items inside a CDATA section behind a UTF-8 lead byte: read as UTF-8, the lead byte would swallow
+// "<![" and the section's content would become markup the nesting scan never counted (40,000 levels
+// overflowed the stack at every start). The file is read a byte at a time, whatever it declares.
+TEST_F(PlanTreeFileTest, ALeadByteBeforeASectionHidesNoItemsWhateverTheFileDeclares) {
+    struct Case {
+        const char* name;
+        std::string head;
+        int hidden;
+    };
+    const std::vector<Case> cases = {
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", kMaxPlanTreeDepth + 10},
+        {"declared without encoding", "<?xml version=\"1.0\" ?>", kMaxPlanTreeDepth + 10},
+        {"UTF-8 mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"gb2312\" ?>", kMaxPlanTreeDepth + 10},
+        {"40,000 levels", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", 40000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes =
+            c.head + "<XML><Items><Item ID=\"7\" Title=\"" + Utf8ToGbk("预案") + "\">\xF1<![CDATA[";
+        for (int i = 0; i < c.hidden; ++i) {
+            bytes += "<Item ID=\"1\" Title=\"x\">";
+        }
+        for (int i = 0; i < c.hidden; ++i) {
+            bytes += "</Item>";
+        }
+        bytes += "]]></Item></Items></XML>";
+        CTreeCtrlXML tree;
+        const PlanTreeLoad load = tree.LoadFromBytes(bytes);
+        ASSERT_TRUE(load) << load.notice;
+        ASSERT_EQ(tree.Items().size(), 1u);
+        EXPECT_EQ(tree.Items()[0].label, "预案");
+        EXPECT_TRUE(tree.Items()[0].children.empty());
+        EXPECT_EQ(tree.GetItemAttributes().size(), 1u);
+    }
+}
+
 TEST_F(PlanTreeFileTest, ATreeTooDeepToWriteIsNotSavedAndTheOldFileStays) {
     WriteBytes(PlanTreePath(), "old");
     CTreeCtrlXML tree;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -439,24 +440,54 @@ TEST_F(ShowImageDlgTest, DoubleClickPicksThePointEnterPicksNoneAndClosingCancels
     }
 }
 
-TEST_F(ShowImageDlgTest, APictureLargerThanTheScreenIsCentredWithANegativeOffset) {
+// A picture larger than the screen used to make a window as large as itself (a 291-byte file claiming
+// 65500 x 65500 made one of 32767 x 32767, 4 GB): it is shown scaled to the screen, and a double-click
+// still names the picture's own pixel.
+TEST_F(ShowImageDlgTest, APictureLargerThanTheScreenIsShownScaledToItAndCentred) {
     CShowImageDlg probe;
     const QRect area = probe.screen()->availableGeometry();
-    const int width = area.width() + 200;
-    const int height = area.height() + 100;
+    const int width = area.width() * 2;
+    const int height = area.height() * 2;
     const std::string path = (m_home.Root() / "huge.png").string();
     ASSERT_TRUE(Pattern(width, height).save(QString::fromStdString(path)));
     CShowImageDlg dlg;
     dlg.SetImagePath(path);
-    dlg.show();
+    QTimer::singleShot(0, &dlg, [&] {
+        EXPECT_LE(dlg.frameGeometry().width(), area.width());
+        EXPECT_LE(dlg.frameGeometry().height(), area.height());
+        EXPECT_GE(dlg.width(), area.width() / 2);
+        // Halving rounds on both sides.
+        const QPoint centre = dlg.frameGeometry().center();
+        EXPECT_LE(std::abs(centre.x() - area.center().x()), 2);
+        EXPECT_LE(std::abs(centre.y() - area.center().y()), 2);
+        QTest::mouseDClick(&dlg, Qt::LeftButton, {}, QPoint(dlg.width() / 2, dlg.height() / 2));
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_LE(std::abs(dlg.GetPickPoint().x() - width / 2), 3);
+    EXPECT_LE(std::abs(dlg.GetPickPoint().y() - height / 2), 3);
+
+    // A small JPEG whose header claims 65500 x 65500.
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(Pattern(16, 16).save(&buffer, "JPG"));
+    }
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frame, 0);
+    for (const int at : {5, 7}) {
+        jpeg[frame + at] = static_cast<char>(0xFF);
+        jpeg[frame + at + 1] = static_cast<char>(0xDC);
+    }
+    const std::string lying = (m_home.Root() / "lying.jpg").string();
+    test::WriteBytes(lying, std::string(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
+    CShowImageDlg small;
+    small.SetImagePath(lying);
+    small.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(dlg.size(), QSize(width, height));
-    // Halving rounds on both sides.
-    const QPoint centre = dlg.frameGeometry().center();
-    EXPECT_LE(std::abs(centre.x() - area.center().x()), 2);
-    EXPECT_LE(std::abs(centre.y() - area.center().y()), 2);
-    EXPECT_LT(dlg.frameGeometry().left(), area.left());
-    dlg.close();
+    EXPECT_LE(small.width(), area.width());
+    EXPECT_LE(small.height(), area.height());
+    small.close();
 }
 
 } // namespace

@@ -182,6 +182,25 @@ TEST_F(DlgShellModeTest, ClosingAndReopeningDuringARunLeavesNoWorkerBehind) {
     EXPECT_EQ(test::SimFrames(m_sim), Strings{"<GOPS>"});
 }
 
+// An endless run grew the shown output by megabytes a second: only the latest lines stay.
+TEST_F(DlgShellModeTest, AnEndlessRunShowsOnlyItsLatestLines) {
+    const fs::path file = File("endless.txt", "<GOPS>\nloop(-1)\n");
+    Open([&](CDlgShellMode& dialog) {
+        dialog.ChooseFile(file);
+        Start(dialog)->click();
+        // Two lines per exchange: past the bound by half.
+        const auto shownOnce = static_cast<std::size_t>(CDlgShellMode::kShownLines) * 3 / 4;
+        ASSERT_TRUE(test::ProcessEventsUntil([&] { return m_sim.RequestCount() >= shownOnce; }, 120000));
+        Start(dialog)->click();
+        ASSERT_TRUE(
+            test::ProcessEventsUntil([&] { return Lines(dialog).size() >= CDlgShellMode::kShownLines; }));
+        QApplication::processEvents();
+        const QStringList lines = Lines(dialog);
+        EXPECT_EQ(lines.size(), CDlgShellMode::kShownLines);
+        EXPECT_TRUE(lines.back().contains(QStringLiteral("<GOPS"))) << lines.back().toStdString();
+    });
+}
+
 // The program's quit stops every worker and waits for them: the run's ends at once, even in the middle
 // of an exchange with a device that does not answer.
 TEST_F(DlgShellModeTest, AQuitDuringARunStopsItsWorker) {

@@ -1,0 +1,107 @@
+#include "overlays/PictureFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include <cerrno>
+
+namespace quorlen {
+
+namespace {
+
+constexpr std::size_t kPiece = 1 << 16;
+
+std::optional<QByteArray> readBytes(const std::string& path, const std::function<bool()>& cancelled) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<std::uintmax_t>(st.st_size) > kMaxPictureFileBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
+    char piece[kPiece];
+    while (true) {
+        if (cancelled && cancelled()) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        // The file may grow while it is read.
+        if (static_cast<std::uintmax_t>(bytes.size()) + static_cast<std::uintmax_t>(n) >
+            kMaxPictureFileBytes) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        bytes.append(piece, n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool fits(QSize size) {
+    return size.isValid() && !size.isEmpty() &&
+           static_cast<std::int64_t>(size.width()) * size.height() <= kMaxPicturePixels;
+}
+
+} // namespace
+
+std::optional<QImage> ReadPictureFile(const std::string& path, const std::function<bool()>& cancelled) {
+    std::optional<QByteArray> bytes = readBytes(path, cancelled);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && !fits(claimed)) {
+        return std::nullopt;
+    }
+    QImage image = reader.read();
+    if (image.isNull() || !fits(image.size())) {
+        return std::nullopt;
+    }
+    return image;
+}
+
+std::optional<QSize> ReadPictureSize(const std::string& path, const std::function<bool()>& cancelled) {
+    std::optional<QByteArray> bytes = readBytes(path, cancelled);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize claimed = reader.size();
+    if (claimed.isValid()) {
+        return fits(claimed) ? std::optional(claimed) : std::nullopt;
+    }
+    // Some formats tell their size only once read.
+    const QImage image = reader.read();
+    if (image.isNull() || !fits(image.size())) {
+        return std::nullopt;
+    }
+    return image.size();
+}
+
+} // namespace quorlen

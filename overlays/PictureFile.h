@@ -1,0 +1,30 @@
+#pragma once
+// Picture files the operator chooses for a logo, a subtitle or a base map. Only a regular file is opened,
+// and without waiting: a pipe or a device would hold the read for ever. The bytes are read in pieces,
+// between which `cancelled` may end the read (a quit), and the header's size is checked before anything
+// is decoded. Call off the GUI thread: a file on a stalled network share can still make a read wait.
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quorlen {
+
+// The busy popup's text while a picture file is read.
+inline constexpr const char* kPictureReadBusyText = "正在读取图片,按ESC取消";
+
+// The largest picture file read, and the most pixels decoded (a header may claim gigabytes).
+inline constexpr std::uintmax_t kMaxPictureFileBytes = std::uintmax_t{256} << 20;
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 26;
+
+// The file's picture; nothing when it is no regular file, cannot be read or decoded, is too large, or
+// the read was cancelled.
+std::optional<QImage> ReadPictureFile(const std::string& path, const std::function<bool()>& cancelled = {});
+// The picture's size as its header tells it (decoding only formats that tell it no other way); nothing
+// as above.
+std::optional<QSize> ReadPictureSize(const std::string& path, const std::function<bool()>& cancelled = {});
+
+} // namespace quorlen

@@ -1,0 +1,20 @@
+#pragma once
+// Picture files read for the overlay dialogs as a background job behind the busy popup: the window keeps
+// answering, and Escape or a quit ends the wait. GUI thread.
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace quorlen {
+
+// The file's picture; nothing when it cannot be read (see ReadPictureFile) or the wait was ended.
+std::optional<QImage> LoadPictureInBackground(const QString& path);
+// Each file's picture size (nothing for a file that cannot be read); nothing at all when the wait was
+// ended.
+std::optional<std::vector<std::optional<QSize>>> ReadPictureSizesInBackground(const QStringList& paths);
+
+} // namespace quorlen

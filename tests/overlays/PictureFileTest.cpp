@@ -1,0 +1,103 @@
+// Picture files chosen for a logo, a subtitle or a base map: only regular files are read, without a wait
+// on a pipe, a cancel ends the read, and a header's size is checked before anything is decoded.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <string>
+
+#include "OverlayGuiApp.h"
+#include "overlays/InputLogo.h"
+#include "overlays/MyTool.h"
+#include "overlays/PictureFile.h"
+#include "support/TempDataHome.h"
+
+namespace quorlen {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PictureFileTest : public test::DataHomeTest {
+protected:
+    void SetUp() override { test::EnsureGuiApplication(); }
+
+    std::string Png(const std::string& name, int width, int height) {
+        const std::string path = (m_home.Root() / name).string();
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(qRgb(0x10, 0x20, 0x30));
+        EXPECT_TRUE(image.save(QString::fromStdString(path)));
+        return path;
+    }
+    std::string Fifo(const std::string& name) {
+        const std::string path = (m_home.Root() / name).string();
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        return path;
+    }
+};
+
+// A JPEG of a few hundred bytes whose header claims 65500 x 65500.
+QByteArray lyingJpeg() {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.save(&buffer, "JPG");
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    for (const int at : {5, 7}) {
+        jpeg[frame + at] = static_cast<char>(0xFF);
+        jpeg[frame + at + 1] = static_cast<char>(0xDC);
+    }
+    return jpeg;
+}
+
+TEST_F(PictureFileTest, OnlyARegularFileOfAPictureThatFitsIsRead) {
+    const std::string png = Png("plain.png", 40, 30);
+    ASSERT_TRUE(ReadPictureFile(png));
+    EXPECT_EQ(ReadPictureFile(png)->size(), QSize(40, 30));
+    EXPECT_EQ(ReadPictureSize(png), QSize(40, 30));
+    EXPECT_EQ(CMyTool::GetImageSize(png), (std::pair{40, 30}));
+    EXPECT_EQ(CMyTool::GetImagePixel(png, 1, 1), 0x302010);
+
+    const std::string lying = (m_home.Root() / "lying.jpg").string();
+    const QByteArray jpeg = lyingJpeg();
+    test::WriteBytes(lying, std::string(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
+    const std::string fifo = Fifo("pipe.png");
+    for (const std::string& path : {lying, fifo, m_home.Root().string(), std::string("/dev/zero"),
+                                    (m_home.Root() / "missing.png").string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(ReadPictureFile(path));
+        EXPECT_FALSE(ReadPictureSize(path));
+        EXPECT_EQ(CMyTool::GetImageSize(path), (std::pair{0, 0}));
+    }
+    // A cancel before the read ends it.
+    EXPECT_FALSE(ReadPictureFile(png, [] { return true; }));
+}
+
+// A pipe chosen as the logo picture froze the window for ever: its open waited for a writer.
+TEST_F(PictureFileTest, APipeChosenAsALogoIsRefusedAtOnce) {
+    const std::string fifo = Fifo("logo.png");
+    auto read = std::async(std::launch::async,
+                           [&fifo] { return LoadLogoPicture(QString::fromStdString(fifo)).has_value(); });
+    const bool ended = read.wait_for(10s) == std::future_status::ready;
+    if (!ended) {
+        // Free the reader so that the test can end: a writer opens the pipe and leaves.
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        ::close(fd);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(read.get());
+}
+
+} // namespace
+} // namespace quorlen
