@@ -58,14 +58,23 @@ TEST(InputLogoSizeTest, CanvasAndLogoSidesFollowThePortKind) {
         std::optional<int> canvas;
         std::optional<int> logo;
     };
+    // A CVBS port takes no larger logo than any other.
     const std::vector<Case> cases = {
-        {1, false, 64, 16},     {16, false, 64, 16},
-        {17, false, 64, 32},    {50, false, 64, 64},
-        {64, false, 64, 64},    {65, false, 128, 128},
-        {100, false, 128, 128}, {300, false, 512, 512},
-        {512, false, 512, 512}, {513, false, std::nullopt, std::nullopt},
-        {100, true, 112, 112},  {20, true, 32, 32},
-        {32, true, 32, 32},     {513, true, 528, 528},
+        {1, false, 64, 16},
+        {16, false, 64, 16},
+        {17, false, 64, 32},
+        {50, false, 64, 64},
+        {64, false, 64, 64},
+        {65, false, 128, 128},
+        {100, false, 128, 128},
+        {300, false, 512, 512},
+        {512, false, 512, 512},
+        {513, false, std::nullopt, std::nullopt},
+        {100, true, 112, 112},
+        {20, true, 32, 32},
+        {32, true, 32, 32},
+        {512, true, 512, 512},
+        {513, true, std::nullopt, std::nullopt},
         {0, true, 0, 0},
     };
     for (const Case& c : cases) {
