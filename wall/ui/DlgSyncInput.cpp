@@ -11,6 +11,7 @@
 
 #include "base/LangText.h"
 #include "model/InputManager.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -21,13 +22,17 @@ QString lang(const char* section, const char* key) {
 }
 
 QGroupBox* optionGroup(QWidget* parent) {
-    auto* group = new QGroupBox(QObject::tr("Vertical sync options"), parent);
+    auto* group =
+        new QGroupBox(TemplateText("Vertical sync options", "垂直同步选项", "垂直同步選項"), parent);
     group->setObjectName(QStringLiteral("verticalSyncGroup"));
     auto* layout = new QVBoxLayout(group);
-    auto* native = new QRadioButton(QObject::tr("Native vertical sync mode"), group);
+    auto* native = new QRadioButton(
+        TemplateText("Native vertical sync mode", "原生垂直同步模式", "原生垂直同步模式"), group);
     native->setObjectName(QStringLiteral("option0"));
     native->setChecked(true);
-    auto* compensation = new QRadioButton(QObject::tr("Vertical sync compensation for LCD/DLP"), group);
+    auto* compensation = new QRadioButton(
+        TemplateText("Vertical sync compensation for LCD/DLP", "LCD/DLP垂直同步补偿", "LCD/DLP垂直同步補償"),
+        group);
     compensation->setObjectName(QStringLiteral("option1"));
     layout->addWidget(native);
     layout->addWidget(compensation);
@@ -43,9 +48,10 @@ QPushButton* advancedButton(QWidget* parent) {
 // Apply and Cancel under `layout`; Cancel rejects, the caller connects Apply.
 QDialogButtonBox* applyCancelButtons(QDialog* dialog, QVBoxLayout* layout) {
     auto* buttons = new QDialogButtonBox(dialog);
-    QPushButton* apply = buttons->addButton(QObject::tr("Apply"), QDialogButtonBox::AcceptRole);
+    QPushButton* apply =
+        buttons->addButton(TemplateText("Apply", "应用", "應用"), QDialogButtonBox::AcceptRole);
     apply->setObjectName(QStringLiteral("applyButton"));
-    buttons->addButton(QObject::tr("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(TemplateText("Cancel", "取消", "取消"), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
@@ -77,11 +83,13 @@ int SyncOptionPanel::Option() const {
 
 CDlgSyncInput::CDlgSyncInput(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("syncInputDialog"));
-    setWindowTitle(tr("Sync to input port"));
+    setWindowTitle(TemplateText("Sync to input port", "同步到输入端口", "同步到輸入埠"));
     auto* layout = new QVBoxLayout(this);
-    auto* source = new QGroupBox(tr("Sync source"), this);
+    auto* source = new QGroupBox(TemplateText("Sync source", "同步源", "同步源"), this);
     auto* sourceLayout = new QVBoxLayout(source);
-    sourceLayout->addWidget(new QLabel(tr("Select to sync to a input port:"), source));
+    sourceLayout->addWidget(new QLabel(
+        TemplateText("Select to sync to a input port:", "选择要同步的输入端口：", "選擇要同步的輸入埠："),
+        source));
     m_ports = new QComboBox(source);
     m_ports->setObjectName(QStringLiteral("portList"));
     sourceLayout->addWidget(m_ports);
@@ -122,7 +130,7 @@ void CDlgSyncInput::onOK() {
 
 CDlgSyncToBackBoard::CDlgSyncToBackBoard(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("syncToBackBoardDialog"));
-    setWindowTitle(tr("Sync to backplane"));
+    setWindowTitle(TemplateText("Sync to backplane", "同步到背板", "同步到背板"));
     auto* layout = new QVBoxLayout(this);
     QPushButton* advanced = advancedButton(this);
     layout->addWidget(advanced, 0, Qt::AlignRight);
