@@ -84,7 +84,7 @@ protected:
     void SetUp() override {
         CardDialogsTest::SetUp();
         // Port n: source n - 1, mode 1, delay 10, pulse width 20, polarity 0, edge 1.
-        ASSERT_EQ(Ports().Load(), 1);
+        ASSERT_EQ(Ports().Load(8), 1);
         m_dialog = std::make_unique<CDlg3DSync>(*GetCommunicateManager(), Ports());
         m_page = m_dialog->Page();
         Clear();
