@@ -12,8 +12,6 @@
 
 #include "devicecfg/ui/MachinePanelDlg.h"
 #include "link/CommunicateManager.h"
-#include "platform/BackgroundJob.h"
-#include "widgets/JobLoop.h"
 #include "widgets/ListColumns.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
@@ -131,16 +129,7 @@ void CDlgDeviceInfoList::OnSketchMap() {
         ShowMessage("please connect!");
         return;
     }
-    // The chassis is read off the window's thread: the window keeps answering and a quit ends it.
-    BackgroundJob job("machine panel read");
-    const std::optional<MachinePanelModel> model =
-        RunJobWhileHandlingEvents<MachinePanelModel>(job, [](JobControl& control) {
-            return ReadMachinePanel([&control] { return control.Cancelled(); });
-        });
-    if (!model) {
-        return;
-    }
-    CMachinePanelDlg panel(*model, this);
+    CMachinePanelDlg panel(ReadMachinePanel(), this);
     panel.SetMarkedSlots(FaultySlots());
     panel.exec();
 }

@@ -262,11 +262,7 @@ CSpliceSettingDlg::CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QW
     setWindowTitle(QString::fromStdString(m_setting->Caption()));
     build();
     if (record) {
-        // The chassis is read off the window's thread: the window keeps answering and a quit ends it.
-        BackgroundJob job("splice sync read");
-        m_sync = RunJobWhileHandlingEvents<SpliceSyncGroup>(job, [wall, screenMode](JobControl& control) {
-                     return SetUpSpliceSync(wall, screenMode, [&control] { return control.Cancelled(); });
-                 }).value_or(SpliceSyncGroup{});
+        m_sync = SetUpSpliceSync(wall, screenMode);
     }
     m_syncBox->setVisible(m_sync.visible);
     for (const std::string& mode : m_sync.modes) {
