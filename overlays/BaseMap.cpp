@@ -103,12 +103,15 @@ std::string BaseMapUploadNotice(BaseMapUploadResult result) {
 
 int UploadBaseMap(const BaseMapRow& row, int number, int wall, CAyncSendQueue& queue,
                   const BaseMapUploadControl& control, std::size_t& framesDone, std::size_t framesTotal) {
-    std::optional<QImage> picture = ReadPictureFile(row.path, control.cancelled);
     // After a cancel the device still gets the picture's header and end; only its data is left out. A row
-    // that starts cancelled must not clear the queue: that would drop the earlier rows' end frames. A read
-    // the cancel cut short counts as such a row.
-    const bool cancelledBefore = control.cancelled && control.cancelled();
-    if (!picture && !cancelledBefore) {
+    // that starts cancelled must not clear the queue: that would drop the earlier rows' end frames. Its
+    // picture is still read, so an unreadable one is still reported; a read the cancel cut short counts
+    // as a row that started cancelled.
+    const bool startedCancelled = control.cancelled && control.cancelled();
+    std::optional<QImage> picture =
+        ReadPictureFile(row.path, startedCancelled ? std::function<bool()>{} : control.cancelled);
+    const bool cancelledBefore = startedCancelled || (control.cancelled && control.cancelled());
+    if (!picture && (startedCancelled || !cancelledBefore)) {
         return 1;
     }
     std::vector<unsigned char> pixels;

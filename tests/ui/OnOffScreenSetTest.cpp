@@ -92,7 +92,9 @@ protected:
     static void click(QWidget& dlg, const char* name) {
         QAbstractButton* button = child<QAbstractButton>(dlg, name);
         ASSERT_TRUE(button->isEnabled()) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
+        // Near the left edge: a radio button takes a click only on its mark and text, which may end
+        // before the middle of a wide row.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
     static void type(QWidget& dlg, const QString& text) {
         auto* box = child<QPlainTextEdit>(dlg, "commands");
@@ -142,7 +144,7 @@ protected:
 TEST_F(OnOffScreenSetTest, StoredListsAreWrittenAndShownAgainOnReopen) {
     {
         auto dlg = open();
-        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Through a serial port Settings"));
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("串口透传设置"));
         EXPECT_EQ(child<QComboBox>(*dlg, "powerList")->currentText(), QStringLiteral("PowerOn"));
         EXPECT_EQ(child<QLineEdit>(*dlg, "interval")->text(), QStringLiteral("2000"));
         type(*dlg, QStringLiteral("PWR ON\n开机 1"));

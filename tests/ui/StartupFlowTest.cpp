@@ -256,8 +256,9 @@ TEST_F(StartupFlowTest, WithoutDeviceTheNoticeIsShownAndCancelMeansDemoMode) {
     EXPECT_EQ(app.Run(), 0);
     EXPECT_FALSE(hung);
     EXPECT_TRUE(close.Done());
-    EXPECT_EQ(boxes.Captions(), QStringList{QStringLiteral("Notice")});
-    EXPECT_TRUE(boxes.Texts().value(0).startsWith(QStringLiteral("Device unreachable")));
+    // The notice speaks the interface language (Simplified Chinese here).
+    EXPECT_EQ(boxes.Captions(), QStringList{QStringLiteral("提示")});
+    EXPECT_TRUE(boxes.Texts().value(0).startsWith(QStringLiteral("无法连接设备")));
     EXPECT_EQ(m_sim.ConnectionCount(), 0);
 }
 
