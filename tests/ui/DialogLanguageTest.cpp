@@ -174,7 +174,8 @@ protected:
     std::filesystem::path m_previousPack;
 };
 
-// Disabled: in this build it waits on a dialog that the poll does not close (not yet found which).
+// Disabled: it waits on the base-map dialog (35191), whose run the poll does not end; the English pass
+// gets that far, the Chinese passes are still to be walked.
 TEST_F(DialogLanguageTest, DISABLED_NoDialogShowsEnglishInAChineseInterface) {
     std::vector<std::string> failures;
     for (const Language& language : kLanguages) {
