@@ -256,8 +256,11 @@ TEST_F(SoapTransportTest, OnlyWholeRequestsHoldAPlaceAndBeyondThemTheAnswerIs503
     LoopbackClient holding(m_port);
     ASSERT_TRUE(holding.Send("POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 60000\r\n\r\n"));
     std::this_thread::sleep_for(100ms);
+    // The first has sent more, and more lately: the holding one is the one to give way.
+    ASSERT_TRUE(first.Send(firstRequest.substr(bodyStart + 10, 10)));
+    std::this_thread::sleep_for(20ms);
     EXPECT_EQ(ElementText(HttpExchange(m_port, shutRequest("2A")).body, "result"), "0");
-    ASSERT_TRUE(first.Send(firstRequest.substr(bodyStart + 10)));
+    ASSERT_TRUE(first.Send(firstRequest.substr(bodyStart + 20)));
     EXPECT_EQ(ElementText(ParseHttpResponse(first.ReadToEnd()).body, "result"), "0");
 
     m_sim.SetReplyDelay("SHUT", 1500ms);
