@@ -9,6 +9,7 @@
 #include <QImageReader>
 
 #include <cerrno>
+#include <utility>
 
 namespace quorlen {
 
@@ -63,9 +64,10 @@ bool fits(QSize size) {
            static_cast<std::int64_t>(size.width()) * size.height() <= kMaxPicturePixels;
 }
 
-} // namespace
-
-std::optional<QImage> ReadPictureFile(const std::string& path, const std::function<bool()>& cancelled) {
+// Reads the file and hands `use` a reader over its bytes; nothing when the file cannot be read.
+template <typename Use>
+auto withReader(const std::string& path, const std::function<bool()>& cancelled, Use use)
+    -> decltype(use(std::declval<QImageReader&>())) {
     std::optional<QByteArray> bytes = readBytes(path, cancelled);
     if (!bytes) {
         return std::nullopt;
@@ -73,6 +75,11 @@ std::optional<QImage> ReadPictureFile(const std::string& path, const std::functi
     QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    return use(reader);
+}
+
+// Decodes only what the header allows, and keeps only what fits.
+std::optional<QImage> decodeChecked(QImageReader& reader) {
     const QSize claimed = reader.size();
     if (claimed.isValid() && !fits(claimed)) {
         return std::nullopt;
@@ -84,24 +91,22 @@ std::optional<QImage> ReadPictureFile(const std::string& path, const std::functi
     return image;
 }
 
+} // namespace
+
+std::optional<QImage> ReadPictureFile(const std::string& path, const std::function<bool()>& cancelled) {
+    return withReader(path, cancelled, decodeChecked);
+}
+
 std::optional<QSize> ReadPictureSize(const std::string& path, const std::function<bool()>& cancelled) {
-    std::optional<QByteArray> bytes = readBytes(path, cancelled);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    QBuffer buffer(&*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize claimed = reader.size();
-    if (claimed.isValid()) {
-        return fits(claimed) ? std::optional(claimed) : std::nullopt;
-    }
-    // Some formats tell their size only once read.
-    const QImage image = reader.read();
-    if (image.isNull() || !fits(image.size())) {
-        return std::nullopt;
-    }
-    return image.size();
+    return withReader(path, cancelled, [](QImageReader& reader) -> std::optional<QSize> {
+        const QSize claimed = reader.size();
+        if (claimed.isValid()) {
+            return fits(claimed) ? std::optional(claimed) : std::nullopt;
+        }
+        // Some formats tell their size only once read.
+        const std::optional<QImage> image = decodeChecked(reader);
+        return image ? std::optional(image->size()) : std::nullopt;
+    });
 }
 
 } // namespace quorlen
