@@ -25,6 +25,7 @@ struct SoapConnection {
     // Guarded by the server's lock.
     WorkerThread thread;
     SOAP_SOCKET socket = SOAP_INVALID_SOCKET; // valid while open
+    bool closing = false; // the last answer is out and the socket shut or closed: the place comes free soon
     bool done = false;
 
     std::atomic<ConnectionPhase> phase{ConnectionPhase::Serving};

@@ -119,11 +119,29 @@ int closeConnectionSocket(struct soap* soap, SOAP_SOCKET socket) {
         return SOAP_OK;
     }
     std::lock_guard lock(state().mutex);
+    connection->closing = true;
     if (connection->socket == socket) {
         connection->socket = SOAP_INVALID_SOCKET;
         ::close(socket);
     }
     return SOAP_OK;
+}
+
+// The runtime shuts the sending side after an answer that closes the connection; the peer may see the end
+// before the thread has ended, so from here on its place counts as coming free.
+int shutdownConnectionSocket(struct soap* soap, SOAP_SOCKET socket, int how) {
+    if (auto* connection = static_cast<SoapConnection*>(soap->user)) {
+        std::lock_guard lock(state().mutex);
+        connection->closing = true;
+    }
+    return ::shutdown(socket, how);
+}
+
+// Places that come free without being taken: connections ending on their own, after their answer.
+int closingLocked(const ServerState& s) {
+    return static_cast<int>(std::count_if(s.connections.begin(), s.connections.end(), [](const SoapConnection& c) {
+        return c.closing && !c.done && c.phase.load() != ConnectionPhase::Evicted;
+    }));
 }
 
 // Tells the server thread that a place may have come free. Under the lock, which also guards the pipe.
@@ -292,6 +310,7 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     ++s.active;
     copy->user = &connection;
     copy->fclosesocket = closeConnectionSocket;
+    copy->fshutdownsocket = shutdownConnectionSocket;
     SoapUseConnectionHooks(copy);
     copy->fresponse = SoapResponseHeader;
     if (s.stopRequested) {
@@ -311,8 +330,9 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     return false;
 }
 
-// Gives the connections that are ready a place, in the order they came: a free one, or the place of a
-// connection cut to make room (taken once that connection has ended), or else a 503. Only a whole request
+// Gives the connections that are ready a place, in the order they came: a free one, the place of a connection
+// that has answered and is ending, or the place of a connection cut to make room (taken once that connection
+// has ended), or else a 503. Only a whole request
 // may take the place of a connection still receiving. False when no thread could be started (the service
 // then ends).
 bool placeReadyConnections(ServerState& s, const SoapServerOptions& options, struct soap& server,
@@ -327,7 +347,7 @@ bool placeReadyConnections(ServerState& s, const SoapServerOptions& options, str
             std::lock_guard lock(s.mutex);
             if (s.active < s.running.maxConnections) {
                 start = true;
-            } else if (waitingForEvicted < s.evicted || evictForPlaceLocked(s, w.whole)) {
+            } else if (waitingForEvicted < s.evicted + closingLocked(s) || evictForPlaceLocked(s, w.whole)) {
                 ++waitingForEvicted;
                 continue;
             }

@@ -36,10 +36,16 @@ std::size_t countOf(const std::string& text, const std::string& part) {
 }
 
 // Waits without a time limit of its own; the test's time-out is the guard.
-template <class Condition> void waitUntil(Condition condition) {
+// False when the condition still fails after a bound far beyond any expected wait.
+template <class Condition> bool waitUntil(Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
     while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
         std::this_thread::sleep_for(5ms);
     }
+    return true;
 }
 
 class SoapTransportTest : public SoapServiceTest {};
@@ -266,7 +272,7 @@ TEST_F(SoapTransportTest, OnlyWholeRequestsHoldAPlaceAndBeyondThemTheAnswerIs503
     m_sim.SetReplyDelay("SHUT", 1500ms);
     LoopbackClient serving(m_port);
     ASSERT_TRUE(serving.Send(shutRequest("3A")));
-    waitUntil([&] { return Frames().size() == 3; });
+    ASSERT_TRUE(waitUntil([&] { return Frames().size() == 3; }));
     const HttpResponse refused = HttpExchange(m_port, shutRequest("4A"));
     EXPECT_EQ(refused.status, 503);
     EXPECT_NE(refused.headers.find("Connection: close"), std::string::npos);
