@@ -139,9 +139,10 @@ int shutdownConnectionSocket(struct soap* soap, SOAP_SOCKET socket, int how) {
 
 // Places that come free without being taken: connections ending on their own, after their answer.
 int closingLocked(const ServerState& s) {
-    return static_cast<int>(std::count_if(s.connections.begin(), s.connections.end(), [](const SoapConnection& c) {
-        return c.closing && !c.done && c.phase.load() != ConnectionPhase::Evicted;
-    }));
+    return static_cast<int>(
+        std::count_if(s.connections.begin(), s.connections.end(), [](const SoapConnection& c) {
+            return c.closing && !c.done && c.phase.load() != ConnectionPhase::Evicted;
+        }));
 }
 
 // Tells the server thread that a place may have come free. Under the lock, which also guards the pipe.
