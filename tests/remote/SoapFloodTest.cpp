@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,7 +73,7 @@ std::string signalListRequest(bool keep) {
 }
 
 // A group of peers, each on a connection of its own that it opens again once the service closed it,
-// until the end of the flood. `start` runs on a new connection (false: give it up), `tick` every round.
+// until the flood is over. `start` runs on a new connection (false: give it up), `tick` every round.
 class PeerGroup {
 public:
     PeerGroup(std::uint16_t port, int count, std::function<bool(int)> start, std::function<void(int)> tick)
@@ -80,9 +81,9 @@ public:
           m_tick(std::move(tick)) {}
     ~PeerGroup() { Join(); }
 
-    void Run(SteadyClock::time_point end, std::chrono::milliseconds round) {
-        m_thread = std::thread([this, end, round] {
-            while (SteadyClock::now() < end) {
+    void Run(const std::atomic<bool>& over, std::chrono::milliseconds round) {
+        m_thread = std::thread([this, &over, round] {
+            while (!over) {
                 for (int& fd : m_fds) {
                     if (fd >= 0 && closedByService(fd)) {
                         ::close(fd);
@@ -158,7 +159,10 @@ TEST_F(SoapFloodTest, AWellFormedRequestIsAnsweredThroughoutAFlood) {
     RestartServer(options);
     ASSERT_EQ(options.maxConnections, 32);
 
-    const auto floodEnd = SteadyClock::now() + 6s;
+    // The flood lasts at least 6 s, and on a slow machine until the client has asked 30 times and the surplus
+    // has made its 200 attempts, so that what is counted does not depend on the machine's speed.
+    const auto floodStart = SteadyClock::now();
+    std::atomic<bool> over{false};
     // Send nothing at all.
     PeerGroup silent(
         m_port, 32, [](int) { return true; }, nullptr);
@@ -184,12 +188,12 @@ TEST_F(SoapFloodTest, AWellFormedRequestIsAnsweredThroughoutAFlood) {
     PeerGroup keptDripping(
         m_port, 40, [&kept](int fd) { return askKept(fd, kept) && ::send(fd, "P", 1, MSG_NOSIGNAL) == 1; },
         [](int fd) { ::send(fd, "X", 1, MSG_NOSIGNAL | MSG_DONTWAIT); });
-    silent.Run(floodEnd, 100ms);
-    dripping.Run(floodEnd, 1000ms);
-    idleKept.Run(floodEnd, 100ms);
-    headerOnly.Run(floodEnd, 100ms);
-    bodyDripping.Run(floodEnd, 200ms);
-    keptDripping.Run(floodEnd, 200ms);
+    silent.Run(over, 100ms);
+    dripping.Run(over, 1000ms);
+    idleKept.Run(over, 100ms);
+    headerOnly.Run(over, 100ms);
+    bodyDripping.Run(over, 200ms);
+    keptDripping.Run(over, 200ms);
 
     // Surplus: a few hundred more attempts that send nothing, 10 every 100 ms; each must be closed by the
     // service (503 or 408) rather than left waiting.
@@ -197,9 +201,15 @@ TEST_F(SoapFloodTest, AWellFormedRequestIsAnsweredThroughoutAFlood) {
     std::atomic<int> surplusClosed{0};
     std::thread surplus([&] {
         std::vector<int> open;
-        const auto settle = floodEnd + options.requestTimeout + 2s;
-        while (SteadyClock::now() < settle && (SteadyClock::now() < floodEnd || !open.empty())) {
-            if (SteadyClock::now() < floodEnd) {
+        std::optional<SteadyClock::time_point> settle;
+        while (!over || !open.empty()) {
+            if (over && !settle) {
+                settle = SteadyClock::now() + options.requestTimeout + 2s;
+            }
+            if (settle && SteadyClock::now() > *settle) {
+                break;
+            }
+            if (!over) {
                 for (int i = 0; i < 10; ++i) {
                     if (const int fd = connectLoopback(m_port); fd >= 0) {
                         open.push_back(fd);
@@ -225,7 +235,10 @@ TEST_F(SoapFloodTest, AWellFormedRequestIsAnsweredThroughoutAFlood) {
     int asked = 0;
     int answered = 0;
     auto slowest = SteadyClock::duration::zero();
-    while (SteadyClock::now() < floodEnd) {
+    while (SteadyClock::now() - floodStart < 6s || asked < 30 || surplusOpened < 200) {
+        if (SteadyClock::now() - floodStart > 120s) {
+            break; // the counts below then say what fell short
+        }
         const auto begin = SteadyClock::now();
         const HttpResponse response = HttpExchange(m_port, signalListRequest(false));
         const auto took = SteadyClock::now() - begin;
@@ -237,6 +250,7 @@ TEST_F(SoapFloodTest, AWellFormedRequestIsAnsweredThroughoutAFlood) {
         }
         std::this_thread::sleep_for(100ms);
     }
+    over = true;
     surplus.join();
     silent.Join();
     dripping.Join();
@@ -245,7 +259,7 @@ TEST_F(SoapFloodTest, AWellFormedRequestIsAnsweredThroughoutAFlood) {
     bodyDripping.Join();
     keptDripping.Join();
 
-    EXPECT_GE(asked, 10);
+    EXPECT_GE(asked, 30);
     EXPECT_EQ(answered, asked) << "slowest answer "
                                << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count()
                                << " ms";
