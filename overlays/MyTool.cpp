@@ -12,11 +12,11 @@ std::pair<int, int> CMyTool::GetImageSize(const std::string& path) {
 }
 
 std::int32_t CMyTool::GetImagePixel(const std::string& path, int x, int y) {
-    const std::optional<QImage> picture = ReadPictureFile(path);
-    if (!picture || !picture->valid(x, y)) {
+    const std::optional<QRgb> pixel = ReadPicturePixel(path, QPoint(x, y));
+    if (!pixel) {
         return -1;
     }
-    const QRgb p = picture->pixel(x, y);
+    const QRgb p = *pixel;
     return static_cast<std::int32_t>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
 }
 

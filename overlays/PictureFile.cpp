@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <QRect>
 
 #include <cerrno>
 #include <utility>
@@ -91,6 +92,14 @@ std::optional<QImage> decodeChecked(QImageReader& reader) {
     return image;
 }
 
+// The size a picture of `picture` pixels is shown at within `room`: its own, or scaled down to fit.
+QSize fittedTo(QSize picture, QSize room) {
+    if (picture.width() <= room.width() && picture.height() <= room.height()) {
+        return picture;
+    }
+    return picture.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 } // namespace
 
 std::optional<QImage> ReadPictureFile(const std::string& path, const std::function<bool()>& cancelled) {
@@ -106,6 +115,54 @@ std::optional<QSize> ReadPictureSize(const std::string& path, const std::functio
         // Some formats tell their size only once read.
         const std::optional<QImage> image = decodeChecked(reader);
         return image ? std::optional(image->size()) : std::nullopt;
+    });
+}
+
+std::optional<PictureView> ReadPictureForView(const std::string& path, QSize room,
+                                              const std::function<bool()>& cancelled) {
+    return withReader(path, cancelled, [room](QImageReader& reader) -> std::optional<PictureView> {
+        const QSize claimed = reader.size();
+        if (!claimed.isValid() || claimed.isEmpty()) {
+            // A format that tells its size only once read is decoded whole, within the bound.
+            std::optional<QImage> image = decodeChecked(reader);
+            if (!image) {
+                return std::nullopt;
+            }
+            const QSize own = image->size();
+            const QSize shown = fittedTo(own, room);
+            return PictureView{own, shown == own ? std::move(*image) : image->scaled(shown)};
+        }
+        const QSize shown = fittedTo(claimed, room);
+        if (shown != claimed) {
+            reader.setScaledSize(shown);
+        } else if (!fits(claimed)) {
+            return std::nullopt;
+        }
+        QImage image = reader.read();
+        if (image.isNull() || !fits(image.size())) {
+            return std::nullopt;
+        }
+        return PictureView{claimed, std::move(image)};
+    });
+}
+
+std::optional<QRgb> ReadPicturePixel(const std::string& path, QPoint at,
+                                     const std::function<bool()>& cancelled) {
+    return withReader(path, cancelled, [at](QImageReader& reader) -> std::optional<QRgb> {
+        const QSize claimed = reader.size();
+        if (claimed.isValid() && !QRect(QPoint(0, 0), claimed).contains(at)) {
+            return std::nullopt;
+        }
+        if (claimed.isValid() && reader.supportsOption(QImageIOHandler::ClipRect)) {
+            reader.setClipRect(QRect(at, QSize(1, 1)));
+            const QImage pixel = reader.read();
+            return pixel.isNull() ? std::nullopt : std::optional(pixel.pixel(0, 0));
+        }
+        const std::optional<QImage> image = decodeChecked(reader);
+        if (!image || !image->valid(at)) {
+            return std::nullopt;
+        }
+        return image->pixel(at);
     });
 }
 

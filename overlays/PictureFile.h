@@ -4,6 +4,7 @@
 // between which `cancelled` may end the read (a quit), and the header's size is checked before anything
 // is decoded. Call off the GUI thread: a file on a stalled network share can still make a read wait.
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 
 #include <cstdint>
@@ -26,5 +27,18 @@ std::optional<QImage> ReadPictureFile(const std::string& path, const std::functi
 // The picture's size as its header tells it (decoding only formats that tell it no other way); nothing
 // as above.
 std::optional<QSize> ReadPictureSize(const std::string& path, const std::function<bool()>& cancelled = {});
+
+// A picture as a viewer shows it: its own size, and the picture decoded at a size that fits the room
+// (its own when it fits). The room bounds what is decoded, whatever size the header claims.
+struct PictureView {
+    QSize size;
+    QImage shown;
+};
+std::optional<PictureView> ReadPictureForView(const std::string& path, QSize room,
+                                              const std::function<bool()>& cancelled = {});
+// One pixel of the picture at its own size, decoding as little as the format allows; nothing as above or
+// when the point lies outside the picture.
+std::optional<QRgb> ReadPicturePixel(const std::string& path, QPoint at,
+                                     const std::function<bool()>& cancelled = {});
 
 } // namespace quorlen

@@ -25,7 +25,6 @@
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
 #include "model/InputManager.h"
-#include "overlays/MyTool.h"
 #include "overlays/ui/PictureLoad.h"
 #include "overlays/ui/ShowImageDlg.h"
 #include "platform/BackgroundJob.h"
@@ -437,9 +436,9 @@ void CDlgInputLogo::onChooseBackground() {
     if (!point) {
         return;
     }
-    const std::int32_t colour = CMyTool::GetImagePixel(m_picturePath.toStdString(), point->x(), point->y());
-    if (colour >= 0) { // a point outside the picture (Enter picks none) keeps the colour
-        m_backColour->SetColour(ColourOfColorRef(colour));
+    // A point outside the picture (Enter picks none) keeps the colour.
+    if (const std::optional<QRgb> pixel = ReadPicturePixelInBackground(m_picturePath, *point)) {
+        m_backColour->SetColour(QColor(qRed(*pixel), qGreen(*pixel), qBlue(*pixel)));
     }
 }
 

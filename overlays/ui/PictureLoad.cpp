@@ -1,17 +1,41 @@
 #include "overlays/ui/PictureLoad.h"
 
-#include "overlays/PictureFile.h"
+#include <functional>
+#include <string>
+
 #include "platform/BackgroundJob.h"
 
 namespace quorlen {
 
-std::optional<QImage> LoadPictureInBackground(const QString& path) {
+namespace {
+
+// Runs `read` behind the busy popup; nothing when it read nothing or the wait was ended.
+template <typename T, typename Read> std::optional<T> readInBackground(Read read) {
     BackgroundJob job("picture read");
     job.SetPopup(kPictureReadBusyText);
+    std::optional<std::optional<T>> result =
+        job.Run<std::optional<T>>([&read](JobControl& c) { return read([&c] { return c.Cancelled(); }); });
+    return result ? *result : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QImage> LoadPictureInBackground(const QString& path) {
     const std::string file = path.toStdString();
-    std::optional<std::optional<QImage>> read = job.Run<std::optional<QImage>>(
-        [&file](JobControl& c) { return ReadPictureFile(file, [&c] { return c.Cancelled(); }); });
-    return read ? *read : std::nullopt;
+    return readInBackground<QImage>(
+        [&](const std::function<bool()>& cancelled) { return ReadPictureFile(file, cancelled); });
+}
+
+std::optional<PictureView> LoadPictureForViewInBackground(const QString& path, QSize room) {
+    const std::string file = path.toStdString();
+    return readInBackground<PictureView>(
+        [&](const std::function<bool()>& cancelled) { return ReadPictureForView(file, room, cancelled); });
+}
+
+std::optional<QRgb> ReadPicturePixelInBackground(const QString& path, QPoint at) {
+    const std::string file = path.toStdString();
+    return readInBackground<QRgb>(
+        [&](const std::function<bool()>& cancelled) { return ReadPicturePixel(file, at, cancelled); });
 }
 
 std::optional<std::vector<std::optional<QSize>>> ReadPictureSizesInBackground(const QStringList& paths) {

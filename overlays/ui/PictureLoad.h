@@ -2,12 +2,15 @@
 // Picture files read for the overlay dialogs as a background job behind the busy popup: the window keeps
 // answering, and Escape or a quit ends the wait. GUI thread.
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
+
+#include "overlays/PictureFile.h"
 
 namespace quorlen {
 
@@ -16,5 +19,10 @@ std::optional<QImage> LoadPictureInBackground(const QString& path);
 // Each file's picture size (nothing for a file that cannot be read); nothing at all when the wait was
 // ended.
 std::optional<std::vector<std::optional<QSize>>> ReadPictureSizesInBackground(const QStringList& paths);
+
+// The picture as a viewer within `room` shows it (see ReadPictureForView).
+std::optional<PictureView> LoadPictureForViewInBackground(const QString& path, QSize room);
+// One pixel of the picture at its own size (see ReadPicturePixel).
+std::optional<QRgb> ReadPicturePixelInBackground(const QString& path, QPoint at);
 
 } // namespace quorlen

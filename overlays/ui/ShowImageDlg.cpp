@@ -1,28 +1,17 @@
 #include "overlays/ui/ShowImageDlg.h"
 
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
-#include <algorithm>
-#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "overlays/ui/PictureLoad.h"
 
 namespace quorlen {
-
-namespace {
-
-// The size a picture of `picture` pixels is shown at within `room`: its own, or scaled down to fit.
-QSize fitted(QSize picture, QSize room) {
-    if (picture.width() <= room.width() && picture.height() <= room.height()) {
-        return picture;
-    }
-    return picture.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
-
-} // namespace
 
 CShowImageDlg::CShowImageDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("双击选取背景"));
@@ -30,7 +19,13 @@ CShowImageDlg::CShowImageDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CShowImageDlg::SetImagePath(const std::string& path) {
-    m_path = path;
+    // Read behind the busy popup, decoded at no more than the screen's size whatever the header claims:
+    // the window keeps answering while a slow file is read, and a quit ends the wait.
+    QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen != nullptr ? screen->availableGeometry().size() : QSize(1024, 768);
+    std::optional<PictureView> picture = LoadPictureForViewInBackground(QString::fromStdString(path), room);
+    m_pictureSize = picture ? picture->size : QSize();
+    m_shown = picture ? std::move(picture->shown) : QImage();
 }
 
 void CShowImageDlg::showEvent(QShowEvent* event) {
@@ -38,26 +33,14 @@ void CShowImageDlg::showEvent(QShowEvent* event) {
     QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QSize frame = frameGeometry().size() - geometry().size();
-    // The header's size is checked before anything is decoded: a file of a few bytes may claim a
-    // picture of gigabytes. Only a regular file is opened (a pipe would never end the read).
-    m_pictureSize = QSize();
-    m_shown = QImage();
-    std::error_code ec;
-    QImageReader reader;
-    if (std::filesystem::is_regular_file(m_path, ec)) {
-        reader.setFileName(QString::fromStdString(m_path));
-        m_pictureSize = reader.size();
-    }
+    // The frame may leave less room than the screen the picture was decoded for.
     QSize shown(0, 0);
-    if (m_pictureSize.isValid() && !m_pictureSize.isEmpty()) {
-        shown = fitted(m_pictureSize, area.size() - frame);
-        if (shown != m_pictureSize) {
-            reader.setScaledSize(shown);
+    if (!m_shown.isNull()) {
+        const QSize room = (area.size() - frame).expandedTo(QSize(1, 1));
+        if (m_shown.width() > room.width() || m_shown.height() > room.height()) {
+            m_shown = m_shown.scaled(room, Qt::KeepAspectRatio);
         }
-        m_shown = reader.read();
-        if (m_shown.isNull()) {
-            shown = QSize(0, 0);
-        }
+        shown = m_shown.size();
     }
     setFixedSize(shown);
     move(area.x() + (area.width() - shown.width() - frame.width()) / 2,

@@ -16,6 +16,7 @@ class CShowImageDlg : public QDialog {
 public:
     explicit CShowImageDlg(QWidget* parent = nullptr);
 
+    // Reads the picture (as a background job); a file that cannot be read shows an empty window.
     void SetImagePath(const std::string& path);
     QPoint GetPickPoint() const { return m_pick; }
 
@@ -26,9 +27,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    std::string m_path;
-    QSize m_pictureSize; // as the file's header tells it
-    QImage m_shown;      // decoded once, at the size shown
+    QSize m_pictureSize; // the picture's own
+    QImage m_shown;      // decoded once, at no more than the screen's size
     QPoint m_pick{-1, -1};
 };
 

@@ -9,11 +9,14 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 
 #include "OverlayGuiApp.h"
@@ -79,9 +82,41 @@ TEST_F(PictureFileTest, OnlyARegularFileOfAPictureThatFitsIsRead) {
         EXPECT_FALSE(ReadPictureFile(path));
         EXPECT_FALSE(ReadPictureSize(path));
         EXPECT_EQ(CMyTool::GetImageSize(path), (std::pair{0, 0}));
+        // The lying header is no file error: the viewer and the pixel read decode within their bounds.
+        if (path != lying) {
+            EXPECT_FALSE(ReadPictureForView(path, QSize(100, 100)));
+            EXPECT_FALSE(ReadPicturePixel(path, QPoint(0, 0)));
+        }
     }
     // A cancel before the read ends it.
     EXPECT_FALSE(ReadPictureFile(png, [] { return true; }));
+}
+
+// The viewer decodes no more than its room, whatever the picture's size or what its header claims; a
+// pixel is read at the picture's own size.
+TEST_F(PictureFileTest, AViewIsDecodedAtNoMoreThanItsRoom) {
+    const std::string large = Png("large.png", 400, 300);
+    const std::optional<PictureView> view = ReadPictureForView(large, QSize(100, 100));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->size, QSize(400, 300));
+    EXPECT_EQ(view->shown.size(), QSize(100, 75));
+    const std::optional<PictureView> small = ReadPictureForView(Png("small.png", 40, 30), QSize(100, 100));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->size, QSize(40, 30));
+    EXPECT_EQ(small->shown.size(), QSize(40, 30));
+
+    EXPECT_EQ(ReadPicturePixel(large, QPoint(399, 299)), qRgb(0x10, 0x20, 0x30));
+    for (const QPoint outside : {QPoint(400, 0), QPoint(0, 300), QPoint(-1, 5)}) {
+        EXPECT_FALSE(ReadPicturePixel(large, outside)) << outside.x() << "," << outside.y();
+    }
+
+    const std::string lying = (m_home.Root() / "lying.jpg").string();
+    const QByteArray jpeg = lyingJpeg();
+    test::WriteBytes(lying, std::string(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
+    if (const std::optional<PictureView> claimed = ReadPictureForView(lying, QSize(100, 100))) {
+        EXPECT_LE(claimed->shown.width(), 100);
+        EXPECT_LE(claimed->shown.height(), 100);
+    }
 }
 
 // A pipe chosen as the logo picture froze the window for ever: its open waited for a writer.
