@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <mutex>
 
-#include "mainwindow/QtUiNotifier.h"
 #include "mainwindow/ShellHooks.h"
 #include "platform/BackgroundJob.h"
 #include "platform/CrashHandler.h"
@@ -20,6 +19,7 @@
 #include "video/ui/PreviewCardCommands.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/QtBusyPopup.h"
+#include "widgets/QtUiNotifier.h"
 
 namespace quorlen {
 
@@ -133,7 +133,7 @@ void QtAppHost::DestroyMainWindow() {
 }
 
 bool QtAppHost::RunConnectNotice() {
-    return ExecConnectNotice(nullptr);
+    return ExecConnectNotice();
 }
 
 bool QtAppHost::RunConnectConfig() {

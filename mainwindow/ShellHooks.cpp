@@ -1,7 +1,5 @@
 #include "mainwindow/ShellHooks.h"
 
-#include <QAbstractButton>
-#include <QMessageBox>
 #include <QPointer>
 
 #include "devicecfg/ui/ConnectConfigDlg.h"
@@ -10,6 +8,7 @@
 #include "mainwindow/ViewArea.h"
 #include "remote/SoapServer.h"
 #include "video/VideoChannel.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -33,21 +32,19 @@ void SetFrameViewMode(QMainWindow* window, int viewMode) {
     frame->OnSwitchMode();
 }
 
-bool ExecConnectNotice(QWidget* parent) {
-    QMessageBox notice(QMessageBox::Information, TemplateText("Notice", "提示", "提示"),
-                       TemplateText("Device unreachable, check network setting and cables!\n"
-                                    "Click \"OK\" for communication settings\n"
-                                    "Click \"Cancel\" for demo mode",
-                                    "无法连接设备，请检查网络设置和线缆！\n"
-                                    "单击“确定”进行通讯设置\n"
-                                    "单击“取消”进入演示模式",
-                                    "無法連線裝置，請檢查網路設定和線纜！\n"
-                                    "按一下「確定」進行通訊設定\n"
-                                    "按一下「取消」進入展示模式"),
-                       QMessageBox::Ok | QMessageBox::Cancel, parent);
-    notice.button(QMessageBox::Ok)->setText(TemplateText("OK", "确定", "確定"));
-    notice.button(QMessageBox::Cancel)->setText(TemplateText("Cancel", "取消", "取消"));
-    return notice.exec() == QMessageBox::Ok;
+bool ExecConnectNotice() {
+    Notice notice(TemplateText("Device unreachable, check network setting and cables!\n"
+                               "Click \"OK\" for communication settings\n"
+                               "Click \"Cancel\" for demo mode",
+                               "无法连接设备，请检查网络设置和线缆！\n"
+                               "单击“确定”进行通讯设置\n"
+                               "单击“取消”进入演示模式",
+                               "無法連線裝置，請檢查網路設定和線纜！\n"
+                               "按一下「確定」進行通訊設定\n"
+                               "按一下「取消」進入展示模式")
+                      .toStdString(),
+                  TemplateText("Notice", "提示", "提示").toStdString(), MsgIcon::Information);
+    return PresentNotice(notice.Asking(MsgButtons::OkCancel)) == kIdOk;
 }
 
 bool ExecConnectConfig(QWidget* parent, QMainWindow* window) {

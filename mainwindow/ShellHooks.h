@@ -17,7 +17,7 @@ void SetFrameViewMode(QMainWindow* window, int viewMode);
 
 // The start-up notice without a device, and the connection settings; true for OK. The connection
 // settings refresh the switch page of `window` (may be null) after each attempt.
-bool ExecConnectNotice(QWidget* parent);
+bool ExecConnectNotice();
 bool ExecConnectConfig(QWidget* parent, QMainWindow* window);
 
 // After each start-up load: the remote control service.

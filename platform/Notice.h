@@ -43,6 +43,11 @@ struct Notice {
         return *this;
     }
     bool IsQuestion() const { return buttons != MsgButtons::Ok; }
+    // A box with no caption at all, not even the program's title.
+    Notice& Untitled() {
+        untitled = true;
+        return *this;
+    }
 
     std::string section; // of the language pack; empty: `text` is the text
     std::string key;
@@ -51,6 +56,7 @@ struct Notice {
     std::string caption; // empty: the program's title
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    bool untitled = false;
 
     bool operator==(const Notice&) const = default;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Fails when product code includes a header from a layer above its own, when two folders of one layer
-include each other in a circle, or when a logic folder includes a Qt Widgets header or asks for a message
-box (logic returns or posts a Notice; the presenter in widgets/ shows it).
+include each other in a circle, when a logic folder includes a Qt Widgets header or asks for a message
+box (logic returns or posts a Notice; the presenter in widgets/ shows it), or when code outside widgets/
+builds a message box of its own (every box is a Notice shown through the presenter).
 
 Layers, bottom up: platform, base, link, model, shell, the subsystems' logic, widgets, the widget folders
 (shell/ui and each subsystem's ui/), mainwindow. Usage: check-layers.py [source-root]
@@ -41,6 +42,7 @@ PRODUCT = CORE + SUBSYSTEMS + ["widgets", "shell/ui", "mainwindow"] + [s + "/ui"
 LOGIC = set(CORE) | set(SUBSYSTEMS)
 INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
 BOX_REQUEST = wiring_figures.BOX_REQUEST
+OWN_BOX = re.compile(r"\bQMessageBox\b")
 
 
 def folder_of(path):
@@ -70,6 +72,11 @@ def main():
             rel = folder + "/" + name
             with open(os.path.join(full, name), encoding="utf-8", errors="replace") as f:
                 text = f.read()
+            if folder != "widgets":
+                code = wiring_figures.blank_comments_and_strings(text)
+                for mo in OWN_BOX.finditer(code):
+                    line = code.count("\n", 0, mo.start()) + 1
+                    errors.append(f"{rel}:{line}: builds a message box of its own (present a Notice instead)")
             if folder in LOGIC:
                 code = wiring_figures.blank_comments_and_strings(text)
                 for mo in BOX_REQUEST.finditer(code):

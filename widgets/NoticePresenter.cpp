@@ -25,7 +25,7 @@ std::string NoticeText(const Notice& notice) {
 }
 
 int PresentNotice(const Notice& notice) {
-    return GetUiNotifier()->MessageBox(NoticeText(notice), notice.caption, notice.buttons, notice.icon);
+    return GetUiNotifier()->Present(notice);
 }
 
 namespace {

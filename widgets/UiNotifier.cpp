@@ -1,6 +1,7 @@
 #include "widgets/UiNotifier.h"
 
 #include "platform/GuardedValue.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -24,10 +25,11 @@ GuardedValue<std::shared_ptr<UiNotifier>> g_notifier{std::make_shared<RecordingN
 
 } // namespace
 
-int RecordingNotifier::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
-                                  MsgIcon icon) {
+int RecordingNotifier::Present(const Notice& notice) {
+    const MsgButtons buttons = notice.buttons;
+    const std::string text = NoticeText(notice);
     std::lock_guard lock(m_mutex);
-    m_messages.push_back({text, caption, buttons, icon});
+    m_messages.push_back({text, notice.caption, buttons, notice.icon});
     if (!m_answers.empty()) {
         int a = m_answers.front();
         m_answers.pop_front();

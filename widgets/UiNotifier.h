@@ -1,6 +1,6 @@
 #pragma once
-// The message-box seam of the user interface: the notice presenter and the dialogs ask for a box through
-// GetUiNotifier(); the Qt notifier runs it on the GUI thread and blocks the caller until the operator
+// The message-box seam of the user interface: every box the program shows is a Notice presented here (see
+// PresentNotice); the Qt notifier runs it on the GUI thread and blocks the caller until the operator
 // answers. Tests install a RecordingNotifier instead. Logic never calls it: it returns or posts a Notice.
 #include <deque>
 #include <memory>
@@ -15,23 +15,26 @@ namespace quorlen {
 class UiNotifier {
 public:
     virtual ~UiNotifier() = default;
-    // Shows a message and returns the button pressed. Empty caption means the application's title.
-    virtual int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
-                           MsgIcon icon) = 0;
+    // Shows the notice and returns the button pressed.
+    virtual int Present(const Notice& notice) = 0;
+    // A notice of its own words (already in the operator's language); an empty caption is the program's
+    // title.
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
+        return Present(Notice(text, caption, icon).Asking(buttons));
+    }
 };
 
 // Records every request and answers from a script (default: the first button).
 class RecordingNotifier : public UiNotifier {
 public:
     struct Message {
-        std::string text;
+        std::string text; // as the operator reads it
         std::string caption;
         MsgButtons buttons;
         MsgIcon icon;
     };
 
-    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
-                   MsgIcon icon) override;
+    int Present(const Notice& notice) override;
 
     void QueueAnswer(int answer);
     std::vector<Message> Messages() const;

@@ -1,8 +1,9 @@
 #include "matrix/ui/MatrixOutputNewNameDlg.h"
 
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
+
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -39,10 +40,7 @@ void CMatrixOutputNewNameDlg::accept() {
         QDialog::accept();
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), QStringLiteral("字符串长度不能超过8个！"),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("nameTooLongBox"));
-    box.exec();
+    PresentNotice(Notice("字符串长度不能超过8个！", windowTitle().toStdString()));
     m_name.clear();
 }
 

@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProgressBar>
 #include <QPushButton>
@@ -33,6 +32,7 @@
 #include "platform/HandOffMark.h"
 #include "shell/AppData.h"
 #include "widgets/JobLoop.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -394,9 +394,7 @@ void CBGImageSetDlg::openSelectedPicture() {
 }
 
 void CBGImageSetDlg::notify(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
-                    text, QMessageBox::Ok, this);
-    box.exec();
+    PresentNotice(Notice(text.toStdString(), caption.toStdString()));
 }
 
 void CBGImageSetDlg::closeEvent(QCloseEvent* event) {

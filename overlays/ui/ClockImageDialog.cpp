@@ -67,9 +67,9 @@ void CClockImageDialog::onSetPosition() {
     }
     if (GetClockCommand()->SetImagePosition(clock->first, clock->second, ClockCoordinateOf(m_x),
                                             ClockCoordinateOf(m_y))) {
-        ShowClockSetSuccess(this);
+        ShowClockSetSuccess();
     } else {
-        ShowClockNotice(this, "Set Fail!");
+        ShowClockNotice("Set Fail!");
     }
 }
 
@@ -77,7 +77,7 @@ void CClockImageDialog::onSetBackTransparency() {
     const auto clock = m_host->GetCurrentClock();
     if (clock && !GetClockCommand()->SetImageBackTransparency(clock->first, clock->second,
                                                               m_backTransparency->currentIndex())) {
-        ShowClockNotice(this, "Set Fail!");
+        ShowClockNotice("Set Fail!");
     }
 }
 
@@ -85,7 +85,7 @@ void CClockImageDialog::onSetTransparency() {
     const auto clock = m_host->GetCurrentClock();
     if (clock && !GetClockCommand()->SetImageTransparency(clock->first, clock->second,
                                                           m_transparency->currentIndex())) {
-        ShowClockNotice(this, "Set Fail！");
+        ShowClockNotice("Set Fail！");
     }
 }
 

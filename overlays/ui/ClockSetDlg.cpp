@@ -242,14 +242,14 @@ void CClockSetDlg::onSetTimeZone() {
     const auto clock = GetCurrentClock();
     if (clock &&
         !GetClockCommand()->SetTimeZone(clock->first, clock->second, m_timeZone->currentIndex() + 1)) {
-        ShowClockNotice(this, "Set Fail!");
+        ShowClockNotice("Set Fail!");
     }
 }
 
 void CClockSetDlg::onSetDisplayMode() {
     const auto clock = GetCurrentClock();
     if (clock && !GetClockCommand()->SetDisplayMode(clock->first, clock->second, m_display->currentIndex())) {
-        ShowClockNotice(this, "Set Fail!");
+        ShowClockNotice("Set Fail!");
     }
 }
 
@@ -259,17 +259,17 @@ void CClockSetDlg::onSaveCurrent() {
         return;
     }
     if (GetClockCommand()->SaveClockSettings(clock->first)) {
-        ShowClockSetSuccess(this);
+        ShowClockSetSuccess();
     } else {
-        ShowClockNotice(this, "Set Fail!");
+        ShowClockNotice("Set Fail!");
     }
 }
 
 void CClockSetDlg::onSaveAll() {
     for (const std::int32_t address : SaveAllClockSettings()) {
-        ShowClockNotice(this, std::to_string(address) + " Set Fail!");
+        ShowClockNotice(std::to_string(address) + " Set Fail!");
     }
-    ShowClockSetSuccess(this);
+    ShowClockSetSuccess();
 }
 
 void CClockSetDlg::runTransfer(const std::function<bool()>& transfer, bool& result) {
@@ -304,8 +304,7 @@ void CClockSetDlg::onWriteToDevice() {
     // The download reports its own outcome; a file that could not be read has not reached it.
     const std::string& why = GetHexParameterFile()->GetLastError();
     if (!downloaded && !why.empty()) {
-        ShowClockNotice(this,
-                        (ClockTextsInChinese() ? "文件读取失败!\n" : "The file could not be read!\n") + why);
+        ShowClockNotice((ClockTextsInChinese() ? "文件读取失败!\n" : "The file could not be read!\n") + why);
     }
 }
 

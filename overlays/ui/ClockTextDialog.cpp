@@ -107,16 +107,16 @@ void CClockTextDialog::onSetPosition() {
     }
     if (GetClockCommand()->SetTextPosition(clock->first, clock->second, ClockCoordinateOf(m_x),
                                            ClockCoordinateOf(m_y))) {
-        ShowClockSetSuccess(this);
+        ShowClockSetSuccess();
     } else {
-        ShowClockNotice(this, "Set Fail!");
+        ShowClockNotice("Set Fail!");
     }
 }
 
 void CClockTextDialog::onSetFormat() {
     const auto clock = m_host->GetCurrentClock();
     if (clock && !GetClockCommand()->SetTextFormat(clock->first, clock->second, m_format->currentIndex())) {
-        ShowClockNotice(this, "Set Fail");
+        ShowClockNotice("Set Fail");
     }
 }
 
@@ -128,9 +128,9 @@ void CClockTextDialog::onSetColours() {
     if (GetClockCommand()->SetTextColors(clock->first, clock->second,
                                          ClockColourToWire(m_backColour->Colour()),
                                          ClockColourToWire(m_fontColour->Colour()))) {
-        ShowClockSetSuccess(this);
+        ShowClockSetSuccess();
     } else {
-        ShowClockNotice(this, "Set Fail！");
+        ShowClockNotice("Set Fail！");
     }
 }
 
@@ -138,7 +138,7 @@ void CClockTextDialog::onSetBackTransparency() {
     const auto clock = m_host->GetCurrentClock();
     if (clock && !GetClockCommand()->SetTextBackTransparency(clock->first, clock->second,
                                                              m_backTransparency->currentIndex())) {
-        ShowClockNotice(this, "Set Fail");
+        ShowClockNotice("Set Fail");
     }
 }
 
@@ -146,7 +146,7 @@ void CClockTextDialog::onSetTextTransparency() {
     const auto clock = m_host->GetCurrentClock();
     if (clock && !GetClockCommand()->SetTextTransparency(clock->first, clock->second,
                                                          m_textTransparency->currentIndex())) {
-        ShowClockNotice(this, "Set Fail！");
+        ShowClockNotice("Set Fail！");
     }
 }
 

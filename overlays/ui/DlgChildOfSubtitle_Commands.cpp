@@ -37,7 +37,7 @@ void CDlgChildOfSubtitle::onShow() {
     }
     const int show = m_show->isChecked() ? 1 : 0;
     if (IsFailureStatus(m_link.CmdSTLE(kUnitDevice, kPrefixNone, m_wall, m_index + 1, show))) {
-        ShowSubtitleBox(this, kSetFailWide, QStringLiteral("SubTitle"), QMessageBox::Warning);
+        ShowSubtitleBox(kSetFailWide, QStringLiteral("SubTitle"), MsgIcon::Warning);
         return;
     }
     update([show](tagSubtitleRecord& r) { r.Show = show; });
@@ -51,14 +51,14 @@ void CDlgChildOfSubtitle::onSetPosition() {
     const int y = m_y->text().toInt();
     const QString caption = QStringLiteral("SubTitle ");
     if (IsFailureStatus(m_link.CmdSTLP(kUnitDevice, kPrefixNone, m_wall, m_index + 1, x, y))) {
-        ShowSubtitleBox(this, kSetFailWide, caption, QMessageBox::Warning);
+        ShowSubtitleBox(kSetFailWide, caption, MsgIcon::Warning);
         return;
     }
     update([x, y](tagSubtitleRecord& r) {
         r.X = x;
         r.Y = y;
     });
-    ShowSubtitleBox(this, SetSuccess(), caption, QMessageBox::NoIcon);
+    ShowSubtitleBox(SetSuccess(), caption, MsgIcon::None);
 }
 
 void CDlgChildOfSubtitle::onPreset(int preset) {
@@ -71,14 +71,14 @@ void CDlgChildOfSubtitle::onPreset(int preset) {
     }
     const QString caption = QStringLiteral("SubTitle Set");
     if (IsFailureStatus(m_link.CmdSTLP(kUnitDevice, kPrefixNone, m_wall, m_index + 1, -1, preset))) {
-        ShowSubtitleBox(this, kSetFailWide, caption, QMessageBox::Warning);
+        ShowSubtitleBox(kSetFailWide, caption, MsgIcon::Warning);
         return;
     }
     update([preset](tagSubtitleRecord& r) {
         r.X = -1;
         r.Y = preset;
     });
-    ShowSubtitleBox(this, SetSuccess(), caption, QMessageBox::NoIcon);
+    ShowSubtitleBox(SetSuccess(), caption, MsgIcon::None);
 }
 
 void CDlgChildOfSubtitle::onBackground(bool withMessage) {
@@ -88,13 +88,13 @@ void CDlgChildOfSubtitle::onBackground(bool withMessage) {
     const int choice = m_background->currentIndex();
     const QString caption = QStringLiteral("Subtitle Set");
     if (IsFailureStatus(m_link.CmdSTLR(kUnitDevice, kPrefixNone, m_wall, m_index + 1, choice))) {
-        ShowSubtitleBox(this, kSetFail, caption, QMessageBox::Warning);
+        ShowSubtitleBox(kSetFail, caption, MsgIcon::Warning);
         return;
     }
     // Stored the way the device reports it, so the page shows what was set.
     update([choice](tagSubtitleRecord& r) { r.BackTransparent = choice == 0 ? -1 : 1; });
     if (withMessage) {
-        ShowSubtitleBox(this, SetSuccess(), caption, QMessageBox::NoIcon);
+        ShowSubtitleBox(SetSuccess(), caption, MsgIcon::None);
     }
 }
 
@@ -106,7 +106,7 @@ void CDlgChildOfSubtitle::onMode(bool withMessage, bool fromSlider) {
     const int speed = m_slider->value();
     const QString caption = fromSlider ? QString() : QStringLiteral("Subtitle");
     if (IsFailureStatus(m_link.CmdSTLM(kUnitDevice, kPrefixNone, m_wall, m_index + 1, mode, speed))) {
-        ShowSubtitleBox(this, kSetFail, caption, QMessageBox::Warning);
+        ShowSubtitleBox(kSetFail, caption, MsgIcon::Warning);
         return;
     }
     update([mode, speed](tagSubtitleRecord& r) {
@@ -114,7 +114,7 @@ void CDlgChildOfSubtitle::onMode(bool withMessage, bool fromSlider) {
         r.Speed = speed;
     });
     if (withMessage) {
-        ShowSubtitleBox(this, SetSuccess(), caption, QMessageBox::NoIcon);
+        ShowSubtitleBox(SetSuccess(), caption, MsgIcon::None);
     }
 }
 
@@ -125,50 +125,49 @@ void CDlgChildOfSubtitle::onTransparency() {
     const int choice = m_transparency->currentIndex();
     // The one choice goes out as both values.
     if (IsFailureStatus(m_link.CmdSTLB(kUnitDevice, kPrefixNone, m_wall, m_index + 1, choice, choice))) {
-        ShowSubtitleBox(this, kSetFailWide, QString(), QMessageBox::Warning);
+        ShowSubtitleBox(kSetFailWide, QString(), MsgIcon::Warning);
         return;
     }
     update([choice](tagSubtitleRecord& r) {
         r.Transparency1 = choice;
         r.Transparency2 = choice;
     });
-    ShowSubtitleBox(this, SetSuccess(), QString(), QMessageBox::NoIcon);
+    ShowSubtitleBox(SetSuccess(), QString(), MsgIcon::None);
 }
 
 void CDlgChildOfSubtitle::onColours() {
     const int status = m_link.CmdSTLC(kUnitDevice, kPrefixNone, m_wall, m_index,
                                       WireOf(m_backColour->Colour()), WireOf(m_textColour->Colour()));
     if (IsFailureStatus(status)) {
-        ShowSubtitleBox(this, QStringLiteral("Set Error!"), QString(), QMessageBox::Critical);
+        ShowSubtitleBox(QStringLiteral("Set Error!"), QString(), MsgIcon::Error);
         return;
     }
-    ShowSubtitleBox(this, SetSuccess(), QString(), QMessageBox::NoIcon);
+    ShowSubtitleBox(SetSuccess(), QString(), MsgIcon::None);
 }
 
 void CDlgChildOfSubtitle::onShowSize() {
     if (!SendSubtitleShowSize(m_link, m_wall, m_showWidth->text().toInt(), m_showHeight->text().toInt())) {
-        ShowSubtitleBox(this, kSetFail, QString(), QMessageBox::Critical);
+        ShowSubtitleBox(kSetFail, QString(), MsgIcon::Error);
         return;
     }
-    ShowSubtitleBox(this, SetSuccess(), QString(), QMessageBox::NoIcon);
+    ShowSubtitleBox(SetSuccess(), QString(), MsgIcon::None);
 }
 
 void CDlgChildOfSubtitle::onSave() {
     if (!SendSubtitleSave(m_link, m_wall)) {
-        ShowSubtitleBox(this, QStringLiteral("Save Error!"), QStringLiteral("Set"), QMessageBox::Critical);
+        ShowSubtitleBox(QStringLiteral("Save Error!"), QStringLiteral("Set"), MsgIcon::Error);
         return;
     }
-    ShowSubtitleBox(this, SetSuccess(), QString(), QMessageBox::NoIcon);
+    ShowSubtitleBox(SetSuccess(), QString(), MsgIcon::None);
 }
 
 void CDlgChildOfSubtitle::onRefresh() {
     if (!SendSubtitleRefresh(m_link, m_wall)) {
-        ShowSubtitleBox(this, QStringLiteral("Update Fail!"), QStringLiteral("SubTitle"),
-                        QMessageBox::Critical);
+        ShowSubtitleBox(QStringLiteral("Update Fail!"), QStringLiteral("SubTitle"), MsgIcon::Error);
         return;
     }
-    ShowSubtitleBox(this, QString::fromStdString(GetResourceString(125)), QStringLiteral("SubTitle"),
-                    QMessageBox::NoIcon);
+    ShowSubtitleBox(QString::fromStdString(GetResourceString(125)), QStringLiteral("SubTitle"),
+                    MsgIcon::None);
 }
 
 } // namespace quorlen

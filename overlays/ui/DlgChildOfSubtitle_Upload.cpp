@@ -25,8 +25,8 @@ namespace {
 
 constexpr int kPollMs = 10;
 
-void Fail(QWidget* owner, const QString& text) {
-    ShowSubtitleBox(owner, text, QString(), QMessageBox::Critical);
+void Fail(const QString& text) {
+    ShowSubtitleBox(text, QString(), MsgIcon::Error);
 }
 
 QString DeviceFile(const char* name) {
@@ -61,11 +61,11 @@ void CDlgChildOfSubtitle::UploadSubtitle() {
     int textHeight = 0;
     if (m_type == 0) {
         if (m_face.isEmpty()) {
-            Fail(this, QString::fromStdString(GetResourceString(127)));
+            Fail(QString::fromStdString(GetResourceString(127)));
             return;
         }
         if (text.isEmpty()) {
-            Fail(this, QString::fromStdString(GetResourceString(129)));
+            Fail(QString::fromStdString(GetResourceString(129)));
             return;
         }
         m_bitmap.reset();
@@ -73,17 +73,17 @@ void CDlgChildOfSubtitle::UploadSubtitle() {
         // text from the operator, and either could ask for gigabytes.
         const TextBitmapLimit& limit = kSubtitleTextLimit;
         if (!limit.FontFits(OverlayPixelSize(m_points, dpi()))) {
-            Fail(this, TooLargeText(limit));
+            Fail(TooLargeText(limit));
             return;
         }
         const auto measure = m_measure(textFont());
         const TextPlan plan = PlanText(text, *measure, limit);
         if (plan.fit == TextFit::TooLarge) {
-            Fail(this, TooLargeText(limit));
+            Fail(TooLargeText(limit));
             return;
         }
         if (plan.fit == TextFit::Nothing) {
-            Fail(this, QString::fromStdString(GetResourceString(129)));
+            Fail(QString::fromStdString(GetResourceString(129)));
             return;
         }
         const TextCanvas canvas = RenderTextCanvas(plan, *measure);
@@ -107,7 +107,7 @@ void CDlgChildOfSubtitle::UploadSubtitle() {
         textColour = Qt::white;
     }
     if (!m_bitmap || m_bitmap->Empty()) {
-        Fail(this, QString::fromStdString(GetResourceString(127)));
+        Fail(QString::fromStdString(GetResourceString(127)));
         return;
     }
 
@@ -129,15 +129,15 @@ void CDlgChildOfSubtitle::UploadSubtitle() {
     case SubtitleUpload::Step::Size:
     case SubtitleUpload::Step::Bitmap:
         upload.Cancel();
-        Fail(this, QStringLiteral("Set Fail!"));
+        Fail(QStringLiteral("Set Fail!"));
         return;
     case SubtitleUpload::Step::Zoom:
         upload.Cancel();
-        Fail(this, QStringLiteral("Set Error!"));
+        Fail(QStringLiteral("Set Error!"));
         return;
     case SubtitleUpload::Step::Colours:
         upload.Cancel();
-        Fail(this, QStringLiteral("Set error!"));
+        Fail(QStringLiteral("Set error!"));
         return;
     }
 
@@ -165,13 +165,13 @@ void CDlgChildOfSubtitle::UploadSubtitle() {
     poll.stop();
     if (!closedByProgram) {
         upload.Cancel();
-        Fail(this, QStringLiteral("Set Fail!"));
+        Fail(QStringLiteral("Set Fail!"));
         return;
     }
     if (upload.State().Confirmed()) {
-        ShowSubtitleBox(this, QString::fromStdString(GetResourceString(126)), QString(), QMessageBox::NoIcon);
+        ShowSubtitleBox(QString::fromStdString(GetResourceString(126)), QString(), MsgIcon::None);
     } else {
-        Fail(this, QStringLiteral("Set Fail!"));
+        Fail(QStringLiteral("Set Fail!"));
     }
 }
 

@@ -1,16 +1,19 @@
 #include "overlays/ui/SubtitleMessages.h"
 
-#include <QApplication>
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
-void ShowSubtitleBox(QWidget* owner, const QString& text, const QString& caption, QMessageBox::Icon icon) {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
-    box.exec();
+void ShowSubtitleBox(const QString& text, const QString& caption, MsgIcon icon) {
+    Notice notice(text.toStdString(), caption.toStdString(), icon);
+    if (caption.isEmpty()) {
+        notice.Untitled();
+    }
+    PresentNotice(notice);
 }
 
-void ShowSubtitleStandardBox(QWidget* owner, const QString& text) {
-    ShowSubtitleBox(owner, text, QApplication::applicationDisplayName(), QMessageBox::Warning);
+void ShowSubtitleStandardBox(const QString& text) {
+    PresentNotice(Notice(text.toStdString(), {}, MsgIcon::Warning));
 }
 
 } // namespace quorlen

@@ -1,14 +1,14 @@
 #pragma once
-// The subtitle dialogs' message boxes; GUI thread only.
-#include <QMessageBox>
+// The subtitle dialogs' message boxes, as notices; GUI thread only.
 #include <QString>
 
-class QWidget;
+#include "platform/Notice.h"
 
 namespace quorlen {
 
-void ShowSubtitleBox(QWidget* owner, const QString& text, const QString& caption, QMessageBox::Icon icon);
+// A box with this caption; an empty caption is a box without one.
+void ShowSubtitleBox(const QString& text, const QString& caption, MsgIcon icon);
 // The application's standard box: its title as caption, a warning icon.
-void ShowSubtitleStandardBox(QWidget* owner, const QString& text);
+void ShowSubtitleStandardBox(const QString& text);
 
 } // namespace quorlen

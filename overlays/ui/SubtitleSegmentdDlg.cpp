@@ -122,7 +122,7 @@ void CSubtitleSegmentdDlg::readSegment() {
 void CSubtitleSegmentdDlg::OnSetCount() {
     const long count = LeadingNumber(m_count->text());
     if (count > kMaxSegments) {
-        ShowSubtitleStandardBox(this, QStringLiteral("不能超过32！"));
+        ShowSubtitleStandardBox(QStringLiteral("不能超过32！"));
         return;
     }
     SubTitleCommands::CmdSTLQ({SubtitleWallKey(m_wall), m_count->text().toStdString()});
@@ -133,7 +133,7 @@ void CSubtitleSegmentdDlg::OnSetSegment() {
     std::vector<std::string> args = {SubtitleWallKey(m_wall), std::to_string(segmentNumber())};
     for (QLineEdit* edit : m_values) {
         if (edit->text().isEmpty()) {
-            ShowSubtitleStandardBox(this, QStringLiteral("值不能为空!"));
+            ShowSubtitleStandardBox(QStringLiteral("值不能为空!"));
             return;
         }
         args.push_back(edit->text().toStdString());

@@ -23,6 +23,7 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "support/SessionSupport.h"
+#include "widgets/NoticePresenter.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -47,9 +48,9 @@ void setConf(const char* section, const char* key, int value) {
 // Remembers on which thread each message was shown.
 class ThreadNotifier : public UiNotifier {
 public:
-    int MessageBox(const std::string& text, const std::string&, MsgButtons, MsgIcon) override {
+    int Present(const Notice& notice) override {
         std::lock_guard lock(m_mutex);
-        m_shown.push_back({text, std::this_thread::get_id()});
+        m_shown.push_back({NoticeText(notice), std::this_thread::get_id()});
         return kIdOk;
     }
     std::vector<std::pair<std::string, std::thread::id>> Shown() const {

@@ -69,6 +69,15 @@ class LayerCheck(unittest.TestCase):
         })
         self.assertEqual(rc, 0, out)
 
+    def test_own_message_box_outside_widgets_fails(self):
+        for path in ("overlays/ui/D.cpp", "mainwindow/M.cpp", "shell/ui/S.cpp"):
+            with self.subTest(path=path):
+                rc, out = run({path: '#include <QMessageBox>\nvoid f() { QMessageBox box; box.exec(); }\n'})
+                self.assertEqual(rc, 1, out)
+                self.assertIn(path + ":1: builds a message box of its own", out)
+        rc, out = run({"widgets/QtUiNotifier.cpp": 'int f() { QMessageBox box; return box.exec(); }\n'})
+        self.assertEqual(rc, 0, out)
+
     def test_peer_circle_fails(self):
         rc, out = run({"wall/A.h": '#include "scenes/B.h"\n', "scenes/B.h": '#include "wall/A.h"\n'})
         self.assertEqual(rc, 1)

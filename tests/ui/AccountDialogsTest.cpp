@@ -12,7 +12,6 @@
 #include "WindowScript.h"
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
-#include "mainwindow/QtUiNotifier.h"
 #include "platform/Paths.h"
 #include "shell/CurrentUser.h"
 #include "shell/LoginController.h"
@@ -23,6 +22,7 @@
 #include "shell/ui/UserDlg.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "widgets/QtUiNotifier.h"
 
 namespace quorlen {
 namespace {

@@ -33,7 +33,6 @@
 #include "link/CommunicateManager.h"
 #include "link/SimLinkSupport.h"
 #include "mainwindow/MainFrame.h"
-#include "mainwindow/QtUiNotifier.h"
 #include "model/InitialManager.h"
 #include "model/WallBackgroundState.h"
 #include "overlays/MyTool.h"
@@ -52,6 +51,7 @@
 #include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
+#include "widgets/QtUiNotifier.h"
 #include "widgets/WaittingMsg.h"
 
 namespace quorlen {

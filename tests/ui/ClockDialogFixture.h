@@ -26,7 +26,6 @@
 #include "link/HexParameterFile.h"
 #include "link/SimLinkSupport.h"
 #include "mainwindow/MainFrame.h"
-#include "mainwindow/QtUiNotifier.h"
 #include "model/OutputManager.h"
 #include "overlays/ui/ClockFrameCommands.h"
 #include "overlays/ui/ClockImageDialog.h"
@@ -42,6 +41,7 @@
 #include "widgets/ColourButton.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
+#include "widgets/QtUiNotifier.h"
 #include "widgets/WaittingMsg.h"
 
 namespace quorlen::test {

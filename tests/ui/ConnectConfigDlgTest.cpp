@@ -38,7 +38,6 @@
 #include "link/LanDiscoverySettings.h"
 #include "link/LinkStatus.h"
 #include "mainwindow/MainFrame.h"
-#include "mainwindow/QtUiNotifier.h"
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "platform/Paths.h"
@@ -50,6 +49,7 @@
 #include "support/context/TestContext.h"
 #include "wall/WallViewModel.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/QtUiNotifier.h"
 
 namespace quorlen {
 namespace {

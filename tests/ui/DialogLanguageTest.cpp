@@ -37,6 +37,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/QtUiNotifier.h"
 
 namespace quorlen {
 namespace {
@@ -269,6 +270,7 @@ TEST_F(DialogLanguageTest, TheStartUpNoticeSpeaksTheInterfaceLanguage) {
          {QStringLiteral("提示"), QStringLiteral("無法連線裝置，請檢查網路設定和線纜！"),
           QStringLiteral("確定"), QStringLiteral("取消")}},
     };
+    const std::shared_ptr<UiNotifier> previous = SetUiNotifier(std::make_shared<QtUiNotifier>());
     for (const Case& c : cases) {
         SetUiLanguage(c.ui);
         QStringList shown;
@@ -277,9 +279,10 @@ TEST_F(DialogLanguageTest, TheStartUpNoticeSpeaksTheInterfaceLanguage) {
                      box->button(QMessageBox::Ok)->text(), box->button(QMessageBox::Cancel)->text()};
             box->button(QMessageBox::Cancel)->click();
         });
-        EXPECT_FALSE(ExecConnectNotice(nullptr));
+        EXPECT_FALSE(ExecConnectNotice());
         EXPECT_EQ(shown, c.expected);
     }
+    SetUiNotifier(previous);
 }
 
 } // namespace

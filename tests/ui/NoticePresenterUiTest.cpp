@@ -21,10 +21,10 @@ namespace {
 // box does.
 class ModalNotifier : public UiNotifier {
 public:
-    int MessageBox(const std::string& text, const std::string&, MsgButtons, MsgIcon) override {
+    int Present(const Notice& notice) override {
         ++m_depth;
         m_deepest = std::max(m_deepest, m_depth);
-        texts.push_back(text);
+        texts.push_back(NoticeText(notice));
         if (texts.size() == 1) {
             QApplication::processEvents();
         }

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "mainwindow/QtUiNotifier.h"
+#include "widgets/QtUiNotifier.h"
 
 namespace quorlen {
 namespace {

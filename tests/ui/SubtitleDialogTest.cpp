@@ -39,7 +39,6 @@
 #include "link/AyncSendQueue.h"
 #include "link/SimLinkSupport.h"
 #include "mainwindow/MainFrame.h"
-#include "mainwindow/QtUiNotifier.h"
 #include "mainwindow/ViewArea.h"
 #include "model/SubtitleGroupCache.h"
 #include "overlays/ui/DlgChildOfSubtitle.h"
@@ -59,6 +58,7 @@
 #include "widgets/ColourButton.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
+#include "widgets/QtUiNotifier.h"
 #include "widgets/WaittingMsg.h"
 
 namespace quorlen {

@@ -28,6 +28,7 @@
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
 #include "model/OutputManager.h"
+#include "widgets/QtUiNotifier.h"
 
 namespace quorlen {
 namespace {
@@ -314,6 +315,7 @@ TEST(MatrixOutputNewNameDlgTest, NamesOfAtMostEightCharacters) {
     {
         CMatrixOutputNewNameDlg dialog;
         dialog.SetName(QStringLiteral("x"));
+        const std::shared_ptr<UiNotifier> previous = SetUiNotifier(std::make_shared<QtUiNotifier>());
         test::MessageBoxScript boxes;
         test::WhenVisible<CMatrixOutputNewNameDlg> type([](CMatrixOutputNewNameDlg* dlg) {
             dlg->GetEdit()->setText(QStringLiteral("123456789"));
@@ -325,6 +327,7 @@ TEST(MatrixOutputNewNameDlgTest, NamesOfAtMostEightCharacters) {
         });
         EXPECT_EQ(dialog.exec(), QDialog::Rejected);
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("字符串长度不能超过8个！")});
+        SetUiNotifier(previous);
     }
     {
         CMatrixOutputNewNameDlg dialog;

@@ -1,10 +1,10 @@
 #pragma once
 // Runs message-box requests from any thread on the GUI thread and hands the answer back.
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include "widgets/UiNotifier.h"
-
-class QWidget;
 
 namespace quorlen {
 
@@ -13,16 +13,14 @@ class QtUiNotifier : public QObject, public UiNotifier {
 public:
     explicit QtUiNotifier(QObject* parent = nullptr);
 
-    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
-                   MsgIcon icon) override;
+    int Present(const Notice& notice) override;
 
     // The window that owns the boxes (the main window once it exists).
     void SetOwner(QWidget* owner);
 
 private:
-    int showOnGuiThread(const std::string& text, const std::string& caption, MsgButtons buttons,
-                        MsgIcon icon);
-    QWidget* m_owner = nullptr;
+    int showOnGuiThread(const Notice& notice);
+    QPointer<QWidget> m_owner;
 };
 
 } // namespace quorlen
