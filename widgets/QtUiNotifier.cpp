@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <vector>
+
 #include "platform/HandOff.h"
 #include "platform/HandOffMark.h"
 #include "widgets/NoticePresenter.h"
@@ -29,6 +31,41 @@ int QtUiNotifier::Present(const Notice& notice) {
     };
     return HandOffAndWait<int>(post, [this, notice] { return showOnGuiThread(notice); }).value_or(kIdClosing);
 }
+
+namespace {
+
+std::vector<QMessageBox::StandardButton> buttonsOf(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return {QMessageBox::Ok};
+    case MsgButtons::OkCancel:
+        return {QMessageBox::Ok, QMessageBox::Cancel};
+    case MsgButtons::YesNo:
+        return {QMessageBox::Yes, QMessageBox::No};
+    case MsgButtons::YesNoCancel:
+        return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    case MsgButtons::RetryCancel:
+        return {QMessageBox::Retry, QMessageBox::Cancel};
+    }
+    return {QMessageBox::Ok};
+}
+
+QString buttonText(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Cancel:
+        return TemplateText("Cancel", "取消", "取消");
+    case QMessageBox::Yes:
+        return TemplateText("Yes", "是", "是");
+    case QMessageBox::No:
+        return TemplateText("No", "否", "否");
+    case QMessageBox::Retry:
+        return TemplateText("Retry", "重试", "重試");
+    default:
+        return TemplateText("OK", "确定", "確定");
+    }
+}
+
+} // namespace
 
 int QtUiNotifier::showOnGuiThread(const Notice& notice) {
     // Over the dialog that asked, when one is open; else over the main window.
@@ -56,30 +93,8 @@ int QtUiNotifier::showOnGuiThread(const Notice& notice) {
         break;
     }
     // The buttons speak the interface language, whatever Qt's own translation.
-    const auto add = [&box](QMessageBox::StandardButton button, const QString& text) {
-        box.addButton(button)->setText(text);
-    };
-    switch (notice.buttons) {
-    case MsgButtons::Ok:
-        add(QMessageBox::Ok, TemplateText("OK", "确定", "確定"));
-        break;
-    case MsgButtons::OkCancel:
-        add(QMessageBox::Ok, TemplateText("OK", "确定", "確定"));
-        add(QMessageBox::Cancel, TemplateText("Cancel", "取消", "取消"));
-        break;
-    case MsgButtons::YesNo:
-        add(QMessageBox::Yes, TemplateText("Yes", "是", "是"));
-        add(QMessageBox::No, TemplateText("No", "否", "否"));
-        break;
-    case MsgButtons::YesNoCancel:
-        add(QMessageBox::Yes, TemplateText("Yes", "是", "是"));
-        add(QMessageBox::No, TemplateText("No", "否", "否"));
-        add(QMessageBox::Cancel, TemplateText("Cancel", "取消", "取消"));
-        break;
-    case MsgButtons::RetryCancel:
-        add(QMessageBox::Retry, TemplateText("Retry", "重试", "重試"));
-        add(QMessageBox::Cancel, TemplateText("Cancel", "取消", "取消"));
-        break;
+    for (const QMessageBox::StandardButton button : buttonsOf(notice.buttons)) {
+        box.addButton(button)->setText(buttonText(button));
     }
     switch (box.exec()) {
     case QMessageBox::Ok:
