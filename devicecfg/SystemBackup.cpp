@@ -35,23 +35,13 @@ std::string text(const char* key) {
     return GetLangText(kSection, key);
 }
 
-BackupRunOutcome failed() {
-    return {};
-}
-
-BackupRunOutcome succeeded() {
-    BackupRunOutcome outcome;
-    outcome.ok = true;
-    return outcome;
-}
-
 // A failure the operator is told about with the step's own text, in an error box.
 BackupRunOutcome failedWith(const char* key) {
-    return {false, Notice{text(key), text("strMessBox2"), MsgIcon::Error}};
+    return BackupRunOutcome::FailedWith(text(key), text("strMessBox2"));
 }
 
 BackupRunOutcome writeFailed() {
-    return {false, Notice{text("strMessBoxWrite"), text("strMessBox2"), MsgIcon::Error}};
+    return failedWith("strMessBoxWrite");
 }
 
 class Backup {
@@ -61,7 +51,7 @@ public:
 
     BackupRunOutcome Run() {
         if (!m_choice.deviceParameters && !m_choice.userParameters) {
-            return succeeded();
+            return BackupRunOutcome::Succeeded();
         }
         std::error_code ec;
         if (!std::filesystem::is_directory(m_choice.folder, ec)) {
@@ -82,7 +72,7 @@ public:
                 return *failure;
             }
         }
-        return m_staging.Commit() ? succeeded() : writeFailed();
+        return m_staging.Commit() ? BackupRunOutcome::Succeeded() : writeFailed();
     }
 
 private:
@@ -97,10 +87,10 @@ private:
             std::vector<SaveSceneInfo> records;
             for (int scene = kFirstScene; scene <= kLastScene; ++scene) {
                 if (m_control.Cancelled()) {
-                    return failed();
+                    return BackupRunOutcome::Failed();
                 }
                 if (!ReadScene(wall, scene, records)) {
-                    return failed();
+                    return BackupRunOutcome::Failed();
                 }
                 m_control.Pause(m_waits.backupScenePause);
             }
@@ -150,19 +140,19 @@ private:
     StepResult Layouts() {
         for (int wall = 0; wall < kBackupWallCount; ++wall) {
             if (m_control.Cancelled()) {
-                return failed();
+                return BackupRunOutcome::Failed();
             }
             tagSpliceModel model;
             tagSpliceLayout read = ToSpliceLayout(model);
             if (m_link.CmdRCN(read, wall) != kResultOk) {
-                return failed();
+                return BackupRunOutcome::Failed();
             }
             ApplySpliceLayout(model, read);
             // A wall in no use has no screens.
             if (model.nHorzScreens < 0 || model.nVertScreens < 0 ||
                 model.nHorzScreens > kMaxLayoutScreensPerSide ||
                 model.nVertScreens > kMaxLayoutScreensPerSide) {
-                return failed();
+                return BackupRunOutcome::Failed();
             }
             std::vector<tagScreenInfo> screens(
                 static_cast<std::size_t>(model.nHorzScreens * model.nVertScreens));
@@ -170,7 +160,7 @@ private:
                 screens[i].nScreenNo = static_cast<std::int32_t>(i + 1);
                 // A screen that cannot be read would go into the set as zeros and come back so.
                 if (m_link.CmdGOPS(kUnitDevice, kPrefixNone, wall, screens[i]) != kResultOk) {
-                    return failed();
+                    return BackupRunOutcome::Failed();
                 }
             }
             const std::vector<std::uint8_t> bytes = EncodeLtsFile(model, screens);
@@ -186,7 +176,7 @@ private:
         std::vector<tagPortBackupInfo> inputs;
         for (const tagBasePort& port : GetInputManager()->GetPorts()) {
             if (m_control.Cancelled()) {
-                return failed();
+                return BackupRunOutcome::Failed();
             }
             tagPortBackupInfo info;
             info.port = port;
@@ -201,7 +191,7 @@ private:
         std::vector<tagPortBackupInfo> outputs;
         for (const tagBasePort& port : GetOutputManager()->GetPorts()) {
             if (m_control.Cancelled()) {
-                return failed();
+                return BackupRunOutcome::Failed();
             }
             tagPortBackupInfo info;
             info.port = port;
@@ -305,7 +295,7 @@ BackupRunOutcome RunBackupJob(const char* name, const char* section, const char*
             control.Pause(GetWaits().backupResultPause);
             return result;
         }));
-    return outcome.value_or(failed());
+    return outcome.value_or(BackupRunOutcome::Failed());
 }
 
 BackupRunOutcome RunSystemBackup(const BackupChoice& choice) {

@@ -29,6 +29,14 @@ struct BackupRunOutcome {
     bool ok = false;
     // What to show once the busy popup has closed.
     std::optional<Notice> notice;
+
+    static BackupRunOutcome Succeeded() { return {true, std::nullopt}; }
+    // Ended without a word: the step that failed has told the operator, or the operator cancelled.
+    static BackupRunOutcome Failed() { return {}; }
+    // Ended with this text in an error box under the dialog's own caption.
+    static BackupRunOutcome FailedWith(std::string text, std::string caption) {
+        return {false, Notice{std::move(text), std::move(caption), MsgIcon::Error}};
+    }
 };
 
 // Inputs with signal properties (brightness, sampling, phase, colour space): the analogue port types, and

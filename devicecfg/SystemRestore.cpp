@@ -40,18 +40,8 @@ std::string text(const char* key) {
     return GetLangText(kSection, key);
 }
 
-BackupRunOutcome failed() {
-    return {};
-}
-
-BackupRunOutcome succeeded() {
-    BackupRunOutcome outcome;
-    outcome.ok = true;
-    return outcome;
-}
-
 BackupRunOutcome failedWith(const std::string& message) {
-    return {false, Notice{message, text("strMessBox2"), MsgIcon::Error}};
+    return BackupRunOutcome::FailedWith(message, text("strMessBox2"));
 }
 
 BackupRunOutcome damaged(const fs::path& file) {
@@ -110,7 +100,7 @@ public:
         if (m_choice.deviceParameters) {
             for (auto step : {&Restore::Layouts, &Restore::Scenes, &Restore::PortInfo}) {
                 if (m_control.Cancelled()) {
-                    return failed();
+                    return BackupRunOutcome::Failed();
                 }
                 if (StepResult failure = (this->*step)(set)) {
                     return *failure;
@@ -126,7 +116,7 @@ public:
         GetInitialManager()->LoadWallLayouts();
         ReadBackWindows();
         m_view.RefreshSwitchPage();
-        return succeeded();
+        return BackupRunOutcome::Succeeded();
     }
 
 private:
@@ -207,11 +197,11 @@ private:
         for (int wall = 0; wall < kBackupWallCount; ++wall) {
             const LtsFileOutcome& layout = set.layouts[static_cast<std::size_t>(wall)];
             if (m_link.CmdWCN(ToSpliceLayout(layout.model), 1, wall) != kResultOk) {
-                return failed();
+                return BackupRunOutcome::Failed();
             }
             for (tagScreenInfo screen : layout.screens) {
                 if (m_link.CmdSOPS(kUnitDevice, kPrefixNone, wall, screen) != kResultOk) {
-                    return failed();
+                    return BackupRunOutcome::Failed();
                 }
             }
         }
@@ -235,7 +225,7 @@ private:
                 }
                 if (m_control.Cancelled() ||
                     m_link.SaveSceneLayout(kUnitDevice, kPrefixNone, wall, windows) != kResultOk) {
-                    return failed();
+                    return BackupRunOutcome::Failed();
                 }
             }
         }
@@ -250,14 +240,14 @@ private:
             const auto unit = static_cast<std::uint32_t>(inputPorts[i].address);
             int type = 0;
             if (m_control.Cancelled()) {
-                return failed();
+                return BackupRunOutcome::Failed();
             }
             if (m_link.CmdGCTP(unit, kPrefixInput, type) != kResultOk || type != record.nPortType) {
                 return failedWith(text("strMessBox9"));
             }
             inputs->SetPort(record.port, static_cast<int>(i));
             if (HasSignalProperties(m_link, unit, record.nPortType) && !WriteSignalProperties(unit, record)) {
-                return failed();
+                return BackupRunOutcome::Failed();
             }
         }
         COutputManager* outputs = GetOutputManager();

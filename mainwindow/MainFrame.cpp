@@ -28,6 +28,7 @@
 #include "mainwindow/ApplicationLook.h"
 #include "mainwindow/DlgTimerSet.h"
 #include "mainwindow/FrameIcons.h"
+#include "mainwindow/GuiThreadCall.h"
 #include "mainwindow/MYToolBar.h"
 #include "mainwindow/MainFrameHost.h"
 #include "mainwindow/OutlookBar.h"
@@ -179,16 +180,7 @@ void CMainFrame::SetBusyText(const std::string& text) {
 }
 
 void CMainFrame::onGuiThread(const std::function<void()>& work) {
-    if (QThread::currentThread() == thread()) {
-        work();
-        return;
-    }
-    // Nothing of it matters once the program is closing: the wait then ends at once.
-    HandOffAndWait(
-        [this](std::function<void()> call) {
-            QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
-        },
-        work);
+    RunOnThreadOf(*this, work);
 }
 
 // ---- Commands ----

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "link/CommunicateManager.h"
+#include "mainwindow/GuiThreadCall.h"
 #include "model/InitialManager.h"
 #include "platform/HandOff.h"
 #include "platform/HandOffMark.h"
@@ -28,16 +29,7 @@ void QtMainFrameTarget::call(const std::function<void()>& hook) {
 }
 
 void QtMainFrameTarget::onGuiThread(const std::function<void()>& work) {
-    if (QThread::currentThread() == thread()) {
-        work();
-        return;
-    }
-    // Nothing of it matters once the program is closing: the wait then ends at once.
-    HandOffAndWait(
-        [this](std::function<void()> call) {
-            QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
-        },
-        work);
+    RunOnThreadOf(*this, work);
 }
 
 void QtMainFrameTarget::SetSyncMode(int mode) {
