@@ -38,6 +38,7 @@
 #include "platform/Paths.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "support/ScopedEnv.h"
 #include "widgets/CommandRegistry.h"
 
 namespace quorlen {
@@ -63,7 +64,7 @@ const Language kLanguages[] = {
 // Dialogs this test cannot open, and why.
 const std::map<int, const char*> kSkipped = {};
 
-// Texts that stay English in every interface; a text holding one is checked without it.
+// Texts that stay English in every interface: whole texts, or (ending in ":") the lead of a text.
 const QStringList kEnglishTemplates = {
     // The about box's build stamp: a fixed word before the program file's date.
     QStringLiteral("Build Version:"),
@@ -79,9 +80,9 @@ constexpr qint64 kCloseLimitMs = 3000;
 
 // Parts of texts that are no English words: units, signal and card kinds, protocol names.
 const QSet<QString> kNonWords = {
-    "ms",  "Hz",  "IP",    "MAC", "TCP", "UDP",  "COM", "ID",  "FPGA", "FW",    "DDR",
-    "RGB", "DVI", "HDMI",  "SDI", "VGA", "CVBS", "DP",  "LCD", "DLP",  "RTSP",  "URL",
-    "LED", "USB", "YPbPr", "HD",  "SD",  "PC",   "OSD", "BNC", "VESA", "VSYNC", "us",
+    "ms",    "Hz",   "IP",  "MAC", "TCP",  "UDP", "COM",  "ID",    "FPGA", "FW",   "DDR", "RGB",
+    "DVI",   "HDMI", "SDI", "VGA", "CVBS", "DP",  "LCD",  "DLP",   "RTSP", "URL",  "LED", "USB",
+    "YPbPr", "HD",   "SD",  "PC",  "OSD",  "BNC", "VESA", "VSYNC", "us",   "rtsp",
 };
 
 QString PlainText(QString text) {
@@ -136,7 +137,9 @@ QStringList VisibleTexts(QWidget* window) {
 // An English word left once the device's own names and the non-words are taken out.
 bool IsEnglish(QString text, const QStringList& deviceNames) {
     for (const QString& kept : kEnglishTemplates) {
-        text.remove(kept);
+        if (text == kept || (kept.endsWith(QLatin1Char(':')) && text.startsWith(kept))) {
+            text.remove(0, kept.size());
+        }
     }
     for (const QString& name : deviceNames) {
         text.remove(name);
@@ -192,7 +195,6 @@ protected:
     std::filesystem::path m_previousPack;
 };
 
-// Disabled until the dialogs it names speak the interface language.
 class DialogLanguageWalk : public DialogLanguageTest, public ::testing::WithParamInterface<Language> {
 protected:
     // Closes a window as the operator would: a box by its escape (or first) button, a dialog by Cancel,
@@ -228,8 +230,11 @@ protected:
 
 // Each command's windows are closed from a queued call, so that a question one of them asks on its way
 // out is met by the poll again; a window still open well after its close is a fault and is hidden.
-TEST_P(DialogLanguageWalk, DISABLED_NoDialogShowsEnglishInAChineseInterface) {
+TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
     const Language& language = GetParam();
+    // The default (Simplified) interface leaves the clock dialogs' fixed texts to the desktop's language:
+    // the walk runs it on a Chinese desktop.
+    const test::ScopedEnv desktop("LC_ALL", language.ui == UiLanguage::Default ? "zh_CN.UTF-8" : "C");
     SetUiLanguage(language.ui);
     SetLanguageFilePath(ModuleDirectory() / "Config" / language.pack);
     CMainFrame frame(test::Context());
