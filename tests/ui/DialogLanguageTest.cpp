@@ -68,7 +68,7 @@ const std::map<int, const char*> kSkipped = {};
 const QStringList kEnglishTemplates = {
     // The about box's build stamp: a fixed word before the program file's date.
     QStringLiteral("Build Version:"),
-    // The connection dialog's search switch keeps the name the device's tools give it.
+    // The connection dialog's search switch keeps its one template text in every language.
     QStringLiteral("travers_ip_search"),
     // The 3D sync card's output port, as the language packs name it in every language.
     QStringLiteral("BNCoutSYN2（3D VESION）"),
