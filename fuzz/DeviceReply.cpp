@@ -46,6 +46,8 @@ void parseEveryWay(std::string_view code, std::string_view reply) {
         (void)SlotToIntWithoutWallLetter(slot);
         (void)ConvertPointField(slot);
     }
+    std::array<std::string, 4> fields;
+    FUZZ_EXPECT(kTarget, sane(ParseTextFieldsReply(code, reply, fields), fields.size()));
     // Raw replies read as text.
     const std::optional<int> shown = ParseBaseMapDisplay(reply);
     FUZZ_EXPECT(kTarget, !shown || *shown == 0 || *shown == 1);

@@ -69,9 +69,11 @@ public:
     // `text` (UTF-8) follows a comma when hasText is set; reply values come back one byte each.
     int SendTextCommand(const char* code, std::string_view text, int hasText, std::span<std::uint8_t> values,
                         int prefixType, std::uint32_t unit);
-    // Reply values come back as texts (UTF-8), at most 31 device bytes each.
+    // Reply values come back as texts (UTF-8), at most 31 device bytes each, a field with a point or a wall
+    // letter in its number form; with TextFields::AsSent each field comes back whole, as the device sent it.
+    enum class TextFields { Converted, AsSent };
     int SendTextQuery(const char* code, std::string_view text, std::span<std::string> slots, int prefixType,
-                      std::uint32_t unit);
+                      std::uint32_t unit, TextFields fields = TextFields::Converted);
     // The raw reply bytes (device encoding) land in `reply`. Result: their count, or kStatusFailure.
     int SendCommandRawReply(const char* code, std::string_view text, std::string& reply, int prefixType,
                             std::uint32_t unit);

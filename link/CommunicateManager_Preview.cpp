@@ -159,8 +159,10 @@ int CCommunicateManager::CmdOVNM(std::uint32_t unit, int prefixType, std::int32_
 
 int CCommunicateManager::CmdOVIP(std::uint32_t unit, int prefixType, std::int32_t camera,
                                  std::string& address) {
+    // Addresses keep their points: the reply's fields are taken as the device sent them.
     std::vector<std::string> slots(4);
-    if (!HasValues(SendTextQuery("OVIP", std::to_string(camera), slots, prefixType, unit), 2)) {
+    if (!HasValues(SendTextQuery("OVIP", std::to_string(camera), slots, prefixType, unit, TextFields::AsSent),
+                   2)) {
         return -1;
     }
     address = slots[1];
@@ -175,7 +177,8 @@ int CCommunicateManager::CmdOVRP(std::uint32_t unit, int prefixType, std::int32_
 int CCommunicateManager::CmdOVRP(std::uint32_t unit, int prefixType, std::int32_t camera,
                                  std::vector<std::string>& streams) {
     std::vector<std::string> slots(4);
-    const int status = SendTextQuery("OVRP", std::to_string(camera), slots, prefixType, unit);
+    const int status =
+        SendTextQuery("OVRP", std::to_string(camera), slots, prefixType, unit, TextFields::AsSent);
     if (!HasValues(status, 2)) {
         return -1;
     }

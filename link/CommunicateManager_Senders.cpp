@@ -147,7 +147,7 @@ int CCommunicateManager::SendTextCommand(const char* code, std::string_view text
 }
 
 int CCommunicateManager::SendTextQuery(const char* code, std::string_view text, std::span<std::string> slots,
-                                       int prefixType, std::uint32_t unit) {
+                                       int prefixType, std::uint32_t unit, TextFields fields) {
     ExchangeHold hold(*this);
     const auto request = EncodeText(SenderKind::TextQuery, code, text, true, prefixType, unit, kTextBuffer);
     std::string reply;
@@ -155,7 +155,11 @@ int CCommunicateManager::SendTextQuery(const char* code, std::string_view text, 
     if (!result) {
         return kStatusFailure;
     }
-    return IsFailureStatus(*result) ? kStatusFailure : ParseTextQueryReply(code, reply, slots);
+    if (IsFailureStatus(*result)) {
+        return kStatusFailure;
+    }
+    return fields == TextFields::AsSent ? ParseTextFieldsReply(code, reply, slots)
+                                        : ParseTextQueryReply(code, reply, slots);
 }
 
 int CCommunicateManager::SendCommandRawReply(const char* code, std::string_view text, std::string& reply,

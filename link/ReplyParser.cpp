@@ -252,4 +252,20 @@ int ParseTextQueryReply(std::string_view code, std::string_view reply, std::span
     return static_cast<int>(n);
 }
 
+int ParseTextFieldsReply(std::string_view code, std::string_view reply, std::span<std::string> slots) {
+    const Classified c = classify(code, reply, false);
+    if (c.status) {
+        if (*c.status == kStatusDeviceError && !slots.empty()) {
+            slots[0] = GbkToUtf8(c.errorText);
+        }
+        return *c.status;
+    }
+    const auto fields = dataFields(code, reply);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < fields.size() && n < slots.size(); ++i) {
+        slots[n++] = GbkToUtf8(fields[i]);
+    }
+    return static_cast<int>(n);
+}
+
 } // namespace quorlen

@@ -24,6 +24,10 @@ int ParseTextCommandReply(std::string_view code, std::string_view reply, std::sp
 // For SendTextQuery: one text per value (UTF-8), at most 31 device bytes each.
 int ParseTextQueryReply(std::string_view code, std::string_view reply, std::span<std::string> slots);
 
+// For the camera list (OVIP, OVRP): one text per value (UTF-8), each field whole and as the device sent it,
+// so that an address keeps its points and its length.
+int ParseTextFieldsReply(std::string_view code, std::string_view reply, std::span<std::string> slots);
+
 // The point form "a.f" of a field: (f << 16) | floor(a).
 std::uint32_t ConvertPointField(std::string_view field);
 

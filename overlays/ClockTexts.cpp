@@ -14,7 +14,17 @@ std::vector<std::string> pick(bool chinese, std::vector<std::string> zh, std::ve
 
 } // namespace
 
-bool ClockTextsInChinese() {
+bool ClockTextsInChinese(UiLanguage form) {
+    // The login sets the interface language for English and Traditional Chinese; the default choice
+    // leaves the session's language in charge.
+    switch (form) {
+    case UiLanguage::English:
+        return false;
+    case UiLanguage::TraditionalChinese:
+        return true;
+    case UiLanguage::Default:
+        break;
+    }
     // The first of these that is set decides, as for every program of the session.
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);

@@ -1,14 +1,17 @@
 #pragma once
-// The fixed texts of the clock dialogs. They follow the language of the desktop session (as the
-// system's locale settings name it), not the program's language pack: Chinese when that language is
-// Chinese, English otherwise.
+// The fixed texts of the clock dialogs. They follow the interface language the login set, not the
+// program's language pack: English for English, Chinese for Traditional Chinese; with the default choice
+// the language of the desktop session (as the system's locale settings name it) decides, Chinese when
+// that language is Chinese, English otherwise.
 #include <map>
 #include <string>
 #include <vector>
 
+#include "shell/UiLanguage.h"
+
 namespace quorlen {
 
-bool ClockTextsInChinese();
+bool ClockTextsInChinese(UiLanguage form);
 
 // Time-zone id 1 to 8 -> name.
 std::map<int, std::string> ClockTimeZoneNames(bool chinese);

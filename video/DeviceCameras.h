@@ -21,8 +21,7 @@ namespace quorlen {
 class CCommunicateManager;
 
 struct DeviceCameraStream {
-    // As the text-query sender reads a reply field: at most 31 characters, and a field holding a point
-    // arrives in its number form ("127.0.0.1" as "127").
+    // As the device sent it, whole ("rtsp://192.168.1.20:554/...").
     std::string address;
     std::array<std::int32_t, 3> timing{}; // OVTM
     std::array<std::int32_t, 3> mode{};   // OVMD
@@ -32,7 +31,7 @@ struct DeviceCameraStream {
 
 struct DeviceCamera {
     std::int32_t number = 0; // from 1, as the device numbers its places
-    std::string address;     // OVIP, read as the stream addresses are
+    std::string address;     // OVIP, as the device sent it ("192.168.1.20")
     std::vector<DeviceCameraStream> streams;
 
     bool operator==(const DeviceCamera&) const = default;

@@ -16,7 +16,7 @@
 namespace quorlen {
 
 CClockImageDialog::CClockImageDialog(CClockSetDlg* host, QWidget* parent) : QWidget(parent), m_host(host) {
-    const bool chinese = ClockTextsInChinese();
+    const bool chinese = m_host->TextsInChinese();
     m_x = MakeClockCoordinateEdit(this, QStringLiteral("x"));
     m_y = MakeClockCoordinateEdit(this, QStringLiteral("y"));
     m_backTransparency = new DropListCombo(this);

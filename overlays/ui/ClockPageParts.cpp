@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "widgets/TemplateText.h"
+
 namespace quorlen {
 
 QLineEdit* MakeClockCoordinateEdit(QWidget* parent, const QString& name) {
@@ -29,7 +31,7 @@ void FillClockCombo(QComboBox* combo, const std::vector<std::string>& entries) {
 }
 
 QPushButton* MakeClockSetButton(QWidget* parent, const QString& name) {
-    auto* button = new QPushButton(QStringLiteral("set"), parent);
+    auto* button = new QPushButton(TemplateText("set", "设置", "設定"), parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;

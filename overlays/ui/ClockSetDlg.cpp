@@ -34,7 +34,7 @@ QString text(const std::string& s) {
 } // namespace
 
 CClockSetDlg::CClockSetDlg(QWidget* parent)
-    : QDialog(parent), m_timeZones(ClockTimeZoneNames(ClockTextsInChinese())) {
+    : QDialog(parent), m_form(GetUiLanguage()), m_timeZones(ClockTimeZoneNames(ClockTextsInChinese(m_form))) {
     setWindowTitle(TemplateText("Clock Set", "时钟设置", "時鐘設定"));
     m_chooseFile = [](QWidget* owner) {
         return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("所有文件 (*)"));
@@ -51,9 +51,13 @@ CClockSetDlg::CClockSetDlg(QWidget* parent)
 
 CClockSetDlg::~CClockSetDlg() = default;
 
+bool CClockSetDlg::TextsInChinese() const {
+    return ClockTextsInChinese(m_form);
+}
+
 void CClockSetDlg::buildWidgets() {
-    const bool chinese = ClockTextsInChinese();
-    const UiLanguage form = GetUiLanguage();
+    const bool chinese = TextsInChinese();
+    const UiLanguage form = m_form;
 
     // The clock data transfer.
     auto* writeFile = new QPushButton(form == UiLanguage::English ? QStringLiteral("Download File to Device")
@@ -304,7 +308,7 @@ void CClockSetDlg::onWriteToDevice() {
     // The download reports its own outcome; a file that could not be read has not reached it.
     const std::string& why = GetHexParameterFile()->GetLastError();
     if (!downloaded && !why.empty()) {
-        ShowClockNotice((ClockTextsInChinese() ? "文件读取失败!\n" : "The file could not be read!\n") + why);
+        ShowClockNotice((TextsInChinese() ? "文件读取失败!\n" : "The file could not be read!\n") + why);
     }
 }
 

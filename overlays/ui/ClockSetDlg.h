@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "shell/UiLanguage.h"
+
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -38,6 +40,9 @@ public:
     using FileChooser = std::function<QString(QWidget* parent)>;
     void SetFileChooser(FileChooser chooser);
 
+    // Whether the fixed clock texts of the dialog and its pages are the Chinese ones.
+    bool TextsInChinese() const;
+
     // Escape acts as the display row's "set"; only the window's close ends the dialog.
     void reject() override;
 
@@ -57,6 +62,7 @@ private:
     void onWriteToDevice();
     void runTransfer(const std::function<bool()>& transfer, bool& result);
 
+    const UiLanguage m_form; // the interface variant the dialog was opened in
     QListWidget* m_outputs = nullptr;
     QTabWidget* m_tabs = nullptr;
     CClockImageDialog* m_imagePage = nullptr;

@@ -36,7 +36,7 @@ DropListCombo* makeCombo(QWidget* parent, const QString& name, const std::vector
 } // namespace
 
 CClockTextDialog::CClockTextDialog(CClockSetDlg* host, QWidget* parent) : QWidget(parent), m_host(host) {
-    const bool chinese = ClockTextsInChinese();
+    const bool chinese = m_host->TextsInChinese();
     m_format = makeCombo(this, QStringLiteral("format"), ClockTextFormatEntries(chinese));
     m_backTransparency =
         makeCombo(this, QStringLiteral("backTransparency"), ClockTextBackTransparencyEntries(chinese));

@@ -616,13 +616,11 @@ struct Parser {
         }
     }
 
-    // The program reads these replies as text fields in which a point or a capital A or B turns the
-    // field into a number; so addresses are names (never resolved nor contacted) of at most 31
-    // characters, the size of a reply field.
-    static bool ReplyName(const std::string& text) {
-        return !text.empty() && text.size() <= 31 && std::all_of(text.begin(), text.end(), [](char ch) {
-            return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_' ||
-                   ch == ':' || ch == '/';
+    // The program takes these reply fields whole; a field ends at "," or ">", and the device's frames
+    // are short. Addresses are shown, never resolved nor contacted.
+    static bool ReplyField(const std::string& text) {
+        return !text.empty() && text.size() <= 127 && std::all_of(text.begin(), text.end(), [](char ch) {
+            return ch > ' ' && ch < 0x7F && ch != ',' && ch != '<' && ch != '>';
         });
     }
 
@@ -634,9 +632,10 @@ struct Parser {
             in.OnlyKeys(c, "camera", {"address", "streams"});
             SimCameraSpec camera;
             camera.address = in.Text(c.get("address", "0"), "address");
-            if (!ReplyName(camera.address)) {
+            if (!ReplyField(camera.address)) {
                 in.Fail(c["address"],
-                        "a camera's address takes 1 to 31 of a-z, 0-9, \"-\", \"_\", \":\" and \"/\"");
+                        "a camera's address takes 1 to 127 visible characters other than \",\", "
+                        "\"<\" and \">\"");
             }
             const Json::Value& streams = c.get("streams", Json::Value(Json::arrayValue));
             if (camera.address == "0" ? !streams.empty()
@@ -649,9 +648,9 @@ struct Parser {
                 in.OnlyKeys(st, "camera stream", {"url", "timing", "mode"});
                 SimCameraSpec::Stream stream;
                 stream.url = in.Text(st["url"], "url");
-                if (!ReplyName(stream.url)) {
-                    in.Fail(st["url"],
-                            "a stream url takes 1 to 31 of a-z, 0-9, \"-\", \"_\", \":\" and \"/\"");
+                if (!ReplyField(stream.url)) {
+                    in.Fail(st["url"], "a stream url takes 1 to 127 visible characters other than \",\", "
+                                       "\"<\" and \">\"");
                 }
                 stream.timing = Three(st.get("timing", Json::Value(Json::arrayValue)), "timing");
                 stream.mode = Three(st.get("mode", Json::Value(Json::arrayValue)), "mode");

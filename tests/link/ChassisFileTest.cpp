@@ -66,7 +66,7 @@ TEST(ChassisFileTest, WallDemoDescribesTwoWallsEightInputsAndNamedScenes) {
     EXPECT_EQ(d.previewCards[0].cells.size(), 4u);
     // Two cameras in the device's list, the first with two streams.
     ASSERT_EQ(d.cameras.size(), 2u);
-    EXPECT_EQ(d.cameras[0].address, "lobby-cam");
+    EXPECT_EQ(d.cameras[0].address, "127.0.0.21");
     EXPECT_EQ(d.cameras[0].streams.size(), 2u);
     EXPECT_EQ(d.cameras[1].streams.size(), 1u);
     EXPECT_EQ(d.cameras[1].streams[0].timing, (std::array<std::int32_t, 3>{1280, 720, 25}));
@@ -132,15 +132,14 @@ TEST(ChassisFileTest, AMistakeIsRefusedWithItsLineAndReason) {
         {"\"outputs\": [{}, {}, {}],",
          "\"outputs\": [{}, {}, {}], \"preview_cards\": [{\"address\": \"10.0.0.5\"}],",
          "c.json:4: a preview card's address must be a loopback address (127.x.y.z)"},
-        {"\"outputs\": [{}, {}, {}],",
-         "\"outputs\": [{}, {}, {}], \"cameras\": [{\"address\": \"10.0.0.5\"}],",
-         "c.json:4: a camera's address takes 1 to 31 of a-z, 0-9, \"-\", \"_\", \":\" and \"/\""},
+        {"\"outputs\": [{}, {}, {}],", "\"outputs\": [{}, {}, {}], \"cameras\": [{\"address\": \"cam<1>\"}],",
+         "c.json:4: a camera's address takes 1 to 127 visible characters other than \",\", \"<\" and \">\""},
         {"\"outputs\": [{}, {}, {}],", "\"outputs\": [{}, {}, {}], \"cameras\": [{\"address\": \"cam\"}],",
          "c.json:4: a camera has one or two streams"},
         {"\"outputs\": [{}, {}, {}],",
          "\"outputs\": [{}, {}, {}], \"cameras\": [{\"address\": \"cam\", \"streams\": "
          "[{\"url\": \"rtsp://cam/a,b\"}]}],",
-         "c.json:4: a stream url takes 1 to 31 of a-z, 0-9, \"-\", \"_\", \":\" and \"/\""},
+         "c.json:4: a stream url takes 1 to 127 visible characters other than \",\", \"<\" and \">\""},
         {"\"outputs\": [{}, {}, {}],", "\"outputs\": [{}, {}, {}]",
          "c.json:5: Missing ',' or '}' in object declaration"},
     };

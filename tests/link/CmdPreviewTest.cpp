@@ -59,11 +59,11 @@ protected:
             d.cards[0].cells[3] = {"9", 20, {1, 2, 3, 4}};
             d.echo[1] = {0, 0, 3840, 2160};
             d.cameras.resize(3);
-            d.cameras[1].address = "cam2";
-            d.cameras[1].streamUrls = {"rtsp://cam2/main", "rtsp://cam2/sub"};
+            d.cameras[1].address = "127.0.0.22";
+            d.cameras[1].streamUrls = {"rtsp://127.0.0.22/main", "rtsp://127.0.0.22/sub"};
             d.cameras[1].streams = {{{1920, 1080, 30}, {1, 2, 3}}, {{704, 576, 25}, {4, 5, 6}}};
-            d.cameras[2].address = "cam3";
-            d.cameras[2].streamUrls = {"rtsp://cam3/main"};
+            d.cameras[2].address = "127.0.0.23";
+            d.cameras[2].streamUrls = {"rtsp://127.0.0.23:554/Streaming/Channels/101"};
             d.cameras[2].streams = {{{1280, 720, 25}, {7, 8, 9}}};
         });
         m_link.SetDevicePort(m_sim.Port());
@@ -294,13 +294,13 @@ TEST_F(CmdPreviewTest, CameraListReadsAddressesAndStreams) {
     ASSERT_EQ(m_link.CmdOVIP(kUnitDevice, kPrefixNone, 1, address), 0);
     EXPECT_EQ(address, "0");
     ASSERT_EQ(m_link.CmdOVIP(kUnitDevice, kPrefixNone, 3, address), 0);
-    EXPECT_EQ(address, "cam3");
+    EXPECT_EQ(address, "127.0.0.23");
     EXPECT_EQ(m_link.CmdOVRP(kUnitDevice, kPrefixNone, 3), 0);
     std::vector<std::string> streams;
     ASSERT_EQ(m_link.CmdOVRP(kUnitDevice, kPrefixNone, 2, streams), 0);
-    EXPECT_EQ(streams, (std::vector<std::string>{"rtsp://cam2/main", "rtsp://cam2/sub"}));
+    EXPECT_EQ(streams, (std::vector<std::string>{"rtsp://127.0.0.22/main", "rtsp://127.0.0.22/sub"}));
     ASSERT_EQ(m_link.CmdOVRP(kUnitDevice, kPrefixNone, 3, streams), 0);
-    EXPECT_EQ(streams, std::vector<std::string>{"rtsp://cam3/main"});
+    EXPECT_EQ(streams, std::vector<std::string>{"rtsp://127.0.0.23:554/Streaming/Channels/101"});
     std::array<std::int32_t, 3> values{};
     ASSERT_EQ(m_link.CmdOVTM(kUnitDevice, kPrefixNone, 3, 1, values[0], values[1], values[2]), 0);
     EXPECT_EQ(values, (std::array<std::int32_t, 3>{1280, 720, 25}));
@@ -314,7 +314,7 @@ TEST_F(CmdPreviewTest, CameraListReadsAddressesAndStreams) {
         m_sim.On("OVRP", reply);
         EXPECT_EQ(m_link.CmdOVRP(kUnitDevice, kPrefixNone, 2), -1) << reply;
         EXPECT_EQ(m_link.CmdOVRP(kUnitDevice, kPrefixNone, 2, streams), -1) << reply;
-        EXPECT_EQ(streams, std::vector<std::string>{"rtsp://cam3/main"}) << reply;
+        EXPECT_EQ(streams, std::vector<std::string>{"rtsp://127.0.0.23:554/Streaming/Channels/101"}) << reply;
     }
     m_sim.On("OVIP", "<OVIP,2>");
     address = "kept";

@@ -166,5 +166,35 @@ INSTANTIATE_TEST_SUITE_P(
         TextQueryCase{
             "GWNN", "<GWNN,012345678901234567890123456789\xC4\xE3>", 1, {"012345678901234567890123456789"}}));
 
+// The camera list's replies: every field whole and as sent, points, wall letters and length included.
+class TextFieldsReplyTest : public ::testing::TestWithParam<TextQueryCase> {};
+
+TEST_P(TextFieldsReplyTest, GivesStatusAndTextsAsSent) {
+    const TextQueryCase& c = GetParam();
+    std::vector<std::string> out(4, "untouched");
+    EXPECT_EQ(ParseTextFieldsReply(c.code, c.reply, out), c.status);
+    EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + static_cast<long>(c.slots.size())),
+              c.slots);
+    if (c.slots.size() < out.size()) {
+        EXPECT_EQ(out[c.slots.size()], "untouched");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFieldsReplyTest,
+    ::testing::Values(
+        TextQueryCase{"OVIP", "<OVIP,1,192.168.1.20>", 2, {"1", "192.168.1.20"}},
+        TextQueryCase{"OVIP", "<OVIP,2,0>", 2, {"2", "0"}},
+        TextQueryCase{"OVRP",
+                      "<OVRP,1,2,rtsp://192.168.1.20:554/Streaming/Channels/101,rtsp://CAM-B.local/sub>",
+                      4,
+                      {"1", "2", "rtsp://192.168.1.20:554/Streaming/Channels/101", "rtsp://CAM-B.local/sub"}},
+        TextQueryCase{"OVIP", "<OVIP,1,\xC4\xE3.1>", 2, {"1", "\xE4\xBD\xA0.1"}},
+        // Fields beyond the slots are dropped and not counted.
+        TextQueryCase{"OVRP", "<OVRP,1,2,a,b,c>", 4, {"1", "2", "a", "b"}},
+        TextQueryCase{"OVIP", "<OVIP,RTNS>", -2, {}},
+        TextQueryCase{"OVIP", "<OVIP,RTER,3.5>", 0x10001, {"3.5"}},
+        TextQueryCase{"OVIP", "<GOPS,1>", 0x10000, {}}));
+
 } // namespace
 } // namespace quorlen

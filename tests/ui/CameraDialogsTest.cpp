@@ -325,9 +325,11 @@ protected:
                                                   "<OVMD,1,1>", "<OVTM,1,2>", "<OVMD,1,2>", "<OVIP,2>",
                                                   "<OVRP,2>",   "<OVTM,2,1>", "<OVMD,2,1>"};
     const std::vector<QStringList> m_demoRows = {
-        {"1", "lobby-cam", "1", "rtsp://lobby-cam/main", "1920, 1080, 30", "1, 4096, 25"},
-        {"1", "lobby-cam", "2", "rtsp://lobby-cam/sub", "704, 576, 25", "1, 1024, 25"},
-        {"2", "gate-cam", "1", "rtsp://gate-cam/main", "1280, 720, 25", "2, 2048, 50"},
+        {"1", "127.0.0.21", "1", "rtsp://127.0.0.21:554/Streaming/Channels/101", "1920, 1080, 30",
+         "1, 4096, 25"},
+        {"1", "127.0.0.21", "2", "rtsp://127.0.0.21:554/Streaming/Channels/102", "704, 576, 25",
+         "1, 1024, 25"},
+        {"2", "127.0.0.22", "1", "rtsp://127.0.0.22/main", "1280, 720, 25", "2, 2048, 50"},
     };
     std::unique_ptr<SimChassis> m_chassis;
 };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTimer>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +38,7 @@
 #include "platform/Paths.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "support/ScopedEnv.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtUiNotifier.h"
 
@@ -49,6 +52,10 @@ struct Language {
     bool chinese;
 };
 
+void PrintTo(const Language& language, std::ostream* out) {
+    *out << language.name;
+}
+
 const Language kLanguages[] = {
     {"English", UiLanguage::English, "ENG.ini", false},
     {"Simplified Chinese", UiLanguage::Default, "CHN.ini", true},
@@ -58,13 +65,25 @@ const Language kLanguages[] = {
 // Dialogs this test cannot open, and why.
 const std::map<int, const char*> kSkipped = {};
 
-// Texts the Parts give in English only: they stay so in every interface.
-const QSet<QString> kEnglishTemplates = {};
+// Texts that stay English in every interface: whole texts, or (ending in ":") the lead of a text.
+const QStringList kEnglishTemplates = {
+    // The about box's build stamp: a fixed word before the program file's date.
+    QStringLiteral("Build Version:"),
+    // The connection dialog's search switch keeps its one template text in every language.
+    QStringLiteral("travers_ip_search"),
+    // The 3D sync card's output port, as the language packs name it in every language.
+    QStringLiteral("BNCoutSYN2（3D VESION）"),
+    QStringLiteral("BNCoutSYN2(3D VESION)"),
+};
+
+// How long a window may stay open after its close before the walk calls it a fault.
+constexpr qint64 kCloseLimitMs = 3000;
 
 // Parts of texts that are no English words: units, signal and card kinds, protocol names.
 const QSet<QString> kNonWords = {
-    "ms",  "Hz",  "IP",   "MAC", "TCP", "UDP", "COM",  "ID",  "FPGA", "FW",  "DDR",   "RGB", "DVI", "HDMI",
-    "SDI", "VGA", "CVBS", "DP",  "LCD", "DLP", "RTSP", "URL", "LED",  "USB", "YPbPr", "HD",  "SD",  "PC",
+    "ms",    "Hz",   "IP",  "MAC", "TCP",  "UDP", "COM",  "ID",    "FPGA", "FW",   "DDR", "RGB",
+    "DVI",   "HDMI", "SDI", "VGA", "CVBS", "DP",  "LCD",  "DLP",   "RTSP", "URL",  "LED", "USB",
+    "YPbPr", "HD",   "SD",  "PC",  "OSD",  "BNC", "VESA", "VSYNC", "us",   "rtsp",
 };
 
 QString PlainText(QString text) {
@@ -118,8 +137,10 @@ QStringList VisibleTexts(QWidget* window) {
 
 // An English word left once the device's own names and the non-words are taken out.
 bool IsEnglish(QString text, const QStringList& deviceNames) {
-    if (kEnglishTemplates.contains(text)) {
-        return false;
+    for (const QString& kept : kEnglishTemplates) {
+        if (text == kept || (kept.endsWith(QLatin1Char(':')) && text.startsWith(kept))) {
+            text.remove(0, kept.size());
+        }
     }
     for (const QString& name : deviceNames) {
         text.remove(name);
@@ -166,8 +187,8 @@ protected:
             names << QString::fromStdString(outputs.GetPort(i).name);
         }
         names.removeAll(QString());
-        // The product's own name is a name in every language.
-        names << QStringLiteral("Quorlen Controller") << QStringLiteral("Quorlen");
+        // The product's own name is a name in every language, and so is the first account's ("Admin").
+        names << QStringLiteral("Quorlen Controller") << QStringLiteral("Quorlen") << QStringLiteral("Admin");
         return names;
     }
 
@@ -175,84 +196,136 @@ protected:
     std::filesystem::path m_previousPack;
 };
 
-// Disabled: it waits on the base-map dialog (35191), whose run the poll does not end; the English pass
-// gets that far, the Chinese passes are still to be walked.
-TEST_F(DialogLanguageTest, DISABLED_NoDialogShowsEnglishInAChineseInterface) {
+class DialogLanguageWalk : public DialogLanguageTest, public ::testing::WithParamInterface<Language> {
+protected:
+    // Closes a window as the operator would: a box by its escape (or first) button, a dialog by Cancel,
+    // and where Cancel is not its way out, by the window's close.
+    static void CloseLikeTheOperator(QWidget* window) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            QAbstractButton* button = box->escapeButton();
+            for (QAbstractButton* b : box->buttons()) {
+                const QMessageBox::ButtonRole role = box->buttonRole(b);
+                if (button == nullptr && (role == QMessageBox::RejectRole || role == QMessageBox::NoRole)) {
+                    button = b;
+                }
+            }
+            if (button == nullptr) {
+                button = box->buttons().value(0);
+            }
+            if (button != nullptr) {
+                button->click();
+            }
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(window)) {
+            const QPointer<QDialog> alive(dialog);
+            dialog->reject();
+            if (alive && alive->isVisible()) {
+                alive->close();
+            }
+            return;
+        }
+        window->close();
+    }
+};
+
+// Each command's windows are closed from a queued call, so that a question one of them asks on its way
+// out is met by the poll again; a window still open well after its close is a fault and is hidden.
+TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
+    const Language& language = GetParam();
+    // The default (Simplified) interface leaves the clock dialogs' fixed texts to the desktop's language:
+    // the walk runs it on a Chinese desktop.
+    const test::ScopedEnv desktop("LC_ALL", language.ui == UiLanguage::Default ? "zh_CN.UTF-8" : "C");
+    SetUiLanguage(language.ui);
+    SetLanguageFilePath(ModuleDirectory() / "Config" / language.pack);
+    CMainFrame frame(test::Context());
+    CommandRegistry& registry = *frame.GetCommandRegistry();
+    const QStringList deviceNames = DeviceNames();
     std::vector<std::string> failures;
-    for (const Language& language : kLanguages) {
-        SetUiLanguage(language.ui);
-        SetLanguageFilePath(ModuleDirectory() / "Config" / language.pack);
-        CMainFrame frame(test::Context());
-        CommandRegistry& registry = *frame.GetCommandRegistry();
-        const QStringList deviceNames = DeviceNames();
-        for (const int id : registry.DialogCommands()) {
-            if (kSkipped.contains(id)) {
-                continue;
+    for (const int id : registry.DialogCommands()) {
+        if (kSkipped.contains(id)) {
+            continue;
+        }
+        const std::string command = "command " + std::to_string(id);
+        QSet<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible()) {
+                before.insert(w);
             }
-            QSet<QWidget*> before;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->isVisible()) {
-                    before.insert(w);
-                }
-            }
-            QList<QPointer<QWidget>> seen;
-            int dialogs = 0;
-            // Walks a window that appeared and closes it.
-            const auto visit = [&](QWidget* window) {
-                seen.append(window);
-                if (auto* box = qobject_cast<QMessageBox*>(window)) {
-                    box->buttons().value(0)->click();
-                    return;
-                }
-                if (auto* files = qobject_cast<QFileDialog*>(window)) {
-                    files->reject(); // Qt's own texts
-                    return;
-                }
-                ++dialogs;
+        }
+        struct Seen {
+            QPointer<QWidget> window;
+            QElapsedTimer since;
+        };
+        std::vector<Seen> seen;
+        int dialogs = 0;
+        const auto visit = [&](QWidget* window) {
+            Seen entry{window, {}};
+            entry.since.start();
+            seen.push_back(entry);
+            const bool box = qobject_cast<QMessageBox*>(window) != nullptr;
+            if (qobject_cast<QFileDialog*>(window) == nullptr) { // Qt's own texts
+                dialogs += box ? 0 : 1;
                 if (language.chinese) {
                     for (const QString& text : VisibleTexts(window)) {
                         if (IsEnglish(text, deviceNames)) {
-                            failures.push_back(std::string(language.name) + ": command " +
-                                               std::to_string(id) + " (" + window->metaObject()->className() +
+                            failures.push_back(command + " (" + window->metaObject()->className() +
                                                ") shows \"" + text.toStdString() + "\"");
                         }
                     }
                 }
-                if (auto* dialog = qobject_cast<QDialog*>(window)) {
-                    dialog->reject();
-                } else {
-                    window->close();
+            }
+            QTimer::singleShot(0, window, [window] { CloseLikeTheOperator(window); });
+        };
+        const auto pollOnce = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || before.contains(w)) {
+                    continue;
                 }
-            };
-            const auto pollOnce = [&] {
-                for (QWidget* w : QApplication::topLevelWidgets()) {
-                    if (!w->isVisible() || before.contains(w) || seen.contains(QPointer<QWidget>(w))) {
-                        continue;
-                    }
+                const auto it =
+                    std::find_if(seen.begin(), seen.end(), [w](const Seen& s) { return s.window == w; });
+                if (it == seen.end()) {
                     visit(w);
                     return;
                 }
-            };
-            QTimer poll;
-            QObject::connect(&poll, &QTimer::timeout, pollOnce);
-            poll.start(5);
-            registry.RunDialog(id);
-            // A dialog shown without a modal run stays after the command returned.
-            for (int round = 0; round < 20; ++round) {
-                QApplication::processEvents();
-                pollOnce();
+                if (it->since.elapsed() > kCloseLimitMs) {
+                    failures.push_back(command + " (" + w->metaObject()->className() + ") does not close");
+                    if (auto* dialog = qobject_cast<QDialog*>(w)) {
+                        dialog->done(QDialog::Rejected);
+                    } else {
+                        w->hide();
+                    }
+                    it->since.restart();
+                    return;
+                }
             }
-            poll.stop();
-            if (dialogs == 0) {
-                failures.push_back(std::string(language.name) + ": command " + std::to_string(id) +
-                                   " opened no dialog");
-            }
+        };
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, pollOnce);
+        poll.start(5);
+        registry.RunDialog(id);
+        // A dialog shown without a modal run stays after the command returned.
+        for (int round = 0; round < 20; ++round) {
+            QApplication::processEvents();
+            pollOnce();
+        }
+        poll.stop();
+        QApplication::processEvents();
+        if (dialogs == 0) {
+            failures.push_back(command + " opened no dialog");
         }
     }
     for (const std::string& failure : failures) {
-        ADD_FAILURE() << failure;
+        ADD_FAILURE() << language.name << ": " << failure;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogLanguageWalk, ::testing::ValuesIn(kLanguages),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                             std::string name = info.param.name;
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 // The start-up notice is no command's dialog; it speaks the interface language too.
 TEST_F(DialogLanguageTest, TheStartUpNoticeSpeaksTheInterfaceLanguage) {

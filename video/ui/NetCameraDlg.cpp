@@ -13,6 +13,7 @@
 
 #include "base/LangText.h"
 #include "video/ui/CameraTable.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -80,7 +81,7 @@ std::string cellText(const QTableWidget* table, int row, int column, int role = 
 } // namespace
 
 CNetCameraDlg::CNetCameraDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Camera list"));
+    setWindowTitle(headerText("strCaption"));
     m_list = MakeCameraTable({headerText("strName"), headerText("strRtsp"), headerText("strIP"),
                               headerText("strUserName"), headerText("strPwd")},
                              this);
@@ -95,16 +96,16 @@ CNetCameraDlg::CNetCameraDlg(QWidget* parent) : QDialog(parent) {
     m_password = field("password", this);
     m_password->setEchoMode(QLineEdit::Password);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Name:"), m_name);
+    form->addRow(TemplateText("Name:", "名称:", "名稱:"), m_name);
     form->addRow(QStringLiteral("IP:"), m_ip);
     form->addRow(QStringLiteral("rtsp:"), m_rtsp);
-    form->addRow(QStringLiteral("User Name:"), m_user);
-    form->addRow(QStringLiteral("Password:"), m_password);
+    form->addRow(TemplateText("User Name:", "用户名:", "使用者名稱:"), m_user);
+    form->addRow(TemplateText("Password:", "密码:", "密碼:"), m_password);
 
-    auto* add = new QPushButton(QStringLiteral("Add"), this);
+    auto* add = new QPushButton(TemplateText("Add", "添加", "新增"), this);
     add->setObjectName(QStringLiteral("add"));
     add->setDefault(true);
-    auto* remove = new QPushButton(QStringLiteral("Delete"), this);
+    auto* remove = new QPushButton(TemplateText("Delete", "删除", "刪除"), this);
     remove->setObjectName(QStringLiteral("delete"));
     remove->setAutoDefault(false);
     connect(add, &QPushButton::clicked, this, &CNetCameraDlg::OnAdd);

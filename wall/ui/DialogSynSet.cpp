@@ -11,6 +11,7 @@
 #include "base/LangText.h"
 #include "wall/ui/DlgSyncInput.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -24,11 +25,11 @@ void showMessage(const Notice& m) {
 
 CDialogSynSet::CDialogSynSet(bool fullList, QWidget* parent) : QDialog(parent), m_settings(fullList) {
     setObjectName(QStringLiteral("syncSettingsDialog"));
-    setWindowTitle(tr("Syn Set"));
+    setWindowTitle(TemplateText("Syn Set", "同步设置", "同步設定"));
     auto* layout = new QVBoxLayout(this);
-    auto* set = new QGroupBox(tr("Syn Set"), this);
+    auto* set = new QGroupBox(TemplateText("Syn Set", "同步设置", "同步設定"), this);
     auto* setLayout = new QGridLayout(set);
-    setLayout->addWidget(new QLabel(tr("Syn Mode:"), set), 0, 0);
+    setLayout->addWidget(new QLabel(TemplateText("Syn Mode:", "同步模式:", "同步模式:"), set), 0, 0);
     m_modes = new QComboBox(set);
     m_modes->setObjectName(QStringLiteral("modeList"));
     for (const std::string& text : m_settings.ModeTexts()) {
@@ -36,19 +37,19 @@ CDialogSynSet::CDialogSynSet(bool fullList, QWidget* parent) : QDialog(parent), 
     }
     m_modes->setCurrentIndex(-1);
     setLayout->addWidget(m_modes, 0, 1);
-    auto* apply = new QPushButton(tr("apply"), set);
+    auto* apply = new QPushButton(TemplateText("apply", "应用", "應用"), set);
     apply->setObjectName(QStringLiteral("applyButton"));
     setLayout->addWidget(apply, 0, 2);
     layout->addWidget(set);
 
-    auto* status = new QGroupBox(tr("Syn status read"), this);
+    auto* status = new QGroupBox(TemplateText("Syn status read", "同步状态读取", "同步狀態讀取"), this);
     auto* statusLayout = new QGridLayout(status);
-    statusLayout->addWidget(new QLabel(tr("cur mode:"), status), 0, 0);
+    statusLayout->addWidget(new QLabel(TemplateText("cur mode:", "当前模式:", "當前模式:"), status), 0, 0);
     m_current = new QLineEdit(status);
     m_current->setObjectName(QStringLiteral("currentMode"));
     m_current->setReadOnly(true);
     statusLayout->addWidget(m_current, 0, 1);
-    auto* read = new QPushButton(tr("read"), status);
+    auto* read = new QPushButton(TemplateText("read", "读取", "讀取"), status);
     read->setObjectName(QStringLiteral("readButton"));
     statusLayout->addWidget(read, 0, 2);
     layout->addWidget(status);

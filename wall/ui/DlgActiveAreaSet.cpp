@@ -12,12 +12,13 @@
 #include "wall/ui/GridView.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/NumberEdit.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
 CDlgActiveAreaSet::CDlgActiveAreaSet(CGridView& view, QWidget* parent) : QDialog(parent), m_view(view) {
     setObjectName(QStringLiteral("activeAreaDialog"));
-    setWindowTitle(tr("Active area settings"));
+    setWindowTitle(TemplateText("Active area settings", "有效区域设置", "有效區域設定"));
     view.SyncFromModel();
     view.Model().WithPage([this](const CDrawWndPage& page) {
         m_wall = page.GetCurrentWall();
@@ -25,37 +26,44 @@ CDlgActiveAreaSet::CDlgActiveAreaSet(CGridView& view, QWidget* parent) : QDialog
     });
 
     auto* layout = new QVBoxLayout(this);
-    auto* reference = new QGroupBox(tr("Reference position"), this);
+    auto* reference = new QGroupBox(TemplateText("Reference position", "参考位置", "參考位置"), this);
     auto* refForm = new QFormLayout(reference);
-    const char* refLabels[] = {"X-Coordinate of left up corner:", "Y-Coordinate of left up corner:",
-                               "Screen width:", "Screen height:"};
+    const QString refLabels[] = {
+        TemplateText("X-Coordinate of left up corner:", "左上角X坐标:", "左上角X座標:"),
+        TemplateText("Y-Coordinate of left up corner:", "左上角Y坐标:", "左上角Y座標:"),
+        TemplateText("Screen width:", "屏幕宽度:", "螢幕寬度:"),
+        TemplateText("Screen height:", "屏幕高度:", "螢幕高度:")};
     const int refValues[] = {m_box.minX, m_box.minY, m_box.maxX - m_box.minX, m_box.maxY - m_box.minY};
     for (std::size_t i = 0; i < 4; ++i) {
         m_reference[i] = new QLineEdit(QString::number(refValues[i]), reference);
         m_reference[i]->setReadOnly(true);
         m_reference[i]->setObjectName(QStringLiteral("reference%1").arg(i));
-        refForm->addRow(tr(refLabels[i]), m_reference[i]);
+        refForm->addRow(refLabels[i], m_reference[i]);
     }
     layout->addWidget(reference);
 
-    auto* area = new QGroupBox(tr("Active area"), this);
+    auto* area = new QGroupBox(TemplateText("Active area", "有效区域", "有效區域"), this);
     auto* areaForm = new QFormLayout(area);
-    const char* areaLabels[] = {"X:", "Y:", "Width:", "Height:"};
+    const QString areaLabels[] = {QStringLiteral("X:"), QStringLiteral("Y:"),
+                                  TemplateText("Width:", "宽度:", "寬度:"),
+                                  TemplateText("Height:", "高度:", "高度:")};
     for (std::size_t i = 0; i < 4; ++i) {
         m_area[i] = new CNumberEdit(area);
         m_area[i]->setObjectName(QStringLiteral("area%1").arg(i));
-        areaForm->addRow(tr(areaLabels[i]), m_area[i]);
+        areaForm->addRow(areaLabels[i], m_area[i]);
     }
-    m_noArea = new QLabel(tr("(No active area)"), area);
+    m_noArea = new QLabel(TemplateText("(No active area)", "（无有效区域）", "（無有效區域）"), area);
     areaForm->addRow(m_noArea);
     layout->addWidget(area);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* apply = buttons->addButton(tr("Apply"), QDialogButtonBox::AcceptRole);
+    QPushButton* apply =
+        buttons->addButton(TemplateText("Apply", "应用", "應用"), QDialogButtonBox::AcceptRole);
     apply->setObjectName(QStringLiteral("applyButton"));
-    QPushButton* defaults = buttons->addButton(tr("Apply Default"), QDialogButtonBox::ActionRole);
+    QPushButton* defaults = buttons->addButton(TemplateText("Apply Default", "应用默认值", "應用預設值"),
+                                               QDialogButtonBox::ActionRole);
     defaults->setObjectName(QStringLiteral("applyDefaultButton"));
-    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(TemplateText("Cancel", "取消", "取消"), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
     disconnect(buttons, nullptr, this, nullptr);
     connect(apply, &QPushButton::clicked, this, &CDlgActiveAreaSet::OnOK);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/SysConfManager.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -21,7 +22,7 @@ std::string wallKey(int wall) {
 COpenCloseWallSetDlg::COpenCloseWallSetDlg(FrameFlagSetter setFrameFlag, QWidget* parent)
     : QDialog(parent), m_setFrameFlag(std::move(setFrameFlag)) {
     setObjectName(QStringLiteral("openCloseWallSetDlg"));
-    setWindowTitle(QStringLiteral("Switch the Screen Wall"));
+    setWindowTitle(TemplateText("Switch the Screen Wall", "切换屏幕墙", "切換螢幕牆"));
     auto* layout = new QVBoxLayout(this);
 
     const CSysConfManager settings;
@@ -34,7 +35,7 @@ COpenCloseWallSetDlg::COpenCloseWallSetDlg(FrameFlagSetter setFrameFlag, QWidget
         if (m_setFrameFlag) {
             m_setFrameFlag(wall, m_flags[static_cast<std::size_t>(wall)]);
         }
-        auto* check = new QCheckBox(QStringLiteral("Screen Wall %1").arg(wall + 1));
+        auto* check = new QCheckBox(TemplateText("Screen Wall %1", "屏幕墙%1", "螢幕牆%1").arg(wall + 1));
         check->setObjectName(QStringLiteral("wallCheck%1").arg(wall + 1));
         check->setChecked(m_flags[static_cast<std::size_t>(wall)] == 1);
         connect(check, &QCheckBox::clicked, this, [this, wall] { onWallCheck(wall); });
@@ -42,8 +43,8 @@ COpenCloseWallSetDlg::COpenCloseWallSetDlg(FrameFlagSetter setFrameFlag, QWidget
         layout->addWidget(check);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
+    buttons->button(QDialogButtonBox::Ok)->setText(TemplateText("OK", "确定", "確定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(TemplateText("Cancel", "取消", "取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

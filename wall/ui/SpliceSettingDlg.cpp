@@ -38,6 +38,7 @@
 #include "wall/ui/GridView.h"
 #include "widgets/JobLoop.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -287,7 +288,7 @@ void CSpliceSettingDlg::build() {
     auto* left = new QVBoxLayout;
     top->addLayout(left);
 
-    auto* timingBox = new QGroupBox(tr("Resolution"), this);
+    auto* timingBox = new QGroupBox(TemplateText("Resolution", "分辨率", "解析度"), this);
     auto* timingLayout = new QGridLayout(timingBox);
     m_timing = new QSlider(Qt::Horizontal, timingBox);
     m_timing->setObjectName(QStringLiteral("timingSlider"));
@@ -297,11 +298,11 @@ void CSpliceSettingDlg::build() {
     m_timing->setValue(std::max(s.TimingIndex(), 0));
     m_timingLabel = new QLabel(timingBox);
     m_timingLabel->setObjectName(QStringLiteral("timingLabel"));
-    auto* add = new QPushButton(tr("Add"), timingBox);
+    auto* add = new QPushButton(TemplateText("Add", "添加", "新增"), timingBox);
     add->setObjectName(QStringLiteral("addTiming"));
-    m_deleteTiming = new QPushButton(tr("Delete"), timingBox);
+    m_deleteTiming = new QPushButton(TemplateText("Delete", "删除", "刪除"), timingBox);
     m_deleteTiming->setObjectName(QStringLiteral("deleteTiming"));
-    auto* advanced = new QPushButton(tr("Advanced timing"), timingBox);
+    auto* advanced = new QPushButton(TemplateText("Advanced timing", "高级时序", "進階時序"), timingBox);
     advanced->setObjectName(QStringLiteral("advancedTiming"));
     timingLayout->addWidget(m_timing, 0, 0, 1, 3);
     timingLayout->addWidget(m_timingLabel, 1, 0, 1, 3);
@@ -310,23 +311,25 @@ void CSpliceSettingDlg::build() {
     timingLayout->addWidget(advanced, 2, 2);
     left->addWidget(timingBox);
 
-    auto* countBox = new QGroupBox(tr("Screens"), this);
+    auto* countBox = new QGroupBox(TemplateText("Screens", "屏幕", "螢幕"), this);
     auto* counts = new QGridLayout(countBox);
     m_columns = newSpin(countBox, QStringLiteral("columns"), 1, SpliceSetting::kMaxCount);
     m_rows = newSpin(countBox, QStringLiteral("rows"), 1, SpliceSetting::kMaxCount);
     m_gridColumns = newSpin(countBox, QStringLiteral("gridColumns"), 1, SpliceSetting::kMaxCount);
     m_gridRows = newSpin(countBox, QStringLiteral("gridRows"), 1, SpliceSetting::kMaxCount);
-    counts->addWidget(new QLabel(tr("Horizontal screens:"), countBox), 0, 0);
+    counts->addWidget(new QLabel(TemplateText("Horizontal screens:", "水平屏幕数:", "水平螢幕數:"), countBox),
+                      0, 0);
     counts->addWidget(m_columns, 0, 1);
-    counts->addWidget(new QLabel(tr("Vertical screens:"), countBox), 0, 2);
+    counts->addWidget(new QLabel(TemplateText("Vertical screens:", "垂直屏幕数:", "垂直螢幕數:"), countBox),
+                      0, 2);
     counts->addWidget(m_rows, 0, 3);
-    counts->addWidget(new QLabel(tr("Grid columns:"), countBox), 1, 0);
+    counts->addWidget(new QLabel(TemplateText("Grid columns:", "网格列数:", "網格列數:"), countBox), 1, 0);
     counts->addWidget(m_gridColumns, 1, 1);
-    counts->addWidget(new QLabel(tr("Grid rows:"), countBox), 1, 2);
+    counts->addWidget(new QLabel(TemplateText("Grid rows:", "网格行数:", "網格行數:"), countBox), 1, 2);
     counts->addWidget(m_gridRows, 1, 3);
-    auto* gridLines = new QPushButton(tr("Update Grid line"), countBox);
+    auto* gridLines = new QPushButton(TemplateText("Update Grid line", "更新网格线", "更新網格線"), countBox);
     gridLines->setObjectName(QStringLiteral("updateGridLines"));
-    auto* snap = new QPushButton(tr("Snap Setting"), countBox);
+    auto* snap = new QPushButton(TemplateText("Snap Setting", "吸附设置", "吸附設定"), countBox);
     counts->addWidget(gridLines, 2, 0, 1, 2);
     counts->addWidget(snap, 2, 2, 1, 2);
     left->addWidget(countBox);
@@ -335,14 +338,17 @@ void CSpliceSettingDlg::build() {
     m_screens->setObjectName(QStringLiteral("screenList"));
     left->addWidget(m_screens);
 
-    auto* modeBox = new QGroupBox(tr("Layout"), this);
+    auto* modeBox = new QGroupBox(TemplateText("Layout", "布局", "佈局"), this);
     auto* modeLayout = new QGridLayout(modeBox);
     m_modes = new QButtonGroup(this);
-    const char* modeTexts[] = {"Edge width for simple blending / Bezel management",
-                               "Edge width for complex blending/Bezel management", "Customized Settings",
-                               "Rotate Mode"};
+    const QString modeTexts[] = {TemplateText("Edge width for simple blending / Bezel management",
+                                              "简单融合/拼缝补偿的边宽", "簡單融合/拼縫補償的邊寬"),
+                                 TemplateText("Edge width for complex blending/Bezel management",
+                                              "复杂融合/拼缝补偿的边宽", "複雜融合/拼縫補償的邊寬"),
+                                 TemplateText("Customized Settings", "自定义设置", "自定義設定"),
+                                 TemplateText("Rotate Mode", "旋转模式", "旋轉模式")};
     for (int mode = 0; mode < 4; ++mode) {
-        auto* radio = new QRadioButton(tr(modeTexts[mode]), modeBox);
+        auto* radio = new QRadioButton(modeTexts[mode], modeBox);
         radio->setObjectName(QStringLiteral("mode%1").arg(mode));
         m_modes->addButton(radio, mode);
     }
@@ -377,12 +383,12 @@ void CSpliceSettingDlg::build() {
     modeLayout->addWidget(m_customX, 5, 1);
     modeLayout->addWidget(modeLabel(tr("Y:"), 3), 5, 2);
     modeLayout->addWidget(m_customY, 5, 3);
-    modeLayout->addWidget(modeLabel(tr("Width:"), 4), 6, 0);
+    modeLayout->addWidget(modeLabel(TemplateText("Width:", "宽度:", "寬度:"), 4), 6, 0);
     modeLayout->addWidget(m_customW, 6, 1);
-    modeLayout->addWidget(modeLabel(tr("Height:"), 5), 6, 2);
+    modeLayout->addWidget(modeLabel(TemplateText("Height:", "高度:", "高度:"), 5), 6, 2);
     modeLayout->addWidget(m_customH, 6, 3);
     modeLayout->addWidget(m_modes->button(3), 7, 0, 1, 4);
-    auto* apply = new QPushButton(tr("Apply"), modeBox);
+    auto* apply = new QPushButton(TemplateText("Apply", "应用", "應用"), modeBox);
     apply->setObjectName(QStringLiteral("applyEdit"));
     modeLayout->addWidget(apply, 8, 3);
     left->addWidget(modeBox);
@@ -400,17 +406,17 @@ void CSpliceSettingDlg::build() {
     previewGrid->addWidget(m_hScroll, 1, 0);
     right->addLayout(previewGrid, 1);
 
-    m_syncBox = new QGroupBox(tr("Sync mode"), this);
+    m_syncBox = new QGroupBox(TemplateText("Sync mode", "同步模式", "同步模式"), this);
     m_syncBox->setObjectName(QStringLiteral("syncGroup"));
     auto* syncLayout = new QGridLayout(m_syncBox);
     m_syncModes = new QComboBox(m_syncBox);
     m_syncModes->setObjectName(QStringLiteral("syncModes"));
-    m_syncApply = new QPushButton(tr("Apply"), m_syncBox);
+    m_syncApply = new QPushButton(TemplateText("Apply", "应用", "應用"), m_syncBox);
     m_syncApply->setObjectName(QStringLiteral("syncApply"));
     m_syncCurrent = new QLineEdit(m_syncBox);
     m_syncCurrent->setObjectName(QStringLiteral("syncCurrent"));
     m_syncCurrent->setReadOnly(true);
-    m_syncRead = new QPushButton(tr("Read"), m_syncBox);
+    m_syncRead = new QPushButton(TemplateText("Read", "读取", "讀取"), m_syncBox);
     m_syncRead->setObjectName(QStringLiteral("syncRead"));
     syncLayout->addWidget(m_syncModes, 0, 0);
     syncLayout->addWidget(m_syncApply, 0, 1);
@@ -418,7 +424,7 @@ void CSpliceSettingDlg::build() {
     syncLayout->addWidget(m_syncRead, 1, 1);
     right->addWidget(m_syncBox);
 
-    m_ok = new QPushButton(tr("Apply All settings"), this);
+    m_ok = new QPushButton(TemplateText("Apply All settings", "应用全部设置", "應用全部設定"), this);
     m_ok->setObjectName(QStringLiteral("okButton"));
     right->addWidget(m_ok, 0, Qt::AlignRight);
 

@@ -18,6 +18,7 @@
 #include "wall/ui/GridView.h"
 #include "widgets/IconListBox.h"
 #include "widgets/NumberEdit.h"
+#include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -44,7 +45,7 @@ QPixmap lockIcon(bool locked) {
 
 CWndProperty::CWndProperty(CGridView& view, QWidget* parent) : QDialog(parent), m_view(view) {
     setObjectName(QStringLiteral("windowPropertyDialog"));
-    setWindowTitle(tr("Properties Window"));
+    setWindowTitle(TemplateText("Properties Window", "窗口属性", "視窗屬性"));
     view.SyncFromModel();
     view.WithLockedPage([&] { m_wall = view.Page().GetCurrentWall(); });
 
@@ -58,40 +59,42 @@ CWndProperty::CWndProperty(CGridView& view, QWidget* parent) : QDialog(parent), 
     auto* form = new QFormLayout;
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("nameEdit"));
-    form->addRow(tr("Name"), m_name);
+    form->addRow(TemplateText("Name", "名称", "名稱"), m_name);
     const char* labels[] = {"X", "Y", "W", "H"};
     for (std::size_t i = 0; i < 4; ++i) {
         m_geometry[i] = new CNumberEdit(this);
         m_geometry[i]->setObjectName(QStringLiteral("geometry%1").arg(i));
-        form->addRow(tr(labels[i]), m_geometry[i]);
+        form->addRow(QString::fromLatin1(labels[i]), m_geometry[i]);
     }
     right->addLayout(form);
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("backgroundInfo"));
     right->addWidget(m_info);
 
-    auto* cutGroup = new QGroupBox(tr("Source image cut"), this);
+    auto* cutGroup = new QGroupBox(TemplateText("Source image cut", "源图像裁剪", "源圖像裁剪"), this);
     auto* cutForm = new QFormLayout(cutGroup);
-    m_cutEnable = new QCheckBox(tr("Enable"), cutGroup);
+    m_cutEnable = new QCheckBox(TemplateText("Enable", "启用", "啟用"), cutGroup);
     m_cutEnable->setObjectName(QStringLiteral("cutEnable"));
     cutForm->addRow(m_cutEnable);
-    const char* cutLabels[] = {
-        "Horizontal start position:", "Vertical start position:", "Horizontal width:", "Vertical height:"};
+    const QString cutLabels[] = {TemplateText("Horizontal start position:", "水平起始位置:", "水平起始位置:"),
+                                 TemplateText("Vertical start position:", "垂直起始位置:", "垂直起始位置:"),
+                                 TemplateText("Horizontal width:", "水平宽度:", "水平寬度:"),
+                                 TemplateText("Vertical height:", "垂直高度:", "垂直高度:")};
     for (std::size_t i = 0; i < 4; ++i) {
         m_cut[i] = new CNumberEdit(cutGroup);
         m_cut[i]->setObjectName(QStringLiteral("cut%1").arg(i));
-        cutForm->addRow(tr(cutLabels[i]), m_cut[i]);
+        cutForm->addRow(cutLabels[i], m_cut[i]);
     }
     right->addWidget(cutGroup);
 
     auto* buttons = new QHBoxLayout;
-    m_apply = new QPushButton(tr("Apply"), this);
+    m_apply = new QPushButton(TemplateText("Apply", "应用", "應用"), this);
     m_apply->setObjectName(QStringLiteral("applyButton"));
-    m_activate = new QPushButton(tr("Activate Window"), this);
+    m_activate = new QPushButton(TemplateText("Activate Window", "激活窗口", "啟動視窗"), this);
     m_activate->setObjectName(QStringLiteral("activateButton"));
     m_lock = new QPushButton(this);
     m_lock->setObjectName(QStringLiteral("lockButton"));
-    auto* close = new QPushButton(tr("Close"), this);
+    auto* close = new QPushButton(TemplateText("Close", "关闭", "關閉"), this);
     for (QPushButton* b : {m_apply, m_activate, m_lock, close}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
