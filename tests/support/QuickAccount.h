@@ -27,16 +27,24 @@ inline tagCredential QuickCredential(const std::string& password) {
     return c;
 }
 
-// Adds the account under a free id to the store in the data home, as CUserManager::AddUser would.
-inline void AddQuickAccount(const std::string& name, const std::string& password, int level) {
+// Adds the account under a free id to the store in the data home, as CUserManager::AddUser would, and
+// returns it as stored.
+inline tagUserData AddQuickAccount(const std::string& name, const std::string& password, int level) {
     CUserManager users;
     tagUserData account;
     account.id = users.GetFreeId();
     account.name = name;
     account.credential = QuickCredential(password);
     account.level = level;
-    ASSERT_EQ(users.InsertUser(account), 1);
-    ASSERT_TRUE(CUserManager::CheckPassword(*users.GetUser(users.FindUser(name)), password));
+    EXPECT_EQ(users.InsertUser(account), 1);
+    const int index = users.FindUser(name);
+    EXPECT_GE(index, 0);
+    if (index < 0) {
+        return account;
+    }
+    const tagUserData stored = *users.GetUser(index);
+    EXPECT_TRUE(CUserManager::CheckPassword(stored, password));
+    return stored;
 }
 
 } // namespace quorlen::test

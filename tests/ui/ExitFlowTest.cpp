@@ -231,7 +231,7 @@ TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
         settings.SetTCPorUDP(0);
         settings.SetInt("DefaultAdddresss", "LastMode", 0);
     }
-    ASSERT_NO_FATAL_FAILURE(test::AddQuickAccount("op", "op_pw", kLevelAdministrator));
+    test::AddQuickAccount("op", "op_pw", kLevelAdministrator);
     const fs::path folder = home.Root();
     const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
 

@@ -77,7 +77,7 @@ void pinDeviceAddress(int lastMode) {
 }
 
 void addOperator() {
-    ASSERT_NO_FATAL_FAILURE(test::AddQuickAccount("op", "op_pw", kLevelAdministrator));
+    test::AddQuickAccount("op", "op_pw", kLevelAdministrator);
 }
 
 // Logs in as "op" the way an operator does, choosing the language entry `language`.
