@@ -433,7 +433,7 @@ void childWaits() {
 // and an identifying simulator on loopback, the settings pointing at it, and the operator's account.
 class ProgramAsChild {
 public:
-    void SetUp() {
+    void Prepare() {
         InstallIdentityHandlers(m_sim, m_identity);
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
         pinDeviceAddress(0);
@@ -475,7 +475,7 @@ TEST(StartupRestartTest, ARestartedProgramSkipsTheLoginAndGoesOnInTheChosenLangu
     }
 
     ProgramAsChild run;
-    ASSERT_NO_FATAL_FAILURE(run.SetUp());
+    ASSERT_NO_FATAL_FAILURE(run.Prepare());
     CSysConfManager settings;
     settings.SetLastUserName("op");
     settings.SetInt("Lang", "CurLang", 1); // "英文" in the default list
@@ -506,7 +506,7 @@ TEST(StartupSignalTest, SigtermQuitsTheRunningProgramInOrder) {
     }
 
     ProgramAsChild run;
-    ASSERT_NO_FATAL_FAILURE(run.SetUp());
+    ASSERT_NO_FATAL_FAILURE(run.Prepare());
     const fs::path ready = run.Root() / "child-ready";
     ASSERT_NO_FATAL_FAILURE(run.Start(ready));
 
