@@ -60,6 +60,14 @@ std::string Rgb(const QImage& image, int width, int height) {
 
 class BaseMapTest : public test::OverlayDeviceTest {
 protected:
+    // A silent store (SVBG) waits the device's save time; the loopback simulator needs no more than any
+    // other exchange.
+    Waits DeviceWaits() const override {
+        Waits w = test::LoopbackWaits();
+        w.saveExchange = w.exchange;
+        return w;
+    }
+
     std::string Save(const QImage& image, const std::string& name) {
         const std::string path = (m_home.Root() / name).string();
         EXPECT_TRUE(image.save(QString::fromStdString(path)));

@@ -14,6 +14,7 @@
 #include "shell/CurrentUser.h"
 #include "shell/UiLanguage.h"
 #include "shell/UserManager.h"
+#include "support/QuickAccount.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "widgets/UiNotifier.h"
@@ -43,10 +44,10 @@ protected:
         SetUiLanguage(UiLanguage::Default);
     }
 
-    // As the user management would have left the store.
+    // As the user management would have left the store, with a one-round credential: the login checks
+    // whatever round count a credential carries, and the stored form's strength is UserManagerTest's.
     static void addAccount(const std::string& name, const std::string& password, int level) {
-        CUserManager users;
-        ASSERT_EQ(users.AddUser(users.GetFreeId(), name, password, level), 1);
+        test::AddQuickAccount(name, password, level);
     }
     static int storedLanguage() { return CSysConfManager().GetInt("Lang", "CurLang", -99); }
 

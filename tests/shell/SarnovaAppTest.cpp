@@ -27,6 +27,7 @@
 #include "shell/Singletons.h"
 #include "shell/UiLanguage.h"
 #include "shell/UserManager.h"
+#include "support/QuickAccount.h"
 #include "support/TempDataHome.h"
 #include "widgets/UiNotifier.h"
 
@@ -279,8 +280,7 @@ TEST_F(SarnovaAppTest, ManagersReleasedAtShutdownAreNotMadeAgainByTheirGetters) 
 }
 
 TEST_F(SarnovaAppTest, LanguageSwitchStartsTheNewInstanceAfterShutdown) {
-    CUserManager users;
-    ASSERT_EQ(users.AddUser(users.GetFreeId(), "op", "op_pw", kLevelNormalUser), 1);
+    test::AddQuickAccount("op", "op_pw", kLevelNormalUser);
     CSysConfManager().SetLastUserName("op"); // as op's login left it
     std::string languageAtRestart;
     std::string deviceAtRestart;

@@ -11,6 +11,7 @@
 #include "base/LangText.h"
 #include "platform/Paths.h"
 #include "shell/UserManager.h"
+#include "support/QuickAccount.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "widgets/NoticePresenter.h"
@@ -48,11 +49,9 @@ protected:
     }
 
     // Adds an account under the next free id and returns it as stored.
+    // With a one-round credential; what the controller stores itself has the stored form's strength.
     static tagUserData addAccount(const std::string& name, const std::string& password, int level) {
-        CUserManager users;
-        const int id = users.GetFreeId();
-        EXPECT_EQ(users.AddUser(id, name, password, level), 1);
-        return *users.GetUser(users.FindUser(name));
+        return test::AddQuickAccount(name, password, level);
     }
     static tagUserData admin() {
         CUserManager users;

@@ -20,6 +20,7 @@
 #include "shell/ui/LoginDlg.h"
 #include "shell/ui/NewPasswordDlg.h"
 #include "shell/ui/UserDlg.h"
+#include "support/QuickAccount.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "widgets/QtUiNotifier.h"
@@ -45,10 +46,9 @@ protected:
         SetCurrentUser(tagUserData{});
     }
 
+    // With a one-round credential; what the dialogs store themselves has the stored form's strength.
     static tagUserData addAccount(const std::string& name, const std::string& password, int level) {
-        CUserManager users;
-        EXPECT_EQ(users.AddUser(users.GetFreeId(), name, password, level), 1);
-        return *users.GetUser(users.FindUser(name));
+        return test::AddQuickAccount(name, password, level);
     }
     template <class T> static T* child(QWidget& parent, const char* name) {
         T* widget = parent.findChild<T*>(QString::fromLatin1(name));

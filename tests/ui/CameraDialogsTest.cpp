@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "DeviceUiTest.h"
+#include "WallDemoUiTest.h"
 #include "WindowScript.h"
 #include "mainwindow/MainFrame.h"
 #include "model/InputManager.h"
@@ -283,22 +283,8 @@ TEST_F(CameraDialogsTest, TheNetworkCameraCommandRunsTheManagementDialog) {
 
 // ---- The device's own camera list, against the demo chassis ----
 
-class DeviceCameraListTest : public test::DeviceUiTest {
+class DeviceCameraListTest : public test::WallDemoUiTest {
 protected:
-    void SetUp() override {
-        DeviceUiTest::SetUp();
-        const SimChassisFileResult file = LoadChassisFile(ModuleDirectory() / "chassis" / "wall-demo.json");
-        ASSERT_EQ(file.error, "");
-        m_chassis = std::make_unique<SimChassis>(file.description);
-        ASSERT_NO_FATAL_FAILURE(Connect(m_chassis->Sim()));
-    }
-    void TearDown() override {
-        DeviceUiTest::TearDown();
-        if (m_chassis) {
-            m_chassis->Sim().Stop();
-        }
-    }
-
     std::vector<std::string> Sent() const { return Frames(m_chassis->Sim()); }
 
     // Shows the dialog and waits for the read it starts.
@@ -331,7 +317,6 @@ protected:
          "1, 1024, 25"},
         {"2", "127.0.0.22", "1", "rtsp://127.0.0.22/main", "1280, 720, 25", "2, 2048, 50"},
     };
-    std::unique_ptr<SimChassis> m_chassis;
 };
 
 TEST_F(DeviceCameraListTest, TheDemoCamerasAreReadBehindThePopupAndShownOneRowPerStream) {

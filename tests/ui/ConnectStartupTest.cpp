@@ -35,6 +35,7 @@
 #include "shell/UiLanguage.h"
 #include "shell/UserManager.h"
 #include "shell/ui/LoginDlg.h"
+#include "support/QuickAccount.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen {
@@ -50,8 +51,7 @@ class ConnectStartupTest : public test::StartupUiTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartupUiTest::SetUp());
-        CUserManager users;
-        ASSERT_EQ(users.AddUser(users.GetFreeId(), "op", "op_pw", kLevelAdministrator), 1);
+        test::AddQuickAccount("op", "op_pw", kLevelAdministrator);
         // The stored device is a serial one, so start-up tries nothing and shows the notice.
         CSysConfManager settings;
         settings.SetDefaultIP("127.0.0.1");

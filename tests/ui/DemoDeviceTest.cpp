@@ -117,6 +117,14 @@ std::string report(CMainFrame& frame, const QStringList& boxes) {
     SoapServerOptions service = GetSoapServerOptions();
     service.host = "127.0.0.1";
     SetSoapServerOptions(service);
+    // The device's own time for every exchange; none of the pauses that only make the start-up and the
+    // scene load slow for a person to watch.
+    Waits waits;
+    waits.greetingPause = std::chrono::milliseconds(0);
+    waits.taskStartPause = waits.loadStepPause = waits.afterLoadPause = std::chrono::milliseconds(0);
+    waits.afterSceneLoadPause = waits.storedScenePause = waits.storedSceneRebuild =
+        std::chrono::milliseconds(0);
+    SetWaits(waits);
     int code = 0;
     {
         QtAppHost host;

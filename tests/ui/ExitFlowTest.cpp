@@ -50,6 +50,7 @@
 #include "shell/SarnovaApp.h"
 #include "shell/UserManager.h"
 #include "shell/ui/LoginDlg.h"
+#include "support/QuickAccount.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen {
@@ -89,14 +90,13 @@ bool startLoadRunning() {
     SoapServerOptions service = GetSoapServerOptions();
     service.host = "127.0.0.1";
     SetSoapServerOptions(service);
-    Waits waits; // the real ones, but for the pauses that only make the start-up slow
-    if (state == "load") {
-        waits.loadStepPause = 60s; // the load sits in a pause between its steps
-    } else if (state != "load-exchange") {
-        waits.taskStartPause = 0ms;
-        waits.loadStepPause = 0ms;
-        waits.afterLoadPause = 0ms;
-    }
+    // The real waits (an exit that waited for the silent device would take the 6 s of an exchange), but
+    // for the pauses that only make the start-up slow.
+    Waits waits;
+    waits.greetingPause = 0ms;
+    waits.taskStartPause = 0ms;
+    waits.loadStepPause = state == "load" ? 60s : 0ms; // "load" sits in a pause between the load's steps
+    waits.afterLoadPause = 0ms;
     SetWaits(waits);
 
     CSarnovaApp::Options options;
@@ -204,10 +204,16 @@ TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
         clockData.SetBlocks(std::move(blocks));
         clockData.SetObserver([](const SimRequest&) { std::this_thread::sleep_for(5ms); });
     }
-    const bool holdFirstScene = c.holdReply && std::string(c.state) == "scenes";
-    if (holdFirstScene) {
-        // From the first stored scene's read on nothing is answered: however fast the child loads, it is
-        // waiting for the device when it reports its state.
+    // From the load's first request (GYNC), or from the first stored scene's read, on nothing is
+    // answered: however fast the child gets there, it is waiting for the device when it reports its state.
+    const bool holdInState = c.holdReply && std::string(c.state) != "clock";
+    if (holdInState && std::string(c.state) == "load-exchange") {
+        sim.On("GYNC", [&sim, held](const SimRequest&) -> std::optional<std::string> {
+            sim.SetSilent(true);
+            *held = true;
+            return std::nullopt;
+        });
+    } else if (holdInState) {
         sim.On("CALL", [&sim, held](const SimRequest& r) -> std::optional<std::string> {
             const auto scene = r.args.empty() ? std::nullopt : simwin::ParseWallId(r.args[0], "ABCDEFN");
             if (scene && scene->first > 0) {
@@ -224,9 +230,8 @@ TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
         settings.SetDefaultIP("127.0.0.1");
         settings.SetTCPorUDP(0);
         settings.SetInt("DefaultAdddresss", "LastMode", 0);
-        CUserManager users;
-        ASSERT_EQ(users.AddUser(users.GetFreeId(), "op", "op_pw", kLevelAdministrator), 1);
     }
+    test::AddQuickAccount("op", "op_pw", kLevelAdministrator);
     const fs::path folder = home.Root();
     const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
 
@@ -246,7 +251,7 @@ TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
     const bool ready = test::ProcessEventsUntil(
         [&] { return fs::exists(folder / "ready") || child.state() == QProcess::NotRunning; }, kReadyGuardMs);
     ASSERT_TRUE(ready && child.state() == QProcess::Running) << "the child never reached its state";
-    if (holdFirstScene) {
+    if (holdInState) {
         ASSERT_TRUE(test::ProcessEventsUntil([&] { return held->load(); }, 20000));
     } else if (c.holdReply) {
         // The next request stays unanswered: the child is then waiting for the device.

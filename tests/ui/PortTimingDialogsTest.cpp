@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "DeviceUiTest.h"
+#include "WallDemoUiTest.h"
 #include "WindowScript.h"
 #include "base/SysConfManager.h"
 #include "devicecfg/ui/InCutDlg.h"
@@ -86,24 +86,12 @@ std::vector<QColor> Colours(const CMylistCtrl* list) {
     return colours;
 }
 
-class PortTimingDialogsTest : public test::DeviceUiTest {
+class PortTimingDialogsTest : public test::WallDemoUiTest {
 protected:
     void SetUp() override {
-        DeviceUiTest::SetUp();
-        const SimChassisFileResult file = LoadChassisFile(ModuleDirectory() / "chassis" / "wall-demo.json");
-        ASSERT_EQ(file.error, "");
-        m_chassis = std::make_unique<SimChassis>(file.description);
-        ASSERT_NO_FATAL_FAILURE(Connect(m_chassis->Sim()));
-        ASSERT_EQ(Inputs().LoadInputPorts(), 1);
+        ASSERT_NO_FATAL_FAILURE(WallDemoUiTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(LoadInputPorts());
         m_chassis->Sim().ClearRequests();
-    }
-    void TearDown() override {
-        test::Renew(test::Context().Model().inputs);
-        test::Renew(test::Context().Model().outputs);
-        DeviceUiTest::TearDown();
-        if (m_chassis) {
-            m_chassis->Sim().Stop();
-        }
     }
 
     static CInputManager& Inputs() { return *test::Context().Model().inputs; }
@@ -143,7 +131,6 @@ protected:
         }
     }
 
-    std::unique_ptr<SimChassis> m_chassis;
     SteadyClock m_clock;
     struct EditorCall {
         int mode;

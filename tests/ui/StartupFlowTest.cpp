@@ -46,6 +46,7 @@
 #include "shell/UiLanguage.h"
 #include "shell/UserManager.h"
 #include "shell/ui/LoginDlg.h"
+#include "support/QuickAccount.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen {
@@ -76,8 +77,7 @@ void pinDeviceAddress(int lastMode) {
 }
 
 void addOperator() {
-    CUserManager users;
-    ASSERT_EQ(users.AddUser(users.GetFreeId(), "op", "op_pw", kLevelAdministrator), 1);
+    test::AddQuickAccount("op", "op_pw", kLevelAdministrator);
 }
 
 // Logs in as "op" the way an operator does, choosing the language entry `language`.
@@ -358,12 +358,22 @@ TEST_F(StartupFlowTest, QuitSignalsAtTheLoginEndTheRealProgramCleanly) {
 
 constexpr const char* kQueuedMarker = "line queued before the quit signal";
 
+// The waits of a child program: those of StartupUiTest, whose pauses only make the start-up slow.
+void childWaits() {
+    Waits w = test::StartupLinkWaits();
+    w.taskStartPause = std::chrono::milliseconds(0);
+    w.loadStepPause = std::chrono::milliseconds(0);
+    w.afterLoadPause = std::chrono::milliseconds(0);
+    SetWaits(w);
+}
+
 // The child role of SigtermQuitsTheRunningProgramInOrder: the program with its real crash handler,
 // logged in by script, in the parent's data home; it tells the parent once the device is identified.
 [[noreturn]] void runProgramAsChild(const char* port, const char* readyFile) {
     CSarnovaApp::Options options;
     options.devicePort = static_cast<std::uint16_t>(std::atoi(port));
     serviceOnLoopback();
+    childWaits();
     int code = 0;
     {
         QtAppHost host;
@@ -391,6 +401,7 @@ constexpr const char* kQueuedMarker = "line queued before the quit signal";
     CSarnovaApp::Options options;
     options.devicePort = static_cast<std::uint16_t>(std::atoi(port));
     serviceOnLoopback();
+    childWaits();
     int code = 0;
     {
         QtAppHost host;
@@ -418,6 +429,41 @@ constexpr const char* kQueuedMarker = "line queued before the quit signal";
     ::_exit(code);
 }
 
+// The parent side of a test that runs the program as this test's own child process: a fresh data home
+// and an identifying simulator on loopback, the settings pointing at it, and the operator's account.
+class ProgramAsChild {
+public:
+    void Prepare() {
+        InstallIdentityHandlers(m_sim, m_identity);
+        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
+        pinDeviceAddress(0);
+        ASSERT_NO_FATAL_FAILURE(addOperator());
+    }
+
+    // Starts this test again as the child, told the simulator's port and the file it writes.
+    void Start(const fs::path& file) {
+        const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_child = std::make_unique<test::ForkedChild>(
+            QCoreApplication::applicationFilePath().toStdString(),
+            std::vector<std::string>{std::string("--gtest_filter=") + self->test_suite_name() + "." +
+                                     self->name()},
+            m_home.Root(),
+            std::vector<std::pair<std::string, std::string>>{{kChildPortVar, std::to_string(m_sim.Port())},
+                                                             {kChildReadyVar, file.string()}});
+        ASSERT_TRUE(m_child->Started());
+    }
+
+    const fs::path& Root() const { return m_home.Root(); }
+    DeviceSimulator& Sim() { return m_sim; }
+    test::ForkedChild& Child() { return *m_child; }
+
+private:
+    test::TempDataHome m_home;
+    SimIdentityState m_identity; // before the simulator, whose handlers keep it
+    DeviceSimulator m_sim;
+    std::unique_ptr<test::ForkedChild> m_child;
+};
+
 // A language switch leaves the chosen language and the restart flag in the settings and starts the
 // program with no command line. That process shows no login: it goes on as the user who switched, in the
 // chosen language, and the flag is spent.
@@ -428,25 +474,16 @@ TEST(StartupRestartTest, ARestartedProgramSkipsTheLoginAndGoesOnInTheChosenLangu
         runRestartedProgramAsChild(childPort, childReport);
     }
 
-    test::TempDataHome home;
-    DeviceSimulator sim;
-    SimIdentityState identity;
-    InstallIdentityHandlers(sim, identity);
-    ASSERT_TRUE(sim.StartNetwork("127.0.0.1", 0));
-    pinDeviceAddress(0);
-    addOperator();
+    ProgramAsChild run;
+    ASSERT_NO_FATAL_FAILURE(run.Prepare());
     CSysConfManager settings;
     settings.SetLastUserName("op");
     settings.SetInt("Lang", "CurLang", 1); // "英文" in the default list
     settings.SetInt("RESTART", "RESTART", 1);
 
-    const fs::path report = home.Root() / "child-report";
-    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-    test::ForkedChild child(QCoreApplication::applicationFilePath().toStdString(),
-                            {std::string("--gtest_filter=") + self->test_suite_name() + "." + self->name()},
-                            home.Root(),
-                            {{kChildPortVar, std::to_string(sim.Port())}, {kChildReadyVar, report.string()}});
-    ASSERT_TRUE(child.Started());
+    const fs::path report = run.Root() / "child-report";
+    ASSERT_NO_FATAL_FAILURE(run.Start(report));
+    test::ForkedChild& child = run.Child();
     const bool finished = child.Wait(kHangGuardMs);
     if (!finished) {
         child.Signal(SIGKILL);
@@ -468,32 +505,21 @@ TEST(StartupSignalTest, SigtermQuitsTheRunningProgramInOrder) {
         runProgramAsChild(childPort, childReady);
     }
 
-    test::TempDataHome home;
-    DeviceSimulator sim;
-    SimIdentityState identity;
-    InstallIdentityHandlers(sim, identity);
-    ASSERT_TRUE(sim.StartNetwork("127.0.0.1", 0));
-    pinDeviceAddress(0);
-    addOperator();
+    ProgramAsChild run;
+    ASSERT_NO_FATAL_FAILURE(run.Prepare());
+    const fs::path ready = run.Root() / "child-ready";
+    ASSERT_NO_FATAL_FAILURE(run.Start(ready));
 
-    const fs::path ready = home.Root() / "child-ready";
-    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-    test::ForkedChild child(QCoreApplication::applicationFilePath().toStdString(),
-                            {std::string("--gtest_filter=") + self->test_suite_name() + "." + self->name()},
-                            home.Root(),
-                            {{kChildPortVar, std::to_string(sim.Port())}, {kChildReadyVar, ready.string()}});
-    ASSERT_TRUE(child.Started());
-
-    const ChildResult result = signalWhenReady(child, ready, SIGTERM);
+    const ChildResult result = signalWhenReady(run.Child(), ready, SIGTERM);
     ASSERT_TRUE(result.finished);
     EXPECT_TRUE(fs::exists(ready));
     EXPECT_TRUE(result.normalExit);
     EXPECT_EQ(result.code, 0);
     // Shut down in order: the managers closed the link, then the device and application data were kept.
-    EXPECT_TRUE(sim.WaitForClosedConnections(1, std::chrono::milliseconds(kHangGuardMs)));
+    EXPECT_TRUE(run.Sim().WaitForClosedConnections(1, std::chrono::milliseconds(kHangGuardMs)));
     EXPECT_EQ(CSysConfManager().GetString("LastDevConfig", "LastDevConfig", ""), "1-2-3-4");
     EXPECT_TRUE(fs::exists(CAppData::FilePath()));
-    EXPECT_FALSE(fs::exists(home.Root() / "crashdump.dmp"));
+    EXPECT_FALSE(fs::exists(run.Root() / "crashdump.dmp"));
     EXPECT_NE(test::ReadBytes(CLogManager::DevicePath("1-2-3-4")).find(kQueuedMarker), std::string::npos);
 }
 
