@@ -71,14 +71,23 @@ function(quorlen_add_test_dir name)
     target_link_libraries(test_${name} PRIVATE quorlen_shell)
   endif()
   quorlen_warnings(test_${name})
-  # Under the sanitizers the program runs about twice as slow; the start-up tests wait on it.
-  set(_timeout 120)
+  # One CTest entry per suite (see ListSuites.cmake). A suite may hold a dozen start-up tests, and under
+  # the sanitizers the program runs about twice as slow.
+  set(_timeout 600)
   if(QUORLEN_SANITIZE OR QUORLEN_TSAN)
-    set(_timeout 240)
+    set(_timeout 1200)
   endif()
-  gtest_discover_tests(test_${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${_timeout})
+  set(_suites "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake")
+  add_custom_command(TARGET test_${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:test_${name}> -D CTEST_FILE=${_suites}
+            -D PREFIX=${name} -D TIMEOUT=${_timeout} -P ${CMAKE_SOURCE_DIR}/cmake/ListSuites.cmake
+    BYPRODUCTS ${_suites}
+    VERBATIM)
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake")
+  file(WRITE ${_include}
+       "if(EXISTS \"${_suites}\")\n  include(\"${_suites}\")\nelse()\n"
+       "  add_test(test_${name}_NOT_BUILT test_${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
 # Adds libraries to a subsystem whether it has sources yet or not.
