@@ -41,10 +41,6 @@ std::string hex(std::int32_t value) {
     return format("0x%X", static_cast<unsigned>(value));
 }
 
-std::string lang(const char* key) {
-    return GetLangText(kSection, key);
-}
-
 std::string res(int id) {
     return GetResourceString(id);
 }
@@ -155,30 +151,33 @@ std::string fileTextOf(const DeviceInfoSources& sources) {
         for (std::size_t i = 0; i < section.places.size(); ++i) {
             const CardPlace& place = section.places[i];
             const CardInfoAnswers a = QueryCardInfo(place.unit, place.prefixType);
-            const std::string fw =
-                lang("strFWver") + std::to_string(a.versions[1]) + FormatVersionText(a.versions[2]);
-            const std::string date = lang("strDate") + format("%d-%d", a.date[0], a.date[1]);
-            const std::string ready = lang("strBegainState") + format("0X%X", static_cast<unsigned>(a.ready));
+            const std::string fw = GetLangText(kSection, "strFWver") + std::to_string(a.versions[1]) +
+                                   FormatVersionText(a.versions[2]);
+            const std::string date = GetLangText(kSection, "strDate") + format("%d-%d", a.date[0], a.date[1]);
+            const std::string ready =
+                GetLangText(kSection, "strBegainState") + format("0X%X", static_cast<unsigned>(a.ready));
             const std::string running =
-                lang("strRunState") + format("0X%X", static_cast<unsigned>(a.running));
+                GetLangText(kSection, "strRunState") + format("0X%X", static_cast<unsigned>(a.running));
             const std::string device =
-                lang("strDevice") + format("0X%X", static_cast<unsigned>(a.functionCode));
-            const std::string id = lang("strCardID") + format("0X%X", static_cast<unsigned>(a.id));
+                GetLangText(kSection, "strDevice") + format("0X%X", static_cast<unsigned>(a.functionCode));
+            const std::string id =
+                GetLangText(kSection, "strCardID") + format("0X%X", static_cast<unsigned>(a.id));
             const std::string fpga =
-                lang("strFPGAver") + format("0X%X", static_cast<unsigned>(a.versions[0]));
+                GetLangText(kSection, "strFPGAver") + format("0X%X", static_cast<unsigned>(a.versions[0]));
             int number = 0;
             if (section.system) {
                 text += device + "," + id + "," + fpga + ",\r\n" + fw + "," + date + "," + ready + ",\r\n" +
                         running + "\r\n";
                 number = static_cast<int>(i) + 1;
             } else {
-                text += lang("strChannelID") + std::to_string(static_cast<std::int32_t>(place.unit)) + "," +
-                        device + "," + id + ",\r\n" + fpga + "," + fw + "," + date + ",\r\n" + ready + "," +
-                        running + "\r\n";
+                text += GetLangText(kSection, "strChannelID") +
+                        std::to_string(static_cast<std::int32_t>(place.unit)) + "," + device + "," + id +
+                        ",\r\n" + fpga + "," + fw + "," + date + ",\r\n" + ready + "," + running + "\r\n";
                 number = static_cast<std::int32_t>(place.unit);
             }
             if (a.ready != 1) {
-                errors += lang(section.label) + std::to_string(number) + ":" + id + "," + ready + "\r\n";
+                errors += GetLangText(kSection, section.label) + std::to_string(number) + ":" + id + "," +
+                          ready + "\r\n";
             }
         }
     }

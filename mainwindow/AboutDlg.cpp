@@ -18,6 +18,7 @@
 #include "shell/BuildVersion.h"
 #include "shell/DeviceDiagnostics.h"
 #include "shell/UiLanguage.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -40,9 +41,7 @@ QUrl LocalUrl(const std::filesystem::path& path) {
     return QUrl::fromLocalFile(QString::fromStdString(path.string()));
 }
 
-QString aboutText(const char* key) {
-    return QString::fromStdString(GetLangText("AboutDlg", key));
-}
+const PackSection aboutText{"AboutDlg"};
 
 QPushButton* makeButton(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);

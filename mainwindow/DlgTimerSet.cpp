@@ -11,15 +11,13 @@
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
 #include "shell/FrameCommands.h"
+#include "widgets/PackText.h"
 
 namespace quorlen {
 
 namespace {
 
-QString lang(const char* key, const char* fallback) {
-    const std::string text = GetLangText("DlgTimerSet", key);
-    return text.empty() ? QString::fromUtf8(fallback) : QString::fromStdString(text);
-}
+const PackSection lang{"DlgTimerSet"};
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "shell/ViewModeRules.h"
 #include "video/ui/KDTreeCtrl.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/PackText.h"
 
 namespace quorlen {
 
@@ -30,10 +31,6 @@ constexpr int kOutputPaneWidth = 250;
 constexpr int kPreviewPaneHeight = 200;
 constexpr int kZoomSliderWidth = 150;
 constexpr int kTreeIconSize = 20;
-
-QString lang(const char* section, const char* key) {
-    return QString::fromStdString(GetLangText(section, key));
-}
 
 QTreeWidget* makePortTree(const char* name, int kind) {
     auto* tree = new CKDTreeCtrl(kind);
@@ -52,14 +49,14 @@ QTreeWidget* makePortTree(const char* name, int kind) {
 void CMainFrame::createStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
-    auto* state1 = new QLabel(lang("MainFrm", "strLabel1"));
+    auto* state1 = new QLabel(PackText("MainFrm", "strLabel1"));
     state1->setObjectName(QStringLiteral("statusLabel1"));
     bar->addWidget(state1);
     auto* separator = new QFrame;
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Sunken);
     bar->addWidget(separator);
-    auto* gridLine = new QCheckBox(lang("MainFrm", "strStateBarText"));
+    auto* gridLine = new QCheckBox(PackText("MainFrm", "strStateBarText"));
     gridLine->setObjectName(QStringLiteral("gridLineCheck"));
     QAction* gridProxy = m_registry->CreateProxy(cmd::kGridLine, gridLine->text(), {}, gridLine);
     auto syncGrid = [gridLine, gridProxy] {
@@ -93,7 +90,7 @@ void CMainFrame::createStatusBar() {
     connect(m_zoomSlider, &ZoomSlider::positionChanged, this,
             [this] { m_registry->Trigger(cmd::kZoomSlider); });
     bar->addPermanentWidget(m_zoomSlider);
-    auto* state2 = new QLabel(lang("MainFrm", "strLabel2"));
+    auto* state2 = new QLabel(PackText("MainFrm", "strLabel2"));
     state2->setObjectName(QStringLiteral("statusLabel2"));
     bar->addPermanentWidget(state2);
 }
@@ -105,12 +102,12 @@ void CMainFrame::SetZoomLabelText(const QString& text) {
 // ---- Source and output panes ----
 
 void CMainFrame::createSourcePane() {
-    m_sourcePane = new COutlookBar(lang("MainFrm", "strSourceList"), kSourcePaneId, this);
+    m_sourcePane = new COutlookBar(PackText("MainFrm", "strSourceList"), kSourcePaneId, this);
     m_sourceTree = makePortTree("sourceTree", CKDTreeCtrl::kInputTree);
-    m_sourcePane->AddPage(m_sourceTree, lang("MainFrm", "strSourceList"), FrameIcons::PageImage(1));
+    m_sourcePane->AddPage(m_sourceTree, PackText("MainFrm", "strSourceList"), FrameIcons::PageImage(1));
     auto* planPage = new QWidget;
     planPage->setObjectName(QStringLiteral("planPage"));
-    m_sourcePane->AddPage(planPage, lang("MainFrm", "strPlanSet"), FrameIcons::PageImage(2));
+    m_sourcePane->AddPage(planPage, PackText("MainFrm", "strPlanSet"), FrameIcons::PageImage(2));
     addDockWidget(Qt::LeftDockWidgetArea, m_sourcePane);
     resizeDocks({m_sourcePane}, {kSourcePaneWidth}, Qt::Horizontal);
     RefreshSourceTree();
@@ -136,9 +133,9 @@ COutlookBar* CMainFrame::CreateOutputListPane() {
     if (m_outputPane) {
         return m_outputPane;
     }
-    m_outputPane = new COutlookBar(lang("MainFrm", "strOutputList"), kOutputPaneId, this);
+    m_outputPane = new COutlookBar(PackText("MainFrm", "strOutputList"), kOutputPaneId, this);
     m_outputTree = makePortTree("outputTree", CKDTreeCtrl::kOutputTree);
-    m_outputPane->AddPage(m_outputTree, lang("MainFrm", "strOutputList"), FrameIcons::PortImage(3));
+    m_outputPane->AddPage(m_outputTree, PackText("MainFrm", "strOutputList"), FrameIcons::PortImage(3));
     addDockWidget(Qt::RightDockWidgetArea, m_outputPane);
     resizeDocks({m_outputPane}, {kOutputPaneWidth}, Qt::Horizontal);
     m_outputPane->hide();
@@ -165,17 +162,18 @@ COutlookBar* CMainFrame::CreatePreviewPane(QWidget* content) {
 // ---- Screen-wall and quick-call bars ----
 
 void CMainFrame::createWallScreenBar() {
-    m_wallBar = new CMYToolBar(lang("MainFrm", "strScreenBarText"), QStringLiteral("wallScreenBar"), this);
+    m_wallBar =
+        new CMYToolBar(PackText("MainFrm", "strScreenBarText"), QStringLiteral("wallScreenBar"), this);
     const bool ownNames = GetLangText("WallNewName", "open") == "1";
     for (int wall = 0; wall < kWalls; ++wall) {
-        const QString name = ownNames
-                                 ? lang("WallNewName", ("strScreenWall" + std::to_string(wall + 1)).c_str())
-                                 : lang("MainFrm", "strScreenWall") + QString::number(wall + 1);
+        const QString name =
+            ownNames ? PackText("WallNewName", ("strScreenWall" + std::to_string(wall + 1)).c_str())
+                     : PackText("MainFrm", "strScreenWall") + QString::number(wall + 1);
         QAction* proxy = m_registry->CreateProxy(cmd::kFirstWall + wall, name,
                                                  FrameIcons::WallButtonImage(wall), m_wallBar);
         m_wallBar->AddButton(proxy);
     }
-    m_wallBar->AddButton(m_registry->CreateProxy(cmd::kWallsOnOff, lang("MainFrm", "strToolBarBtnText"),
+    m_wallBar->AddButton(m_registry->CreateProxy(cmd::kWallsOnOff, PackText("MainFrm", "strToolBarBtnText"),
                                                  FrameIcons::WallButtonImage(6), m_wallBar));
     UpdateWallButtons();
 }
@@ -207,7 +205,7 @@ void CMainFrame::UpdateWallButtons() {
 }
 
 void CMainFrame::createSceneCallBar() {
-    m_sceneBar = new CMYToolBar(lang("MainFrm", "strToolBarText"), QStringLiteral("sceneCallBar"), this);
+    m_sceneBar = new CMYToolBar(PackText("MainFrm", "strToolBarText"), QStringLiteral("sceneCallBar"), this);
     for (int i = 0; i < cmd::kQuickCallCount; ++i) {
         m_sceneBar->AddButton(m_registry->CreateProxy(cmd::kFirstQuickCall + i, QString(),
                                                       FrameIcons::SceneButtonImage(i + 1), m_sceneBar));
@@ -218,7 +216,7 @@ void CMainFrame::createSceneCallBar() {
 void CMainFrame::UpdateQuickCallButtons() {
     onGuiThread([this] {
         const std::vector<RibbonSceneEntry> scenes = currentScenes();
-        const QString word = lang("MainFrm", "strScene");
+        const QString word = PackText("MainFrm", "strScene");
         for (int i = 0; i < cmd::kQuickCallCount; ++i) {
             const int id = i + 1;
             const auto found = std::find_if(scenes.begin(), scenes.end(),

@@ -33,6 +33,7 @@
 #include "widgets/FrameSite.h"
 #include "widgets/JobLoop.h"
 #include "widgets/ListColumns.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -45,9 +46,7 @@ constexpr int kWallCount = 6;
 // The search list's columns are at least this wide, also while the list is empty.
 const QList<int> kSearchListWidths = {50, 100, 100, 120, 100};
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText(kSection, key));
-}
+const PackSection lang{kSection};
 
 // Without the application object (a dialog run on its own) the main frame takes the device's changes.
 class FrameIdentifyHooks : public DeviceIdentifyHooks {

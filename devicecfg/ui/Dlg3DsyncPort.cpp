@@ -17,6 +17,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/Sync3DPort.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
@@ -26,9 +27,7 @@ namespace {
 
 constexpr const char* kSection = "Dlg3DsyncPort";
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText(kSection, key));
-}
+const PackSection lang{kSection};
 
 QComboBox* list(QWidget* parent, const char* name, std::initializer_list<const char*> keys) {
     auto* box = new QComboBox(parent);

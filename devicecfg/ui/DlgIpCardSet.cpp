@@ -14,6 +14,7 @@
 #include "model/CtrlCard.h"
 #include "model/InputManager.h"
 #include "widgets/OtherEditCtrl.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
@@ -25,10 +26,6 @@ const QColor kUnticked(255, 255, 255);
 const QColor kTicked(124, 124, 114);
 const QColor kApplied(100, 100, 255);
 const QColor kFailed(255, 0, 0);
-
-QString lang(const char* section, const char* key) {
-    return QString::fromStdString(GetLangText(section, key));
-}
 
 struct ColumnSpec {
     const char* key;
@@ -84,7 +81,7 @@ void CDlgIpCardSet::FillCardList() {
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     QStringList headers;
     for (const ColumnSpec& c : kColumns) {
-        headers << lang("DlgIpCardSet", c.key);
+        headers << PackText("DlgIpCardSet", c.key);
     }
     m_list->setHorizontalHeaderLabels(headers);
     for (int c = 0; c < kColumnCount; ++c) {
@@ -152,13 +149,13 @@ void CDlgIpCardSet::OnApply() {
         QString state;
         switch (results[i]) {
         case IpCardApply::Applied:
-            state = lang("InputConfigDlg", "strSuccess");
+            state = PackText("InputConfigDlg", "strSuccess");
             break;
         case IpCardApply::Failed:
-            state = lang("InputConfigDlg", "strFailed");
+            state = PackText("InputConfigDlg", "strFailed");
             break;
         case IpCardApply::Invalid:
-            state = lang("ConnectConfigDlg", "strMessBox4");
+            state = PackText("ConnectConfigDlg", "strMessBox4");
             break;
         }
         colourRow(row, results[i] == IpCardApply::Applied ? kApplied : kFailed);

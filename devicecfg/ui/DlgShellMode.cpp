@@ -11,15 +11,14 @@
 #include "base/LangText.h"
 #include "devicecfg/BatchSession.h"
 #include "platform/TextCodec.h"
+#include "widgets/PackText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
 namespace {
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText("DlgShellMode", key));
-}
+const PackSection lang{"DlgShellMode"};
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);

@@ -19,6 +19,7 @@
 #include "model/ResolutionManager.h"
 #include "platform/Clock.h"
 #include "widgets/ColourButton.h"
+#include "widgets/PackText.h"
 #include "widgets/RedrawLock.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
@@ -31,9 +32,7 @@ constexpr int kFirstCutColumn = 3;
 constexpr int kResultColumn = 7;
 constexpr QSize kPreviewAreaSize{360, 260};
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText("InCutDlg", key));
-}
+const PackSection lang{"InCutDlg"};
 
 QPushButton* button(const QString& label, const char* name, QWidget* parent) {
     auto* b = new QPushButton(label, parent);

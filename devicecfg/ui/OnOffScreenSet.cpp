@@ -28,6 +28,7 @@
 #include "link/CommunicateManager.h"
 #include "link/SerialPortOther.h"
 #include "link/TextArgumentCheck.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
@@ -41,9 +42,7 @@ constexpr std::array<int, 6> kRates{4800, 9600, 19200, 38400, 57600, 115200};
 constexpr std::chrono::milliseconds kAfterDevicePause{100};
 constexpr int kMaxInterval = 3'600'000;
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText("OnOffScreenSet", key));
-}
+const PackSection lang{"OnOffScreenSet"};
 
 void say(const char* key) {
     ShowMessage(GetLangText("OnOffScreenSet", key));

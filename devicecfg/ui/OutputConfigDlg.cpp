@@ -31,10 +31,6 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-std::string lang(const char* key) {
-    return GetLangText("OutputConfigDlg", key);
-}
-
 } // namespace
 
 COutputConfigDlg::COutputConfigDlg(const CInputManager& source, PortConfigDeps deps, QWidget* parent)
@@ -69,11 +65,11 @@ void COutputConfigDlg::loadUnreadTimings() {
 
 void COutputConfigDlg::fillPortList() {
     const CRedrawLock lock(m_list);
-    m_list->SetColumns({{qs(lang("strNO")), Qt::AlignRight, 50},
-                        {qs(lang("strName")), Qt::AlignLeft, 150},
-                        {qs(lang("strResolution")), Qt::AlignRight, 150},
-                        {qs(lang("strSignalState")), Qt::AlignHCenter, 120},
-                        {qs(lang("strCurAngle")), Qt::AlignHCenter, 120}});
+    m_list->SetColumns({{qs(GetLangText("OutputConfigDlg", "strNO")), Qt::AlignRight, 50},
+                        {qs(GetLangText("OutputConfigDlg", "strName")), Qt::AlignLeft, 150},
+                        {qs(GetLangText("OutputConfigDlg", "strResolution")), Qt::AlignRight, 150},
+                        {qs(GetLangText("OutputConfigDlg", "strSignalState")), Qt::AlignHCenter, 120},
+                        {qs(GetLangText("OutputConfigDlg", "strCurAngle")), Qt::AlignHCenter, 120}});
     for (int i = 0; i < m_ports->GetPortCount(); ++i) {
         tagBasePort port = m_ports->GetPort(i);
         const auto address = static_cast<std::uint32_t>(port.address);
@@ -218,21 +214,22 @@ void COutputConfigDlg::followGroupCheck(int row) {
 void COutputConfigDlg::OnReadSecondaryResolution() {
     const int row = m_list->SelectedRow();
     if (row < 0) {
-        ShowMessage(lang("strMessBox3"));
+        ShowMessage(GetLangText("OutputConfigDlg", "strMessBox3"));
         return;
     }
     const auto address =
         static_cast<std::uint32_t>(m_ports->GetPortAddress(m_rowPorts[static_cast<std::size_t>(row)]));
     TimingValues values{};
     if (m_deps.link->CmdREDN(address, kPrefixOutput, values) == -1) {
-        ShowMessage(lang("strMessBox4"));
+        ShowMessage(GetLangText("OutputConfigDlg", "strMessBox4"));
         return;
     }
     const tagTiming timing = FromTimingValues(values);
     if (!IsValidTiming(timing)) {
         char text[160];
-        std::snprintf(text, sizeof text, "%s%d x %d @ %dHz", lang("strMessBox5").c_str(), timing.hActive,
-                      timing.vActive, timing.refresh);
+        std::snprintf(text, sizeof text, "%s%d x %d @ %dHz",
+                      GetLangText("OutputConfigDlg", "strMessBox5").c_str(), timing.hActive, timing.vActive,
+                      timing.refresh);
         ShowMessage(text);
         return;
     }
@@ -278,7 +275,8 @@ void COutputConfigDlg::OnApply() {
     CSysConfManager().SetLastTryRes(false, shown);
     m_lastTry->setText(qs(shown));
     QApplication::restoreOverrideCursor();
-    ShowMessage(lang("strMessBox1"), lang("strMessBox2"), MsgIcon::Information);
+    ShowMessage(GetLangText("OutputConfigDlg", "strMessBox1"), GetLangText("OutputConfigDlg", "strMessBox2"),
+                MsgIcon::Information);
 }
 
 } // namespace quorlen

@@ -10,15 +10,14 @@
 
 #include "base/LangText.h"
 #include "devicecfg/ui/CheckedPortList.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
 
 namespace {
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText("PortReSetDlg", key));
-}
+const PackSection lang{"PortReSetDlg"};
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);

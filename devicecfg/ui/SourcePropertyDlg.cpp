@@ -32,10 +32,6 @@ namespace {
 constexpr const char* kSection = "SourcePropertyDlg";
 constexpr int kWindow = 50; // a sampling slider shows its centre ± 50
 
-std::string lang(const char* key) {
-    return GetLangText(kSection, key);
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -203,7 +199,7 @@ void CSourcePropertyDlg::initialise() {
     m_initialised = true;
     const int index = m_names.GetIndexByAddress(m_address);
     const std::string name = m_names.GetPortName(index).value_or(std::string{});
-    setWindowTitle(QString::fromStdString(lang("strSignalProperty") + " - " + name));
+    setWindowTitle(QString::fromStdString(GetLangText(kSection, "strSignalProperty") + " - " + name));
     m_quiet = true;
     setQuietly(m_brightnessSlider, m_brightness);
     setQuietly(m_contrastSlider, m_contrast);
@@ -382,7 +378,7 @@ void CSourcePropertyDlg::onSliderReleased(CMySliderCtrl* s) {
 }
 
 void CSourcePropertyDlg::failed(const char* textKey, const char* captionKey) const {
-    ShowMessage(lang(textKey), lang(captionKey), MsgIcon::Error);
+    ShowMessage(GetLangText(kSection, textKey), GetLangText(kSection, captionKey), MsgIcon::Error);
 }
 
 void CSourcePropertyDlg::readBrightnessContrast(bool restore) {

@@ -15,15 +15,14 @@
 #include "base/LangText.h"
 #include "devicecfg/ui/CheckedPortList.h"
 #include "widgets/ColourButton.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
 
 namespace {
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText("TestPatternDlg", key));
-}
+const PackSection lang{"TestPatternDlg"};
 
 QPushButton* button(const QString& text, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);

@@ -33,6 +33,7 @@
 #include "shell/AppData.h"
 #include "widgets/JobLoop.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -42,9 +43,7 @@ namespace {
 constexpr int kWallCount = 6;
 enum Column { kPath, kX, kY, kWidth, kHeight, kColumns };
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText("BgImageSet", key));
-}
+const PackSection lang{"BgImageSet"};
 
 // X and Y take digits only; the size columns are shown, not edited.
 class DigitsDelegate : public QStyledItemDelegate {

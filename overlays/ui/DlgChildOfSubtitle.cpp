@@ -23,15 +23,14 @@
 #include "overlays/ui/SubtitleSegmentdDlg.h"
 #include "shell/AppData.h"
 #include "widgets/ColourButton.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
 
 namespace {
 
-QString Lang(const char* key) {
-    return QString::fromStdString(GetLangText("Subtitle", key));
-}
+const PackSection Lang{"Subtitle"};
 
 QColor ColourOfWire(std::int32_t value) {
     return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);

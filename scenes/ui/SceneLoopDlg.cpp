@@ -17,6 +17,7 @@
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneLoop.h"
 #include "scenes/ui/SceneIcons.h"
+#include "widgets/PackText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -34,10 +35,6 @@ constexpr int kMatrixMinSeconds = 5;
 // The fields take what the operator types; the value is then clamped to the ranges above.
 constexpr int kTypedMax = 99;
 const QColor kCheckedRow(124, 124, 114);
-
-QString lang(const char* section, const char* key) {
-    return QString::fromStdString(GetLangText(section, key));
-}
 
 bool isChecked(const QTreeWidgetItem* row) {
     return row->checkState(CSceneTourDlgBase::kColNo) == Qt::Checked;
@@ -63,9 +60,9 @@ void CSceneTourDlgBase::build() {
         list->setRootIsDecorated(false);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->setHeaderLabels({lang(listSection, "strNO"), lang(listSection, "strScene"),
-                               lang(listSection, "strSceneName"), lang(listSection, "strRunTime"),
-                               lang(listSection, "strTimeLeft")});
+        list->setHeaderLabels({PackText(listSection, "strNO"), PackText(listSection, "strScene"),
+                               PackText(listSection, "strSceneName"), PackText(listSection, "strRunTime"),
+                               PackText(listSection, "strTimeLeft")});
         for (const auto& [column, width] :
              {std::pair{kColNo, 50}, std::pair{kColId, 100}, std::pair{kColName, 100},
               std::pair{kColRunTime, 80}, std::pair{kColTimeLeft, 80}}) {
@@ -95,13 +92,13 @@ void CSceneTourDlgBase::build() {
         for (int wall = 0; wall < kWallTabs; ++wall) {
             auto* list = makeList(m_tabs);
             list->setObjectName(QStringLiteral("tourList%1").arg(wall));
-            m_tabs->addTab(list, lang(kAllSection, "strScreenWall") + QString::number(wall + 1));
+            m_tabs->addTab(list, PackText(kAllSection, "strScreenWall") + QString::number(wall + 1));
         }
         layout->addWidget(m_tabs);
     }
 
     const auto button = [&](const char* key, const char* name) {
-        auto* b = new QPushButton(lang(kLoopSection, key), this);
+        auto* b = new QPushButton(PackText(kLoopSection, key), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         m_lockedWhileTouring.push_back(b);
@@ -116,7 +113,7 @@ void CSceneTourDlgBase::build() {
     }
     layout->addLayout(checks);
 
-    auto* order = new QGroupBox(lang(kLoopSection, "strOrderAdjustment"), this);
+    auto* order = new QGroupBox(PackText(kLoopSection, "strOrderAdjustment"), this);
     auto* orderLayout = new QHBoxLayout(order);
     QPushButton* up = button("strUpMove", "moveUp");
     QPushButton* down = button("strDownMove", "moveDown");
@@ -127,14 +124,14 @@ void CSceneTourDlgBase::build() {
     }
     layout->addWidget(order);
 
-    auto* interval = new QGroupBox(lang(kLoopSection, "strTimeInterval"), this);
+    auto* interval = new QGroupBox(PackText(kLoopSection, "strTimeInterval"), this);
     auto* intervalLayout = new QHBoxLayout(interval);
     const auto field = [&](const char* key, const char* name) {
         auto* spin = new QSpinBox(interval);
         spin->setObjectName(QString::fromLatin1(name));
         spin->setRange(0, kTypedMax);
         intervalLayout->addWidget(spin);
-        intervalLayout->addWidget(new QLabel(lang(kLoopSection, key), interval));
+        intervalLayout->addWidget(new QLabel(PackText(kLoopSection, key), interval));
         m_lockedWhileTouring.push_back(spin);
         connect(spin, &QSpinBox::valueChanged, this, [this] { OnIntervalChanged(); });
         return spin;
@@ -151,7 +148,7 @@ void CSceneTourDlgBase::build() {
     auto* buttons = new QHBoxLayout;
     m_ok = new QPushButton(this);
     m_ok->setObjectName(QStringLiteral("okButton"));
-    m_cancel = new QPushButton(lang(kLoopSection, "strCancel"), this);
+    m_cancel = new QPushButton(PackText(kLoopSection, "strCancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setAutoDefault(false);
     buttons->addStretch();
@@ -369,7 +366,7 @@ void CSceneTourDlgBase::stopTour() {
 void CSceneTourDlgBase::showState() {
     const bool running = IsSceneTourRunning();
     const char* section = m_matrix ? kLoopSection : kAllSection;
-    QString text = lang(section, running ? "strIDOKText1" : "strIDOKText2");
+    QString text = PackText(section, running ? "strIDOKText1" : "strIDOKText2");
     if (!m_matrix) {
         text += running ? QStringLiteral("(&P)") : QStringLiteral("(&S)");
     }

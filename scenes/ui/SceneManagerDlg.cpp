@@ -33,6 +33,7 @@
 #include "shell/ViewModeRules.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/PackText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -44,9 +45,7 @@ const QString kCheckMark = QString(QChar(0x221A));
 constexpr int kIconRole = Qt::UserRole;
 constexpr int kNameMaxChars = 128;
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText(kSection, key));
-}
+const PackSection lang{kSection};
 
 } // namespace
 

@@ -20,6 +20,7 @@
 
 #include "base/LangText.h"
 #include "scenes/ThirdPartyDevice.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
@@ -33,9 +34,7 @@ constexpr std::array<int, 12> kBaudRates{300,   600,   1200,  2400,  4800,  9600
 constexpr int kComCount = 20;
 const QString kSerialLabel = QStringLiteral("串口");
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText(kSection, key));
-}
+const PackSection lang{kSection};
 
 // The COM names with the device each one opens on this machine; the stored text is the item's data.
 void fillComChoice(QComboBox* box, const std::vector<SerialPortEntry>& ports) {

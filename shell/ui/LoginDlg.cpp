@@ -8,6 +8,7 @@
 
 #include "base/LangText.h"
 #include "shell/ui/NewPasswordDlg.h"
+#include "widgets/PackText.h"
 
 namespace quorlen {
 
@@ -21,9 +22,7 @@ constexpr int dluY(int units) {
     return units * 13 / 8;
 }
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText("LoginDlg", key));
-}
+const PackSection lang{"LoginDlg"};
 
 } // namespace
 

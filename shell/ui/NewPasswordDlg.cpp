@@ -9,14 +9,13 @@
 
 #include "base/LangText.h"
 #include "shell/LoginController.h"
+#include "widgets/PackText.h"
 
 namespace quorlen {
 
 namespace {
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText("LoginDlg", key));
-}
+const PackSection lang{"LoginDlg"};
 
 } // namespace
 

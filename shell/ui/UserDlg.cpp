@@ -17,6 +17,7 @@
 #include "widgets/KDListCtrl.h"
 #include "widgets/ListColumns.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/PackText.h"
 
 namespace quorlen {
 
@@ -25,9 +26,7 @@ namespace {
 // The account list's columns are at least this wide, also while the list is empty.
 const QList<int> kAccountListWidths = {50, 100, 100};
 
-QString lang(const char* key) {
-    return QString::fromStdString(GetLangText("UserDlg", key));
-}
+const PackSection lang{"UserDlg"};
 
 // A head-and-shoulders figure; administrators in gold, everyone else in blue.
 QIcon personIcon(const QColor& colour) {

@@ -10,16 +10,13 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
 namespace {
-
-QString Lang(const char* section, const char* key) {
-    return QString::fromStdString(GetLangText(section, key));
-}
 
 QString AddressText(const std::array<std::int32_t, 4>& a) {
     return QStringLiteral("%1.%2.%3.%4").arg(a[0] & 0xFF).arg(a[1] & 0xFF).arg(a[2] & 0xFF).arg(a[3] & 0xFF);
@@ -62,16 +59,16 @@ CDlgRecordChild::CDlgRecordChild(QWidget* parent) : QWidget(parent) {
     m_mask->setObjectName(QStringLiteral("mask"));
     m_mac->setObjectName(QStringLiteral("mac"));
     m_encoding = Combo({QStringLiteral("h.264"), QStringLiteral("h.265")}, false);
-    m_bitRate = Combo({Lang("DlgRecordChild", "strRate1"), Lang("DlgRecordChild", "strRate2"),
-                       Lang("DlgRecordChild", "strRate3")},
+    m_bitRate = Combo({PackText("DlgRecordChild", "strRate1"), PackText("DlgRecordChild", "strRate2"),
+                       PackText("DlgRecordChild", "strRate3")},
                       true);
     m_delay = Combo({}, false);
     m_resolution = Combo({QStringLiteral("1920*1080@60Hz"), QStringLiteral("2560*1440@30Hz")}, false);
     m_layout = Combo({QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("32"),
                       QStringLiteral("64")},
                      true);
-    m_quality = Combo({Lang("DlgRecordChild", "strCombo1"), Lang("DlgRecordChild", "strCombo2"),
-                       Lang("DlgRecordChild", "strCombo3")},
+    m_quality = Combo({PackText("DlgRecordChild", "strCombo1"), PackText("DlgRecordChild", "strCombo2"),
+                       PackText("DlgRecordChild", "strCombo3")},
                       true);
     m_layout->setCurrentIndex(2);
 
@@ -125,7 +122,7 @@ CDlgRecordSet::CDlgRecordSet(CRecordCardCtrl& ctrl, std::function<void()> closeP
     setWindowTitle(TemplateText("Preview card settings", "预监卡设置", "預監卡設定"));
     m_tabs = new QTabBar;
     for (int c = 0; c < m_settings.CardCount(); ++c) {
-        m_tabs->addTab(Lang("DlgRecordSet", "strRecordCard") + QString::number(c + 1));
+        m_tabs->addTab(PackText("DlgRecordSet", "strRecordCard") + QString::number(c + 1));
     }
     m_page = new CDlgRecordChild;
     m_setup = new QPushButton(TemplateText("Setup", "设置", "設定"));

@@ -13,6 +13,7 @@
 
 #include "base/LangText.h"
 #include "video/ui/CameraTable.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -63,9 +64,7 @@ public:
     }
 };
 
-QString headerText(const char* key) {
-    return QString::fromStdString(GetLangText("CameraManagement", key));
-}
+const PackSection headerText{"CameraManagement"};
 
 QLineEdit* field(const char* name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);

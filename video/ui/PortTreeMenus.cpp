@@ -34,15 +34,14 @@
 #include "video/ui/VolumeSetDlg.h"
 #include "widgets/FrameSite.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/PackText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
 namespace {
 
-QString treeText(const char* key) {
-    return QString::fromStdString(GetLangText("KDTreeCtrl", key));
-}
+const PackSection treeText{"KDTreeCtrl"};
 
 QAction* addEntry(QMenu& menu, int id, const char* key) {
     QAction* action = menu.addAction(treeText(key));

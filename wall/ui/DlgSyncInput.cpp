@@ -11,15 +11,12 @@
 
 #include "base/LangText.h"
 #include "model/InputManager.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
 
 namespace {
-
-QString lang(const char* section, const char* key) {
-    return QString::fromStdString(GetLangText(section, key));
-}
 
 QGroupBox* optionGroup(QWidget* parent) {
     auto* group =
@@ -40,7 +37,7 @@ QGroupBox* optionGroup(QWidget* parent) {
 }
 
 QPushButton* advancedButton(QWidget* parent) {
-    auto* button = new QPushButton(lang("ConnectConfigDlg", "strIDC_BTN_ADVANCE_NETCFG_Text2"), parent);
+    auto* button = new QPushButton(PackText("ConnectConfigDlg", "strIDC_BTN_ADVANCE_NETCFG_Text2"), parent);
     button->setObjectName(QStringLiteral("advancedButton"));
     return button;
 }
@@ -69,8 +66,8 @@ SyncOptionPanel::SyncOptionPanel(QDialog& dialog, QPushButton* advanced, QGroupB
 void SyncOptionPanel::ToggleAdvanced() {
     m_expanded = !m_expanded;
     m_group->setVisible(m_expanded);
-    m_advanced->setText(m_expanded ? lang("ConnectConfigDlg", "strIDC_BTN_ADVANCE_NETCFG_Text2")
-                                   : lang("ConnectConfigDlg", "strIDC_BTN_ADVANCE_NETCFG_Text1"));
+    m_advanced->setText(m_expanded ? PackText("ConnectConfigDlg", "strIDC_BTN_ADVANCE_NETCFG_Text2")
+                                   : PackText("ConnectConfigDlg", "strIDC_BTN_ADVANCE_NETCFG_Text1"));
     // The dialog keeps its corner and width; its height follows the group.
     const int width = m_dialog.width();
     m_dialog.adjustSize();

@@ -23,6 +23,7 @@
 #include "base/LangText.h"
 #include "wall/ui/GridView.h"
 #include "widgets/IconListBox.h"
+#include "widgets/PackText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -32,10 +33,6 @@ namespace {
 constexpr int kRepaintPauseMs = 100;
 constexpr int kFieldMax = 500000;
 constexpr int kGapMax = 65535;
-
-QString lang(const char* section, const char* key) {
-    return QString::fromStdString(GetLangText(section, key));
-}
 
 QSpinBox* spin(QWidget* parent, const char* name, int low, int high) {
     auto* box = new QSpinBox(parent);
@@ -170,8 +167,8 @@ CScreenWallSetDlg::CScreenWallSetDlg(const tagSpliceModel& layout, CGridView& vi
     setObjectName(QStringLiteral("screenWallSettingsDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(lang("ScreenWallSetDlg", "strTitle1") +
-                   QStringLiteral("(%1%2)").arg(lang("ScreenWallSetDlg", "strTitle3")).arg(wall + 1));
+    setWindowTitle(PackText("ScreenWallSetDlg", "strTitle1") +
+                   QStringLiteral("(%1%2)").arg(PackText("ScreenWallSetDlg", "strTitle3")).arg(wall + 1));
     const int w = m_settings.ScreenWidth();
     const int h = m_settings.ScreenHeight();
 
@@ -187,8 +184,9 @@ CScreenWallSetDlg::CScreenWallSetDlg(const tagSpliceModel& layout, CGridView& vi
     auto* modesLayout = new QGridLayout(modes);
     m_modes = {new QRadioButton(tr("Edge width for simple blending / Bezel management"), modes),
                new QRadioButton(tr("Edge width for complex blending/Bezel management"), modes),
-               new QRadioButton(m_settings.Mode() == kLayoutRotate ? lang("ScreenWallSetDlg", "strRadio1")
-                                                                   : lang("ScreenWallSetDlg", "strRadio2"),
+               new QRadioButton(m_settings.Mode() == kLayoutRotate
+                                    ? PackText("ScreenWallSetDlg", "strRadio1")
+                                    : PackText("ScreenWallSetDlg", "strRadio2"),
                                 modes)};
     const char* modeNames[] = {"simpleRadio", "complexRadio", "customRadio"};
     for (std::size_t i = 0; i < m_modes.size(); ++i) {
@@ -400,8 +398,8 @@ void CScreenWallSetDlg::enableModeControls() {
     m_hSpace->setEnabled(mode == kLayoutSimple);
     m_vSpace->setEnabled(mode == kLayoutSimple);
     m_angle->setEnabled(mode == kLayoutRotate);
-    m_modes[2]->setText(mode == kLayoutRotate ? lang("ScreenWallSetDlg", "strRadio1")
-                                              : lang("ScreenWallSetDlg", "strRadio2"));
+    m_modes[2]->setText(mode == kLayoutRotate ? PackText("ScreenWallSetDlg", "strRadio1")
+                                              : PackText("ScreenWallSetDlg", "strRadio2"));
     selectBlendBoundaries();
 }
 
@@ -421,7 +419,7 @@ void CScreenWallSetDlg::fillScreenList() {
     m_screens->clear();
     m_screens->SetImageList({QPixmap(CIconListBox::kImageWidth, CIconListBox::kItemHeight)});
     for (int i = 0; i < m_settings.ScreenCount(); ++i) {
-        const int at = m_screens->AddItem(lang("SpliceSettingDlg", "strScreen") + QString::number(i + 1));
+        const int at = m_screens->AddItem(PackText("SpliceSettingDlg", "strScreen") + QString::number(i + 1));
         m_screens->SetItemImage(at, 0);
     }
     m_screens->setCurrentRow(m_settings.ScreenCount() > 0 ? 0 : -1);

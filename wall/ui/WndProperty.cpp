@@ -18,16 +18,13 @@
 #include "wall/ui/GridView.h"
 #include "widgets/IconListBox.h"
 #include "widgets/NumberEdit.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
 namespace {
-
-QString lang(const char* section, const char* key) {
-    return QString::fromStdString(GetLangText(section, key));
-}
 
 QPixmap lockIcon(bool locked) {
     QPixmap image(16, 16);
@@ -109,12 +106,13 @@ CWndProperty::CWndProperty(CGridView& view, QWidget* parent) : QDialog(parent), 
 
     tagSpliceModel layout;
     view.WithLockedPage([&] { layout = view.Page().GetLayout(); });
-    m_info->setText(QString::asprintf(
-        "%s\n%s<%4d * %d = %4d>\n%s<%4d * %d = %4d> \n%s",
-        lang("WndProperty", "strBkgInfo1").toUtf8().constData(),
-        lang("WndProperty", "strBkgInfo4").toUtf8().constData(), layout.timing.hActive, layout.nHorzScreens,
-        layout.nTotalWidth, lang("WndProperty", "strBkgInfo2").toUtf8().constData(), layout.timing.vActive,
-        layout.nVertScreens, layout.nTotalHeight, lang("WndProperty", "strBkgInfo3").toUtf8().constData()));
+    m_info->setText(QString::asprintf("%s\n%s<%4d * %d = %4d>\n%s<%4d * %d = %4d> \n%s",
+                                      PackText("WndProperty", "strBkgInfo1").toUtf8().constData(),
+                                      PackText("WndProperty", "strBkgInfo4").toUtf8().constData(),
+                                      layout.timing.hActive, layout.nHorzScreens, layout.nTotalWidth,
+                                      PackText("WndProperty", "strBkgInfo2").toUtf8().constData(),
+                                      layout.timing.vActive, layout.nVertScreens, layout.nTotalHeight,
+                                      PackText("WndProperty", "strBkgInfo3").toUtf8().constData()));
     // A tour may replace the wall's windows meanwhile: the page is only read under the model's lock, and
     // every handler looks its window up again.
     view.WithLockedPage([&] {
@@ -139,9 +137,9 @@ void CWndProperty::fillWindowList() {
     m_list->clear();
     const int count = page.GetWindowCount(m_wall);
     if (count == 0) {
-        m_list->AddItem(lang("WndProperty", "strEmpty"));
+        m_list->AddItem(PackText("WndProperty", "strEmpty"));
         m_list->setCurrentRow(0);
-        m_name->setText(lang("WndProperty", "strEmpty"));
+        m_name->setText(PackText("WndProperty", "strEmpty"));
         m_name->selectAll();
         setLockState(false);
         enableEditing(false);
@@ -190,7 +188,7 @@ void CWndProperty::setLockState(bool enable) {
     for (CNumberEdit* e : m_geometry) {
         e->setEnabled(enable);
     }
-    m_lock->setText(lang("WndProperty", enable ? "strText1" : "strText2"));
+    m_lock->setText(PackText("WndProperty", enable ? "strText1" : "strText2"));
 }
 
 void CWndProperty::enableEditing(bool enable) {
