@@ -163,6 +163,8 @@ private:
     void changed();
     std::vector<WallScreen> screensOf(int wall) const;
 
+    // Answers of the page's commands hold it weakly: one that comes after the model ended is dropped.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     mutable std::recursive_mutex m_turn;
     mutable WallModelLock m_lock;
     // The device as the page's commands reach it, without the lock's release around them.
