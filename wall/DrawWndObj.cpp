@@ -459,14 +459,16 @@ bool CDrawWndObj::SendPlacement(bool move, tagPortRect before) {
     const std::uint64_t serial = m_serial;
     CDrawWndPage& page = m_page;
     auto refusedAtOnce = std::make_shared<bool>(false);
-    auto answer = [&page, wall, serial, placement, before, maximized = m_maximized, fitted = m_fitted,
+    // A silent device ends the link by the time the answer comes: what counts is the link it was sent on.
+    const bool linked = page.Link().Linked();
+    auto answer = [&page, wall, serial, placement, before, maximized = m_maximized, fitted = m_fitted, linked,
                    refusedAtOnce](int result) {
         CDrawWndObj* w = page.FindWindowBySerial(serial, wall);
         if (!w) {
             return;
         }
         w->EndPending();
-        if (!IsFailedResult(result) || !page.Link().Linked() || w->m_placements != placement) {
+        if (!IsFailedResult(result) || !linked || w->m_placements != placement) {
             return;
         }
         // The device kept the window where it was, and so does the canvas.

@@ -140,7 +140,7 @@ public:
     void RestorePrevious();
 
     // MOVE or SIZE for the window's rectangle, without waiting: the window is pending until the answer.
-    // When the device refuses it (or does not answer) while linked, the window, its layers and its fit
+    // When the device refuses it or does not answer (sent while linked), the window, its layers and its fit
     // state go back to what they were here, unless a later edit of the window has been sent since.
     // False when that refusal came before the call returned (a device that answers at once).
     bool SendPlacement(bool move, tagPortRect before);

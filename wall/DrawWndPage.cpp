@@ -600,26 +600,28 @@ void CDrawWndPage::SendOpen(CDrawWndObj& window) {
     window.BeginPending();
     const std::uint64_t serial = window.Serial();
     const tagPortRect r = window.GetWndRect();
+    // Whether a device was there to refuse it: a silent device ends the link by the time it answers.
+    const bool linked = m_link->Linked();
+    auto answer = [this, serial, wall, linked](int result) {
+        CDrawWndObj* opened = FindWindowBySerial(serial, wall);
+        if (!opened) {
+            return; // a load or a close took it meanwhile
+        }
+        opened->EndPending();
+        if (!IsFailedResult(result) || !linked) {
+            return;
+        }
+        CommitLayers(*opened, true, wall);
+        Wall* w = wallAt(wall);
+        const bool wasSelected = opened->IsSelected();
+        w->windows.erase(w->windows.begin() + indexOf(opened, wall));
+        if (wasSelected && !w->windows.empty()) {
+            w->windows.back()->SetSelected(true);
+        }
+        renumber(wall);
+    };
     m_link->OpenAsync(wall, window.GetWindowId(), window.GetSource(), r.left, r.top, r.right - 1,
-                      r.bottom - 1, [this, serial, wall](int result) {
-                          CDrawWndObj* opened = FindWindowBySerial(serial, wall);
-                          if (!opened) {
-                              return;
-                          }
-                          opened->EndPending();
-                          if (!IsFailedResult(result) || !m_link->Linked()) {
-                              return;
-                          }
-                          CommitLayers(*opened, true, wall);
-                          Wall* w = wallAt(wall);
-                          const int i = indexOf(opened, wall);
-                          const bool wasSelected = opened->IsSelected();
-                          w->windows.erase(w->windows.begin() + i);
-                          if (wasSelected && !w->windows.empty()) {
-                              w->windows.back()->SetSelected(true);
-                          }
-                          renumber(wall);
-                      });
+                      r.bottom - 1, std::move(answer));
 }
 
 CDrawWndObj* CDrawWndPage::FindWindowBySerial(std::uint64_t serial, int wall) const {

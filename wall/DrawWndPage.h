@@ -129,9 +129,9 @@ public:
     // took it.
     bool DropUnopened(CDrawWndObj* window, int result);
     // OPEN for a window just added to the current wall, without waiting: it shows at once, pending, with
-    // its layers counted. A refusal or no answer while linked takes it off the wall it was opened on
-    // again; a load that replaced it meanwhile leaves nothing to do. The window may be gone when this
-    // returns (a device that answers at once).
+    // its layers counted. A refusal or no answer (which ends the link) of an OPEN sent while linked takes
+    // it off the wall it was opened on again; a load that replaced it meanwhile leaves nothing to do. The
+    // window may be gone when this returns (a device that answers at once).
     void SendOpen(CDrawWndObj& window);
     // The window of that wall made with this serial, or null once it left.
     CDrawWndObj* FindWindowBySerial(std::uint64_t serial, int wall) const;
