@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CmdTableRunner.h"
+#include "link/GuiThreadExchange.h"
 #include "link/LinkCalls.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Workers.h"
@@ -206,6 +207,43 @@ TEST_F(LinkCallsTest, AQuitEndsTheCallInFlightAtOnceAndDropsEveryReply) {
     ASSERT_EQ(m_replies.size(), 1U);
     EXPECT_EQ(m_replies[0].Name(), "OPEN 4");
     EXPECT_FALSE(m_replies[0].Failed());
+}
+
+TEST_F(LinkCallsTest, AnExchangeStartedOnTheGuiThreadIsCaughtByNameUnlessListed) {
+    // Through the calls: on the link's worker, never caught.
+    const int before = ExchangesOnGuiThread();
+    open(m_receiver, 1);
+    ASSERT_TRUE(m_gui.RunUntil([&] { return settled(); }));
+    EXPECT_EQ(ExchangesOnGuiThread(), before);
+
+    // Every exception has its reason.
+    ASSERT_FALSE(GuiExchangeExceptions().empty());
+    for (const GuiExchangeException& e : GuiExchangeExceptions()) {
+        EXPECT_FALSE(e.reason.empty()) << e.code;
+    }
+    // A listed one passes and is counted.
+    const std::string listed(GuiExchangeExceptions()[0].code);
+    m_link.SendFrameAnyReply("<" + listed + ">");
+    EXPECT_EQ(ExchangesOnGuiThread(), before + 1);
+
+    const auto direct = [this] { m_link.CmdOPEN(kUnitDevice, kPrefixNone, 2, 5, 0, 0, 0, 99, 99, 0); };
+    if (GuiExchangeBreachStops()) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(direct(), "device exchange OPEN started on the GUI thread");
+    } else {
+        direct();
+        EXPECT_EQ(ExchangesOnGuiThread(), before + 2);
+    }
+}
+
+TEST(FrameCodeTest, TheCodeIsWhatFollowsTheOpeningBracket) {
+    EXPECT_EQ(FrameCode("<OPEN,1A,5>"), "OPEN");
+    EXPECT_EQ(FrameCode("<QZKT>"), "QZKT");
+    EXPECT_EQ(FrameCode("\r\n<RDID"), "RDID");
+    EXPECT_EQ(FrameCode("<1Y,GTLB,0>"), "GTLB");
+    EXPECT_EQ(FrameCode("<5802,3.1X,RINT>"), "RINT");
+    EXPECT_EQ(FrameCode("<1Y>"), "");
+    EXPECT_EQ(FrameCode("no frame"), "");
 }
 
 } // namespace
