@@ -230,6 +230,31 @@ TEST_F(WallAsyncUiTest, AMovedWindowShowsItsNewPlaceAtOnceAndGoesBackWhenTheDevi
     }
 }
 
+TEST_F(WallAsyncUiTest, ARefusalAnsweredAfterALaterMoveWasSentLeavesTheWindowWhereTheDeviceHasIt) {
+    SimWindow onDevice;
+    onDevice.id = 1;
+    onDevice.source = "5";
+    onDevice.level = 1;
+    onDevice.left = 100;
+    onDevice.top = 100;
+    onDevice.right = 499;
+    onDevice.bottom = 399;
+    m_chassis.Windows().SetWindows('A', {onDevice});
+    m_model.TakeEditedWindows(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 499, 399}, 0);
+    m_view->SyncFromModel();
+    m_sim.ClearRequests();
+    m_chassis.FailNth("MOVE", 1);
+    QTest::keyClick(m_view.get(), Qt::Key_Right);
+    QTest::keyClick(m_view.get(), Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+    EXPECT_EQ(Frames(m_sim).size(), 2U);
+    EXPECT_EQ(pendingStates(), std::vector<bool>{false});
+    // Whatever the order of answers and keys, the canvas ends where the device has the window.
+    const SimWindow kept = m_chassis.Windows().Windows('A')[0];
+    EXPECT_EQ(m_model.GetWindows(0)[0].rect,
+              (tagPortRect{kept.left, kept.top, kept.right + 1, kept.bottom + 1}));
+}
+
 TEST_F(WallAsyncUiTest, ThePeriodicRefreshReadsTheWallOffTheGuiThreadAndTakesWhatTheDeviceAnswered) {
     test::FakeFrameHost host;
     FrameCommands commands(test::Context().Model(), m_model, host);
