@@ -1,6 +1,7 @@
 #include "link/CommunicateManager.h"
 
 #include "base/LogManager.h"
+#include "link/LinkCalls.h"
 #include "link/SerialPortList.h"
 #include "platform/ContextPart.h"
 #include "platform/ModelLockCheck.h"
@@ -19,7 +20,7 @@ std::atomic<std::uint64_t> g_connectionsMade{0};
 
 } // namespace
 
-CCommunicateManager::CCommunicateManager() {
+CCommunicateManager::CCommunicateManager() : m_calls(std::make_unique<CLinkCalls>(*this)) {
     auto sink = [this](Notice notice) { HoldNotice(std::move(notice)); };
     m_socket.SetNoticeSink(sink);
     m_probeSocket.SetNoticeSink(sink);
@@ -28,6 +29,7 @@ CCommunicateManager::CCommunicateManager() {
 }
 
 CCommunicateManager::~CCommunicateManager() {
+    m_calls.reset();
     {
         std::lock_guard lock(m_csExchange);
         const bool linked = m_socket.IsConnected() || m_serial.IsOpen();
@@ -137,6 +139,8 @@ int CCommunicateManager::OpenSerialLink(int portIndex, int baudRate) {
 }
 
 void CCommunicateManager::Disconnect() {
+    // What the window asked for and has not been sent goes with the link.
+    m_calls->CancelQueued();
     {
         ExchangeHold hold(*this);
         if (m_socket.IsConnected()) {

@@ -22,6 +22,7 @@
 namespace quorlen {
 
 class CAyncSendQueue;
+class CLinkCalls;
 
 class CCommunicateManager {
 public:
@@ -84,6 +85,8 @@ public:
     // complete at its first ">" whatever it answers; nothing is sent without a link (empty reply). The
     // request and the reply go to the log, one line each; `logged` gets those lines as written.
     std::string SendFrameAnyReply(std::string_view frame, std::string* logged = nullptr);
+    // The window's calls: they run on the link's own worker and answer on the GUI thread (LinkCalls.h).
+    CLinkCalls& Calls() { return *m_calls; }
     // The queue the queued senders (STLT, STLZ, STLC, WTLD over a network link) push onto.
     CAyncSendQueue& SendQueue() const;
 
@@ -162,6 +165,8 @@ private:
     std::vector<Notice> m_pendingNotices; // guarded by m_csExchange
     std::mutex m_handlerMutex;
     std::function<void()> m_disconnectHandler;
+    // Last: it ends first, while the transports its call in flight uses are still there.
+    std::unique_ptr<CLinkCalls> m_calls;
 };
 
 // The link the application's context owns (see ModelParts), for code not handed it yet. Fails loudly

@@ -3,6 +3,7 @@
 
 #include "link/AyncSendQueue.h"
 #include "link/CommunicateManager.h"
+#include "link/GuiThreadExchange.h"
 #include "link/ReplyParser.h"
 #include "link/RequestEncoder.h"
 #include "platform/TextCodec.h"
@@ -35,6 +36,9 @@ std::span<const std::int32_t> arguments(std::span<std::int32_t> values, int argC
 std::optional<int> CCommunicateManager::ExchangeFramed(const std::string& request, std::size_t replyCapacity,
                                                        const char* code, std::string& reply) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(request.data());
+    if (m_serial.IsOpen() || m_socket.IsConnected()) {
+        CheckNotOnGuiThread(code ? std::string_view(code) : FrameCode(request));
+    }
     if (m_serial.IsOpen()) {
         return m_serial.Transact(bytes, request.size(), reply, replyCapacity);
     }
@@ -189,6 +193,9 @@ std::vector<unsigned char> CCommunicateManager::SendRaw(const unsigned char* fra
     LogText(request);
     std::string reply;
     bool failed = false;
+    if (m_serial.IsOpen() || m_socket.IsConnected()) {
+        CheckNotOnGuiThread(FrameCode(request));
+    }
     if (m_serial.IsOpen()) {
         failed = IsFailureStatus(m_serial.Transact(bytes, request.size(), reply, kRawBuffer - 1));
     } else if (m_socket.IsConnected()) {
@@ -206,6 +213,9 @@ std::string CCommunicateManager::SendFrameAnyReply(std::string_view frame, std::
     {
         ExchangeHold hold(*this);
         const auto* bytes = reinterpret_cast<const unsigned char*>(frame.data());
+        if (m_serial.IsOpen() || m_socket.IsConnected()) {
+            CheckNotOnGuiThread(FrameCode(frame));
+        }
         if (m_serial.IsOpen()) {
             (void)m_serial.Transact(bytes, frame.size(), reply, kIntBuffer - 1);
         } else if (m_socket.IsConnected()) {

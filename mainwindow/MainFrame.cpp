@@ -104,7 +104,8 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent) : QMainWindow(paren
     wallView->RestoreLastTriedLayout();
     m_wallView = wallView;
     m_host = new MainFrameHost(*this);
-    m_commands = std::make_unique<FrameCommands>(m_context.Model(), *m_wallView, *m_host);
+    m_commands =
+        std::make_unique<FrameCommands>(m_context.Model(), *m_wallView, *m_host, nullptr, m_wallView);
     m_commands->State().look = LoadApplicationLook();
     ApplyApplicationLook(m_commands->State().look);
 

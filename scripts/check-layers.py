@@ -10,6 +10,11 @@ Layers, bottom up: platform, base, link, model, shell, the subsystems' logic, wi
 Also fails when the calls of process-wide getters outside mainwindow/ (as scripts/wiring_figures.py counts
 them) exceed the ceiling stored in scripts/getter-calls-ceiling.txt: the figure may only fall, and the
 ceiling is lowered with it.
+
+Also fails when a widget folder (shell/ui, <subsystem>/ui) calls a `Cmd…` method of the link or sleeps
+other than inside a call through the link's calls (`CallLink(...)`, link/LinkCalls.h): the window never
+waits for the device. The calls not converted yet are counted per file, with their reason, in
+scripts/ui-device-calls-pending.txt; a file may only go down from its count.
 """
 import os
 import re
@@ -43,6 +48,65 @@ LOGIC = set(CORE) | set(SUBSYSTEMS)
 INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
 BOX_REQUEST = wiring_figures.BOX_REQUEST
 OWN_BOX = re.compile(r"\bQMessageBox\b")
+
+
+UI_FOLDERS = ["shell/ui"] + [s + "/ui" for s in SUBSYSTEMS]
+# A method of the link called by name; a declaration or definition has no "." or "->" before it.
+DEVICE_CALL = re.compile(r"(?:\.|->)\s*(Cmd[A-Z]\w*)\s*\(")
+SLEEP = re.compile(r"\b(sleep_for|sleep_until|usleep|msleep|QThread::sleep|nanosleep)\b|(?<![\w.>:])sleep\s*\(")
+BOUNDARY = re.compile(r"\bCallLink\s*(?:<[^;]*?>)?\s*\(")
+
+
+def boundary_spans(code):
+    """The argument spans of the calls through the link's calls: what runs on the link's worker."""
+    spans = []
+    for mo in BOUNDARY.finditer(code):
+        depth = 0
+        for i in range(mo.end() - 1, len(code)):
+            if code[i] == "(":
+                depth += 1
+            elif code[i] == ")":
+                depth -= 1
+                if depth == 0:
+                    spans.append((mo.end(), i))
+                    break
+    return spans
+
+
+def ui_device_waits(root):
+    """{path: [(line, what)]} of each Cmd… call and sleep in a widget folder outside the boundary."""
+    found = {}
+    for folder in UI_FOLDERS:
+        full = os.path.join(root, folder)
+        if not os.path.isdir(full):
+            continue
+        for name in sorted(os.listdir(full)):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            rel = folder + "/" + name
+            with open(os.path.join(full, name), encoding="utf-8", errors="replace") as f:
+                code = wiring_figures.blank_comments_and_strings(f.read())
+            spans = boundary_spans(code)
+            for pattern in (DEVICE_CALL, SLEEP):
+                for mo in pattern.finditer(code):
+                    if any(a <= mo.start() < b for a, b in spans):
+                        continue
+                    line = code.count("\n", 0, mo.start()) + 1
+                    found.setdefault(rel, []).append((line, (mo.group(1) or "sleep").strip()))
+    return found
+
+
+def ui_device_pending(root):
+    """{path: count} from scripts/ui-device-calls-pending.txt ("path count reason" per line)."""
+    pending = {}
+    path = os.path.join(root, "scripts", "ui-device-calls-pending.txt")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for l in f:
+                parts = l.split(None, 2)
+                if len(parts) >= 2 and not l.startswith("#"):
+                    pending[parts[0]] = int(parts[1])
+    return pending
 
 
 def folder_of(path):
@@ -133,6 +197,19 @@ def main():
         else:
             note = f", lower the ceiling to {len(calls)}" if len(calls) < ceiling else ""
             print(f"getter calls outside mainwindow/: {len(calls)} (ceiling {ceiling}{note})")
+    listed = ui_device_pending(root)
+    waits = ui_device_waits(root)
+    for rel, hits in sorted(waits.items()):
+        allowed = listed.get(rel, 0)
+        if len(hits) > allowed:
+            for line, what in hits:
+                errors.append(f"{rel}:{line}: {what} in a widget folder: the window waits for the device; "
+                              "send it through CallLink (link/LinkCalls.h)")
+        elif len(hits) < allowed:
+            print(f"{rel}: {len(hits)} device calls outside the link's calls, lower its count in "
+                  "scripts/ui-device-calls-pending.txt")
+    for rel in sorted(set(listed) - set(waits)):
+        print(f"{rel}: no device calls outside the link's calls left, drop it from scripts/ui-device-calls-pending.txt")
     for e in errors:
         print(("pending: " if key(e) in pending else "") + e)
     errors = [e for e in errors if key(e) not in pending]

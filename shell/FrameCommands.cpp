@@ -10,6 +10,7 @@
 #include "base/SysConfManager.h"
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "link/LinkStatus.h"
 #include "model/CtrlCard.h"
 #include "model/InitialManager.h"
@@ -18,6 +19,7 @@
 #include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "model/WallSyncStatus.h"
+#include "platform/BackgroundJob.h"
 #include "shell/CurrentUser.h"
 #include "shell/FrameHost.h"
 #include "shell/FrameView.h"
@@ -104,9 +106,10 @@ int FrameDeviceState::GetChassisCode() const {
 FrameDeviceState::FrameDeviceState(ModelParts& parts) : m_parts(parts) {}
 
 FrameCommands::FrameCommands(ModelParts& parts, FrameView& view, FrameHost& host,
-                             std::shared_ptr<FrameDeviceState> device)
+                             std::shared_ptr<FrameDeviceState> device, std::shared_ptr<FrameView> viewOwner)
     : m_parts(parts), m_view(view), m_host(host),
-      m_device(device ? std::move(device) : std::make_shared<FrameDeviceState>(parts)) {
+      m_device(device ? std::move(device) : std::make_shared<FrameDeviceState>(parts)),
+      m_viewOwner(std::move(viewOwner)) {
     CSysConfManager settings;
     for (int wall = 1; wall < kWalls; ++wall) {
         m_state.wallEnabled[static_cast<std::size_t>(wall)] =
@@ -423,20 +426,53 @@ void FrameCommands::toggleSnap(int& chosen) {
 
 // ---- Scene refresh ----
 
-void FrameCommands::SceneRefresh() {
-    if (!wallMode()) {
+namespace {
+
+// The device's list for the view, read and taken in: the matrix's switch list, or the wall's windows
+// with their cuts. True when the wall's windows came.
+bool refreshView(FrameView& view, bool wallCanvas, int wall) {
+    if (!wallCanvas) {
         if (const auto switches = ReadSceneList(0, kMatrixWall, 0)) {
-            m_view.ApplySwitchList(*switches);
+            view.ApplySwitchList(*switches);
+        }
+        return false;
+    }
+    const auto windows = ReadSceneList(0, wall, 1);
+    if (!windows) {
+        return false; // the wall stays as it was
+    }
+    view.LoadWindowList(*windows, wall);
+    return true;
+}
+
+} // namespace
+
+void FrameCommands::SceneRefresh() {
+    const bool wallCanvas = wallMode();
+    const int wall = wallCanvas ? m_view.GetCurrentWall() : kMatrixWall;
+    if (!OnGuiThread()) {
+        if (refreshView(m_view, wallCanvas, wall)) {
+            zoomToFit();
         }
         return;
     }
-    const int wall = m_view.GetCurrentWall();
-    const auto windows = ReadSceneList(0, wall, 1);
-    if (!windows) {
-        return; // the wall stays as it was
+    if (m_refreshing) {
+        return;
     }
-    m_view.LoadWindowList(*windows, wall);
-    zoomToFit();
+    m_refreshing = true;
+    // The list and each window's cut are exchanges of their own (1 + N); the view takes them in one
+    // short step under its lock, which the loads on workers use as well.
+    CallLink<bool>(
+        m_parts.link.get()->Calls(), m_calls, "scene refresh",
+        [view = &m_view, owner = m_viewOwner, wallCanvas, wall](CCommunicateManager&) {
+            return refreshView(owner ? *owner : *view, wallCanvas, wall);
+        },
+        [this](const LinkReply<bool>& reply) {
+            m_refreshing = false;
+            if (!reply.Cancelled() && reply.Value()) {
+                zoomToFit();
+            }
+        });
 }
 
 void FrameCommands::OnRefreshTimer() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "link/LinkCalls.h"
 #include "shell/CommandIds.h"
 
 namespace quorlen {
@@ -71,8 +72,11 @@ class FrameCommands {
 public:
     // The settings give the wall on/off flags and the refresh interval.
     // `parts`: the link and managers of the application's context; without `device`, one reading them.
+    // `viewOwner`, when given, owns `view`: a refresh that reads the device on the link's worker keeps
+    // it alive until it ends. Without it the view must outlive the commands' calls.
     FrameCommands(ModelParts& parts, FrameView& view, FrameHost& host,
-                  std::shared_ptr<FrameDeviceState> device = nullptr);
+                  std::shared_ptr<FrameDeviceState> device = nullptr,
+                  std::shared_ptr<FrameView> viewOwner = nullptr);
 
     // Every command id handled here.
     static const std::vector<int>& CommandIds();
@@ -96,6 +100,9 @@ public:
     // Timer 20481.
     void OnRefreshTimer();
     void ShowWall(int wall);
+    // Reads the current wall's windows (the matrix's switch list off the wall canvas) again. On the GUI
+    // thread the reads run through the link's calls and the view follows once they are in; a refresh
+    // asked while one still waits is not asked again. Elsewhere they run at once.
     void SceneRefresh();
     // The label text for a zoom factor, "%4.1f%%".
     static std::string ZoomLabel(double ratio);
@@ -120,8 +127,12 @@ private:
     FrameView& m_view;
     FrameHost& m_host;
     std::shared_ptr<FrameDeviceState> m_device;
+    std::shared_ptr<FrameView> m_viewOwner;
     MainFrameState m_state;
     PreviewCommandFacts m_preview;
+    bool m_refreshing = false;
+    // Last: its end drops the answers of calls still out.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen

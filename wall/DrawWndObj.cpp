@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -47,8 +48,12 @@ std::int32_t getInt(std::span<const std::uint8_t> in, std::size_t& at) {
 
 } // namespace
 
+namespace {
+std::atomic<std::uint64_t> g_windowSerials{0};
+} // namespace
+
 CDrawWndObj::CDrawWndObj(CDrawWndPage& page, std::int32_t source, int windowId)
-    : m_page(page), m_id(windowId), m_source(source) {
+    : m_page(page), m_id(windowId), m_source(source), m_serial(++g_windowSerials) {
     m_video = m_page.PreviewHooks().CreateVideoWindow(*this);
 }
 
@@ -449,16 +454,42 @@ void CDrawWndObj::RestorePrevious() {
 }
 
 bool CDrawWndObj::SendPlacement(bool move, tagPortRect before) {
-    const int result = move ? CmdMOVE() : CmdSIZE();
-    if (!IsFailedResult(result) || !m_page.Link().Linked()) {
-        return true;
-    }
-    // The device kept the window where it was, and so does the canvas.
     const int wall = m_page.GetCurrentWall();
-    m_page.CommitLayers(*this, true, wall);
-    SetWallRect(before);
-    m_page.CommitLayers(*this, false, wall);
-    return false;
+    const std::uint64_t placement = ++m_placements;
+    const std::uint64_t serial = m_serial;
+    CDrawWndPage& page = m_page;
+    auto refusedAtOnce = std::make_shared<bool>(false);
+    // A silent device ends the link by the time the answer comes: what counts is the link it was sent on.
+    const bool linked = page.Link().Linked();
+    auto answer = [&page, wall, serial, placement, before, maximized = m_maximized, fitted = m_fitted, linked,
+                   refusedAtOnce](int result) {
+        CDrawWndObj* w = page.FindWindowBySerial(serial, wall);
+        if (!w) {
+            return;
+        }
+        w->EndPending();
+        if (!IsFailedResult(result) || !linked || w->m_placements != placement) {
+            return;
+        }
+        // The device kept the window where it was, and so does the canvas.
+        page.CommitLayers(*w, true, wall);
+        w->SetWallRect(before);
+        page.CommitLayers(*w, false, wall);
+        w->m_maximized = maximized;
+        w->m_fitted = fitted;
+        *refusedAtOnce = true;
+    };
+    BeginPending();
+    const tagPortRect r = m_wall;
+    if (move) {
+        m_page.Link().MoveAsync(wall, m_id, m_source, r.left, r.top, r.right - 1, r.bottom - 1,
+                                std::move(answer));
+    } else {
+        m_page.Link().SizeAsync(wall, m_id, m_source, r.left, r.top, r.right - 1, r.bottom - 1,
+                                std::move(answer));
+    }
+    // Set only by an answer that came before the call returned: a later one finds this flag unread.
+    return !*refusedAtOnce;
 }
 
 int CDrawWndObj::CmdOPEN() {

@@ -139,9 +139,21 @@ public:
     void RestoreNormal();
     void RestorePrevious();
 
-    // MOVE or SIZE for the window's rectangle; when the device refuses it the window and its layers go
-    // back to `before` (wall pixels) and false comes back.
+    // MOVE or SIZE for the window's rectangle, without waiting: the window is pending until the answer.
+    // When the device refuses it or does not answer (sent while linked), the window, its layers and its fit
+    // state go back to what they were here, unless a later edit of the window has been sent since.
+    // False when that refusal came before the call returned (a device that answers at once).
     bool SendPlacement(bool move, tagPortRect before);
+    // Device commands of the window not answered yet; the canvas shows it pending meanwhile.
+    bool IsPending() const { return m_pending > 0; }
+    void BeginPending() { ++m_pending; }
+    void EndPending() {
+        if (m_pending > 0) {
+            --m_pending;
+        }
+    }
+    // Tells this window object from any other made in the process, for answers that come later.
+    std::uint64_t Serial() const { return m_serial; }
     int CmdOPEN();
     int CmdMOVE();
     int CmdSIZE();
@@ -193,6 +205,9 @@ private:
     std::array<int, 4> m_cut{};
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     std::unique_ptr<WallVideoWindow> m_video;
+    std::uint64_t m_serial;
+    int m_pending = 0;
+    std::uint64_t m_placements = 0; // MOVE and SIZE sent so far
 };
 
 } // namespace quorlen

@@ -121,7 +121,9 @@ void CDrawWndObj::DrawFrame(QPainter& painter, const std::string& sourceName, co
     title.setColorAt(1, m_selected ? QColor(188, 188, 205, a) : QColor(48, 48, 65, a));
     painter.fillRect(rectF(m_title), title);
 
-    painter.setPen(QPen(QColor(114, 115, 153, a), 1));
+    // A window whose command the device has not answered yet has a dashed border.
+    painter.setPen(IsPending() ? QPen(QColor(255, 250, 220, a), 1, Qt::DashLine)
+                               : QPen(QColor(114, 115, 153, a), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(m_view.left, m_view.top, w - 1, h - 1));
 

@@ -354,10 +354,13 @@ PageOutcome CDrawWndPage::OpenSourceAt(int x, int y) {
     CDrawWndObj* raw = window.get();
     AddWindow(std::move(window));
     SelectWindow(raw);
-    if (DropUnopened(raw, raw->CmdOPEN())) {
+    const std::uint64_t serial = raw->Serial();
+    const int wall = m_currentWall;
+    SendOpen(*raw);
+    // A device that answers at once may have refused it already.
+    if (!FindWindowBySerial(serial, wall)) {
         return {};
     }
-    CommitLayers(*raw, false, m_currentWall);
     return {true, {}};
 }
 
@@ -587,6 +590,48 @@ bool CDrawWndPage::DropUnopened(CDrawWndObj* window, int result) {
     }
     RemoveWindow(window);
     return true;
+}
+
+void CDrawWndPage::SendOpen(CDrawWndObj& window) {
+    // The live picture is there by the time the device shows the window.
+    window.AttachPreview(window.GetWindowId());
+    const int wall = m_currentWall;
+    CommitLayers(window, false, wall);
+    window.BeginPending();
+    const std::uint64_t serial = window.Serial();
+    const tagPortRect r = window.GetWndRect();
+    // Whether a device was there to refuse it: a silent device ends the link by the time it answers.
+    const bool linked = m_link->Linked();
+    auto answer = [this, serial, wall, linked](int result) {
+        CDrawWndObj* opened = FindWindowBySerial(serial, wall);
+        if (!opened) {
+            return; // a load or a close took it meanwhile
+        }
+        opened->EndPending();
+        if (!IsFailedResult(result) || !linked) {
+            return;
+        }
+        CommitLayers(*opened, true, wall);
+        Wall* w = wallAt(wall);
+        const bool wasSelected = opened->IsSelected();
+        w->windows.erase(w->windows.begin() + indexOf(opened, wall));
+        if (wasSelected && !w->windows.empty()) {
+            w->windows.back()->SetSelected(true);
+        }
+        renumber(wall);
+    };
+    m_link->OpenAsync(wall, window.GetWindowId(), window.GetSource(), r.left, r.top, r.right - 1,
+                      r.bottom - 1, std::move(answer));
+}
+
+CDrawWndObj* CDrawWndPage::FindWindowBySerial(std::uint64_t serial, int wall) const {
+    const Wall* w = wallAt(wall);
+    for (std::size_t i = 0; w && i < w->windows.size(); ++i) {
+        if (w->windows[i]->Serial() == serial) {
+            return w->windows[i].get();
+        }
+    }
+    return nullptr;
 }
 
 bool CDrawWndPage::SetSelectedWindowSource(std::int32_t source) {

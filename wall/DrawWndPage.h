@@ -38,7 +38,7 @@ class CDrawWndPage {
 public:
     static constexpr int kWallCount = 6;
 
-    CDrawWndPage(std::shared_ptr<WallWindowLink> link = std::make_shared<WallWindowLink>(),
+    CDrawWndPage(std::shared_ptr<WallWindowLink> link = std::make_shared<DeviceWindowLink>(),
                  std::shared_ptr<WallSourceInfo> sources = std::make_shared<WallSourceInfo>(),
                  std::shared_ptr<WallPreviewHooks> preview = std::make_shared<WallPreviewHooks>());
 
@@ -128,6 +128,13 @@ public:
     // A refused OPEN: the window leaves the page again (it holds no layers yet). False when the device
     // took it.
     bool DropUnopened(CDrawWndObj* window, int result);
+    // OPEN for a window just added to the current wall, without waiting: it shows at once, pending, with
+    // its layers counted. A refusal or no answer (which ends the link) of an OPEN sent while linked takes
+    // it off the wall it was opened on again; a load that replaced it meanwhile leaves nothing to do. The
+    // window may be gone when this returns (a device that answers at once).
+    void SendOpen(CDrawWndObj& window);
+    // The window of that wall made with this serial, or null once it left.
+    CDrawWndObj* FindWindowBySerial(std::uint64_t serial, int wall) const;
     // True when the selected window took the source (the budget may refuse it).
     bool SetSelectedWindowSource(std::int32_t source);
     // Every window of the current wall gets level index + 1.

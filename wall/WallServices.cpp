@@ -1,8 +1,10 @@
 #include "wall/WallServices.h"
 
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "link/LinkStatus.h"
 #include "model/InputManager.h"
+#include "platform/BackgroundJob.h"
 
 namespace quorlen {
 
@@ -10,6 +12,19 @@ namespace {
 
 CCommunicateManager* link() {
     return GetCommunicateManager();
+}
+
+// A window command: through the link's calls on the GUI thread, at once elsewhere.
+template <class W>
+void sendWindowCommand(LinkCallReceiver& calls, const char* name, W work, WallWindowLink::Answer answer) {
+    if (!OnGuiThread()) {
+        answer(work(*link()));
+        return;
+    }
+    CallLink<int>(link()->Calls(), calls, name, std::move(work),
+                  [answer = std::move(answer)](const LinkReply<int>& reply) {
+                      answer(reply.Cancelled() ? kResultFailed : reply.Value());
+                  });
 }
 
 } // namespace
@@ -73,6 +88,58 @@ int WallWindowLink::SetActiveArea(int wall, int left, int top, int width, int he
 
 bool WallWindowLink::Linked() const {
     return g_nLinkState.load() != kLinkNone;
+}
+
+void WallWindowLink::OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
+                               Answer answer) {
+    answer(Open(wall, id, source, l, t, r, b));
+}
+
+void WallWindowLink::MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
+                               Answer answer) {
+    answer(Move(wall, id, source, l, t, r, b));
+}
+
+void WallWindowLink::SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
+                               Answer answer) {
+    answer(Size(wall, id, source, l, t, r, b));
+}
+
+DeviceWindowLink::DeviceWindowLink() : m_calls(std::make_unique<LinkCallReceiver>()) {}
+
+DeviceWindowLink::~DeviceWindowLink() = default;
+
+void DeviceWindowLink::OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
+                                 Answer answer) {
+    sendWindowCommand(
+        *m_calls, "OPEN",
+        [=](CCommunicateManager& device) {
+            return device.CmdOPEN(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t,
+                                  r, b, wall);
+        },
+        std::move(answer));
+}
+
+void DeviceWindowLink::MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
+                                 Answer answer) {
+    sendWindowCommand(
+        *m_calls, "MOVE",
+        [=](CCommunicateManager& device) {
+            return device.CmdMOVE(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t,
+                                  r, b, wall);
+        },
+        std::move(answer));
+}
+
+void DeviceWindowLink::SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
+                                 Answer answer) {
+    sendWindowCommand(
+        *m_calls, "SIZE",
+        [=](CCommunicateManager& device) {
+            return device.CmdSIZE(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t,
+                                  r, b, wall);
+        },
+        std::move(answer));
 }
 
 int WallSourceInfo::BoardCode(std::int32_t /*source*/) const {

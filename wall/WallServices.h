@@ -11,6 +11,8 @@
 
 namespace quorlen {
 
+class LinkCallReceiver;
+
 // Right and bottom are inclusive here, as they go on the wire. The results are those of the link.
 class WallWindowLink {
 public:
@@ -36,6 +38,30 @@ public:
     // False while no device is linked: a failed command then reached nothing and the canvas is only
     // being drawn.
     virtual bool Linked() const;
+
+    // The result of a command sent without waiting for it.
+    using Answer = std::function<void(int result)>;
+    // OPEN, MOVE and SIZE for the canvas's edits. Here they are sent at once and `answer` runs before
+    // the call returns; the device link's own (DeviceWindowLink) answers later on the GUI thread.
+    virtual void OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer);
+    virtual void MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer);
+    virtual void SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer);
+};
+
+// The device as the window reaches it: asked on the GUI thread, OPEN, MOVE and SIZE go through the
+// link's calls (link/LinkCalls.h) and answer there once the device did, so the window never waits; a
+// refusal, no answer and a call cancelled by a disconnect all come back failed. Asked on a worker, they
+// are sent on it at once. Answers die with the object.
+class DeviceWindowLink : public WallWindowLink {
+public:
+    DeviceWindowLink();
+    ~DeviceWindowLink() override;
+    void OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer) override;
+    void MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer) override;
+    void SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer) override;
+
+private:
+    std::unique_ptr<LinkCallReceiver> m_calls;
 };
 
 // Port facts of the input manager; the defaults read the address alone.

@@ -3,6 +3,7 @@
 #include "wall/CanvasPlacement.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "base/SysConfManager.h"
@@ -56,12 +57,31 @@ bool markOutput(std::int32_t address, int wall) {
 }
 
 // The page's device commands: the caller's holds of the data lock go while the device answers, so
-// readers and the painter never wait for it. The edit turn stays with the caller.
+// readers and the painter never wait for it. The edit turn stays with the caller. The answers of the
+// commands sent without waiting come back through `apply`, which takes the model's edit turn for them.
 class ReleasingLink : public WallWindowLink {
 public:
-    ReleasingLink(std::shared_ptr<WallWindowLink> device, WallModelLock& lock)
-        : m_device(std::move(device)), m_lock(lock) {}
+    // Runs an answer in the model's edit turn; `late` when it came after its command's call returned.
+    using Apply = std::function<void(const std::function<void()>& answer, bool late)>;
 
+    ReleasingLink(std::shared_ptr<WallWindowLink> device, WallModelLock& lock, Apply apply)
+        : m_device(std::move(device)), m_lock(lock), m_apply(std::move(apply)) {}
+
+    void OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
+                   Answer answer) override {
+        send(std::move(answer),
+             [&](Answer a) { m_device->OpenAsync(wall, id, source, l, t, r, b, std::move(a)); });
+    }
+    void MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
+                   Answer answer) override {
+        send(std::move(answer),
+             [&](Answer a) { m_device->MoveAsync(wall, id, source, l, t, r, b, std::move(a)); });
+    }
+    void SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
+                   Answer answer) override {
+        send(std::move(answer),
+             [&](Answer a) { m_device->SizeAsync(wall, id, source, l, t, r, b, std::move(a)); });
+    }
     int Open(int wall, int id, std::int32_t source, int l, int t, int r, int b) override {
         const WallModelLockRelease release(m_lock);
         return m_device->Open(wall, id, source, l, t, r, b);
@@ -118,20 +138,45 @@ public:
     bool Linked() const override { return m_device->Linked(); }
 
 private:
+    // The answer goes through the edit turn. One that comes before the call returned (a device that
+    // answers at once) runs within the caller's own edit.
+    template <class Send> void send(Answer answer, Send sendIt) {
+        const WallModelLockRelease release(m_lock);
+        auto calling = std::make_shared<std::atomic<bool>>(true);
+        sendIt([apply = m_apply, answer = std::move(answer), calling](int result) {
+            apply([&] { answer(result); }, !calling->load());
+        });
+        *calling = false;
+    }
+
     std::shared_ptr<WallWindowLink> m_device;
     WallModelLock& m_lock;
+    Apply m_apply;
 };
 
 } // namespace
 
 WallViewModel::WallViewModel()
-    : WallViewModel(std::make_shared<WallWindowLink>(), std::make_shared<WallSourceInfo>(),
+    : WallViewModel(std::make_shared<DeviceWindowLink>(), std::make_shared<WallSourceInfo>(),
                     std::make_shared<WallPreviewHooks>()) {}
 
 WallViewModel::WallViewModel(std::shared_ptr<WallWindowLink> link, std::shared_ptr<WallSourceInfo> sources,
                              std::shared_ptr<WallPreviewHooks> preview)
-    : m_device(link ? std::move(link) : std::make_shared<WallWindowLink>()),
-      m_page(std::make_shared<ReleasingLink>(m_device, m_lock), std::move(sources), std::move(preview)) {
+    : m_device(link ? std::move(link) : std::make_shared<DeviceWindowLink>()),
+      m_page(std::make_shared<ReleasingLink>(
+                 m_device, m_lock,
+                 [this, alive = std::weak_ptr<int>(m_alive)](const std::function<void()>& answer, bool late) {
+                     // An answer that outlived the model has nothing left to change.
+                     if (alive.expired()) {
+                         return;
+                     }
+                     const EditHold hold(*this);
+                     answer();
+                     if (late) {
+                         changed();
+                     }
+                 }),
+             std::move(sources), std::move(preview)) {
     m_page.SetViewRect(m_canvas);
 }
 

@@ -9,8 +9,9 @@
 // Two locks, both may be taken again by the thread that holds them. The data lock guards the members;
 // nobody holds it across a device exchange: the loads read the device first and take it for a short
 // apply, and the page's device commands let go of it while they wait for the answer. The edit turn is
-// held by whoever changes the model, around the data lock, so an edit that waits for the device keeps
-// its window objects while the painter and other readers go on.
+// held by whoever changes the model, around the data lock. The canvas's OPEN, MOVE and SIZE wait for
+// nothing: the window shows the edit at once, pending, and the answer takes the edit turn again when it
+// comes, so neither is held while the device answers and loads and tours go on meanwhile.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -163,6 +164,8 @@ private:
     void changed();
     std::vector<WallScreen> screensOf(int wall) const;
 
+    // Answers of the page's commands hold it weakly: one that comes after the model ended is dropped.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     mutable std::recursive_mutex m_turn;
     mutable WallModelLock m_lock;
     // The device as the page's commands reach it, without the lock's release around them.

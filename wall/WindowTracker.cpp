@@ -162,9 +162,7 @@ TrackerOutcome CWndTracker::endDraw(int x, int y) {
         removeCurrent();
         return redraw(true);
     }
-    if (!m_page.DropUnopened(w, w->CmdOPEN())) {
-        m_page.CommitLayers(*w, false, wall);
-    }
+    m_page.SendOpen(*w);
     Reset();
     return redraw(true);
 }
@@ -246,9 +244,7 @@ TrackerOutcome CWndTracker::DropSource(std::int32_t source, int x, int y) {
     // The window covers at least the grid cell under the drop point.
     m_page.AutoFitWindow(*raw);
     raw->SaveRects();
-    if (!m_page.DropUnopened(raw, raw->CmdOPEN())) {
-        m_page.CommitLayers(*raw, false, wall);
-    }
+    m_page.SendOpen(*raw);
     return redraw(true);
 }
 

@@ -110,6 +110,41 @@ class LayerCheck(unittest.TestCase):
                 elif ceiling > 3:
                     self.assertIn("lower the ceiling to 3", out)
 
+    def test_device_calls_and_sleeps_in_widget_folders_go_through_the_link_calls(self):
+        through = (
+            "void D::f() {\n"
+            "    CallLink<int>(link.Calls(), m_calls, \"OPEN\",\n"
+            "                  [=](CCommunicateManager& l) { return l.CmdOPEN(1, 2); }, done);\n"
+            "}\n"
+        )
+        cases = [
+            ("wall/ui/D.cpp", through, 0),
+            ("wall/ui/D.h", "int CmdOPEN(int a);  // a declaration\n", 0),
+            ("wall/D.cpp", "void f() { GetCommunicateManager()->CmdOPEN(1); std::this_thread::sleep_for(d); }\n", 0),
+            ("scenes/ui/D.cpp", "void f() { GetCommunicateManager()->CmdOPEN(1); }\n", 1),
+            ("shell/ui/D.cpp", "void f() { m_link.CmdRDID(x); }\n", 1),
+            ("video/ui/D.cpp", "void f() { std::this_thread::sleep_for(d); }\n", 1),
+            ("video/ui/D.cpp", "void f() { QThread::msleep(5); usleep(3); }\n", 1),
+            ("video/ui/D.cpp", "// l.CmdOPEN(1) and sleep(2) in a comment\n", 0),
+        ]
+        for path, text, expected in cases:
+            with self.subTest(path=path, text=text):
+                rc, out = run({path: text})
+                self.assertEqual(rc, expected, out)
+                if expected:
+                    self.assertIn(path + ":1:", out)
+                    self.assertIn("CallLink", out)
+
+    def test_listed_device_calls_pass_up_to_their_count(self):
+        tree = {"devicecfg/ui/D.cpp": "void f() {\n    m_link->CmdRCUT(1);\n    m_link->CmdWCUT(2);\n}\n"}
+        for count, expected in ((2, 0), (3, 0), (1, 1)):
+            with self.subTest(count=count):
+                listed = f"# note\ndevicecfg/ui/D.cpp {count} not yet converted\n"
+                rc, out = run(dict(tree, **{"scripts/ui-device-calls-pending.txt": listed}))
+                self.assertEqual(rc, expected, out)
+                if count > 2:
+                    self.assertIn("lower its count", out)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,0 +1,289 @@
+// Before any Qt header: the simulator names a member "slots".
+#include "devsim/SimChassis.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DeviceUiTest.h"
+#include "link/LinkCalls.h"
+#include "platform/BackgroundJob.h"
+#include "platform/HandOffMark.h"
+#include "shell/CurrentUser.h"
+#include "video/PortDrag.h"
+#include "wall/DrawWndObj.h"
+#include "wall/FrameTestSupport.h"
+#include "wall/WallViewModel.h"
+#include "wall/ui/GridView.h"
+
+namespace quorlen {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The device's own wait for an answer; a late answer comes well within it.
+constexpr auto kExchangeWait = 2500ms;
+
+enum class Answer { Silent, Late };
+
+const char* name(Answer answer) {
+    return answer == Answer::Silent ? "silent" : "2 s late";
+}
+
+// The real canvas of a 2 x 2 wall of 1024 x 768 screens at half size, with the program's GUI thread
+// installed, so the window's commands go through the link's calls as they do in the program.
+class WallAsyncUiTest : public test::DeviceUiTest {
+protected:
+    void SetUp() override {
+        DeviceUiTest::SetUp();
+        Waits w = GetWaits();
+        w.exchange = kExchangeWait;
+        SetWaits(w);
+        Connect(m_sim);
+        SetGuiThread([](std::function<void()> call) {
+            QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(call)), Qt::QueuedConnection);
+        });
+        tagUserData admin;
+        admin.level = kLevelAdministrator;
+        SetCurrentUser(admin);
+        tagSpliceModel layout;
+        layout.nHorzScreens = 2;
+        layout.nVertScreens = 2;
+        layout.nTotalWidth = 2048;
+        layout.nTotalHeight = 1536;
+        m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1023, 767, 0},
+                                                            {2, 2, 1024, 0, 2047, 767, 0},
+                                                            {3, 3, 0, 768, 1023, 1535, 0},
+                                                            {4, 4, 1024, 768, 2047, 1535, 0}},
+                                 layout, 0);
+        m_model.SetZoom(0.5);
+        m_view = std::make_unique<CGridView>(m_model, nullptr);
+        m_view->resize(1200, 1000);
+        m_view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+        m_view->SyncFromModel();
+        m_view->Page().SetOutputCardTable({{0, {1, 2, 3, 4}, 0}});
+        // Another control of the window, as a ribbon tab is.
+        m_button.setText(QStringLiteral("Other tab"));
+        m_button.show();
+        m_sim.ClearRequests();
+    }
+    void TearDown() override {
+        // Every answer is in before the link goes.
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
+        m_view.reset();
+        m_button.hide();
+        SetGuiThread({});
+        SetCurrentUser(tagUserData{});
+        DeviceUiTest::TearDown();
+    }
+
+    QPoint client(int x, int y) const {
+        const tagPortRect c = m_view->GetCanvasRect();
+        return QPoint(c.left + x / 2, c.top + y / 2) - m_view->ScrollPosition();
+    }
+
+    void dropSource(int source, const QPoint& at) {
+        QMimeData mime;
+        mime.setData(kPortMimeType, QByteArray::fromStdString(EncodePortDrag({PortDrag::kSource, source})));
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(m_view->viewport(), &enter);
+        QDropEvent event(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(m_view->viewport(), &event);
+    }
+
+    // Runs `edit` from the event loop with a zero-delay timer posted right behind it: true when that
+    // timer fired within 100 ms, which it cannot while the edit waits for the device.
+    static bool loopKeepsRunningThrough(const std::function<void()>& edit) {
+        bool fired = false;
+        QElapsedTimer clock;
+        QTimer::singleShot(0, [&] {
+            clock.start();
+            edit();
+            QTimer::singleShot(0, [&] { fired = clock.elapsed() < 100; });
+        });
+        (void)QTest::qWaitFor([&] { return fired || (clock.isValid() && clock.elapsed() >= 100); }, 10000);
+        QCoreApplication::processEvents();
+        return fired;
+    }
+
+    // The other control takes a click while the device has not answered.
+    void secondClickIsTaken() {
+        QSignalSpy clicked(&m_button, &QPushButton::clicked);
+        QTest::mouseClick(&m_button, Qt::LeftButton);
+        EXPECT_EQ(clicked.count(), 1);
+        EXPECT_GT(GetCommunicateManager()->Calls().Outstanding(), 0U);
+    }
+
+    // A silent device ended the link; the next case starts on a new one.
+    void relink() {
+        if (!GetCommunicateManager()->IsConnected()) {
+            ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        }
+        m_sim.ClearRequests();
+    }
+
+    void fault(Answer answer, const std::string& code) {
+        if (answer == Answer::Silent) {
+            m_sim.InjectFault(SimFault::Silence, code);
+        } else {
+            m_sim.InjectFault(SimFault::Delay, code, "2000");
+        }
+    }
+
+    bool settled() { return GetCommunicateManager()->Calls().Outstanding() == 0; }
+
+    std::vector<bool> pendingStates() const {
+        return std::as_const(m_model).WithPage([](const CDrawWndPage& page) {
+            std::vector<bool> pending;
+            for (int i = 0; i < page.GetWindowCount(0); ++i) {
+                pending.push_back(page.GetWindowAt(i, 0)->IsPending());
+            }
+            return pending;
+        });
+    }
+
+    SimChassis m_chassis;
+    DeviceSimulator& m_sim = m_chassis.Sim();
+    WallViewModel m_model;
+    std::unique_ptr<CGridView> m_view;
+    QPushButton m_button;
+};
+
+TEST_F(WallAsyncUiTest, ADroppedSourceShowsPendingAtOnceAndFollowsTheDevicesAnswer) {
+    for (const Answer answer : {Answer::Silent, Answer::Late}) {
+        SCOPED_TRACE(name(answer));
+        m_model.RemoveAllWindows(0);
+        m_chassis.Windows().SetWindows('A', {});
+        relink();
+        fault(answer, "OPEN");
+        EXPECT_TRUE(loopKeepsRunningThrough([&] { dropSource(5, client(1500, 1000)); }));
+        // Shown at once, marked pending, while the device has not answered.
+        EXPECT_EQ(pendingStates(), std::vector<bool>{true});
+        secondClickIsTaken();
+
+        // A load arriving meanwhile goes through at once: no edit turn is held for the device.
+        auto load = std::async(std::launch::async, [&] {
+            m_model.TakeEditedWindows(std::vector<std::int32_t>{1, 9, 3, 1, 0, 0, 0, 99, 99}, 1);
+        });
+        EXPECT_EQ(load.wait_for(1s), std::future_status::ready);
+        EXPECT_FALSE(settled());
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+        EXPECT_EQ(Frames(m_sim).size(), 1U);
+        if (answer == Answer::Silent) {
+            EXPECT_EQ(m_model.GetWindowCount(0), 0); // a silent OPEN leaves no window, as before
+            EXPECT_EQ(m_model.GetOutputCardTable()[0].nLayers, 0);
+        } else {
+            EXPECT_EQ(pendingStates(), std::vector<bool>{false});
+            ASSERT_EQ(m_chassis.Windows().Windows('A').size(), 1U);
+            EXPECT_EQ(m_model.GetWindows(0)[0].rect.left, m_chassis.Windows().Windows('A')[0].left);
+        }
+        EXPECT_EQ(m_model.GetWindowCount(1), 1);
+        m_model.RemoveAllWindows(1);
+    }
+}
+
+TEST_F(WallAsyncUiTest, AMovedWindowShowsItsNewPlaceAtOnceAndGoesBackWhenTheDeviceIsSilent) {
+    for (const Answer answer : {Answer::Silent, Answer::Late}) {
+        SCOPED_TRACE(name(answer));
+        SimWindow onDevice;
+        onDevice.id = 1;
+        onDevice.source = "5";
+        onDevice.level = 1;
+        onDevice.left = 100;
+        onDevice.top = 100;
+        onDevice.right = 499;
+        onDevice.bottom = 399;
+        m_chassis.Windows().SetWindows('A', {onDevice});
+        m_model.TakeEditedWindows(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 499, 399}, 0);
+        m_view->SyncFromModel();
+        relink();
+        fault(answer, "MOVE");
+        EXPECT_TRUE(loopKeepsRunningThrough([&] { QTest::keyClick(m_view.get(), Qt::Key_Right); }));
+        EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{101, 100, 501, 400}));
+        EXPECT_EQ(pendingStates(), std::vector<bool>{true});
+        secondClickIsTaken();
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+        EXPECT_EQ(Frames(m_sim), std::vector<std::string>{"<MOVE,1A,5,0,101,100,500,399>"});
+        EXPECT_EQ(pendingStates(), std::vector<bool>{false});
+        const tagPortRect kept =
+            answer == Answer::Silent ? tagPortRect{100, 100, 500, 400} : tagPortRect{101, 100, 501, 400};
+        EXPECT_EQ(m_model.GetWindows(0)[0].rect, kept);
+        if (answer == Answer::Late) {
+            EXPECT_EQ(m_chassis.Windows().Windows('A')[0].left, 101);
+        }
+    }
+}
+
+TEST_F(WallAsyncUiTest, ARefusalAnsweredAfterALaterMoveWasSentLeavesTheWindowWhereTheDeviceHasIt) {
+    SimWindow onDevice;
+    onDevice.id = 1;
+    onDevice.source = "5";
+    onDevice.level = 1;
+    onDevice.left = 100;
+    onDevice.top = 100;
+    onDevice.right = 499;
+    onDevice.bottom = 399;
+    m_chassis.Windows().SetWindows('A', {onDevice});
+    m_model.TakeEditedWindows(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 499, 399}, 0);
+    m_view->SyncFromModel();
+    m_sim.ClearRequests();
+    m_chassis.FailNth("MOVE", 1);
+    QTest::keyClick(m_view.get(), Qt::Key_Right);
+    QTest::keyClick(m_view.get(), Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+    EXPECT_EQ(Frames(m_sim).size(), 2U);
+    EXPECT_EQ(pendingStates(), std::vector<bool>{false});
+    // Whatever the order of answers and keys, the canvas ends where the device has the window.
+    const SimWindow kept = m_chassis.Windows().Windows('A')[0];
+    EXPECT_EQ(m_model.GetWindows(0)[0].rect,
+              (tagPortRect{kept.left, kept.top, kept.right + 1, kept.bottom + 1}));
+}
+
+TEST_F(WallAsyncUiTest, ThePeriodicRefreshReadsTheWallOffTheGuiThreadAndTakesWhatTheDeviceAnswered) {
+    test::FakeFrameHost host;
+    FrameCommands commands(test::Context().Model(), m_model, host);
+    commands.State().periodicRefresh = 1;
+    for (const Answer answer : {Answer::Silent, Answer::Late}) {
+        SCOPED_TRACE(name(answer));
+        m_model.TakeEditedWindows(std::vector<std::int32_t>{1, 9, 3, 1, 0, 0, 0, 99, 99}, 0);
+        SimWindow onDevice;
+        onDevice.id = 4;
+        onDevice.source = "6";
+        onDevice.level = 1;
+        onDevice.right = 959;
+        onDevice.bottom = 539;
+        m_chassis.Windows().SetWindows('A', {onDevice});
+        relink();
+        fault(answer, "CALL");
+        EXPECT_TRUE(loopKeepsRunningThrough([&] { commands.OnRefreshTimer(); }));
+        secondClickIsTaken();
+        // A tick while the last refresh still waits asks nothing more.
+        commands.OnRefreshTimer();
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+        EXPECT_EQ(test::SimFrames(m_sim, "CALL").size(), 1U);
+        const std::vector<WallWindow> windows = m_model.GetWindows(0);
+        ASSERT_EQ(windows.size(), 1U);
+        // Silent: the wall stays as it was; late: the device's window with its cut.
+        EXPECT_EQ(windows[0].windowId, answer == Answer::Silent ? 9 : 4);
+    }
+}
+
+} // namespace
+} // namespace quorlen
