@@ -73,26 +73,30 @@ def boundary_spans(code):
     return spans
 
 
-def ui_device_waits(root):
-    """{path: [(line, what)]} of each Cmd… call and sleep in a widget folder outside the boundary."""
-    found = {}
-    for folder in UI_FOLDERS:
+def source_files(root, folders):
+    """(folder, path, text) of every header and source file in the folders, in order."""
+    for folder in folders:
         full = os.path.join(root, folder)
         if not os.path.isdir(full):
             continue
         for name in sorted(os.listdir(full)):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            rel = folder + "/" + name
-            with open(os.path.join(full, name), encoding="utf-8", errors="replace") as f:
-                code = wiring_figures.blank_comments_and_strings(f.read())
-            spans = boundary_spans(code)
-            for pattern in (DEVICE_CALL, SLEEP):
-                for mo in pattern.finditer(code):
-                    if any(a <= mo.start() < b for a, b in spans):
-                        continue
-                    line = code.count("\n", 0, mo.start()) + 1
-                    found.setdefault(rel, []).append((line, (mo.group(1) or "sleep").strip()))
+            if name.endswith((".h", ".cpp")):
+                with open(os.path.join(full, name), encoding="utf-8", errors="replace") as f:
+                    yield folder, folder + "/" + name, f.read()
+
+
+def ui_device_waits(root):
+    """{path: [(line, what)]} of each Cmd… call and sleep in a widget folder outside the boundary."""
+    found = {}
+    for folder, rel, text in source_files(root, UI_FOLDERS):
+        code = wiring_figures.blank_comments_and_strings(text)
+        spans = boundary_spans(code)
+        for pattern in (DEVICE_CALL, SLEEP):
+            for mo in pattern.finditer(code):
+                if any(a <= mo.start() < b for a, b in spans):
+                    continue
+                line = code.count("\n", 0, mo.start()) + 1
+                found.setdefault(rel, []).append((line, (mo.group(1) or "sleep").strip()))
     return found
 
 
@@ -126,41 +130,32 @@ def main():
     widget_names = widgets_headers()
     errors = []
     edges = {}
-    for folder in PRODUCT:
-        full = os.path.join(root, folder)
-        if not os.path.isdir(full):
-            continue
-        for name in sorted(os.listdir(full)):
-            if not name.endswith((".h", ".cpp")):
+    for folder, rel, text in source_files(root, PRODUCT):
+        if folder != "widgets":
+            code = wiring_figures.blank_comments_and_strings(text)
+            for mo in OWN_BOX.finditer(code):
+                line = code.count("\n", 0, mo.start()) + 1
+                errors.append(f"{rel}:{line}: builds a message box of its own (present a Notice instead)")
+        if folder in LOGIC:
+            code = wiring_figures.blank_comments_and_strings(text)
+            for mo in BOX_REQUEST.finditer(code):
+                line = code.count("\n", 0, mo.start()) + 1
+                errors.append(f"{rel}:{line}: logic asks for a message box ({mo.group(1).rstrip('( ')})")
+        for mo in INCLUDE.finditer(text):
+            line = text.count("\n", 0, mo.start()) + 1
+            kind, target = mo.group(1), mo.group(2)
+            if kind == "<":
+                stem = target.split("/")[-1]
+                if folder in LOGIC and (target.startswith("QtWidgets") or stem in widget_names):
+                    errors.append(f"{rel}:{line}: logic includes the widget header <{target}>")
                 continue
-            rel = folder + "/" + name
-            with open(os.path.join(full, name), encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            if folder != "widgets":
-                code = wiring_figures.blank_comments_and_strings(text)
-                for mo in OWN_BOX.finditer(code):
-                    line = code.count("\n", 0, mo.start()) + 1
-                    errors.append(f"{rel}:{line}: builds a message box of its own (present a Notice instead)")
-            if folder in LOGIC:
-                code = wiring_figures.blank_comments_and_strings(text)
-                for mo in BOX_REQUEST.finditer(code):
-                    line = code.count("\n", 0, mo.start()) + 1
-                    errors.append(f"{rel}:{line}: logic asks for a message box ({mo.group(1).rstrip('( ')})")
-            for mo in INCLUDE.finditer(text):
-                line = text.count("\n", 0, mo.start()) + 1
-                kind, target = mo.group(1), mo.group(2)
-                if kind == "<":
-                    stem = target.split("/")[-1]
-                    if folder in LOGIC and (target.startswith("QtWidgets") or stem in widget_names):
-                        errors.append(f"{rel}:{line}: logic includes the widget header <{target}>")
-                    continue
-                to = folder_of(target)
-                if to is None or to == folder:
-                    continue
-                allowed = allowed_targets(folder)
-                if allowed is not None and to not in allowed:
-                    errors.append(f"{rel}:{line}: includes \"{target}\" from {to}, above {folder}")
-                edges.setdefault(folder, set()).add(to)
+            to = folder_of(target)
+            if to is None or to == folder:
+                continue
+            allowed = allowed_targets(folder)
+            if allowed is not None and to not in allowed:
+                errors.append(f"{rel}:{line}: includes \"{target}\" from {to}, above {folder}")
+            edges.setdefault(folder, set()).add(to)
     # Circles among folders of one layer.
     state = {}
 
