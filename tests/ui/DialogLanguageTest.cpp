@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "DeviceUiTest.h"
+#include "WallDemoUiTest.h"
 #include "WindowScript.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ShellHooks.h"
@@ -154,26 +154,17 @@ bool IsEnglish(QString text, const QStringList& deviceNames) {
     return false;
 }
 
-class DialogLanguageTest : public test::DeviceUiTest {
+class DialogLanguageTest : public test::WallDemoUiTest {
 protected:
     void SetUp() override {
-        DeviceUiTest::SetUp();
-        const SimChassisFileResult file = LoadChassisFile(ModuleDirectory() / "chassis" / "wall-demo.json");
-        ASSERT_EQ(file.error, "");
-        m_chassis = std::make_unique<SimChassis>(file.description);
-        ASSERT_NO_FATAL_FAILURE(Connect(m_chassis->Sim()));
-        ASSERT_EQ(test::Context().Model().inputs->LoadInputPorts(), 1);
+        WallDemoUiTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadInputPorts());
         m_previousPack = GetLanguageFilePath();
         test::SignInAs(kLevelAdministrator);
     }
     void TearDown() override {
         SetLanguageFilePath(m_previousPack);
-        test::Renew(test::Context().Model().inputs);
-        test::Renew(test::Context().Model().outputs);
-        DeviceUiTest::TearDown();
-        if (m_chassis) {
-            m_chassis->Sim().Stop();
-        }
+        WallDemoUiTest::TearDown();
     }
 
     static QStringList DeviceNames() {
@@ -192,7 +183,6 @@ protected:
         return names;
     }
 
-    std::unique_ptr<SimChassis> m_chassis;
     std::filesystem::path m_previousPack;
 };
 
