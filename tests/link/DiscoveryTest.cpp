@@ -21,6 +21,7 @@
 #include "link/LanDiscoverySettings.h"
 #include "link/LanSweep.h"
 #include "link/RnetReply.h"
+#include "support/LoopbackSweep.h"
 #include "widgets/NoticePresenter.h"
 
 namespace quorlen {
@@ -161,7 +162,8 @@ protected:
                 port = sim->Port();
                 m_devices[host] = std::move(sim);
             }
-            if (all) {
+            // Another process's listener on the same port elsewhere on 127.0.0.x would be swept too.
+            if (all && test::OnlyTheseHostsListen(port, hosts)) {
                 m_settings.devicePort = port;
                 SetLanDiscoverySettings(m_settings);
                 return;

@@ -44,6 +44,7 @@
 #include "platform/Waits.h"
 #include "shell/CurrentUser.h"
 #include "shell/Singletons.h"
+#include "support/LoopbackSweep.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
@@ -135,7 +136,8 @@ protected:
                 port = sim->Port();
                 m_lan[host] = std::move(sim);
             }
-            if (all) {
+            // Another process's listener on the same port elsewhere on 127.0.0.x would be swept too.
+            if (all && test::OnlyTheseHostsListen(port, hosts)) {
                 LanDiscoverySettings discovery = GetLanDiscoverySettings();
                 discovery.devicePort = port;
                 SetLanDiscoverySettings(discovery);
