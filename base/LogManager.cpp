@@ -486,10 +486,13 @@ void CLogManager::Flush() {
 }
 
 void CLogManager::appendLine(std::string& out, std::string_view text) const {
-    std::string body = MaskCredentials(text);
-    if (const auto nul = body.find('\0'); nul != std::string::npos) {
-        body.resize(nul);
+    // Most lines carry no credential: they are written as they are, without a copy.
+    std::string masked;
+    if (text.find("rtsp://") != std::string_view::npos || text.find("OVPW,") != std::string_view::npos) {
+        masked = MaskCredentials(text);
+        text = masked;
     }
+    std::string_view body = text.substr(0, text.find('\0'));
     // Lines come many per second; the stamp is formatted once per second.
     const std::time_t now = std::chrono::system_clock::to_time_t(m_clock());
     if (m_stamp.empty() || now != m_stampTime) {
@@ -504,12 +507,12 @@ void CLogManager::appendLine(std::string& out, std::string_view text) const {
     out += m_stamp;
     out.reserve(out.size() + body.size() + 8);
     // Line feeds become CR LF, as a text-mode write on the original platform made them.
-    for (char c : body) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
+    for (std::size_t feed = body.find('\n'); feed != std::string_view::npos; feed = body.find('\n')) {
+        out.append(body.substr(0, feed));
+        out += "\r\n";
+        body.remove_prefix(feed + 1);
     }
+    out.append(body);
     out += "\r\n";
 }
 
