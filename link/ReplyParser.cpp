@@ -222,11 +222,17 @@ int ParseTextCommandReply(std::string_view code, std::string_view reply, std::sp
     return static_cast<int>(n);
 }
 
-int ParseTextQueryReply(std::string_view code, std::string_view reply, std::span<std::string> slots) {
+namespace {
+
+// The text readers' common walk: a status reply leaves its error text in the first slot; otherwise each
+// field fills a slot. `asSent` keeps every field whole; else a field in the wall-letter or point form
+// becomes its number and text is cut to a slot's length.
+int parseTextSlots(std::string_view code, std::string_view reply, std::span<std::string> slots, bool asSent) {
+    const auto text = [asSent](std::string_view gbk) { return asSent ? GbkToUtf8(gbk) : slotText(gbk); };
     const Classified c = classify(code, reply, false);
     if (c.status) {
         if (*c.status == kStatusDeviceError && !slots.empty()) {
-            slots[0] = slotText(c.errorText);
+            slots[0] = text(c.errorText);
         }
         return *c.status;
     }
@@ -234,7 +240,7 @@ int ParseTextQueryReply(std::string_view code, std::string_view reply, std::span
     std::size_t n = 0;
     for (std::size_t i = 0; i < fields.size() && n < slots.size(); ++i) {
         const std::string_view f = fields[i];
-        switch (formOf(f)) {
+        switch (asSent ? FieldForm::Other : formOf(f)) {
         case FieldForm::A:
             slots[n++] = std::to_string(static_cast<std::int64_t>(magnitude(f)) + 65536);
             break;
@@ -245,27 +251,21 @@ int ParseTextQueryReply(std::string_view code, std::string_view reply, std::span
             slots[n++] = std::to_string(ConvertPointField(f));
             break;
         case FieldForm::Other:
-            slots[n++] = slotText(f);
+            slots[n++] = text(f);
             break;
         }
     }
     return static_cast<int>(n);
 }
 
+} // namespace
+
+int ParseTextQueryReply(std::string_view code, std::string_view reply, std::span<std::string> slots) {
+    return parseTextSlots(code, reply, slots, false);
+}
+
 int ParseTextFieldsReply(std::string_view code, std::string_view reply, std::span<std::string> slots) {
-    const Classified c = classify(code, reply, false);
-    if (c.status) {
-        if (*c.status == kStatusDeviceError && !slots.empty()) {
-            slots[0] = GbkToUtf8(c.errorText);
-        }
-        return *c.status;
-    }
-    const auto fields = dataFields(code, reply);
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < fields.size() && n < slots.size(); ++i) {
-        slots[n++] = GbkToUtf8(fields[i]);
-    }
-    return static_cast<int>(n);
+    return parseTextSlots(code, reply, slots, true);
 }
 
 } // namespace quorlen

@@ -18,56 +18,14 @@
 #include "link/LinkCalls.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Workers.h"
+#include "support/GuiQueue.h"
 
 namespace quorlen {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The test thread plays the GUI thread: posted calls wait until the test runs them.
-class GuiQueue {
-public:
-    GuiQueue() {
-        SetGuiThread([this](std::function<void()> call) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_calls.push_back(std::move(call));
-            }
-            m_changed.notify_all();
-        });
-    }
-    ~GuiQueue() { SetGuiThread({}); }
-    // Runs posted calls until `done` holds or `limit` passed; true when it held.
-    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            std::deque<std::function<void()>> calls;
-            {
-                std::unique_lock lock(m_mutex);
-                // Short slices: `done` may turn true without a call being posted.
-                m_changed.wait_for(lock, 5ms, [this] { return !m_calls.empty(); });
-                calls.swap(m_calls);
-            }
-            for (auto& call : calls) {
-                call();
-            }
-            if (std::chrono::steady_clock::now() > end) {
-                return done();
-            }
-        }
-        return true;
-    }
-    // Drops what was posted unrun, as Qt does with the calls of a closing program.
-    void Drop() {
-        std::lock_guard lock(m_mutex);
-        m_calls.clear();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::function<void()>> m_calls;
-};
+using test::GuiQueue;
 
 class LinkCallsTest : public test::CmdLinkTest {
 protected:

@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/RecordingBusyPopup.h"
 #include "platform/Workers.h"
+#include "support/GuiQueue.h"
 
 namespace quorlen {
 namespace {
@@ -27,38 +28,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kHangGuard = 20s;
 
-// The test thread plays the GUI thread: posted calls wait in a queue until the test runs them.
-class GuiQueue {
-public:
-    GuiQueue() {
-        SetGuiThread([this](std::function<void()> call) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_calls.push_back(std::move(call));
-            }
-            m_changed.notify_all();
-        });
-    }
-    ~GuiQueue() { SetGuiThread({}); }
-    // Runs the calls posted so far, waiting up to `wait` for the first.
-    int RunPosted(std::chrono::milliseconds wait = 0ms) {
-        std::deque<std::function<void()>> calls;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait_for(lock, wait, [this] { return !m_calls.empty(); });
-            calls.swap(m_calls);
-        }
-        for (auto& call : calls) {
-            call();
-        }
-        return static_cast<int>(calls.size());
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::function<void()>> m_calls;
-};
+using test::GuiQueue;
 
 class BackgroundJobTest : public ::testing::Test {
 protected:
