@@ -17,8 +17,11 @@
 #include "base/LogManager.h"
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "link/SimLinkSupport.h"
+#include "platform/BackgroundJob.h"
 #include "platform/BusyPopup.h"
+#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "platform/RecordingBusyPopup.h"
 #include "platform/Waits.h"
@@ -49,6 +52,13 @@ protected:
     }
 
     void TearDown() override {
+        if (m_qtGuiThread) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000))
+                << "a reply of the link's calls is still out";
+            SetGuiThread({});
+            m_qtGuiThread = false;
+        }
         test::Renew(test::Context().Model().link);
         SetDeviceFolderName(m_previousFolder);
         SetUiLanguage(m_previousLanguage);
@@ -56,6 +66,15 @@ protected:
         SetBusyPopup(m_previousPopup);
         SetUiNotifier(m_previousNotifier);
         SetWaits(Waits{});
+    }
+
+    // Replies of the link's calls come through Qt's event loop, as in the program. Undone in TearDown,
+    // once every reply is in.
+    void UseQtGuiThread() {
+        SetGuiThread([](std::function<void()> call) {
+            QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(call)), Qt::QueuedConnection);
+        });
+        m_qtGuiThread = true;
     }
 
     void Connect(DeviceSimulator& sim) {
@@ -80,6 +99,7 @@ private:
     EnglishPack m_pack;
     UiLanguage m_previousLanguage = UiLanguage::Default;
     std::string m_previousFolder;
+    bool m_qtGuiThread = false;
 };
 
 // Chooses the entry of an open menu whose command id is `id` the way the keyboard does; closes the

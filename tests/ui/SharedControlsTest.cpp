@@ -5,7 +5,9 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDialog>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -23,6 +25,7 @@
 #include "widgets/MySliderCtrl.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/OtherEditCtrl.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/SmallIconComboBox.h"
 
 namespace quorlen {
@@ -318,4 +321,50 @@ TEST(KDListCtrl, SelectedRowsStayWhiteOnBlueWithoutFocusAndNoMenuOpens) {
     EXPECT_EQ(menus.Count(), 0);
 }
 
+} // namespace quorlen
+
+namespace quorlen {
+namespace {
+
+// A dialog that reads the device shows at once, disabled under a hint apart from its kept buttons; the
+// last answer brings back only what the gate disabled and runs what waited for it.
+TEST(ReadingGate, DisablesUntilTheLastReadAndKeepsCancelUsable) {
+    QDialog dialog;
+    auto* edit = new QLineEdit(&dialog);
+    auto* off = new QLineEdit(&dialog);
+    off->setEnabled(false);
+    auto* box = new QGroupBox(&dialog);
+    auto* apply = new QPushButton(QStringLiteral("Apply"), box);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), box);
+    dialog.resize(300, 200);
+    dialog.show();
+    CReadingGate gate(&dialog, {cancel});
+    int ran = 0;
+    gate.WhenDone([&] { ++ran; });
+    EXPECT_EQ(ran, 1) << "nothing outstanding: at once";
+
+    gate.Expect(2);
+    gate.WhenDone([&] { ++ran; });
+    auto* hint = dialog.findChild<QLabel*>(QStringLiteral("readingHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_TRUE(gate.Reading());
+
+    gate.Arrived();
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_EQ(ran, 1);
+    gate.Arrived();
+    gate.Arrived(); // a stray answer changes nothing
+    EXPECT_EQ(ran, 2);
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_FALSE(off->isEnabled()) << "a control disabled before the reads stays so";
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_FALSE(gate.Reading());
+}
+
+} // namespace
 } // namespace quorlen

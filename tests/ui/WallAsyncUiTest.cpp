@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "DeviceUiTest.h"
+#include "AsyncAnswerTest.h"
 #include "link/LinkCalls.h"
 #include "platform/BackgroundJob.h"
 #include "platform/HandOffMark.h"
@@ -33,28 +33,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The device's own wait for an answer; a late answer comes well within it.
-constexpr auto kExchangeWait = 2500ms;
-
-enum class Answer { Silent, Late };
-
-const char* name(Answer answer) {
-    return answer == Answer::Silent ? "silent" : "2 s late";
-}
+using test::Answer;
 
 // The real canvas of a 2 x 2 wall of 1024 x 768 screens at half size, with the program's GUI thread
 // installed, so the window's commands go through the link's calls as they do in the program.
-class WallAsyncUiTest : public test::DeviceUiTest {
+class WallAsyncUiTest : public test::AsyncAnswerTest {
 protected:
     void SetUp() override {
-        DeviceUiTest::SetUp();
-        Waits w = GetWaits();
-        w.exchange = kExchangeWait;
-        SetWaits(w);
+        AsyncAnswerTest::SetUp();
         Connect(m_sim);
-        SetGuiThread([](std::function<void()> call) {
-            QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(call)), Qt::QueuedConnection);
-        });
         tagUserData admin;
         admin.level = kLevelAdministrator;
         SetCurrentUser(admin);
@@ -75,20 +62,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
         m_view->SyncFromModel();
         m_view->Page().SetOutputCardTable({{0, {1, 2, 3, 4}, 0}});
-        // Another control of the window, as a ribbon tab is.
-        m_button.setText(QStringLiteral("Other tab"));
-        m_button.show();
         m_sim.ClearRequests();
     }
     void TearDown() override {
-        // Every answer is in before the link goes.
-        EXPECT_TRUE(
-            QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
         m_view.reset();
-        m_button.hide();
-        SetGuiThread({});
         SetCurrentUser(tagUserData{});
-        DeviceUiTest::TearDown();
+        AsyncAnswerTest::TearDown();
     }
 
     QPoint client(int x, int y) const {
@@ -105,47 +84,6 @@ protected:
         QApplication::sendEvent(m_view->viewport(), &event);
     }
 
-    // Runs `edit` from the event loop with a zero-delay timer posted right behind it: true when that
-    // timer fired within 100 ms, which it cannot while the edit waits for the device.
-    static bool loopKeepsRunningThrough(const std::function<void()>& edit) {
-        bool fired = false;
-        QElapsedTimer clock;
-        QTimer::singleShot(0, [&] {
-            clock.start();
-            edit();
-            QTimer::singleShot(0, [&] { fired = clock.elapsed() < 100; });
-        });
-        (void)QTest::qWaitFor([&] { return fired || (clock.isValid() && clock.elapsed() >= 100); }, 10000);
-        QCoreApplication::processEvents();
-        return fired;
-    }
-
-    // The other control takes a click while the device has not answered.
-    void secondClickIsTaken() {
-        QSignalSpy clicked(&m_button, &QPushButton::clicked);
-        QTest::mouseClick(&m_button, Qt::LeftButton);
-        EXPECT_EQ(clicked.count(), 1);
-        EXPECT_GT(GetCommunicateManager()->Calls().Outstanding(), 0U);
-    }
-
-    // A silent device ended the link; the next case starts on a new one.
-    void relink() {
-        if (!GetCommunicateManager()->IsConnected()) {
-            ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
-        }
-        m_sim.ClearRequests();
-    }
-
-    void fault(Answer answer, const std::string& code) {
-        if (answer == Answer::Silent) {
-            m_sim.InjectFault(SimFault::Silence, code);
-        } else {
-            m_sim.InjectFault(SimFault::Delay, code, "2000");
-        }
-    }
-
-    bool settled() { return GetCommunicateManager()->Calls().Outstanding() == 0; }
-
     std::vector<bool> pendingStates() const {
         return std::as_const(m_model).WithPage([](const CDrawWndPage& page) {
             std::vector<bool> pending;
@@ -160,29 +98,28 @@ protected:
     DeviceSimulator& m_sim = m_chassis.Sim();
     WallViewModel m_model;
     std::unique_ptr<CGridView> m_view;
-    QPushButton m_button;
 };
 
 TEST_F(WallAsyncUiTest, ADroppedSourceShowsPendingAtOnceAndFollowsTheDevicesAnswer) {
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
-        SCOPED_TRACE(name(answer));
+        SCOPED_TRACE(test::AnswerName(answer));
         m_model.RemoveAllWindows(0);
         m_chassis.Windows().SetWindows('A', {});
-        relink();
-        fault(answer, "OPEN");
-        EXPECT_TRUE(loopKeepsRunningThrough([&] { dropSource(5, client(1500, 1000)); }));
+        Relink(m_sim);
+        Fault(m_sim, answer, "OPEN");
+        EXPECT_TRUE(LoopKeepsRunningThrough([&] { dropSource(5, client(1500, 1000)); }));
         // Shown at once, marked pending, while the device has not answered.
         EXPECT_EQ(pendingStates(), std::vector<bool>{true});
-        secondClickIsTaken();
+        SecondClickIsTaken();
 
         // A load arriving meanwhile goes through at once: no edit turn is held for the device.
         auto load = std::async(std::launch::async, [&] {
             m_model.TakeEditedWindows(std::vector<std::int32_t>{1, 9, 3, 1, 0, 0, 0, 99, 99}, 1);
         });
         EXPECT_EQ(load.wait_for(1s), std::future_status::ready);
-        EXPECT_FALSE(settled());
+        EXPECT_FALSE(Settled());
 
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
         EXPECT_EQ(Frames(m_sim).size(), 1U);
         if (answer == Answer::Silent) {
             EXPECT_EQ(m_model.GetWindowCount(0), 0); // a silent OPEN leaves no window, as before
@@ -199,7 +136,7 @@ TEST_F(WallAsyncUiTest, ADroppedSourceShowsPendingAtOnceAndFollowsTheDevicesAnsw
 
 TEST_F(WallAsyncUiTest, AMovedWindowShowsItsNewPlaceAtOnceAndGoesBackWhenTheDeviceIsSilent) {
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
-        SCOPED_TRACE(name(answer));
+        SCOPED_TRACE(test::AnswerName(answer));
         SimWindow onDevice;
         onDevice.id = 1;
         onDevice.source = "5";
@@ -211,14 +148,14 @@ TEST_F(WallAsyncUiTest, AMovedWindowShowsItsNewPlaceAtOnceAndGoesBackWhenTheDevi
         m_chassis.Windows().SetWindows('A', {onDevice});
         m_model.TakeEditedWindows(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 499, 399}, 0);
         m_view->SyncFromModel();
-        relink();
-        fault(answer, "MOVE");
-        EXPECT_TRUE(loopKeepsRunningThrough([&] { QTest::keyClick(m_view.get(), Qt::Key_Right); }));
+        Relink(m_sim);
+        Fault(m_sim, answer, "MOVE");
+        EXPECT_TRUE(LoopKeepsRunningThrough([&] { QTest::keyClick(m_view.get(), Qt::Key_Right); }));
         EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{101, 100, 501, 400}));
         EXPECT_EQ(pendingStates(), std::vector<bool>{true});
-        secondClickIsTaken();
+        SecondClickIsTaken();
 
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
         EXPECT_EQ(Frames(m_sim), std::vector<std::string>{"<MOVE,1A,5,0,101,100,500,399>"});
         EXPECT_EQ(pendingStates(), std::vector<bool>{false});
         const tagPortRect kept =
@@ -246,7 +183,7 @@ TEST_F(WallAsyncUiTest, ARefusalAnsweredAfterALaterMoveWasSentLeavesTheWindowWhe
     m_chassis.FailNth("MOVE", 1);
     QTest::keyClick(m_view.get(), Qt::Key_Right);
     QTest::keyClick(m_view.get(), Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
     EXPECT_EQ(Frames(m_sim).size(), 2U);
     EXPECT_EQ(pendingStates(), std::vector<bool>{false});
     // Whatever the order of answers and keys, the canvas ends where the device has the window.
@@ -260,7 +197,7 @@ TEST_F(WallAsyncUiTest, ThePeriodicRefreshReadsTheWallOffTheGuiThreadAndTakesWha
     FrameCommands commands(test::Context().Model(), m_model, host);
     commands.State().periodicRefresh = 1;
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
-        SCOPED_TRACE(name(answer));
+        SCOPED_TRACE(test::AnswerName(answer));
         m_model.TakeEditedWindows(std::vector<std::int32_t>{1, 9, 3, 1, 0, 0, 0, 99, 99}, 0);
         SimWindow onDevice;
         onDevice.id = 4;
@@ -269,14 +206,14 @@ TEST_F(WallAsyncUiTest, ThePeriodicRefreshReadsTheWallOffTheGuiThreadAndTakesWha
         onDevice.right = 959;
         onDevice.bottom = 539;
         m_chassis.Windows().SetWindows('A', {onDevice});
-        relink();
-        fault(answer, "CALL");
-        EXPECT_TRUE(loopKeepsRunningThrough([&] { commands.OnRefreshTimer(); }));
-        secondClickIsTaken();
+        Relink(m_sim);
+        Fault(m_sim, answer, "CALL");
+        EXPECT_TRUE(LoopKeepsRunningThrough([&] { commands.OnRefreshTimer(); }));
+        SecondClickIsTaken();
         // A tick while the last refresh still waits asks nothing more.
         commands.OnRefreshTimer();
 
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
         EXPECT_EQ(test::SimFrames(m_sim, "CALL").size(), 1U);
         const std::vector<WallWindow> windows = m_model.GetWindows(0);
         ASSERT_EQ(windows.size(), 1U);

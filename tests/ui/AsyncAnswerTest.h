@@ -1,0 +1,90 @@
+#pragma once
+// The UI tests of paths that must not wait for the device: the device answers late or not at all, the
+// program's GUI thread is Qt's event loop, and the test checks that the loop keeps running meanwhile.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "DeviceUiTest.h"
+#include "link/LinkCalls.h"
+
+namespace quorlen::test {
+
+enum class Answer { Silent, Late };
+
+inline const char* AnswerName(Answer answer) {
+    return answer == Answer::Silent ? "silent" : "2 s late";
+}
+
+class AsyncAnswerTest : public DeviceUiTest {
+protected:
+    // The device's own wait for an answer; a late answer comes well within it.
+    static constexpr std::chrono::milliseconds kExchangeWait{2500};
+
+    // Short waits with the exchange wait above, the device connected, replies through Qt's loop.
+    void SetUp() override {
+        DeviceUiTest::SetUp();
+        Waits w = GetWaits();
+        w.exchange = kExchangeWait;
+        SetWaits(w);
+        UseQtGuiThread();
+        // Another control of the window, as a ribbon tab is.
+        m_button.setText(QStringLiteral("Other tab"));
+        m_button.show();
+    }
+    void TearDown() override {
+        m_button.hide();
+        DeviceUiTest::TearDown();
+    }
+
+    // Runs `edit` from the event loop with a zero-delay timer posted right behind it: true when that
+    // timer fired within 100 ms, which it cannot while the edit waits for the device.
+    static bool LoopKeepsRunningThrough(const std::function<void()>& edit) {
+        bool fired = false;
+        QElapsedTimer clock;
+        QTimer::singleShot(0, [&] {
+            clock.start();
+            edit();
+            QTimer::singleShot(0, [&] { fired = clock.elapsed() < 100; });
+        });
+        (void)QTest::qWaitFor([&] { return fired || (clock.isValid() && clock.elapsed() >= 100); }, 10000);
+        QCoreApplication::processEvents();
+        return fired;
+    }
+
+    // The other control takes a click while the device has not answered.
+    void SecondClickIsTaken() {
+        QSignalSpy clicked(&m_button, &QPushButton::clicked);
+        QTest::mouseClick(&m_button, Qt::LeftButton);
+        EXPECT_EQ(clicked.count(), 1);
+        EXPECT_GT(GetCommunicateManager()->Calls().Outstanding(), 0U);
+    }
+
+    // A silent device ended the link; the next case starts on a new one.
+    static void Relink(DeviceSimulator& sim) {
+        if (!GetCommunicateManager()->IsConnected()) {
+            ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        }
+        sim.ClearRequests();
+    }
+
+    static void Fault(DeviceSimulator& sim, Answer answer, const std::string& code) {
+        if (answer == Answer::Silent) {
+            sim.InjectFault(SimFault::Silence, code);
+        } else {
+            sim.InjectFault(SimFault::Delay, code, "2000");
+        }
+    }
+
+    static bool Settled() { return GetCommunicateManager()->Calls().Outstanding() == 0; }
+
+    QPushButton m_button;
+};
+
+} // namespace quorlen::test
