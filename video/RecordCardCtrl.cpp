@@ -31,15 +31,21 @@ bool IsFailure(int status) {
     return !IsAccepted(status);
 }
 
+// `from` moved `halves` halves of the way towards `to` (0, 1 or 2). The device's areas are outside input:
+// in 64 bits, and the result lies between the two ends, so it fits.
+std::int32_t HalfWay(std::int32_t from, std::int32_t to, int halves) {
+    const std::int64_t half = (std::int64_t{to} - from) / 2;
+    return static_cast<std::int32_t>(from + half * halves);
+}
+
 // The four quarters of `r`, top-left, top-right, bottom-left, bottom-right.
 std::array<tagPortRect, 4> Quarters(const tagPortRect& r) {
-    const std::int32_t hw = (r.right - r.left) / 2;
-    const std::int32_t hh = (r.bottom - r.top) / 2;
     std::array<tagPortRect, 4> out{};
     for (int n = 0; n < 4; ++n) {
-        const std::int32_t left = r.left + hw * (n % 2);
-        const std::int32_t top = r.top + hh * (n / 2);
-        out[static_cast<std::size_t>(n)] = {left, top, left + hw, top + hh};
+        const std::int32_t left = HalfWay(r.left, r.right, n % 2);
+        const std::int32_t top = HalfWay(r.top, r.bottom, n / 2);
+        out[static_cast<std::size_t>(n)] = {left, top, HalfWay(r.left, r.right, n % 2 + 1),
+                                            HalfWay(r.top, r.bottom, n / 2 + 1)};
     }
     return out;
 }
@@ -177,30 +183,33 @@ tagPortRect CRecordCardCtrl::GetSourceCropRect(std::span<const tagPortRect> cell
         return {};
     }
     tagPortRect r = cells[static_cast<std::size_t>(cellIndex)];
-    const std::int32_t hw = (r.right - r.left) / 2;
-    const std::int32_t hh = (r.bottom - r.top) / 2;
+    const tagPortRect whole = r;
+    const std::int32_t midX = HalfWay(whole.left, whole.right, 1);
+    const std::int32_t midY = HalfWay(whole.top, whole.bottom, 1);
+    const std::int32_t fromRight = HalfWay(whole.right, whole.left, 1);
+    const std::int32_t fromBottom = HalfWay(whole.bottom, whole.top, 1);
     switch (displayCode) {
     case 0x2101:
-        r.bottom = r.top + hh;
+        r.bottom = midY;
         break;
     case 0x2102:
-        r.top = r.bottom - hh;
+        r.top = fromBottom;
         break;
     case 0x2201:
-        r.right = r.left + hw;
-        r.bottom = r.top + hh;
+        r.right = midX;
+        r.bottom = midY;
         break;
     case 0x2202:
-        r.left = r.right - hw;
-        r.bottom = r.top + hh;
+        r.left = fromRight;
+        r.bottom = midY;
         break;
     case 0x2203:
-        r.right = r.left + hw;
-        r.top = r.bottom - hh;
+        r.right = midX;
+        r.top = fromBottom;
         break;
     case 0x2204:
-        r.left = r.right - hw;
-        r.top = r.bottom - hh;
+        r.left = fromRight;
+        r.top = fromBottom;
         break;
     default:
         break;

@@ -38,6 +38,10 @@ inline constexpr int kMinWindowPixels = 20;
 // The largest wall a window's rectangle is checked against (a hundred 8K screens side by side fit); a
 // wall of unknown size counts as this large.
 inline constexpr std::int32_t kMaxWallPixels = 1 << 20;
+// A coordinate on some wall (or a window's part beyond its edge); others come only from damaged records.
+inline constexpr bool OnAnyWall(std::int64_t v) {
+    return v >= -kMaxWallPixels && v <= kMaxWallPixels;
+}
 inline constexpr int kWindowRecordValues = 9;
 inline constexpr int kWindowFileRecordSize = 102;
 inline constexpr int kTitleBarHeight = 18;

@@ -487,8 +487,11 @@ std::vector<WindowListEntry> CDrawWndPage::ParseWindowList(std::span<const std::
         WindowListEntry entry;
         std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(at), kValues, entry.record.begin());
         const auto& r = entry.record;
+        // A corner beyond any wall is a damaged record; past this check a rectangle's sizes fit an int.
+        const bool onAnyWall =
+            std::all_of(r.begin() + 5, r.begin() + 9, [](std::int32_t v) { return OnAnyWall(v); });
         // Right and bottom are inclusive: an empty or inverted rectangle is no window the device shows.
-        if (r[7] + 1 <= r[5] || r[8] + 1 <= r[6]) {
+        if (!onAnyWall || r[7] + 1 <= r[5] || r[8] + 1 <= r[6]) {
             continue;
         }
         entries.push_back(entry);

@@ -27,19 +27,28 @@ constexpr std::int32_t kZoomDenominator = 1000;
 // gaps, inclusive like the device's own records.
 void generateGrid(std::vector<tagScreenInfo>& records, const tagSpliceModel& layout) {
     const int columns = layout.nHorzScreens;
-    const int w = layout.timing.hActive;
-    const int h = layout.timing.vActive;
+    // The stored layout is outside input: in 64 bits, and a grid reaching beyond any wall is not drawn.
+    const std::int64_t w = layout.timing.hActive;
+    const std::int64_t h = layout.timing.vActive;
     for (int i = 0; i < layout.nVertScreens; ++i) {
         for (int j = 0; j < columns; ++j) {
-            const auto at = static_cast<std::size_t>(i * columns + j);
+            const auto at =
+                static_cast<std::size_t>(i) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(j);
             if (at >= records.size()) {
                 return;
             }
+            const std::int64_t left = j * (w + layout.nHorzSpace);
+            const std::int64_t top = i * (h + layout.nVertSpace);
+            const std::int64_t right = left + w - 1;
+            const std::int64_t bottom = top + h - 1;
+            if (!OnAnyWall(left) || !OnAnyWall(top) || !OnAnyWall(right) || !OnAnyWall(bottom)) {
+                return;
+            }
             tagScreenInfo& r = records[at];
-            r.left = j * (w + layout.nHorzSpace);
-            r.top = i * (h + layout.nVertSpace);
-            r.right = r.left + w - 1;
-            r.bottom = r.top + h - 1;
+            r.left = static_cast<std::int32_t>(left);
+            r.top = static_cast<std::int32_t>(top);
+            r.right = static_cast<std::int32_t>(right);
+            r.bottom = static_cast<std::int32_t>(bottom);
         }
     }
 }
@@ -281,6 +290,10 @@ tagPortRect WallViewModel::buildScreens(std::span<const tagScreenInfo> screens, 
     if (!records.empty() && (records[0].right == records[0].left || records[0].bottom == records[0].top)) {
         generateGrid(records, m_walls[static_cast<std::size_t>(index)].layout);
     }
+    // A screen with a corner beyond any wall is a damaged record, not a screen to draw or measure.
+    std::erase_if(records, [](const tagScreenInfo& s) {
+        return !OnAnyWall(s.left) || !OnAnyWall(s.top) || !OnAnyWall(s.right) || !OnAnyWall(s.bottom);
+    });
     const tagPortRect bounds = CDrawWndPage::GetScreenRecordsBounds(records, true);
     m_page.ReleaseScreens(index);
     for (const tagScreenInfo& s : records) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -154,6 +155,12 @@ TEST_F(RecordCardCtrlTest, SourceCropsFollowTheirDisplayCodes) {
     for (const Case& c : cases) {
         EXPECT_EQ(CRecordCardCtrl::GetSourceCropRect(cells, c.cell, c.code), c.crop) << std::hex << c.code;
     }
+    // The device's areas are outside input: a cell spanning the whole value range halves without overflow.
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const Rects wide = {{kMin, kMin, kMax, kMax}};
+    EXPECT_EQ(CRecordCardCtrl::GetSourceCropRect(wide, 0, 0x2201), (tagPortRect{kMin, kMin, -1, -1}));
+    EXPECT_EQ(CRecordCardCtrl::GetSourceCropRect(wide, 0, 0x2204), (tagPortRect{0, 0, kMax, kMax}));
 }
 
 TEST_F(RecordCardCtrlTest, TheLayoutWritesEachSourcesCardAndCropsIntoItsPort) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -138,6 +139,21 @@ TEST_F(DrawWndPageTest, AWindowListStopsAtTheFirstRecordNotMarkedAndReadsEachCut
     EXPECT_TRUE(m_page.GetWindowAt(0, 0)->IsSelected());
     EXPECT_EQ(frames(), (std::vector<std::string>{"<RICT,1A>"}));
     EXPECT_EQ(m_page.GetOutputCardTable()[0].nLayers, 1);
+}
+
+// A device's window list is outside input: corners at the ends of the value range are no window on any
+// wall, and reading them must not overflow on the way to that answer.
+TEST_F(DrawWndPageTest, AWindowListSkipsRecordsWithCornersBeyondAnyWall) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const std::vector<std::int32_t> values{1, 1, 5, 1, 0, 0,    0,    kMax, 767,  //
+                                           1, 2, 6, 2, 0, kMin, 0,    1023, 767,  //
+                                           1, 3, 7, 3, 0, 0,    kMin, 1023, kMax, //
+                                           1, 4, 8, 4, 0, 10,   20,   1033, 787};
+    m_page.LoadWindowList(values, 0);
+    ASSERT_EQ(m_page.GetWindowCount(0), 1);
+    EXPECT_EQ(m_page.GetWindowAt(0, 0)->GetWindowId(), 4);
+    EXPECT_EQ(m_page.GetWindowAt(0, 0)->GetWndRect(), (tagPortRect{10, 20, 1034, 788}));
 }
 
 TEST_F(DrawWndPageTest, RecordNamesFollowTheSubPortCode) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +169,49 @@ TEST_F(WallViewScreensTest, ABlankFirstRecordGetsTheGridOfTheOutputTimingWithGap
     EXPECT_EQ(model.GetWallLayout(0).nTotalHeight, 2180);
     EXPECT_EQ(model.GetCurrentLayout().nTotalWidth, 3850);
     EXPECT_EQ(marks(7), std::make_pair(1, 0));
+}
+
+// The stored layout and the device's screen records are outside input: values at the ends of the range
+// give no grid reaching beyond any wall and no arithmetic that overflows on the way.
+TEST_F(WallViewScreensTest, ExtremeLayoutsAndScreenRecordsAreTakenWithoutOverflow) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        const char* what;
+        std::int32_t hActive, vActive, hSpace, vSpace;
+        std::vector<tagScreenInfo> screens;
+    };
+    const std::vector<tagScreenInfo> blank{{1, 5, 0, 0, 0, 0, 0}, {2, 6, 0, 0, 0, 0, 0}};
+    const Case cases[] = {
+        {"grid of the largest timing", kMax, kMax, 0, 0, blank},
+        {"grid with the largest gaps", 1920, 1080, kMax, kMax, blank},
+        {"grid of the smallest timing", kMin, kMin, kMin, kMin, blank},
+        {"screens at the ends of the range",
+         1920,
+         1080,
+         0,
+         0,
+         {{1, 5, kMin, kMin, kMax, kMax, 0}, {2, 6, kMax, kMax, kMin, kMin, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WallViewModel model;
+        tagSpliceModel layout;
+        layout.nHorzScreens = 2;
+        layout.nVertScreens = 1;
+        layout.nHorzSpace = c.hSpace;
+        layout.nVertSpace = c.vSpace;
+        layout.timing.hActive = c.hActive;
+        layout.timing.vActive = c.vActive;
+        model.SetWallLayout(0, layout);
+        model.ApplyMainScreens(c.screens);
+        for (const WallScreen& screen : model.GetWallScreens(0)) {
+            EXPECT_LE(std::abs(std::int64_t{screen.rect.left}), std::int64_t{kMaxWallPixels} + 1);
+            EXPECT_LE(std::abs(std::int64_t{screen.rect.right}), std::int64_t{kMaxWallPixels} + 1);
+        }
+        model.SetZoom(0.5);
+        model.ZoomToFit(800, 600);
+    }
 }
 
 // One wall model: what the load puts in, the page edits and the frame commands read the same objects.
