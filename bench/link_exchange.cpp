@@ -72,19 +72,31 @@ void BM_ExchangeLinkVsRaw(benchmark::State& state) {
     Clock::duration rawTime{};
     std::int64_t exchanges = 0;
     for (auto _ : state) {
-        // Alternating keeps both paths under the same conditions.
+        // Alternating keeps both paths under the same conditions, and so does taking turns at going first:
+        // the one that follows the other finds the simulator's thread just back from its answer.
+        const bool linkFirst = exchanges % 2 == 0;
+        bool ok = true;
+        std::size_t bytes = 0;
         const auto t0 = Clock::now();
-        const bool ok = LinkExchange();
+        if (linkFirst) {
+            ok = LinkExchange();
+        } else {
+            bytes = raw.Exchange(kRequest).size();
+        }
         const auto t1 = Clock::now();
-        const std::size_t bytes = raw.Exchange(kRequest).size();
+        if (linkFirst) {
+            bytes = raw.Exchange(kRequest).size();
+        } else {
+            ok = LinkExchange();
+        }
         const auto t2 = Clock::now();
         if (!ok || bytes == 0) {
             state.SkipWithError("exchange failed");
             break;
         }
         benchmark::DoNotOptimize(bytes);
-        linkTime += t1 - t0;
-        rawTime += t2 - t1;
+        linkTime += linkFirst ? t1 - t0 : t2 - t1;
+        rawTime += linkFirst ? t2 - t1 : t1 - t0;
         ++exchanges;
     }
     const double link = std::chrono::duration<double>(linkTime).count();

@@ -270,20 +270,26 @@ void Compare(benchmark::State& state, const std::string& name, Call call, const 
     std::vector<Clock::duration::rep> callTimes;
     std::vector<Clock::duration::rep> baseTimes;
     for (auto _ : state) {
-        // Alternating keeps both paths under the same conditions.
+        // Alternating keeps both paths under the same conditions, and so does taking turns at going first:
+        // the second of a pair finds the simulator's thread just back from answering the first.
+        const bool callFirst = calls % 2 == 0;
+        bool called = false;
+        bool based = false;
         const auto t0 = Clock::now();
-        const bool called = call();
+        (callFirst ? called : based) = callFirst ? call() : base();
         const auto t1 = Clock::now();
-        const bool based = base();
+        (callFirst ? based : called) = callFirst ? base() : call();
         const auto t2 = Clock::now();
         if (!called || !based) {
             state.SkipWithError("openWindow failed");
             break;
         }
-        callTime += t1 - t0;
-        baseTime += t2 - t1;
-        callTimes.push_back((t1 - t0).count());
-        baseTimes.push_back((t2 - t1).count());
+        const auto callSpent = callFirst ? t1 - t0 : t2 - t1;
+        const auto baseSpent = callFirst ? t2 - t1 : t1 - t0;
+        callTime += callSpent;
+        baseTime += baseSpent;
+        callTimes.push_back(callSpent.count());
+        baseTimes.push_back(baseSpent.count());
         ++calls;
     }
     const double callSeconds = std::chrono::duration<double>(callTime).count();
