@@ -193,11 +193,8 @@ void gear(QPainter& p, const QColor& c) {
     p.drawEllipse(QPointF(16, 16), 4, 4);
 }
 
-void mainStrip(QPainter& p, int index) {
-    if (index >= 0 && index <= 8) {
-        sceneGlyph(p, index);
-        return;
-    }
+// The file, link and device glyphs of the main strip; false for a position that has none.
+bool fileGlyph(QPainter& p, int index) {
     switch (index) {
     case 9: { // save
         p.setPen(pen(kInk, 1.5));
@@ -208,7 +205,7 @@ void mainStrip(QPainter& p, int index) {
         p.drawRect(QRectF(8, 18, 16, 10));
         p.setBrush(kInk);
         p.drawRect(QRectF(18, 6, 3, 5));
-        return;
+        return true;
     }
     case 10: { // open
         p.setPen(pen(kInk, 1.4));
@@ -217,7 +214,7 @@ void mainStrip(QPainter& p, int index) {
                                  QPointF(27, 26), QPointF(3, 26)}));
         p.setBrush(QColor(248, 220, 110));
         p.drawPolygon(QPolygonF({QPointF(7, 15), QPointF(30, 15), QPointF(27, 26), QPointF(3, 26)}));
-        return;
+        return true;
     }
     case 11: { // edit
         p.setPen(pen(kInk, 1.3));
@@ -234,7 +231,7 @@ void mainStrip(QPainter& p, int index) {
         p.setBrush(kInk);
         p.drawPolygon(QPolygonF({QPointF(-3, 6), QPointF(3, 6), QPointF(0, 11)}));
         p.restore();
-        return;
+        return true;
     }
     case 12: { // refresh
         p.setPen(pen(kGreen, 3));
@@ -245,7 +242,7 @@ void mainStrip(QPainter& p, int index) {
         p.setBrush(kGreen);
         p.drawPolygon(QPolygonF({QPointF(25, 4), QPointF(27, 13), QPointF(18, 11)}));
         p.drawPolygon(QPolygonF({QPointF(7, 28), QPointF(5, 19), QPointF(14, 21)}));
-        return;
+        return true;
     }
     case 13: { // tour
         p.setPen(pen(kBlue, 3));
@@ -254,7 +251,7 @@ void mainStrip(QPainter& p, int index) {
         p.setPen(Qt::NoPen);
         p.setBrush(kGreen);
         p.drawPolygon(QPolygonF({QPointF(13, 10), QPointF(23, 16), QPointF(13, 22)}));
-        return;
+        return true;
     }
     case 14: { // connect
         p.setPen(pen(kInk, 1.5));
@@ -266,17 +263,17 @@ void mainStrip(QPainter& p, int index) {
         p.setPen(pen(kInk, 2));
         p.drawLine(QPointF(1, 16), QPointF(3, 16));
         p.drawLine(QPointF(29, 16), QPointF(31, 16));
-        return;
+        return true;
     }
     case 15: // display
         monitor(p, QRectF(3, 5, 26, 17), kBlue);
-        return;
+        return true;
     case 17: { // exit
         p.setPen(pen(kInk, 1.5));
         p.setBrush(kSky);
         p.drawRect(QRectF(4, 4, 14, 24));
         arrow(p, QPointF(12, 16), QPointF(29, 16), kRed, 3);
-        return;
+        return true;
     }
     case 18: { // input
         p.setPen(pen(kInk, 1.5));
@@ -284,11 +281,19 @@ void mainStrip(QPainter& p, int index) {
         p.drawPolygon(
             QPolygonF({QPointF(14, 8), QPointF(29, 8), QPointF(29, 24), QPointF(14, 24), QPointF(17, 16)}));
         arrow(p, QPointF(2, 16), QPointF(18, 16), kGreen, 3);
-        return;
+        return true;
     }
     case 19:
         gear(p, kInk);
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The window and layout glyphs of the main strip; false for a position that has none.
+bool windowGlyph(QPainter& p, int index) {
+    switch (index) {
     case 21: { // layout
         p.setPen(pen(kInk, 1.4));
         for (int r = 0; r < 2; ++r) {
@@ -297,7 +302,7 @@ void mainStrip(QPainter& p, int index) {
                 p.drawRect(QRectF(4 + c * 12.5, 5 + r * 11.5, 11.5, 10.5));
             }
         }
-        return;
+        return true;
     }
     case 23: { // input splitting
         p.setPen(pen(kInk, 1.4));
@@ -306,27 +311,27 @@ void mainStrip(QPainter& p, int index) {
         p.setPen(QPen(kRed, 1.8, Qt::DashLine));
         p.drawLine(QPointF(16, 6), QPointF(16, 26));
         p.drawLine(QPointF(3, 16), QPointF(29, 16));
-        return;
+        return true;
     }
     case 24:
     case 25:
         layers(p, index == 24);
-        return;
+        return true;
     case 27: // new window
         window(p, QRectF(3, 5, 22, 18), kBlue);
         badge(p, QStringLiteral("+"), kGreen);
-        return;
+        return true;
     case 28: // close window
         window(p, QRectF(3, 5, 22, 18), kBlue);
         badge(p, QStringLiteral("×"), kRed);
-        return;
+        return true;
     case 29: { // clear
         window(p, QRectF(3, 5, 24, 20), kSky);
         p.setPen(pen(kOrange, 2.5));
         for (int x = 8; x <= 20; x += 6) {
             p.drawLine(QPointF(x, 22), QPointF(x + 6, 12));
         }
-        return;
+        return true;
     }
     case 30: { // lock
         p.setPen(pen(kInk, 3));
@@ -339,7 +344,7 @@ void mainStrip(QPainter& p, int index) {
         p.drawRoundedRect(QRectF(6, 14, 20, 15), 2, 2);
         p.setBrush(kInk);
         p.drawEllipse(QPointF(16, 21), 2, 2);
-        return;
+        return true;
     }
     case 31: { // property
         window(p, QRectF(4, 4, 24, 24), kBlue);
@@ -348,7 +353,7 @@ void mainStrip(QPainter& p, int index) {
             p.drawLine(QPointF(8, y), QPointF(11, y));
             p.drawLine(QPointF(14, y), QPointF(24, y));
         }
-        return;
+        return true;
     }
     case 33: { // mapping
         p.setPen(pen(kInk, 1.3));
@@ -359,14 +364,25 @@ void mainStrip(QPainter& p, int index) {
         p.drawRect(QRectF(20, 12, 10, 8));
         arrow(p, QPointF(12, 8), QPointF(20, 15), kGreen, 2);
         arrow(p, QPointF(12, 24), QPointF(20, 17), kGreen, 2);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void mainStrip(QPainter& p, int index) {
+    if (index >= 0 && index <= 8) {
+        sceneGlyph(p, index);
         return;
     }
-    default: // strip positions this program leaves empty
-        p.setPen(pen(kInk, 1.4));
-        p.setBrush(kSky);
-        p.drawRoundedRect(QRectF(5, 5, 22, 22), 4, 4);
+    if (fileGlyph(p, index) || windowGlyph(p, index)) {
         return;
     }
+    // Strip positions this program leaves empty.
+    p.setPen(pen(kInk, 1.4));
+    p.setBrush(kSky);
+    p.drawRoundedRect(QRectF(5, 5, 22, 22), 4, 4);
 }
 
 void managementStrip(QPainter& p, int index) {

@@ -97,6 +97,42 @@ RecordCardPage CRecordSettings::ShowCard(int card) {
     return page;
 }
 
+// Encoding, bit rate and resolution: each sent only when the page changed it since the card was opened.
+void CRecordSettings::sendStreamSettings(CCommunicateManager& link, std::uint32_t number,
+                                         const RecordCardPage& page, Opened& opened, recordCard& c,
+                                         std::vector<std::string>& failures) {
+    if (page.encodingIndex >= 0 && page.encodingIndex != opened.encodingIndex) {
+        if (IsAccepted(link.CmdSMNT(number, kPrefixR, 1, page.encodingIndex + 1, 0, 0))) {
+            opened.encodingIndex = page.encodingIndex;
+            c.encoding = page.encodingIndex + 1;
+        } else {
+            failures.emplace_back("Set SMNT Fail!");
+        }
+    }
+    if (page.bitRateIndex >= 0 && page.bitRateIndex != opened.bitRateIndex) {
+        if (IsAccepted(link.CmdSMNT(number, kPrefixR, 2, page.bitRateIndex + 1, 0, 0))) {
+            opened.bitRateIndex = page.bitRateIndex;
+            c.bitRate = page.bitRateIndex + 1;
+        } else {
+            failures.emplace_back("Set SMNT Fail!");
+        }
+    }
+    if (page.resolutionIndex >= 0 && page.resolutionIndex != opened.resolutionIndex) {
+        const bool large = page.resolutionIndex == 1;
+        const std::int32_t refresh = large ? 30 : 60;
+        const std::int32_t width = large ? 2560 : 1920;
+        const std::int32_t height = large ? 1440 : 1080;
+        if (IsAccepted(link.CmdSMNT(number, kPrefixR, 4, refresh, width, height))) {
+            opened.resolutionIndex = page.resolutionIndex;
+            c.refreshRate = refresh;
+            c.width = width;
+            c.height = height;
+        } else {
+            failures.emplace_back("Set SMNT Fail!");
+        }
+    }
+}
+
 RecordSetupResult CRecordSettings::Setup(int card, const RecordCardPage& page) {
     RecordSetupResult result;
     const int mode = m_ctrl.GetPreviewMode();
@@ -134,36 +170,7 @@ RecordSetupResult CRecordSettings::Setup(int card, const RecordCardPage& page) {
             failed("Set WNET Fail!");
         }
     }
-    if (page.encodingIndex >= 0 && page.encodingIndex != opened.encodingIndex) {
-        if (IsAccepted(link->CmdSMNT(number, kPrefixR, 1, page.encodingIndex + 1, 0, 0))) {
-            opened.encodingIndex = page.encodingIndex;
-            c.encoding = page.encodingIndex + 1;
-        } else {
-            failed("Set SMNT Fail!");
-        }
-    }
-    if (page.bitRateIndex >= 0 && page.bitRateIndex != opened.bitRateIndex) {
-        if (IsAccepted(link->CmdSMNT(number, kPrefixR, 2, page.bitRateIndex + 1, 0, 0))) {
-            opened.bitRateIndex = page.bitRateIndex;
-            c.bitRate = page.bitRateIndex + 1;
-        } else {
-            failed("Set SMNT Fail!");
-        }
-    }
-    if (page.resolutionIndex >= 0 && page.resolutionIndex != opened.resolutionIndex) {
-        const bool large = page.resolutionIndex == 1;
-        const std::int32_t refresh = large ? 30 : 60;
-        const std::int32_t width = large ? 2560 : 1920;
-        const std::int32_t height = large ? 1440 : 1080;
-        if (IsAccepted(link->CmdSMNT(number, kPrefixR, 4, refresh, width, height))) {
-            opened.resolutionIndex = page.resolutionIndex;
-            c.refreshRate = refresh;
-            c.width = width;
-            c.height = height;
-        } else {
-            failed("Set SMNT Fail!");
-        }
-    }
+    sendStreamSettings(*link, number, page, opened, c, result.failures);
     // The layout is sent whether it changed or not.
     std::int32_t rows = c.rows;
     std::int32_t columns = c.columns;

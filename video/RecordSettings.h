@@ -12,6 +12,8 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 // One card's page, as list indexes (-1: nothing selected) and address texts.
 struct RecordCardPage {
     std::array<std::int32_t, 4> ip{};
@@ -68,6 +70,10 @@ private:
         int resolutionIndex = 0;
         int layoutIndex = 0;
     };
+
+    static void sendStreamSettings(CCommunicateManager& link, std::uint32_t number,
+                                   const RecordCardPage& page, Opened& opened, recordCard& c,
+                                   std::vector<std::string>& failures);
 
     CRecordCardCtrl& m_ctrl;
     std::vector<Opened> m_opened;

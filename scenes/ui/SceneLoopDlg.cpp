@@ -52,78 +52,61 @@ CSceneTourDlgBase::CSceneTourDlgBase(CBaseSceneManager& store, bool matrix, QWid
 
 CSceneTourDlgBase::~CSceneTourDlgBase() = default;
 
-void CSceneTourDlgBase::build() {
+QTreeWidget* CSceneTourDlgBase::newTourList(QWidget* parent) {
     const char* listSection = m_matrix ? kLoopSection : kAllSection;
-    auto* layout = new QVBoxLayout(this);
-    const auto makeList = [&](QWidget* parent) {
-        auto* list = new QTreeWidget(parent);
-        list->setRootIsDecorated(false);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->setHeaderLabels({PackText(listSection, "strNO"), PackText(listSection, "strScene"),
-                               PackText(listSection, "strSceneName"), PackText(listSection, "strRunTime"),
-                               PackText(listSection, "strTimeLeft")});
-        for (const auto& [column, width] :
-             {std::pair{kColNo, 50}, std::pair{kColId, 100}, std::pair{kColName, 100},
-              std::pair{kColRunTime, 80}, std::pair{kColTimeLeft, 80}}) {
-            list->setColumnWidth(column, width);
-        }
-        connect(list, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem* row, int column) {
-            if (column != kColNo) {
-                return;
-            }
-            const QBrush background = isChecked(row) ? QBrush(kCheckedRow) : QBrush(Qt::white);
-            for (int c = 0; c < kColumnCount; ++c) {
-                if (row->background(c) != background) {
-                    row->setBackground(c, background);
-                }
-            }
-        });
-        m_lists.push_back(list);
-        return list;
-    };
-    if (m_matrix) {
-        auto* list = makeList(this);
-        list->setObjectName(QStringLiteral("tourList"));
-        layout->addWidget(list);
-    } else {
-        m_tabs = new QTabWidget(this);
-        m_tabs->setObjectName(QStringLiteral("wallTabs"));
-        for (int wall = 0; wall < kWallTabs; ++wall) {
-            auto* list = makeList(m_tabs);
-            list->setObjectName(QStringLiteral("tourList%1").arg(wall));
-            m_tabs->addTab(list, PackText(kAllSection, "strScreenWall") + QString::number(wall + 1));
-        }
-        layout->addWidget(m_tabs);
+    auto* list = new QTreeWidget(parent);
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setHeaderLabels({PackText(listSection, "strNO"), PackText(listSection, "strScene"),
+                           PackText(listSection, "strSceneName"), PackText(listSection, "strRunTime"),
+                           PackText(listSection, "strTimeLeft")});
+    for (const auto& [column, width] :
+         {std::pair{kColNo, 50}, std::pair{kColId, 100}, std::pair{kColName, 100}, std::pair{kColRunTime, 80},
+          std::pair{kColTimeLeft, 80}}) {
+        list->setColumnWidth(column, width);
     }
+    connect(list, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem* row, int column) {
+        if (column != kColNo) {
+            return;
+        }
+        const QBrush background = isChecked(row) ? QBrush(kCheckedRow) : QBrush(Qt::white);
+        for (int c = 0; c < kColumnCount; ++c) {
+            if (row->background(c) != background) {
+                row->setBackground(c, background);
+            }
+        }
+    });
+    m_lists.push_back(list);
+    return list;
+}
 
-    const auto button = [&](const char* key, const char* name) {
-        auto* b = new QPushButton(PackText(kLoopSection, key), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        m_lockedWhileTouring.push_back(b);
-        return b;
-    };
-    auto* checks = new QHBoxLayout;
-    QPushButton* checkAll = button("strCheckAll", "checkAll");
-    QPushButton* unCheckAll = button("strUnCheckAll", "unCheckAll");
-    QPushButton* inverse = button("strInverseCheckAll", "inverseCheck");
-    for (QPushButton* b : {checkAll, unCheckAll, inverse}) {
-        checks->addWidget(b);
-    }
-    layout->addLayout(checks);
+QPushButton* CSceneTourDlgBase::lockedButton(const char* key, const char* name) {
+    auto* b = new QPushButton(PackText(kLoopSection, key), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    m_lockedWhileTouring.push_back(b);
+    return b;
+}
 
+QGroupBox* CSceneTourDlgBase::buildOrderBox() {
     auto* order = new QGroupBox(PackText(kLoopSection, "strOrderAdjustment"), this);
     auto* orderLayout = new QHBoxLayout(order);
-    QPushButton* up = button("strUpMove", "moveUp");
-    QPushButton* down = button("strDownMove", "moveDown");
-    QPushButton* first = button("strFirst", "moveFirst");
-    QPushButton* last = button("strLast", "moveLast");
+    QPushButton* up = lockedButton("strUpMove", "moveUp");
+    QPushButton* down = lockedButton("strDownMove", "moveDown");
+    QPushButton* first = lockedButton("strFirst", "moveFirst");
+    QPushButton* last = lockedButton("strLast", "moveLast");
     for (QPushButton* b : {up, down, first, last}) {
         orderLayout->addWidget(b);
     }
-    layout->addWidget(order);
+    connect(up, &QPushButton::clicked, this, [this] { OnMoveUp(); });
+    connect(down, &QPushButton::clicked, this, [this] { OnMoveDown(); });
+    connect(first, &QPushButton::clicked, this, [this] { OnMoveFirst(); });
+    connect(last, &QPushButton::clicked, this, [this] { OnMoveLast(); });
+    return order;
+}
 
+QGroupBox* CSceneTourDlgBase::buildIntervalBox() {
     auto* interval = new QGroupBox(PackText(kLoopSection, "strTimeInterval"), this);
     auto* intervalLayout = new QHBoxLayout(interval);
     const auto field = [&](const char* key, const char* name) {
@@ -143,7 +126,37 @@ void CSceneTourDlgBase::build() {
         const QSignalBlocker h(m_hours), m(m_minutes), s(m_seconds);
         m_seconds->setValue(kMatrixMinSeconds);
     }
-    layout->addWidget(interval);
+    return interval;
+}
+
+void CSceneTourDlgBase::build() {
+    auto* layout = new QVBoxLayout(this);
+    if (m_matrix) {
+        auto* list = newTourList(this);
+        list->setObjectName(QStringLiteral("tourList"));
+        layout->addWidget(list);
+    } else {
+        m_tabs = new QTabWidget(this);
+        m_tabs->setObjectName(QStringLiteral("wallTabs"));
+        for (int wall = 0; wall < kWallTabs; ++wall) {
+            auto* list = newTourList(m_tabs);
+            list->setObjectName(QStringLiteral("tourList%1").arg(wall));
+            m_tabs->addTab(list, PackText(kAllSection, "strScreenWall") + QString::number(wall + 1));
+        }
+        layout->addWidget(m_tabs);
+    }
+
+    auto* checks = new QHBoxLayout;
+    QPushButton* checkAll = lockedButton("strCheckAll", "checkAll");
+    QPushButton* unCheckAll = lockedButton("strUnCheckAll", "unCheckAll");
+    QPushButton* inverse = lockedButton("strInverseCheckAll", "inverseCheck");
+    for (QPushButton* b : {checkAll, unCheckAll, inverse}) {
+        checks->addWidget(b);
+    }
+    layout->addLayout(checks);
+
+    layout->addWidget(buildOrderBox());
+    layout->addWidget(buildIntervalBox());
 
     auto* buttons = new QHBoxLayout;
     m_ok = new QPushButton(this);
@@ -160,10 +173,6 @@ void CSceneTourDlgBase::build() {
     connect(checkAll, &QPushButton::clicked, this, [this] { OnCheckAll(); });
     connect(unCheckAll, &QPushButton::clicked, this, [this] { OnUnCheckAll(); });
     connect(inverse, &QPushButton::clicked, this, [this] { OnInverseCheck(); });
-    connect(up, &QPushButton::clicked, this, [this] { OnMoveUp(); });
-    connect(down, &QPushButton::clicked, this, [this] { OnMoveDown(); });
-    connect(first, &QPushButton::clicked, this, [this] { OnMoveFirst(); });
-    connect(last, &QPushButton::clicked, this, [this] { OnMoveLast(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+class QGroupBox;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -51,6 +52,12 @@ public:
 protected:
     CSceneTourDlgBase(CBaseSceneManager& store, bool matrix, QWidget* parent);
     void build();
+    // A list of one wall's scenes; its check column colours the row.
+    QTreeWidget* newTourList(QWidget* parent);
+    // A button that is off while the tour runs.
+    QPushButton* lockedButton(const char* key, const char* name);
+    QGroupBox* buildOrderBox();
+    QGroupBox* buildIntervalBox();
     void fillList(QTreeWidget* list, int wall);
     // The wall the countdown and the interval apply to.
     virtual int shownWall() const = 0;

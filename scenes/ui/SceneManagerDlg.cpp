@@ -67,12 +67,7 @@ CSceneManagerDlg::~CSceneManagerDlg() {
     *m_alive = false;
 }
 
-void CSceneManagerDlg::build() {
-    static const char* const kTitles[] = {"strText2", "strText1", "strText3"};
-    static const char* const kOkTexts[] = {"strIDOKText1", "strIDOKText2", "strIDOKText3"};
-    setWindowTitle(lang(kTitles[m_mode]));
-
-    auto* layout = new QVBoxLayout(this);
+QGroupBox* CSceneManagerDlg::buildListGroup() {
     auto* listGroup = new QGroupBox(lang("strSceneList"), this);
     auto* listLayout = new QVBoxLayout(listGroup);
     m_list = new QTreeWidget(listGroup);
@@ -85,8 +80,14 @@ void CSceneManagerDlg::build() {
     m_list->setColumnWidth(kColName, 100);
     m_list->setColumnWidth(kColShortcut, 80);
     listLayout->addWidget(m_list);
-    layout->addWidget(listGroup);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { onSelectionChanged(); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item, int) { OnRowActivated(item); });
+    return listGroup;
+}
 
+// The icon, name, shortcut and delete of the chosen row; shown in the manage mode only.
+QGroupBox* CSceneManagerDlg::buildManageGroup() {
     m_manageGroup = new QGroupBox(lang("strSceneManager"), this);
     auto* manage = new QFormLayout(m_manageGroup);
     m_iconPicker = new QComboBox(m_manageGroup);
@@ -109,7 +110,35 @@ void CSceneManagerDlg::build() {
     manageButtons->addStretch();
     manageButtons->addWidget(m_delete);
     manage->addRow(manageButtons);
-    layout->addWidget(m_manageGroup);
+    connect(m_iconPicker, &QComboBox::activated, this, [this](int index) {
+        if (QTreeWidgetItem* row = selectedRow()) {
+            row->setData(kColId, kIconRole, index);
+            row->setIcon(kColId, SceneIcon(index));
+        }
+    });
+    connect(m_rowName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (QTreeWidgetItem* row = selectedRow()) {
+            row->setText(kColName, text);
+        }
+    });
+    connect(m_shortcut, &QCheckBox::clicked, this, [this](bool checked) {
+        if (QTreeWidgetItem* row = selectedRow()) {
+            row->setText(kColShortcut, checked ? kCheckMark : QString());
+        }
+    });
+    connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
+    return m_manageGroup;
+}
+
+void CSceneManagerDlg::build() {
+    static const char* const kTitles[] = {"strText2", "strText1", "strText3"};
+    static const char* const kOkTexts[] = {"strIDOKText1", "strIDOKText2", "strIDOKText3"};
+    setWindowTitle(lang(kTitles[m_mode]));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildListGroup());
+
+    layout->addWidget(buildManageGroup());
 
     auto* fields = new QFormLayout;
     m_sceneId = new QLineEdit(this);
@@ -158,26 +187,6 @@ void CSceneManagerDlg::build() {
     m_sceneId->setReadOnly(m_mode != kModeSave);
     m_sceneName->setReadOnly(m_mode != kModeSave);
 
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { onSelectionChanged(); });
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item, int) { OnRowActivated(item); });
-    connect(m_iconPicker, &QComboBox::activated, this, [this](int index) {
-        if (QTreeWidgetItem* row = selectedRow()) {
-            row->setData(kColId, kIconRole, index);
-            row->setIcon(kColId, SceneIcon(index));
-        }
-    });
-    connect(m_rowName, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (QTreeWidgetItem* row = selectedRow()) {
-            row->setText(kColName, text);
-        }
-    });
-    connect(m_shortcut, &QCheckBox::clicked, this, [this](bool checked) {
-        if (QTreeWidgetItem* row = selectedRow()) {
-            row->setText(kColShortcut, checked ? kCheckMark : QString());
-        }
-    });
-    connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_layoutFile, &QPushButton::clicked, this, [this] { OnLayoutFile(); });
     connect(m_close, &QPushButton::clicked, this, [this] { reject(); });

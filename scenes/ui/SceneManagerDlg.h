@@ -51,6 +51,8 @@ protected:
 
 private:
     void build();
+    QGroupBox* buildListGroup();
+    QGroupBox* buildManageGroup();
     void fillList();
     void onSelectionChanged();
     void saveScene();

@@ -180,7 +180,17 @@ CSystemPlanSetDialog::CSystemPlanSetDialog(QWidget* parent, std::function<QIcon(
     FillDeviceChoices();
 }
 
-void CSystemPlanSetDialog::buildControls() {
+QPushButton* CSystemPlanSetDialog::planButton(const char* name, const QString& text,
+                                              void (CSystemPlanSetDialog::*slot)()) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, slot);
+    return b;
+}
+
+// The plan tree with its group and plan buttons.
+QVBoxLayout* CSystemPlanSetDialog::buildTreeColumn() {
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("planTree"));
     m_tree->setHeaderHidden(true);
@@ -189,23 +199,21 @@ void CSystemPlanSetDialog::buildControls() {
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { OnTreeClick(item); });
     connect(m_tree, &QTreeWidget::itemChanged, this, &CSystemPlanSetDialog::OnItemChanged);
 
-    const auto button = [this](const char* name, const QString& text, void (CSystemPlanSetDialog::*slot)()) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
-        return b;
-    };
     auto* treeButtons = new QHBoxLayout;
-    treeButtons->addWidget(button("addGroup", Lang("strAddgroup"), &CSystemPlanSetDialog::OnAddGroup));
-    treeButtons->addWidget(button("addPlan", Lang("strAddPlans"), &CSystemPlanSetDialog::OnAddPlan));
+    treeButtons->addWidget(planButton("addGroup", Lang("strAddgroup"), &CSystemPlanSetDialog::OnAddGroup));
+    treeButtons->addWidget(planButton("addPlan", Lang("strAddPlans"), &CSystemPlanSetDialog::OnAddPlan));
     treeButtons->addWidget(
-        button("deletePlans", Lang("strDeletegroup"), &CSystemPlanSetDialog::OnDeletePlans));
+        planButton("deletePlans", Lang("strDeletegroup"), &CSystemPlanSetDialog::OnDeletePlans));
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(Lang("strSystemplanlist"), this));
     left->addWidget(m_tree);
     left->addLayout(treeButtons);
 
+    return left;
+}
+
+// The chosen plan's polling, timed call, icon and hot key.
+QGridLayout* CSystemPlanSetDialog::buildPlanFields() {
     const auto digits = [this](const char* name, int top) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
@@ -247,6 +255,10 @@ void CSystemPlanSetDialog::buildControls() {
     fields->addWidget(new QLabel(Lang("strHotKey"), this), 2, 2, 1, 2);
     fields->addWidget(m_hotKey, 2, 4, 1, 4);
 
+    return fields;
+}
+
+void CSystemPlanSetDialog::buildCommandTable() {
     m_commands = new QTableWidget(0, kColumnCount, this);
     m_commands->setObjectName(QStringLiteral("commandList"));
     m_commands->setHorizontalHeaderLabels({Lang("strColName"), Lang("strColCommandType"), Lang("strTurnOn"),
@@ -260,19 +272,24 @@ void CSystemPlanSetDialog::buildControls() {
     m_commands->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_delegate = new PlanDeviceDelegate(m_commands);
     m_commands->setItemDelegate(m_delegate);
+}
 
-    m_addCommand = button("addCommand", Lang("strAddCommand"), &CSystemPlanSetDialog::OnAddCommand);
+void CSystemPlanSetDialog::buildControls() {
+    QVBoxLayout* left = buildTreeColumn();
+    QGridLayout* fields = buildPlanFields();
+    buildCommandTable();
+    m_addCommand = planButton("addCommand", Lang("strAddCommand"), &CSystemPlanSetDialog::OnAddCommand);
     m_deleteCommand =
-        button("deleteCommand", Lang("strDeleteCommand"), &CSystemPlanSetDialog::OnDeleteCommand);
+        planButton("deleteCommand", Lang("strDeleteCommand"), &CSystemPlanSetDialog::OnDeleteCommand);
     auto* commandButtons = new QHBoxLayout;
     commandButtons->addWidget(new QLabel(Lang("strPlanCommandList"), this));
     commandButtons->addStretch();
     commandButtons->addWidget(m_addCommand);
     commandButtons->addWidget(m_deleteCommand);
     commandButtons->addWidget(
-        button("deviceManager", Lang("strDeviceManager"), &CSystemPlanSetDialog::OnDeviceManager));
+        planButton("deviceManager", Lang("strDeviceManager"), &CSystemPlanSetDialog::OnDeviceManager));
 
-    auto* save = button("save", Lang("strSave"), &CSystemPlanSetDialog::OnSave);
+    auto* save = planButton("save", Lang("strSave"), &CSystemPlanSetDialog::OnSave);
     auto* cancel = new QPushButton(Lang("strCancel"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);

@@ -12,12 +12,14 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QKeySequenceEdit;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace quorlen {
 
@@ -65,6 +67,10 @@ private:
     enum class SaveResult { Saved, TreeDeleted, NoSelection, NoEntry, WriteFailed };
 
     void buildControls();
+    QPushButton* planButton(const char* name, const QString& text, void (CSystemPlanSetDialog::*slot)());
+    QVBoxLayout* buildTreeColumn();
+    QGridLayout* buildPlanFields();
+    void buildCommandTable();
     void LoadTree();
     void FillDeviceChoices();
     void FillCommandList(int planId);

@@ -283,11 +283,35 @@ CSpliceSettingDlg::CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QW
 CSpliceSettingDlg::~CSpliceSettingDlg() = default;
 
 void CSpliceSettingDlg::build() {
-    const SpliceSetting& s = *m_setting;
     auto* top = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     top->addLayout(left);
+    left->addWidget(buildTimingBox());
+    left->addWidget(buildCountBox());
+    m_screens = new QListWidget(this);
+    m_screens->setObjectName(QStringLiteral("screenList"));
+    left->addWidget(m_screens);
+    left->addWidget(buildModeBox());
 
+    auto* right = new QVBoxLayout;
+    top->addLayout(right, 1);
+    right->addLayout(buildPreview(), 1);
+    right->addWidget(buildSyncBox());
+    m_ok = new QPushButton(TemplateText("Apply All settings", "应用全部设置", "應用全部設定"), this);
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    right->addWidget(m_ok, 0, Qt::AlignRight);
+
+    // Enter belongs to the fields: no button is pressed by it.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(m_screens, &QListWidget::currentRowChanged, this, &CSpliceSettingDlg::onScreenSelected);
+    connect(m_ok, &QPushButton::clicked, this, &CSpliceSettingDlg::OnOK);
+}
+
+QGroupBox* CSpliceSettingDlg::buildTimingBox() {
+    const SpliceSetting& s = *m_setting;
     auto* timingBox = new QGroupBox(TemplateText("Resolution", "分辨率", "解析度"), this);
     auto* timingLayout = new QGridLayout(timingBox);
     m_timing = new QSlider(Qt::Horizontal, timingBox);
@@ -309,8 +333,14 @@ void CSpliceSettingDlg::build() {
     timingLayout->addWidget(add, 2, 0);
     timingLayout->addWidget(m_deleteTiming, 2, 1);
     timingLayout->addWidget(advanced, 2, 2);
-    left->addWidget(timingBox);
+    connect(m_timing, &QSlider::valueChanged, this, &CSpliceSettingDlg::onTimingSlider);
+    connect(add, &QPushButton::clicked, this, [this] { onTimingEdit(0); });
+    connect(advanced, &QPushButton::clicked, this, [this] { onTimingEdit(1); });
+    connect(m_deleteTiming, &QPushButton::clicked, this, [this] { onTimingEdit(2); });
+    return timingBox;
+}
 
+QGroupBox* CSpliceSettingDlg::buildCountBox() {
     auto* countBox = new QGroupBox(TemplateText("Screens", "屏幕", "螢幕"), this);
     auto* counts = new QGridLayout(countBox);
     m_columns = newSpin(countBox, QStringLiteral("columns"), 1, SpliceSetting::kMaxCount);
@@ -332,12 +362,19 @@ void CSpliceSettingDlg::build() {
     auto* snap = new QPushButton(TemplateText("Snap Setting", "吸附设置", "吸附設定"), countBox);
     counts->addWidget(gridLines, 2, 0, 1, 2);
     counts->addWidget(snap, 2, 2, 1, 2);
-    left->addWidget(countBox);
+    for (QSpinBox* spin : {m_columns, m_rows, m_gridColumns, m_gridRows}) {
+        connect(spin, &QSpinBox::valueChanged, this, &CSpliceSettingDlg::onCounts);
+    }
+    connect(gridLines, &QPushButton::clicked, this, &CSpliceSettingDlg::OnUpdateGridLines);
+    connect(snap, &QPushButton::clicked, this, [this] {
+        if (m_children.snapSettings) {
+            m_children.snapSettings(this);
+        }
+    });
+    return countBox;
+}
 
-    m_screens = new QListWidget(this);
-    m_screens->setObjectName(QStringLiteral("screenList"));
-    left->addWidget(m_screens);
-
+QGroupBox* CSpliceSettingDlg::buildModeBox() {
     auto* modeBox = new QGroupBox(TemplateText("Layout", "布局", "佈局"), this);
     auto* modeLayout = new QGridLayout(modeBox);
     m_modes = new QButtonGroup(this);
@@ -391,10 +428,32 @@ void CSpliceSettingDlg::build() {
     auto* apply = new QPushButton(TemplateText("Apply", "应用", "應用"), modeBox);
     apply->setObjectName(QStringLiteral("applyEdit"));
     modeLayout->addWidget(apply, 8, 3);
-    left->addWidget(modeBox);
+    if (m_setting->ScreenMode() == 1) {
+        for (QWidget* w : std::initializer_list<QWidget*>{m_modes->button(1), m_modes->button(2),
+                                                          m_modes->button(3), m_horzBlend, m_vertBlend,
+                                                          m_customX, m_customY, m_customW, m_customH}) {
+            w->setVisible(false);
+        }
+        for (QWidget* label : modeLabels) {
+            label->setVisible(false);
+        }
+    }
 
-    auto* right = new QVBoxLayout;
-    top->addLayout(right, 1);
+    for (QSpinBox* spin : {m_hSpace, m_vSpace}) {
+        connect(spin, &QSpinBox::valueChanged, this, &CSpliceSettingDlg::onGaps);
+    }
+    for (QSpinBox* spin : {m_customX, m_customY, m_customW, m_customH}) {
+        connect(spin, &QSpinBox::valueChanged, this, &CSpliceSettingDlg::onCustom);
+    }
+    for (QSpinBox* spin : {m_horzBlend, m_vertBlend}) {
+        connect(spin, &QSpinBox::valueChanged, this, &CSpliceSettingDlg::onBlend);
+    }
+    connect(m_modes, &QButtonGroup::idClicked, this, &CSpliceSettingDlg::onMode);
+    connect(apply, &QPushButton::clicked, this, &CSpliceSettingDlg::OnApply);
+    return modeBox;
+}
+
+QGridLayout* CSpliceSettingDlg::buildPreview() {
     auto* previewGrid = new QGridLayout;
     m_preview = new SplicePreview(*this);
     m_hScroll = new QScrollBar(Qt::Horizontal, this);
@@ -404,8 +463,19 @@ void CSpliceSettingDlg::build() {
     previewGrid->addWidget(m_preview, 0, 0);
     previewGrid->addWidget(m_vScroll, 0, 1);
     previewGrid->addWidget(m_hScroll, 1, 0);
-    right->addLayout(previewGrid, 1);
 
+    connect(m_hScroll, &QScrollBar::valueChanged, this, [this](int value) {
+        m_setting->ScrollPreview(value, m_setting->Preview().firstRow);
+        m_preview->update();
+    });
+    connect(m_vScroll, &QScrollBar::valueChanged, this, [this](int value) {
+        m_setting->ScrollPreview(m_setting->Preview().firstColumn, value);
+        m_preview->update();
+    });
+    return previewGrid;
+}
+
+QGroupBox* CSpliceSettingDlg::buildSyncBox() {
     m_syncBox = new QGroupBox(TemplateText("Sync mode", "同步模式", "同步模式"), this);
     m_syncBox->setObjectName(QStringLiteral("syncGroup"));
     auto* syncLayout = new QGridLayout(m_syncBox);
@@ -422,65 +492,9 @@ void CSpliceSettingDlg::build() {
     syncLayout->addWidget(m_syncApply, 0, 1);
     syncLayout->addWidget(m_syncCurrent, 1, 0);
     syncLayout->addWidget(m_syncRead, 1, 1);
-    right->addWidget(m_syncBox);
-
-    m_ok = new QPushButton(TemplateText("Apply All settings", "应用全部设置", "應用全部設定"), this);
-    m_ok->setObjectName(QStringLiteral("okButton"));
-    right->addWidget(m_ok, 0, Qt::AlignRight);
-
-    // Enter belongs to the fields: no button is pressed by it.
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-
-    if (m_setting->ScreenMode() == 1) {
-        for (QWidget* w : std::initializer_list<QWidget*>{m_modes->button(1), m_modes->button(2),
-                                                          m_modes->button(3), m_horzBlend, m_vertBlend,
-                                                          m_customX, m_customY, m_customW, m_customH}) {
-            w->setVisible(false);
-        }
-        for (QWidget* label : modeLabels) {
-            label->setVisible(false);
-        }
-    }
-
-    connect(m_timing, &QSlider::valueChanged, this, &CSpliceSettingDlg::onTimingSlider);
-    connect(add, &QPushButton::clicked, this, [this] { onTimingEdit(0); });
-    connect(advanced, &QPushButton::clicked, this, [this] { onTimingEdit(1); });
-    connect(m_deleteTiming, &QPushButton::clicked, this, [this] { onTimingEdit(2); });
-    for (QSpinBox* spin : {m_columns, m_rows, m_gridColumns, m_gridRows}) {
-        connect(spin, &QSpinBox::valueChanged, this, &CSpliceSettingDlg::onCounts);
-    }
-    for (QSpinBox* spin : {m_hSpace, m_vSpace}) {
-        connect(spin, &QSpinBox::valueChanged, this, &CSpliceSettingDlg::onGaps);
-    }
-    for (QSpinBox* spin : {m_customX, m_customY, m_customW, m_customH}) {
-        connect(spin, &QSpinBox::valueChanged, this, &CSpliceSettingDlg::onCustom);
-    }
-    for (QSpinBox* spin : {m_horzBlend, m_vertBlend}) {
-        connect(spin, &QSpinBox::valueChanged, this, &CSpliceSettingDlg::onBlend);
-    }
-    connect(m_modes, &QButtonGroup::idClicked, this, &CSpliceSettingDlg::onMode);
-    connect(m_screens, &QListWidget::currentRowChanged, this, &CSpliceSettingDlg::onScreenSelected);
-    connect(apply, &QPushButton::clicked, this, &CSpliceSettingDlg::OnApply);
-    connect(gridLines, &QPushButton::clicked, this, &CSpliceSettingDlg::OnUpdateGridLines);
-    connect(snap, &QPushButton::clicked, this, [this] {
-        if (m_children.snapSettings) {
-            m_children.snapSettings(this);
-        }
-    });
-    connect(m_hScroll, &QScrollBar::valueChanged, this, [this](int value) {
-        m_setting->ScrollPreview(value, m_setting->Preview().firstRow);
-        m_preview->update();
-    });
-    connect(m_vScroll, &QScrollBar::valueChanged, this, [this](int value) {
-        m_setting->ScrollPreview(m_setting->Preview().firstColumn, value);
-        m_preview->update();
-    });
     connect(m_syncApply, &QPushButton::clicked, this, &CSpliceSettingDlg::OnApplySync);
     connect(m_syncRead, &QPushButton::clicked, this, &CSpliceSettingDlg::OnReadSync);
-    connect(m_ok, &QPushButton::clicked, this, &CSpliceSettingDlg::OnOK);
+    return m_syncBox;
 }
 
 int CSpliceSettingDlg::exec() {

@@ -12,6 +12,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -78,6 +79,12 @@ protected:
 private:
     friend class SplicePreview;
     void build();
+    QGroupBox* buildTimingBox();
+    QGroupBox* buildCountBox();
+    // The layout modes with their fields; a screen mode 1 device shows the gaps only.
+    QGroupBox* buildModeBox();
+    QGridLayout* buildPreview();
+    QGroupBox* buildSyncBox();
     void showState();
     void showResolution();
     void fillScreenList();

@@ -24,9 +24,10 @@
 
 namespace quorlen {
 
-void RegisterWallCommands(FrameSite& site, AppContext& context) {
-    CGridView* view = qobject_cast<CGridView*>(site.Canvas());
-    const QPointer<QWidget> parent = site.Window();
+namespace {
+
+// The device-wide dialogs, there with or without a canvas.
+void registerDeviceDialogs(FrameSite& site, AppContext& context, const QPointer<QWidget>& parent) {
     FrameCommands& commands = site.GetFrameCommands();
     site.Commands().Register(cmd::kWallsOnOff, {.dialog = [parent, &commands] {
                                  COpenCloseWallSetDlg dialog(
@@ -41,15 +42,12 @@ void RegisterWallCommands(FrameSite& site, AppContext& context) {
                                                       parent);
                                  return dialog.exec() == QDialog::Accepted;
                              }});
-    if (!view) {
-        return;
-    }
-    const QPointer<CGridView> canvas = view;
-    CommandRegistry& registry = site.Commands();
-    view->SetCommandRunner([&registry](int id) { registry.Trigger(id); });
+}
+
+void followSourceTree(FrameSite& site, AppContext& context, const QPointer<CGridView>& canvas) {
     // The source chosen in the port tree is the one new windows show.
     if (QTreeWidget* sources = site.GetSourceTree()) {
-        QObject::connect(sources, &QTreeWidget::currentItemChanged, view,
+        QObject::connect(sources, &QTreeWidget::currentItemChanged, canvas.data(),
                          [canvas, &parts = context.Model()](QTreeWidgetItem* item) {
                              if (!canvas || !item) {
                                  return;
@@ -62,6 +60,10 @@ void RegisterWallCommands(FrameSite& site, AppContext& context) {
                              }
                          });
     }
+}
+
+// The window commands the canvas runs itself.
+void registerCanvasCommands(FrameSite& site, const QPointer<CGridView>& canvas) {
     for (const int id : {cmd::kNewWindow, cmd::kCloseWindow, cmd::kClearWindows, cmd::kWindowToTop,
                          cmd::kWindowToBottom, cmd::kWindowUp, cmd::kWindowDown, cmd::kLockWindows,
                          cmd::kLockWindow, cmd::kGridLine, cmd::kZoomWindowToScreen}) {
@@ -78,6 +80,10 @@ void RegisterWallCommands(FrameSite& site, AppContext& context) {
         }
         site.Commands().Register(id, std::move(command));
     }
+}
+
+void registerCanvasDialogs(FrameSite& site, const QPointer<CGridView>& canvas,
+                           const QPointer<QWidget>& parent) {
     // The ribbon's button and the window menu's "Property" (through the canvas's runner).
     site.Commands().Register(
         cmd::kWindowProperties,
@@ -127,6 +133,9 @@ void RegisterWallCommands(FrameSite& site, AppContext& context) {
                  }
              },
          .enabled = [canvas] { return canvas && canvas->IsCommandEnabled(cmd::kNewWindow); }});
+}
+
+void registerLayoutFiles(FrameSite& site, const QPointer<CGridView>& canvas) {
     site.Commands().Register(cmd::kFileOpen, {.run = [canvas] {
                                  if (canvas) {
                                      canvas->OnFileOpen();
@@ -146,6 +155,24 @@ void RegisterWallCommands(FrameSite& site, AppContext& context) {
         save->setShortcut(QKeySequence::Save);
         window->addAction(save);
     }
+}
+
+} // namespace
+
+void RegisterWallCommands(FrameSite& site, AppContext& context) {
+    CGridView* view = qobject_cast<CGridView*>(site.Canvas());
+    const QPointer<QWidget> parent = site.Window();
+    registerDeviceDialogs(site, context, parent);
+    if (!view) {
+        return;
+    }
+    const QPointer<CGridView> canvas = view;
+    CommandRegistry& registry = site.Commands();
+    view->SetCommandRunner([&registry](int id) { registry.Trigger(id); });
+    followSourceTree(site, context, canvas);
+    registerCanvasCommands(site, canvas);
+    registerCanvasDialogs(site, canvas, parent);
+    registerLayoutFiles(site, canvas);
 }
 
 } // namespace quorlen
