@@ -18,6 +18,7 @@
 #include "shell/BuildVersion.h"
 #include "shell/DeviceDiagnostics.h"
 #include "shell/UiLanguage.h"
+#include "widgets/DialogButton.h"
 #include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 
@@ -42,13 +43,6 @@ QUrl LocalUrl(const std::filesystem::path& path) {
 }
 
 const PackSection aboutText{"AboutDlg"};
-
-QPushButton* makeButton(const QString& text, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 
@@ -79,24 +73,24 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
         TemplateText("Copyright (C) Quorlen", "版权所有 (C) Quorlen", "版權所有 (C) Quorlen"), this));
 
     auto* tools = new QHBoxLayout;
-    QPushButton* deviceInfo = makeButton(aboutText("strGetDevInfo"), "deviceInfo", this);
+    QPushButton* deviceInfo = NewDialogButton(aboutText("strGetDevInfo"), "deviceInfo", this);
     connect(deviceInfo, &QPushButton::clicked, this,
             [this] { RunDeviceInfoDlg(this, *GetCommunicateManager()); });
     tools->addWidget(deviceInfo);
-    QPushButton* openConfig = makeButton(aboutText("strOpenIniFile"), "openConfig", this);
+    QPushButton* openConfig = NewDialogButton(aboutText("strOpenIniFile"), "openConfig", this);
     connect(openConfig, &QPushButton::clicked, this, &CAboutDlg::onOpenConfigFolder);
     tools->addWidget(openConfig);
-    QPushButton* updateLog = makeButton(aboutText("strUpdateLog"), "updateLog", this);
+    QPushButton* updateLog = NewDialogButton(aboutText("strUpdateLog"), "updateLog", this);
     connect(updateLog, &QPushButton::clicked, this, &CAboutDlg::onUpdateLog);
     tools->addWidget(updateLog);
     if (simplifiedLayout) {
-        QPushButton* runState = makeButton(QString::fromUtf8("设备运行信息"), "runState", this);
+        QPushButton* runState = NewDialogButton(QString::fromUtf8("设备运行信息"), "runState", this);
         connect(runState, &QPushButton::clicked, this, &CAboutDlg::onRunState);
         tools->addWidget(runState);
     }
     layout->addLayout(tools);
 
-    auto* ok = makeButton(TemplateText("OK", "确定", "確定"), "ok", this);
+    auto* ok = NewDialogButton(TemplateText("OK", "确定", "確定"), "ok", this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* okRow = new QHBoxLayout;

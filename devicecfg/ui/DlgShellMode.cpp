@@ -11,6 +11,7 @@
 #include "base/LangText.h"
 #include "devicecfg/BatchSession.h"
 #include "platform/TextCodec.h"
+#include "widgets/DialogButton.h"
 #include "widgets/PackText.h"
 #include "widgets/UiNotifier.h"
 
@@ -19,13 +20,6 @@ namespace quorlen {
 namespace {
 
 const PackSection lang{"DlgShellMode"};
-
-QPushButton* button(const QString& text, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -36,10 +30,10 @@ CDlgShellMode::CDlgShellMode(BatchSession& session, QWidget* parent) : QDialog(p
     m_path = new QLineEdit(this);
     m_path->setObjectName(QStringLiteral("path"));
     m_path->setReadOnly(true);
-    auto* browse = button(QStringLiteral("..."), "browse", this);
-    m_start = button(lang("strStartExecute"), "start", this);
+    auto* browse = NewDialogButton(QStringLiteral("..."), "browse", this);
+    m_start = NewDialogButton(lang("strStartExecute"), "start", this);
     // The template's close button carries the "stop execute" text; closing stops a run too.
-    auto* close = button(lang("strEndExecute"), "close", this);
+    auto* close = NewDialogButton(lang("strEndExecute"), "close", this);
     m_lines = new QPlainTextEdit(this);
     m_lines->setObjectName(QStringLiteral("lines"));
     m_lines->setReadOnly(true);

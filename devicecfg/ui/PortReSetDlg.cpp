@@ -10,6 +10,7 @@
 
 #include "base/LangText.h"
 #include "devicecfg/ui/CheckedPortList.h"
+#include "widgets/DialogButton.h"
 #include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 
@@ -18,13 +19,6 @@ namespace quorlen {
 namespace {
 
 const PackSection lang{"PortReSetDlg"};
-
-QPushButton* button(const QString& text, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -46,10 +40,10 @@ CPortReSetDlg::CPortReSetDlg(const ResetSources& sources, QWidget* parent) : QDi
     }
     m_tabs->setCurrentIndex(0);
 
-    auto* selectAll = button(TemplateText("select all", "全选", "全選"), "selectAll", group);
-    auto* uncheck = button(TemplateText("uncheck", "全不选", "全不選"), "uncheck", group);
-    auto* invert = button(TemplateText("Invert", "反选", "反選"), "invert", group);
-    auto* reset = button(TemplateText("reset", "复位", "復位"), "reset", group);
+    auto* selectAll = NewDialogButton(TemplateText("select all", "全选", "全選"), "selectAll", group);
+    auto* uncheck = NewDialogButton(TemplateText("uncheck", "全不选", "全不選"), "uncheck", group);
+    auto* invert = NewDialogButton(TemplateText("Invert", "反选", "反選"), "invert", group);
+    auto* reset = NewDialogButton(TemplateText("reset", "复位", "復位"), "reset", group);
     connect(selectAll, &QPushButton::clicked, this, &CPortReSetDlg::OnSelectAll);
     connect(uncheck, &QPushButton::clicked, this, &CPortReSetDlg::OnSelectNone);
     connect(invert, &QPushButton::clicked, this, &CPortReSetDlg::OnInvertSelection);
@@ -64,8 +58,8 @@ CPortReSetDlg::CPortReSetDlg(const ResetSources& sources, QWidget* parent) : QDi
     inGroup->addWidget(m_tabs);
     inGroup->addLayout(row);
 
-    auto* ok = button(TemplateText("OK", "确定", "確定"), "ok", this);
-    auto* cancel = button(TemplateText("cancel", "取消", "取消"), "cancel", this);
+    auto* ok = NewDialogButton(TemplateText("OK", "确定", "確定"), "ok", this);
+    auto* cancel = NewDialogButton(TemplateText("cancel", "取消", "取消"), "cancel", this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;

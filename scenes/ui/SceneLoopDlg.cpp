@@ -17,6 +17,7 @@
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneLoop.h"
 #include "scenes/ui/SceneIcons.h"
+#include "widgets/DialogButton.h"
 #include "widgets/PackText.h"
 #include "widgets/UiNotifier.h"
 
@@ -82,9 +83,7 @@ QTreeWidget* CSceneTourDlgBase::newTourList(QWidget* parent) {
 }
 
 QPushButton* CSceneTourDlgBase::lockedButton(const char* key, const char* name) {
-    auto* b = new QPushButton(PackText(kLoopSection, key), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    QPushButton* b = NewDialogButton(PackText(kLoopSection, key), name, this);
     m_lockedWhileTouring.push_back(b);
     return b;
 }

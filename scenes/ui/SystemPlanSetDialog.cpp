@@ -25,6 +25,7 @@
 #include "scenes/ui/PlanHotKeys.h"
 #include "scenes/ui/PlanPro.h"
 #include "scenes/ui/ThirdPartyDeviceDlg.h"
+#include "widgets/DialogButton.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
@@ -182,9 +183,7 @@ CSystemPlanSetDialog::CSystemPlanSetDialog(QWidget* parent, std::function<QIcon(
 
 QPushButton* CSystemPlanSetDialog::planButton(const char* name, const QString& text,
                                               void (CSystemPlanSetDialog::*slot)()) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    QPushButton* b = NewDialogButton(text, name, this);
     connect(b, &QPushButton::clicked, this, slot);
     return b;
 }
