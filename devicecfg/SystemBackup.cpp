@@ -10,6 +10,7 @@
 #include "link/CommunicateManager.h"
 #include "link/InputPortValues.h"
 #include "link/LinkStatus.h"
+#include "model/ColorSpace.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "model/SpliceModel.h"
@@ -17,7 +18,6 @@
 #include "platform/BackgroundJob.h"
 #include "platform/IniFile.h"
 #include "platform/Waits.h"
-#include "video/ColorSpace.h"
 
 namespace quorlen {
 

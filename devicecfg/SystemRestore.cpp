@@ -11,6 +11,7 @@
 #include "link/CommunicateManager.h"
 #include "link/InputPortValues.h"
 #include "link/LinkStatus.h"
+#include "model/ColorSpace.h"
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
@@ -22,7 +23,6 @@
 #include "platform/Paths.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
-#include "video/ColorSpace.h"
 
 namespace quorlen {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/ModelNotice.h"
-#include "video/InputPortMenu.h"
+#include "shell/InputPortMenu.h"
 
 namespace quorlen {
 

@@ -15,6 +15,10 @@ Also fails when a widget folder (shell/ui, <subsystem>/ui) calls a `Cmd…` meth
 other than inside a call through the link's calls (`CallLink(...)`, link/LinkCalls.h): the window never
 waits for the device. The calls not converted yet are counted per file, with their reason, in
 scripts/ui-device-calls-pending.txt; a file may only go down from its count.
+
+Also fails when one subsystem (logic or ui/) includes another's header, unless the include is listed in
+scripts/sideways-includes.txt ("file header reason" per line): what two subsystems share lives a floor
+lower. A listed include that is gone fails too, so the list only shrinks.
 """
 import os
 import re
@@ -113,6 +117,24 @@ def ui_device_pending(root):
     return pending
 
 
+def sideways_listed(root):
+    """{(file, header): reason} from scripts/sideways-includes.txt."""
+    listed = {}
+    path = os.path.join(root, "scripts", "sideways-includes.txt")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for l in f:
+                parts = l.split(None, 2)
+                if len(parts) >= 2 and not l.startswith("#"):
+                    listed[(parts[0], parts[1])] = parts[2].strip() if len(parts) > 2 else ""
+    return listed
+
+
+def subsystem_of(folder):
+    top = folder.split("/")[0]
+    return top if top in SUBSYSTEMS else None
+
+
 def folder_of(path):
     d = os.path.dirname(path)
     return d if d in PRODUCT else None
@@ -130,6 +152,8 @@ def main():
     widget_names = widgets_headers()
     errors = []
     edges = {}
+    sideways_allowed = sideways_listed(root)
+    sideways_seen = set()
     for folder, rel, text in source_files(root, PRODUCT):
         if folder != "widgets":
             code = wiring_figures.blank_comments_and_strings(text)
@@ -155,6 +179,11 @@ def main():
             allowed = allowed_targets(folder)
             if allowed is not None and to not in allowed:
                 errors.append(f"{rel}:{line}: includes \"{target}\" from {to}, above {folder}")
+            elif subsystem_of(folder) and subsystem_of(to) and subsystem_of(folder) != subsystem_of(to):
+                sideways_seen.add((rel, target))
+                if (rel, target) not in sideways_allowed:
+                    errors.append(f"{rel}:{line}: includes \"{target}\" from the subsystem beside it; move what "
+                                  "both use a floor lower (widgets/, model/ or shell/)")
             edges.setdefault(folder, set()).add(to)
     # Circles among folders of one layer.
     state = {}
@@ -192,6 +221,8 @@ def main():
         else:
             note = f", lower the ceiling to {len(calls)}" if len(calls) < ceiling else ""
             print(f"getter calls outside mainwindow/: {len(calls)} (ceiling {ceiling}{note})")
+    for rel, target in sorted(set(sideways_allowed) - sideways_seen):
+        errors.append(f"{rel} no longer includes \"{target}\": drop it from scripts/sideways-includes.txt")
     listed = ui_device_pending(root)
     waits = ui_device_waits(root)
     for rel, hits in sorted(waits.items()):

@@ -14,11 +14,11 @@
 #include "devicecfg/SystemBackup.h"
 #include "devicecfg/SystemRestore.h"
 #include "devsim/SimChassisFile.h"
+#include "model/ColorSpace.h"
 #include "model/SpliceModelRecord.h"
 #include "platform/BackgroundJob.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "video/ColorSpace.h"
 #include "widgets/NoticePresenter.h"
 
 namespace quorlen {

@@ -83,6 +83,23 @@ class LayerCheck(unittest.TestCase):
         self.assertEqual(rc, 1)
         self.assertIn("circle", out)
 
+    def test_sideways_includes_pass_only_while_listed(self):
+        listed = "scripts/sideways-includes.txt"
+        cases = [
+            ("unlisted, logic", {"matrix/M.cpp": '#include "scenes/S.h"\n'}, 1, "beside it"),
+            ("unlisted, widgets", {"video/ui/V.cpp": '#include "devicecfg/ui/D.h"\n'}, 1, "beside it"),
+            ("listed", {"matrix/M.cpp": '#include "scenes/S.h"\n', listed: "matrix/M.cpp scenes/S.h kept\n"}, 0,
+             "no upward include"),
+            ("listed but gone", {"matrix/M.cpp": "\n", listed: "matrix/M.cpp scenes/S.h kept\n"}, 1,
+             "drop it from scripts/sideways-includes.txt"),
+            ("own subsystem", {"matrix/ui/U.cpp": '#include "matrix/M.h"\n'}, 0, "no upward include"),
+        ]
+        for what, files, code, text in cases:
+            with self.subTest(what):
+                rc, out = run(files)
+                self.assertEqual(rc, code, out)
+                self.assertIn(text, out)
+
     def test_pending_entries_are_reported_but_pass(self):
         rc, out = run({
             "scenes/ui/D.cpp": '#include "mainwindow/MainFrame.h"\n',

@@ -22,7 +22,7 @@
 #include "platform/BackgroundJob.h"
 #include "platform/HandOffMark.h"
 #include "shell/CurrentUser.h"
-#include "video/PortDrag.h"
+#include "shell/PortDrag.h"
 #include "wall/DrawWndObj.h"
 #include "wall/FrameTestSupport.h"
 #include "wall/WallViewModel.h"

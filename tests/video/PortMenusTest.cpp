@@ -14,7 +14,7 @@
 #include "model/LoadTargets.h"
 #include "model/ModelTestSupport.h"
 #include "shell/CommandIds.h"
-#include "video/InputPortMenu.h"
+#include "shell/InputPortMenu.h"
 #include "video/OutputPortActions.h"
 
 namespace quorlen {

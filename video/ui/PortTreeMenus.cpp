@@ -19,7 +19,7 @@
 #include "model/OutputManager.h"
 #include "shell/AppContext.h"
 #include "shell/CommandIds.h"
-#include "video/InputPortMenu.h"
+#include "shell/InputPortMenu.h"
 #include "video/OutputPortActions.h"
 #include "video/PortSelection.h"
 #include "video/PortTreeView.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "model/InputManager.h"
-#include "video/InputPortMenu.h"
+#include "shell/InputPortMenu.h"
 
 class QMenu;
 class QTreeWidgetItem;

@@ -16,7 +16,7 @@
 #include "link/LinkStatus.h"
 #include "model/InputManager.h"
 #include "platform/Waits.h"
-#include "video/PortDrag.h"
+#include "shell/PortDrag.h"
 #include "video/PortSelection.h"
 #include "video/RecordCardCtrl.h"
 #include "video/ui/DlgSignalShow.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
-#include "video/ColorSpace.h"
+#include "model/ColorSpace.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 

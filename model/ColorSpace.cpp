@@ -1,4 +1,4 @@
-#include "video/ColorSpace.h"
+#include "model/ColorSpace.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "video/InputPortMenu.h"
+#include "shell/InputPortMenu.h"
 
 #include <algorithm>
 #include <array>

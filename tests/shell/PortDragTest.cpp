@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "video/PortDrag.h"
+#include "shell/PortDrag.h"
 
 namespace quorlen {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/PortDrag.h"
+#include "shell/PortDrag.h"
 
 #include <charconv>
 
