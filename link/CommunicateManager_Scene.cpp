@@ -36,8 +36,7 @@ int sendSceneSet(CCommunicateManager& link, const char* code, const std::string&
 
 // `n` values of a window list starting at slot `first`. The parser already turned an id's letter A or B
 // into bits 16 and up; only the window number is kept.
-void appendWindowValues(const std::vector<std::string>& slots, int first, int n,
-                        std::vector<std::int32_t>& out) {
+void appendWindowValues(const ReplySlots& slots, int first, int n, std::vector<std::int32_t>& out) {
     for (int i = 0; i < n; ++i) {
         std::int32_t v = SlotToIntWithoutWallLetter(slots[static_cast<std::size_t>(first + i)]);
         if (i % kWindowEntryValues == 1) {
@@ -90,7 +89,7 @@ struct SceneCall {
 
 // One value: reply value 1, the first window's entry marker, so nonzero when the scene has windows.
 int callSceneExists(CCommunicateManager& link, const SceneCall& call, std::vector<std::int32_t>& windows) {
-    std::vector<std::string> slots = MakeReplySlots();
+    ReplySlots slots;
     if (IsFailureStatus(link.SendTextQuery("CALL", call.callText(), slots, call.prefixType, call.unit))) {
         return kResultFailed;
     }
@@ -101,7 +100,7 @@ int callSceneExists(CCommunicateManager& link, const SceneCall& call, std::vecto
 // The matrix answers with its switch list in the CALL reply.
 int callMatrixScene(CCommunicateManager& link, const SceneCall& call, std::vector<std::int32_t>& windows,
                     int& count) {
-    std::vector<std::string> slots = MakeReplySlots();
+    ReplySlots slots;
     const int status = link.SendTextQuery("CALL", call.callText(), slots, call.prefixType, call.unit);
     if (IsFailureStatus(status)) {
         return kResultFailed;
@@ -120,7 +119,7 @@ int callMatrixScene(CCommunicateManager& link, const SceneCall& call, std::vecto
 // The whole window list in the CALL reply.
 int callFlatScene(CCommunicateManager& link, const SceneCall& call, std::vector<std::int32_t>& windows,
                   int& count) {
-    std::vector<std::string> slots = MakeReplySlots();
+    ReplySlots slots;
     const int status = link.SendTextQuery("CALL", call.callText(), slots, call.prefixType, call.unit);
     if (IsFailureStatus(status)) {
         return kResultFailed;
@@ -143,7 +142,7 @@ int callFlatScene(CCommunicateManager& link, const SceneCall& call, std::vector<
 int callChunkedScene(CCommunicateManager& link, const SceneCall& call, std::vector<std::int32_t>& windows,
                      int& count, std::vector<std::int32_t>& contents) {
     const std::string sceneArg = call.sceneArg();
-    std::vector<std::string> slots = MakeReplySlots();
+    ReplySlots slots;
     // A refused recall must not pass off the stored windows as the wall's.
     if (!call.queryOnly &&
         IsFailureStatus(link.SendTextQuery("CALL", sceneArg, slots, call.prefixType, call.unit))) {
@@ -168,7 +167,7 @@ int callChunkedScene(CCommunicateManager& link, const SceneCall& call, std::vect
     for (int start = 0; start < total;) {
         const int c = std::min(kSceneChunkWindows, total - start);
         const std::string text = chunkText(sceneArg, start, c);
-        ClearReplySlots(slots);
+        slots.Clear();
         int status = link.SendTextQuery("GWNM", text, slots, call.prefixType, call.unit);
         if (IsFailureStatus(status)) {
             return kResultFailed;
@@ -178,7 +177,7 @@ int callChunkedScene(CCommunicateManager& link, const SceneCall& call, std::vect
         }
         appendWindowValues(slots, kChunkHeadValues, c * kWindowEntryValues, read.windows);
         if (call.withContents) {
-            ClearReplySlots(slots);
+            slots.Clear();
             status = link.SendTextQuery("GWCT", text, slots, call.prefixType, call.unit);
             if (IsFailureStatus(status)) {
                 return kResultFailed;
@@ -224,7 +223,7 @@ int CCommunicateManager::CmdGWNN(std::uint32_t unit, int prefixType, int wallInd
     if (!isWallIndex(wallIndex)) {
         return kResultFailed;
     }
-    std::vector<std::string> slots = MakeReplySlots();
+    ReplySlots slots;
     const int status = SendTextQuery("GWNN", FormatWallId(scene, wallIndex), slots, prefixType, unit);
     if (IsFailureStatus(status)) {
         return kResultFailed;
@@ -276,7 +275,7 @@ int CCommunicateManager::CmdSWNN(std::uint32_t unit, int prefixType, int scene, 
     if (!isWallIndex(wallIndex)) {
         return kResultFailed;
     }
-    std::vector<std::string> slots = MakeReplySlots();
+    ReplySlots slots;
     const std::string text = FormatWallId(scene, wallIndex) + "," + std::to_string(windowCount);
     return ResultF(SendTextQuery("SWNN", text, slots, prefixType, unit));
 }

@@ -119,7 +119,7 @@ int CCommunicateManager::CmdRICT(std::uint32_t unit, int prefixType, int windowI
     if (id.empty()) {
         return -1;
     }
-    std::vector<std::string> slots = MakeReplySlots();
+    ReplySlots slots;
     const int status = SendTextQuery("RICT", id, slots, prefixType, unit);
     if (status == kStatusDeviceError) {
         return kStatusDeviceError;

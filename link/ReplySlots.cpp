@@ -4,13 +4,32 @@
 
 namespace quorlen {
 
-std::vector<std::string> MakeReplySlots() {
-    return std::vector<std::string>(kReplySlots);
+namespace {
+
+// This thread's slots not in use; a query inside a query takes a second set.
+thread_local std::vector<std::unique_ptr<std::vector<std::string>>> t_spare;
+
+} // namespace
+
+ReplySlots::ReplySlots() {
+    if (!t_spare.empty()) {
+        m_slots = std::move(t_spare.back());
+        t_spare.pop_back();
+    } else {
+        m_slots = std::make_unique<std::vector<std::string>>(kReplySlots);
+    }
 }
 
-void ClearReplySlots(std::vector<std::string>& slots) {
-    for (std::string& s : slots) {
-        s.clear();
+ReplySlots::~ReplySlots() {
+    Clear();
+    t_spare.push_back(std::move(m_slots));
+}
+
+void ReplySlots::Clear() {
+    for (std::string& s : *m_slots) {
+        if (!s.empty()) {
+            s.clear();
+        }
     }
 }
 
