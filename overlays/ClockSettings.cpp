@@ -1,7 +1,7 @@
 #include "overlays/ClockSettings.h"
 
+#include "link/ClockCommand.h"
 #include "model/OutputManager.h"
-#include "overlays/ClockCommand.h"
 
 namespace quorlen {
 

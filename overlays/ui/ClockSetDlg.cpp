@@ -12,8 +12,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "link/ClockCommand.h"
 #include "link/HexParameterFile.h"
-#include "overlays/ClockCommand.h"
 #include "overlays/ClockSettings.h"
 #include "overlays/ClockTexts.h"
 #include "overlays/ui/ClockImageDialog.h"

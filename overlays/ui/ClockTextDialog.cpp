@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "overlays/ClockCommand.h"
+#include "link/ClockCommand.h"
 #include "overlays/ClockTexts.h"
 #include "overlays/ui/ClockMessageBoxes.h"
 #include "overlays/ui/ClockPageParts.h"

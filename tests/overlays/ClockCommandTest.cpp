@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ClockTestDevice.h"
-#include "overlays/ClockCommand.h"
+#include "link/ClockCommand.h"
 #include "overlays/ClockSettings.h"
 
 namespace quorlen {

@@ -1,4 +1,4 @@
-#include "overlays/ClockCommand.h"
+#include "link/ClockCommand.h"
 
 #include <vector>
 
