@@ -247,11 +247,9 @@ void CInCutDlg::loadPortData() {
         if (m_inputs.GetTiming(i).lastMember == kTimingFlagUnread) {
             CallLink<DeviceRead<TimingValues>>(
                 calls, m_calls, "RINT",
-                [address](CCommunicateManager& link) {
-                    DeviceRead<TimingValues> read;
-                    read.result = link.CmdRINT(address, kPrefixInput, 0, read.value);
-                    return read;
-                },
+                ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
+                    return link.CmdRINT(address, kPrefixInput, 0, value);
+                }),
                 GatedReply<DeviceRead<TimingValues>>(*m_gate, [this, i, address](const auto& reply) {
                     if (const TimingValues* values = Answered(reply); values && samePort(i, address)) {
                         m_inputs.SetTiming(i, FromTimingValues(*values));
@@ -260,13 +258,10 @@ void CInCutDlg::loadPortData() {
         }
         CallLink<DeviceRead<PortRect>>(
             calls, m_calls, "RCUT",
-            [address](CCommunicateManager& link) {
-                DeviceRead<PortRect> read;
-                if (link.IsConnected()) {
-                    read.result = link.CmdRCUT(address, kPrefixInput, read.value);
-                }
-                return read;
-            },
+            // Not asked once the link is gone (a silent answer before it ends the link).
+            ReadWork<PortRect>([address](CCommunicateManager& link, PortRect& cut) {
+                return link.IsConnected() ? link.CmdRCUT(address, kPrefixInput, cut) : -1;
+            }),
             GatedReply<DeviceRead<PortRect>>(*m_gate, [this, i, address](const auto& reply) {
                 if (const PortRect* cut = Answered(reply); cut && samePort(i, address)) {
                     m_inputs.SetPortRect(i, RectOf({cut->left, cut->top, cut->width, cut->height}));

@@ -63,11 +63,9 @@ void CInputConfigDlg::loadUnreadTimings() {
         const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
         CallLink<DeviceRead<TimingValues>>(
             m_deps.link->Calls(), m_calls, "RINT",
-            [address](CCommunicateManager& link) {
-                DeviceRead<TimingValues> read;
-                read.result = link.CmdRINT(address, kPrefixInput, 0, read.value);
-                return read;
-            },
+            ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
+                return link.CmdRINT(address, kPrefixInput, 0, value);
+            }),
             GatedReply<DeviceRead<TimingValues>>(*m_gate, [this, i](const auto& reply) {
                 if (const TimingValues* values = Answered(reply)) {
                     m_ports->SetTiming(i, FromTimingValues(*values));
@@ -110,25 +108,23 @@ void CInputConfigDlg::listFrom(int port) {
         return;
     }
     const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(port));
-    CallLink<DeviceRead<int>>(
-        m_deps.link->Calls(), m_calls, "GCTP",
-        [address](CCommunicateManager& link) {
-            DeviceRead<int> read;
-            read.result = link.CmdGCTP(address, kPrefixInput, read.value);
-            return read;
-        },
-        GatedReply<DeviceRead<int>>(*m_gate, [this, port, address](const auto& reply) {
-            const int* type = Answered(reply);
-            if (!type) {
-                // Without an answer the rest cannot be told apart: the rows made so far stay.
-                return;
-            }
-            if (!TakesInputTiming(*type)) {
-                listFrom(port + 1);
-                return;
-            }
-            askSubPortsOpen(port, address);
-        }));
+    CallLink<DeviceRead<int>>(m_deps.link->Calls(), m_calls, "GCTP",
+                              ReadWork<int>([address](CCommunicateManager& link, int& value) {
+                                  return link.CmdGCTP(address, kPrefixInput, value);
+                              }),
+                              GatedReply<DeviceRead<int>>(*m_gate, [this, port, address](const auto& reply) {
+                                  const int* type = Answered(reply);
+                                  if (!type) {
+                                      // Without an answer the rest cannot be told apart: the rows made so far
+                                      // stay.
+                                      return;
+                                  }
+                                  if (!TakesInputTiming(*type)) {
+                                      listFrom(port + 1);
+                                      return;
+                                  }
+                                  askSubPortsOpen(port, address);
+                              }));
 }
 
 void CInputConfigDlg::askSubPortsOpen(int port, std::uint32_t address) {

@@ -50,28 +50,23 @@ void COutputConfigDlg::readAsOpening() {
         if (m_ports->GetTiming(i).lastMember == kTimingFlagUnread) {
             CallLink<DeviceRead<TimingValues>>(
                 calls, m_calls, "ROUT",
-                [address](CCommunicateManager& link) {
-                    DeviceRead<TimingValues> read;
-                    read.result = link.CmdROUT(address, kPrefixOutput, read.value);
-                    return read;
-                },
+                ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
+                    return link.CmdROUT(address, kPrefixOutput, value);
+                }),
                 GatedReply<DeviceRead<TimingValues>>(*m_gate, [this, i](const auto& reply) {
                     if (const TimingValues* values = Answered(reply)) {
                         m_ports->SetTiming(i, FromTimingValues(*values));
                     }
                 }));
         }
-        CallLink<DeviceRead<int>>(
-            calls, m_calls, "GCTP",
-            [address](CCommunicateManager& link) {
-                DeviceRead<int> read;
-                read.result = link.CmdGCTP(address, kPrefixOutput, read.value);
-                return read;
-            },
-            GatedReply<DeviceRead<int>>(*m_gate, [this, i](const auto& reply) {
-                const int* type = Answered(reply);
-                m_ports->SetDisplayType(i, type ? *type : -1);
-            }));
+        CallLink<DeviceRead<int>>(calls, m_calls, "GCTP",
+                                  ReadWork<int>([address](CCommunicateManager& link, int& value) {
+                                      return link.CmdGCTP(address, kPrefixOutput, value);
+                                  }),
+                                  GatedReply<DeviceRead<int>>(*m_gate, [this, i](const auto& reply) {
+                                      const int* type = Answered(reply);
+                                      m_ports->SetDisplayType(i, type ? *type : -1);
+                                  }));
     }
     for (int i = 0; i < m_ports->GetPortCount(); ++i) {
         if (m_ports->GetPort(i).rotationCapability != kRotationSupported) {
@@ -80,11 +75,9 @@ void COutputConfigDlg::readAsOpening() {
         const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
         CallLink<DeviceRead<std::pair<int, int>>>(
             calls, m_calls, "RRTN",
-            [address](CCommunicateManager& link) {
-                DeviceRead<std::pair<int, int>> read;
-                read.result = link.CmdRRTN(address, kPrefixOutput, read.value.first, read.value.second);
-                return read;
-            },
+            ReadWork<std::pair<int, int>>([address](CCommunicateManager& link, std::pair<int, int>& value) {
+                return link.CmdRRTN(address, kPrefixOutput, value.first, value.second);
+            }),
             GatedReply<DeviceRead<std::pair<int, int>>>(*m_gate, [this, i](const auto& reply) {
                 // A failed read leaves the rotation the port has.
                 if (const std::pair<int, int>* answer = Answered(reply)) {
@@ -270,11 +263,9 @@ void COutputConfigDlg::OnReadSecondaryResolution() {
         static_cast<std::uint32_t>(m_ports->GetPortAddress(m_rowPorts[static_cast<std::size_t>(row)]));
     CallLink<DeviceRead<TimingValues>>(
         m_deps.link->Calls(), m_calls, "REDN",
-        [address](CCommunicateManager& link) {
-            DeviceRead<TimingValues> read;
-            read.result = link.CmdREDN(address, kPrefixOutput, read.value);
-            return read;
-        },
+        ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
+            return link.CmdREDN(address, kPrefixOutput, value);
+        }),
         GatedReply<DeviceRead<TimingValues>>(*m_gate, [this](const auto& reply) {
             const TimingValues* values = Answered(reply);
             if (!values) {

@@ -26,6 +26,15 @@ template <class T> const T* Answered(const LinkReply<DeviceRead<T>>& reply) {
     return reply.Cancelled() || reply.Value().result == -1 ? nullptr : &reply.Value().value;
 }
 
+// The work of a read whose command fills in a value: `read(link, value)` gives the command's result.
+template <class T, class F> auto ReadWork(F read) {
+    return [read = std::move(read)](CCommunicateManager& link) {
+        DeviceRead<T> answer;
+        answer.result = read(link, answer.value);
+        return answer;
+    };
+}
+
 // True when a write was answered with anything but a failure.
 inline bool Taken(const LinkReply<int>& reply) {
     return !reply.Cancelled() && reply.Value() != -1;
