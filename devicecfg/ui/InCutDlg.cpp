@@ -238,7 +238,6 @@ bool CInCutDlg::samePort(int port, std::uint32_t address) const {
 }
 
 void CInCutDlg::loadPortData() {
-    CLinkCalls& calls = m_deps.link->Calls();
     for (int i = 0; i < m_inputs.GetPortCount(); ++i) {
         if (m_inputs.GetAddressLevel(i) != 0 || m_inputs.GetSubPortCode(i) != 0) {
             continue;
@@ -246,7 +245,7 @@ void CInCutDlg::loadPortData() {
         const auto address = static_cast<std::uint32_t>(m_inputs.GetPortAddress(i));
         if (m_inputs.GetTiming(i).lastMember == kTimingFlagUnread) {
             CallLink<DeviceRead<TimingValues>>(
-                calls, m_calls, "RINT",
+                dialogCalls(), "RINT",
                 ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
                     return link.CmdRINT(address, kPrefixInput, 0, value);
                 }),
@@ -257,7 +256,7 @@ void CInCutDlg::loadPortData() {
                 }));
         }
         CallLink<DeviceRead<PortRect>>(
-            calls, m_calls, "RCUT",
+            dialogCalls(), "RCUT",
             // Not asked once the link is gone (a silent answer before it ends the link).
             ReadWork<PortRect>([address](CCommunicateManager& link, PortRect& cut) {
                 return link.IsConnected() ? link.CmdRCUT(address, kPrefixInput, cut) : -1;

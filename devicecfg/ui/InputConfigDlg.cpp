@@ -62,7 +62,7 @@ void CInputConfigDlg::loadUnreadTimings() {
         }
         const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
         CallLink<DeviceRead<TimingValues>>(
-            m_deps.link->Calls(), m_calls, "RINT",
+            dialogCalls(), "RINT",
             ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
                 return link.CmdRINT(address, kPrefixInput, 0, value);
             }),
@@ -87,7 +87,7 @@ void CInputConfigDlg::setColumns() {
     m_trait = new MyCGridColumnTraitCombo(
         [this](std::uint32_t address, std::int32_t mode) {
             CallLink<bool>(
-                m_deps.link->Calls(), m_calls, "WO3D",
+                dialogCalls(), "WO3D",
                 [address, mode](CCommunicateManager&) { return CmdWO3D(address, mode); },
                 [](const LinkReply<bool>& reply) {
                     ShowMessage(!reply.Cancelled() && reply.Value() ? "设置成功!" : "设置失败!");
@@ -108,7 +108,7 @@ void CInputConfigDlg::listFrom(int port) {
         return;
     }
     const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(port));
-    CallLink<DeviceRead<int>>(m_deps.link->Calls(), m_calls, "GCTP",
+    CallLink<DeviceRead<int>>(dialogCalls(), "GCTP",
                               ReadWork<int>([address](CCommunicateManager& link, int& value) {
                                   return link.CmdGCTP(address, kPrefixInput, value);
                               }),
@@ -140,7 +140,7 @@ void CInputConfigDlg::askSubPortsOpen(int port, std::uint32_t address) {
         return;
     }
     CallLink<bool>(
-        m_deps.link->Calls(), m_calls, "GPTX",
+        dialogCalls(), "GPTX",
         [open = m_deps.isDoubleInputOpen, address](CCommunicateManager&) { return open(address); },
         GatedReply<bool>(*m_gate, [listed](const LinkReply<bool>& reply) {
             listed(!reply.Cancelled() && reply.Value());
@@ -164,8 +164,7 @@ void CInputConfigDlg::read3DMode(int row, std::uint32_t address, int port) {
     using Mode = std::optional<std::int32_t>;
     using Modes = std::optional<std::vector<std::int32_t>>;
     CallLink<Mode>(
-        m_deps.link->Calls(), m_calls, "RO3D",
-        [address](CCommunicateManager&) { return CmdRO3DChecked(address); },
+        dialogCalls(), "RO3D", [address](CCommunicateManager&) { return CmdRO3DChecked(address); },
         GatedReply<Mode>(*m_gate, [this, row, address, port](const LinkReply<Mode>& reply) {
             const Mode mode = reply.Cancelled() ? std::nullopt : reply.Value();
             m_trait->SetRowEditable(row, mode.has_value());
@@ -176,8 +175,7 @@ void CInputConfigDlg::read3DMode(int row, std::uint32_t address, int port) {
             }
             m_list->SetText(row, 5, qs(Mode3DText(*mode)));
             CallLink<Modes>(
-                m_deps.link->Calls(), m_calls, "G3DM",
-                [address](CCommunicateManager&) { return CmdG3DM(address); },
+                dialogCalls(), "G3DM", [address](CCommunicateManager&) { return CmdG3DM(address); },
                 GatedReply<Modes>(*m_gate, [this, row, port](const LinkReply<Modes>& offered) {
                     m_trait->SetRowItems(row,
                                          Mode3DChoices(offered.Cancelled() ? std::nullopt : offered.Value()));

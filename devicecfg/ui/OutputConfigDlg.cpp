@@ -44,12 +44,11 @@ COutputConfigDlg::COutputConfigDlg(const CInputManager& source, PortConfigDeps d
 void COutputConfigDlg::readAsOpening() {
     // In the order the device always saw them: each port's unread timing and signal type, then the
     // rotations.
-    CLinkCalls& calls = m_deps.link->Calls();
     for (int i = 0; i < m_ports->GetPortCount(); ++i) {
         const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
         if (m_ports->GetTiming(i).lastMember == kTimingFlagUnread) {
             CallLink<DeviceRead<TimingValues>>(
-                calls, m_calls, "ROUT",
+                dialogCalls(), "ROUT",
                 ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
                     return link.CmdROUT(address, kPrefixOutput, value);
                 }),
@@ -59,7 +58,7 @@ void COutputConfigDlg::readAsOpening() {
                     }
                 }));
         }
-        CallLink<DeviceRead<int>>(calls, m_calls, "GCTP",
+        CallLink<DeviceRead<int>>(dialogCalls(), "GCTP",
                                   ReadWork<int>([address](CCommunicateManager& link, int& value) {
                                       return link.CmdGCTP(address, kPrefixOutput, value);
                                   }),
@@ -74,7 +73,7 @@ void COutputConfigDlg::readAsOpening() {
         }
         const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
         CallLink<DeviceRead<std::pair<int, int>>>(
-            calls, m_calls, "RRTN",
+            dialogCalls(), "RRTN",
             ReadWork<std::pair<int, int>>([address](CCommunicateManager& link, std::pair<int, int>& value) {
                 return link.CmdRRTN(address, kPrefixOutput, value.first, value.second);
             }),
@@ -212,7 +211,7 @@ void COutputConfigDlg::OnRotationChange(int index) {
     } else {
         const auto address = static_cast<std::uint32_t>(record.address);
         CallLink<int>(
-            m_deps.link->Calls(), m_calls, "WRTN",
+            dialogCalls(), "WRTN",
             [address, angle](CCommunicateManager& link) {
                 return link.CmdWRTN(address, kPrefixOutput, angle);
             },
@@ -262,7 +261,7 @@ void COutputConfigDlg::OnReadSecondaryResolution() {
     const auto address =
         static_cast<std::uint32_t>(m_ports->GetPortAddress(m_rowPorts[static_cast<std::size_t>(row)]));
     CallLink<DeviceRead<TimingValues>>(
-        m_deps.link->Calls(), m_calls, "REDN",
+        dialogCalls(), "REDN",
         ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
             return link.CmdREDN(address, kPrefixOutput, value);
         }),

@@ -5,9 +5,11 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "link/CommunicateManager.h"
 #include "link/LinkCalls.h"
 #include "platform/BackgroundJob.h"
 #include "widgets/ReadingGate.h"
@@ -24,6 +26,24 @@ template <class T> struct DeviceRead {
 // The value of a read the device answered; null when it failed or was cancelled.
 template <class T> const T* Answered(const LinkReply<DeviceRead<T>>& reply) {
     return reply.Cancelled() || reply.Value().result == -1 ? nullptr : &reply.Value().value;
+}
+
+// A dialog's way to the device: its link and the receiver its replies go to.
+struct DialogCalls {
+    CCommunicateManager& link;
+    LinkCallReceiver& receiver;
+};
+
+// A call through the link's calls from the GUI thread; at once on the calling thread where the program
+// installed no GUI thread (a headless test), so that no reply reaches the dialog's widgets from the link's
+// worker.
+template <class R, class W, class D> void CallLink(const DialogCalls& to, std::string name, W work, D done) {
+    if (!OnGuiThread()) {
+        std::optional<R> result(work(to.link));
+        done(LinkReply<R>(std::move(name), std::move(result)));
+        return;
+    }
+    CallLink<R>(to.link.Calls(), to.receiver, std::move(name), std::move(work), std::move(done));
 }
 
 // The work of a read whose command fills in a value: `read(link, value)` gives the command's result.
@@ -65,6 +85,12 @@ public:
     template <class R> bool Start(std::function<R(JobControl&)> work, std::function<void(R)> done) {
         if (m_busy) {
             return false;
+        }
+        if (!OnGuiThread()) {
+            // No GUI thread to hand the result to (a headless test): the run ends here.
+            JobControl control;
+            done(work(control));
+            return true;
         }
         m_job.SetPopup(TemplateText("Sending to the ports, please wait...", "正在发送到端口，请稍候...",
                                     "正在發送到端口，請稍候...")
