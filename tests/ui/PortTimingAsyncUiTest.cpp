@@ -197,22 +197,28 @@ TEST_F(PortTimingAsyncUiTest, ATimingApplyRunsBehindTheBusyPopupAndMarksWhatTheD
             Sim().ClearRequests();
             Fault(Sim(), answer, c.code);
 
-            // While the device holds the run: the popup is up, another control takes a click.
+            // While the device holds the run: the popup is up, a zero-delay timer posted then fires within
+            // 100 ms, and another control takes a click. (The popup's own making is not timed.)
             bool popupUp = false;
             bool running = false;
             int clicks = 0;
+            qint64 timerLate = -1;
+            QElapsedTimer posted;
             QTimer::singleShot(500, [&] {
                 popupUp = m_busy->IsBusyDialogVisible();
                 running = o.busy();
+                posted.start();
+                QTimer::singleShot(0, [&] { timerLate = posted.elapsed(); });
                 QSignalSpy clicked(&m_button, &QPushButton::clicked);
                 QTest::mouseClick(&m_button, Qt::LeftButton);
                 clicks = static_cast<int>(clicked.count());
             });
-            EXPECT_TRUE(
-                LoopKeepsRunningThrough([&] { QTest::mouseClick(o.button("apply"), Qt::LeftButton); }));
+            QTest::mouseClick(o.button("apply"), Qt::LeftButton);
             ASSERT_TRUE(Done(o));
             EXPECT_TRUE(popupUp);
             EXPECT_TRUE(running);
+            EXPECT_GE(timerLate, 0);
+            EXPECT_LT(timerLate, 100);
             EXPECT_EQ(clicks, 1);
             EXPECT_FALSE(m_busy->IsBusyDialogVisible());
 
