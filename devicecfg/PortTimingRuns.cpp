@@ -2,7 +2,7 @@
 
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
-#include "platform/Clock.h"
+#include "platform/BackgroundJob.h"
 
 namespace quorlen {
 
@@ -18,9 +18,28 @@ std::optional<TimingValues> WireTiming(const tagTiming& timing) {
     return values;
 }
 
-InputApplyRun ApplyInputTiming(CCommunicateManager& link, Clock& clock, std::chrono::milliseconds pause,
-                               const tagTiming& timing, const InputLimits& limits,
-                               std::span<const InputTimingTarget> targets) {
+namespace {
+
+// Sends to each item in order with the pause after each, until the job is cancelled.
+template <class T, class Send>
+std::vector<RowResult> eachPort(JobControl& control, std::chrono::milliseconds pause,
+                                std::span<const T> items, Send send) {
+    std::vector<RowResult> results;
+    for (const T& item : items) {
+        if (control.Cancelled()) {
+            break;
+        }
+        results.push_back(send(item) == -1 ? RowResult::kFailed : RowResult::kSucceeded);
+        control.Pause(pause);
+    }
+    return results;
+}
+
+} // namespace
+
+InputApplyRun ApplyInputTiming(CCommunicateManager& link, JobControl& control,
+                               std::chrono::milliseconds pause, const tagTiming& timing,
+                               const InputLimits& limits, std::span<const InputTimingTarget> targets) {
     InputApplyRun run;
     const std::optional<TimingValues> values = WireTiming(timing);
     if (!values) {
@@ -28,18 +47,22 @@ InputApplyRun ApplyInputTiming(CCommunicateManager& link, Clock& clock, std::chr
         return run;
     }
     for (const InputTimingTarget& target : targets) {
+        if (control.Cancelled()) {
+            run.cancelled = true;
+            return run;
+        }
         run.stop = CheckInputLimits(target.boardType, timing, limits);
         if (run.stop != InputLimitBreak::kNone) {
             return run;
         }
         const int result = link.CmdWINT(target.address, kPrefixInput, 0, *values);
         run.results.push_back(result == -1 ? RowResult::kFailed : RowResult::kSucceeded);
-        clock.SleepFor(pause);
+        control.Pause(pause);
     }
     return run;
 }
 
-std::optional<std::vector<RowResult>> ApplyOutputTiming(CCommunicateManager& link, Clock& clock,
+std::optional<std::vector<RowResult>> ApplyOutputTiming(CCommunicateManager& link, JobControl& control,
                                                         std::chrono::milliseconds pause,
                                                         const tagTiming& timing,
                                                         std::span<const std::uint32_t> addresses) {
@@ -47,15 +70,24 @@ std::optional<std::vector<RowResult>> ApplyOutputTiming(CCommunicateManager& lin
     if (!values) {
         return std::nullopt;
     }
-    std::vector<RowResult> results;
-    for (const std::uint32_t address : addresses) {
+    return eachPort(control, pause, addresses, [&](std::uint32_t address) {
         int type = 0;
         link.CmdGCTP(address, kPrefixOutput, type);
-        const int result = link.CmdWOUT(address, kPrefixOutput, *values);
-        results.push_back(result == -1 ? RowResult::kFailed : RowResult::kSucceeded);
-        clock.SleepFor(pause);
-    }
-    return results;
+        return link.CmdWOUT(address, kPrefixOutput, *values);
+    });
+}
+
+std::vector<RowResult> ResetPorts(CCommunicateManager& link, JobControl& control,
+                                  std::chrono::milliseconds pause, int prefixType,
+                                  std::span<const std::uint32_t> addresses) {
+    return eachPort(control, pause, addresses,
+                    [&](std::uint32_t address) { return link.CmdRSTF(address, prefixType); });
+}
+
+std::vector<RowResult> ApplyInputCuts(CCommunicateManager& link, JobControl& control,
+                                      std::chrono::milliseconds pause, std::span<const InputCut> cuts) {
+    return eachPort(control, pause, cuts,
+                    [&](const InputCut& c) { return link.CmdWCUT(c.address, kPrefixInput, c.cut); });
 }
 
 } // namespace quorlen

@@ -1,6 +1,5 @@
 #include "devicecfg/ui/InCutDlg.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,9 +16,9 @@
 #include "link/LinkStatus.h"
 #include "model/InputManager.h"
 #include "model/ResolutionManager.h"
-#include "platform/Clock.h"
 #include "widgets/ColourButton.h"
 #include "widgets/PackText.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/RedrawLock.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
@@ -201,11 +200,15 @@ CInCutDlg::CInCutDlg(CInputManager& inputs, InCutDeps deps, QWidget* parent)
         }
     });
 
+    // Close stays usable while the device is read: the operator may leave before it answers.
+    m_gate = new CReadingGate(this, {close});
+    setColumns();
     loadPortData();
     fitToPreview();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    fillPortList();
-    QApplication::restoreOverrideCursor();
+    m_gate->WhenDone([this] {
+        fillPortList();
+        OnTimer();
+    });
     m_timer = new QTimer(this);
     m_timer->setInterval(100);
     connect(m_timer, &QTimer::timeout, this, &CInCutDlg::OnTimer);
@@ -219,6 +222,21 @@ void CInCutDlg::reject() {
     close();
 }
 
+void CInCutDlg::done(int result) {
+    m_calls.Cancel();
+    QDialog::done(result);
+}
+
+bool CInCutDlg::Busy() const {
+    return m_gate->Reading() || m_run.Busy();
+}
+
+bool CInCutDlg::samePort(int port, std::uint32_t address) const {
+    // The program's list may have been read again meanwhile.
+    return port < m_inputs.GetPortCount() &&
+           static_cast<std::uint32_t>(m_inputs.GetPortAddress(port)) == address;
+}
+
 void CInCutDlg::loadPortData() {
     for (int i = 0; i < m_inputs.GetPortCount(); ++i) {
         if (m_inputs.GetAddressLevel(i) != 0 || m_inputs.GetSubPortCode(i) != 0) {
@@ -226,21 +244,32 @@ void CInCutDlg::loadPortData() {
         }
         const auto address = static_cast<std::uint32_t>(m_inputs.GetPortAddress(i));
         if (m_inputs.GetTiming(i).lastMember == kTimingFlagUnread) {
-            TimingValues values{};
-            if (m_deps.link->CmdRINT(address, kPrefixInput, 0, values) != -1) {
-                m_inputs.SetTiming(i, FromTimingValues(values));
-            }
+            CallLink<DeviceRead<TimingValues>>(
+                dialogCalls(), "RINT",
+                ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
+                    return link.CmdRINT(address, kPrefixInput, 0, value);
+                }),
+                GatedReply<DeviceRead<TimingValues>>(*m_gate, [this, i, address](const auto& reply) {
+                    if (const TimingValues* values = Answered(reply); values && samePort(i, address)) {
+                        m_inputs.SetTiming(i, FromTimingValues(*values));
+                    }
+                }));
         }
-        if (m_deps.link->IsConnected()) {
-            PortRect cut;
-            if (m_deps.link->CmdRCUT(address, kPrefixInput, cut) != -1) {
-                m_inputs.SetPortRect(i, RectOf({cut.left, cut.top, cut.width, cut.height}));
-            }
-        }
+        CallLink<DeviceRead<PortRect>>(
+            dialogCalls(), "RCUT",
+            // Not asked once the link is gone (a silent answer before it ends the link).
+            ReadWork<PortRect>([address](CCommunicateManager& link, PortRect& cut) {
+                return link.IsConnected() ? link.CmdRCUT(address, kPrefixInput, cut) : -1;
+            }),
+            GatedReply<DeviceRead<PortRect>>(*m_gate, [this, i, address](const auto& reply) {
+                if (const PortRect* cut = Answered(reply); cut && samePort(i, address)) {
+                    m_inputs.SetPortRect(i, RectOf({cut->left, cut->top, cut->width, cut->height}));
+                }
+            }));
     }
 }
 
-void CInCutDlg::fillPortList() {
+void CInCutDlg::setColumns() {
     m_list->SetColumns({{lang("strNO"), Qt::AlignRight, 45},
                         {lang("strName"), Qt::AlignLeft, 65},
                         {lang("strResolution"), Qt::AlignRight, 135},
@@ -249,6 +278,9 @@ void CInCutDlg::fillPortList() {
                         {lang("strWidth"), Qt::AlignHCenter, 60},
                         {lang("strHeight"), Qt::AlignHCenter, 60},
                         {lang("strApplyState"), Qt::AlignHCenter, 80}});
+}
+
+void CInCutDlg::fillPortList() {
     const CRedrawLock lock(m_list);
     for (int i = 0; i < m_inputs.GetPortCount(); ++i) {
         if (m_inputs.GetAddressLevel(i) != 0 || m_inputs.GetSubPortCode(i) != 0 ||
@@ -369,42 +401,58 @@ void CInCutDlg::showResult(int row, bool ok) {
 }
 
 void CInCutDlg::OnApply() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     clearApplyState();
-    for (const int row : m_list->CheckedRows()) {
-        const int port = m_rowPorts[static_cast<std::size_t>(row)];
-        const CutCells cells = rowCells(row);
-        const PortRect cut{cells.x, cells.y, cells.width, cells.height};
-        const bool ok = m_deps.link->CmdWCUT(static_cast<std::uint32_t>(m_inputs.GetPortAddress(port)),
-                                             kPrefixInput, cut) != -1;
-        showResult(row, ok);
-        if (ok) {
-            m_inputs.SetPortRect(port, RectOf(cells));
-        }
-        m_deps.clock->SleepFor(m_deps.pause);
+    const std::vector<int> rows = m_list->CheckedRows();
+    std::vector<CutCells> cells;
+    for (const int row : rows) {
+        cells.push_back(rowCells(row));
     }
-    QApplication::restoreOverrideCursor();
-    ShowMessage(GetLangText("InCutDlg", "strMessBox1"), GetLangText("InCutDlg", "strMessBox2"),
-                MsgIcon::Information);
+    sendCuts(rows, cells, false);
 }
 
 void CInCutDlg::OnCancelCut() {
-    for (const int row : m_list->CheckedRows()) {
-        const int port = m_rowPorts[static_cast<std::size_t>(row)];
-        const bool ok = m_deps.link->CmdWCUT(static_cast<std::uint32_t>(m_inputs.GetPortAddress(port)),
-                                             kPrefixInput, PortRect{}) != -1;
-        showResult(row, ok);
-        if (ok) {
-            m_inputs.SetPortRect(port, tagPortRect{});
-            const tagTiming timing = m_inputs.GetTiming(port);
-            m_list->SetText(row, 3, QStringLiteral("0"));
-            m_list->SetText(row, 4, QStringLiteral("0"));
-            m_list->SetText(row, 5, QString::number(timing.hActive));
-            m_list->SetText(row, 6, QString::number(timing.vActive));
-        }
-        m_deps.clock->SleepFor(m_deps.pause);
+    const std::vector<int> rows = m_list->CheckedRows();
+    sendCuts(rows, std::vector<CutCells>(rows.size()), true);
+}
+
+void CInCutDlg::sendCuts(const std::vector<int>& rows, const std::vector<CutCells>& cells, bool cleared) {
+    std::vector<InputCut> cuts;
+    std::vector<std::uint32_t> addresses;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int port = m_rowPorts[static_cast<std::size_t>(rows[i])];
+        addresses.push_back(static_cast<std::uint32_t>(m_inputs.GetPortAddress(port)));
+        cuts.push_back({addresses.back(), PortRect{cells[i].x, cells[i].y, cells[i].width, cells[i].height}});
     }
-    updateOutline();
+    CCommunicateManager& link = *m_deps.link;
+    const std::chrono::milliseconds pause = m_deps.pause;
+    m_run.Start<std::vector<RowResult>>(
+        [&link, pause, cuts](JobControl& control) { return ApplyInputCuts(link, control, pause, cuts); },
+        [this, rows, cells, addresses, cleared](const std::vector<RowResult>& results) {
+            for (std::size_t i = 0; i < results.size(); ++i) {
+                const int row = rows[i];
+                const int port = m_rowPorts[static_cast<std::size_t>(row)];
+                const bool ok = results[i] == RowResult::kSucceeded;
+                showResult(row, ok);
+                if (!ok || !samePort(port, addresses[i])) {
+                    continue;
+                }
+                m_inputs.SetPortRect(port, RectOf(cells[i]));
+                if (cleared) {
+                    const tagTiming timing = m_inputs.GetTiming(port);
+                    m_list->SetText(row, 3, QStringLiteral("0"));
+                    m_list->SetText(row, 4, QStringLiteral("0"));
+                    m_list->SetText(row, 5, QString::number(timing.hActive));
+                    m_list->SetText(row, 6, QString::number(timing.vActive));
+                }
+            }
+            if (cleared) {
+                updateOutline();
+            } else if (results.size() == rows.size()) {
+                // Not after Escape stopped the run: the rows sent are marked, nothing is said done.
+                ShowMessage(GetLangText("InCutDlg", "strMessBox1"), GetLangText("InCutDlg", "strMessBox2"),
+                            MsgIcon::Information);
+            }
+        });
 }
 
 } // namespace quorlen

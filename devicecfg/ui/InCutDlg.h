@@ -1,6 +1,7 @@
 #pragma once
 // "Input Cut Settings": the crop rectangle the device applies to each input, typed into the list or
-// drawn on the input's frame reduced six times. Modeless; the main window keeps at most one.
+// drawn on the input's frame reduced six times. Modeless; the main window keeps at most one. It shows at
+// once and fills in when the device has answered its reads; applying runs behind the busy popup.
 #include <QDialog>
 #include <QRubberBand>
 #include <chrono>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "devicecfg/PortTiming.h"
+#include "devicecfg/PortTimingRuns.h"
+#include "devicecfg/ui/PortDialogWork.h"
 
 class QPushButton;
 class QTimer;
@@ -17,7 +20,7 @@ namespace quorlen {
 class CCommunicateManager;
 class CInputManager;
 class CMylistCtrl;
-class Clock;
+class CReadingGate;
 class ColourButton;
 
 // The input's frame, six times smaller, on which the operator drags the crop rectangle.
@@ -55,7 +58,7 @@ private:
 
 struct InCutDeps {
     CCommunicateManager* link = nullptr;
-    Clock* clock = nullptr;
+    // Between two ports of a run, on the injected clock.
     std::chrono::milliseconds pause{10};
 };
 
@@ -73,6 +76,9 @@ public:
     bool PreviewShown() const { return m_previewShown; }
     int PreviewRow() const { return m_previewRow; }
     const std::vector<int>& RowPorts() const { return m_rowPorts; }
+    // While the opening reads or a run are out.
+    bool Busy() const;
+    CReadingGate* Gate() const { return m_gate; }
 
     void OnSelectAll();
     void OnSelectNone();
@@ -84,10 +90,18 @@ public:
     void OnCancelCut();
     // Escape closes the dialog as the close button does.
     void reject() override;
+    // Closing drops the reads the device has not been asked yet.
+    void done(int result) override;
 
 private:
+    DialogCalls dialogCalls() { return {*m_deps.link, m_calls}; }
     void loadPortData();
+    void setColumns();
     void fillPortList();
+    // The dialog's port `port` is still the input at `address` in the program's list.
+    bool samePort(int port, std::uint32_t address) const;
+    // Sends the rows' crops; `cleared` for the cancel of the cutting.
+    void sendCuts(const std::vector<int>& rows, const std::vector<CutCells>& cells, bool cleared);
     void fitToPreview();
     void clearApplyState();
     void showResult(int row, bool ok);
@@ -104,6 +118,10 @@ private:
     QTimer* m_timer = nullptr;
     bool m_previewShown = false;
     int m_previewRow = -1;
+    CReadingGate* m_gate = nullptr;
+    PortRun m_run{this};
+    // Last: replies stop reaching the dialog before anything else of it goes.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen

@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -10,13 +9,14 @@
 #include "devicecfg/PortTimingRuns.h"
 #include "devicecfg/ui/PortConfigDlg.h"
 #include "devicecfg/ui/PortGridList.h"
+#include "link/CommandHandleToUI.h"
 #include "link/CommunicateManager.h"
 #include "link/Input3DMode.h"
 #include "link/LinkStatus.h"
 #include "model/BasePort.h"
 #include "model/InputManager.h"
-#include "platform/Clock.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/RedrawLock.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
@@ -37,17 +37,22 @@ QString qs(const std::string& s) {
 
 CInputConfigDlg::CInputConfigDlg(const CInputManager& source, PortConfigDeps deps, QWidget* parent)
     : CPortConfigDlg(InputCopy(source), std::move(deps), false, parent) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     build(TemplateText("Port config input", "输入端口配置", "輸入端口配置"));
+    m_readSecondary->hide();
+    setColumns();
     loadUnreadTimings();
-    m_store.Load(nullptr, 1);
-    fillPortList();
+    m_gate->WhenDone([this] {
+        m_store.Load(nullptr, 1);
+        listFrom(0);
+        m_gate->WhenDone([this] { showOpened(); });
+    });
+}
+
+void CInputConfigDlg::showOpened() {
     m_current = m_ports->GetPortCount() > 0 ? findPortTiming(0) : -1;
     renewSlider();
-    m_readSecondary->hide();
     m_lastTry->setText(qs(CSysConfManager().GetLastTryRes(true)));
     ShowTiming(m_current);
-    QApplication::restoreOverrideCursor();
 }
 
 void CInputConfigDlg::loadUnreadTimings() {
@@ -55,15 +60,21 @@ void CInputConfigDlg::loadUnreadTimings() {
         if (m_ports->GetTiming(i).lastMember != kTimingFlagUnread) {
             continue;
         }
-        TimingValues values{};
         const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
-        if (m_deps.link->CmdRINT(address, kPrefixInput, 0, values) != -1) {
-            m_ports->SetTiming(i, FromTimingValues(values));
-        }
+        CallLink<DeviceRead<TimingValues>>(
+            dialogCalls(), "RINT",
+            ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
+                return link.CmdRINT(address, kPrefixInput, 0, value);
+            }),
+            GatedReply<DeviceRead<TimingValues>>(*m_gate, [this, i](const auto& reply) {
+                if (const TimingValues* values = Answered(reply)) {
+                    m_ports->SetTiming(i, FromTimingValues(*values));
+                }
+            }));
     }
 }
 
-void CInputConfigDlg::fillPortList() {
+void CInputConfigDlg::setColumns() {
     auto lang = [](const char* key) { return qs(GetLangText("InputConfigDlg", key)); };
     m_list->SetColumnEditable(5, true);
     m_list->SetColumns({{lang("strNO"), Qt::AlignRight, 50},
@@ -72,48 +83,105 @@ void CInputConfigDlg::fillPortList() {
                         {lang("strSignalState"), Qt::AlignRight, 120},
                         {lang("strApplyState"), Qt::AlignHCenter, 120},
                         {lang("str3D"), Qt::AlignLeft, 140}});
+    // A confirmed mode is sent at once; the device's answer is told when it comes.
     m_trait = new MyCGridColumnTraitCombo(
-        [](std::uint32_t address, std::int32_t mode) { return CmdWO3D(address, mode); }, m_list);
+        [this](std::uint32_t address, std::int32_t mode) {
+            CallLink<bool>(
+                dialogCalls(), "WO3D",
+                [address, mode](CCommunicateManager&) { return CmdWO3D(address, mode); },
+                [](const LinkReply<bool>& reply) {
+                    ShowMessage(!reply.Cancelled() && reply.Value() ? "设置成功!" : "设置失败!");
+                });
+        },
+        m_list);
     for (std::int32_t mode = 0; mode <= 3; ++mode) {
         m_trait->AddDefaultItem(mode, qs(Mode3DText(mode)));
     }
     m_list->setItemDelegateForColumn(5, m_trait);
+}
 
-    const CRedrawLock lock(m_list);
-    for (int i = 0; i < m_ports->GetPortCount(); ++i) {
-        const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
-        int type = 0;
-        if (m_deps.link->CmdGCTP(address, kPrefixInput, type) == -1) {
-            // Without an answer the rest cannot be told apart: the rows made so far stay.
+void CInputConfigDlg::listFrom(int port) {
+    if (port >= m_ports->GetPortCount()) {
+        if (m_list->rowCount() > 0) {
+            m_list->selectRow(0);
+        }
+        return;
+    }
+    const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(port));
+    CallLink<DeviceRead<int>>(dialogCalls(), "GCTP",
+                              ReadWork<int>([address](CCommunicateManager& link, int& value) {
+                                  return link.CmdGCTP(address, kPrefixInput, value);
+                              }),
+                              GatedReply<DeviceRead<int>>(*m_gate, [this, port, address](const auto& reply) {
+                                  const int* type = Answered(reply);
+                                  if (!type) {
+                                      // Without an answer the rest cannot be told apart: the rows made so far
+                                      // stay.
+                                      return;
+                                  }
+                                  if (!TakesInputTiming(*type)) {
+                                      listFrom(port + 1);
+                                      return;
+                                  }
+                                  askSubPortsOpen(port, address);
+                              }));
+}
+
+void CInputConfigDlg::askSubPortsOpen(int port, std::uint32_t address) {
+    const auto listed = [this, port, address](bool subPortsOpen) {
+        if (!subPortsOpen && m_ports->GetAddressLevel(port) != 0) {
+            listFrom(port + 1);
             return;
         }
-        if (!TakesInputTiming(type)) {
-            continue;
-        }
-        const bool subPortsOpen = m_deps.isDoubleInputOpen && m_deps.isDoubleInputOpen(address);
-        if (!subPortsOpen && m_ports->GetAddressLevel(i) != 0) {
-            continue;
-        }
-        const int row = m_list->rowCount();
-        const tagTiming timing = m_ports->GetTiming(i);
-        takeIntoStore(timing);
-        m_list->AddRow({QString::number(row + 1), qs(m_ports->GetPortName(i).value_or(std::string())),
-                        qs(CResolutionManager::FormatTiming(timing)),
-                        qs(GetPortTypeShortName(m_ports->GetPortType(i))), QString(), QString()},
-                       address);
-        if (const auto mode = CmdRO3DChecked(address)) {
-            m_trait->SetRowEditable(row, true);
+        read3DMode(addRow(port), address, port);
+    };
+    if (!m_deps.isDoubleInputOpen) {
+        listed(false);
+        return;
+    }
+    CallLink<bool>(
+        dialogCalls(), "GPTX",
+        [open = m_deps.isDoubleInputOpen, address](CCommunicateManager&) { return open(address); },
+        GatedReply<bool>(*m_gate, [listed](const LinkReply<bool>& reply) {
+            listed(!reply.Cancelled() && reply.Value());
+        }));
+}
+
+int CInputConfigDlg::addRow(int port) {
+    const CRedrawLock lock(m_list);
+    const int row = m_list->rowCount();
+    const tagTiming timing = m_ports->GetTiming(port);
+    takeIntoStore(timing);
+    m_list->AddRow({QString::number(row + 1), qs(m_ports->GetPortName(port).value_or(std::string())),
+                    qs(CResolutionManager::FormatTiming(timing)),
+                    qs(GetPortTypeShortName(m_ports->GetPortType(port))), QString(), QString()},
+                   static_cast<std::uint32_t>(m_ports->GetPortAddress(port)));
+    m_rowPorts.push_back(port);
+    return row;
+}
+
+void CInputConfigDlg::read3DMode(int row, std::uint32_t address, int port) {
+    using Mode = std::optional<std::int32_t>;
+    using Modes = std::optional<std::vector<std::int32_t>>;
+    CallLink<Mode>(
+        dialogCalls(), "RO3D", [address](CCommunicateManager&) { return CmdRO3DChecked(address); },
+        GatedReply<Mode>(*m_gate, [this, row, address, port](const LinkReply<Mode>& reply) {
+            const Mode mode = reply.Cancelled() ? std::nullopt : reply.Value();
+            m_trait->SetRowEditable(row, mode.has_value());
+            if (!mode) {
+                m_list->SetText(row, 5, qs(GetLangText("InputConfigDlg", "strnoSupport")));
+                listFrom(port + 1);
+                return;
+            }
             m_list->SetText(row, 5, qs(Mode3DText(*mode)));
-            m_trait->SetRowItems(row, Mode3DChoices(CmdG3DM(address)));
-        } else {
-            m_trait->SetRowEditable(row, false);
-            m_list->SetText(row, 5, lang("strnoSupport"));
-        }
-        m_rowPorts.push_back(i);
-    }
-    if (m_list->rowCount() > 0) {
-        m_list->selectRow(0);
-    }
+            CallLink<Modes>(
+                dialogCalls(), "G3DM", [address](CCommunicateManager&) { return CmdG3DM(address); },
+                GatedReply<Modes>(*m_gate, [this, row, port](const LinkReply<Modes>& offered) {
+                    m_trait->SetRowItems(row,
+                                         Mode3DChoices(offered.Cancelled() ? std::nullopt : offered.Value()));
+                    listFrom(port + 1);
+                }));
+        }));
 }
 
 void CInputConfigDlg::OnListClick(int row, int column) {
@@ -122,20 +190,8 @@ void CInputConfigDlg::OnListClick(int row, int column) {
 
 void CInputConfigDlg::OnApply() {
     m_current = m_slider->value();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     clearApplyState();
-    const bool done = ApplyResolution();
-    QApplication::restoreOverrideCursor();
-    if (done) {
-        ShowMessage(GetLangText("InputConfigDlg", "strMessBox1"),
-                    GetLangText("InputConfigDlg", "strMessBox2"), MsgIcon::Information);
-    }
-}
-
-bool CInputConfigDlg::ApplyResolution() {
     const tagTiming timing = m_store.GetAt(m_current);
-    const std::string shown = CResolutionManager::FormatTiming(timing);
-    const InputLimits limits = m_deps.limitsQuery ? ReadInputLimits(*m_deps.limitsQuery) : InputLimits{};
     const std::vector<int> rows = m_list->CheckedRows();
     std::vector<InputTimingTarget> targets;
     for (const int row : rows) {
@@ -143,8 +199,20 @@ bool CInputConfigDlg::ApplyResolution() {
         targets.push_back(
             {static_cast<std::uint32_t>(m_ports->GetPortAddress(port)), m_ports->GetBoardCode(port)});
     }
-    const InputApplyRun run =
-        ApplyInputTiming(*m_deps.link, *m_deps.clock, m_deps.pause, timing, limits, targets);
+    CCommunicateManager& link = *m_deps.link;
+    const CCommandHandleToUI* limitsQuery = m_deps.limitsQuery;
+    const std::chrono::milliseconds pause = m_deps.pause;
+    run<InputApplyRun>(
+        [&link, limitsQuery, pause, timing, targets](JobControl& control) {
+            const InputLimits limits = limitsQuery ? ReadInputLimits(*limitsQuery) : InputLimits{};
+            return ApplyInputTiming(link, control, pause, timing, limits, targets);
+        },
+        [this, rows, timing](const InputApplyRun& result) { showApplyRun(rows, timing, result); });
+}
+
+void CInputConfigDlg::showApplyRun(const std::vector<int>& rows, const tagTiming& timing,
+                                   const InputApplyRun& run) {
+    const std::string shown = CResolutionManager::FormatTiming(timing);
     // The rows sent before a limit stopped the run are marked too, so the operator sees which ports
     // changed.
     for (std::size_t i = 0; i < run.results.size(); ++i) {
@@ -155,7 +223,7 @@ bool CInputConfigDlg::ApplyResolution() {
     showResults(rows, run.results, qs(shown));
     if (run.stop == InputLimitBreak::kTotalOutOfRange) {
         PresentNotice(kTimingOutOfRange);
-        return false;
+        return;
     }
     if (run.stop != InputLimitBreak::kNone) {
         const LimitMessage message = InputLimitMessage(run.stop);
@@ -165,11 +233,16 @@ bool CInputConfigDlg::ApplyResolution() {
         } else {
             ShowMessage(message.literal);
         }
-        return false;
+        return;
+    }
+    if (run.cancelled) {
+        // Stopped with Escape: the rows sent are marked, nothing is said done.
+        return;
     }
     CSysConfManager().SetLastTryRes(true, shown);
     m_lastTry->setText(qs(shown));
-    return true;
+    ShowMessage(GetLangText("InputConfigDlg", "strMessBox1"), GetLangText("InputConfigDlg", "strMessBox2"),
+                MsgIcon::Information);
 }
 
 } // namespace quorlen

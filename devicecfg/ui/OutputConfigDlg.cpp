@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -14,9 +13,9 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "model/InputManager.h"
-#include "platform/Clock.h"
 #include "shell/DevicePanelText.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/RedrawLock.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
@@ -35,61 +34,92 @@ QString qs(const std::string& s) {
 
 COutputConfigDlg::COutputConfigDlg(const CInputManager& source, PortConfigDeps deps, QWidget* parent)
     : CPortConfigDlg(CInputManager::CloneWithoutAttribute2(source), std::move(deps), true, parent) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     build(TemplateText("Port config output", "输出端口配置", "輸出端口配置"));
-    loadUnreadTimings();
+    setColumns();
+    connect(m_readSecondary, &QPushButton::clicked, this, &COutputConfigDlg::OnReadSecondaryResolution);
+    connect(m_list, &CMylistCtrl::checkChanged, this, [this](int row, bool) { followGroupCheck(row); });
+    readAsOpening();
+}
+
+void COutputConfigDlg::readAsOpening() {
+    // In the order the device always saw them: each port's unread timing and signal type, then the
+    // rotations.
+    for (int i = 0; i < m_ports->GetPortCount(); ++i) {
+        const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
+        if (m_ports->GetTiming(i).lastMember == kTimingFlagUnread) {
+            CallLink<DeviceRead<TimingValues>>(
+                dialogCalls(), "ROUT",
+                ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
+                    return link.CmdROUT(address, kPrefixOutput, value);
+                }),
+                GatedReply<DeviceRead<TimingValues>>(*m_gate, [this, i](const auto& reply) {
+                    if (const TimingValues* values = Answered(reply)) {
+                        m_ports->SetTiming(i, FromTimingValues(*values));
+                    }
+                }));
+        }
+        CallLink<DeviceRead<int>>(dialogCalls(), "GCTP",
+                                  ReadWork<int>([address](CCommunicateManager& link, int& value) {
+                                      return link.CmdGCTP(address, kPrefixOutput, value);
+                                  }),
+                                  GatedReply<DeviceRead<int>>(*m_gate, [this, i](const auto& reply) {
+                                      const int* type = Answered(reply);
+                                      m_ports->SetDisplayType(i, type ? *type : -1);
+                                  }));
+    }
+    for (int i = 0; i < m_ports->GetPortCount(); ++i) {
+        if (m_ports->GetPort(i).rotationCapability != kRotationSupported) {
+            continue;
+        }
+        const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
+        CallLink<DeviceRead<std::pair<int, int>>>(
+            dialogCalls(), "RRTN",
+            ReadWork<std::pair<int, int>>([address](CCommunicateManager& link, std::pair<int, int>& value) {
+                return link.CmdRRTN(address, kPrefixOutput, value.first, value.second);
+            }),
+            GatedReply<DeviceRead<std::pair<int, int>>>(*m_gate, [this, i](const auto& reply) {
+                // A failed read leaves the rotation the port has.
+                if (const std::pair<int, int>* answer = Answered(reply)) {
+                    tagBasePort port = m_ports->GetPort(i);
+                    port.rotation = answer->second;
+                    m_ports->SetPort(port, i);
+                }
+            }));
+    }
+    m_gate->WhenDone([this] { showOpened(); });
+}
+
+void COutputConfigDlg::showOpened() {
     m_store.Load(nullptr, 1);
     fillPortList();
     m_current = m_ports->GetPortCount() > 0 ? findPortTiming(0) : -1;
     renewSlider();
     m_lastTry->setText(qs(CSysConfManager().GetLastTryRes(false)));
     ShowTiming(m_current);
-    connect(m_readSecondary, &QPushButton::clicked, this, &COutputConfigDlg::OnReadSecondaryResolution);
-    connect(m_list, &CMylistCtrl::checkChanged, this, [this](int row, bool) { followGroupCheck(row); });
-    QApplication::restoreOverrideCursor();
 }
 
-void COutputConfigDlg::loadUnreadTimings() {
-    for (int i = 0; i < m_ports->GetPortCount(); ++i) {
-        const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
-        if (m_ports->GetTiming(i).lastMember == kTimingFlagUnread) {
-            TimingValues values{};
-            if (m_deps.link->CmdROUT(address, kPrefixOutput, values) != -1) {
-                m_ports->SetTiming(i, FromTimingValues(values));
-            }
-        }
-        int type = 0;
-        m_ports->SetDisplayType(i, m_deps.link->CmdGCTP(address, kPrefixOutput, type) == -1 ? -1 : type);
-    }
-}
-
-void COutputConfigDlg::fillPortList() {
-    const CRedrawLock lock(m_list);
+void COutputConfigDlg::setColumns() {
     m_list->SetColumns({{qs(GetLangText("OutputConfigDlg", "strNO")), Qt::AlignRight, 50},
                         {qs(GetLangText("OutputConfigDlg", "strName")), Qt::AlignLeft, 150},
                         {qs(GetLangText("OutputConfigDlg", "strResolution")), Qt::AlignRight, 150},
                         {qs(GetLangText("OutputConfigDlg", "strSignalState")), Qt::AlignHCenter, 120},
                         {qs(GetLangText("OutputConfigDlg", "strCurAngle")), Qt::AlignHCenter, 120}});
+}
+
+void COutputConfigDlg::fillPortList() {
+    const CRedrawLock lock(m_list);
     for (int i = 0; i < m_ports->GetPortCount(); ++i) {
-        tagBasePort port = m_ports->GetPort(i);
-        const auto address = static_cast<std::uint32_t>(port.address);
+        const tagBasePort port = m_ports->GetPort(i);
         const tagTiming timing = m_ports->GetTiming(i);
         takeIntoStore(timing);
         const std::string name = m_ports->GetPortName(i).value_or(std::string());
         const std::string label = DevicePanelText::FormatOutputLabel(name, port);
-        QString rotation = qs(RotationUnsupportedText());
-        if (port.rotationCapability == kRotationSupported) {
-            int reported = 0;
-            int angle = 0;
-            if (m_deps.link->CmdRRTN(address, kPrefixOutput, reported, angle) != -1) {
-                port.rotation = angle;
-                m_ports->SetPort(port, i);
-            }
-            rotation = qs(RotationText(port.rotation));
-        }
+        const QString rotation = port.rotationCapability == kRotationSupported
+                                     ? qs(RotationText(port.rotation))
+                                     : qs(RotationUnsupportedText());
         m_list->AddRow({QString::number(i + 1), qs(label), qs(CResolutionManager::FormatTiming(timing)),
                         QString(), rotation},
-                       address);
+                       static_cast<std::uint32_t>(port.address));
         m_rowPorts.push_back(i);
     }
     if (m_list->rowCount() > 0) {
@@ -174,16 +204,27 @@ void COutputConfigDlg::OnRotationChange(int index) {
     }
     const int row = m_rotationRow;
     const int port = m_rowPorts[static_cast<std::size_t>(row)];
-    tagBasePort record = m_ports->GetPort(port);
+    const tagBasePort record = m_ports->GetPort(port);
     const int angle = RotationAngle(index);
     if (angle == record.rotation) {
         m_list->SetText(row, kRotationColumn, qs(RotationText(angle)));
-    } else if (m_deps.link->CmdWRTN(static_cast<std::uint32_t>(record.address), kPrefixOutput, angle) == -1) {
-        ShowMessage("该分辨率下不支持该角度旋转！", "旋转角度设置", MsgIcon::Error);
     } else {
-        m_list->SetText(row, kRotationColumn, qs(RotationText(angle)));
-        record.rotation = angle;
-        m_ports->SetPort(record, port);
+        const auto address = static_cast<std::uint32_t>(record.address);
+        CallLink<int>(
+            dialogCalls(), "WRTN",
+            [address, angle](CCommunicateManager& link) {
+                return link.CmdWRTN(address, kPrefixOutput, angle);
+            },
+            [this, row, port, angle](const LinkReply<int>& reply) {
+                if (!Taken(reply)) {
+                    ShowMessage("该分辨率下不支持该角度旋转！", "旋转角度设置", MsgIcon::Error);
+                    return;
+                }
+                m_list->SetText(row, kRotationColumn, qs(RotationText(angle)));
+                tagBasePort changed = m_ports->GetPort(port);
+                changed.rotation = angle;
+                m_ports->SetPort(changed, port);
+            });
     }
     endRotationEdit();
 }
@@ -219,12 +260,22 @@ void COutputConfigDlg::OnReadSecondaryResolution() {
     }
     const auto address =
         static_cast<std::uint32_t>(m_ports->GetPortAddress(m_rowPorts[static_cast<std::size_t>(row)]));
-    TimingValues values{};
-    if (m_deps.link->CmdREDN(address, kPrefixOutput, values) == -1) {
-        ShowMessage(GetLangText("OutputConfigDlg", "strMessBox4"));
-        return;
-    }
-    const tagTiming timing = FromTimingValues(values);
+    CallLink<DeviceRead<TimingValues>>(
+        dialogCalls(), "REDN",
+        ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
+            return link.CmdREDN(address, kPrefixOutput, value);
+        }),
+        GatedReply<DeviceRead<TimingValues>>(*m_gate, [this](const auto& reply) {
+            const TimingValues* values = Answered(reply);
+            if (!values) {
+                ShowMessage(GetLangText("OutputConfigDlg", "strMessBox4"));
+                return;
+            }
+            takeDisplayTiming(FromTimingValues(*values));
+        }));
+}
+
+void COutputConfigDlg::takeDisplayTiming(const tagTiming& timing) {
     if (!IsValidTiming(timing)) {
         char text[160];
         std::snprintf(text, sizeof text, "%s%d x %d @ %dHz",
@@ -248,33 +299,43 @@ void COutputConfigDlg::OnReadSecondaryResolution() {
 
 void COutputConfigDlg::OnApply() {
     m_current = m_slider->value();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     clearApplyState();
     const tagTiming timing = m_store.GetAt(m_current);
-    const std::string shown = CResolutionManager::FormatTiming(timing);
+    if (!WireTiming(timing)) {
+        PresentNotice(kTimingOutOfRange);
+        return;
+    }
     const std::vector<int> rows = m_list->CheckedRows();
     std::vector<std::uint32_t> addresses;
     for (const int row : rows) {
         addresses.push_back(
             static_cast<std::uint32_t>(m_ports->GetPortAddress(m_rowPorts[static_cast<std::size_t>(row)])));
     }
-    const std::optional<std::vector<RowResult>> sent =
-        ApplyOutputTiming(*m_deps.link, *m_deps.clock, m_deps.pause, timing, addresses);
-    if (!sent) {
-        QApplication::restoreOverrideCursor();
-        PresentNotice(kTimingOutOfRange);
-        return;
-    }
-    const std::vector<RowResult>& results = *sent;
+    CCommunicateManager& link = *m_deps.link;
+    const std::chrono::milliseconds pause = m_deps.pause;
+    run<std::vector<RowResult>>(
+        [&link, pause, timing, addresses](JobControl& control) {
+            return ApplyOutputTiming(link, control, pause, timing, addresses)
+                .value_or(std::vector<RowResult>{});
+        },
+        [this, rows, timing](const std::vector<RowResult>& results) { showApplyRun(rows, timing, results); });
+}
+
+void COutputConfigDlg::showApplyRun(const std::vector<int>& rows, const tagTiming& timing,
+                                    const std::vector<RowResult>& results) {
+    const std::string shown = CResolutionManager::FormatTiming(timing);
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (results[i] == RowResult::kSucceeded) {
             m_ports->SetTiming(m_rowPorts[static_cast<std::size_t>(rows[i])], timing);
         }
     }
     showResults(rows, results, qs(shown));
+    if (results.size() < rows.size()) {
+        // Stopped with Escape: the rows sent are marked, nothing is said done.
+        return;
+    }
     CSysConfManager().SetLastTryRes(false, shown);
     m_lastTry->setText(qs(shown));
-    QApplication::restoreOverrideCursor();
     ShowMessage(GetLangText("OutputConfigDlg", "strMessBox1"), GetLangText("OutputConfigDlg", "strMessBox2"),
                 MsgIcon::Information);
 }

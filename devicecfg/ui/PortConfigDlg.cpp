@@ -1,6 +1,5 @@
 #include "devicecfg/ui/PortConfigDlg.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,7 +15,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "model/InputManager.h"
-#include "platform/Clock.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/RedrawLock.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
@@ -145,6 +144,9 @@ void CPortConfigDlg::build(const QString& caption) {
     layout->addLayout(bottom);
     resize(1200, 560);
 
+    // Close stays usable while the device is read: the operator may leave before it answers.
+    m_gate = new CReadingGate(this, {close});
+
     connect(selectAll, &QPushButton::clicked, this, &CPortConfigDlg::OnSelectAll);
     connect(uncheck, &QPushButton::clicked, this, &CPortConfigDlg::OnSelectNone);
     connect(invert, &QPushButton::clicked, this, [this] { OnInvertSelection(); });
@@ -175,6 +177,15 @@ void CPortConfigDlg::keyPressEvent(QKeyEvent* event) {
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void CPortConfigDlg::done(int result) {
+    m_calls.Cancel();
+    QDialog::done(result);
+}
+
+bool CPortConfigDlg::Busy() const {
+    return m_gate->Reading() || m_run.Busy();
 }
 
 int CPortConfigDlg::findPortTiming(int port) const {
@@ -336,23 +347,28 @@ void CPortConfigDlg::OnResetAllPorts() {
 }
 
 void CPortConfigDlg::resetRows(const std::vector<int>& rows) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     clearApplyState();
     const tagTiming timing = m_store.GetAt(m_current);
-    std::vector<RowResult> results;
+    std::vector<std::uint32_t> addresses;
     for (const int row : rows) {
-        const int port = m_rowPorts[static_cast<std::size_t>(row)];
-        const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(port));
-        const int result = m_deps.link->CmdRSTF(address, m_output ? kPrefixOutput : kPrefixInput);
-        const bool failed = result == -1;
-        results.push_back(failed ? RowResult::kFailed : RowResult::kSucceeded);
-        if (!failed) {
-            m_ports->SetTiming(port, timing);
-        }
-        m_deps.clock->SleepFor(m_deps.pause);
+        addresses.push_back(
+            static_cast<std::uint32_t>(m_ports->GetPortAddress(m_rowPorts[static_cast<std::size_t>(row)])));
     }
-    showResults(rows, results, QString::fromStdString(CResolutionManager::FormatTiming(timing)));
-    QApplication::restoreOverrideCursor();
+    CCommunicateManager& link = *m_deps.link;
+    const std::chrono::milliseconds pause = m_deps.pause;
+    const int prefix = m_output ? kPrefixOutput : kPrefixInput;
+    run<std::vector<RowResult>>(
+        [&link, pause, prefix, addresses](JobControl& control) {
+            return ResetPorts(link, control, pause, prefix, addresses);
+        },
+        [this, rows, timing](const std::vector<RowResult>& results) {
+            for (std::size_t i = 0; i < results.size(); ++i) {
+                if (results[i] == RowResult::kSucceeded) {
+                    m_ports->SetTiming(m_rowPorts[static_cast<std::size_t>(rows[i])], timing);
+                }
+            }
+            showResults(rows, results, QString::fromStdString(CResolutionManager::FormatTiming(timing)));
+        });
 }
 
 } // namespace quorlen

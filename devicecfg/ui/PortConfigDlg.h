@@ -3,7 +3,8 @@
 // over the device's timing store with the refresh rate, the timing store's Add / Delete / Advanced timing
 // through the timing editor, Apply, Reset channel and Reset All. Each row shows what the device made of
 // the last request to its port. The dialogs work on a copy of the port list; nothing of it goes back to
-// the program's lists.
+// the program's lists. They show at once and read the device through the link's calls, their controls
+// disabled until the reads are in; runs over several ports are background jobs behind the busy popup.
 #include <QDialog>
 #include <chrono>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "devicecfg/PortTargets.h"
+#include "devicecfg/PortTimingRuns.h"
+#include "devicecfg/ui/PortDialogWork.h"
 #include "model/ResolutionManager.h"
 #include "model/Timing.h"
 
@@ -28,13 +31,12 @@ class CCommandHandleToUI;
 class CCommunicateManager;
 class CInputManager;
 class CMylistCtrl;
-class Clock;
+class CReadingGate;
 class MyCGridColumnTraitCombo;
 
 struct PortConfigDeps {
     CCommunicateManager* link = nullptr;
-    Clock* clock = nullptr;
-    // Between two ports of a run.
+    // Between two ports of a run, on the injected clock.
     std::chrono::milliseconds pause{10};
     // The wall view shows the matrix page: no groups of outputs.
     bool matrixMode = false;
@@ -62,6 +64,9 @@ public:
     // The dialog's copy of the port list, and the index in it of the port on each row.
     const CInputManager& Ports() const { return *m_ports; }
     const std::vector<int>& RowPorts() const { return m_rowPorts; }
+    // While the opening reads, a read asked for, or a run are out.
+    bool Busy() const;
+    CReadingGate* Gate() const { return m_gate; }
 
     void OnSelectAll();
     void OnSelectNone();
@@ -91,6 +96,13 @@ protected:
     // Takes a port's timing into the store when it is valid and not there yet.
     void takeIntoStore(const tagTiming& timing);
     void keyPressEvent(QKeyEvent* event) override;
+    // Closing drops the reads and writes the device has not been asked yet.
+    void done(int result) override;
+    DialogCalls dialogCalls() { return {*m_deps.link, m_calls}; }
+    // Starts a run over the ports; false when one is still out.
+    template <class R> bool run(std::function<R(JobControl&)> work, std::function<void(R)> then) {
+        return m_run.Start<R>(std::move(work), std::move(then));
+    }
     // Enter or Escape reached the dialog: it stays open.
     virtual void onEnterOrEscape() {}
     int resultColumn() const { return m_output ? 3 : 4; }
@@ -111,11 +123,18 @@ protected:
     QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_advanced = nullptr;
+    CReadingGate* m_gate = nullptr;
 
 private:
     void insertEditedTiming(const tagTiming& timing);
     void removeEditedTiming(const tagTiming& timing);
     void resetRows(const std::vector<int>& rows);
+
+    PortRun m_run{this};
+
+protected:
+    // Last: replies stop reaching the dialog before anything else of it goes.
+    LinkCallReceiver m_calls;
 };
 
 // Input port settings: WINT after the limit checks, RSTF, and each input's 3D mode.
@@ -128,12 +147,20 @@ public:
     MyCGridColumnTraitCombo* Trait3D() const { return m_trait; }
     void OnApply() override;
     void OnListClick(int row, int column) override;
-    // False when a limit stopped the run.
-    bool ApplyResolution();
 
 private:
     void loadUnreadTimings();
-    void fillPortList();
+    void setColumns();
+    // Asks port `port`'s signal type, lists it by the answer and goes on with the next port; the list is
+    // complete once the last port answered or a question failed.
+    void listFrom(int port);
+    // Whether the port's sub-ports are listed, asked when the port takes timings.
+    void askSubPortsOpen(int port, std::uint32_t address);
+    // The port's row; its 3D mode is read next, then the port after it is asked.
+    int addRow(int port);
+    void read3DMode(int row, std::uint32_t address, int port);
+    void showOpened();
+    void showApplyRun(const std::vector<int>& rows, const tagTiming& timing, const InputApplyRun& run);
 
     MyCGridColumnTraitCombo* m_trait = nullptr;
 };
@@ -158,8 +185,13 @@ protected:
     void onEnterOrEscape() override { endRotationEdit(); }
 
 private:
-    void loadUnreadTimings();
+    void readAsOpening();
+    void setColumns();
     void fillPortList();
+    void showOpened();
+    void takeDisplayTiming(const tagTiming& timing);
+    void showApplyRun(const std::vector<int>& rows, const tagTiming& timing,
+                      const std::vector<RowResult>& results);
     void loadFullStore();
     void beginRotationEdit(int row);
     void endRotationEdit();

@@ -2,8 +2,6 @@
 
 #include <QHeaderView>
 
-#include "widgets/UiNotifier.h"
-
 namespace quorlen {
 
 namespace {
@@ -242,8 +240,9 @@ void MyCGridColumnTraitCombo::updateEditorGeometry(QWidget* editor, const QStyle
 }
 
 void MyCGridColumnTraitCombo::Confirm(CMyGridEditorComboBox* editor, std::int32_t value) {
-    const bool taken = m_sender && m_sender(m_editedData, value);
-    ShowMessage(taken ? "设置成功!" : "设置失败!");
+    if (m_sender) {
+        m_sender(m_editedData, value);
+    }
     // The edit ends with the chosen text in the cell, whatever the device answered.
     emit commitData(editor);
     emit closeEditor(editor);

@@ -82,8 +82,9 @@ private:
 class MyCGridColumnTraitCombo : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    // Sends a confirmed choice for the row's data (a port address); true when the device took it.
-    using Sender = std::function<bool(std::uint32_t data, std::int32_t value)>;
+    // Sends a confirmed choice for the row's data (a port address); the sender tells the device's answer
+    // when it comes.
+    using Sender = std::function<void(std::uint32_t data, std::int32_t value)>;
     MyCGridColumnTraitCombo(Sender sender, QObject* parent);
 
     void AddDefaultItem(std::int32_t value, const QString& text);

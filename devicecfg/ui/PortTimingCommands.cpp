@@ -9,7 +9,6 @@
 #include "devicecfg/ui/ResolutionEditDlg.h"
 #include "link/CommandHandleToUI.h"
 #include "link/PortQueryHelper.h"
-#include "platform/Clock.h"
 #include "shell/AppContext.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameView.h"
@@ -24,13 +23,10 @@ void RegisterPortTimingCommands(FrameSite& site, AppContext& context) {
     ModelParts& parts = context.Model();
     const QPointer<QWidget> parent = site.Window();
     FrameSite* frame = &site;
-    // The clock the window was made with; a test's clock when it installs one first.
-    const std::shared_ptr<Clock> clock = GetClock();
     const auto matrixPage = [frame] { return frame->View().GetViewMode() == kViewModeMatrix; };
-    const auto deps = [&parts, clock, matrixPage] {
+    const auto deps = [&parts, matrixPage] {
         PortConfigDeps d;
         d.link = &*parts.link;
-        d.clock = clock.get();
         d.matrixMode = matrixPage();
         d.editTiming = EditTiming;
         return d;
@@ -54,10 +50,10 @@ void RegisterPortTimingCommands(FrameSite& site, AppContext& context) {
                       }});
     // The window keeps at most one cut dialog; closing it lets the window forget it.
     auto held = std::make_shared<QPointer<CInCutDlg>>();
-    registry.Register(cmd::kInputCutting, {.dialog = [parent, held, matrixPage, &parts, clock] {
+    registry.Register(cmd::kInputCutting, {.dialog = [parent, held, matrixPage, &parts] {
                           if (!*held) {
                               CInputManager& inputs = matrixPage() ? *parts.matrixInputs : *parts.inputs;
-                              auto* dialog = new CInCutDlg(inputs, {&*parts.link, clock.get()}, parent);
+                              auto* dialog = new CInCutDlg(inputs, {&*parts.link}, parent);
                               dialog->setAttribute(Qt::WA_DeleteOnClose);
                               *held = dialog;
                           }

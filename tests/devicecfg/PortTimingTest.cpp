@@ -19,9 +19,10 @@
 #include "link/CommandHandleToUI.h"
 #include "link/CommunicateManager.h"
 #include "link/Input3DMode.h"
+#include "link/LinkStatus.h"
 #include "link/SimLinkSupport.h"
 #include "model/ResolutionManager.h"
-#include "platform/Clock.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
 #include "support/SessionSupport.h"
@@ -424,7 +425,7 @@ protected:
     std::shared_ptr<SimInputs> m_inputs = std::make_shared<SimInputs>();
     SimOutputs m_outputs;
     DeviceSimulator m_sim;
-    SteadyClock m_clock;
+    JobControl m_control;
 };
 
 TEST_F(TimingRunsTest, InputsTakeTheTimingUntilALimitStopsTheRun) {
@@ -477,7 +478,7 @@ TEST_F(TimingRunsTest, InputsTakeTheTimingUntilALimitStopsTheRun) {
             m_sim.InjectFault(SimFault::Refuse, "WINT");
         }
         const InputApplyRun run =
-            ApplyInputTiming(*GetCommunicateManager(), m_clock, 0ms, c.timing, InputLimits{}, c.targets);
+            ApplyInputTiming(*GetCommunicateManager(), m_control, 0ms, c.timing, InputLimits{}, c.targets);
         EXPECT_EQ(run.results, c.results) << c.name;
         EXPECT_EQ(run.stop, c.stop) << c.name;
         EXPECT_EQ(Sent(), c.frames) << c.name;
@@ -488,11 +489,36 @@ TEST_F(TimingRunsTest, InputsTakeTheTimingUntilALimitStopsTheRun) {
 TEST_F(TimingRunsTest, OutputsAreAskedTheirTypeThenTakeTheTiming) {
     const std::vector<std::uint32_t> outputs{2, 5};
     m_sim.InjectFault(SimFault::Refuse, "WOUT");
-    EXPECT_EQ(ApplyOutputTiming(*GetCommunicateManager(), m_clock, 0ms, Xga(), outputs),
+    EXPECT_EQ(ApplyOutputTiming(*GetCommunicateManager(), m_control, 0ms, Xga(), outputs),
               (std::optional<std::vector<RowResult>>{{RowResult::kFailed, RowResult::kSucceeded}}));
     const std::string xga = "1,60,1344,1024,24,136,0,806,768,3,6,0,6500";
     EXPECT_EQ(Sent(), (std::vector<std::string>{"<2Y,GCTP>", "<2Y,WOUT," + xga + ">", "<5Y,GCTP>",
                                                 "<5Y,WOUT," + xga + ">"}));
+}
+
+TEST_F(TimingRunsTest, ResetsAndCropsGoToEachPortInOrderAndACancelledRunSendsNothingMore) {
+    const std::vector<std::uint32_t> inputs{1, 3};
+    const std::vector<InputCut> cuts{{1, {100, 50, 800, 600}}, {3, {}}};
+    m_sim.InjectFault(SimFault::Refuse, "RSTF");
+    EXPECT_EQ(ResetPorts(*GetCommunicateManager(), m_control, 0ms, kPrefixInput, inputs),
+              (std::vector<RowResult>{RowResult::kFailed, RowResult::kSucceeded}));
+    EXPECT_EQ(ApplyInputCuts(*GetCommunicateManager(), m_control, 0ms, cuts),
+              (std::vector<RowResult>{RowResult::kSucceeded, RowResult::kSucceeded}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"<1X,RSTF>", "<3X,RSTF>", "<1X,WCUT,100,50,800,600>",
+                                                "<3X,WCUT,0,0,0,0>"}));
+
+    // Escape on the run's popup cancels its job: no port after that is sent.
+    m_sim.ClearRequests();
+    m_control.Cancel();
+    EXPECT_TRUE(ResetPorts(*GetCommunicateManager(), m_control, 0ms, kPrefixOutput, inputs).empty());
+    EXPECT_TRUE(ApplyInputCuts(*GetCommunicateManager(), m_control, 0ms, cuts).empty());
+    EXPECT_EQ(ApplyOutputTiming(*GetCommunicateManager(), m_control, 0ms, Xga(), inputs),
+              (std::optional<std::vector<RowResult>>{std::vector<RowResult>{}}));
+    const InputApplyRun run = ApplyInputTiming(*GetCommunicateManager(), m_control, 0ms, Xga(), InputLimits{},
+                                               std::vector<InputTimingTarget>{{1, 6}});
+    EXPECT_TRUE(run.cancelled);
+    EXPECT_TRUE(run.results.empty());
+    EXPECT_TRUE(Sent().empty());
 }
 
 // A stored timing whose active plus blank does not fit 32 bits (a damaged or hostile timing store) is sent
@@ -517,10 +543,10 @@ TEST_F(TimingRunsTest, ATotalBeyondTheFieldIsSentToNoPort) {
         m_sim.ClearRequests();
         EXPECT_EQ(WireTiming(timing), std::nullopt) << name;
         const InputApplyRun run =
-            ApplyInputTiming(*GetCommunicateManager(), m_clock, 0ms, timing, InputLimits{}, inputs);
+            ApplyInputTiming(*GetCommunicateManager(), m_control, 0ms, timing, InputLimits{}, inputs);
         EXPECT_EQ(run.stop, InputLimitBreak::kTotalOutOfRange) << name;
         EXPECT_TRUE(run.results.empty()) << name;
-        EXPECT_EQ(ApplyOutputTiming(*GetCommunicateManager(), m_clock, 0ms, timing, outputs), std::nullopt)
+        EXPECT_EQ(ApplyOutputTiming(*GetCommunicateManager(), m_control, 0ms, timing, outputs), std::nullopt)
             << name;
         EXPECT_TRUE(Sent().empty()) << name;
     }

@@ -1,5 +1,7 @@
 // The input and output timing dialogs and the input cutting as the operator drives them, against the
-// demo chassis.
+// demo chassis, with the program's GUI thread: the dialogs read and write through the link's calls and run
+// over several ports as background jobs, so each step waits for the device's answers through the event
+// loop.
 #include <gtest/gtest.h>
 
 // Before Qt: the simulator's card table has a member that Qt's "slots" keyword would take.
@@ -91,7 +93,14 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(WallDemoUiTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(LoadInputPorts());
+        UseQtGuiThread();
         m_chassis->Sim().ClearRequests();
+    }
+
+    // Until the dialog's reads, writes and runs are all in.
+    template <class D> static bool Settled(const D& dialog) {
+        return QTest::qWaitFor(
+            [&] { return !dialog.Busy() && test::Context().Link().Calls().Outstanding() == 0; }, 10000);
     }
 
     static CInputManager& Inputs() { return *test::Context().Model().inputs; }
@@ -102,7 +111,6 @@ protected:
     PortConfigDeps Deps(bool matrixMode = false) {
         PortConfigDeps d;
         d.link = &test::Context().Link();
-        d.clock = &m_clock;
         d.pause = 0ms;
         d.matrixMode = matrixMode;
         d.limitsQuery = GetCommandHandleToUI();
@@ -131,7 +139,6 @@ protected:
         }
     }
 
-    SteadyClock m_clock;
     struct EditorCall {
         int mode;
         tagTiming timing;
@@ -151,6 +158,7 @@ TEST_F(PortTimingDialogsTest, InputListShowsTheTimedInputsWithTheirThreeDModes) 
         s.ports["1X"].modes3D = {3, 2, 0, 4};
     });
     CInputConfigDlg dialog(Inputs(), Deps());
+    ASSERT_TRUE(Settled(dialog));
     CMylistCtrl* list = dialog.List();
 
     // IP input 6 and SDI input 7 take no timing; sub-ports 4.1 and 4.2 wait for the double input.
@@ -195,6 +203,7 @@ TEST_F(PortTimingDialogsTest, InputListShowsTheTimedInputsWithTheirThreeDModes) 
 TEST_F(PortTimingDialogsTest, ThreeDModeCellsOfferTheRowsOwnChoicesAndSendEachConfirmation) {
     m_chassis->Inputs().With([](SimInputState& s) { s.ports["1X"].modes3D = {3, 2, 0, 4}; });
     CInputConfigDlg dialog(Inputs(), Deps());
+    ASSERT_TRUE(Settled(dialog));
     dialog.show();
     CMylistCtrl* list = dialog.List();
     Sim().ClearRequests();
@@ -224,6 +233,7 @@ TEST_F(PortTimingDialogsTest, ThreeDModeCellsOfferTheRowsOwnChoicesAndSendEachCo
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     confirm(editor, 0);
+    ASSERT_TRUE(Settled(dialog));
     EXPECT_EQ(Sent(), (FrameList{"<1X,WO3D,2>"}));
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"设置成功!"}));
     EXPECT_EQ(list->findChild<CMyGridEditorComboBox*>(), nullptr);
@@ -235,12 +245,14 @@ TEST_F(PortTimingDialogsTest, ThreeDModeCellsOfferTheRowsOwnChoicesAndSendEachCo
     EXPECT_EQ(editor->currentText(), "3D Left and right format");
     Sim().InjectFault(SimFault::Refuse, "WO3D");
     confirm(editor, 0);
+    ASSERT_TRUE(Settled(dialog));
     EXPECT_EQ(Sent(), (FrameList{"<1X,WO3D,2>", "<1X,WO3D,2>"}));
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"设置成功!", "设置失败!"}));
 }
 
 TEST_F(PortTimingDialogsTest, ApplyActsOnEachRowsOwnPortAndMarksTheResults) {
     CInputConfigDlg dialog(Inputs(), Deps());
+    ASSERT_TRUE(Settled(dialog));
     CMylistCtrl* list = dialog.List();
     dialog.Slider()->setValue(dialog.Store().Find(Xga()));
     EXPECT_EQ(dialog.TimingText()->text(), "1024 x 768 @60Hz");
@@ -251,6 +263,7 @@ TEST_F(PortTimingDialogsTest, ApplyActsOnEachRowsOwnPortAndMarksTheResults) {
     Sim().InjectFault(SimFault::Refuse, "WINT");
 
     QTest::mouseClick(dialog.Button("apply"), Qt::LeftButton);
+    ASSERT_TRUE(Settled(dialog));
 
     const std::string xga = "0,60,1344,1024,24,136,0,806,768,3,6,0,6500>";
     EXPECT_EQ(Sent(), (FrameList{"<GFNS,545>", "<3X,WINT," + xga, "<8X,WINT," + xga}));
@@ -269,6 +282,7 @@ TEST_F(PortTimingDialogsTest, ApplyActsOnEachRowsOwnPortAndMarksTheResults) {
     // Reset channel: RSTF to the checked rows' ports, which take the timing shown.
     Sim().ClearRequests();
     QTest::mouseClick(dialog.Button("reset"), Qt::LeftButton);
+    ASSERT_TRUE(Settled(dialog));
     EXPECT_EQ(Sent(), (FrameList{"<3X,RSTF>", "<8X,RSTF>"}));
     EXPECT_EQ(Column(list, 4), (QStringList{"", "", "Success!", "", "", "Success!"}));
     EXPECT_EQ(list->Text(2, 2), "1024 x 768 @60Hz");
@@ -278,6 +292,7 @@ TEST_F(PortTimingDialogsTest, AStopAtALimitLeavesTheRowsAlreadySentMarked) {
     // Input 1 stands on a DisplayPort board here: it takes 2560 wide, DVI input 2 does not.
     EditPort(Inputs(), 0, [](tagBasePort& p) { p.boardCode = 9; });
     CInputConfigDlg dialog(Inputs(), Deps());
+    ASSERT_TRUE(Settled(dialog));
     CMylistCtrl* list = dialog.List();
     m_editorAnswers.push_back(Added(2560, 1600));
     QTest::mouseClick(dialog.Button("add"), Qt::LeftButton);
@@ -287,6 +302,7 @@ TEST_F(PortTimingDialogsTest, AStopAtALimitLeavesTheRowsAlreadySentMarked) {
     Sim().ClearRequests();
 
     QTest::mouseClick(dialog.Button("apply"), Qt::LeftButton);
+    ASSERT_TRUE(Settled(dialog));
 
     EXPECT_EQ(Sent(), (FrameList{"<GFNS,545>", "<1X,WINT,0,60,2720,2560,48,32,0,1638,1600,3,6,0,26732>"}));
     EXPECT_EQ(Colours(list)[0], kBlue);
@@ -303,6 +319,7 @@ TEST_F(PortTimingDialogsTest, AStopAtALimitLeavesTheRowsAlreadySentMarked) {
 
 TEST_F(PortTimingDialogsTest, TheStoreGrowsShrinksAndChangesThroughTheEditor) {
     CInputConfigDlg dialog(Inputs(), Deps());
+    ASSERT_TRUE(Settled(dialog));
     dialog.show();
     const int count = dialog.Store().GetCount();
     const tagTiming added = Added(1700, 1000);
@@ -359,6 +376,7 @@ TEST_F(PortTimingDialogsTest, OutputApplySendsWoutToTheCheckedGroupsOfFour) {
     };
     for (const Case& c : cases) {
         COutputConfigDlg dialog(Outputs(), Deps(c.matrixMode));
+        ASSERT_TRUE(Settled(dialog));
         CMylistCtrl* list = dialog.List();
         ASSERT_EQ(list->rowCount(), 8);
         // Output 6 takes its group (5 to 8) along, except on the matrix page.
@@ -367,6 +385,7 @@ TEST_F(PortTimingDialogsTest, OutputApplySendsWoutToTheCheckedGroupsOfFour) {
     }
 
     COutputConfigDlg dialog(Outputs(), Deps());
+    ASSERT_TRUE(Settled(dialog));
     CMylistCtrl* list = dialog.List();
     list->SetChecked(5, true);
     // Invert does not follow the groups.
@@ -380,6 +399,7 @@ TEST_F(PortTimingDialogsTest, OutputApplySendsWoutToTheCheckedGroupsOfFour) {
     Sim().InjectFault(SimFault::Refuse, "WOUT");
 
     QTest::mouseClick(dialog.Button("apply"), Qt::LeftButton);
+    ASSERT_TRUE(Settled(dialog));
 
     const std::string xga = "1,60,1344,1024,24,136,0,806,768,3,6,0,6500>";
     EXPECT_EQ(Sent(), (FrameList{"<1Y,GCTP>", "<1Y,WOUT," + xga, "<2Y,GCTP>", "<2Y,WOUT," + xga, "<3Y,GCTP>",
@@ -395,6 +415,7 @@ TEST_F(PortTimingDialogsTest, OutputApplySendsWoutToTheCheckedGroupsOfFour) {
 TEST_F(PortTimingDialogsTest, RotationCellSendsANewAngleAndKeepsARefusedOne) {
     EditPort(Outputs(), 0, [](tagBasePort& p) { p.rotationCapability = 3; });
     COutputConfigDlg dialog(Outputs(), Deps());
+    ASSERT_TRUE(Settled(dialog));
     dialog.show();
     CMylistCtrl* list = dialog.List();
     EXPECT_EQ(list->Text(0, 4), "normal");
@@ -409,6 +430,7 @@ TEST_F(PortTimingDialogsTest, RotationCellSendsANewAngleAndKeepsARefusedOne) {
     // The editor opens with its list dropped down, so one more click picks the angle.
     EXPECT_TRUE(editor->view()->isVisible());
     emit editor->activated(1);
+    ASSERT_TRUE(Settled(dialog));
     EXPECT_EQ(Sent(), (FrameList{"<1Y,WRTN,90>"}));
     EXPECT_EQ(list->Text(0, 4), "rotate left");
     EXPECT_EQ(dialog.RotationEditor(), nullptr);
@@ -416,9 +438,11 @@ TEST_F(PortTimingDialogsTest, RotationCellSendsANewAngleAndKeepsARefusedOne) {
     // The angle already set sends nothing; a refused one is told and the cell keeps its text.
     dialog.OnListClick(0, 4);
     emit dialog.RotationEditor()->activated(1);
+    ASSERT_TRUE(Settled(dialog));
     dialog.OnListClick(0, 4);
     Sim().InjectFault(SimFault::Refuse, "WRTN");
     emit dialog.RotationEditor()->activated(2);
+    ASSERT_TRUE(Settled(dialog));
     EXPECT_EQ(Sent(), (FrameList{"<1Y,WRTN,90>", "<1Y,WRTN,180>"}));
     EXPECT_EQ(list->Text(0, 4), "rotate left");
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"该分辨率下不支持该角度旋转！"}));
@@ -436,6 +460,7 @@ TEST_F(PortTimingDialogsTest, RotationCellSendsANewAngleAndKeepsARefusedOne) {
 TEST_F(PortTimingDialogsTest, AnSdiOutputOffersOnlyTheOutputTimings) {
     m_chassis->Inputs().With([](SimInputState& s) { s.ports["3Y"].type = 3; });
     COutputConfigDlg dialog(Outputs(), Deps());
+    ASSERT_TRUE(Settled(dialog));
     const int full = dialog.Store().GetCount();
     ASSERT_GT(full, 7);
 
@@ -456,13 +481,16 @@ TEST_F(PortTimingDialogsTest, ReadSecondaryResolutionTakesTheDisplaysTiming) {
         d.secondary["3Y"] = {1760, 0, 48, 32, 1, 938, 900, 3, 6, 1, 9905};
     });
     COutputConfigDlg dialog(Outputs(), Deps());
+    ASSERT_TRUE(Settled(dialog));
     CMylistCtrl* list = dialog.List();
     const int count = dialog.Store().GetCount();
 
     list->clearSelection();
     QTest::mouseClick(dialog.Button("readSecondary"), Qt::LeftButton);
+    ASSERT_TRUE(Settled(dialog));
     list->selectRow(1);
     QTest::mouseClick(dialog.Button("readSecondary"), Qt::LeftButton);
+    ASSERT_TRUE(Settled(dialog));
     EXPECT_EQ(dialog.TimingText()->text(), "1600 x 900 @60Hz");
     EXPECT_EQ(dialog.Store().GetCount(), count + 1);
     // Taken as the device gave it, not as the operator's.
@@ -471,8 +499,10 @@ TEST_F(PortTimingDialogsTest, ReadSecondaryResolutionTakesTheDisplaysTiming) {
 
     list->selectRow(2);
     QTest::mouseClick(dialog.Button("readSecondary"), Qt::LeftButton);
+    ASSERT_TRUE(Settled(dialog));
     Sim().InjectFault(SimFault::Refuse, "REDN");
     QTest::mouseClick(dialog.Button("readSecondary"), Qt::LeftButton);
+    ASSERT_TRUE(Settled(dialog));
     EXPECT_EQ(m_notifier->Texts(),
               (std::vector<std::string>{"Select an output port from the list at left side, don't check it!",
                                         "Invalid resolution:0 x 900 @ 60Hz",
@@ -483,12 +513,13 @@ TEST_F(PortTimingDialogsTest, ReadSecondaryResolutionTakesTheDisplaysTiming) {
 
 class InputCutDialogTest : public PortTimingDialogsTest {
 protected:
-    InCutDeps CutDeps() { return {&test::Context().Link(), &m_clock, 0ms}; }
+    InCutDeps CutDeps() { return {&test::Context().Link(), 0ms}; }
 };
 
 TEST_F(InputCutDialogTest, RowsShowTheStoredCutWithinTheFrame) {
     m_chassis->Inputs().With([](SimInputState& s) { s.ports["1X"].cut = {1800, 0, 400, 1080}; });
     CInCutDlg dialog(Inputs(), CutDeps());
+    ASSERT_TRUE(Settled(dialog));
     CMylistCtrl* list = dialog.List();
     const FrameList sent = Sent();
     EXPECT_NE(std::find(sent.begin(), sent.end(), "<1X,RCUT>"), sent.end());
@@ -504,6 +535,7 @@ TEST_F(InputCutDialogTest, RowsShowTheStoredCutWithinTheFrame) {
 
 TEST_F(InputCutDialogTest, PreviewIsOfferedForExactlyOneCheckedRowAndADragWritesTheCells) {
     CInCutDlg dialog(Inputs(), CutDeps());
+    ASSERT_TRUE(Settled(dialog));
     dialog.show();
     CMylistCtrl* list = dialog.List();
     EXPECT_TRUE(dialog.Timer()->isActive());
@@ -564,6 +596,7 @@ TEST_F(InputCutDialogTest, ApplySendsTheCellsAndCancelShowsTheFullFrame) {
         s.ports["3X"].cut = {0, 0, 1920, 1080};
     });
     CInCutDlg dialog(Inputs(), CutDeps());
+    ASSERT_TRUE(Settled(dialog));
     CMylistCtrl* list = dialog.List();
     list->SetText(0, 3, "100");
     list->SetText(0, 4, "50");
@@ -575,6 +608,7 @@ TEST_F(InputCutDialogTest, ApplySendsTheCellsAndCancelShowsTheFullFrame) {
     Sim().InjectFault(SimFault::Refuse, "WCUT");
 
     QTest::mouseClick(dialog.findChild<QPushButton*>("apply"), Qt::LeftButton);
+    ASSERT_TRUE(Settled(dialog));
 
     EXPECT_EQ(Sent(), (FrameList{"<1X,WCUT,100,50,800,600>", "<3X,WCUT,0,0,1920,1080>"}));
     EXPECT_EQ(list->RowColour(0), kRed);
@@ -588,6 +622,7 @@ TEST_F(InputCutDialogTest, ApplySendsTheCellsAndCancelShowsTheFullFrame) {
 
     Sim().ClearRequests();
     QTest::mouseClick(dialog.findChild<QPushButton*>("cancelCut"), Qt::LeftButton);
+    ASSERT_TRUE(Settled(dialog));
     EXPECT_EQ(Sent(), (FrameList{"<1X,WCUT,0,0,0,0>", "<3X,WCUT,0,0,0,0>"}));
     EXPECT_EQ((QStringList{list->Text(0, 3), list->Text(0, 4), list->Text(0, 5), list->Text(0, 6)}),
               (QStringList{"0", "0", "1920", "1080"}));
@@ -602,7 +637,9 @@ TEST_F(InputCutDialogTest, CommandsOpenTheSettingsAndHoldOneCutDialog) {
     CMainFrame frame(test::Context());
     std::vector<int> rows;
     std::vector<int> inputNumbers;
+    // Each shows at once; its rows come with the device's answers.
     test::WhenVisible<CInputConfigDlg> inputs([&](CInputConfigDlg* dialog) {
+        EXPECT_TRUE(Settled(*dialog));
         rows.push_back(dialog->List()->rowCount());
         for (int row = 0; row < dialog->List()->rowCount(); ++row) {
             inputNumbers.push_back(PortNumberOf(static_cast<std::int32_t>(dialog->List()->RowData(row))));
@@ -610,6 +647,7 @@ TEST_F(InputCutDialogTest, CommandsOpenTheSettingsAndHoldOneCutDialog) {
         dialog->Button("close")->click();
     });
     test::WhenVisible<COutputConfigDlg> outputs([&](COutputConfigDlg* dialog) {
+        EXPECT_TRUE(Settled(*dialog));
         rows.push_back(dialog->List()->rowCount());
         dialog->Button("close")->click();
     });
