@@ -11,6 +11,7 @@
 
 #include "link/CommunicateManager.h"
 #include "link/LinkCalls.h"
+#include "link/LinkStatus.h"
 #include "platform/BackgroundJob.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
@@ -19,13 +20,13 @@ namespace quorlen {
 
 // What one read brought back from the worker: the command's result and the value it filled in.
 template <class T> struct DeviceRead {
-    int result = -1;
+    int result = kResultFailed;
     T value{};
 };
 
 // The value of a read the device answered; null when it failed or was cancelled.
 template <class T> const T* Answered(const LinkReply<DeviceRead<T>>& reply) {
-    return reply.Cancelled() || reply.Value().result == -1 ? nullptr : &reply.Value().value;
+    return reply.Cancelled() || IsFailedResult(reply.Value().result) ? nullptr : &reply.Value().value;
 }
 
 // A dialog's way to the device: its link and the receiver its replies go to.
@@ -57,7 +58,7 @@ template <class T, class F> auto ReadWork(F read) {
 
 // True when a write was answered with anything but a failure.
 inline bool Taken(const LinkReply<int>& reply) {
-    return !reply.Cancelled() && reply.Value() != -1;
+    return !reply.Cancelled() && !IsFailedResult(reply.Value());
 }
 
 // The reply handler of a read that `gate` waits for: counted as it is made, before its call is queued,
