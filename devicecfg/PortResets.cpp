@@ -61,10 +61,13 @@ std::vector<PortTarget> ResetTargets(ResetTab tab, const ResetSources& sources) 
     }
 }
 
-std::vector<RowResult> ResetEach(std::span<const PortTarget> targets) {
-    return SendToEach(targets, [](const PortTarget& t) {
-        return !IsFailedResult(GetCommunicateManager()->CmdRSTF(t.unit, t.prefixType));
-    });
+std::vector<RowResult> ResetEach(std::span<const PortTarget> targets, const std::function<bool()>& stopped) {
+    return SendToEach(
+        targets,
+        [](const PortTarget& t) {
+            return !IsFailedResult(GetCommunicateManager()->CmdRSTF(t.unit, t.prefixType));
+        },
+        stopped);
 }
 
 } // namespace quorlen

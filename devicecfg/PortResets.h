@@ -2,6 +2,7 @@
 // Resets of chosen cards and ports with RSTF: the five lists the operator picks from (system control
 // cards, input cards, output cards, input ports, output ports) and the request for each row.
 #include <array>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -30,6 +31,7 @@ std::string ResetTabName(ResetTab tab);
 std::vector<PortTarget> ResetTargets(ResetTab tab, const ResetSources& sources);
 
 // RSTF to each target in order; a failed one does not stop the rest.
-std::vector<RowResult> ResetEach(std::span<const PortTarget> targets);
+std::vector<RowResult> ResetEach(std::span<const PortTarget> targets,
+                                 const std::function<bool()>& stopped = {});
 
 } // namespace quorlen

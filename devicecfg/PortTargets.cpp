@@ -13,10 +13,14 @@ std::vector<PortTarget> PortTargetsOf(const CInputManager& ports, int prefixType
 }
 
 std::vector<RowResult> SendToEach(std::span<const PortTarget> targets,
-                                  const std::function<bool(const PortTarget&)>& send) {
+                                  const std::function<bool(const PortTarget&)>& send,
+                                  const std::function<bool()>& stopped) {
     std::vector<RowResult> results;
     results.reserve(targets.size());
     for (const PortTarget& target : targets) {
+        if (stopped && stopped()) {
+            break;
+        }
         results.push_back(send(target) ? RowResult::kSucceeded : RowResult::kFailed);
     }
     return results;

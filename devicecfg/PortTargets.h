@@ -27,8 +27,10 @@ enum class RowResult { kNone, kSucceeded, kFailed };
 // prefix (input or output label).
 std::vector<PortTarget> PortTargetsOf(const CInputManager& ports, int prefixType);
 
-// Sends `send` to each target in order, every one whatever the others gave; the result per target.
+// Sends `send` to each target in order, every one whatever the others gave; the result per target. Once
+// `stopped` holds (the operator's Escape) no further target is sent to, and the results end there.
 std::vector<RowResult> SendToEach(std::span<const PortTarget> targets,
-                                  const std::function<bool(const PortTarget&)>& send);
+                                  const std::function<bool(const PortTarget&)>& send,
+                                  const std::function<bool()>& stopped = {});
 
 } // namespace quorlen

@@ -1,6 +1,5 @@
 #include "devicecfg/ui/PortReSetDlg.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -105,10 +104,12 @@ void CPortReSetDlg::OnReset() {
     if (targets.empty()) {
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::vector<RowResult> results = ResetEach(targets);
-    QApplication::restoreOverrideCursor();
-    list->ShowResults(rows, results);
+    // A reset per row: behind the busy popup, whose Escape stops before the next row.
+    m_run.Start<std::vector<RowResult>>(
+        [targets = std::move(targets)](JobControl& control) {
+            return ResetEach(targets, [&control] { return control.Cancelled(); });
+        },
+        [list, rows](std::vector<RowResult> results) { list->ShowResults(rows, results); });
 }
 
 void RunPortReSetDlg(QWidget* parent, const ResetSources& sources) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devicecfg/PortResets.h"
+#include "devicecfg/ui/PortDialogWork.h"
 
 class QPushButton;
 class QTabWidget;
@@ -36,6 +37,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     std::array<CheckedPortList*, kResetTabCount> m_lists{};
     std::array<std::vector<PortTarget>, kResetTabCount> m_targets;
+    PortRun m_run{this};
 };
 
 // Runs the dialog modally over `parent` on the lists the main window's page uses.

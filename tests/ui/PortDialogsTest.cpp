@@ -21,6 +21,7 @@ void PutCards(SimIdentity& d) {
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ void PutCards(SimIdentity& d) {
 #include "wall/WallViewModel.h"
 #include "widgets/ColourButton.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/QtBusyPopup.h"
+#include "widgets/WaittingMsg.h"
 
 namespace quorlen {
 namespace {
@@ -180,6 +183,38 @@ TEST_F(PortDialogsTest, ResetTabsListCardsAndPortsAndResetTheCheckedRowsOfTheCur
     EXPECT_EQ(Results(inputs), (QStringList{"", "", "", ""}));
     EXPECT_EQ(Colours(inputs), (std::vector<QColor>(4, kWhite)));
     EXPECT_TRUE(m_notifier->Messages().empty());
+}
+
+// In the program the resets run behind the busy popup: the window keeps answering while the device is
+// slow, and Escape stops before the next row, leaving the rows not sent unmarked.
+TEST_F(PortDialogsTest, ResetsRunBehindTheBusyPopupAndEscapeStopsBeforeTheNextRow) {
+    UseQtGuiThread();
+    Waits waits = GetWaits();
+    waits.exchange = std::chrono::milliseconds(2500); // the late answer below comes within it
+    SetWaits(waits);
+    auto popup = std::make_shared<QtBusyPopup>();
+    SetBusyPopup(popup);
+    CPortReSetDlg dialog(ResetSources{GetCtrlCard(), GetInputManager(), GetOutputManager()});
+    dialog.show();
+    dialog.Tabs()->setCurrentIndex(static_cast<int>(ResetTab::kInputPort));
+    CheckedPortList* inputs = dialog.CurrentList();
+    for (const int row : {0, 1, 2}) {
+        inputs->SetChecked(row, true);
+    }
+    m_sim.ClearRequests();
+    m_sim.InjectFault(SimFault::Delay, "RSTF", "1000");
+    bool timerFired = false;
+    QTimer::singleShot(300, [&] {
+        QTimer::singleShot(0, [&] { timerFired = true; });
+        ASSERT_NE(popup->Dialog(), nullptr);
+        QTest::keyClick(popup->Dialog(), Qt::Key_Escape);
+    });
+    find(dialog, "reset")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Results(inputs).at(0).isEmpty(); }, 10000));
+    EXPECT_TRUE(timerFired);
+    EXPECT_EQ(Frames(m_sim), FrameList{"<1X,RSTF>"});
+    EXPECT_EQ(Results(inputs), (QStringList{"Success", "", "", ""}));
+    SetBusyPopup(m_popup);
 }
 
 TEST_F(PortDialogsTest, ImageTestSendsEachActionToTheCheckedPortsOfTheVisibleList) {
