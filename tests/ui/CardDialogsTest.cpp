@@ -35,6 +35,7 @@
 #include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/MySliderCtrl.h"
+#include "widgets/ReadingGate.h"
 
 namespace quorlen {
 namespace {
@@ -366,6 +367,8 @@ TEST_F(CardDialogsTest, RibbonCommandsOpenThe3DSyncAndBlendDialogsOfTheContextsL
     int blendColumns = -1;
     test::WhenVisible<CDlg3DSync> sync([&](CDlg3DSync* d) {
         syncTabs = d->Tabs()->count();
+        // The page's detection answers before the dialog closes.
+        EXPECT_TRUE(QTest::qWaitFor([d] { return !d->Page()->Gate().Reading(); }, 10000));
         d->accept();
     });
     test::WhenVisible<CDlgBlendSet> blend([&](CDlgBlendSet* d) {
