@@ -32,11 +32,14 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// The clock queries take one exchange each, the outputs' list one per output: a job with the busy popup.
+// The clock queries take one exchange each, the outputs' list one per output: a job with the busy popup,
+// whose Escape stops before the next query.
 template <class R> std::optional<R> readClocks(std::function<R(JobControl&)> work) {
     BackgroundJob job("clock read");
     job.SetPopup(TemplateText("Reading the clocks...", "正在读取时钟...", "正在讀取時鐘...").toStdString());
-    return job.Run<R>(std::move(work));
+    std::optional<R> read = job.Run<R>(std::move(work));
+    // Ended by its Escape (or a quit): what it read so far is not shown.
+    return job.Cancelled() ? std::nullopt : std::move(read);
 }
 
 } // namespace
@@ -55,9 +58,10 @@ CClockSetDlg::CClockSetDlg(QWidget* parent)
     };
     const std::optional<Opening> opening = readClocks<Opening>([](JobControl& control) {
         Opening o;
-        o.outputs = ListClockOutputs();
+        const auto stop = [&control] { return control.Cancelled(); };
+        o.outputs = ListClockOutputs(stop);
         if (!o.outputs.empty() && !control.Cancelled()) {
-            o.first = ReadClockSettings(CClockCommand::Channel(o.outputs.front().address), 1);
+            o.first = ReadClockSettings(CClockCommand::Channel(o.outputs.front().address), 1, stop);
         }
         return o;
     });
@@ -199,8 +203,10 @@ void CClockSetDlg::fillOutputs(const std::vector<ClockOutput>& outputs) {
 }
 
 void CClockSetDlg::LoadClockSettings(const std::string& channel, int clockId) {
-    const std::optional<ClockSettings> read = readClocks<ClockSettings>(
-        [channel, clockId](JobControl&) { return ReadClockSettings(channel, clockId); });
+    const std::optional<ClockSettings> read =
+        readClocks<ClockSettings>([channel, clockId](JobControl& control) {
+            return ReadClockSettings(channel, clockId, [&control] { return control.Cancelled(); });
+        });
     if (read) {
         showClockSettings(*read, clockId);
     }
