@@ -12,6 +12,7 @@
 #include "link/CommunicateManager.h"
 #include "link/SerialPortOther.h"
 #include "link/TextArgumentCheck.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Notice.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +178,36 @@ PowerOrder::Result PowerOrder::Send(PowerOrderKind kind) {
         ShowPortMessages();
     }
     return Result::Sent;
+}
+
+void PowerOrder::SendTestLines(const std::vector<std::string>& lines, bool hex, bool throughDevice,
+                               std::chrono::milliseconds interval, JobControl& control) {
+    const auto pause = [this, &control](std::chrono::milliseconds duration) {
+        if (m_sleeper) {
+            m_sleeper(duration);
+            return !control.Cancelled();
+        }
+        return control.Pause(duration);
+    };
+    for (const std::string& line : lines) {
+        if (control.Cancelled()) {
+            return;
+        }
+        if (throughDevice) {
+            if (!IsFailedResult(m_link.CmdWBYP(hex ? 1 : 0, line)) && !pause(kAfterDevicePause)) {
+                return;
+            }
+        } else if (line.empty()) {
+            continue;
+        } else if (hex) {
+            SendSerialHex(line);
+        } else {
+            SendSerialText(line);
+        }
+        if (!pause(interval)) {
+            return;
+        }
+    }
 }
 
 void PowerOrder::SendSerialHex(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace quorlen {
 
 class CCommunicateManager;
 class CSerialPortOther;
+class JobControl;
 
 // The bytes the hexadecimal digit pairs of `text` spell, at most kMaxPowerOrderBytes. Spaces between
 // pairs are skipped; the conversion ends at a lone last digit or at a pair that is not two hex digits.
@@ -62,6 +64,13 @@ public:
     bool OpenPort(int portNumber, int baudRate, int parityIndex, int dataBits, int stopBits);
     // A pause between lines, through the sleeper.
     void Pause(std::chrono::milliseconds duration);
+
+    // The settings dialog's test of a typed list, run as a background job: every line through the device
+    // (WBYP, empty ones too, the device's own pause after an accepted one) or each non-empty line through
+    // the pass-through port, each followed by `interval`. The pauses wait on the job (the injected clock,
+    // ended by its cancel) unless a sleeper is set; a cancel stops before the next line.
+    void SendTestLines(const std::vector<std::string>& lines, bool hex, bool throughDevice,
+                       std::chrono::milliseconds interval, JobControl& control);
 
 private:
     struct Mailbox;

@@ -21,8 +21,6 @@ constexpr GuiExchangeException kExceptions[] = {
     {"GSTA", "not yet converted: the device's status, read as the start-up connection accepts it"},
     {"RDFN", "not yet converted: the device's type, read as the start-up connection accepts it"},
     {"RCOD", "not yet converted: the device code, read as the start-up connection accepts it"},
-    // Dialogs that read the device as they open (the clock dialog asks each output port's functions).
-    {"GFNS", "not yet converted: a port's functions, read for every port as a dialog opens"},
 };
 
 std::atomic<int> g_onGuiThread{0};

@@ -11,10 +11,13 @@ constexpr int kTimeZoneEntries = 8;
 
 } // namespace
 
-std::vector<ClockOutput> ListClockOutputs() {
+std::vector<ClockOutput> ListClockOutputs(const ClockReadStop& stop) {
     std::vector<ClockOutput> outputs;
     // One copy of the list: a reload during the support queries cannot mix two lists.
     for (const tagBasePort& port : GetOutputManager()->GetPorts()) {
+        if (stop && stop()) {
+            break;
+        }
         if (GetClockCommand()->SupportsClock(CClockCommand::Channel(port.address))) {
             outputs.push_back({port.name, port.address});
         }
@@ -22,32 +25,40 @@ std::vector<ClockOutput> ListClockOutputs() {
     return outputs;
 }
 
-ClockSettings ReadClockSettings(const std::string& channel, int clockId) {
+ClockSettings ReadClockSettings(const std::string& channel, int clockId, const ClockReadStop& stop) {
     const CClockCommand* cmd = GetClockCommand();
+    // A query's answer; once stopped, none and nothing sent.
+    const auto ask = [&stop](auto query) -> decltype(query()) {
+        if (stop && stop()) {
+            return std::nullopt;
+        }
+        return query();
+    };
     ClockSettings s;
-    s.clockCount = cmd->GetClockCount(channel).value_or(0);
+    s.clockCount = ask([&] { return cmd->GetClockCount(channel); }).value_or(0);
     for (int entry = 0; entry < kTimeZoneEntries; ++entry) {
-        if (const auto id = cmd->GetTimeZoneEntry(channel, entry)) {
+        if (const auto id = ask([&] { return cmd->GetTimeZoneEntry(channel, entry); })) {
             s.zoneIds.push_back(*id);
         }
     }
     if (s.clockCount > 0) {
-        s.zonePosition = cmd->GetTimeZone(channel, clockId);
-        s.displayMode = cmd->GetDisplayMode(channel, clockId);
+        s.zonePosition = ask([&] { return cmd->GetTimeZone(channel, clockId); });
+        s.displayMode = ask([&] { return cmd->GetDisplayMode(channel, clockId); });
     }
-    // Every query goes out even after one failed; a part is shown only when all of its own answered.
-    const auto imagePosition = cmd->GetImagePosition(channel, clockId);
-    const auto imageBack = cmd->GetImageBackTransparency(channel, clockId);
-    const auto imageTransparency = cmd->GetImageTransparency(channel, clockId);
+    // Every query goes out even after one failed (until stopped); a part is shown only when all of its
+    // own answered.
+    const auto imagePosition = ask([&] { return cmd->GetImagePosition(channel, clockId); });
+    const auto imageBack = ask([&] { return cmd->GetImageBackTransparency(channel, clockId); });
+    const auto imageTransparency = ask([&] { return cmd->GetImageTransparency(channel, clockId); });
     if (imagePosition && imageBack && imageTransparency) {
         s.image =
             ClockImageSettings{imagePosition->first, imagePosition->second, *imageBack, *imageTransparency};
     }
-    const auto textPosition = cmd->GetTextPosition(channel, clockId);
-    const auto format = cmd->GetTextFormat(channel, clockId);
-    const auto colours = cmd->GetTextColors(channel, clockId);
-    const auto textBack = cmd->GetTextBackTransparency(channel, clockId);
-    const auto textTransparency = cmd->GetTextTransparency(channel, clockId);
+    const auto textPosition = ask([&] { return cmd->GetTextPosition(channel, clockId); });
+    const auto format = ask([&] { return cmd->GetTextFormat(channel, clockId); });
+    const auto colours = ask([&] { return cmd->GetTextColors(channel, clockId); });
+    const auto textBack = ask([&] { return cmd->GetTextBackTransparency(channel, clockId); });
+    const auto textTransparency = ask([&] { return cmd->GetTextTransparency(channel, clockId); });
     if (textPosition && format && colours && textBack && textTransparency) {
         s.text = ClockTextSettings{textPosition->first, textPosition->second, *format,
                                    colours->first,      colours->second,      *textBack,

@@ -2,6 +2,7 @@
 // What the clock dialog reads from and saves on the device, without any window: the outputs that offer
 // clocks, one clock's settings, and the save of every output.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,10 +41,14 @@ struct ClockSettings {
     std::optional<ClockTextSettings> text;
 };
 
-// The wall outputs that answer the clock support query, in list order.
-std::vector<ClockOutput> ListClockOutputs();
+// `stop` (when given) is asked before each query; once it holds, the queries left are not sent and count
+// as unanswered (a cancelled job, a quit).
+using ClockReadStop = std::function<bool()>;
 
-ClockSettings ReadClockSettings(const std::string& channel, int clockId);
+// The wall outputs that answer the clock support query, in list order.
+std::vector<ClockOutput> ListClockOutputs(const ClockReadStop& stop = {});
+
+ClockSettings ReadClockSettings(const std::string& channel, int clockId, const ClockReadStop& stop = {});
 
 // Saves the clock settings of every wall output that offers clocks; the addresses of the outputs whose
 // save the device did not acknowledge, in list order.

@@ -8,6 +8,7 @@
 
 #include "base/LangText.h"
 #include "devicecfg/ui/Dlg3DsyncPort.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -33,7 +34,8 @@ CDlg3DSync::CDlg3DSync(CCommunicateManager& link, C3dSyncPortManager& ports, QWi
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     if (count > 0) {
-        ShowStoredPort(0);
+        // The page's own detection at opening is shown over by the stored record once it has answered.
+        m_page->Gate().WhenDone([this] { ShowStoredPort(m_tabs->currentIndex()); });
     }
     connect(m_tabs, &QTabBar::currentChanged, this, &CDlg3DSync::OnTabChanged);
 }

@@ -12,12 +12,16 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/Sync3DPort.h"
 #include "widgets/PackText.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
@@ -157,6 +161,7 @@ CDlg3DsyncPort::CDlg3DsyncPort(CCommunicateManager& link, C3dSyncPortManager& po
     // Only the operator's choice sends; showing a record sets the lists quietly.
     connect(m_polarity, &QComboBox::activated, this, &CDlg3DsyncPort::OnPolarityChanged);
     connect(m_edge, &QComboBox::activated, this, &CDlg3DsyncPort::OnEdgeChanged);
+    m_gate = new CReadingGate(this);
     OnDetect();
 }
 
@@ -164,21 +169,27 @@ bool CDlg3DsyncPort::hasPort() const {
     return m_port >= 1 && m_port <= static_cast<int>(m_ports.GetRecords().size());
 }
 
-Sync3DPortRecord CDlg3DsyncPort::stored() const {
+Sync3DPortRecord CDlg3DsyncPort::stored(int port) const {
     const auto records = m_ports.GetRecords();
-    return records.at(static_cast<std::size_t>(m_port - 1));
+    return records.at(static_cast<std::size_t>(port - 1));
 }
 
-void CDlg3DsyncPort::store(int field, std::int32_t value) {
-    m_ports.SetValue(m_port - 1, field, value);
-}
-
-bool CDlg3DsyncPort::accepted(int result) const {
-    return !IsFailedResult(result);
+void CDlg3DsyncPort::store(int port, int field, std::int32_t value) {
+    m_ports.SetValue(port - 1, field, value);
 }
 
 void CDlg3DsyncPort::applyFailed() const {
     ShowMessage(GetLangText(kSection, "strMessBox1"), {}, MsgIcon::Error);
+}
+
+std::function<void(const LinkReply<int>&)> CDlg3DsyncPort::answered(std::function<void(bool accepted)> then) {
+    return [this, then = std::move(then)](const LinkReply<int>& reply) {
+        const bool ok = !reply.Cancelled() && !IsFailedResult(reply.Value());
+        if (!ok && !reply.Cancelled()) {
+            applyFailed();
+        }
+        then(ok);
+    };
 }
 
 void CDlg3DsyncPort::ShowRecord(const Sync3DPortRecord& r) {
@@ -205,88 +216,141 @@ void CDlg3DsyncPort::OnDetect() {
     if (!hasPort()) {
         return;
     }
-    Sync3DPortRecord copy = stored();
-    CCommunicateManager* link = &m_link;
-    const auto unit = static_cast<std::uint32_t>(m_port);
-    Sync3DPortStatus status;
-    if (link->CmdGSYS(unit, kPrefixT, status) == kResultOk) {
-        copy[0] = status.version;
-        copy[1] = status.inputSignal;
-        copy[2] = status.highDuration;
-        copy[3] = status.lowDuration;
-    }
-    Sync3DPortSettings settings;
-    if (link->CmdGSYP(unit, kPrefixT, settings) == kResultOk) {
-        copy[kSyncInputSource] = settings.inputSource;
-        copy[kSyncOutputMode] = settings.outputMode;
-        copy[kSyncOutputDelay] = settings.outputDelay;
-        copy[kSyncPulseWidth] = settings.pulseWidth;
-        copy[kSyncPolarity] = settings.polarityInversion;
-        copy[kSyncEdge] = settings.syncEdge;
-    }
-    ShowRecord(copy);
+    const int port = m_port;
+    const auto unit = static_cast<std::uint32_t>(port);
+    // The stored record stays as it is; the page shows a copy with what the device answered.
+    auto copy = std::make_shared<Sync3DPortRecord>(stored(port));
+    m_gate->Expect(2);
+    CallLink<std::optional<Sync3DPortStatus>>(
+        m_link.Calls(), m_calls, "GSYS",
+        [unit](CCommunicateManager& link) -> std::optional<Sync3DPortStatus> {
+            Sync3DPortStatus status;
+            return link.CmdGSYS(unit, kPrefixT, status) == kResultOk ? std::optional(status) : std::nullopt;
+        },
+        [this, copy](const LinkReply<std::optional<Sync3DPortStatus>>& reply) {
+            if (!reply.Cancelled() && reply.Value()) {
+                const Sync3DPortStatus& status = *reply.Value();
+                (*copy)[0] = status.version;
+                (*copy)[1] = status.inputSignal;
+                (*copy)[2] = status.highDuration;
+                (*copy)[3] = status.lowDuration;
+            }
+            m_gate->Arrived();
+        });
+    CallLink<std::optional<Sync3DPortSettings>>(
+        m_link.Calls(), m_calls, "GSYP",
+        [unit](CCommunicateManager& link) -> std::optional<Sync3DPortSettings> {
+            Sync3DPortSettings settings;
+            return link.CmdGSYP(unit, kPrefixT, settings) == kResultOk ? std::optional(settings)
+                                                                       : std::nullopt;
+        },
+        [this, copy, port](const LinkReply<std::optional<Sync3DPortSettings>>& reply) {
+            if (!reply.Cancelled() && reply.Value()) {
+                const Sync3DPortSettings& settings = *reply.Value();
+                (*copy)[kSyncInputSource] = settings.inputSource;
+                (*copy)[kSyncOutputMode] = settings.outputMode;
+                (*copy)[kSyncOutputDelay] = settings.outputDelay;
+                (*copy)[kSyncPulseWidth] = settings.pulseWidth;
+                (*copy)[kSyncPolarity] = settings.polarityInversion;
+                (*copy)[kSyncEdge] = settings.syncEdge;
+            }
+            // Another tab chosen meanwhile shows its own stored record.
+            if (port == m_port) {
+                ShowRecord(*copy);
+            }
+            m_gate->Arrived();
+        });
 }
 
 void CDlg3DsyncPort::OnApplyMode() {
     if (!hasPort()) {
         return;
     }
+    const int port = m_port;
     const std::int32_t source = SyncSourceValueOfItem(m_source->currentIndex());
     const std::int32_t mode = m_mode->currentIndex();
-    if (!accepted(m_link.CmdSSYM(static_cast<std::uint32_t>(m_port), kPrefixT, source, mode))) {
-        applyFailed();
-        return;
-    }
-    store(kSyncInputSource, source);
-    store(kSyncOutputMode, mode);
-    enableByMode(mode);
+    CallLink<int>(
+        m_link.Calls(), m_calls, "SSYM",
+        [unit = static_cast<std::uint32_t>(port), source, mode](CCommunicateManager& link) {
+            return link.CmdSSYM(unit, kPrefixT, source, mode);
+        },
+        answered([this, port, source, mode](bool accepted) {
+            if (!accepted) {
+                return;
+            }
+            store(port, kSyncInputSource, source);
+            store(port, kSyncOutputMode, mode);
+            if (port == m_port) {
+                enableByMode(mode);
+            }
+        }));
 }
 
 void CDlg3DsyncPort::OnApplyTiming() {
     if (!hasPort()) {
         return;
     }
-    CCommunicateManager* link = &m_link;
-    const auto unit = static_cast<std::uint32_t>(m_port);
+    const int port = m_port;
+    const auto unit = static_cast<std::uint32_t>(port);
     const int delay = number(m_delay);
-    if (!accepted(link->CmdSSYD(unit, kPrefixT, delay))) {
-        applyFailed();
-        return;
-    }
-    store(kSyncOutputDelay, delay);
-    if (stored()[kSyncOutputMode] != 3) {
-        return;
-    }
     const int width = number(m_width);
-    if (!accepted(link->CmdSSYW(unit, kPrefixT, width))) {
-        applyFailed();
-        return;
-    }
-    store(kSyncPulseWidth, width);
+    CallLink<int>(
+        m_link.Calls(), m_calls, "SSYD",
+        [unit, delay](CCommunicateManager& link) { return link.CmdSSYD(unit, kPrefixT, delay); },
+        answered([this, port, unit, delay, width](bool accepted) {
+            if (!accepted) {
+                return;
+            }
+            store(port, kSyncOutputDelay, delay);
+            // The width only after the delay was taken, and only in the mode that has one.
+            if (stored(port)[kSyncOutputMode] != 3) {
+                return;
+            }
+            CallLink<int>(
+                m_link.Calls(), m_calls, "SSYW",
+                [unit, width](CCommunicateManager& link) { return link.CmdSSYW(unit, kPrefixT, width); },
+                answered([this, port, width](bool widthAccepted) {
+                    if (widthAccepted) {
+                        store(port, kSyncPulseWidth, width);
+                    }
+                }));
+        }));
 }
 
 void CDlg3DsyncPort::OnPolarityChanged() {
-    if (!hasPort() || m_polarity->currentIndex() == stored()[kSyncPolarity]) {
+    if (!hasPort() || m_polarity->currentIndex() == stored(m_port)[kSyncPolarity]) {
         return;
     }
+    const int port = m_port;
     const int value = m_polarity->currentIndex();
-    if (!accepted(m_link.CmdSSYV(static_cast<std::uint32_t>(m_port), kPrefixT, value))) {
-        applyFailed();
-        return;
-    }
-    store(kSyncPolarity, value);
+    CallLink<int>(
+        m_link.Calls(), m_calls, "SSYV",
+        [unit = static_cast<std::uint32_t>(port), value](CCommunicateManager& link) {
+            return link.CmdSSYV(unit, kPrefixT, value);
+        },
+        answered([this, port, value](bool accepted) {
+            if (accepted) {
+                store(port, kSyncPolarity, value);
+            }
+        }));
 }
 
 void CDlg3DsyncPort::OnEdgeChanged() {
-    if (!hasPort() || m_edge->currentIndex() == stored()[kSyncEdge]) {
+    if (!hasPort() || m_edge->currentIndex() == stored(m_port)[kSyncEdge]) {
         return;
     }
+    const int port = m_port;
     const int value = m_edge->currentIndex();
-    if (!accepted(m_link.CmdSSYG(static_cast<std::uint32_t>(m_port), kPrefixT, value))) {
-        applyFailed();
-        return;
-    }
-    store(kSyncEdge, value);
+    CallLink<int>(
+        m_link.Calls(), m_calls, "SSYG",
+        [unit = static_cast<std::uint32_t>(port), value](CCommunicateManager& link) {
+            return link.CmdSSYG(unit, kPrefixT, value);
+        },
+        answered([this, port, value](bool accepted) {
+            if (accepted) {
+                store(port, kSyncEdge, value);
+            }
+        }));
 }
 
 void CDlg3DsyncPort::spin(QLineEdit* edit, int delta, bool send, int field) {
@@ -295,18 +359,26 @@ void CDlg3DsyncPort::spin(QLineEdit* edit, int delta, bool send, int field) {
     const std::int64_t stepped =
         delta < 0 ? std::int64_t{old} + 1 : std::max<std::int64_t>(0, std::int64_t{old} - 1);
     const int value = static_cast<int>(std::min<std::int64_t>(stepped, std::numeric_limits<int>::max()));
-    if (send) {
-        const auto unit = static_cast<std::uint32_t>(m_port);
-        const int result = field == kSyncOutputDelay ? m_link.CmdSSYD(unit, kPrefixT, value)
-                                                     : m_link.CmdSSYW(unit, kPrefixT, value);
-        if (!accepted(result)) {
-            applyFailed();
-            edit->setText(QString::number(old));
-            return;
-        }
-        store(field, value);
+    if (!send) {
+        edit->setText(QString::number(value));
+        return;
     }
-    edit->setText(QString::number(value));
+    const int port = m_port;
+    const auto unit = static_cast<std::uint32_t>(port);
+    const bool delay = field == kSyncOutputDelay;
+    CallLink<int>(
+        m_link.Calls(), m_calls, delay ? "SSYD" : "SSYW",
+        [unit, value, delay](CCommunicateManager& link) {
+            return delay ? link.CmdSSYD(unit, kPrefixT, value) : link.CmdSSYW(unit, kPrefixT, value);
+        },
+        answered([this, edit, port, field, old, value](bool accepted) {
+            if (accepted) {
+                store(port, field, value);
+            }
+            if (port == m_port) {
+                edit->setText(QString::number(accepted ? value : old));
+            }
+        }));
 }
 
 void CDlg3DsyncPort::OnDelaySpin(int delta) {
@@ -320,7 +392,7 @@ void CDlg3DsyncPort::OnPulseWidthSpin(int delta) {
     if (!hasPort()) {
         return;
     }
-    spin(m_width, delta, stored()[kSyncOutputMode] == 3, kSyncPulseWidth);
+    spin(m_width, delta, stored(m_port)[kSyncOutputMode] == 3, kSyncPulseWidth);
 }
 
 } // namespace quorlen

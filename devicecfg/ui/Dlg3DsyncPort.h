@@ -1,10 +1,13 @@
 #pragma once
 // The page of the 3D sync dialog, one for every port tab: the port's detected state, its input source and
 // output mode, delay and pulse width, polarity and trigger edge. Every setting goes to the device at
-// once; what it accepts is kept in the 3D-sync port list, a refusal says "Apply failed".
+// once, through the link's calls; what it accepts is kept in the 3D-sync port list, a refusal says "Apply
+// failed". A detection shows the page at once, its controls waiting under the reading gate.
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
+#include "link/LinkCalls.h"
 #include "model/3dSyncPortManager.h"
 
 class QComboBox;
@@ -15,6 +18,7 @@ class QToolButton;
 namespace quorlen {
 
 class CCommunicateManager;
+class CReadingGate;
 
 class CDlg3DsyncPort : public QWidget {
     Q_OBJECT
@@ -35,14 +39,19 @@ public:
     void OnDelaySpin(int delta);
     void OnPulseWidthSpin(int delta);
 
+    // Shows the page's controls once the reads in progress have answered (at once when none is).
+    CReadingGate& Gate() const { return *m_gate; }
+
 private:
+    // A set command's reply: `then` runs with the device's acceptance (false for a refusal, a silence or
+    // a cancel), after the "Apply failed" box when it was refused or left unanswered.
+    std::function<void(const LinkReply<int>&)> answered(std::function<void(bool accepted)> then);
     bool hasPort() const;
-    Sync3DPortRecord stored() const;
-    void store(int field, std::int32_t value);
+    Sync3DPortRecord stored(int port) const;
+    void store(int port, int field, std::int32_t value);
     void enableByMode(std::int32_t mode);
     // Sends the spun value with `send`; the edit shows it when accepted, the old value otherwise.
     void spin(QLineEdit* edit, int delta, bool send, int field);
-    bool accepted(int result) const;
     void applyFailed() const;
 
     CCommunicateManager& m_link;
@@ -58,6 +67,9 @@ private:
     QLineEdit* m_width = nullptr;
     QComboBox* m_polarity = nullptr;
     QComboBox* m_edge = nullptr;
+    CReadingGate* m_gate = nullptr;
+    // Last: dies first, so no reply reaches a page being destroyed.
+    LinkCallReceiver m_calls;
 };
 
 // Input-source list items and the values the device uses: the first two are swapped.

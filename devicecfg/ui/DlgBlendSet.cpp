@@ -76,23 +76,27 @@ void CDlgBlendSet::OnGridClick(int row, int column) {
     }
     const int pair = column - 1;
     const int output = m_outputs.GetOutputAt(pair);
-    CCommunicateManager* link = &m_link;
-    if (marked(row, column)) {
-        if (IsFailedResult(link->CmdWGMP(kUnitDevice, kPrefixNone, output, 0))) {
-            return;
-        }
-        mark(row, column, false);
-        m_outputs.SetInputAt(0, pair);
-        return;
-    }
-    const int input = m_inputs.GetPortAt(row);
-    if (IsFailedResult(link->CmdWGMP(kUnitDevice, kPrefixNone, output, input))) {
-        return;
-    }
-    for (int r = 0; r < m_grid->rowCount(); ++r) {
-        mark(r, column, r == row);
-    }
-    m_outputs.SetInputAt(input, pair);
+    // A marked cell clears its output; another routes the row's input to it.
+    const bool clear = marked(row, column);
+    const int input = clear ? 0 : m_inputs.GetPortAt(row);
+    CallLink<int>(
+        m_link.Calls(), m_calls, "WGMP",
+        [output, input](CCommunicateManager& link) {
+            return link.CmdWGMP(kUnitDevice, kPrefixNone, output, input);
+        },
+        [this, row, column, pair, input, clear](const LinkReply<int>& reply) {
+            if (reply.Cancelled() || IsFailedResult(reply.Value())) {
+                return;
+            }
+            if (clear) {
+                mark(row, column, false);
+            } else {
+                for (int r = 0; r < m_grid->rowCount(); ++r) {
+                    mark(r, column, r == row);
+                }
+            }
+            m_outputs.SetInputAt(input, pair);
+        });
 }
 
 } // namespace quorlen

@@ -1,8 +1,11 @@
 #pragma once
 // The advanced blending settings: blend inputs (rows) by blend outputs (columns), "√" where the output
 // takes that input. One click routes the row's input to the column's output, or clears a marked output;
-// the grid and the blend output list change only when the device accepts (WGMP).
+// the grid and the blend output list change only when the device accepts (WGMP), whose answer comes
+// through the link's calls.
 #include <QDialog>
+
+#include "link/LinkCalls.h"
 
 class QTableWidget;
 
@@ -30,6 +33,8 @@ private:
     const CBlendInputManager& m_inputs;
     CBlendOutputManager& m_outputs;
     QTableWidget* m_grid = nullptr;
+    // Last: dies first, so no reply reaches a dialog being destroyed.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen

@@ -9,9 +9,12 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "devicecfg/ui/MachinePanelDlg.h"
 #include "link/CommunicateManager.h"
+#include "platform/BackgroundJob.h"
 #include "widgets/ListColumns.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
@@ -32,8 +35,23 @@ CDlgDeviceInfoList::CDlgDeviceInfoList(CCommunicateManager& link, QWidget* paren
     setWindowTitle(TemplateText("Device info", "设备信息", "裝置資訊"));
     setWindowIcon(QApplication::windowIcon());
 
-    const DeviceInfoSources sources = DeviceInfoSources::Current();
-    m_fileWritten = WriteDeviceInfoFile(sources, DeviceInfoFilePath());
+    // The file and the lists take one query per card: a job with the busy popup.
+    struct Reading {
+        bool fileWritten = false;
+        DeviceInfoTables tables;
+    };
+    BackgroundJob job("device information");
+    job.SetPopup(
+        TemplateText("Reading the device information...", "正在读取设备信息...", "正在讀取裝置資訊...")
+            .toStdString());
+    Reading read = job.Run<Reading>([sources = DeviceInfoSources::Current()](JobControl&) {
+                          Reading r;
+                          r.fileWritten = WriteDeviceInfoFile(sources, DeviceInfoFilePath());
+                          r.tables = ReadDeviceInfo(sources);
+                          return r;
+                      })
+                       .value_or(Reading{});
+    m_fileWritten = read.fileWritten;
 
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
@@ -46,7 +64,7 @@ CDlgDeviceInfoList::CDlgDeviceInfoList(CCommunicateManager& link, QWidget* paren
     }
     m_tabs->setCurrentIndex(0);
 
-    const DeviceInfoTables tables = ReadDeviceInfo(sources);
+    const DeviceInfoTables& tables = read.tables;
     for (int tab = 0; tab < kInfoCardTabs; ++tab) {
         fillCardList(lists[static_cast<std::size_t>(tab)], tables.cards[static_cast<std::size_t>(tab)]);
     }
@@ -129,15 +147,22 @@ void CDlgDeviceInfoList::OnSketchMap() {
         ShowMessage("please connect!");
         return;
     }
-    CMachinePanelDlg panel(ReadMachinePanel(), this);
+    BackgroundJob job("machine panel read");
+    job.SetPopup(
+        TemplateText("Reading the device information...", "正在读取设备信息...", "正在讀取裝置資訊...")
+            .toStdString());
+    std::optional<MachinePanelModel> model = job.Run<MachinePanelModel>(
+        [](JobControl& control) { return ReadMachinePanel([&control] { return control.Cancelled(); }); });
+    if (!model || job.Cancelled()) {
+        return;
+    }
+    CMachinePanelDlg panel(std::move(*model), this);
     panel.SetMarkedSlots(FaultySlots());
     panel.exec();
 }
 
 void RunDeviceInfoDlg(QWidget* parent, CCommunicateManager& link) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     CDlgDeviceInfoList dialog(link, parent);
-    QApplication::restoreOverrideCursor();
     if (!dialog.FileWritten()) {
         const QString text = TemplateText("The device information file could not be written:\n%1",
                                           "无法写入设备信息文件：\n%1", "無法寫入設備資訊檔案：\n%1")

@@ -1,8 +1,9 @@
 #pragma once
 // The device information dialog: one list per card class with the answers of the card-information
 // queries, and a last list of the cards whose initial state is not 1 (faulty cards in red on black). Every
-// query runs while the dialog is built, before it shows; it also rewrites "DeviceInfo.dat" in the device
-// folder then. Rows cannot be selected. "Sketch Map" shows the chassis with the faulty cards' slots.
+// query runs while the dialog is built, before it shows (a job behind the busy popup); it also rewrites
+// "DeviceInfo.dat" in the device folder then. Rows cannot be selected. "Sketch Map" shows the chassis
+// with the faulty cards' slots.
 #include <QDialog>
 #include <cstdint>
 #include <vector>
@@ -41,7 +42,7 @@ private:
     bool m_fileWritten = false;
 };
 
-// Runs the dialog modally, under a wait cursor while it reads; tells the operator when the file could not
+// Runs the dialog modally (its reads run behind the busy popup); tells the operator when the file could not
 // be written.
 void RunDeviceInfoDlg(QWidget* parent, CCommunicateManager& link);
 

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "devicecfg/IpCardSettings.h"
 #include "model/CtrlCard.h"
 #include "model/InputManager.h"
+#include "platform/BackgroundJob.h"
 #include "widgets/OtherEditCtrl.h"
 #include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
@@ -89,7 +91,14 @@ void CDlgIpCardSet::FillCardList() {
         m_list->setColumnWidth(c, kColumns[c].width);
     }
 
-    const std::vector<IpCardRow> rows = ReadIpCards(*GetCtrlCard(), *GetInputManager());
+    // One read per card: a job with the busy popup.
+    BackgroundJob job("IP card read");
+    job.SetPopup(TemplateText("Reading the IP cards...", "正在读取IP卡...", "正在讀取IP卡...").toStdString());
+    const std::vector<IpCardRow> rows =
+        job.Run<std::vector<IpCardRow>>([cards = GetCtrlCard(), inputs = GetInputManager()](JobControl&) {
+               return ReadIpCards(*cards, *inputs);
+           })
+            .value_or(std::vector<IpCardRow>{});
     m_list->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const IpCardRow& row = rows[static_cast<std::size_t>(r)];
@@ -124,7 +133,6 @@ void CDlgIpCardSet::colourRow(int row, const QColor& background) {
 }
 
 void CDlgIpCardSet::OnApply() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<int> ticked;
     std::vector<std::pair<std::int32_t, NetworkInputs>> cards;
     const auto text = [this](int row, int column) {
@@ -141,7 +149,16 @@ void CDlgIpCardSet::OnApply() {
                                NetworkInputs{text(r, kIp), text(r, kMask), text(r, kGateway), text(r, kMac)});
         }
     }
-    const std::vector<IpCardApply> results = ApplyIpCards(cards);
+    BackgroundJob job("IP card apply");
+    job.SetPopup(
+        TemplateText("Applying the IP card settings...", "正在应用IP卡设置...", "正在應用IP卡設定...")
+            .toStdString());
+    const std::optional<std::vector<IpCardApply>> applied =
+        job.Run<std::vector<IpCardApply>>([cards](JobControl&) { return ApplyIpCards(cards); });
+    if (!applied) {
+        return; // the program is closing
+    }
+    const std::vector<IpCardApply>& results = *applied;
 
     m_list->setUpdatesEnabled(false);
     for (std::size_t i = 0; i < ticked.size(); ++i) {
@@ -162,15 +179,12 @@ void CDlgIpCardSet::OnApply() {
         m_list->item(row, kApplyState)->setText(state);
     }
     m_list->setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
     ShowMessage(GetLangText("InputConfigDlg", "strMessBox1"), GetLangText("InputConfigDlg", "strMessBox2"),
                 MsgIcon::Information);
 }
 
 bool RunDlgIpCardSet(QWidget* parent) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     CDlgIpCardSet dialog(parent);
-    QApplication::restoreOverrideCursor();
     return dialog.exec() == QDialog::Accepted;
 }
 

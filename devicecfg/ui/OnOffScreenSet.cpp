@@ -1,5 +1,4 @@
 #include "devicecfg/ui/OnOffScreenSet.h"
-#include "link/LinkStatus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
@@ -26,9 +26,12 @@
 #include "devicecfg/PowerOrder.h"
 #include "devicecfg/PowerOrderFile.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
 #include "link/SerialPortOther.h"
 #include "link/TextArgumentCheck.h"
+#include "platform/BackgroundJob.h"
 #include "widgets/PackText.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
@@ -38,8 +41,6 @@ namespace {
 
 constexpr const char* kSection = "LastConnectMode";
 constexpr std::array<int, 6> kRates{4800, 9600, 19200, 38400, 57600, 115200};
-// The device needs this long after taking a line before it can take the next.
-constexpr std::chrono::milliseconds kAfterDevicePause{100};
 constexpr int kMaxInterval = 3'600'000;
 
 const PackSection lang{"OnOffScreenSet"};
@@ -201,14 +202,6 @@ void COnOffScreenSet::initialise() {
     m_powerList->setCurrentIndex(0);
     m_interval->setText(QString::number(conf.GetInt(kSection, "LastDealyTime", 2000)));
 
-    // Read before anything is shown, so the ring-out way shows (and Apply writes back) what the device
-    // holds rather than the defaults.
-    std::int32_t rate = 0, parity = 0, stop = 0;
-    if (m_context.link && IsAccepted(m_context.link->CmdGBYP(rate, parity, stop))) {
-        m_baudRate = rate;
-        m_parity = parity;
-        m_stopBits = stop;
-    }
     fillHostPorts();
     if (m_way == kHost) {
         m_host->setChecked(true);
@@ -220,6 +213,35 @@ void COnOffScreenSet::initialise() {
     m_hex->setChecked(conf.GetInt("LastHexMode", "LastHexMode", 0) == 1);
     showStoredList();
     connect(m_powerList, &QComboBox::currentIndexChanged, this, [this] { onPowerListChanged(); });
+
+    // The controls wait for the device's settings, so the ring-out way shows (and Apply writes back) what
+    // the device holds rather than the defaults.
+    m_gate = new CReadingGate(this);
+    if (!m_context.link) {
+        return;
+    }
+    using Settings = std::optional<std::tuple<std::int32_t, std::int32_t, std::int32_t>>;
+    m_gate->Expect();
+    CallLink<Settings>(
+        m_context.link->Calls(), m_calls, "GBYP",
+        [](CCommunicateManager& link) -> Settings {
+            std::int32_t rate = 0, parity = 0, stop = 0;
+            return IsAccepted(link.CmdGBYP(rate, parity, stop)) ? Settings(std::tuple(rate, parity, stop))
+                                                                : std::nullopt;
+        },
+        [this](const LinkReply<Settings>& reply) {
+            if (!reply.Cancelled() && reply.Value()) {
+                std::tie(m_baudRate, m_parity, m_stopBits) = *reply.Value();
+                if (selectedWay() == kRingOut) {
+                    ShowRingOutSettings();
+                }
+            }
+            m_gate->Arrived();
+        });
+}
+
+bool COnOffScreenSet::Reading() const {
+    return m_gate->Reading();
 }
 
 void COnOffScreenSet::fillHostPorts() {
@@ -296,10 +318,19 @@ void COnOffScreenSet::takeControls() {
 void COnOffScreenSet::OnApply() {
     takeControls();
     CSysConfManager conf;
-    if (m_way == kRingOut) {
-        const int status =
-            m_context.link ? m_context.link->CmdSBYP(m_baudRate, m_parity, m_stopBits) : kResultFailed;
-        say(IsFailedResult(status) ? "strMessBox1" : "strMessBox2");
+    if (m_way == kRingOut && !m_context.link) {
+        say("strMessBox1");
+    } else if (m_way == kRingOut) {
+        CallLink<int>(
+            m_context.link->Calls(), m_calls, "SBYP",
+            [rate = m_baudRate, parity = m_parity, stop = m_stopBits](CCommunicateManager& link) {
+                return link.CmdSBYP(rate, parity, stop);
+            },
+            [](const LinkReply<int>& reply) {
+                if (!reply.Cancelled()) {
+                    say(IsFailedResult(reply.Value()) ? "strMessBox1" : "strMessBox2");
+                }
+            });
     } else if (m_context.port && m_context.port->IsOpen()) {
         m_context.port->ClosePort();
         m_apply->setText(lang("strOpenPort"));
@@ -383,40 +414,34 @@ void COnOffScreenSet::TestCommands() {
     if (!order) {
         return;
     }
-    if (m_way == kHost) {
+    const bool throughDevice = m_way != kHost;
+    if (!throughDevice) {
         if (!m_context.port || !m_context.port->IsOpen()) {
             say("strNotice");
             return;
         }
-        for (const std::string& line : lines) {
-            if (line.empty()) {
-                continue;
+    } else {
+        // Checked before the first line goes out, so a bad line never leaves the screens half switched.
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!IsFrameSafeText(lines[i])) {
+                warn("Line " + std::to_string(i + 1) +
+                     " cannot be sent through the device: it holds a comma, \"<\", \">\", a leading quote or "
+                     "a "
+                     "character outside the device's character set. Nothing was sent.");
+                return;
             }
-            if (hex) {
-                order->SendSerialHex(line);
-            } else {
-                order->SendSerialText(line);
-            }
-            order->Pause(std::chrono::milliseconds(pause));
         }
+    }
+    // The lines and their pauses take as long as the operator asked: a job with the busy popup, whose
+    // Escape stops before the next line.
+    BackgroundJob job("power command test");
+    job.SetPopup(TemplateText("Sending the commands...", "正在发送指令...", "正在發送指令...").toStdString());
+    (void)job.Run<bool>([order, lines, hex, throughDevice, pause](JobControl& control) {
+        order->SendTestLines(lines, hex, throughDevice, std::chrono::milliseconds(pause), control);
+        return true;
+    });
+    if (!throughDevice) {
         order->ShowPortMessages();
-        return;
-    }
-    // Checked before the first line goes out, so a bad line never leaves the screens half switched.
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!IsFrameSafeText(lines[i])) {
-            warn("Line " + std::to_string(i + 1) +
-                 " cannot be sent through the device: it holds a comma, \"<\", \">\", a leading quote or a "
-                 "character outside the device's character set. Nothing was sent.");
-            return;
-        }
-    }
-    for (const std::string& line : lines) {
-        const int status = m_context.link ? m_context.link->CmdWBYP(hex ? 1 : 0, line) : kResultFailed;
-        if (!IsFailedResult(status)) {
-            order->Pause(kAfterDevicePause);
-        }
-        order->Pause(std::chrono::milliseconds(pause));
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The power-order settings: how the screens' power commands travel (the device's looped-out serial port
 // or a serial port of this computer, with its line settings) and the power-on and power-off command
-// lists, which are edited, tried out, taken in from a command file, stored and removed here.
+// lists, which are edited, tried out, taken in from a command file, stored and removed here. The device's
+// settings are read through the link's calls as the dialog opens (its controls wait meanwhile); a test of
+// the list runs as a background job with the busy popup.
 #include <QDialog>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
+#include "link/LinkCalls.h"
 #include "link/SerialPortList.h"
 
 class QCheckBox;
@@ -21,6 +24,7 @@ namespace quorlen {
 
 class CCommunicateManager;
 class PowerOrder;
+class CReadingGate;
 class CSerialPortOther;
 
 // The main window's pass-through port and what sends through it.
@@ -39,6 +43,8 @@ public:
 
     // Takes in a command file as the load button does after its file dialog.
     void ImportCommandFile(const std::filesystem::path& path);
+    // The device's settings are being read (the controls wait).
+    bool Reading() const;
 
 protected:
     // The part with the command lists, which the loop-out variant hides.
@@ -87,6 +93,9 @@ private:
     QCheckBox* m_hex = nullptr;
     QLineEdit* m_interval = nullptr;
     QPlainTextEdit* m_commands = nullptr;
+    CReadingGate* m_gate = nullptr;
+    // Last: dies first, so no reply reaches a dialog being destroyed.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen

@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
@@ -22,6 +24,7 @@
 #include "model/ColorSpace.h"
 #include "model/InputManager.h"
 #include "widgets/MySliderCtrl.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
@@ -186,6 +189,7 @@ CSourcePropertyDlg::CSourcePropertyDlg(CCommunicateManager& link, const CInputMa
         }
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_gate = new CReadingGate(this, {cancel});
 
     std::vector<CMySliderCtrl*> all = {m_brightnessSlider, m_contrastSlider, m_phaseSlider};
     all.insert(all.end(), m_samplingSliders.begin(), m_samplingSliders.end());
@@ -208,13 +212,24 @@ void CSourcePropertyDlg::initialise() {
     recentre();
     refreshEdits();
 
-    int value = 0;
-    if (m_link.CmdRICS(static_cast<std::uint32_t>(m_address), kPrefixInput, value) != kResultOk) {
-        value = 0;
-    }
-    const int entry = ColorSpaceToEntry(value);
-    m_colorSpace->setCurrentIndex(entry >= 0 && entry < m_colorSpace->count() ? entry : -1);
     enableByPortType();
+    m_gate->Expect();
+    CallLink<int>(
+        m_link.Calls(), m_calls, "RICS",
+        [unit = static_cast<std::uint32_t>(m_address)](CCommunicateManager& link) {
+            int value = 0;
+            // A failed read selects the entry of 0.
+            return link.CmdRICS(unit, kPrefixInput, value) == kResultOk ? value : 0;
+        },
+        [this](const LinkReply<int>& reply) {
+            const int entry = ColorSpaceToEntry(reply.Cancelled() ? 0 : reply.Value());
+            m_colorSpace->setCurrentIndex(entry >= 0 && entry < m_colorSpace->count() ? entry : -1);
+            m_gate->Arrived();
+        });
+}
+
+bool CSourcePropertyDlg::Reading() const {
+    return m_gate->Reading();
 }
 
 void CSourcePropertyDlg::enableByPortType() {
@@ -367,13 +382,22 @@ void CSourcePropertyDlg::onSliderReleased(CMySliderCtrl* s) {
     if (m_quiet || !takeEdits()) {
         return;
     }
-    CCommunicateManager* link = &m_link;
     const auto unit = static_cast<std::uint32_t>(m_address);
+    // What the device says to a slider's write is not shown.
+    const auto ignore = [](const LinkReply<int>&) {};
     if (s == m_brightnessSlider || s == m_contrastSlider) {
-        link->CmdWPM2(unit, kPrefixInput, m_brightness, m_contrast);
+        CallLink<int>(
+            m_link.Calls(), m_calls, "WPM2",
+            [unit, brightness = m_brightness, contrast = m_contrast](CCommunicateManager& link) {
+                return link.CmdWPM2(unit, kPrefixInput, brightness, contrast);
+            },
+            ignore);
     } else if (std::find(m_samplingSliders.begin(), m_samplingSliders.end(), s) != m_samplingSliders.end()) {
-        link->CmdWPM1(unit, kPrefixInput,
-                      PortRect{m_sampling[0], m_sampling[1], m_sampling[2], m_sampling[3]});
+        CallLink<int>(
+            m_link.Calls(), m_calls, "WPM1",
+            [unit, rect = PortRect{m_sampling[0], m_sampling[1], m_sampling[2], m_sampling[3]}](
+                CCommunicateManager& link) { return link.CmdWPM1(unit, kPrefixInput, rect); },
+            ignore);
     }
 }
 
@@ -383,98 +407,163 @@ void CSourcePropertyDlg::failed(const char* textKey, const char* captionKey) con
 
 void CSourcePropertyDlg::readBrightnessContrast(bool restore) {
     takeEdits();
-    CCommunicateManager* link = &m_link;
-    const auto unit = static_cast<std::uint32_t>(m_address);
-    int brightness = 0;
-    int contrast = 0;
-    const int result = restore ? link->CmdRST2(unit, kPrefixInput, brightness, contrast)
-                               : link->CmdRPM2(unit, kPrefixInput, brightness, contrast);
-    if (result != kResultOk) {
-        failed("strMessBox1", "strMessBox2");
-        return;
-    }
-    m_brightness = std::clamp(brightness, 0, 100);
-    m_contrast = std::clamp(contrast, 0, 100);
-    showBrightnessContrast();
+    using Pair = std::optional<std::pair<int, int>>;
+    m_gate->Expect();
+    CallLink<Pair>(
+        m_link.Calls(), m_calls, restore ? "RST2" : "RPM2",
+        [unit = static_cast<std::uint32_t>(m_address), restore](CCommunicateManager& link) -> Pair {
+            int brightness = 0;
+            int contrast = 0;
+            const int result = restore ? link.CmdRST2(unit, kPrefixInput, brightness, contrast)
+                                       : link.CmdRPM2(unit, kPrefixInput, brightness, contrast);
+            return result == kResultOk ? Pair(std::pair(brightness, contrast)) : std::nullopt;
+        },
+        [this](const LinkReply<Pair>& reply) {
+            if (reply.Cancelled()) {
+                // closed or disconnected: nothing to show
+            } else if (!reply.Value()) {
+                failed("strMessBox1", "strMessBox2");
+            } else {
+                m_brightness = std::clamp(reply.Value()->first, 0, 100);
+                m_contrast = std::clamp(reply.Value()->second, 0, 100);
+                showBrightnessContrast();
+            }
+            m_gate->Arrived();
+        });
 }
 
 void CSourcePropertyDlg::readSampling(const char* code, const char* captionKey) {
     takeEdits();
-    CCommunicateManager* link = &m_link;
-    const auto unit = static_cast<std::uint32_t>(m_address);
-    PortRect rect;
-    const std::string_view which(code);
-    const int result = which == "RST1"   ? link->CmdRST1(unit, kPrefixInput, rect)
-                       : which == "ATO1" ? link->CmdATO1(unit, kPrefixInput, rect)
-                                         : link->CmdRPM1(unit, kPrefixInput, rect);
-    if (result != kResultOk) {
-        failed("strMessBox4", captionKey);
-        return;
-    }
-    m_sampling = {rect.left, rect.top, rect.width, rect.height};
-    recentre();
-    refreshEdits();
+    using Rect = std::optional<PortRect>;
+    const std::string which(code);
+    m_gate->Expect();
+    CallLink<Rect>(
+        m_link.Calls(), m_calls, which,
+        [unit = static_cast<std::uint32_t>(m_address), which](CCommunicateManager& link) -> Rect {
+            PortRect rect;
+            const int result = which == "RST1"   ? link.CmdRST1(unit, kPrefixInput, rect)
+                               : which == "ATO1" ? link.CmdATO1(unit, kPrefixInput, rect)
+                                                 : link.CmdRPM1(unit, kPrefixInput, rect);
+            return result == kResultOk ? Rect(rect) : std::nullopt;
+        },
+        [this, captionKey](const LinkReply<Rect>& reply) {
+            if (reply.Cancelled()) {
+                // closed or disconnected: nothing to show
+            } else if (!reply.Value()) {
+                failed("strMessBox4", captionKey);
+            } else {
+                const PortRect& rect = *reply.Value();
+                m_sampling = {rect.left, rect.top, rect.width, rect.height};
+                recentre();
+                refreshEdits();
+            }
+            m_gate->Arrived();
+        });
 }
 
 void CSourcePropertyDlg::applyBrightnessContrast() {
     if (!takeEdits()) {
         return;
     }
-    const int result =
-        m_link.CmdWPM2(static_cast<std::uint32_t>(m_address), kPrefixInput, m_brightness, m_contrast);
-    if (result == kResultOk) {
-        showBrightnessContrast();
-    } else if (result == kResultFailed) {
-        failed("strMessBox3", "strMessBox2");
-    }
+    CallLink<int>(
+        m_link.Calls(), m_calls, "WPM2",
+        [unit = static_cast<std::uint32_t>(m_address), brightness = m_brightness, contrast = m_contrast](
+            CCommunicateManager& link) { return link.CmdWPM2(unit, kPrefixInput, brightness, contrast); },
+        [this](const LinkReply<int>& reply) {
+            if (reply.Cancelled()) {
+                return;
+            }
+            if (reply.Value() == kResultOk) {
+                showBrightnessContrast();
+            } else if (reply.Value() == kResultFailed) {
+                failed("strMessBox3", "strMessBox2");
+            }
+        });
 }
 
 void CSourcePropertyDlg::applySampling() {
     if (!takeEdits()) {
         return;
     }
-    const int result = m_link.CmdWPM1(static_cast<std::uint32_t>(m_address), kPrefixInput,
-                                      PortRect{m_sampling[0], m_sampling[1], m_sampling[2], m_sampling[3]});
-    if (result == kResultOk) {
-        recentre();
-    } else if (result == kResultFailed) {
-        failed("strMessBox8", "strMessBox9");
-    }
+    CallLink<int>(
+        m_link.Calls(), m_calls, "WPM1",
+        [unit = static_cast<std::uint32_t>(m_address),
+         rect = PortRect{m_sampling[0], m_sampling[1], m_sampling[2], m_sampling[3]}](
+            CCommunicateManager& link) { return link.CmdWPM1(unit, kPrefixInput, rect); },
+        [this](const LinkReply<int>& reply) {
+            if (reply.Cancelled()) {
+                return;
+            }
+            if (reply.Value() == kResultOk) {
+                recentre();
+            } else if (reply.Value() == kResultFailed) {
+                failed("strMessBox8", "strMessBox9");
+            }
+        });
 }
 
 void CSourcePropertyDlg::readPhase() {
     takeEdits();
-    int phase = 0;
-    if (m_link.CmdRPHS(static_cast<std::uint32_t>(m_address), kPrefixInput, phase) != kResultOk) {
-        failed("strMessBox12", "strMessBox13");
-        return;
-    }
-    m_phase = std::clamp(phase, 0, 32);
-    showPhase();
+    m_gate->Expect();
+    CallLink<std::optional<int>>(
+        m_link.Calls(), m_calls, "RPHS",
+        [unit = static_cast<std::uint32_t>(m_address)](CCommunicateManager& link) -> std::optional<int> {
+            int phase = 0;
+            return link.CmdRPHS(unit, kPrefixInput, phase) == kResultOk ? std::optional(phase) : std::nullopt;
+        },
+        [this](const LinkReply<std::optional<int>>& reply) {
+            if (reply.Cancelled()) {
+                // closed or disconnected: nothing to show
+            } else if (!reply.Value()) {
+                failed("strMessBox12", "strMessBox13");
+            } else {
+                m_phase = std::clamp(*reply.Value(), 0, 32);
+                showPhase();
+            }
+            m_gate->Arrived();
+        });
 }
 
 void CSourcePropertyDlg::applyPhase() {
     if (!takeEdits()) {
         return;
     }
-    int phase = m_phase;
-    if (m_link.CmdWPHS(static_cast<std::uint32_t>(m_address), kPrefixInput, phase) != kResultOk) {
-        failed("strMessBox14", "strMessBox15");
-        return;
-    }
-    m_phase = phase;
-    showPhase();
-    recentre();
+    CallLink<std::optional<int>>(
+        m_link.Calls(), m_calls, "WPHS",
+        [unit = static_cast<std::uint32_t>(m_address), phase = m_phase](CCommunicateManager& link) {
+            int applied = phase;
+            return link.CmdWPHS(unit, kPrefixInput, applied) == kResultOk ? std::optional(applied)
+                                                                          : std::nullopt;
+        },
+        [this](const LinkReply<std::optional<int>>& reply) {
+            if (reply.Cancelled()) {
+                return;
+            }
+            if (!reply.Value()) {
+                failed("strMessBox14", "strMessBox15");
+                return;
+            }
+            m_phase = *reply.Value();
+            showPhase();
+            recentre();
+        });
 }
 
 void CSourcePropertyDlg::setupColorSpace() {
     if (!takeEdits()) {
         return;
     }
-    const int value = EntryToColorSpace(m_colorSpace->currentIndex());
-    if (m_link.CmdWICS(static_cast<std::uint32_t>(m_address), kPrefixInput, value) == kResultFailed) {
-        failed("strMessBox10", "strMessBox11");
-    }
+    CallLink<int>(
+        m_link.Calls(), m_calls, "WICS",
+        [unit = static_cast<std::uint32_t>(m_address),
+         value = EntryToColorSpace(m_colorSpace->currentIndex())](CCommunicateManager& link) {
+            return link.CmdWICS(unit, kPrefixInput, value);
+        },
+        [this](const LinkReply<int>& reply) {
+            if (!reply.Cancelled() && reply.Value() == kResultFailed) {
+                failed("strMessBox10", "strMessBox11");
+            }
+        });
 }
 
 } // namespace quorlen

@@ -3,9 +3,13 @@
 // edge, width, height), the phase and the colour-space conversion. Each group reads, restores, sets
 // automatically or writes its values on the device; the brightness, contrast and sampling sliders also
 // write their group when the operator lets go of them. Nothing is kept here: OK and Cancel only close.
+// Every exchange goes through the link's calls: the dialog shows at once and its controls wait under the
+// reading gate while a read is out; a write's answer is taken when it comes.
 #include <QDialog>
 #include <array>
 #include <cstdint>
+
+#include "link/LinkCalls.h"
 
 class QComboBox;
 class QLineEdit;
@@ -16,6 +20,7 @@ namespace quorlen {
 class CCommunicateManager;
 class CInputManager;
 class CMySliderCtrl;
+class CReadingGate;
 
 class CSourcePropertyDlg : public QDialog {
     Q_OBJECT
@@ -30,6 +35,9 @@ public:
 
     // The sampling sliders in order: left margin, top edge, width, height.
     enum Sampling { kLeft, kTop, kWidth, kHeight };
+
+    // Reading the device: the controls wait (Cancel stays usable).
+    bool Reading() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,6 +95,9 @@ private:
     QPushButton* m_applyBC = nullptr;
     QPushButton* m_detectPhase = nullptr;
     QPushButton* m_applyPhase = nullptr;
+    CReadingGate* m_gate = nullptr;
+    // Last: dies first, so no reply reaches a dialog being destroyed.
+    LinkCallReceiver m_calls;
 };
 
 // The colour-space list's captions, in the order of the shared table (video/ColorSpace.h).

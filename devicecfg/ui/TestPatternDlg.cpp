@@ -11,9 +11,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <optional>
+#include <vector>
 
 #include "base/LangText.h"
 #include "devicecfg/ui/CheckedPortList.h"
+#include "platform/BackgroundJob.h"
 #include "widgets/ColourButton.h"
 #include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
@@ -182,10 +185,15 @@ void CTestPatternDlg::RunAction(TestAction action) {
     }
     const QColor colour = m_colour->Colour();
     const TestSettings settings{colour.red(), colour.green(), colour.blue(), m_osd->currentIndex()};
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::vector<RowResult> results = SendTestActionToEach(action, targets, settings);
-    QApplication::restoreOverrideCursor();
-    list->ShowResults(rows, results);
+    // One request per checked port: a job with the busy popup.
+    BackgroundJob job("test pattern");
+    job.SetPopup(
+        TemplateText("Sending to the ports...", "正在发送到端口...", "正在發送到端口...").toStdString());
+    const std::optional<std::vector<RowResult>> results = job.Run<std::vector<RowResult>>(
+        [action, targets, settings](JobControl&) { return SendTestActionToEach(action, targets, settings); });
+    if (results) {
+        list->ShowResults(rows, *results);
+    }
 }
 
 void CTestPatternDlg::TogglePreview() {

@@ -19,6 +19,7 @@
 #include "overlays/ui/ClockImageDialog.h"
 #include "overlays/ui/ClockMessageBoxes.h"
 #include "overlays/ui/ClockTextDialog.h"
+#include "platform/BackgroundJob.h"
 #include "shell/UiLanguage.h"
 #include "widgets/DropListCombo.h"
 #include "widgets/TemplateText.h"
@@ -31,6 +32,16 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// The clock queries take one exchange each, the outputs' list one per output: a job with the busy popup,
+// whose Escape stops before the next query.
+template <class R> std::optional<R> readClocks(std::function<R(JobControl&)> work) {
+    BackgroundJob job("clock read");
+    job.SetPopup(TemplateText("Reading the clocks...", "正在读取时钟...", "正在讀取時鐘...").toStdString());
+    std::optional<R> read = job.Run<R>(std::move(work));
+    // Ended by its Escape (or a quit): what it read so far is not shown.
+    return job.Cancelled() ? std::nullopt : std::move(read);
+}
+
 } // namespace
 
 CClockSetDlg::CClockSetDlg(QWidget* parent)
@@ -40,9 +51,23 @@ CClockSetDlg::CClockSetDlg(QWidget* parent)
         return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("所有文件 (*)"));
     };
     buildWidgets();
-    fillOutputs();
-    if (!m_outputAddress.empty()) {
-        LoadClockSettings(CClockCommand::Channel(m_outputAddress.begin()->second), 1);
+    // Each output's functions, then clock 1 of the first that has clocks.
+    struct Opening {
+        std::vector<ClockOutput> outputs;
+        std::optional<ClockSettings> first;
+    };
+    const std::optional<Opening> opening = readClocks<Opening>([](JobControl& control) {
+        Opening o;
+        const auto stop = [&control] { return control.Cancelled(); };
+        o.outputs = ListClockOutputs(stop);
+        if (!o.outputs.empty() && !control.Cancelled()) {
+            o.first = ReadClockSettings(CClockCommand::Channel(o.outputs.front().address), 1, stop);
+        }
+        return o;
+    });
+    fillOutputs(opening ? opening->outputs : std::vector<ClockOutput>{});
+    if (opening && opening->first) {
+        showClockSettings(*opening->first, 1);
     }
     // Connected after the first load: only the operator's choices reload.
     connect(m_outputs, &QListWidget::currentRowChanged, this, &CClockSetDlg::onOutputChanged);
@@ -167,8 +192,8 @@ void CClockSetDlg::buildWidgets() {
     connect(writeFile, &QPushButton::clicked, this, &CClockSetDlg::onWriteToDevice);
 }
 
-void CClockSetDlg::fillOutputs() {
-    for (const ClockOutput& output : ListClockOutputs()) {
+void CClockSetDlg::fillOutputs(const std::vector<ClockOutput>& outputs) {
+    for (const ClockOutput& output : outputs) {
         m_outputAddress[m_outputs->count()] = output.address;
         m_outputs->addItem(text(output.name));
     }
@@ -178,9 +203,18 @@ void CClockSetDlg::fillOutputs() {
 }
 
 void CClockSetDlg::LoadClockSettings(const std::string& channel, int clockId) {
+    const std::optional<ClockSettings> read =
+        readClocks<ClockSettings>([channel, clockId](JobControl& control) {
+            return ReadClockSettings(channel, clockId, [&control] { return control.Cancelled(); });
+        });
+    if (read) {
+        showClockSettings(*read, clockId);
+    }
+}
+
+void CClockSetDlg::showClockSettings(const ClockSettings& s, int clockId) {
     m_clockId->clear();
     m_timeZone->clear();
-    const ClockSettings s = ReadClockSettings(channel, clockId);
     for (int n = 1; n <= s.clockCount; ++n) {
         m_clockId->addItem(QString::number(n));
     }

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "overlays/ClockSettings.h"
 #include "shell/UiLanguage.h"
 
 class QListWidget;
@@ -26,11 +28,12 @@ class DropListCombo;
 class CClockSetDlg : public QDialog {
     Q_OBJECT
 public:
-    // Asks the device which outputs offer clocks and loads clock 1 of the first.
+    // Asks the device which outputs offer clocks and loads clock 1 of the first, off the window's thread
+    // behind the busy popup.
     explicit CClockSetDlg(QWidget* parent = nullptr);
     ~CClockSetDlg() override;
 
-    // Reads one clock of one output into the dialog and both pages.
+    // Reads one clock of one output into the dialog and both pages (a job behind the busy popup).
     void LoadClockSettings(const std::string& channel, int clockId);
     // The selected output's channel and the selected clock id (0 when the output has no clocks);
     // nothing while no output is listed.
@@ -51,7 +54,8 @@ protected:
 
 private:
     void buildWidgets();
-    void fillOutputs();
+    void fillOutputs(const std::vector<ClockOutput>& outputs);
+    void showClockSettings(const ClockSettings& settings, int clockId);
     void onOutputChanged();
     void onClockIdChosen();
     void onSetTimeZone();

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/LangText.h"
@@ -19,6 +20,8 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkTestSupport.h"
 #include "link/SerialPortOther.h"
+#include "platform/BackgroundJob.h"
+#include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "support/SessionSupport.h"
@@ -280,6 +283,38 @@ TEST(PowerOrderHexTest, DigitPairsBecomeBytesUpToTheFirstBadPair) {
         longLine += "5A";
     }
     EXPECT_EQ(HexTextToBytes(longLine), Bytes(kMaxPowerOrderBytes, 0x5A));
+}
+
+// The settings dialog's test of a typed list runs as a job: its Escape stops before the next line,
+// whether the pause comes from a sleeper or waits on the job's clock.
+TEST_F(PowerOrderTest, ACancelledTestRunStopsBeforeTheNextLine) {
+    const std::vector<std::string> lines{"A", "B", "C"};
+    {
+        SCOPED_TRACE("sleeper");
+        JobControl control;
+        m_onPause = [&control] { control.Cancel(); };
+        m_order.SendTestLines(lines, false, true, 5ms, control);
+        EXPECT_EQ(SentFrames(), Frames{"<WBYP,0,A>"});
+        EXPECT_EQ(m_pauses, Pauses{100ms});
+    }
+    {
+        SCOPED_TRACE("the job's clock");
+        m_sim.ClearRequests();
+        m_order.SetSleeper(nullptr);
+        // The clock stands still: only the cancel can end the hour's pause.
+        const std::shared_ptr<Clock> previous = SetClock(std::make_shared<ManualClock>());
+        BackgroundJob job("power command test");
+        ASSERT_TRUE(job.Start([&](JobControl& control) {
+            m_order.SendTestLines(lines, true, true, std::chrono::hours(1), control);
+        }));
+        for (int i = 0; i < 5000 && m_sim.RequestCount() == 0; ++i) {
+            std::this_thread::sleep_for(1ms);
+        }
+        job.Cancel();
+        job.Join();
+        SetClock(previous);
+        EXPECT_EQ(SentFrames(), Frames{"<WBYP,1,A>"});
+    }
 }
 
 } // namespace

@@ -231,5 +231,22 @@ TEST_F(ClockCommandTest, OutputsAndSavesCoverOnlyOutputsWithClocks) {
     EXPECT_EQ(state.at("2Y").saves, 1);
 }
 
+TEST_F(ClockCommandTest, AStoppedReadSendsNoFurtherQuery) {
+    SetOutputs({{1, "Out 1"}, {2, "Out 2"}});
+    m_clocks.Update([](SimClockOutputs& o) { o["2Y"]; });
+    // Stopped after n queries: the read ends before the next one, at any point of it.
+    for (const std::size_t n : {std::size_t{1}, std::size_t{4}, std::size_t{12}, std::size_t{16}}) {
+        SCOPED_TRACE(n);
+        m_sim.ClearRequests();
+        const auto stop = [this, n] { return m_sim.RequestCount() >= n; };
+        const ClockSettings s = ReadClockSettings("1Y", 1, stop);
+        EXPECT_EQ(Codes().size(), n);
+        EXPECT_FALSE(s.text);
+    }
+    m_sim.ClearRequests();
+    EXPECT_EQ(ListClockOutputs([this] { return m_sim.RequestCount() >= 1; }).size(), 1u);
+    EXPECT_EQ(Frames(), std::vector<std::string>{"<1Y,GFNS,772>"});
+}
+
 } // namespace
 } // namespace quorlen

@@ -35,6 +35,7 @@
 #include "support/context/TestContext.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/MySliderCtrl.h"
+#include "widgets/ReadingGate.h"
 
 namespace quorlen {
 namespace {
@@ -67,6 +68,11 @@ protected:
         DeviceUiTest::TearDown();
     }
 
+    // Every reply of the link's calls has come back through the event loop.
+    static void Settle() {
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
+    }
     FrameList Sent() { return Frames(m_chassis.Sim()); }
     FrameList Sent(const std::string& code) { return test::SimFrames(m_chassis.Sim(), code); }
     void Clear() {
@@ -85,8 +91,14 @@ protected:
         CardDialogsTest::SetUp();
         // Port n: source n - 1, mode 1, delay 10, pulse width 20, polarity 0, edge 1.
         ASSERT_EQ(Ports().Load(8), 1);
+        Clear();
+        UseQtGuiThread();
         m_dialog = std::make_unique<CDlg3DSync>(*GetCommunicateManager(), Ports());
         m_page = m_dialog->Page();
+        // The page's own detection as it opens, then the stored record of port 1.
+        Settle();
+        EXPECT_EQ(Sent(), (FrameList{"<1T,GSYS>", "<1T,GSYP>"}));
+        EXPECT_EQ(Text("delay"), "10");
         Clear();
     }
     void TearDown() override {
@@ -101,6 +113,7 @@ protected:
         auto* box = Child<QComboBox>(*m_page, list);
         box->setCurrentIndex(item);
         emit box->activated(item);
+        Settle();
     }
     QString Text(const char* edit) const { return Child<QLineEdit>(*m_page, edit)->text(); }
 
@@ -127,6 +140,7 @@ TEST_F(Sync3DTest, TabsShowTheStoredPortsAndSwitchingAsksTheDeviceNothing) {
     // Detection shows what the device reports and leaves the stored record alone.
     const Sync3DPortRecord before = Stored(2);
     Child(*m_page, "detect")->click();
+    Settle();
     EXPECT_EQ(Sent(), (FrameList{"<2T,GSYS>", "<2T,GSYP>"}));
     EXPECT_EQ(Child<QComboBox>(*m_page, "inputSource")->currentIndex(), 3);
     EXPECT_EQ(Text("delay"), "44");
@@ -151,6 +165,7 @@ TEST_F(Sync3DTest, ModeApplySendsTheSwappedSourceValuesAndKeepsWhatTheDeviceTook
         Child<QComboBox>(*m_page, "inputSource")->setCurrentIndex(c.item);
         Child<QComboBox>(*m_page, "outputMode")->setCurrentIndex(c.mode);
         Child(*m_page, "applyMode")->click();
+        Settle();
         EXPECT_EQ(Sent(), FrameList{c.frame});
         EXPECT_EQ(Stored(1)[kSyncInputSource], SyncSourceValueOfItem(c.item));
         EXPECT_EQ(Stored(1)[kSyncOutputMode], c.mode);
@@ -163,6 +178,7 @@ TEST_F(Sync3DTest, ModeApplySendsTheSwappedSourceValuesAndKeepsWhatTheDeviceTook
     m_chassis.FailNth("SSYM", 1);
     Child<QComboBox>(*m_page, "outputMode")->setCurrentIndex(4);
     Child(*m_page, "applyMode")->click();
+    Settle();
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Apply failed"});
     EXPECT_EQ(Stored(1), before);
 }
@@ -180,6 +196,7 @@ TEST_F(Sync3DTest, TimingSendsThePulseWidthOnlyInModeThree) {
         Child<QLineEdit>(*m_page, "pulseWidth")->setText("30");
         Clear();
         Child(*m_page, "applyTiming")->click();
+        Settle();
         EXPECT_EQ(Sent(), c.frames) << c.mode;
         EXPECT_EQ(Stored(1)[kSyncOutputDelay], 15);
         EXPECT_EQ(Stored(1)[kSyncPulseWidth], c.storedWidth);
@@ -190,6 +207,7 @@ TEST_F(Sync3DTest, TimingSendsThePulseWidthOnlyInModeThree) {
     Child<QLineEdit>(*m_page, "delay")->setText("16");
     Clear();
     Child(*m_page, "applyTiming")->click();
+    Settle();
     EXPECT_EQ(Sent(), FrameList{"<1T,SSYD,16>"});
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Apply failed"});
     EXPECT_EQ(Stored(1)[kSyncOutputDelay], 15);
@@ -198,8 +216,10 @@ TEST_F(Sync3DTest, TimingSendsThePulseWidthOnlyInModeThree) {
 TEST_F(Sync3DTest, DelaySpinRunsInvertedAndStopsAtZero) {
     Child<QLineEdit>(*m_page, "delay")->setText("0");
     Child<QToolButton>(*m_page, "delaySpinDown")->click();
+    Settle();
     EXPECT_EQ(Text("delay"), "0");
     Child<QToolButton>(*m_page, "delaySpinUp")->click();
+    Settle();
     EXPECT_EQ(Text("delay"), "1");
     EXPECT_EQ(Sent(), (FrameList{"<1T,SSYD,0>", "<1T,SSYD,1>"}));
     EXPECT_EQ(Stored(1)[kSyncOutputDelay], 1);
@@ -207,6 +227,7 @@ TEST_F(Sync3DTest, DelaySpinRunsInvertedAndStopsAtZero) {
     // Refused: the old value stays.
     m_chassis.FailNth("SSYD", 1);
     Child<QToolButton>(*m_page, "delaySpinUp")->click();
+    Settle();
     EXPECT_EQ(Text("delay"), "1");
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Apply failed"});
 
@@ -214,10 +235,12 @@ TEST_F(Sync3DTest, DelaySpinRunsInvertedAndStopsAtZero) {
     Clear();
     Child<QLineEdit>(*m_page, "pulseWidth")->setText("5");
     Child<QToolButton>(*m_page, "widthSpinUp")->click();
+    Settle();
     EXPECT_EQ(Text("pulseWidth"), "6");
     EXPECT_TRUE(Sent().empty());
     Ports().SetValue(0, kSyncOutputMode, 3);
     Child<QToolButton>(*m_page, "widthSpinDown")->click();
+    Settle();
     EXPECT_EQ(Sent(), FrameList{"<1T,SSYW,5>"});
     EXPECT_EQ(Stored(1)[kSyncPulseWidth], 5);
 }
@@ -261,6 +284,7 @@ class BlendTest : public CardDialogsTest {
 protected:
     void SetUp() override {
         CardDialogsTest::SetUp();
+        UseQtGuiThread();
         m_inputs.InitPorts(m_outputs); // inputs 1-15, outputs 1-17 unmapped
         m_outputs.SetInputAt(4, 2);    // output 3 takes input 4
         Clear();
@@ -268,6 +292,7 @@ protected:
     static void ClickCell(QTableWidget* grid, int row, int column) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualItemRect(grid->item(row, column)).center());
+        Settle();
     }
     static std::vector<int> MarkedRows(const QTableWidget* grid, int column) {
         std::vector<int> rows;
@@ -342,6 +367,8 @@ TEST_F(CardDialogsTest, RibbonCommandsOpenThe3DSyncAndBlendDialogsOfTheContextsL
     int blendColumns = -1;
     test::WhenVisible<CDlg3DSync> sync([&](CDlg3DSync* d) {
         syncTabs = d->Tabs()->count();
+        // The page's detection answers before the dialog closes.
+        EXPECT_TRUE(QTest::qWaitFor([d] { return !d->Page()->Gate().Reading(); }, 10000));
         d->accept();
     });
     test::WhenVisible<CDlgBlendSet> blend([&](CDlgBlendSet* d) {
@@ -479,6 +506,7 @@ class SignalTest : public CardDialogsTest {
 protected:
     void SetUp() override {
         CardDialogsTest::SetUp();
+        UseQtGuiThread();
         tagBasePort p;
         p.address = 3;
         p.name = "Lectern";
@@ -494,6 +522,7 @@ protected:
         dialog->SetPortAddress(3);
         dialog->SetPortType(type);
         dialog->show();
+        Settle();
         return dialog;
     }
     static QString Edited(const QWidget& d, const char* name) { return Child<QLineEdit>(d, name)->text(); }
@@ -529,19 +558,23 @@ TEST_F(SignalTest, ReadValuesAreKeptWithinTheirRanges) {
     });
     const auto dialog = Open(6);
     Child(*dialog, "detectBC")->click();
+    Settle();
     EXPECT_EQ(Edited(*dialog, "brightnessEdit"), "100");
     EXPECT_EQ(Edited(*dialog, "contrastEdit"), "0");
     EXPECT_EQ(Child<CMySliderCtrl>(*dialog, "brightness")->value(), 100);
     Child(*dialog, "detectPhase")->click();
+    Settle();
     EXPECT_EQ(Edited(*dialog, "phaseEdit"), "32");
     Edit([](SimInputPort& p) { p.phase = -3; });
     Child(*dialog, "detectPhase")->click();
+    Settle();
     EXPECT_EQ(Edited(*dialog, "phaseEdit"), "0");
     EXPECT_EQ(Child<CMySliderCtrl>(*dialog, "phase")->value(), 0);
 
     // A failed read says so and leaves the values.
     m_chassis.FailNth("RPHS", 1);
     Child(*dialog, "detectPhase")->click();
+    Settle();
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Read phase property failed"});
     EXPECT_EQ(Edited(*dialog, "phaseEdit"), "0");
 }
@@ -566,12 +599,14 @@ TEST_F(SignalTest, ColourSpaceSelectsItsEntryAndSetupSendsTheEntrysValue) {
         EXPECT_EQ(box->currentIndex(), c.entry) << c.reply;
         Clear();
         Child(*dialog, "setupColorSpace")->click();
+        Settle();
         EXPECT_EQ(Sent(), FrameList{c.sent}) << c.reply;
     }
     const auto dialog = Open(6);
     Child<QComboBox>(*dialog, "colorSpace")->setCurrentIndex(1);
     Clear();
     Child(*dialog, "setupColorSpace")->click();
+    Settle();
     EXPECT_EQ(Sent(), FrameList{"<3X,WICS,240>"});
     EXPECT_EQ(Child<QComboBox>(*dialog, "colorSpace")->itemText(4), "Rec601(16~235)->RGB(0~255)");
 }
@@ -581,14 +616,17 @@ TEST_F(SignalTest, OutOfRangeBrightnessIsRefusedBeforeAnyWrite) {
     Clear();
     Child<QLineEdit>(*dialog, "brightnessEdit")->setText("150");
     Child(*dialog, "applyBC")->click();
+    Settle();
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Please enter an integer between 0 and 100."});
     // Releasing the slider is a write too.
     Release(Child<CMySliderCtrl>(*dialog, "contrast"));
+    Settle();
     EXPECT_TRUE(Sent().empty());
 
     Child<QLineEdit>(*dialog, "brightnessEdit")->setText("70");
     Child(*dialog, "applyBC")->click();
+    Settle();
     EXPECT_EQ(Sent(), FrameList{"<3X,WPM2,70,50>"});
     EXPECT_EQ(Child<CMySliderCtrl>(*dialog, "brightness")->value(), 70);
 }
@@ -614,8 +652,10 @@ TEST_F(SignalTest, SamplingSliderWindowMovesAtItsEndsAndReleasesWriteTheirGroupO
 
     // The phase slider's release writes nothing; a sampling slider's writes the window.
     Release(Child<CMySliderCtrl>(*dialog, "phase"));
+    Settle();
     EXPECT_TRUE(Sent().empty());
     Release(left);
+    Settle();
     EXPECT_EQ(Sent(), FrameList{"<3X,WPM1,100,0,1920,1080>"});
 }
 
@@ -623,13 +663,16 @@ TEST_F(SignalTest, SamplingButtonsReadRestoreAndAutoSetWithTheirMessages) {
     const auto dialog = Open(6);
     Clear();
     Child(*dialog, "autoSampling")->click();
+    Settle();
     EXPECT_EQ(Edited(*dialog, "widthEdit"), "1916");
     EXPECT_EQ(Child<CMySliderCtrl>(*dialog, "width")->maximum(), 1966);
     Child(*dialog, "restoreSampling")->click();
+    Settle();
     EXPECT_EQ(Edited(*dialog, "leftEdit"), "0");
     EXPECT_EQ(Sent(), (FrameList{"<3X,ATO1>", "<3X,RST1>"}));
     m_chassis.FailNth("ATO1", 1);
     Child(*dialog, "autoSampling")->click();
+    Settle();
     const auto messages = m_notifier->Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Read sampling property failed");

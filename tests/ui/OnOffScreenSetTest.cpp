@@ -25,9 +25,12 @@
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimOutputs.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "link/LinkTestSupport.h"
 #include "link/PassThroughPty.h"
 #include "link/SerialPortOther.h"
+#include "platform/BackgroundJob.h"
+#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "support/SessionSupport.h"
@@ -64,8 +67,14 @@ protected:
         m_order.SetSleeper([this](std::chrono::milliseconds d) { m_pauses.push_back(d); });
         m_pty.Open();
         ASSERT_GT(m_pty.Com(), 0);
+        // The dialog's exchanges go through the link's calls; their replies come through Qt's loop.
+        SetGuiThread([](std::function<void()> call) {
+            QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(call)), Qt::QueuedConnection);
+        });
     }
     void TearDown() override {
+        settle();
+        SetGuiThread({});
         m_port.ClosePort();
         m_link.Disconnect();
         m_pack.Restore();
@@ -82,19 +91,25 @@ protected:
     std::unique_ptr<COnOffScreenSet> open() {
         auto dlg = std::make_unique<COnOffScreenSet>(context());
         dlg->show();
+        settle();
         return dlg;
+    }
+    // Every reply of the link's calls has come back.
+    void settle() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_link.Calls().Outstanding() == 0; }, 10000));
     }
     template <class T> static T* child(QWidget& parent, const char* name) {
         T* widget = parent.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    static void click(QWidget& dlg, const char* name) {
+    void click(QWidget& dlg, const char* name) {
         QAbstractButton* button = child<QAbstractButton>(dlg, name);
         ASSERT_TRUE(button->isEnabled()) << name;
         // Near the left edge: a radio button takes a click only on its mark and text, which may end
         // before the middle of a wide row.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        settle();
     }
     static void type(QWidget& dlg, const QString& text) {
         auto* box = child<QPlainTextEdit>(dlg, "commands");
@@ -341,6 +356,7 @@ TEST_F(OnOffScreenSetTest, HostPortThatCannotBeOpenedKeepsTheStoredWay) {
     c.listPorts = [] { return std::vector<SerialPortEntry>{{"COM999", "/nonexistent"}}; };
     COnOffScreenSet dlg(c);
     dlg.show();
+    settle();
     click(dlg, "hostWay");
     click(dlg, "apply");
     EXPECT_EQ(m_notifier->Texts(), Texts{"serial port open failure!"});
@@ -370,6 +386,7 @@ TEST_F(OnOffScreenSetTest, HostPortListFollowsTheComputer) {
         c.listPorts = [ports = cs.ports] { return ports; };
         COnOffScreenSet dlg(c);
         dlg.show();
+        settle();
         EXPECT_EQ(child<QComboBox>(dlg, "hostPort")->currentText(), cs.selected);
         EXPECT_EQ(child<QRadioButton>(dlg, "hostWay")->isEnabled(), !cs.ports.empty());
         EXPECT_EQ(child<QComboBox>(dlg, "hostPort")->isEnabled(), !cs.ports.empty());
@@ -409,6 +426,7 @@ TEST_F(OnOffScreenSetTest, LoopOutVariantShowsTheWayPartOnly) {
     full.show();
     CLoopCOMDialog loop(context());
     loop.show();
+    settle();
     EXPECT_TRUE(child<QWidget>(loop, "wayPart")->isVisible());
     EXPECT_FALSE(child<QWidget>(loop, "commandPart")->isVisible());
     EXPECT_LT(loop.width(), full.width());

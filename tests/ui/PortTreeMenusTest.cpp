@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
 #include <optional>
@@ -547,6 +548,8 @@ TEST_F(PortTreeMenusTest, PropertyEntriesOpenTheSignalAndColourDialogsOfThePort)
         ++signal;
         EXPECT_EQ(dialog->GetPortAddress(), 3);
         EXPECT_EQ(dialog->GetPortType(), 6);
+        // Its reads answer before it closes.
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->Reading(); }, 10000));
         dialog->reject();
     });
     Choose(true, 2, cmd::kSignalProperty);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTest>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -144,6 +145,8 @@ TEST_F(PowerCommandsTest, PowerButtonsSendThroughTheWindowsPassThroughPort) {
     std::string applyText;
     test::WhenVisible<COnOffScreenSet> dialog([&](COnOffScreenSet* dlg) {
         applyText = dlg->findChild<QPushButton*>(QStringLiteral("apply"))->text().toStdString();
+        // Its read of the device's settings answers before it closes.
+        EXPECT_TRUE(QTest::qWaitFor([dlg] { return !dlg->Reading(); }, 10000));
         dlg->reject();
     });
     ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(kSettings));

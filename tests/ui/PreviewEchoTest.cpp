@@ -300,6 +300,7 @@ TEST_F(PreviewTest, ADroppedCellOpensAWindowOnItsSource) {
 }
 
 TEST_F(PreviewTest, TheSingleSignalViewTakesTheWholeCardPictureAndGivesItBack) {
+    UseQtGuiThread();
     auto pane = Pane(575, 125);
     QSignalSpy attached(pane.get(), &CPreviewDlg::cellsAttached);
     pane->show();
@@ -317,6 +318,7 @@ TEST_F(PreviewTest, TheSingleSignalViewTakesTheWholeCardPictureAndGivesItBack) {
 
     m_sim.ClearRequests();
     single->close();
+    ASSERT_TRUE(PumpUntil([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SMNM,1,1,0>", "<SMNM,2,1,0>"}));
     EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewSignals);
     EXPECT_EQ(DisplayTargetCount(0), cells);
@@ -459,7 +461,9 @@ protected:
 };
 
 TEST_F(EchoTest, TheSettingsShowTheWholeWallForAnUnsetAreaAndSendTheEditedOne) {
+    UseQtGuiThread();
     CDlgEchoSet dialog(Context(1), *GetRecordCardCtrl());
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.Reading(); }));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<GMNR,2>"}));
     EXPECT_EQ(dialog.GetWallList()->currentText(), "Screen Wall2");
     const QStringList shown{dialog.GetEdit(0)->text(), dialog.GetEdit(1)->text(), dialog.GetEdit(2)->text(),
@@ -472,12 +476,13 @@ TEST_F(EchoTest, TheSettingsShowTheWholeWallForAnUnsetAreaAndSendTheEditedOne) {
     }
     m_sim.ClearRequests();
     QTest::mouseClick(dialog.GetApplyButton(), Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return dialog.result() == QDialog::Accepted; }));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SMNR,2,100,50,2020,1130>"}));
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewIdle);
 
     // The device keeps it: the next opening shows it.
     CDlgEchoSet again(Context(1), *GetRecordCardCtrl());
+    ASSERT_TRUE(PumpUntil([&] { return !again.Reading(); }));
     EXPECT_EQ(again.GetEdit(2)->text(), "1920");
     QTest::mouseClick(again.GetWholeScreenButton(), Qt::LeftButton);
     EXPECT_EQ(again.GetEdit(0)->text(), "0");
@@ -485,6 +490,7 @@ TEST_F(EchoTest, TheSettingsShowTheWholeWallForAnUnsetAreaAndSendTheEditedOne) {
 }
 
 TEST_F(EchoTest, TurningEchoOffWithoutAWindowOnlyEndsEcho) {
+    UseQtGuiThread();
     GetRecordCardCtrl()->SetPreviewMode(kPreviewWallEcho);
     int closes = 0;
     CDlgEchoSet dialog({.wall = 0,
@@ -494,9 +500,11 @@ TEST_F(EchoTest, TurningEchoOffWithoutAWindowOnlyEndsEcho) {
                         .closeEchoWindow = [&] { ++closes; },
                         .rebuildEchoWindow = [&](int, int, int, int) { ++closes; }},
                        *GetRecordCardCtrl());
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.Reading(); }));
     dialog.GetTurnOffBox()->setChecked(true);
     m_sim.ClearRequests();
     QTest::mouseClick(dialog.GetApplyButton(), Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return dialog.result() == QDialog::Accepted; }));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SMNR,1,0,0,3840,2160>"}));
     EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewIdle);
     EXPECT_EQ(closes, 0);

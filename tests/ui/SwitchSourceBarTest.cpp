@@ -606,6 +606,8 @@ TEST_F(SwitchSourceBarTest, RenameAndPropertiesEntriesOpenTheirEditors) {
     std::optional<std::pair<std::int32_t, int>> opened;
     test::WhenVisible<CSourcePropertyDlg> properties([&](CSourcePropertyDlg* dialog) {
         opened = {dialog->GetPortAddress(), dialog->GetPortType()};
+        // Its reads answer before it closes.
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->Reading(); }, 10000));
         dialog->reject();
     });
     GetMatrixInputManager()->SetPortType(2, 2);

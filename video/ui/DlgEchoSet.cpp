@@ -9,11 +9,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "video/RecordCardCtrl.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -66,19 +68,33 @@ CDlgEchoSet::CDlgEchoSet(EchoSetContext context, CRecordCardCtrl& cards, QWidget
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The dialog always works on the current wall; the list only shows it.
-    std::int32_t l = 0;
-    std::int32_t t = 0;
-    std::int32_t r = 0;
-    std::int32_t b = 0;
-    GetCommunicateManager()->CmdGMNR(kUnitDevice, kPrefixNone, m_context.wall + 1, l, t, r, b);
-    if (l == 0 && t == 0 && r == 0 && b == 0) {
-        r = m_context.totalWidth;
-        b = m_context.totalHeight;
-    }
-    const int values[] = {l, t, r - l, b - t};
-    for (int i = 0; i < 4; ++i) {
-        m_edits[i]->setText(QString::number(values[i]));
-    }
+    m_gate = new CReadingGate(this, {cancel});
+    m_gate->Expect();
+    using Area = std::array<std::int32_t, 4>;
+    CallLink<Area>(
+        GetCommunicateManager()->Calls(), m_calls, "GMNR",
+        [wall = m_context.wall + 1](CCommunicateManager& link) {
+            Area a{};
+            link.CmdGMNR(kUnitDevice, kPrefixNone, wall, a[0], a[1], a[2], a[3]);
+            return a;
+        },
+        [this](const LinkReply<Area>& reply) {
+            Area a = reply.Cancelled() ? Area{} : reply.Value();
+            // No area kept (or no answer): the whole wall.
+            if (a == Area{}) {
+                a[2] = m_context.totalWidth;
+                a[3] = m_context.totalHeight;
+            }
+            const int values[] = {a[0], a[1], a[2] - a[0], a[3] - a[1]};
+            for (int i = 0; i < 4; ++i) {
+                m_edits[i]->setText(QString::number(values[i]));
+            }
+            m_gate->Arrived();
+        });
+}
+
+bool CDlgEchoSet::Reading() const {
+    return m_gate->Reading();
 }
 
 void CDlgEchoSet::OnWholeScreen() {
@@ -93,7 +109,18 @@ void CDlgEchoSet::OnOK() {
     const int y = m_edits[1]->text().toInt();
     const int w = m_edits[2]->text().toInt();
     const int h = m_edits[3]->text().toInt();
-    GetCommunicateManager()->CmdSMNR(kUnitDevice, kPrefixNone, m_context.wall + 1, x, y, x + w, y + h);
+    // Closed once the device has the area (whatever it answered): a closed dialog would cancel the write.
+    m_apply->setEnabled(false);
+    CallLink<int>(
+        GetCommunicateManager()->Calls(), m_calls, "SMNR",
+        [wall = m_context.wall + 1, x, y, w, h](CCommunicateManager& link) {
+            return link.CmdSMNR(kUnitDevice, kPrefixNone, wall, x, y, x + w, y + h);
+        },
+        [this, x, y, w, h](const LinkReply<int>&) { finish(x, y, w, h); });
+}
+
+void CDlgEchoSet::finish(int x, int y, int w, int h) {
+    m_apply->setEnabled(true);
     const bool echo = m_context.hasEchoWindow && m_context.hasEchoWindow();
     if (m_turnOff->isChecked()) {
         m_cards.SetPreviewMode(kPreviewIdle);

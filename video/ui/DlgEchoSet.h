@@ -1,8 +1,12 @@
 #pragma once
 // Echo view area settings: the current wall's echo area as the device keeps it (GMNR), edited and sent
-// back (SMNR); optionally ends echo, otherwise rebuilds an open echo window for the new area.
+// back (SMNR); optionally ends echo, otherwise rebuilds an open echo window for the new area. Both
+// exchanges go through the link's calls: the dialog shows at once and fills in, Apply closes it once the
+// device has answered.
 #include <QDialog>
 #include <functional>
+
+#include "link/LinkCalls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,6 +15,7 @@ class QPushButton;
 
 namespace quorlen {
 
+class CReadingGate;
 class CRecordCardCtrl;
 
 struct EchoSetContext {
@@ -37,8 +42,12 @@ public:
 
     void OnWholeScreen();
     void OnOK();
+    // The echo area is being read (the controls wait; Cancel stays usable).
+    bool Reading() const;
 
 private:
+    void finish(int x, int y, int w, int h);
+
     EchoSetContext m_context;
     CRecordCardCtrl& m_cards;
     QComboBox* m_walls = nullptr;
@@ -46,6 +55,9 @@ private:
     QCheckBox* m_turnOff = nullptr;
     QPushButton* m_whole = nullptr;
     QPushButton* m_apply = nullptr;
+    CReadingGate* m_gate = nullptr;
+    // Last: dies first, so no reply reaches a dialog being destroyed.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen

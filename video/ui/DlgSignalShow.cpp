@@ -11,10 +11,11 @@
 
 namespace quorlen {
 
-CDlgSignalShow::CDlgSignalShow(QWidget* parent, CRecordCardCtrl& cards, CInputManager& inputs, int cardNumber,
-                               std::int32_t source, std::int32_t displayCode, int cardIndex)
-    : CVideoSinkWidget(parent), m_cards(cards), m_inputs(inputs), m_cardNumber(cardNumber), m_source(source),
-      m_displayCode(displayCode), m_cardIndex(cardIndex) {
+CDlgSignalShow::CDlgSignalShow(QWidget* parent, CRecordCardCtrl& cards, CInputManager& inputs,
+                               LinkCallReceiver& calls, int cardNumber, std::int32_t source,
+                               std::int32_t displayCode, int cardIndex)
+    : CVideoSinkWidget(parent), m_cards(cards), m_inputs(inputs), m_calls(calls), m_cardNumber(cardNumber),
+      m_source(source), m_displayCode(displayCode), m_cardIndex(cardIndex) {
     setObjectName(QStringLiteral("signalShow"));
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -49,9 +50,14 @@ void CDlgSignalShow::showEvent(QShowEvent* event) {
 
 void CDlgSignalShow::closeEvent(QCloseEvent* event) {
     m_cards.SetPreviewMode(kPreviewSignals);
-    CCommunicateManager* link = GetCommunicateManager();
+    // One call per card, in card order; nothing waits for their answers.
     for (int c = 1; c <= m_cards.GetCardCount(); ++c) {
-        link->CmdSMNM(kUnitDevice, kPrefixNone, c, kPreviewSignals, 0);
+        CallLink<int>(
+            GetCommunicateManager()->Calls(), m_calls, "SMNM",
+            [c](CCommunicateManager& link) {
+                return link.CmdSMNM(kUnitDevice, kPrefixNone, c, kPreviewSignals, 0);
+            },
+            [](const LinkReply<int>&) {});
     }
     if (m_registered) {
         const IVideoSink* self[] = {this};

@@ -3,6 +3,8 @@
 // mode 3; closing it puts every card back into signal preview (mode 1) and lets go of the picture.
 #include <cstdint>
 
+#include "link/LinkCalls.h"
+
 #include "video/ui/VideoSinkWidget.h"
 
 namespace quorlen {
@@ -13,8 +15,10 @@ class CInputManager;
 class CDlgSignalShow : public CVideoSinkWidget {
     Q_OBJECT
 public:
-    CDlgSignalShow(QWidget* parent, CRecordCardCtrl& cards, CInputManager& inputs, int cardNumber,
-                   std::int32_t source, std::int32_t displayCode, int cardIndex);
+    // The cards' mode commands of the closing go through `calls`, which outlives the view (it is deleted
+    // on close, and its own receiver would cancel them).
+    CDlgSignalShow(QWidget* parent, CRecordCardCtrl& cards, CInputManager& inputs, LinkCallReceiver& calls,
+                   int cardNumber, std::int32_t source, std::int32_t displayCode, int cardIndex);
     ~CDlgSignalShow() override;
 
     int GetCardNumber() const { return m_cardNumber; }
@@ -29,6 +33,7 @@ protected:
 private:
     CRecordCardCtrl& m_cards;
     CInputManager& m_inputs;
+    LinkCallReceiver& m_calls;
     int m_cardNumber;
     std::int32_t m_source;
     std::int32_t m_displayCode;

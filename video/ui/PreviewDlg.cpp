@@ -399,17 +399,28 @@ void CPreviewDlg::removeRegistrations() {
 // ---- The single-signal view ----
 
 void CPreviewDlg::OnOpenSingleSignal(CPreviewChildDlg* cell) {
-    if (!cell || m_single) {
+    if (!cell || m_single || m_openingSingle) {
         return;
     }
     emit previewFlagsToClear();
-    GetCommunicateManager()->CmdSMNM(kUnitDevice, kPrefixNone, m_currentCard, kPreviewSingleSignal,
-                                     cell->GetSource());
-    m_cards.SetPreviewMode(kPreviewSingleSignal);
-    const int index = m_inputs.GetPreviewIndex(cell->GetSource());
-    m_single = new CDlgSignalShow(window(), m_cards, m_inputs, m_currentCard, cell->GetSource(),
-                                  cell->GetDisplayCode(), index);
-    m_single->show();
+    const int card = m_currentCard;
+    const std::int32_t source = cell->GetSource();
+    const std::int32_t displayCode = cell->GetDisplayCode();
+    m_openingSingle = true;
+    // The view opens once the card has its mode command, whatever it answered.
+    CallLink<int>(
+        GetCommunicateManager()->Calls(), m_calls, "SMNM",
+        [card, source](CCommunicateManager& link) {
+            return link.CmdSMNM(kUnitDevice, kPrefixNone, card, kPreviewSingleSignal, source);
+        },
+        [this, card, source, displayCode](const LinkReply<int>&) {
+            m_openingSingle = false;
+            m_cards.SetPreviewMode(kPreviewSingleSignal);
+            const int index = m_inputs.GetPreviewIndex(source);
+            m_single =
+                new CDlgSignalShow(window(), m_cards, m_inputs, m_calls, card, source, displayCode, index);
+            m_single->show();
+        });
 }
 
 } // namespace quorlen

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/LinkCalls.h"
 #include "video/ui/DlgSignalShow.h"
 #include "video/ui/VideoSinkWidget.h"
 
@@ -135,6 +136,9 @@ private:
     std::vector<std::pair<int, CVideoSinkWidget*>> m_registered; // channel, sink
     std::uint64_t m_showGeneration = 0;
     QPointer<CDlgSignalShow> m_single;
+    bool m_openingSingle = false; // its mode command is out
+    // Last: dies first, so no reply reaches a pane being destroyed.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen
