@@ -15,12 +15,6 @@ namespace {
 // The exchanges the window still starts on its own thread. Each needs a reason; "not yet converted"
 // means its path is still to move onto the link's calls.
 constexpr GuiExchangeException kExceptions[] = {
-    // The start-up connection and the connection dialog accept the device (shell/DeviceIdentification)
-    // before the load's worker starts.
-    {"QZKT", "not yet converted: the device's model, read as the start-up connection accepts it"},
-    {"GSTA", "not yet converted: the device's status, read as the start-up connection accepts it"},
-    {"RDFN", "not yet converted: the device's type, read as the start-up connection accepts it"},
-    {"RCOD", "not yet converted: the device code, read as the start-up connection accepts it"},
     // Dialogs that read the device as they open (the clock dialog asks each output port's functions).
     {"GFNS", "not yet converted: a port's functions, read for every port as a dialog opens"},
 };
