@@ -105,6 +105,10 @@ void WallWindowLink::SizeAsync(int wall, int id, std::int32_t source, int l, int
     answer(Size(wall, id, source, l, t, r, b));
 }
 
+void WallWindowLink::ShutAsync(int wall, int id, Answer answer) {
+    answer(Shut(wall, id));
+}
+
 void WallWindowLink::WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
                                    int height, Answer answer) {
     answer(WriteCut(wall, id, source, hStart, vStart, width, height));
@@ -144,6 +148,13 @@ void DeviceWindowLink::SizeAsync(int wall, int id, std::int32_t source, int l, i
             return device.CmdSIZE(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t,
                                   r, b, wall);
         },
+        std::move(answer));
+}
+
+void DeviceWindowLink::ShutAsync(int wall, int id, Answer answer) {
+    sendWindowCommand(
+        *m_calls, "SHUT",
+        [=](CCommunicateManager& device) { return device.CmdSHUT(kUnitDevice, kPrefixNone, id, wall); },
         std::move(answer));
 }
 
