@@ -22,6 +22,7 @@
 #include "overlays/SubtitleWallCommands.h"
 #include "overlays/ui/PictureLoad.h"
 #include "overlays/ui/SubtitleFontDialog.h"
+#include "overlays/ui/SubtitleReads.h"
 #include "overlays/ui/SubtitleSegmentdDlg.h"
 #include "shell/AppData.h"
 #include "widgets/ColourButton.h"
@@ -358,9 +359,8 @@ void CDlgChildOfSubtitle::FillFromRecord(const std::optional<tagSubtitleRecord>&
 
     const std::string key = SubtitleWallKey(m_wall);
     m_gate.Expect();
-    CallLink<bool>(
-        m_link.Calls(), m_calls, "GTLG",
-        [key](CCommunicateManager&) { return SubTitleCommands::CmdGTLG(key); },
+    ReadForSubtitleDialog<bool>(
+        m_link, m_calls, "GTLG", [key](CCommunicateManager&) { return SubTitleCommands::CmdGTLG(key); },
         [this](const LinkReply<bool>& reply) {
             if (reply.Cancelled()) {
                 m_gate.Arrived();
@@ -376,6 +376,10 @@ void CDlgChildOfSubtitle::FillFromRecord(const std::optional<tagSubtitleRecord>&
             }
             m_gate.Arrived();
         });
+}
+
+void CDlgChildOfSubtitle::ReadAsItOpens() {
+    m_segmentPage->ReadAsItOpens();
 }
 
 void CDlgChildOfSubtitle::onCustom() {

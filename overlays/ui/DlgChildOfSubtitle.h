@@ -58,6 +58,9 @@ public:
     // nothing for none.
     void FillFromRecord(const std::optional<tagSubtitleRecord>& record);
 
+    // The segment page's reads as the dialog opens.
+    void ReadAsItOpens();
+
     // The "download" button.
     void UploadSubtitle();
     // True while a download runs.

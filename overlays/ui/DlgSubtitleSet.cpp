@@ -7,6 +7,7 @@
 #include "link/CommunicateManager.h"
 #include "model/SubtitleGroupCache.h"
 #include "overlays/ui/DlgChildOfSubtitle.h"
+#include "overlays/ui/SubtitleReads.h"
 #include "widgets/BodyDrag.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
@@ -22,28 +23,41 @@ CDlgSubtitleSet::CDlgSubtitleSet(int wall, CCommunicateManager& link, CSubtitleG
                        .arg(QString::fromStdString(GetLangText("DrawWndPage", "strScreen")))
                        .arg(wall + 1));
     m_tabs->setObjectName(QStringLiteral("subtitleTabs"));
-    // The wall's subtitles first, then what the page reads: the device sees them in that order. The
-    // gate is counted once the page is there, so that it is disabled with the rest.
-    CallLink<bool>(
-        link.Calls(), m_calls, "GTLP",
-        [&cache](CCommunicateManager&) {
-            cache.LoadFromDevice();
-            return true;
-        },
-        [this](const LinkReply<bool>& reply) {
-            if (!reply.Cancelled()) {
-                fillTabs();
-            }
-            m_gate->Arrived();
-        });
     m_page = new CDlgChildOfSubtitle(wall, link, cache, appData, *m_gate, this);
-    m_gate->Expect();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_page);
     m_page->SetSubtitleIndex(0);
     BodyDrag::Attach(this);
     connect(m_tabs, &QTabBar::currentChanged, this, &CDlgSubtitleSet::OnTabChanged);
+
+    // The wall's subtitles first, then the segment page's reads, then (with the first subtitle) whether
+    // the wall shows segments: the device sees them in that order.
+    m_gate->Expect();
+    ReadForSubtitleDialog<bool>(
+        link, m_calls, "GTLP",
+        [&cache](CCommunicateManager&) {
+            cache.LoadFromDevice();
+            return true;
+        },
+        [this](const LinkReply<bool>& reply) {
+            m_loaded = reply.Cancelled() ? Load::Cancelled : Load::Read;
+            if (m_opened) {
+                loaded();
+            }
+        });
+    m_page->ReadAsItOpens();
+    m_opened = true;
+    if (m_loaded != Load::Waiting) {
+        loaded(); // read at once, without a GUI thread
+    }
+}
+
+void CDlgSubtitleSet::loaded() {
+    if (m_loaded == Load::Read) {
+        fillTabs();
+    }
+    m_gate->Arrived();
 }
 
 bool CDlgSubtitleSet::Reading() const {

@@ -29,6 +29,9 @@ public:
     bool Reading() const;
 
 private:
+    enum class Load { Waiting, Read, Cancelled };
+
+    void loaded();
     void fillTabs();
 
     int m_wall;
@@ -36,6 +39,8 @@ private:
     QTabBar* m_tabs;
     CReadingGate* m_gate;
     CDlgChildOfSubtitle* m_page = nullptr;
+    Load m_loaded = Load::Waiting;
+    bool m_opened = false; // the constructor has queued every read
     // Last: replies stop before anything they touch goes.
     LinkCallReceiver m_calls;
 };

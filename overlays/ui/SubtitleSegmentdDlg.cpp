@@ -13,6 +13,7 @@
 #include "link/SubTitleCommands.h"
 #include "overlays/SubtitleWallCommands.h"
 #include "overlays/ui/SubtitleMessages.h"
+#include "overlays/ui/SubtitleReads.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 
@@ -87,15 +88,13 @@ CSubtitleSegmentdDlg::CSubtitleSegmentdDlg(int wall, CCommunicateManager& link, 
     connect(setCount, &QPushButton::clicked, this, &CSubtitleSegmentdDlg::OnSetCount);
     connect(setSegment, &QPushButton::clicked, this, &CSubtitleSegmentdDlg::OnSetSegment);
     connect(m_segments, &QComboBox::activated, this, [this] { readSegment(false); });
-    load();
 }
 
-void CSubtitleSegmentdDlg::load() {
+void CSubtitleSegmentdDlg::ReadAsItOpens() {
     const std::string key = SubtitleWallKey(m_wall);
     m_gate.Expect();
-    CallLink<std::optional<std::int32_t>>(
-        m_link.Calls(), m_calls, "GTLQ",
-        [key](CCommunicateManager&) { return SubTitleCommands::CmdGTLQ(key); },
+    ReadForSubtitleDialog<std::optional<std::int32_t>>(
+        m_link, m_calls, "GTLQ", [key](CCommunicateManager&) { return SubTitleCommands::CmdGTLQ(key); },
         [this](const LinkReply<std::optional<std::int32_t>>& reply) {
             if (!reply.Cancelled() && reply.Value()) {
                 m_count->setText(QString::number(*reply.Value()));
@@ -126,9 +125,8 @@ void CSubtitleSegmentdDlg::readSegment(bool opening) {
     if (opening) {
         m_gate.Expect();
     }
-    CallLink<std::optional<std::array<std::int32_t, 8>>>(
-        m_link.Calls(), m_calls, "GTLL",
-        [args](CCommunicateManager&) { return SubTitleCommands::CmdGTLL(args); },
+    ReadForSubtitleDialog<std::optional<std::array<std::int32_t, 8>>>(
+        m_link, m_calls, "GTLL", [args](CCommunicateManager&) { return SubTitleCommands::CmdGTLL(args); },
         [this, opening](const LinkReply<std::optional<std::array<std::int32_t, 8>>>& reply) {
             if (!reply.Cancelled() && reply.Value()) {
                 const std::array<std::int32_t, 8>& values = *reply.Value();

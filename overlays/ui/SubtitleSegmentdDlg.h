@@ -24,8 +24,11 @@ public:
     // but a hostile count must not fill the list with millions of entries.
     static constexpr int kMaxListedSegments = 1024;
 
-    // Reads the wall's segment count and its first segment through the link's calls, counted in `gate`.
+    // Its reads as the dialog opens count in `gate`.
     CSubtitleSegmentdDlg(int wall, CCommunicateManager& link, CReadingGate& gate, QWidget* parent = nullptr);
+
+    // Reads the wall's segment count and its first segment.
+    void ReadAsItOpens();
 
     // Button "Setting" beside the count: STLQ, then the list "1" to the count.
     void OnSetCount();
@@ -33,7 +36,6 @@ public:
     void OnSetSegment();
 
 private:
-    void load();
     // The selected segment's values; `opening` counts the read in the gate.
     void readSegment(bool opening);
     void fillList(int count);
