@@ -117,10 +117,8 @@ std::optional<BaseMapUploadResult> UploadAsTheDialogDoes(const std::vector<BaseM
     CAyncSendQueue& queue = GetCommunicateManager()->SendQueue();
     BackgroundJob job("base-map upload");
     return job.Run<BaseMapUploadResult>([&rows, &queue, &progress](JobControl& c) {
-        c.OnCancel([&queue] { queue.Clear(); });
         BaseMapUploadControl control;
-        control.cancelled = [&c] { return c.Cancelled(); };
-        control.pause = [&c] { return c.Pause(std::chrono::milliseconds(10)); };
+        static_cast<UploadControl&>(control) = UploadControlOfJob(c, queue);
         control.progress = [&progress](int value) { progress.store(value, std::memory_order_relaxed); };
         return UploadBaseMapRows(rows, kBaseMapNumber, kWall, queue, control);
     });

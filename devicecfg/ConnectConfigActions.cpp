@@ -94,6 +94,8 @@ bool ConnectConfigActions::identify(DeviceIdentifyHooks& hooks) {
     case IdentifyOutcome::OverTemperature:
         // Both temperature boxes were shown while the device was still linked.
         return false;
+    case IdentifyOutcome::Cancelled:
+        return false; // the operator's own choice: nothing to tell
     case IdentifyOutcome::UnservedType:
     case IdentifyOutcome::NoDeviceCode:
         tellMismatch(rdfnAnswer);

@@ -1,6 +1,7 @@
 #include "link/GuiThreadExchange.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +13,9 @@ namespace quorlen {
 
 namespace {
 
-// The exchanges the window still starts on its own thread. Each needs a reason; "not yet converted"
-// means its path is still to move onto the link's calls.
-constexpr GuiExchangeException kExceptions[] = {
-    // The start-up connection and the connection dialog accept the device (shell/DeviceIdentification)
-    // before the load's worker starts.
-    {"QZKT", "not yet converted: the device's model, read as the start-up connection accepts it"},
-    {"GSTA", "not yet converted: the device's status, read as the start-up connection accepts it"},
-    {"RDFN", "not yet converted: the device's type, read as the start-up connection accepts it"},
-    {"RCOD", "not yet converted: the device code, read as the start-up connection accepts it"},
-};
+// The exchanges the window may still start on its own thread, each with its reason; none is left. An
+// entry names the code and why its path cannot go through the link's calls.
+constexpr std::array<GuiExchangeException, 0> kExceptions{};
 
 std::atomic<int> g_onGuiThread{0};
 

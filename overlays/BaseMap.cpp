@@ -149,7 +149,6 @@ BaseMapUploadResult UploadBaseMapRows(const std::vector<BaseMapRow>& rows, int n
     if (BaseMapKey(number, wall).empty()) {
         return BaseMapUploadResult::Refused;
     }
-    const auto cancelled = [&control] { return control.cancelled && control.cancelled(); };
     std::size_t framesTotal = 0;
     for (const BaseMapRow& row : rows) {
         framesTotal += FullFrameCount(row);
@@ -164,12 +163,7 @@ BaseMapUploadResult UploadBaseMapRows(const std::vector<BaseMapRow>& rows, int n
         }
     }
     upload.StopTagging();
-    while (!upload.State().Done()) {
-        if (cancelled() || (control.pause && !control.pause())) {
-            return BaseMapUploadResult::Interrupted;
-        }
-    }
-    if (cancelled()) {
+    if (!AwaitUploadAnswers(upload, control)) {
         return BaseMapUploadResult::Interrupted;
     }
     return upload.State().Confirmed() ? BaseMapUploadResult::Confirmed : BaseMapUploadResult::Refused;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/BaseMapFrames.h"
+#include "overlays/UploadJob.h"
 
 class QImage;
 
@@ -61,10 +62,7 @@ enum class BaseMapUploadResult {
 std::string BaseMapUploadNotice(BaseMapUploadResult result);
 
 // What an upload sees of the job that runs it.
-struct BaseMapUploadControl {
-    std::function<bool()> cancelled;
-    // Waits a little for the queue; false when cancelled first.
-    std::function<bool()> pause;
+struct BaseMapUploadControl : UploadControl {
     // 0 to kBaseMapProgressMax, after each full data frame.
     std::function<void(int)> progress;
 };

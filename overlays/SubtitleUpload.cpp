@@ -29,6 +29,28 @@ SubtitleUpload::Step SubtitleUpload::Send(const SubtitleUploadRequest& r) {
     return failed;
 }
 
+SubtitleUploadOutcome RunSubtitleUpload(CCommunicateManager& link, const SubtitleUploadRequest& request,
+                                        const UploadControl& control) {
+    SubtitleUploadOutcome outcome;
+    if (control.cancelled && control.cancelled()) {
+        outcome.interrupted = true; // given up before anything went out
+        return outcome;
+    }
+    SubtitleUpload upload(link, link.SendQueue());
+    outcome.step = upload.Send(request);
+    if (outcome.step != SubtitleUpload::Step::Queued) {
+        upload.Cancel();
+        return outcome;
+    }
+    outcome.queued = true;
+    outcome.interrupted = !upload.AwaitAnswers(control);
+    if (outcome.interrupted) {
+        upload.Cancel(); // frames pushed after the cancel had cleared the queue go too
+    }
+    outcome.confirmed = !outcome.interrupted && upload.State().Confirmed();
+    return outcome;
+}
+
 std::int32_t WireColour(int red, int green, int blue) {
     return static_cast<std::int32_t>(((red & 0xFF) << 16) | ((green & 0xFF) << 8) | (blue & 0xFF));
 }

@@ -1,15 +1,14 @@
 #pragma once
 // One subtitle download: STLT (with the text's size for a rendered text), the bitmap in WTLD frames, STLZ
 // and STLC, all tagged in the send queue so that the download counts as done only when the device answered
-// every one of its frames with "RTOK".
-//
-//   SubtitleUpload upload(link, *GetAyncSendQueue());
-//   if (upload.Send(request) == SubtitleUpload::Step::Queued) { ... poll upload.State() ... }
+// every one of its frames with "RTOK". It runs on a background job's worker (RunSubtitleUpload): the tag
+// follows the frames its thread pushes.
 #include <cstdint>
 
 #include "link/AyncSendQueue.h"
 #include "link/CommunicateManager.h"
 #include "overlays/OneBitBitmap.h"
+#include "overlays/UploadJob.h"
 
 namespace quorlen {
 
@@ -39,6 +38,8 @@ public:
     Step Send(const SubtitleUploadRequest& request);
     // What became of the frames sent so far.
     CAyncSendQueue::TagState State() const { return m_tag.State(); }
+    // Waits until the device answered every frame sent: false when cancelled first.
+    bool AwaitAnswers(const UploadControl& control) const { return AwaitUploadAnswers(m_tag, control); }
     // The operator gave up: frames not yet sent are dropped (and count as failed).
     void Cancel() { m_queue.Clear(); }
 
@@ -47,6 +48,20 @@ private:
     CAyncSendQueue& m_queue;
     TaggedUpload m_tag;
 };
+
+// What became of a download.
+struct SubtitleUploadOutcome {
+    SubtitleUpload::Step step = SubtitleUpload::Step::Queued; // the step that could not be queued
+    bool queued = false;                                      // every frame went out
+    bool interrupted = false; // cancelled before the device had answered every frame
+    bool confirmed = false;   // every frame answered "RTOK"
+};
+
+// Sends the download and waits for the device's answers; on a background job's worker. A step that could
+// not be queued drops the frames queued before it; a cancel drops what has not gone yet (all of it when it
+// came first).
+SubtitleUploadOutcome RunSubtitleUpload(CCommunicateManager& link, const SubtitleUploadRequest& request,
+                                        const UploadControl& control);
 
 // 0xRRGGBB as the device takes colours.
 std::int32_t WireColour(int red, int green, int blue);

@@ -19,6 +19,9 @@ scripts/ui-device-calls-pending.txt; a file may only go down from its count.
 Also fails when one subsystem (logic or ui/) includes another's header, unless the include is listed in
 scripts/sideways-includes.txt ("file header reason" per line): what two subsystems share lives a floor
 lower. A listed include that is gone fails too, so the list only shrinks.
+
+Also fails when more UI test fixtures keep the program's GUI thread (and so the check of exchanges started
+on it) off than scripts/gui-thread-pending-fixtures.txt allows; the figure may only fall.
 """
 import os
 import re
@@ -130,6 +133,26 @@ def sideways_listed(root):
     return listed
 
 
+GUI_THREAD_OFF = re.compile(r"\bOnTheProgramsGuiThread\(\)\s*const\s*override\s*\{\s*return\s+false;")
+
+
+def gui_thread_pending_fixtures(root):
+    """(fixtures that keep the GUI thread off, allowed), or None without the count file."""
+    path = os.path.join(root, "scripts", "gui-thread-pending-fixtures.txt")
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        allowed = int(next(l for l in f if l.strip() and not l.startswith("#")).strip())
+    count = 0
+    tests = os.path.join(root, "tests", "ui")
+    if os.path.isdir(tests):
+        for name in sorted(os.listdir(tests)):
+            if name.endswith((".h", ".cpp")):
+                with open(os.path.join(tests, name), encoding="utf-8", errors="replace") as f:
+                    count += len(GUI_THREAD_OFF.findall(f.read()))
+    return count, allowed
+
+
 def subsystem_of(folder):
     top = folder.split("/")[0]
     return top if top in SUBSYSTEMS else None
@@ -223,6 +246,15 @@ def main():
             print(f"getter calls outside mainwindow/: {len(calls)} (ceiling {ceiling}{note})")
     for rel, target in sorted(set(sideways_allowed) - sideways_seen):
         errors.append(f"{rel} no longer includes \"{target}\": drop it from scripts/sideways-includes.txt")
+    gui_off = gui_thread_pending_fixtures(root)
+    if gui_off is not None:
+        count, allowed = gui_off
+        if count > allowed:
+            errors.append(f"{count} UI test fixtures run without the program's GUI thread, above the {allowed} of "
+                          "scripts/gui-thread-pending-fixtures.txt; send the request through the link's calls")
+        elif count < allowed:
+            print(f"UI test fixtures without the GUI thread: {count}, lower "
+                  "scripts/gui-thread-pending-fixtures.txt to it")
     listed = ui_device_pending(root)
     waits = ui_device_waits(root)
     for rel, hits in sorted(waits.items()):

@@ -1,12 +1,16 @@
 #include "shell/DeviceIdentification.h"
 #include "link/LinkStatus.h"
 
+#include <functional>
+#include <optional>
 #include <span>
 
 #include "base/DeviceFolder.h"
+#include "base/LangText.h"
 #include "base/LogManager.h"
 #include "link/CommunicateManager.h"
 #include "link/DeviceIdentity.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Notice.h"
 #include "shell/CurrentUser.h"
 #include "shell/ResourceStrings.h"
@@ -30,12 +34,72 @@ IdentifyOutcome refuse(CCommunicateManager& link, IdentifyOutcome outcome) {
     return outcome;
 }
 
-void tellOverTemperature(CCommunicateManager& link) {
-    const std::string hot = GetResourceString(kIdsOverTemperature);
-    PostNotice({hot, hot, MsgIcon::Error});
-    const std::string clear = GetResourceString(kIdsOverTemperatureClear);
-    PostNotice({clear, clear, MsgIcon::None});
-    link.CmdCTMP();
+// What the device told about itself; Identified when it is one to accept.
+struct IdentityReads {
+    IdentifyOutcome outcome = IdentifyOutcome::Identified;
+    std::int32_t type = -1; // the type query's answer, -1 when not asked
+    std::array<std::int32_t, 4> code{};
+};
+
+// The exchanges, in the order the device must see them; `stop` ends them between two (the operator's
+// Escape on the popup).
+IdentityReads readIdentity(CCommunicateManager& link, const std::function<bool()>& stop) {
+    IdentityReads reads;
+    if (link.CmdQZKT(kUnitDevice, kPrefixNone) != kDeviceModel) {
+        reads.outcome = IdentifyOutcome::WrongModel;
+        return reads;
+    }
+    if (stop()) {
+        reads.outcome = IdentifyOutcome::Cancelled;
+        return reads;
+    }
+    reads.type = link.CmdRDFN(kUnitDevice, kPrefixNone);
+    if (stop()) {
+        reads.outcome = IdentifyOutcome::Cancelled;
+        return reads;
+    }
+    if (link.CmdGSTA(kUnitDevice, kPrefixNone) == kOverTemperature) {
+        const std::string hot = GetResourceString(kIdsOverTemperature);
+        PostNotice({hot, hot, MsgIcon::Error});
+        const std::string clear = GetResourceString(kIdsOverTemperatureClear);
+        PostNotice({clear, clear, MsgIcon::None});
+        link.CmdCTMP();
+        reads.outcome = IdentifyOutcome::OverTemperature;
+        return reads;
+    }
+    if (!IsAcceptedDeviceType(reads.type)) {
+        reads.outcome = IdentifyOutcome::UnservedType;
+        return reads;
+    }
+    if (stop()) {
+        reads.outcome = IdentifyOutcome::Cancelled;
+        return reads;
+    }
+    // Read before anything changes, so that a device refused here leaves the previous state untouched
+    // (apart from the folder, which must not keep pointing at the last device).
+    if (!IsAccepted(link.CmdRCOD(kUnitDevice, kPrefixNone, std::span<std::int32_t, 4>(reads.code)))) {
+        reads.outcome = IdentifyOutcome::NoDeviceCode;
+    }
+    return reads;
+}
+
+// The window does not wait for the device: from the GUI thread the reads run as a background job behind
+// the busy popup, whose loop keeps the window answering.
+IdentityReads readIdentityOffGuiThread(CCommunicateManager& link) {
+    if (!OnGuiThread()) {
+        return readIdentity(link, [] { return false; });
+    }
+    BackgroundJob job("device identification");
+    job.SetPopup(GetLangText("MainFrm", "strProcessWaitData"));
+    const std::optional<IdentityReads> reads = job.Run<IdentityReads>([&link](JobControl& control) {
+        return readIdentity(link, [&control] { return control.Cancelled(); });
+    });
+    if (!reads || job.Cancelled()) {
+        IdentityReads cancelled;
+        cancelled.outcome = IdentifyOutcome::Cancelled; // the program is closing, or the operator gave up
+        return cancelled;
+    }
+    return *reads;
 }
 
 } // namespace
@@ -47,30 +111,18 @@ std::string DeviceFolderNameOf(const std::array<std::int32_t, 4>& code) {
 
 IdentifyOutcome IdentifyDevice(CCommunicateManager& link, DeviceIdentifyHooks& hooks,
                                std::int32_t* rdfnAnswer) {
+    const IdentityReads reads = readIdentityOffGuiThread(link);
     if (rdfnAnswer) {
-        *rdfnAnswer = -1;
+        *rdfnAnswer = reads.type;
     }
-    if (link.CmdQZKT(kUnitDevice, kPrefixNone) != kDeviceModel) {
-        return refuse(link, IdentifyOutcome::WrongModel);
-    }
-    const std::int32_t typeValue = link.CmdRDFN(kUnitDevice, kPrefixNone);
-    if (rdfnAnswer) {
-        *rdfnAnswer = typeValue;
-    }
-    if (link.CmdGSTA(kUnitDevice, kPrefixNone) == kOverTemperature) {
-        tellOverTemperature(link);
-        return refuse(link, IdentifyOutcome::OverTemperature);
-    }
-    if (!IsAcceptedDeviceType(typeValue)) {
-        return refuse(link, IdentifyOutcome::UnservedType);
-    }
-    // Read before anything changes, so that a device refused here leaves the previous state untouched
-    // (apart from the folder, which must not keep pointing at the last device).
-    std::array<std::int32_t, 4> code{};
-    if (!IsAccepted(link.CmdRCOD(kUnitDevice, kPrefixNone, std::span<std::int32_t, 4>(code)))) {
+    if (reads.outcome == IdentifyOutcome::NoDeviceCode) {
         SetDeviceFolderName("");
-        return refuse(link, IdentifyOutcome::NoDeviceCode);
     }
+    if (reads.outcome != IdentifyOutcome::Identified) {
+        return refuse(link, reads.outcome);
+    }
+    const std::int32_t typeValue = reads.type;
+    const std::array<std::int32_t, 4>& code = reads.code;
 
     const std::uint32_t deviceClass = static_cast<std::uint32_t>(typeValue) >> 24;
     if (deviceClass == kClassB0 || deviceClass == kClassC0) {

@@ -18,7 +18,8 @@ enum class IdentifyOutcome {
     WrongModel,      // the model query did not answer 1408 (or failed)
     OverTemperature, // the device reports its over-temperature state
     UnservedType,    // a device class this program does not serve
-    NoDeviceCode     // the device code could not be read
+    NoDeviceCode,    // the device code could not be read
+    Cancelled        // the operator pressed Escape on the popup, or the program is closing
 };
 
 // What an accepted device changes in the windows.
@@ -35,11 +36,12 @@ public:
     virtual void ReloadSceneStores() {}
 };
 
-// Identifies the device over the open link of `link`. Identified: the sub-type, the view-mode lock, the
-// device folder name and the log path are set, the hooks have run, the last one reloading the scene stores
-// from the device folder. Any other outcome closes the link (the log returns to the common file);
-// NoDeviceCode also clears the device folder name. `rdfnAnswer`, when given, receives the type query's
-// answer (-1 when it was not asked or failed).
+// Identifies the device over the open link of `link`. Asked on the GUI thread, the device is read by a
+// background job behind the busy popup (Escape gives up); the rest runs on the calling thread. Identified:
+// the sub-type, the view-mode lock, the device folder name and the log path are set, the hooks have run, the
+// last one reloading the scene stores from the device folder. Any other outcome closes the link (the log
+// returns to the common file); NoDeviceCode also clears the device folder name. `rdfnAnswer`, when given,
+// receives the type query's answer (-1 when it was not asked or failed).
 IdentifyOutcome IdentifyDevice(CCommunicateManager& link, DeviceIdentifyHooks& hooks,
                                std::int32_t* rdfnAnswer = nullptr);
 

@@ -489,11 +489,37 @@ void FrameCommands::resetActiveArea() {
         return;
     }
     CCommunicateManager* link = m_parts.link.get();
+    if (!OnGuiThread()) {
+        const bool accepted = IsAccepted(link->CmdSACT(wall, 0, 0, 0, 0));
+        if (accepted) {
+            link->CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
+        }
+        activeAreaReset(wall, accepted);
+        return;
+    }
+    CallLink<int>(
+        link->Calls(), m_calls, "SACT",
+        [wall](CCommunicateManager& device) { return device.CmdSACT(wall, 0, 0, 0, 0); },
+        [this, link, wall](const LinkReply<int>& reply) {
+            const bool accepted = IsAccepted(reply.Status());
+            if (accepted) {
+                // Its answer changes nothing: the wall's windows go either way.
+                CallLink<int>(
+                    link->Calls(), m_calls, "SHUT",
+                    [wall](CCommunicateManager& device) {
+                        return device.CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
+                    },
+                    [](const LinkReply<int>&) {});
+            }
+            activeAreaReset(wall, accepted);
+        });
+}
+
+void FrameCommands::activeAreaReset(int wall, bool accepted) {
     const std::string caption = text("MainFrm", "strMessBox9");
-    if (!IsAccepted(link->CmdSACT(wall, 0, 0, 0, 0))) {
+    if (!accepted) {
         m_host.ShowNotice({text("MainFrm", "strMessBox10"), caption, MsgIcon::Error});
     } else {
-        link->CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
         m_view.RemoveAllWindows(wall);
         m_view.SetActiveAreaEnabled(wall, 0);
         m_host.ShowNotice({text("MainFrm", "strMessBox8"), caption, MsgIcon::Information});
@@ -518,11 +544,30 @@ void FrameCommands::unmapOutputs() {
     request.wall = wall;
     request.screens = screens;
     request.screenReleased = [&](int index) { m_view.SetScreenOutputPort(wall, index, -1); };
-    request.afterEach = [this] {
+    const auto afterEach = [this] {
         m_host.InvalidateCanvas();
         m_host.RefreshOutputList();
     };
-    UnmapWallOutputs(*m_parts.link.get(), *m_parts.outputs.get(), request);
+    CInputManager& outputs = *m_parts.outputs.get();
+    if (!OnGuiThread()) {
+        request.afterEach = afterEach;
+        UnmapWallOutputs(*m_parts.link.get(), outputs, request);
+        return;
+    }
+    // One call per screen, in order; the canvas and the list follow each answer.
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        std::optional<tagScreenInfo> info = ReleaseScreenOutput(outputs, request, i);
+        if (!info) {
+            continue;
+        }
+        CallLink<int>(
+            m_parts.link.get()->Calls(), m_calls, "SOPS",
+            [wall, info = *info](CCommunicateManager& device) {
+                tagScreenInfo record = info;
+                return device.CmdSOPS(kUnitDevice, kPrefixNone, wall, record);
+            },
+            [afterEach](const LinkReply<int>&) { afterEach(); });
+    }
 }
 
 // ---- Periodic refresh ----

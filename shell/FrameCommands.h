@@ -117,6 +117,8 @@ private:
     void toggleSnap(int& chosen);
     void wallsOnOff();
     void resetActiveArea();
+    // The device's answer to the reset: the wall's windows and area go when it accepted.
+    void activeAreaReset(int wall, bool accepted);
     void unmapOutputs();
     void periodicRefresh();
     void setSyncMode(int mode);

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "model/ScreenRecord.h"
 #include "shell/FrameView.h"
 
 namespace quorlen {
@@ -24,7 +25,13 @@ struct UnmapRequest {
     std::function<void()> afterEach;
 };
 
-// The numbers of the screens the device refused, in order.
+// Lets screen `index` of the request go of its output (view and list): the record its SOPS sends, nothing
+// for a screen the request leaves as it is.
+std::optional<tagScreenInfo> ReleaseScreenOutput(CInputManager& outputs, const UnmapRequest& request,
+                                                 std::size_t index);
+
+// Every screen in turn, each SOPS sent on the calling thread. The numbers of the screens the device
+// refused, in order.
 std::vector<std::int32_t> UnmapWallOutputs(CCommunicateManager& link, CInputManager& outputs,
                                            const UnmapRequest& request);
 

@@ -7,6 +7,7 @@
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
+#include "platform/BackgroundJob.h"
 
 namespace quorlen {
 
@@ -59,13 +60,8 @@ Notice told(const char* key, MsgIcon icon) {
     return {text(key), text("MessBox2"), icon};
 }
 
-} // namespace
-
-ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wall, int x, int y,
-                                  int w, int h) {
-    if (w < 1 || h < 1 || x >= layout.nTotalWidth || y >= layout.nTotalHeight) {
-        return {false, told("MessBox1", MsgIcon::Error)};
-    }
+// SACT, SHUT and GACT in sequence, on the calling thread.
+ActiveAreaOutcome sendActiveArea(WallViewModel& model, int wall, int x, int y, int w, int h) {
     CCommunicateManager* link = GetCommunicateManager();
     const int result = link->CmdSACT(wall, x, y, w, h);
     if (!IsAccepted(result) && !IsRefused(result)) {
@@ -91,6 +87,26 @@ ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& la
         }
     });
     return {true, std::nullopt};
+}
+
+} // namespace
+
+ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wall, int x, int y,
+                                  int w, int h) {
+    if (w < 1 || h < 1 || x >= layout.nTotalWidth || y >= layout.nTotalHeight) {
+        return {false, told("MessBox1", MsgIcon::Error)};
+    }
+    if (!OnGuiThread()) {
+        return sendActiveArea(model, wall, x, y, w, h);
+    }
+    // Several exchanges in a row: a background job behind the busy popup, whose loop keeps the window
+    // answering; the model changes in short steps from the job.
+    BackgroundJob job("active area");
+    job.SetPopup(GetLangText("MainFrm", "strProcessWaitData"));
+    const std::optional<ActiveAreaOutcome> outcome = job.Run<ActiveAreaOutcome>(
+        [&model, wall, x, y, w, h](JobControl&) { return sendActiveArea(model, wall, x, y, w, h); });
+    // Nothing when the program is closing: the dialog stays, as with no answer.
+    return outcome.value_or(ActiveAreaOutcome{false, told("MessBox4", MsgIcon::Error)});
 }
 
 } // namespace quorlen

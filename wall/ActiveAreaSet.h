@@ -30,6 +30,7 @@ ActiveAreaBox WallExtent(const CDrawWndPage& page, const tagSpliceModel& layout,
 // device is asked with no model lock held; the page changes in short steps through `WithPage`.
 bool ReadDeviceActiveArea(WallViewModel& model, int wall);
 
+// Asked on the GUI thread, the exchanges run as a background job behind the busy popup.
 ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wall, int x, int y,
                                   int w, int h);
 

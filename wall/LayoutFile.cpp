@@ -73,7 +73,7 @@ LayoutFileOutcome ReadLayoutBytes(CDrawWndPage& page, std::string_view file) {
 
     const int wall = page.GetCurrentWall();
     page.RemoveAllWindows(wall);
-    page.ShutWindowOnWall(0, wall);
+    page.Link().ShutAsync(wall, 0, [](int) {});
     std::size_t position = 0;
     bool damaged = false;
     while (true) {
@@ -86,16 +86,32 @@ LayoutFileOutcome ReadLayoutBytes(CDrawWndPage& page, std::string_view file) {
         }
         CDrawWndObj* raw = window.get();
         raw->SaveRects();
-        // Every record read is opened on the device; a refused OPEN is not kept, nor is a window whose
-        // level another window of the file already took.
-        if (IsFailedResult(raw->CmdOPEN()) && page.Link().Linked()) {
-            continue;
+        // Every record read is opened on the device, without waiting: the window shows at once, pending. A
+        // window whose level another window of the file already took is not kept (its OPEN still goes).
+        const tagPortRect r = raw->GetWndRect();
+        const std::uint64_t serial = raw->Serial();
+        const int id = raw->GetWindowId();
+        const std::int32_t source = raw->GetSource();
+        raw->AttachPreview(id);
+        const std::unique_ptr<CDrawWndObj> levelTaken = page.AddWindowSortedOnWall(std::move(window), wall);
+        if (!levelTaken) {
+            page.CommitLayers(*raw, false, wall);
+            raw->BeginPending();
         }
-        if (page.AddWindowSortedOnWall(std::move(window), wall)) {
-            continue;
-        }
-        raw->AttachPreview(raw->GetWindowId());
-        page.CommitLayers(*raw, false, wall);
+        // A refused OPEN is not kept while the device is still linked.
+        page.Link().OpenAsync(wall, id, source, r.left, r.top, r.right - 1, r.bottom - 1,
+                              [&page, wall, serial](int result) {
+                                  CDrawWndObj* opened = page.FindWindowBySerial(serial, wall);
+                                  if (!opened) {
+                                      return;
+                                  }
+                                  opened->EndPending();
+                                  if (!IsFailedResult(result) || !page.Link().Linked()) {
+                                      return;
+                                  }
+                                  page.CommitLayers(*opened, true, wall);
+                                  page.RemoveWindow(opened);
+                              });
     }
     if (const int n = page.GetWindowCount(wall); n > 0) {
         page.SelectWindowOnWall(page.GetWindowAt(n - 1, wall), wall);

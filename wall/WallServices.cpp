@@ -105,6 +105,15 @@ void WallWindowLink::SizeAsync(int wall, int id, std::int32_t source, int l, int
     answer(Size(wall, id, source, l, t, r, b));
 }
 
+void WallWindowLink::ShutAsync(int wall, int id, Answer answer) {
+    answer(Shut(wall, id));
+}
+
+void WallWindowLink::WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
+                                   int height, Answer answer) {
+    answer(WriteCut(wall, id, source, hStart, vStart, width, height));
+}
+
 DeviceWindowLink::DeviceWindowLink() : m_calls(std::make_unique<LinkCallReceiver>()) {}
 
 DeviceWindowLink::~DeviceWindowLink() = default;
@@ -138,6 +147,24 @@ void DeviceWindowLink::SizeAsync(int wall, int id, std::int32_t source, int l, i
         [=](CCommunicateManager& device) {
             return device.CmdSIZE(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t,
                                   r, b, wall);
+        },
+        std::move(answer));
+}
+
+void DeviceWindowLink::ShutAsync(int wall, int id, Answer answer) {
+    sendWindowCommand(
+        *m_calls, "SHUT",
+        [=](CCommunicateManager& device) { return device.CmdSHUT(kUnitDevice, kPrefixNone, id, wall); },
+        std::move(answer));
+}
+
+void DeviceWindowLink::WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
+                                     int height, Answer answer) {
+    sendWindowCommand(
+        *m_calls, "WICT",
+        [=](CCommunicateManager& device) {
+            return device.CmdWICT(kUnitDevice, kPrefixNone, id, wall, static_cast<std::uint32_t>(source),
+                                  hStart, vStart, width, height);
         },
         std::move(answer));
 }

@@ -46,10 +46,14 @@ public:
     virtual void OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer);
     virtual void MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer);
     virtual void SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer);
+    // SHUT for a layout file, WICT for the window property dialog, the same way.
+    virtual void ShutAsync(int wall, int id, Answer answer);
+    virtual void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
+                               int height, Answer answer);
 };
 
-// The device as the window reaches it: asked on the GUI thread, OPEN, MOVE and SIZE go through the
-// link's calls (link/LinkCalls.h) and answer there once the device did, so the window never waits; a
+// The device as the window reaches it: asked on the GUI thread, OPEN, MOVE, SIZE, SHUT and WICT go through
+// the link's calls (link/LinkCalls.h) and answer there once the device did, so the window never waits; a
 // refusal, no answer and a call cancelled by a disconnect all come back failed. Asked on a worker, they
 // are sent on it at once. Answers die with the object.
 class DeviceWindowLink : public WallWindowLink {
@@ -59,6 +63,9 @@ public:
     void OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer) override;
     void MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer) override;
     void SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer) override;
+    void ShutAsync(int wall, int id, Answer answer) override;
+    void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width, int height,
+                       Answer answer) override;
 
 private:
     std::unique_ptr<LinkCallReceiver> m_calls;

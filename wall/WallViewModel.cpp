@@ -91,6 +91,15 @@ public:
         send(std::move(answer),
              [&](Answer a) { m_device->SizeAsync(wall, id, source, l, t, r, b, std::move(a)); });
     }
+    void ShutAsync(int wall, int id, Answer answer) override {
+        send(std::move(answer), [&](Answer a) { m_device->ShutAsync(wall, id, std::move(a)); });
+    }
+    void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width, int height,
+                       Answer answer) override {
+        send(std::move(answer), [&](Answer a) {
+            m_device->WriteCutAsync(wall, id, source, hStart, vStart, width, height, std::move(a));
+        });
+    }
     int Open(int wall, int id, std::int32_t source, int l, int t, int r, int b) override {
         const WallModelLockRelease release(m_lock);
         return m_device->Open(wall, id, source, l, t, r, b);

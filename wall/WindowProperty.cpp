@@ -9,15 +9,22 @@ namespace quorlen {
 
 namespace {
 
-bool sendCut(CDrawWndPage& page, CDrawWndObj& window, const std::array<int, 4>& cut) {
-    // Through the page's link, which lets go of the model's lock while the device answers.
-    const int result = page.Link().WriteCut(page.WallOf(&window), window.GetWindowId(), window.GetSource(),
-                                            cut[0], cut[1], cut[2], cut[3]);
-    if (!IsAccepted(result)) {
-        return false;
-    }
-    window.SetCut(cut);
-    return true;
+// Through the page's link, which lets go of the model's lock while the device answers. The cut is kept
+// once the device accepted it, on the window the command was for if it is still there.
+void sendCut(CDrawWndPage& page, CDrawWndObj& window, const std::array<int, 4>& cut, CutAnswer answer) {
+    const int wall = page.WallOf(&window);
+    const std::uint64_t serial = window.Serial();
+    page.Link().WriteCutAsync(wall, window.GetWindowId(), window.GetSource(), cut[0], cut[1], cut[2], cut[3],
+                              [&page, wall, serial, cut, answer = std::move(answer)](int result) {
+                                  const bool accepted = IsAccepted(result);
+                                  CDrawWndObj* w = page.FindWindowBySerial(serial, wall);
+                                  if (accepted && w) {
+                                      w->SetCut(cut);
+                                  }
+                                  if (answer) {
+                                      answer(accepted);
+                                  }
+                              });
 }
 
 } // namespace
@@ -50,15 +57,18 @@ std::string ApplyWindowProperties(CDrawWndPage& page, CDrawWndObj& window, const
     }
     page.CommitLayers(window, false, wall);
     window.SaveRects();
-    window.CmdSIZE();
+    // The canvas keeps the new place whatever the device answers, as it always has.
+    const tagPortRect r = window.GetWndRect();
+    page.Link().SizeAsync(page.GetCurrentWall(), window.GetWindowId(), window.GetSource(), r.left, r.top,
+                          r.right - 1, r.bottom - 1, [](int) {});
     if (input.cutEnabled) {
-        sendCut(page, window, input.cut);
+        sendCut(page, window, input.cut, {});
     }
     return {};
 }
 
-bool ClearWindowCut(CDrawWndPage& page, CDrawWndObj& window) {
-    return sendCut(page, window, {0, 0, 0, 0});
+void ClearWindowCut(CDrawWndPage& page, CDrawWndObj& window, CutAnswer answer) {
+    sendCut(page, window, {0, 0, 0, 0}, std::move(answer));
 }
 
 } // namespace quorlen

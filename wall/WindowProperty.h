@@ -1,8 +1,10 @@
 #pragma once
 // What the window properties dialog does to a window of the wall shown: its list entry, Apply (name,
 // rectangle within the layer budget, SIZE, then the source cut) and clearing the cut. Outcomes carry the
-// text to show.
+// text to show. The commands go through the page's link without waiting: from the GUI thread the device's
+// answers come later, in the model's edit turn.
 #include <array>
+#include <functional>
 #include <string>
 
 #include "wall/DrawWndPage.h"
@@ -25,7 +27,10 @@ struct WindowPropertyInput {
 // Empty when applied or refused silently by the layer budget; the too-small text otherwise.
 std::string ApplyWindowProperties(CDrawWndPage& page, CDrawWndObj& window, const WindowPropertyInput& input);
 
-// WICT with four zeros; the window's cut becomes 0 when the device accepts.
-bool ClearWindowCut(CDrawWndPage& page, CDrawWndObj& window);
+// Whether the device accepted a cut.
+using CutAnswer = std::function<void(bool accepted)>;
+
+// WICT with four zeros; the window's cut becomes 0 when the device accepts, then `answer` runs.
+void ClearWindowCut(CDrawWndPage& page, CDrawWndObj& window, CutAnswer answer);
 
 } // namespace quorlen

@@ -343,10 +343,8 @@ void CBGImageSetDlg::UploadSelectedImages() {
     // The popup runs on this thread while the worker converts and queues; Escape cancels the job.
     const std::optional<BaseMapUploadResult> result =
         job.Run<BaseMapUploadResult>([&rows, &queue, bar, number, wall](JobControl& c) {
-            c.OnCancel([&queue] { queue.Clear(); });
             BaseMapUploadControl control;
-            control.cancelled = [&c] { return c.Cancelled(); };
-            control.pause = [&c] { return c.Pause(std::chrono::milliseconds(10)); };
+            static_cast<UploadControl&>(control) = UploadControlOfJob(c, queue);
             control.progress = [bar](int value) {
                 QMetaObject::invokeMethod(bar, MarkHandOff([bar, value] { bar->setValue(value); }),
                                           Qt::QueuedConnection);

@@ -16,14 +16,18 @@
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "link/SubTitleCommands.h"
 #include "overlays/SubtitleWallCommands.h"
 #include "overlays/ui/PictureLoad.h"
 #include "overlays/ui/SubtitleFontDialog.h"
+#include "overlays/ui/SubtitleReads.h"
 #include "overlays/ui/SubtitleSegmentdDlg.h"
 #include "shell/AppData.h"
 #include "widgets/ColourButton.h"
 #include "widgets/PackText.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -52,8 +56,8 @@ QPushButton* Button(QWidget* parent, const QString& text, const char* name) {
 } // namespace
 
 CDlgChildOfSubtitle::CDlgChildOfSubtitle(int wall, CCommunicateManager& link, CSubtitleGroupCache& cache,
-                                         CAppData& appData, QWidget* parent)
-    : QWidget(parent), m_wall(wall), m_link(link), m_cache(cache), m_appData(appData) {
+                                         CAppData& appData, CReadingGate& gate, QWidget* parent)
+    : QWidget(parent), m_wall(wall), m_link(link), m_cache(cache), m_appData(appData), m_gate(gate) {
     setObjectName(QStringLiteral("subtitlePage"));
     m_measure = [](const QFont& font) { return std::make_unique<FontTextMeasure>(font); };
     m_chooseFont = [](QWidget* owner, const QFont& current) -> std::optional<std::pair<QFont, int>> {
@@ -229,7 +233,7 @@ void CDlgChildOfSubtitle::build() {
     grid->addLayout(buttons, row, 0, 1, 6);
 
     setMinimumWidth(kSegmentArea.right() + 1 + grid->contentsMargins().right());
-    m_segmentPage = new CSubtitleSegmentdDlg(m_wall, this);
+    m_segmentPage = new CSubtitleSegmentdDlg(m_wall, m_link, m_gate, this);
     m_segmentPage->setGeometry(kSegmentArea);
     m_segmentPage->hide();
     // Controls hidden only under the segment page keep their room, so the columns below stay put.
@@ -353,14 +357,29 @@ void CDlgChildOfSubtitle::FillFromRecord(const std::optional<tagSubtitleRecord>&
     m_background->setCurrentIndex(r->BackTransparent == -1 ? 0 : 1);
     m_filling = false;
 
-    if (SubTitleCommands::CmdGTLG(SubtitleWallKey(m_wall))) {
-        m_multiSegment->setChecked(true);
-        if (m_segmentPage->isHidden()) {
-            setSegmentPage(true);
-        }
-    } else {
-        m_multiSegment->setChecked(false);
-    }
+    const std::string key = SubtitleWallKey(m_wall);
+    m_gate.Expect();
+    ReadForSubtitleDialog<bool>(
+        m_link, m_calls, "GTLG", [key](CCommunicateManager&) { return SubTitleCommands::CmdGTLG(key); },
+        [this](const LinkReply<bool>& reply) {
+            if (reply.Cancelled()) {
+                m_gate.Arrived();
+                return;
+            }
+            if (reply.Value()) {
+                m_multiSegment->setChecked(true);
+                if (m_segmentPage->isHidden()) {
+                    setSegmentPage(true);
+                }
+            } else {
+                m_multiSegment->setChecked(false);
+            }
+            m_gate.Arrived();
+        });
+}
+
+void CDlgChildOfSubtitle::ReadAsItOpens() {
+    m_segmentPage->ReadAsItOpens();
 }
 
 void CDlgChildOfSubtitle::onCustom() {
@@ -382,7 +401,7 @@ void CDlgChildOfSubtitle::setSegmentPage(bool on) {
             w->hide();
         }
         m_segmentShownOnce = true;
-        SubTitleCommands::CmdSTLG(SubtitleWallKey(m_wall), true);
+        sendSegmentDisplay(true);
         return;
     }
     m_segmentPage->hide();
@@ -394,8 +413,17 @@ void CDlgChildOfSubtitle::setSegmentPage(bool on) {
     m_yLabel->show();
     m_x->hide();
     m_y->hide();
-    SubTitleCommands::CmdSTLG(SubtitleWallKey(m_wall), false);
+    sendSegmentDisplay(false);
     applyCustom(m_custom->isChecked());
+}
+
+void CDlgChildOfSubtitle::sendSegmentDisplay(bool on) {
+    // The device's answer changes nothing here.
+    const std::string key = SubtitleWallKey(m_wall);
+    CallLink<bool>(
+        m_link.Calls(), m_calls, "STLG",
+        [key, on](CCommunicateManager&) { return SubTitleCommands::CmdSTLG(key, on); },
+        [](const LinkReply<bool>&) {});
 }
 
 void CDlgChildOfSubtitle::onChoose() {

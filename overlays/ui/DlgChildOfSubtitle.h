@@ -1,8 +1,8 @@
 #pragma once
-// The page of one subtitle inside the subtitle dialog: each "set" control sends its command at once and,
-// when the device accepts it, updates the subtitle's record; "download" turns a text (drawn with the chosen
-// font) or a picture into a one-bit bitmap and uploads it, with the busy popup up until the device has
-// answered every frame. The multi-segment page lives inside it.
+// The page of one subtitle inside the subtitle dialog: each "set" control sends its command through the
+// link's calls and, when the device accepts it, updates the subtitle's record; "download" turns a text
+// (drawn with the chosen font) or a picture into a one-bit bitmap and uploads it as a background job, with
+// the busy popup up until the device has answered every frame. The multi-segment page lives inside it.
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -12,8 +12,11 @@
 #include <memory>
 #include <optional>
 
+#include "link/LinkCalls.h"
 #include "model/SubtitleGroupCache.h"
 #include "overlays/OneBitBitmap.h"
+#include "overlays/SubtitleUpload.h"
+#include "platform/BackgroundJob.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +30,7 @@ class QSlider;
 namespace quorlen {
 
 class CAppData;
+class CReadingGate;
 class CSubtitleSegmentdDlg;
 class ColourButton;
 
@@ -43,17 +47,24 @@ public:
     // Where the segment page sits on this page: (16, 85) to (550, 220), right and bottom exclusive.
     static constexpr QRect kSegmentArea{16, 85, 550 - 16, 220 - 85};
 
+    // The page's reads as the dialog opens count in `gate`.
     CDlgChildOfSubtitle(int wall, CCommunicateManager& link, CSubtitleGroupCache& cache, CAppData& appData,
-                        QWidget* parent = nullptr);
+                        CReadingGate& gate, QWidget* parent = nullptr);
     ~CDlgChildOfSubtitle() override;
 
     void SetSubtitleIndex(int index) { m_index = index; }
     int SubtitleIndex() const { return m_index; }
-    // Shows a record and the stored font settings; nothing for none.
+    // Shows a record and the stored font settings, then reads whether the wall shows several segments;
+    // nothing for none.
     void FillFromRecord(const std::optional<tagSubtitleRecord>& record);
+
+    // The segment page's reads as the dialog opens.
+    void ReadAsItOpens();
 
     // The "download" button.
     void UploadSubtitle();
+    // True while a download runs.
+    bool Uploading() const { return m_upload.Running(); }
 
     void SetMeasureFactory(MeasureFactory factory) { m_measure = std::move(factory); }
     void SetFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
@@ -66,6 +77,8 @@ private:
     void applyType(int type);
     void applyCustom(bool custom);
     void setSegmentPage(bool on);
+    // STLG: the wall's subtitles shown in segments or whole.
+    void sendSegmentDisplay(bool on);
     void showPositionEdits(bool show);
     void showPresets(bool show);
 
@@ -83,11 +96,15 @@ private:
     void onCustom();
     void onMultiSegment();
     void onChoose();
+    void sendPosition(int x, int y, const QString& caption);
+    // The download's end, on the GUI thread.
+    void uploadDone(const SubtitleUploadRequest& request, const SubtitleUploadOutcome& outcome);
 
     std::optional<tagSubtitleRecord> record() const { return m_cache.GetRecord(m_wall, m_index); }
     bool hasRecord() const { return record().has_value(); }
-    bool update(const std::function<void(tagSubtitleRecord&)>& change) {
-        return m_cache.UpdateRecord(m_wall, m_index, change);
+    // The record of subtitle `index` (the one a command was sent for, whichever tab shows now).
+    bool update(int index, const std::function<void(tagSubtitleRecord&)>& change) {
+        return m_cache.UpdateRecord(m_wall, index, change);
     }
     QFont textFont() const;
     int dpi() const;
@@ -139,6 +156,10 @@ private:
     QLabel* m_sizeLabel = nullptr;
     QCheckBox* m_multiSegment = nullptr;
     CSubtitleSegmentdDlg* m_segmentPage = nullptr;
+    CReadingGate& m_gate;
+    BackgroundJob m_upload{"subtitle upload"};
+    // Last: replies stop before anything they touch goes.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen

@@ -1,7 +1,10 @@
 // The "download" button: the text drawn with the chosen font (or the chosen picture) as a one-bit bitmap,
-// sent as STLT, WTLD, STLZ and STLC, then the busy popup until the device has answered every frame.
+// sent as STLT, WTLD, STLZ and STLC by a background job, with the busy popup up until the device has
+// answered every frame; Escape on it gives up.
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 #include <system_error>
@@ -11,19 +14,14 @@
 #include "overlays/SubtitleUpload.h"
 #include "overlays/ui/DlgChildOfSubtitle.h"
 #include "overlays/ui/SubtitleMessages.h"
-#include "platform/BusyPopup.h"
 #include "shell/AppData.h"
 #include "shell/ResourceStrings.h"
 #include "widgets/ColourButton.h"
 #include "widgets/TemplateText.h"
 
-#include <QLabel>
-
 namespace quorlen {
 
 namespace {
-
-constexpr int kPollMs = 10;
 
 void Fail(const QString& text) {
     ShowSubtitleBox(text, QString(), MsgIcon::Error);
@@ -112,63 +110,64 @@ void CDlgChildOfSubtitle::UploadSubtitle() {
     }
 
     // The bitmap serves this one attempt: a picture must be chosen again for the next.
-    const OneBitBitmap bitmap = std::move(*m_bitmap);
+    auto bitmap = std::make_shared<const OneBitBitmap>(std::move(*m_bitmap));
     m_bitmap.reset();
-    SubtitleUpload upload(m_link, m_link.SendQueue());
-    SubtitleUploadRequest request{.wall = m_wall,
-                                  .index = m_index,
-                                  .bitmap = &bitmap,
-                                  .text = m_type == 0,
-                                  .textWidth = textWidth,
-                                  .textHeight = textHeight,
-                                  .backColour = WireOf(backColour),
-                                  .textColour = WireOf(textColour)};
-    switch (upload.Send(request)) {
+    const SubtitleUploadRequest request{.wall = m_wall,
+                                        .index = m_index,
+                                        .bitmap = bitmap.get(),
+                                        .text = m_type == 0,
+                                        .textWidth = textWidth,
+                                        .textHeight = textHeight,
+                                        .backColour = WireOf(backColour),
+                                        .textColour = WireOf(textColour)};
+    CCommunicateManager& link = m_link;
+    m_upload.SetPopup(GetResourceString(131));
+    const bool started = m_upload.Start<SubtitleUploadOutcome>(
+        [&link, request, bitmap](JobControl& job) {
+            return RunSubtitleUpload(link, request, UploadControlOfJob(job, link.SendQueue()));
+        },
+        [page = QPointer<CDlgChildOfSubtitle>(this), request](SubtitleUploadOutcome outcome) {
+            if (page) {
+                page->uploadDone(request, outcome);
+            }
+        });
+    if (!started) {
+        return;
+    }
+    // The popup's modal loop runs from the event loop, so this click returns at once.
+    QTimer::singleShot(0, this, [this] { m_upload.ShowPopup(); });
+}
+
+void CDlgChildOfSubtitle::uploadDone(const SubtitleUploadRequest& request,
+                                     const SubtitleUploadOutcome& outcome) {
+    switch (outcome.step) {
     case SubtitleUpload::Step::Queued:
         break;
     case SubtitleUpload::Step::Size:
     case SubtitleUpload::Step::Bitmap:
-        upload.Cancel();
         Fail(QStringLiteral("Set Fail!"));
         return;
     case SubtitleUpload::Step::Zoom:
-        upload.Cancel();
         Fail(QStringLiteral("Set Error!"));
         return;
     case SubtitleUpload::Step::Colours:
-        upload.Cancel();
         Fail(QStringLiteral("Set error!"));
         return;
     }
-
-    update([&request](tagSubtitleRecord& r) {
+    if (!outcome.queued) {
+        Fail(QStringLiteral("Set Fail!")); // Escape before anything went out
+        return;
+    }
+    // Every frame went out: the record and the settings follow, whatever the device answers.
+    update(request.index, [&request](tagSubtitleRecord& r) {
         r.BackColor = request.backColour;
         r.TextColor = request.textColour;
     });
     CSysConfManager conf;
-    conf.SetLastSubtitleType(m_wall, m_index, m_type + 1);
-    conf.SetLastSubtitleFontType(m_wall, m_index, m_face.toStdString());
-    conf.SetLastSubtitleFontSize(m_wall, m_index, m_points);
-
-    // The popup's modal loop runs this timer: once every frame is answered, the popup closes.
-    const std::shared_ptr<BusyPopup> popup = GetBusyPopup();
-    QTimer poll;
-    poll.setInterval(kPollMs);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        if (upload.State().Done() && popup->IsBusyDialogVisible()) {
-            poll.stop();
-            popup->ShowBusyDialog(false, std::string());
-        }
-    });
-    poll.start();
-    const bool closedByProgram = popup->ShowBusyDialog(true, GetResourceString(131));
-    poll.stop();
-    if (!closedByProgram) {
-        upload.Cancel();
-        Fail(QStringLiteral("Set Fail!"));
-        return;
-    }
-    if (upload.State().Confirmed()) {
+    conf.SetLastSubtitleType(m_wall, request.index, m_type + 1);
+    conf.SetLastSubtitleFontType(m_wall, request.index, m_face.toStdString());
+    conf.SetLastSubtitleFontSize(m_wall, request.index, m_points);
+    if (outcome.confirmed) {
         ShowSubtitleBox(QString::fromStdString(GetResourceString(126)), QString(), MsgIcon::None);
     } else {
         Fail(QStringLiteral("Set Fail!"));

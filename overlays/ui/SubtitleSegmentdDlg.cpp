@@ -9,9 +9,12 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "link/CommunicateManager.h"
 #include "link/SubTitleCommands.h"
 #include "overlays/SubtitleWallCommands.h"
 #include "overlays/ui/SubtitleMessages.h"
+#include "overlays/ui/SubtitleReads.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -39,8 +42,9 @@ long LeadingNumber(const QString& text) {
 
 } // namespace
 
-CSubtitleSegmentdDlg::CSubtitleSegmentdDlg(int wall, QWidget* parent)
-    : QWidget(parent), m_wall(wall), m_count(DigitsEdit(this, "segmentCount")),
+CSubtitleSegmentdDlg::CSubtitleSegmentdDlg(int wall, CCommunicateManager& link, CReadingGate& gate,
+                                           QWidget* parent)
+    : QWidget(parent), m_wall(wall), m_link(link), m_gate(gate), m_count(DigitsEdit(this, "segmentCount")),
       m_segments(new QComboBox(this)) {
     setObjectName(QStringLiteral("segmentPage"));
     m_segments->setObjectName(QStringLiteral("segmentList"));
@@ -83,16 +87,23 @@ CSubtitleSegmentdDlg::CSubtitleSegmentdDlg(int wall, QWidget* parent)
     rows->addLayout(grid);
     connect(setCount, &QPushButton::clicked, this, &CSubtitleSegmentdDlg::OnSetCount);
     connect(setSegment, &QPushButton::clicked, this, &CSubtitleSegmentdDlg::OnSetSegment);
-    connect(m_segments, &QComboBox::activated, this, [this] { readSegment(); });
-    load();
+    connect(m_segments, &QComboBox::activated, this, [this] { readSegment(false); });
 }
 
-void CSubtitleSegmentdDlg::load() {
-    if (const auto count = SubTitleCommands::CmdGTLQ(SubtitleWallKey(m_wall))) {
-        m_count->setText(QString::number(*count));
-        fillList(*count);
-    }
-    readSegment();
+void CSubtitleSegmentdDlg::ReadAsItOpens() {
+    const std::string key = SubtitleWallKey(m_wall);
+    m_gate.Expect();
+    ReadForSubtitleDialog<std::optional<std::int32_t>>(
+        m_link, m_calls, "GTLQ", [key](CCommunicateManager&) { return SubTitleCommands::CmdGTLQ(key); },
+        [this](const LinkReply<std::optional<std::int32_t>>& reply) {
+            if (!reply.Cancelled() && reply.Value()) {
+                m_count->setText(QString::number(*reply.Value()));
+                fillList(*reply.Value());
+            }
+            m_gate.Arrived();
+        });
+    // The list is empty until the count came: the first segment.
+    readSegment(true);
 }
 
 void CSubtitleSegmentdDlg::fillList(int count) {
@@ -109,14 +120,24 @@ int CSubtitleSegmentdDlg::segmentNumber() const {
     return m_segments->currentIndex() >= 0 ? m_segments->currentIndex() + 1 : 1;
 }
 
-void CSubtitleSegmentdDlg::readSegment() {
-    const auto values = SubTitleCommands::CmdGTLL({SubtitleWallKey(m_wall), std::to_string(segmentNumber())});
-    if (!values) {
-        return;
+void CSubtitleSegmentdDlg::readSegment(bool opening) {
+    const std::vector<std::string> args = {SubtitleWallKey(m_wall), std::to_string(segmentNumber())};
+    if (opening) {
+        m_gate.Expect();
     }
-    for (std::size_t i = 0; i < m_values.size(); ++i) {
-        m_values[i]->setText(QString::number((*values)[i + 2]));
-    }
+    ReadForSubtitleDialog<std::optional<std::array<std::int32_t, 8>>>(
+        m_link, m_calls, "GTLL", [args](CCommunicateManager&) { return SubTitleCommands::CmdGTLL(args); },
+        [this, opening](const LinkReply<std::optional<std::array<std::int32_t, 8>>>& reply) {
+            if (!reply.Cancelled() && reply.Value()) {
+                const std::array<std::int32_t, 8>& values = *reply.Value();
+                for (std::size_t i = 0; i < m_values.size(); ++i) {
+                    m_values[i]->setText(QString::number(values[i + 2]));
+                }
+            }
+            if (opening) {
+                m_gate.Arrived();
+            }
+        });
 }
 
 void CSubtitleSegmentdDlg::OnSetCount() {
@@ -125,7 +146,12 @@ void CSubtitleSegmentdDlg::OnSetCount() {
         ShowSubtitleStandardBox(QStringLiteral("不能超过32！"));
         return;
     }
-    SubTitleCommands::CmdSTLQ({SubtitleWallKey(m_wall), m_count->text().toStdString()});
+    const std::vector<std::string> args = {SubtitleWallKey(m_wall), m_count->text().toStdString()};
+    // The list follows the count typed, whatever the device answers.
+    CallLink<bool>(
+        m_link.Calls(), m_calls, "STLQ",
+        [args](CCommunicateManager&) { return SubTitleCommands::CmdSTLQ(args); },
+        [](const LinkReply<bool>&) {});
     fillList(static_cast<int>(count));
 }
 
@@ -138,7 +164,10 @@ void CSubtitleSegmentdDlg::OnSetSegment() {
         }
         args.push_back(edit->text().toStdString());
     }
-    SubTitleCommands::CmdSTLL(args);
+    CallLink<bool>(
+        m_link.Calls(), m_calls, "STLL",
+        [args](CCommunicateManager&) { return SubTitleCommands::CmdSTLL(args); },
+        [](const LinkReply<bool>&) {});
 }
 
 } // namespace quorlen

@@ -5,11 +5,15 @@
 #include <QWidget>
 #include <array>
 
+#include "link/LinkCalls.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace quorlen {
+
+class CReadingGate;
 
 class CSubtitleSegmentdDlg : public QWidget {
     Q_OBJECT
@@ -20,8 +24,11 @@ public:
     // but a hostile count must not fill the list with millions of entries.
     static constexpr int kMaxListedSegments = 1024;
 
+    // Its reads as the dialog opens count in `gate`.
+    CSubtitleSegmentdDlg(int wall, CCommunicateManager& link, CReadingGate& gate, QWidget* parent = nullptr);
+
     // Reads the wall's segment count and its first segment.
-    CSubtitleSegmentdDlg(int wall, QWidget* parent = nullptr);
+    void ReadAsItOpens();
 
     // Button "Setting" beside the count: STLQ, then the list "1" to the count.
     void OnSetCount();
@@ -29,16 +36,20 @@ public:
     void OnSetSegment();
 
 private:
-    void load();
-    void readSegment();
+    // The selected segment's values; `opening` counts the read in the gate.
+    void readSegment(bool opening);
     void fillList(int count);
     // The selected item + 1, or 1 when none is selected.
     int segmentNumber() const;
 
     int m_wall;
+    CCommunicateManager& m_link;
+    CReadingGate& m_gate;
     QLineEdit* m_count;
     QComboBox* m_segments;
     std::array<QLineEdit*, 6> m_values{};
+    // Last: replies stop before anything they touch goes.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen

@@ -100,6 +100,19 @@ class LayerCheck(unittest.TestCase):
                 self.assertEqual(rc, code, out)
                 self.assertIn(text, out)
 
+    def test_fixtures_without_the_gui_thread_may_only_fall(self):
+        off = "class A : public B {\n    bool OnTheProgramsGuiThread() const override { return false; }\n};\n"
+        cases = [
+            ("at the count", {"tests/ui/A.cpp": off, "scripts/gui-thread-pending-fixtures.txt": "1\n"}, 0),
+            ("above it", {"tests/ui/A.cpp": off, "tests/ui/B.cpp": off,
+                          "scripts/gui-thread-pending-fixtures.txt": "1\n"}, 1),
+            ("below it", {"scripts/gui-thread-pending-fixtures.txt": "1\n"}, 0),
+        ]
+        for what, files, code in cases:
+            with self.subTest(what):
+                rc, out = run(files)
+                self.assertEqual(rc, code, out)
+
     def test_pending_entries_are_reported_but_pass(self):
         rc, out = run({
             "scenes/ui/D.cpp": '#include "mainwindow/MainFrame.h"\n',

@@ -27,6 +27,8 @@ namespace {
 
 class AboutDlgTest : public test::DeviceUiTest {
 protected:
+    // Not yet: GDRS is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         m_previousOpener = CAboutDlg::SetUrlOpener([this](const QUrl& url) {

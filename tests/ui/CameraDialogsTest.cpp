@@ -49,6 +49,8 @@ template <class T> T* child(QObject* parent, const char* name) {
 
 class CameraDialogsTest : public test::DeviceUiTest {
 protected:
+    // Not yet: WICS is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Connect(m_sim);

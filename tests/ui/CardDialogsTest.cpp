@@ -55,6 +55,8 @@ void Release(CMySliderCtrl* slider) {
 
 class CardDialogsTest : public test::DeviceUiTest {
 protected:
+    // Not yet: GSYN is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(Connect(m_chassis.Sim()));

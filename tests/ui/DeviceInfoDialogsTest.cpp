@@ -33,6 +33,8 @@ namespace {
 
 class DeviceInfoDialogsTest : public test::DeviceUiTest {
 protected:
+    // Not yet: GBMG is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(Connect(m_chassis.Sim()));

@@ -49,6 +49,9 @@ protected:
         m_previousFolder = GetDeviceFolderName();
         SetDeviceFolderName("1-2-3-4");
         GetLogManager()->SetPath(CLogManager::DisconnectedPath());
+        if (OnTheProgramsGuiThread()) {
+            UseQtGuiThread();
+        }
     }
 
     void TearDown() override {
@@ -67,6 +70,12 @@ protected:
         SetUiNotifier(m_previousNotifier);
         SetWaits(Waits{});
     }
+
+    // The test thread is the program's GUI thread, its posted calls running in Qt's event loop: replies of
+    // the link's calls come there as in the program, and an exchange started on it stops the test
+    // (link/GuiThreadExchange.cpp). A fixture whose paths still exchange on it overrides this with the
+    // code that stops it; scripts/gui-thread-pending-fixtures.txt counts them.
+    virtual bool OnTheProgramsGuiThread() const { return true; }
 
     // Replies of the link's calls come through Qt's event loop, as in the program. Undone in TearDown,
     // once every reply is in.

@@ -156,6 +156,8 @@ bool IsEnglish(QString text, const QStringList& deviceNames) {
 
 class DialogLanguageTest : public test::WallDemoUiTest {
 protected:
+    // Not yet: GCMG is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         WallDemoUiTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(LoadInputPorts());

@@ -56,6 +56,8 @@ using namespace std::chrono_literals;
 // The real canvas on a 2 x 2 wall of 1024 x 768 screens, shown at half size, against the simulator.
 class GridViewTest : public test::DeviceUiTest {
 protected:
+    // Not yet: SHUT is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Connect(m_sim);

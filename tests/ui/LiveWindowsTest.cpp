@@ -68,6 +68,8 @@ bool Near(const QColor& c, int r, int g, int b) {
 // The canvas on one 1920 x 1080 screen at half size, sources 1-4 as inputs, one preview card.
 class LiveCanvasTest : public test::DeviceUiTest {
 protected:
+    // Not yet: GMNN is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Waits w = GetWaits();
@@ -514,6 +516,8 @@ namespace {
 // quarters in cells 5-8; the streams are kept from starting.
 class PreviewFrameTest : public test::DeviceUiTest {
 protected:
+    // Not yet: GMNN is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Waits w = GetWaits();

@@ -95,6 +95,8 @@ QStringList Names(const CheckedPortList* list) {
 
 class PortDialogsTest : public test::DeviceUiTest {
 protected:
+    // Not yet: GBMG is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         InstallIdentityHandlers(m_sim, m_identity);

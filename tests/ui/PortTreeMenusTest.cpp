@@ -47,6 +47,8 @@ constexpr int kCardInput = 2; // port 3 on a type 22 card
 
 class PortTreeMenusTest : public test::DeviceUiTest {
 protected:
+    // Not yet: GPM3 is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         // A scene user's source tree is disabled.

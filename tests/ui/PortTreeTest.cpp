@@ -47,6 +47,8 @@ using namespace std::chrono_literals;
 
 class PortTreeTest : public test::DeviceUiTest {
 protected:
+    // Not yet: GPM3 is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         test::SignInAs(kLevelAdministrator);

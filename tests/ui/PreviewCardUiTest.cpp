@@ -38,6 +38,8 @@ bool PumpUntil(const std::function<bool()>& done) {
 
 class PreviewCardUiTest : public test::DeviceUiTest {
 protected:
+    // Not yet: GMNN is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         InstallPreviewHandlers(m_sim, m_preview);

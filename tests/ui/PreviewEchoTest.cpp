@@ -72,6 +72,8 @@ bool PumpUntil(const std::function<bool()>& done) {
 // (10) and cell 3, a two-picture source (11). Card 2: a 2 x 2 grid with source 12.
 class PreviewTest : public test::DeviceUiTest {
 protected:
+    // Not yet: GMNN is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Waits w = GetWaits();

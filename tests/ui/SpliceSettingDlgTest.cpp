@@ -43,6 +43,8 @@ namespace {
 // The dialog over the real canvas of a 2 x 2 wall of 1024 x 768 screens holding one window.
 class SpliceSettingDlgTest : public test::DeviceUiTest {
 protected:
+    // Not yet: RICT is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Waits w = GetWaits();

@@ -1,6 +1,7 @@
 // The subtitle dialog against the simulated device: what it shows on opening, each "set" control's frame,
 // message and record change, the segment page, the download with its popup (confirmed, refused, Escape)
-// and the main window's command.
+// and the main window's command. Replies come through Qt's event loop, as in the program; a device that
+// answers late or not at all is in SubtitleAsyncUiTest.
 // First: the simulator's headers name members that Qt's keywords would rewrite.
 #include "devsim/SimChassis.h"
 
@@ -44,7 +45,9 @@
 #include "overlays/ui/DlgChildOfSubtitle.h"
 #include "overlays/ui/DlgSubtitleSet.h"
 #include "overlays/ui/SubtitleSegmentdDlg.h"
+#include "platform/BackgroundJob.h"
 #include "platform/BusyPopup.h"
+#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
 #include "shell/AppData.h"
@@ -81,6 +84,29 @@ bool WaitOffGui(const std::function<bool()>& done) {
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// Replies of the link's calls and background jobs come through Qt's event loop.
+void UseQtGuiThread() {
+    SetGuiThread([](std::function<void()> call) {
+        QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(call)), Qt::QueuedConnection);
+    });
+}
+
+// Until every reply of the link's calls has been handled.
+bool Settle() {
+    return test::ProcessEventsUntil([] { return GetCommunicateManager()->Calls().Outstanding() == 0; });
+}
+
+// The start-up load's read of the subtitles, on a thread of its own as the load runs it.
+void LoadSubtitlesOffGui() {
+    std::thread load([] { GetSubtitleGroupCache()->LoadFromDevice(); });
+    load.join();
+}
+
+// Opens the subtitle dialog and waits until it has read the device.
+bool ReadAsItOpens(CDlgSubtitleSet& dlg) {
+    return test::ProcessEventsUntil([&] { return !dlg.Reading(); }) && Settle();
 }
 
 // A point of `w` where none of its children is: its own background.
@@ -139,9 +165,12 @@ protected:
         });
         ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
         m_sim.ClearRequests();
+        UseQtGuiThread();
     }
 
     void TearDown() override {
+        EXPECT_TRUE(Settle());
+        SetGuiThread({});
         GetCommunicateManager()->Disconnect();
         m_sim.Stop();
         SetBusyPopup(m_previousPopup);
@@ -157,6 +186,7 @@ protected:
         dlg->Page()->SetMeasureFactory(
             [](const QFont&) { return std::make_unique<FixedMeasure>(QSize(300, 24)); });
         dlg->show();
+        EXPECT_TRUE(ReadAsItOpens(*dlg));
         m_sim.ClearRequests();
         return dlg;
     }
@@ -188,7 +218,13 @@ protected:
 TEST_F(SubtitleDialogTest, OpeningReloadsTheWallAndShowsEachSubtitleOnItsTab) {
     m_sim.ClearRequests();
     CDlgSubtitleSet dlg(0, *GetCommunicateManager(), *GetSubtitleGroupCache(), m_appData);
+    ASSERT_TRUE(ReadAsItOpens(dlg));
     EXPECT_EQ(frames("GTLP"), (std::vector<std::string>{"<GTLP,1A>", "<GTLP,2A>"}));
+    // The page's own reads follow the wall's subtitles.
+    const std::vector<std::string> sent = frames();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 3, sent.end()),
+              (std::vector<std::string>{"<GTLQ,1A>", "<GTLL,1A,1>", "<GTLG,1A>"}));
     EXPECT_EQ(dlg.windowTitle(), "SubTitleSet(Screen1)");
     ASSERT_EQ(dlg.Tabs()->count(), 2);
     EXPECT_EQ(dlg.Tabs()->tabText(1), "Subtitle2");
@@ -211,6 +247,7 @@ TEST_F(SubtitleDialogTest, OpeningReloadsTheWallAndShowsEachSubtitleOnItsTab) {
     EXPECT_EQ(child<QLineEdit>(page, "showWidth")->text(), "1920");
 
     dlg.Tabs()->setCurrentIndex(1);
+    EXPECT_TRUE(Settle());
     EXPECT_EQ(page->SubtitleIndex(), 1);
     EXPECT_FALSE(child<QCheckBox>(page, "showSubtitle")->isChecked());
     EXPECT_TRUE(child<QCheckBox>(page, "customPosition")->isChecked());
@@ -316,7 +353,7 @@ TEST_F(SubtitleDialogTest, EachSetControlSendsItsFrameShowsItsMessageAndKeepsThe
         m_sim.ClearRequests();
         MessageBoxScript boxes;
         c.act();
-        waitForAFrame();
+        EXPECT_TRUE(Settle());
         EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
         EXPECT_EQ(boxes.Texts(), QStringList{c.text});
         EXPECT_EQ(boxes.Captions(), QStringList{c.caption});
@@ -387,7 +424,7 @@ TEST_F(SubtitleDialogTest, TheColourButtonsOfferAPaletteAndOtherOpensTheColourDi
         EXPECT_TRUE(frames().empty()); // picking sends nothing
         MessageBoxScript boxes;
         child<QPushButton>(page, "setColours")->click();
-        waitForAFrame();
+        EXPECT_TRUE(Settle());
         EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
         EXPECT_EQ(boxes.Texts(), QStringList{"Set Success!"});
     }
@@ -421,6 +458,7 @@ TEST_F(SubtitleDialogTest, RefusalsShowTheirOwnFailureTextsAndLeaveTheRecord) {
         m_sim.InjectFault(SimFault::Refuse, c.code);
         MessageBoxScript boxes;
         c.act();
+        EXPECT_TRUE(Settle());
         EXPECT_EQ(boxes.Texts(), QStringList{c.text});
         EXPECT_EQ(boxes.Captions(), QStringList{c.caption});
         EXPECT_EQ(*GetSubtitleGroupCache()->GetRecord(0, 0), before);
@@ -431,6 +469,7 @@ TEST_F(SubtitleDialogTest, TheSegmentPageLimitsTheCountAndNeedsEveryValue) {
     const auto dlg = OpenDialog();
     CDlgChildOfSubtitle* page = dlg->Page();
     child<QCheckBox>(page, "multiSegment")->click();
+    EXPECT_TRUE(Settle());
     EXPECT_EQ(frames(), std::vector<std::string>{"<STLG,1A,1>"});
     CSubtitleSegmentdDlg* segments = page->SegmentPage();
     ASSERT_TRUE(segments->isVisible());
@@ -451,6 +490,7 @@ TEST_F(SubtitleDialogTest, TheSegmentPageLimitsTheCountAndNeedsEveryValue) {
     }
     child<QLineEdit>(segments, "segmentCount")->setText("32");
     child<QPushButton>(segments, "setSegmentCount")->click();
+    EXPECT_TRUE(Settle());
     EXPECT_EQ(frames(), std::vector<std::string>{"<STLQ,1A,32>"});
     auto* list = child<QComboBox>(segments, "segmentList");
     ASSERT_EQ(list->count(), 32);
@@ -466,11 +506,13 @@ TEST_F(SubtitleDialogTest, TheSegmentPageLimitsTheCountAndNeedsEveryValue) {
     }
     child<QLineEdit>(segments, "segmentHeight")->setText("90");
     child<QPushButton>(segments, "setSegment")->click();
+    EXPECT_TRUE(Settle());
     EXPECT_EQ(frames(), std::vector<std::string>{"<STLL,1A,1,10,20,960,90,0,0>"});
 
     // Off again: the page hides, the presets come back.
     m_sim.ClearRequests();
     child<QCheckBox>(page, "multiSegment")->click();
+    EXPECT_TRUE(Settle());
     EXPECT_EQ(frames(), std::vector<std::string>{"<STLG,1A,0>"});
     EXPECT_FALSE(segments->isVisible());
     EXPECT_TRUE(child<QPushButton>(page, "preset1")->isVisible());
@@ -565,7 +607,9 @@ TEST_F(SubtitleDialogTest, ATextDownloadSendsItsFramesAndSucceedsOnceTheDeviceAn
     });
     MessageBoxScript boxes;
     child<QPushButton>(page, "download")->click();
+    EXPECT_TRUE(test::ProcessEventsUntil([&] { return !boxes.Texts().isEmpty(); }));
     EXPECT_EQ(boxes.Texts(), QStringList{"Set Success!"});
+    EXPECT_EQ(popups, 1);
 
     const auto sent = frames();
     ASSERT_EQ(sent.size(), 15u);
@@ -595,6 +639,7 @@ TEST_F(SubtitleDialogTest, AFifthWtldFrameRefusedEndsTheDownloadWithSetFail) {
     m_sim.InjectFault(SimFault::Refuse, "WTLD");
     MessageBoxScript boxes;
     child<QPushButton>(page, "download")->click();
+    EXPECT_TRUE(test::ProcessEventsUntil([&] { return !boxes.Texts().isEmpty(); }));
     EXPECT_EQ(boxes.Texts(), QStringList{"Set Fail!"});
     EXPECT_EQ(boxes.Captions(), QStringList{""});
 }
@@ -615,11 +660,14 @@ TEST_F(SubtitleDialogTest, EscapeOnThePopupClearsTheQueueAndShowsSetFail) {
         return answer(r);
     });
     WhenVisible<CWaittingMsg> escape([&](CWaittingMsg* p) {
+        // Once the device holds that frame.
+        EXPECT_TRUE(test::ProcessEventsUntil([&] { return frames("WTLD").size() >= 1; }));
         QTest::keyClick(p, Qt::Key_Escape);
         escaped = true;
     });
     MessageBoxScript boxes;
     child<QPushButton>(page, "download")->click();
+    EXPECT_TRUE(test::ProcessEventsUntil([&] { return !boxes.Texts().isEmpty(); }));
     EXPECT_EQ(boxes.Texts(), QStringList{"Set Fail!"});
     EXPECT_TRUE(GetAyncSendQueue()->IsEmpty());
     EXPECT_TRUE(test::ProcessEventsUntil([&] { return frames("WTLD").size() >= 1; }));
@@ -642,6 +690,7 @@ TEST_F(SubtitleDialogTest, APictureIsDownloadedOnceAndMustBeChosenAgain) {
     {
         MessageBoxScript boxes;
         child<QPushButton>(page, "download")->click();
+        EXPECT_TRUE(test::ProcessEventsUntil([&] { return !boxes.Texts().isEmpty(); }));
         EXPECT_EQ(boxes.Texts(), QStringList{"Set Success!"});
     }
     EXPECT_EQ(frames("STLT"), std::vector<std::string>{"<STLT,1A,512,2,1>"});
@@ -717,22 +766,23 @@ TEST_F(SubtitleDialogTest, TheMainWindowsCommandFollowsTheCacheAndTheCurrentWall
         EXPECT_TRUE(registry.HasDialog(cmd::kSubtitles));
         EXPECT_FALSE(registry.IsEnabled(cmd::kSubtitles)); // nothing loaded yet
 
-        GetSubtitleGroupCache()->LoadFromDevice();
+        LoadSubtitlesOffGui();
         frame.GetViewArea()->SetCurrentWall(0);
         EXPECT_TRUE(registry.IsEnabled(cmd::kSubtitles));
         frame.GetViewArea()->SetCurrentWall(1); // no subtitles there
         EXPECT_FALSE(registry.IsEnabled(cmd::kSubtitles));
 
         m_support = 0;
-        GetSubtitleGroupCache()->LoadFromDevice();
+        LoadSubtitlesOffGui();
         frame.GetViewArea()->SetCurrentWall(0);
         EXPECT_FALSE(registry.IsEnabled(cmd::kSubtitles));
 
         m_support = 1;
-        GetSubtitleGroupCache()->LoadFromDevice();
+        LoadSubtitlesOffGui();
         int opened = 0;
         WhenVisible<CDlgSubtitleSet> closer([&](CDlgSubtitleSet* dlg) {
             ++opened;
+            EXPECT_TRUE(ReadAsItOpens(*dlg));
             EXPECT_EQ(dlg->Tabs()->count(), 2);
             dlg->close();
         });
@@ -756,9 +806,11 @@ TEST(SubtitleDemoChassis, TheDemoDeviceShowsItsSubtitlesWhenTheDialogOpens) {
     ASSERT_EQ(file.error, "");
     SimChassis chassis(file.description);
     ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(chassis.Sim()));
+    UseQtGuiThread();
     CAppData appData;
     {
         CDlgSubtitleSet dlg(0, *GetCommunicateManager(), *GetSubtitleGroupCache(), appData);
+        ASSERT_TRUE(ReadAsItOpens(dlg));
         ASSERT_EQ(dlg.Tabs()->count(), 2);
         dlg.show();
         EXPECT_TRUE(dlg.Page()->findChild<QCheckBox*>("showSubtitle")->isChecked());
@@ -766,7 +818,9 @@ TEST(SubtitleDemoChassis, TheDemoDeviceShowsItsSubtitlesWhenTheDialogOpens) {
         EXPECT_EQ(dlg.Page()->findChild<QSlider*>("speed")->value(), 5);
     }
     CDlgSubtitleSet wallB(1, *GetCommunicateManager(), *GetSubtitleGroupCache(), appData);
+    EXPECT_TRUE(ReadAsItOpens(wallB));
     EXPECT_EQ(wallB.Tabs()->count(), 1);
+    SetGuiThread({});
     GetCommunicateManager()->Disconnect();
     chassis.Sim().Stop();
     SetWaits(Waits{});

@@ -41,6 +41,8 @@ const QColor kHighlight(253, 43, 245);
 // `outputs` plain outputs, the page 1024 wide beside its output tree.
 class SwitchPageTest : public test::DeviceUiTest {
 protected:
+    // Not yet: GCMG is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void Open(int outputs, int inputs = 4) {
         SimChassisDescription d = DescribeChassis({.inputSlots = 8, .outputSlots = 8, .matrixInputSlots = 0});
         d.matrixInputs.assign(static_cast<std::size_t>(inputs), SimMatrixInputSpec{1, {}});

@@ -47,6 +47,8 @@ constexpr int kParentRow = 5; // a parent port (sub-port code 2)
 
 class SwitchSourceBarTest : public test::DeviceUiTest {
 protected:
+    // Not yet: RPM3 is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         InstallInputHandlers(m_sim, m_state);

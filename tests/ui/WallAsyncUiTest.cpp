@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,6 +29,7 @@
 #include "wall/FrameTestSupport.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
+#include "wall/ui/WndProperty.h"
 
 namespace quorlen {
 namespace {
@@ -219,6 +222,43 @@ TEST_F(WallAsyncUiTest, ThePeriodicRefreshReadsTheWallOffTheGuiThreadAndTakesWha
         ASSERT_EQ(windows.size(), 1U);
         // Silent: the wall stays as it was; late: the device's window with its cut.
         EXPECT_EQ(windows[0].windowId, answer == Answer::Silent ? 9 : 4);
+    }
+}
+
+TEST_F(WallAsyncUiTest, ThePropertyDialogsApplyShowsAtOnceAndKeepsTheCutOnlyWhenTheDeviceTookIt) {
+    for (const Answer answer : {Answer::Silent, Answer::Late}) {
+        SCOPED_TRACE(test::AnswerName(answer));
+        m_model.TakeEditedWindows(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+        m_view->SyncFromModel();
+        Relink(m_sim);
+        Fault(m_sim, answer, "SIZE");
+        CWndProperty dialog(*m_view);
+        dialog.findChild<QLineEdit*>(QStringLiteral("geometry2"))->setText(QStringLiteral("300"));
+        dialog.findChild<QCheckBox*>(QStringLiteral("cutEnable"))->setChecked(true);
+        const std::array<const char*, 4> cut{"5", "6", "100", "80"};
+        for (std::size_t i = 0; i < cut.size(); ++i) {
+            dialog.findChild<QLineEdit*>(QString::fromStdString("cut" + std::to_string(i)))
+                ->setText(QString::fromLatin1(cut[i]));
+        }
+        auto* apply = dialog.findChild<QPushButton*>(QStringLiteral("applyButton"));
+        ASSERT_NE(apply, nullptr);
+        EXPECT_TRUE(LoopKeepsRunningThrough([&] { QTest::mouseClick(apply, Qt::LeftButton); }));
+        // The canvas shows the new size at once.
+        EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{0, 0, 300, 400}));
+        SecondClickIsTaken();
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
+        const std::array<int, 4> kept = std::as_const(m_model).WithPage(
+            [](const CDrawWndPage& page) { return page.GetWindowAt(0, 0)->GetCut(); });
+        // The place stays whatever the device answered, as before; the cut only once it took it.
+        EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{0, 0, 300, 400}));
+        if (answer == Answer::Silent) {
+            EXPECT_EQ(kept, (std::array<int, 4>{}));
+        } else {
+            EXPECT_EQ(test::SimFrames(m_sim),
+                      (std::vector<std::string>{"<SIZE,1A,5,0,0,0,299,399>", "<WICT,1A,5,5,6,100,80>"}));
+            EXPECT_EQ(kept, (std::array<int, 4>{5, 6, 100, 80}));
+        }
     }
 }
 

@@ -43,6 +43,8 @@ constexpr int kTourScene = 3;
 // process clock stands still, so a silent device keeps the tour's read waiting until the test moves it.
 class WallLockUiTest : public test::DeviceUiTest {
 protected:
+    // Not yet: MOVS is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Connect(m_sim);

@@ -40,6 +40,8 @@ tagBasePort port(std::int32_t address, int displayType, int subPortCode, const s
 
 class WallSyncDialogsTest : public test::DeviceUiTest {
 protected:
+    // Not yet: GYNC is still sent on the GUI thread on this fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Connect(m_sim);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -245,17 +246,18 @@ void CWndProperty::OnCutEnable() {
     if (on) {
         return;
     }
-    bool cleared = false;
     m_view.WithLockedPage([&] {
         if (CDrawWndObj* w = selectedWindow()) {
-            cleared = ClearWindowCut(m_view.Page(), *w);
+            ClearWindowCut(m_view.Page(), *w, [dialog = QPointer<CWndProperty>(this)](bool accepted) {
+                if (!accepted || !dialog) {
+                    return;
+                }
+                for (CNumberEdit* e : dialog->m_cut) {
+                    e->setText(QStringLiteral("0"));
+                }
+            });
         }
     });
-    if (cleared) {
-        for (CNumberEdit* e : m_cut) {
-            e->setText(QStringLiteral("0"));
-        }
-    }
 }
 
 void CWndProperty::OnApply() {
