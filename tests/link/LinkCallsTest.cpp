@@ -167,22 +167,15 @@ TEST_F(LinkCallsTest, AQuitEndsTheCallInFlightAtOnceAndDropsEveryReply) {
     EXPECT_FALSE(m_replies[0].Failed());
 }
 
-TEST_F(LinkCallsTest, AnExchangeStartedOnTheGuiThreadIsCaughtByNameUnlessListed) {
+TEST_F(LinkCallsTest, AnExchangeStartedOnTheGuiThreadIsCaughtByName) {
     // Through the calls: on the link's worker, never caught.
     const int before = ExchangesOnGuiThread();
     open(m_receiver, 1);
     ASSERT_TRUE(m_gui.RunUntil([&] { return settled(); }));
     EXPECT_EQ(ExchangesOnGuiThread(), before);
 
-    // Every exception has its reason.
-    ASSERT_FALSE(GuiExchangeExceptions().empty());
-    for (const GuiExchangeException& e : GuiExchangeExceptions()) {
-        EXPECT_FALSE(e.reason.empty()) << e.code;
-    }
-    // A listed one passes and is counted.
-    const std::string listed(GuiExchangeExceptions()[0].code);
-    m_link.SendFrameAnyReply("<" + listed + ">");
-    EXPECT_EQ(ExchangesOnGuiThread(), before + 1);
+    // No path of the window is excepted any more.
+    EXPECT_TRUE(GuiExchangeExceptions().empty());
 
     const auto direct = [this] { m_link.CmdOPEN(kUnitDevice, kPrefixNone, 2, 5, 0, 0, 0, 99, 99, 0); };
     if (GuiExchangeBreachStops()) {
@@ -190,7 +183,7 @@ TEST_F(LinkCallsTest, AnExchangeStartedOnTheGuiThreadIsCaughtByNameUnlessListed)
         EXPECT_DEATH(direct(), "device exchange OPEN started on the GUI thread");
     } else {
         direct();
-        EXPECT_EQ(ExchangesOnGuiThread(), before + 2);
+        EXPECT_EQ(ExchangesOnGuiThread(), before + 1);
     }
 }
 

@@ -354,6 +354,8 @@ TEST_F(SubtitleDialogTest, EachSetControlSendsItsFrameShowsItsMessageAndKeepsThe
         MessageBoxScript boxes;
         c.act();
         EXPECT_TRUE(Settle());
+        // STLC leaves through the send queue, which may still be sending it.
+        EXPECT_TRUE(test::ProcessEventsUntil([&] { return !frames().empty(); }));
         EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
         EXPECT_EQ(boxes.Texts(), QStringList{c.text});
         EXPECT_EQ(boxes.Captions(), QStringList{c.caption});
@@ -425,6 +427,8 @@ TEST_F(SubtitleDialogTest, TheColourButtonsOfferAPaletteAndOtherOpensTheColourDi
         MessageBoxScript boxes;
         child<QPushButton>(page, "setColours")->click();
         EXPECT_TRUE(Settle());
+        // STLC leaves through the send queue, which may still be sending it.
+        EXPECT_TRUE(test::ProcessEventsUntil([&] { return !frames().empty(); }));
         EXPECT_EQ(frames(), std::vector<std::string>{c.frame});
         EXPECT_EQ(boxes.Texts(), QStringList{"Set Success!"});
     }
