@@ -107,30 +107,24 @@ def ui_device_waits(root):
     return found
 
 
+def listed_rows(root, name):
+    """The rows of scripts/<name>, each split into at most three fields, comments left out."""
+    path = os.path.join(root, "scripts", name)
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [parts for parts in (l.split(None, 2) for l in f if not l.startswith("#")) if len(parts) >= 2]
+
+
 def ui_device_pending(root):
     """{path: count} from scripts/ui-device-calls-pending.txt ("path count reason" per line)."""
-    pending = {}
-    path = os.path.join(root, "scripts", "ui-device-calls-pending.txt")
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            for l in f:
-                parts = l.split(None, 2)
-                if len(parts) >= 2 and not l.startswith("#"):
-                    pending[parts[0]] = int(parts[1])
-    return pending
+    return {parts[0]: int(parts[1]) for parts in listed_rows(root, "ui-device-calls-pending.txt")}
 
 
 def sideways_listed(root):
     """{(file, header): reason} from scripts/sideways-includes.txt."""
-    listed = {}
-    path = os.path.join(root, "scripts", "sideways-includes.txt")
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            for l in f:
-                parts = l.split(None, 2)
-                if len(parts) >= 2 and not l.startswith("#"):
-                    listed[(parts[0], parts[1])] = parts[2].strip() if len(parts) > 2 else ""
-    return listed
+    return {(parts[0], parts[1]): parts[2].strip() if len(parts) > 2 else ""
+            for parts in listed_rows(root, "sideways-includes.txt")}
 
 
 GUI_THREAD_OFF = re.compile(r"\bOnTheProgramsGuiThread\(\)\s*const\s*override\s*\{\s*return\s+false;")

@@ -101,22 +101,20 @@ RecordCardPage CRecordSettings::ShowCard(int card) {
 void CRecordSettings::sendStreamSettings(CCommunicateManager& link, std::uint32_t number,
                                          const RecordCardPage& page, Opened& opened, recordCard& c,
                                          std::vector<std::string>& failures) {
-    if (page.encodingIndex >= 0 && page.encodingIndex != opened.encodingIndex) {
-        if (IsAccepted(link.CmdSMNT(number, kPrefixR, 1, page.encodingIndex + 1, 0, 0))) {
-            opened.encodingIndex = page.encodingIndex;
-            c.encoding = page.encodingIndex + 1;
+    // A list choice sent as its 1-based value under `item`.
+    const auto sendChoice = [&](int item, int chosen, int& openedIndex, std::int32_t& stored) {
+        if (chosen < 0 || chosen == openedIndex) {
+            return;
+        }
+        if (IsAccepted(link.CmdSMNT(number, kPrefixR, item, chosen + 1, 0, 0))) {
+            openedIndex = chosen;
+            stored = chosen + 1;
         } else {
             failures.emplace_back("Set SMNT Fail!");
         }
-    }
-    if (page.bitRateIndex >= 0 && page.bitRateIndex != opened.bitRateIndex) {
-        if (IsAccepted(link.CmdSMNT(number, kPrefixR, 2, page.bitRateIndex + 1, 0, 0))) {
-            opened.bitRateIndex = page.bitRateIndex;
-            c.bitRate = page.bitRateIndex + 1;
-        } else {
-            failures.emplace_back("Set SMNT Fail!");
-        }
-    }
+    };
+    sendChoice(1, page.encodingIndex, opened.encodingIndex, c.encoding);
+    sendChoice(2, page.bitRateIndex, opened.bitRateIndex, c.bitRate);
     if (page.resolutionIndex >= 0 && page.resolutionIndex != opened.resolutionIndex) {
         const bool large = page.resolutionIndex == 1;
         const std::int32_t refresh = large ? 30 : 60;
