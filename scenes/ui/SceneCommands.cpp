@@ -1,6 +1,5 @@
 #include "scenes/ui/SceneCommands.h"
 
-#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -32,14 +31,6 @@ namespace {
 bool isMatrixMode(FrameSite& site) {
     return site.View().GetViewMode() == kViewModeMatrix;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -96,7 +87,7 @@ bool SceneCommands::IsQuickCallChecked(int n) const {
 }
 
 void SceneCommands::QuickCall(int n) {
-    const WaitCursor busy;
+    // The call only starts the scene's load, which runs as a job of its own: nothing to wait for here.
     if (!IsQuickCallEnabled(n)) {
         GetUiNotifier()->MessageBox(GetLangText("MainFrm", "strMessBox7"), {}, MsgButtons::Ok, MsgIcon::None);
         return;
