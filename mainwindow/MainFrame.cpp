@@ -249,14 +249,9 @@ void CMainFrame::installFrameTarget() {
     // Around a refresh of the sources the tree keeps its scroll position and selected row.
     hooks.hideSourceTree = [this] { static_cast<CKDTreeCtrl*>(m_sourceTree)->OnSaveTreeState(); };
     hooks.showSourceTree = [this] { static_cast<CKDTreeCtrl*>(m_sourceTree)->OnRestoreTreeState(); };
-    hooks.beginStartLoad = [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_view->setUpdatesEnabled(false);
-    };
-    hooks.endStartLoad = [this] {
-        m_view->setUpdatesEnabled(true);
-        QApplication::restoreOverrideCursor();
-    };
+    // The load shows its own busy popup; the canvas waits to repaint until the load's picture is whole.
+    hooks.beginStartLoad = [this] { m_view->setUpdatesEnabled(false); };
+    hooks.endStartLoad = [this] { m_view->setUpdatesEnabled(true); };
     hooks.updateQuickCallButtons = [this] { UpdateQuickCallButtons(); };
     hooks.refreshSceneLists = [this] { RefreshSceneLists(); };
     hooks.updateDevicePanels = [this] { UpdateDevicePanels(); };

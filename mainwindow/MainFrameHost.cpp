@@ -1,6 +1,5 @@
 #include "mainwindow/MainFrameHost.h"
 
-#include <QApplication>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -21,14 +20,6 @@ namespace quorlen {
 MainFrameHost::MainFrameHost(CMainFrame& frame) : QObject(&frame), m_frame(frame) {
     m_refreshTimer.setObjectName(QStringLiteral("refreshTimer%1").arg(kRefreshTimerId));
     connect(&m_refreshTimer, &QTimer::timeout, this, &MainFrameHost::refreshTimerTicked);
-}
-
-void MainFrameHost::BeginWait() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void MainFrameHost::EndWait() {
-    QApplication::restoreOverrideCursor();
 }
 
 void MainFrameHost::ApplyLook(int look) {

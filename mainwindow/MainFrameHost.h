@@ -15,8 +15,6 @@ class MainFrameHost : public QObject, public FrameHost {
 public:
     explicit MainFrameHost(CMainFrame& frame);
 
-    void BeginWait() override;
-    void EndWait() override;
     void ApplyLook(int look) override;
     void RecalcLayout() override;
 

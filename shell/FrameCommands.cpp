@@ -246,10 +246,8 @@ bool FrameCommands::Execute(int commandId) {
 
 void FrameCommands::run(int id) {
     if (id >= kFirstLook && id <= kLastLook) {
-        m_host.BeginWait();
         m_state.look = id;
         m_host.ApplyLook(id);
-        m_host.EndWait();
         return;
     }
     if (id >= kFirstWall && id <= kLastWall) {
@@ -354,7 +352,6 @@ void FrameCommands::ShowWall(int wall) {
     if (wall < 0 || wall >= kWalls) {
         return;
     }
-    m_host.BeginWait();
     m_view.SetCurrentWall(wall);
     m_host.UpdateWallButtons();
     m_view.UseWallLayout(wall);
@@ -364,7 +361,6 @@ void FrameCommands::ShowWall(int wall) {
     m_host.RefreshSceneLists();
     m_host.StopSubtitleTimer();
     m_host.UpdateQuickCallButtons();
-    m_host.EndWait();
 }
 
 void FrameCommands::wallsOnOff() {

@@ -13,8 +13,6 @@ class FrameHost {
 public:
     virtual ~FrameHost() = default;
 
-    virtual void BeginWait() {}
-    virtual void EndWait() {}
     // Selects the look, repaints the window and keeps the id for the next start.
     virtual void ApplyLook(int /*look*/) {}
     virtual void RecalcLayout() {}

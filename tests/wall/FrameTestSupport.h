@@ -33,7 +33,6 @@ public:
     int wallButtonUpdates = 0;
     int outputListRefreshes = 0;
     int invalidations = 0;
-    int waits = 0;
 
     // Shown as the window shows them: through the process notifier, which the tests record.
     void ShowNotice(const Notice& notice) override {
@@ -44,7 +43,6 @@ public:
                                            question.icon) == kIdYes;
     }
 
-    void BeginWait() override { ++waits; }
     void ApplyLook(int look) override { looks.push_back(look); }
     bool IsSourcePaneVisible() const override { return sourcePane; }
     void SetSourcePaneVisible(bool visible) override { sourcePane = visible; }
