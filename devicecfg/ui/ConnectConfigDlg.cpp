@@ -378,9 +378,7 @@ void CConnectConfigDlg::OnConnect() {
         site->View().SetCurrentWall(0);
     }
     ConnectConfigActions actions(m_link);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_link.IsConnected()) {
-        QApplication::restoreOverrideCursor();
         FrameIdentifyHooks withoutApp;
         actions.DisconnectLink(identifyHooks(withoutApp));
     } else {
@@ -391,7 +389,6 @@ void CConnectConfigDlg::OnConnect() {
         choice.address = textOf(m_address);
         choice.serialPortName = m_serialPorts->currentText().toStdString();
         choice.serialRate = m_curBaud->text().toInt();
-        QApplication::restoreOverrideCursor();
         FrameIdentifyHooks withoutApp;
         actions.ConnectLink(choice, identifyHooks(withoutApp));
     }
