@@ -287,5 +287,25 @@ TEST_F(WallAsyncUiTest, ClosingAWindowOrClearingTheWallTakesItOffAtOnceWhateverT
     }
 }
 
+TEST_F(WallAsyncUiTest, AWindowsNewSourceShowsAtOnceWhateverTheDeviceAnswers) {
+    for (const Answer answer : {Answer::Silent, Answer::Late}) {
+        SCOPED_TRACE(test::AnswerName(answer));
+        m_model.TakeEditedWindows(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+        m_view->SyncFromModel();
+        m_view->Page().SelectWindowOnWall(m_view->Page().GetWindowAt(0, 0), 0);
+        Relink(m_sim);
+        Fault(m_sim, answer, "MOVS");
+        EXPECT_TRUE(LoopKeepsRunningThrough([&] {
+            m_model.WithPage([](CDrawWndPage& page) { EXPECT_TRUE(page.SetSelectedWindowSource(7)); });
+        }));
+        EXPECT_EQ(m_model.GetWindows(0)[0].source, 7);
+        SecondClickIsTaken();
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
+        EXPECT_EQ(Frames(m_sim), std::vector<std::string>{"<MOVS,1A,7>"});
+        EXPECT_EQ(m_model.GetWindows(0)[0].source, 7);
+    }
+}
+
 } // namespace
 } // namespace quorlen
