@@ -512,8 +512,9 @@ int CDrawWndObj::CmdSIZE() {
                               m_wall.bottom - 1);
 }
 
-int CDrawWndObj::CmdMOVS() {
-    return m_page.Link().ChangeSource(m_page.GetCurrentWall(), m_id, m_source);
+void CDrawWndObj::CmdMOVS() {
+    // Its answer changes nothing: the canvas shows the new source either way.
+    m_page.Link().ChangeSourceAsync(m_page.GetCurrentWall(), m_id, m_source, [](int) {});
 }
 
 int CDrawWndObj::CmdMOVZ() {

@@ -161,7 +161,7 @@ public:
     int CmdOPEN();
     int CmdMOVE();
     int CmdSIZE();
-    int CmdMOVS();
+    void CmdMOVS();
     int CmdMOVZ();
 
     // Whether a rectangle lies in the wall's coordinate range: each edge at most the wall's own width

@@ -477,7 +477,8 @@ void CDrawWndPage::DetachPreviewCards(int wall) {
 }
 
 void CDrawWndPage::ShutWindowOnWall(int id, int wall) {
-    m_link->Shut(wall, id);
+    // Its answer changes nothing: the window goes from the canvas either way.
+    m_link->ShutAsync(wall, id, [](int) {});
 }
 
 std::vector<WindowListEntry> CDrawWndPage::ParseWindowList(std::span<const std::int32_t> values) {

@@ -109,6 +109,10 @@ void WallWindowLink::ShutAsync(int wall, int id, Answer answer) {
     answer(Shut(wall, id));
 }
 
+void WallWindowLink::ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer) {
+    answer(ChangeSource(wall, id, source));
+}
+
 void WallWindowLink::WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
                                    int height, Answer answer) {
     answer(WriteCut(wall, id, source, hStart, vStart, width, height));
@@ -155,6 +159,15 @@ void DeviceWindowLink::ShutAsync(int wall, int id, Answer answer) {
     sendWindowCommand(
         *m_calls, "SHUT",
         [=](CCommunicateManager& device) { return device.CmdSHUT(kUnitDevice, kPrefixNone, id, wall); },
+        std::move(answer));
+}
+
+void DeviceWindowLink::ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer) {
+    sendWindowCommand(
+        *m_calls, "MOVS",
+        [=](CCommunicateManager& device) {
+            return device.CmdMOVS(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), wall);
+        },
         std::move(answer));
 }
 

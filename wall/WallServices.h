@@ -46,16 +46,18 @@ public:
     virtual void OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer);
     virtual void MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer);
     virtual void SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer);
-    // SHUT for a layout file, WICT for the window property dialog, the same way.
+    // SHUT for a layout file or a closed window, MOVS for a window's new source, WICT for the window
+    // property dialog, the same way.
     virtual void ShutAsync(int wall, int id, Answer answer);
+    virtual void ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer);
     virtual void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
                                int height, Answer answer);
 };
 
-// The device as the window reaches it: asked on the GUI thread, OPEN, MOVE, SIZE, SHUT and WICT go through
-// the link's calls (link/LinkCalls.h) and answer there once the device did, so the window never waits; a
-// refusal, no answer and a call cancelled by a disconnect all come back failed. Asked on a worker, they
-// are sent on it at once. Answers die with the object.
+// The device as the window reaches it: asked on the GUI thread, OPEN, MOVE, SIZE, SHUT, MOVS and WICT go
+// through the link's calls (link/LinkCalls.h) and answer there once the device did, so the window never
+// waits; a refusal, no answer and a call cancelled by a disconnect all come back failed. Asked on a worker,
+// they are sent on it at once. Answers die with the object.
 class DeviceWindowLink : public WallWindowLink {
 public:
     DeviceWindowLink();
@@ -64,6 +66,7 @@ public:
     void MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer) override;
     void SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer) override;
     void ShutAsync(int wall, int id, Answer answer) override;
+    void ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer) override;
     void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width, int height,
                        Answer answer) override;
 

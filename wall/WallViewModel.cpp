@@ -94,6 +94,10 @@ public:
     void ShutAsync(int wall, int id, Answer answer) override {
         send(std::move(answer), [&](Answer a) { m_device->ShutAsync(wall, id, std::move(a)); });
     }
+    void ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer) override {
+        send(std::move(answer),
+             [&](Answer a) { m_device->ChangeSourceAsync(wall, id, source, std::move(a)); });
+    }
     void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width, int height,
                        Answer answer) override {
         send(std::move(answer), [&](Answer a) {

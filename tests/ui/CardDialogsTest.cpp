@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,6 @@ void Release(CMySliderCtrl* slider) {
 
 class CardDialogsTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GSYN is still sent on the GUI thread on this fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(Connect(m_chassis.Sim()));
@@ -77,6 +76,11 @@ protected:
     }
     FrameList Sent() { return Frames(m_chassis.Sim()); }
     FrameList Sent(const std::string& code) { return test::SimFrames(m_chassis.Sim(), code); }
+    // In the program the start-up load reads the 3D sync ports on its worker.
+    static int LoadSyncPorts(C3dSyncPortManager& ports) {
+        return std::async(std::launch::async, [&ports] { return ports.Load(8); }).get();
+    }
+
     void Clear() {
         m_chassis.Sim().ClearRequests();
         m_notifier->Clear();
@@ -92,9 +96,8 @@ protected:
     void SetUp() override {
         CardDialogsTest::SetUp();
         // Port n: source n - 1, mode 1, delay 10, pulse width 20, polarity 0, edge 1.
-        ASSERT_EQ(Ports().Load(8), 1);
+        ASSERT_EQ(LoadSyncPorts(Ports()), 1);
         Clear();
-        UseQtGuiThread();
         m_dialog = std::make_unique<CDlg3DSync>(*GetCommunicateManager(), Ports());
         m_page = m_dialog->Page();
         // The page's own detection as it opens, then the stored record of port 1.
@@ -286,7 +289,6 @@ class BlendTest : public CardDialogsTest {
 protected:
     void SetUp() override {
         CardDialogsTest::SetUp();
-        UseQtGuiThread();
         m_inputs.InitPorts(m_outputs); // inputs 1-15, outputs 1-17 unmapped
         m_outputs.SetInputAt(4, 2);    // output 3 takes input 4
         Clear();
@@ -360,7 +362,7 @@ TEST_F(BlendTest, AClickRoutesOrClearsAfterTheDeviceAcceptsAndTheModelKeepsIt) {
 
 TEST_F(CardDialogsTest, RibbonCommandsOpenThe3DSyncAndBlendDialogsOfTheContextsLists) {
     test::SignInAs(kLevelAdministrator);
-    ASSERT_EQ(Get3dSyncPortManager()->Load(8), 1);
+    ASSERT_EQ(LoadSyncPorts(*Get3dSyncPortManager()), 1);
     GetBlendInputManager()->InitPorts();
     CMainFrame frame(test::Context());
     frame.UpdateDevicePanels();
@@ -395,7 +397,7 @@ TEST_F(CardDialogsTest, DevicePanelsFollowTheSyncPortsAndTheBlendList) {
         return out;
     };
     // A chassis with 3D sync ports, and the blend list filled as the managers are made.
-    ASSERT_EQ(Get3dSyncPortManager()->Load(8), 1);
+    ASSERT_EQ(LoadSyncPorts(*Get3dSyncPortManager()), 1);
     GetBlendInputManager()->InitPorts();
     frame.UpdateDevicePanels();
     QApplication::processEvents();
@@ -406,7 +408,7 @@ TEST_F(CardDialogsTest, DevicePanelsFollowTheSyncPortsAndTheBlendList) {
 
     // Then one without: the 3D sync panel goes; with the blend list empty, its panel goes too.
     m_chassis.Outputs().Edit([](SimOutputData& d) { d.syncPorts.clear(); });
-    Get3dSyncPortManager()->Load(8);
+    LoadSyncPorts(*Get3dSyncPortManager());
     test::Renew(test::Context().Model().blendOutputs);
     frame.UpdateDevicePanels();
     QApplication::processEvents();
@@ -421,6 +423,9 @@ TEST_F(CardDialogsTest, DevicePanelsFollowTheSyncPortsAndTheBlendList) {
 
 class ColourTest : public CardDialogsTest {
 protected:
+    // Not yet: RCMS (the colour dialog's read as it opens) is still sent on the GUI thread on this
+    // fixture's paths.
+    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         CardDialogsTest::SetUp();
         m_chassis.Outputs().Edit([](SimOutputData& d) {
@@ -508,7 +513,6 @@ class SignalTest : public CardDialogsTest {
 protected:
     void SetUp() override {
         CardDialogsTest::SetUp();
-        UseQtGuiThread();
         tagBasePort p;
         p.address = 3;
         p.name = "Lectern";

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <future>
 #include <map>
 
 #include "DeviceUiTest.h"
@@ -33,12 +34,11 @@ namespace {
 
 class DeviceInfoDialogsTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GBMG is still sent on the GUI thread on this fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(Connect(m_chassis.Sim()));
-        ASSERT_EQ(GetCtrlCard()->Refresh(), 1);
+        // In the program the start-up load reads the cards on its worker.
+        ASSERT_EQ(std::async(std::launch::async, [] { return GetCtrlCard()->Refresh(); }).get(), 1);
         m_chassis.Sim().ClearRequests();
     }
     void TearDown() override {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <set>
 #include <thread>
@@ -56,7 +57,8 @@ using namespace std::chrono_literals;
 // The real canvas on a 2 x 2 wall of 1024 x 768 screens, shown at half size, against the simulator.
 class GridViewTest : public test::DeviceUiTest {
 protected:
-    // Not yet: SHUT is still sent on the GUI thread on this fixture's paths.
+    // Not yet: SOPS (an output given to a screen), SACT (the screen menu's reset of the active area) and
+    // GACT (the active area dialog) are still sent on the GUI thread on this fixture's paths.
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
@@ -89,6 +91,16 @@ protected:
         SetClock(m_previousClock);
         SetCurrentUser(tagUserData{});
         DeviceUiTest::TearDown();
+    }
+
+    // In the program the scene refresh's worker takes a window list in, reading each window's cut.
+    static void loadWindows(WallViewModel& model, const std::vector<std::int32_t>& values, int wall) {
+        std::async(std::launch::async, [&] { model.LoadWindowList(values, wall); }).get();
+    }
+
+    // Every command queued on the link's calls has had its answer.
+    static bool sent() {
+        return QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000);
     }
 
     // Client point of a wall point.
@@ -233,6 +245,7 @@ TEST_F(GridViewTest, AMouseBandOpensOneWindowThatTheWallStateTakes) {
     m_clock->Advance(100ms);
     QTest::mouseMove(port, client(1000, 800));
     QTest::mouseRelease(port, Qt::LeftButton, {}, client(1000, 800));
+    ASSERT_TRUE(sent());
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<OPEN,1A,5,0,200,200,999,799>"}));
     ASSERT_EQ(m_model.GetWindowCount(0), 1);
     EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{200, 200, 1000, 800}));
@@ -244,13 +257,14 @@ TEST_F(GridViewTest, AMouseBandOpensOneWindowThatTheWallStateTakes) {
     QMetaObject::invokeMethod(
         menu.get(), [&] { test::ChooseMenuEntry(menu.get(), cmd::kCloseWindow); }, Qt::QueuedConnection);
     menu->exec();
+    ASSERT_TRUE(sent());
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,1A>"}));
     EXPECT_EQ(m_model.GetWindowCount(0), 0);
 }
 
 TEST_F(GridViewTest, AWindowListOfTheSingleValueZeroEmptiesThatWall) {
-    m_model.LoadWindowList(
-        std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399, 1, 2, 3, 2, 0, 600, 0, 999, 399}, 0);
+    loadWindows(m_model,
+                std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399, 1, 2, 3, 2, 0, 600, 0, 999, 399}, 0);
     m_view->SyncFromModel();
     ASSERT_EQ(m_view->Page().GetWindowCount(0), 2);
     m_view->ReplaceWallWindows({0}, 0);
@@ -259,7 +273,7 @@ TEST_F(GridViewTest, AWindowListOfTheSingleValueZeroEmptiesThatWall) {
 }
 
 TEST_F(GridViewTest, TheCanvasPaintsScreensAndWindowsWhereThePageHasThem) {
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 999, 699}, 0);
+    loadWindows(m_model, std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 999, 699}, 0);
     m_view->SyncFromModel();
     const QImage image = m_view->viewport()->grab().toImage();
     if (const char* out = std::getenv("QUORLEN_GRAB")) {
@@ -276,7 +290,7 @@ TEST_F(GridViewTest, TheCanvasPaintsScreensAndWindowsWhereThePageHasThem) {
 // The canvas as shown: every window with its title buttons and five information lines, and a locked
 // window under its green veil.
 TEST_F(GridViewTest, TheRunningCanvasShowsTitleButtonsInformationLinesAndTheLockVeil) {
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 999, 699}, 0);
+    loadWindows(m_model, std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 999, 699}, 0);
     m_view->SyncFromModel();
     const QImage shown = m_view->viewport()->grab().toImage();
     const CDrawWndObj* w = m_view->Page().GetWindowAt(0, 0);
@@ -333,10 +347,10 @@ TEST_F(GridViewTest, ADragRepaintsWhereTheWindowWasAndIsAndLeavesTheCanvasAsAFul
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->GetZoom() != 0.5; }, 3000));
     m_view->SetZoom(0.5);
     // The dragged window lies beneath a second one; a third, locked, lies apart on the right.
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100,  100,  999,  699, //
-                                                     1, 2, 6, 2, 0, 700,  400,  1399, 999, //
-                                                     1, 3, 7, 3, 0, 1600, 1000, 2047, 1535},
-                           0);
+    loadWindows(m_model, std::vector<std::int32_t>{1, 1, 5, 1, 0, 100,  100,  999,  699, //
+                                                   1, 2, 6, 2, 0, 700,  400,  1399, 999, //
+                                                   1, 3, 7, 3, 0, 1600, 1000, 2047, 1535},
+                0);
     m_view->SyncFromModel();
     m_view->Page().FindWindowById(3, 0)->SetLocked(true);
     QWidget* port = m_view->viewport();
@@ -393,11 +407,13 @@ TEST_F(GridViewTest, ADragRepaintsWhereTheWindowWasAndIsAndLeavesTheCanvasAsAFul
     }
     port->removeEventFilter(&painted);
     QTest::mouseRelease(port, Qt::LeftButton, {}, at);
-    EXPECT_EQ(shown(), full());
+    ASSERT_TRUE(sent());
+    // The answers' repaint comes through the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == full(); }, 2000));
 }
 
 TEST_F(GridViewTest, InMatrixModeTheCanvasIsAGradientFromTopLeftToBottomRight) {
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 999, 699}, 0);
+    loadWindows(m_model, std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 999, 699}, 0);
     m_model.SetViewMode(1);
     const QImage image = m_view->viewport()->grab().toImage();
     const QColor first = image.pixelColor(0, 0);
@@ -424,6 +440,7 @@ TEST_F(GridViewTest, DroppedScrFilesLoadByTheirLastExtensionOnly) {
     drop(bak);
     EXPECT_TRUE(Frames(m_sim).empty());
     drop(scrx);
+    ASSERT_TRUE(sent());
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,0A>"}));
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Scene file loaded!"}));
 }
@@ -471,7 +488,7 @@ TEST_F(GridViewTest, ASceneUserGetsADisabledCanvasThatChangesNothing) {
 TEST_F(GridViewTest, TheCanvasEditsTheModelsOnePageAndSeesOtherChangesAtOnce) {
     EXPECT_EQ(&m_view->Page(), &m_model.WithPage([](CDrawWndPage& page) -> CDrawWndPage& { return page; }));
     // A load the frame makes is under the pointer straight away; so is a close made elsewhere.
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 999, 799}, 0);
+    loadWindows(m_model, std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 999, 799}, 0);
     std::unique_ptr<QMenu> menu(m_view->CreateContextMenu(client(500, 500) + m_view->ScrollPosition()));
     EXPECT_TRUE(menu);
     m_model.RemoveAllWindows(0);
@@ -490,11 +507,12 @@ TEST_F(GridViewTest, TheCanvasEditsTheModelsOnePageAndSeesOtherChangesAtOnce) {
 }
 
 TEST_F(GridViewTest, ArrowKeysNudgeTheSelectedWindowAndShiftNeverShrinksBelowTwenty) {
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 119, 399}, 0);
+    loadWindows(m_model, std::vector<std::int32_t>{1, 1, 5, 1, 0, 100, 100, 119, 399}, 0);
     m_sim.ClearRequests();
     QTest::keyClick(m_view.get(), Qt::Key_Right);
     QTest::keyClick(m_view.get(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(m_view.get(), Qt::Key_Left, Qt::ShiftModifier); // 20 wide: refused
+    ASSERT_TRUE(sent());
     EXPECT_EQ(Frames(m_sim),
               (std::vector<std::string>{"<MOVE,1A,5,0,101,100,120,399>", "<SIZE,1A,5,0,101,100,120,400>"}));
     EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{101, 100, 121, 401}));
@@ -515,7 +533,7 @@ TEST_F(GridViewTest, TheScreenMenuSetsThroughTheFrameDialogAndResetsTheArea) {
     area.enabled = true;
     area.device = {0, 0, 1024, 768};
     m_model.SetActiveArea(0, area);
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+    loadWindows(m_model, std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
     m_sim.ClearRequests();
     m_view->RunCommand(kScreenMenuResetActiveArea);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>", "<SHUT,0A>", "<SHUT,0A>"}));
@@ -564,7 +582,7 @@ protected:
 };
 
 TEST_F(ActiveAreaDialogTest, ApplySetsTheAreaClosesTheWallTwiceAndReadsItBack) {
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
+    loadWindows(m_model, std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
     m_view->SyncFromModel();
     m_sim.ClearRequests();
     CDlgActiveAreaSet dialog(*m_view);
@@ -581,7 +599,7 @@ TEST_F(ActiveAreaDialogTest, ApplySetsTheAreaClosesTheWallTwiceAndReadsItBack) {
 }
 
 TEST_F(ActiveAreaDialogTest, BadFieldsSendNothingAndARefusalClosesTheWallButKeepsTheArea) {
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
+    loadWindows(m_model, std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
     m_view->SyncFromModel();
     CDlgActiveAreaSet dialog(*m_view);
     m_sim.ClearRequests();
@@ -608,7 +626,7 @@ TEST_F(ActiveAreaDialogTest, BadFieldsSendNothingAndARefusalClosesTheWallButKeep
 
     // A failed SACT changes nothing and sends nothing more.
     m_notifier->Clear();
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
+    loadWindows(m_model, std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
     m_view->SyncFromModel();
     m_sim.ClearRequests();
     m_sim.InjectFault(SimFault::DeviceError, "SACT");
@@ -623,7 +641,7 @@ class WindowPropertyTest : public GridViewTest {
 protected:
     void SetUp() override {
         GridViewTest::SetUp();
-        m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+        loadWindows(m_model, std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
         m_view->SyncFromModel();
         m_sim.ClearRequests();
     }
@@ -652,6 +670,7 @@ TEST_F(WindowPropertyTest, ApplyResizesWithSizeThenCutsAndRefusesATooSmallWidth)
         child<QLineEdit>(dialog, ("cut" + std::to_string(i)).c_str())->setText(cut[i]);
     }
     click(dialog, "applyButton");
+    ASSERT_TRUE(sent());
     EXPECT_EQ(Frames(m_sim),
               (std::vector<std::string>{"<SIZE,1A,5,0,0,0,299,399>", "<WICT,1A,5,5,6,100,80>"}));
     EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{0, 0, 300, 400}));
@@ -659,6 +678,7 @@ TEST_F(WindowPropertyTest, ApplyResizesWithSizeThenCutsAndRefusesATooSmallWidth)
     // Clearing "Enable" sends four zeros at once.
     m_sim.ClearRequests();
     QTest::mouseClick(child<QCheckBox>(dialog, "cutEnable"), Qt::LeftButton);
+    ASSERT_TRUE(sent());
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<WICT,1A,5,0,0,0,0>"}));
 }
 
@@ -699,10 +719,11 @@ TEST_F(GridViewTest, TheMainWindowShowsTheCanvasAndItsCommandsReachTheDevice) {
     CMainFrame frame(test::Context());
     auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
     ASSERT_TRUE(canvas);
-    frame.GetWallView().LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+    loadWindows(frame.GetWallView(), std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
     canvas->SyncFromModel();
     m_sim.ClearRequests();
     EXPECT_TRUE(frame.Commands().Trigger(cmd::kClearWindows));
+    ASSERT_TRUE(sent());
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,0A>"}));
     EXPECT_EQ(frame.GetWallView().GetWindowCount(0), 0);
     // Without windows the window commands are off; the grid lines toggle and are stored.
@@ -721,8 +742,9 @@ TEST_F(GridViewTest, ThePropertyDialogOpensFromTheRibbonAndFromTheWindowMenu) {
     ASSERT_TRUE(canvas);
     frame.UpdateCommandStates();
     EXPECT_FALSE(frame.Commands().Action(cmd::kWindowProperties)->isEnabled()); // no window yet
-    frame.GetWallView().LoadWindowList(
-        std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399, 1, 2, 6, 2, 0, 1024, 0, 1523, 399}, 0);
+    loadWindows(frame.GetWallView(),
+                std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399, 1, 2, 6, 2, 0, 1024, 0, 1523, 399},
+                0);
     canvas->SyncFromModel();
     frame.UpdateCommandStates();
     EXPECT_TRUE(frame.Commands().Action(cmd::kWindowProperties)->isEnabled());

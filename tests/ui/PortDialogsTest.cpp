@@ -22,6 +22,7 @@ void PutCards(SimIdentity& d) {
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -95,15 +96,14 @@ QStringList Names(const CheckedPortList* list) {
 
 class PortDialogsTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GBMG is still sent on the GUI thread on this fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         InstallIdentityHandlers(m_sim, m_identity);
         InstallOutputHandlers(m_sim, m_outputs);
         m_identity.Edit(PutCards);
         ASSERT_NO_FATAL_FAILURE(Connect(m_sim));
-        ASSERT_EQ(GetCtrlCard()->Refresh(), 1);
+        // In the program the start-up load reads the cards on its worker.
+        ASSERT_EQ(std::async(std::launch::async, [] { return GetCtrlCard()->Refresh(); }).get(), 1);
         SetPorts(GetInputManager(),
                  {{1, "Camera"}, {MakePortAddress(3, 2), "Desk"}, {4, "Lectern"}, {6, "Roof"}});
         SetPorts(GetOutputManager(), {{1, "Left"}, {2, "Right"}});
@@ -151,6 +151,7 @@ TEST_F(PortDialogsTest, ResetTabsListCardsAndPortsAndResetTheCheckedRowsOfTheCur
     system->SetChecked(0, true);
     EXPECT_EQ(system->RowColour(0), kWhite);
     find(dialog, "reset")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !system->ResultText(0).isEmpty(); }, 10000));
     EXPECT_EQ(Frames(m_sim), FrameList{"<RSTF>"});
     EXPECT_EQ(system->RowColour(0), kBlue);
     EXPECT_EQ(system->ResultText(0), "Success");
@@ -167,6 +168,7 @@ TEST_F(PortDialogsTest, ResetTabsListCardsAndPortsAndResetTheCheckedRowsOfTheCur
     m_sim.ClearRequests();
     m_sim.InjectFault(SimFault::Refuse, "RSTF");
     find(dialog, "reset")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Results(inputs).at(1).isEmpty(); }, 10000));
     EXPECT_EQ(Frames(m_sim), (FrameList{"<1X,RSTF>", "<3.2X,RSTF>"}));
     EXPECT_EQ(Results(inputs), (QStringList{"Failure", "Success", "", ""}));
     EXPECT_EQ(Colours(inputs), (std::vector<QColor>{kRed, kBlue, kWhite, kWhite}));
@@ -190,7 +192,6 @@ TEST_F(PortDialogsTest, ResetTabsListCardsAndPortsAndResetTheCheckedRowsOfTheCur
 // In the program the resets run behind the busy popup: the window keeps answering while the device is
 // slow, and Escape stops before the next row, leaving the rows not sent unmarked.
 TEST_F(PortDialogsTest, ResetsRunBehindTheBusyPopupAndEscapeStopsBeforeTheNextRow) {
-    UseQtGuiThread();
     Waits waits = GetWaits();
     waits.exchange = std::chrono::milliseconds(2500); // the late answer below comes within it
     SetWaits(waits);

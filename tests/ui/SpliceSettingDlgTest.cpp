@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "DeviceUiTest.h"
@@ -43,7 +44,8 @@ namespace {
 // The dialog over the real canvas of a 2 x 2 wall of 1024 x 768 screens holding one window.
 class SpliceSettingDlgTest : public test::DeviceUiTest {
 protected:
-    // Not yet: RICT is still sent on the GUI thread on this fixture's paths.
+    // Not yet: GBMG (the sync group's chassis read as the layout dialog opens) is still sent on the GUI
+    // thread on this fixture's paths.
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
@@ -65,7 +67,10 @@ protected:
                                                             {3, 3, 0, 768, 1023, 1535, 0},
                                                             {4, 4, 1024, 768, 2047, 1535, 0}},
                                  m_layout, 0);
-        m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+        // In the program the scene refresh's worker takes the window list in, reading each cut.
+        std::async(std::launch::async, [this] {
+            m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+        }).get();
         m_view = std::make_unique<CGridView>(m_model, nullptr);
         m_view->resize(800, 600);
         m_view->SyncFromModel();

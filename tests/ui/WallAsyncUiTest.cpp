@@ -23,6 +23,7 @@
 #include "link/LinkCalls.h"
 #include "platform/BackgroundJob.h"
 #include "platform/HandOffMark.h"
+#include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/PortDrag.h"
 #include "wall/DrawWndObj.h"
@@ -259,6 +260,50 @@ TEST_F(WallAsyncUiTest, ThePropertyDialogsApplyShowsAtOnceAndKeepsTheCutOnlyWhen
                       (std::vector<std::string>{"<SIZE,1A,5,0,0,0,299,399>", "<WICT,1A,5,5,6,100,80>"}));
             EXPECT_EQ(kept, (std::array<int, 4>{5, 6, 100, 80}));
         }
+    }
+}
+
+TEST_F(WallAsyncUiTest, ClosingAWindowOrClearingTheWallTakesItOffAtOnceWhateverTheDeviceAnswers) {
+    struct Case {
+        int command;
+        std::string frame;
+    };
+    for (const Case& c : {Case{cmd::kCloseWindow, "<SHUT,1A>"}, Case{cmd::kClearWindows, "<SHUT,0A>"}}) {
+        for (const Answer answer : {Answer::Silent, Answer::Late}) {
+            SCOPED_TRACE(c.frame + " " + test::AnswerName(answer));
+            m_model.TakeEditedWindows(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+            m_view->SyncFromModel();
+            m_view->Page().SelectWindowOnWall(m_view->Page().GetWindowAt(0, 0), 0);
+            Relink(m_sim);
+            Fault(m_sim, answer, "SHUT");
+            EXPECT_TRUE(LoopKeepsRunningThrough([&] { m_view->RunCommand(c.command); }));
+            EXPECT_EQ(m_model.GetWindowCount(0), 0);
+            SecondClickIsTaken();
+
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
+            EXPECT_EQ(Frames(m_sim), std::vector<std::string>{c.frame});
+            EXPECT_EQ(m_model.GetWindowCount(0), 0);
+        }
+    }
+}
+
+TEST_F(WallAsyncUiTest, AWindowsNewSourceShowsAtOnceWhateverTheDeviceAnswers) {
+    for (const Answer answer : {Answer::Silent, Answer::Late}) {
+        SCOPED_TRACE(test::AnswerName(answer));
+        m_model.TakeEditedWindows(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+        m_view->SyncFromModel();
+        m_view->Page().SelectWindowOnWall(m_view->Page().GetWindowAt(0, 0), 0);
+        Relink(m_sim);
+        Fault(m_sim, answer, "MOVS");
+        EXPECT_TRUE(LoopKeepsRunningThrough([&] {
+            m_model.WithPage([](CDrawWndPage& page) { EXPECT_TRUE(page.SetSelectedWindowSource(7)); });
+        }));
+        EXPECT_EQ(m_model.GetWindows(0)[0].source, 7);
+        SecondClickIsTaken();
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
+        EXPECT_EQ(Frames(m_sim), std::vector<std::string>{"<MOVS,1A,7>"});
+        EXPECT_EQ(m_model.GetWindows(0)[0].source, 7);
     }
 }
 

@@ -43,7 +43,8 @@ constexpr int kTourScene = 3;
 // process clock stands still, so a silent device keeps the tour's read waiting until the test moves it.
 class WallLockUiTest : public test::DeviceUiTest {
 protected:
-    // Not yet: MOVS is still sent on the GUI thread on this fixture's paths.
+    // Not yet: GACT (the active area dialog) and GBMG (the layout dialog's chassis read) are still sent on
+    // the GUI thread on this fixture's paths.
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
@@ -194,6 +195,7 @@ TEST_F(WallLockUiTest, ARefusedDropLeavesNoWindowAndARefusedMoveRestoresIt) {
             return true;
         });
     m_view->DropSource(7, QPoint(300, 300));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
     EXPECT_EQ(test::SimFrames(m_sim, "OPEN").size(), 1u);
     EXPECT_EQ(m_model->GetWindowCount(0), 0);
     EXPECT_EQ(m_model->GetOutputCardTable()[0].nLayers, 0);
