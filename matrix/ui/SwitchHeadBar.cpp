@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/LangText.h"
+#include "link/CommunicateManager.h"
 #include "matrix/SwitchLayout.h"
 #include "matrix/SwitchPageLoads.h"
 #include "model/OutputManager.h"
@@ -264,14 +265,19 @@ void CSwitchHeadBar::OpenVolume(int column) {
         return;
     }
     const std::string label = MatrixOutputLabel(address);
-    if (!SupportsVolume(label)) {
-        return;
-    }
-    const int volume = m_hooks.runVolumeDialog(label);
-    SetPortVolume(*outputs, outputs->GetIndexByAddress(address), volume);
-    if (m_hooks.volumeChanged) {
-        m_hooks.volumeChanged();
-    }
+    CallLink<bool>(
+        GetCommunicateManager()->Calls(), m_calls, "GFNS",
+        [label](CCommunicateManager&) { return SupportsVolume(label); },
+        [this, outputs, address, label](const LinkReply<bool>& reply) {
+            if (reply.Cancelled() || !reply.Value() || !m_hooks.runVolumeDialog) {
+                return;
+            }
+            const int volume = m_hooks.runVolumeDialog(label);
+            SetPortVolume(*outputs, outputs->GetIndexByAddress(address), volume);
+            if (m_hooks.volumeChanged) {
+                m_hooks.volumeChanged();
+            }
+        });
 }
 
 void CSwitchHeadBar::mouseDoubleClickEvent(QMouseEvent* event) {

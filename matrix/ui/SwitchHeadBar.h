@@ -8,6 +8,7 @@
 #include <map>
 #include <utility>
 
+#include "link/LinkCalls.h"
 #include "matrix/SwitchMetrics.h"
 
 class QToolButton;
@@ -57,7 +58,8 @@ public:
     QToolButton* GetButton(int id) const;
     // The cell of header column `column`.
     QRect CellRect(int column) const;
-    // The double click on header column `column`.
+    // The double click on header column `column`: asks the device on the link's calls whether the output
+    // has a volume, and opens its dialog once it answered yes.
     void OpenVolume(int column);
 
 protected:
@@ -78,6 +80,7 @@ private:
     std::map<int, QToolButton*> m_buttons;
     std::map<int, QWidget*> m_grips;
     QTimer m_leaveTimer;
+    LinkCallReceiver m_calls; // last: no reply reaches a bar being destroyed
 };
 
 } // namespace quorlen

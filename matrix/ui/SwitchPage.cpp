@@ -130,9 +130,17 @@ void CSwitchPage::SetZoomLevel(int level) {
     repaint();
 }
 
+int CSwitchPage::matrixOutputCount() {
+    return GetMatrixOutputManager()->GetPortCount();
+}
+
+int CSwitchPage::matrixInputCount() {
+    return GetMatrixInputManager()->GetPortCount();
+}
+
 void CSwitchPage::RecalcLayout() {
-    const int outputCount = GetMatrixOutputManager()->GetPortCount();
-    const int inputCount = GetMatrixInputManager()->GetPortCount();
+    const int outputCount = matrixOutputCount();
+    const int inputCount = matrixInputCount();
     m_layoutRect = QRect(0, 0, std::max(0, width() - kTreeWidth), height());
     const int W = m_layoutRect.width();
     const int L = m_layoutRect.left();
@@ -170,7 +178,7 @@ void CSwitchPage::RecalcLayout() {
 }
 
 void CSwitchPage::placeScrollBar() {
-    const int outputCount = GetMatrixOutputManager()->GetPortCount();
+    const int outputCount = matrixOutputCount();
     m_scrollBar->setGeometry(m_layoutRect.left() + m_metrics.sourceWidth, m_layoutRect.top(),
                              std::max(0, m_metrics.columnsAreaWidth), m_metrics.topStripHeight);
     const int maximum = OutputScrollMaximum(m_metrics.columnCount, outputCount);
@@ -255,13 +263,11 @@ void CSwitchPage::ScrollOutputsPageLeft() {
 }
 
 void CSwitchPage::ScrollOutputsPageRight() {
-    setFirstOutput(ScrollOutputsPageRightFrom(g_nFirstOutput, m_metrics.columnCount,
-                                              GetMatrixOutputManager()->GetPortCount()));
+    setFirstOutput(ScrollOutputsPageRightFrom(g_nFirstOutput, m_metrics.columnCount, matrixOutputCount()));
 }
 
 void CSwitchPage::ScrollOutputsLast() {
-    setFirstOutput(ScrollOutputsLastFrom(g_nFirstOutput, m_metrics.columnCount,
-                                         GetMatrixOutputManager()->GetPortCount()));
+    setFirstOutput(ScrollOutputsLastFrom(g_nFirstOutput, m_metrics.columnCount, matrixOutputCount()));
 }
 
 void CSwitchPage::ScrollInputsFirst() {
@@ -273,13 +279,11 @@ void CSwitchPage::ScrollInputsPageUp() {
 }
 
 void CSwitchPage::ScrollInputsPageDown() {
-    setFirstInput(ScrollInputsPageDownFrom(g_nFirstInput, m_metrics.visibleRowCount,
-                                           GetMatrixInputManager()->GetPortCount()));
+    setFirstInput(ScrollInputsPageDownFrom(g_nFirstInput, m_metrics.visibleRowCount, matrixInputCount()));
 }
 
 void CSwitchPage::ScrollInputsLast() {
-    setFirstInput(ScrollInputsLastFrom(g_nFirstInput, m_metrics.visibleRowCount,
-                                       GetMatrixInputManager()->GetPortCount()));
+    setFirstInput(ScrollInputsLastFrom(g_nFirstInput, m_metrics.visibleRowCount, matrixInputCount()));
 }
 
 // ---- Routing and loads ----

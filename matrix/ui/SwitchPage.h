@@ -109,6 +109,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // How many matrix outputs and inputs the lists hold now.
+    static int matrixOutputCount();
+    static int matrixInputCount();
     void buttonPressed(int id);
     void setFirstOutput(int first);
     void setFirstInput(int first);

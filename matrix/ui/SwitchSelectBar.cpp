@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <vector>
 
+#include "link/CommunicateManager.h"
 #include "matrix/SwitchLayout.h"
 #include "model/InputManager.h"
 #include "model/ModelNotice.h"
@@ -91,17 +92,29 @@ void CSwitchSelectBar::ClickCrosspoint(int column, int row) {
         if (IsCrosspointBlocked(m_blocked, inputPosition, outputs->GetPortAddress(outputPosition))) {
             return;
         }
-        if (!outputs->SwitchOutput(outputPosition, key, true)) {
-            PresentNotice(kMatrixSwitchFailed);
-        }
-        repaint();
+        CallLink<bool>(
+            GetCommunicateManager()->Calls(), m_calls, "SWCH",
+            [outputs, outputPosition, key](CCommunicateManager&) {
+                return outputs->SwitchOutput(outputPosition, key, true);
+            },
+            [this](const LinkReply<bool>& reply) { switched(reply); });
         return;
     }
-    if (!outputs->SwitchAllOutputs(key)) {
+    CallLink<bool>(
+        GetCommunicateManager()->Calls(), m_calls, "SWCH",
+        [outputs, key](CCommunicateManager&) { return outputs->SwitchAllOutputs(key); },
+        [this](const LinkReply<bool>& reply) {
+            switched(reply);
+            if (m_hooks.allOutputsSwitched) {
+                m_hooks.allOutputsSwitched();
+            }
+        });
+}
+
+// A switch that did not run (the link went) did not happen either.
+void CSwitchSelectBar::switched(const LinkReply<bool>& reply) {
+    if (reply.Cancelled() || !reply.Value()) {
         PresentNotice(kMatrixSwitchFailed);
-    }
-    if (m_hooks.allOutputsSwitched) {
-        m_hooks.allOutputsSwitched();
     }
     repaint();
 }

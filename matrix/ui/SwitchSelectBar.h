@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "link/LinkCalls.h"
 #include "matrix/SwitchMetrics.h"
 #include "matrix/SwitchPageLoads.h"
 
@@ -37,7 +38,8 @@ public:
     void SetBlockedCrosspoints(BlockedCrosspoints blocked);
     const BlockedCrosspoints& GetBlockedCrosspoints() const { return m_blocked; }
 
-    // The click on crosspoint (column, row), as a press of the mouse there does it.
+    // The click on crosspoint (column, row), as a press of the mouse there does it. The switch goes on the
+    // link's calls; the grid shows the routing once the device answered.
     void ClickCrosspoint(int column, int row);
 
     // The dot square of a cell, in the grid's coordinates.
@@ -50,12 +52,14 @@ protected:
 
 private:
     void checkLeft();
+    void switched(const LinkReply<bool>& reply);
 
     Hooks m_hooks;
     tagSwitchMetrics m_metrics;
     std::pair<int, int> m_hover{-1, -1};
     BlockedCrosspoints m_blocked;
     QTimer m_leaveTimer;
+    LinkCallReceiver m_calls; // last: no reply reaches a grid being destroyed
 };
 
 } // namespace quorlen

@@ -17,6 +17,7 @@
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "matrix/MatrixInputRename.h"
 #include "matrix/SourceBarCells.h"
 #include "matrix/SourceBarMenu.h"
@@ -48,14 +49,6 @@ QRect toQt(const SourceCellRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 struct CSwitchSourceBar::Impl {
@@ -73,6 +66,7 @@ struct CSwitchSourceBar::Impl {
     int editIndex = -1;
     // The cell whose help window shows, -1 none.
     int shownHelpCell = -1;
+    LinkCallReceiver calls; // last: no reply reaches a bar being destroyed
 };
 
 CSwitchSourceBar::CSwitchSourceBar(QWidget* parent) : QWidget(parent), m_impl(new Impl) {
@@ -326,9 +320,12 @@ void CSwitchSourceBar::RefreshHoveredSource() {
     if (!cell) {
         return;
     }
-    const WaitCursor wait;
-    GetMatrixInputManager()->RefreshPortStatus(cell->GetPosition());
-    repaintCell(m_impl->hovered);
+    // Read on the link's calls; the cell shows the answer once it came.
+    const int position = cell->GetPosition();
+    CallLink<int>(
+        GetCommunicateManager()->Calls(), m_impl->calls, "RPM3",
+        [position](CCommunicateManager&) { return GetMatrixInputManager()->RefreshPortStatus(position); },
+        [this](const LinkReply<int>&) { update(); });
 }
 
 // ---- Painting ----

@@ -60,7 +60,7 @@ public:
     const std::vector<CPortHelpText*>& GetPortHelpTexts() const;
     // Carries out input-menu entry `id` for the hovered cell's input, as choosing it in the menu does.
     void RunInputCommand(int id);
-    // Reads the hovered cell's input again from the device, as its refresh button does.
+    // Reads the hovered cell's input again from the device on the link's calls, as its refresh button does.
     void RefreshHoveredSource();
 
 protected:

@@ -27,7 +27,7 @@ namespace {
 
 class AboutDlgTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GDRS is still sent on the GUI thread on this fixture's paths.
+    // Not yet: GDRS is still sent on the GUI thread by the run-state dump (under a wait cursor).
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();

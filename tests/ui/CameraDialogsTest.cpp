@@ -49,7 +49,8 @@ template <class T> T* child(QObject* parent, const char* name) {
 
 class CameraDialogsTest : public test::DeviceUiTest {
 protected:
-    // Not yet: WICS is still sent on the GUI thread on this fixture's paths.
+    // Not yet: WICS is still sent on the GUI thread by the colour space dialog's Set (WIIP by the camera
+    // list's double click, in the picker tests).
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();

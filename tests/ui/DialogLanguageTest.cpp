@@ -156,8 +156,6 @@ bool IsEnglish(QString text, const QStringList& deviceNames) {
 
 class DialogLanguageTest : public test::WallDemoUiTest {
 protected:
-    // Not yet: GCMG is still sent on the GUI thread on this fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         WallDemoUiTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(LoadInputPorts());
@@ -190,6 +188,8 @@ protected:
 
 class DialogLanguageWalk : public DialogLanguageTest, public ::testing::WithParamInterface<Language> {
 protected:
+    // Not yet: GBMG is still sent on the GUI thread as the splice settings dialog opens (its sync set-up).
+    bool OnTheProgramsGuiThread() const override { return false; }
     // Closes a window as the operator would: a box by its escape (or first) button, a dialog by Cancel,
     // and where Cancel is not its way out, by the window's close.
     static void CloseLikeTheOperator(QWidget* window) {

@@ -13,11 +13,13 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <unistd.h>
 
 #include "DeviceUiTest.h"
+#include "PreviewCardsLoad.h"
 #include "base/SysConfManager.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/OutlookBar.h"
@@ -68,7 +70,7 @@ bool Near(const QColor& c, int r, int g, int b) {
 // The canvas on one 1920 x 1080 screen at half size, sources 1-4 as inputs, one preview card.
 class LiveCanvasTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GMNN is still sent on the GUI thread on this fixture's paths.
+    // Not yet: SHUT is still sent on the GUI thread by the canvas's close button.
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
@@ -85,7 +87,7 @@ protected:
         for (std::int32_t s = 1; s <= 4; ++s) {
             AddInput(s);
         }
-        GetRecordCardCtrl()->LoadCards();
+        test::LoadCardsOffTheGuiThread();
         GetRecordCardCtrl()->SetPreviewMode(kPreviewSignals);
         tagSpliceModel layout;
         layout.nHorzScreens = 1;
@@ -124,7 +126,8 @@ protected:
             values.insert(values.end(),
                           {1, id, source, level++, 0, r.left, r.top, r.right - 1, r.bottom - 1});
         }
-        m_model.LoadWindowList(values, 0);
+        // On a worker, as the refresh and a scene call take the device's list in (the cuts are read).
+        std::async(std::launch::async, [&] { m_model.LoadWindowList(values, 0); }).get();
         m_view->SyncFromModel();
         paint();
     }
@@ -516,7 +519,8 @@ namespace {
 // quarters in cells 5-8; the streams are kept from starting.
 class PreviewFrameTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GMNN is still sent on the GUI thread on this fixture's paths.
+    // Not yet: GMNN is still sent on the GUI thread as the preview starts (the main window reads the cards'
+    // layout).
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
@@ -538,7 +542,7 @@ protected:
         for (std::int32_t s = 1; s <= 4; ++s) {
             AddInput(s);
         }
-        GetRecordCardCtrl()->LoadCards();
+        test::LoadCardsOffTheGuiThread();
         GetRecordCardCtrl()->SetStreamsStarted(1);
         m_frame = std::make_unique<CMainFrame>(test::Context());
         m_sim.ClearRequests();
@@ -552,7 +556,7 @@ protected:
     }
 
     void LoadWindows(int wall, const std::vector<std::int32_t>& values) {
-        m_frame->GetWallView().LoadWindowList(values, wall);
+        std::async(std::launch::async, [&] { m_frame->GetWallView().LoadWindowList(values, wall); }).get();
         m_frame->GetGridView()->SyncFromModel();
     }
     CLiveVideoWindow* live(int id, int wall = 0) {
@@ -567,7 +571,7 @@ protected:
 
 TEST_F(PreviewFrameTest, CardsWithOneMacOrNoCardStopThePreviewWithTheirTexts) {
     m_chassis.Preview().Edit([](SimPreviewData& d) { d.cards.resize(2); }); // both keep the same MAC
-    GetRecordCardCtrl()->LoadCards();
+    test::LoadCardsOffTheGuiThread();
     m_sim.ClearRequests();
     m_frame->OnPreview();
     EXPECT_EQ(m_notifier->Texts(),
@@ -577,7 +581,7 @@ TEST_F(PreviewFrameTest, CardsWithOneMacOrNoCardStopThePreviewWithTheirTexts) {
 
     m_notifier->Clear();
     m_chassis.Preview().Edit([](SimPreviewData& d) { d.cards.clear(); });
-    GetRecordCardCtrl()->LoadCards();
+    test::LoadCardsOffTheGuiThread();
     EXPECT_FALSE(m_frame->GetCommandRegistry()->IsEnabled(cmd::kPreview));
     m_frame->OnPreview();
     ASSERT_EQ(m_notifier->Messages().size(), 1u);

@@ -90,12 +90,9 @@ std::vector<QColor> Colours(const CMylistCtrl* list) {
 
 class PortTimingDialogsTest : public test::WallDemoUiTest {
 protected:
-    // Not yet: GCMG is still sent on the GUI thread on this fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(WallDemoUiTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(LoadInputPorts());
-        UseQtGuiThread();
         m_chassis->Sim().ClearRequests();
     }
 

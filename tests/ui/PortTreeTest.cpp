@@ -47,7 +47,7 @@ using namespace std::chrono_literals;
 
 class PortTreeTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GPM3 is still sent on the GUI thread on this fixture's paths.
+    // Not yet: GPM3 is still sent on the GUI thread as the input menu opens (it reads the port first).
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();

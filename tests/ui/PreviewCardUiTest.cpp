@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "DeviceUiTest.h"
+#include "AsyncAnswerTest.h"
+#include "PreviewCardsLoad.h"
 #include "devsim/SimPreview.h"
 #include "mainwindow/MainFrame.h"
 #include "shell/CommandIds.h"
@@ -36,12 +37,10 @@ bool PumpUntil(const std::function<bool()>& done) {
     return done();
 }
 
-class PreviewCardUiTest : public test::DeviceUiTest {
+class PreviewCardUiTest : public test::AsyncAnswerTest {
 protected:
-    // Not yet: GMNN is still sent on the GUI thread on this fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
-        DeviceUiTest::SetUp();
+        AsyncAnswerTest::SetUp();
         InstallPreviewHandlers(m_sim, m_preview);
         m_preview.Edit([](SimPreviewData& d) {
             d.cards.resize(2);
@@ -52,7 +51,12 @@ protected:
     }
     void TearDown() override {
         PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
-        DeviceUiTest::TearDown();
+        AsyncAnswerTest::TearDown();
+    }
+    // "Setup", and its writes' replies through the event loop.
+    static void Setup(const CDlgRecordSet& dlg) {
+        QTest::mouseClick(dlg.SetupButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.Busy() && Settled(); }, 10000));
     }
 
     SimPreview m_preview;
@@ -90,7 +94,7 @@ TEST_F(PreviewCardUiTest, TheSinkWidgetPaintsItsCropAndLeavesTheChannelWhenItGoe
 
 TEST_F(PreviewCardUiTest, SettingsShowEachCardAndSetupWritesTheShownCard) {
     CRecordCardCtrl& ctrl = *GetRecordCardCtrl();
-    ASSERT_EQ(ctrl.LoadCards(), 1);
+    ASSERT_EQ(test::LoadCardsOffTheGuiThread(), 1);
     int closed = 0;
     CDlgRecordSet dlg(ctrl, [&] { ++closed; });
     dlg.show();
@@ -104,7 +108,7 @@ TEST_F(PreviewCardUiTest, SettingsShowEachCardAndSetupWritesTheShownCard) {
 
     m_sim.ClearRequests();
     dlg.Page()->m_bitRate->setCurrentIndex(0);
-    QTest::mouseClick(dlg.SetupButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(Setup(dlg));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<2R,SMNT,2,1>", "<SMNP,2,4,4>"}));
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Update done!"});
     EXPECT_EQ(closed, 1);
@@ -119,9 +123,55 @@ TEST_F(PreviewCardUiTest, SettingsShowEachCardAndSetupWritesTheShownCard) {
     m_notifier->Clear();
     dlg.Page()->m_gateway->setText(QStringLiteral("127.0.0.1"));
     ctrl.SetPreviewMode(kPreviewSignals);
-    QTest::mouseClick(dlg.SetupButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(Setup(dlg));
     EXPECT_TRUE(Frames(m_sim).empty());
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Currently in preview mode!"});
+}
+
+// The writes go on the link's calls: the dialog keeps taking clicks, its tabs and "Setup" wait for the
+// answer, and then it tells what the device answered (a silent one: the write failed, as before).
+TEST_F(PreviewCardUiTest, SetupDoesNotHoldTheDialogForTheDevice) {
+    ASSERT_EQ(test::LoadCardsOffTheGuiThread(), 1);
+    for (const test::Answer answer : {test::Answer::Silent, test::Answer::Late}) {
+        SCOPED_TRACE(test::AnswerName(answer));
+        Relink(m_sim);
+        m_notifier->Clear();
+        int closed = 0;
+        CDlgRecordSet dlg(*GetRecordCardCtrl(), [&] { ++closed; });
+        dlg.show();
+        dlg.Page()->m_bitRate->setCurrentIndex(0);
+        Fault(m_sim, answer, "SMNT");
+        EXPECT_TRUE(LoopKeepsRunningThrough([&] { QTest::mouseClick(dlg.SetupButton(), Qt::LeftButton); }));
+        SecondClickIsTaken();
+        EXPECT_TRUE(dlg.Busy());
+        EXPECT_FALSE(dlg.SetupButton()->isEnabled());
+        EXPECT_FALSE(dlg.Tabs()->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.Busy() && Settled(); }, 10000));
+        EXPECT_TRUE(dlg.SetupButton()->isEnabled());
+        EXPECT_EQ(closed, 1);
+        if (answer == test::Answer::Late) {
+            EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Update done!"});
+        } else {
+            ASSERT_FALSE(m_notifier->Texts().empty());
+            EXPECT_NE(m_notifier->Texts().back(), "Update done!");
+        }
+    }
+}
+
+// A dialog closed while its writes are out takes no reply (the sanitizer tells).
+TEST_F(PreviewCardUiTest, ADialogClosedWhileItsSetupIsOutTakesNoReply) {
+    ASSERT_EQ(test::LoadCardsOffTheGuiThread(), 1);
+    Fault(m_sim, test::Answer::Late, "SMNT");
+    int closed = 0;
+    {
+        CDlgRecordSet dlg(*GetRecordCardCtrl(), [&] { ++closed; });
+        dlg.show();
+        dlg.Page()->m_bitRate->setCurrentIndex(0);
+        QTest::mouseClick(dlg.SetupButton(), Qt::LeftButton);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return Settled(); }, 10000));
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(m_notifier->Texts().empty());
 }
 
 TEST_F(PreviewCardUiTest, TheSettingsCommandNeedsPreviewCards) {
@@ -132,7 +182,7 @@ TEST_F(PreviewCardUiTest, TheSettingsCommandNeedsPreviewCards) {
     CMainFrame frame(test::Context());
     CommandRegistry& registry = frame.Commands();
     EXPECT_FALSE(registry.IsEnabled(cmd::kRecordSettings));
-    ASSERT_EQ(GetRecordCardCtrl()->LoadCards(), 1);
+    ASSERT_EQ(test::LoadCardsOffTheGuiThread(), 1);
     EXPECT_TRUE(registry.IsEnabled(cmd::kRecordSettings));
     EXPECT_TRUE(registry.HasDialog(cmd::kRecordSettings));
     SetCurrentUser(tagUserData{});

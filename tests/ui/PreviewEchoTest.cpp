@@ -16,11 +16,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DeviceUiTest.h"
+#include "PreviewCardsLoad.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/OutlookBar.h"
 #include "mainwindow/ShellHooks.h"
@@ -72,7 +74,7 @@ bool PumpUntil(const std::function<bool()>& done) {
 // (10) and cell 3, a two-picture source (11). Card 2: a 2 x 2 grid with source 12.
 class PreviewTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GMNN is still sent on the GUI thread on this fixture's paths.
+    // Not yet: GMNN is still sent on the GUI thread as echo starts (the main window reads the cards' layout).
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
@@ -105,8 +107,8 @@ protected:
         });
         Connect(m_sim);
         CRecordCardCtrl* cards = GetRecordCardCtrl();
-        ASSERT_EQ(cards->LoadCards(), 1);
-        ASSERT_EQ(cards->BuildCardLayout(kPreviewSignals), 1);
+        ASSERT_EQ(test::LoadCardsOffTheGuiThread(), 1);
+        ASSERT_EQ(test::BuildCardLayoutOffTheGuiThread(kPreviewSignals), 1);
         cards->SetPreviewMode(kPreviewSignals);
         // Streams are not started by these tests unless they say so.
         cards->SetStreamsStarted(1);
@@ -445,7 +447,8 @@ protected:
         for (const auto& w : windows) {
             values.insert(values.end(), {1, w[0], w[1], w[0], 0, w[2], w[3], w[4], w[5]});
         }
-        m_frame->GetWallView().LoadWindowList(values, 0);
+        // On a worker, as the refresh and a scene call take the device's list in (the cuts are read).
+        std::async(std::launch::async, [&] { m_frame->GetWallView().LoadWindowList(values, 0); }).get();
         m_grid->SyncFromModel();
         m_sim.ClearRequests();
     }

@@ -9,12 +9,14 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "DeviceUiTest.h"
+#include "AsyncAnswerTest.h"
 #include "WindowScript.h"
 #include "link/SwitchInputLookup.h"
 #include "mainwindow/SwitchPageSite.h"
@@ -33,16 +35,17 @@
 namespace quorlen {
 namespace {
 
+using test::Answer;
+
 const QColor kSwitched(234, 225, 145);
 const QColor kBlocked(96, 96, 96);
 const QColor kHighlight(253, 43, 245);
 
 // The real page over matrix lists loaded from the simulated chassis: four plain inputs and
-// `outputs` plain outputs, the page 1024 wide beside its output tree.
-class SwitchPageTest : public test::DeviceUiTest {
+// `outputs` plain outputs, the page 1024 wide beside its output tree. A device that answers late or not at
+// all can be asked for.
+class SwitchPageTest : public test::AsyncAnswerTest {
 protected:
-    // Not yet: GCMG is still sent on the GUI thread on this fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void Open(int outputs, int inputs = 4) {
         SimChassisDescription d = DescribeChassis({.inputSlots = 8, .outputSlots = 8, .matrixInputSlots = 0});
         d.matrixInputs.assign(static_cast<std::size_t>(inputs), SimMatrixInputSpec{1, {}});
@@ -50,7 +53,11 @@ protected:
         d.crosspoints = {};
         m_chassis = std::make_unique<SimChassis>(d);
         Connect(m_chassis->Sim());
-        ASSERT_EQ(GetMatrixInputManager()->LoadMatrixFromDevice(), 1);
+        // Off the GUI thread, as the program's start-up load reads them.
+        ASSERT_EQ(
+            std::async(std::launch::async, [] { return GetMatrixInputManager()->LoadMatrixFromDevice(); })
+                .get(),
+            1);
         m_chassis->Sim().ClearRequests();
         g_nFirstOutput = 0;
         g_nFirstInput = 0;
@@ -66,12 +73,15 @@ protected:
         g_nFirstOutput = 0;
         g_nFirstInput = 0;
         m_chassis.reset();
-        DeviceUiTest::TearDown();
+        AsyncAnswerTest::TearDown();
     }
     CSwitchSelectBar* Grid() const { return m_page->GetSelectBar(); }
     DeviceSimulator& Sim() { return m_chassis->Sim(); }
     void Click(int column, int row) {
         QTest::mouseClick(Grid(), Qt::LeftButton, {}, Grid()->DotRect(column, row).center());
+        // The switch is on the link's calls; its reply comes through the event loop.
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
     }
     QColor DotColour(int column, int row) const {
         return Grid()->grab().toImage().pixelColor(Grid()->DotRect(column, row).center());
@@ -85,7 +95,10 @@ protected:
 TEST_F(SwitchPageTest, ClicksSwitchToggleAndRespectForbiddenCrosspoints) {
     ASSERT_NO_FATAL_FAILURE(Open(8));
     m_chassis->Matrix().Edit([](SimMatrixData& d) { d.blocked["1"] = {3}; });
-    Grid()->SetBlockedCrosspoints(LoadBlockedCrosspoints(*GetMatrixInputManager()));
+    // Read on a worker, as the page's loads are.
+    Grid()->SetBlockedCrosspoints(std::async(std::launch::async, [] {
+                                      return LoadBlockedCrosspoints(*GetMatrixInputManager());
+                                  }).get());
     Sim().ClearRequests();
 
     // Column 2 is output 2, row 0 input 1.
@@ -281,9 +294,89 @@ TEST_F(SwitchPageTest, DoubleClickOnAHeaderOpensTheVolumeOnlyWhereTheDeviceOffer
     CSwitchHeadBar* head = m_page->GetHeadBar();
     QTest::mouseDClick(head, Qt::LeftButton, {}, head->CellRect(2).center());
     QTest::mouseDClick(head, Qt::LeftButton, {}, head->CellRect(3).center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return Settled(); }, 10000));
     EXPECT_EQ(opened, std::vector<std::string>{"2Y"});
     EXPECT_EQ(GetPortVolume(*GetMatrixOutputManager(), 1), 55);
     EXPECT_EQ(test::SimFrames(Sim(), "GFNS"), (std::vector<std::string>{"<2Y,GFNS,833>", "<3Y,GFNS,833>"}));
+}
+
+// A switch and the volume's question go on the link's calls: the page keeps taking clicks while the
+// device has not answered, and then shows what it answered (a silent one: the switch is told as failed
+// and nothing changes, no volume dialog opens).
+TEST_F(SwitchPageTest, SwitchesAndTheVolumeQuestionDoNotHoldThePageForTheDevice) {
+    ASSERT_NO_FATAL_FAILURE(Open(4));
+    m_chassis->EditPortFunctions([](SimPortFunctions& f) { f.answers[{"2Y", 833}] = 1; });
+    std::vector<std::string> opened;
+    CSwitchPage::Hooks hooks;
+    hooks.runVolumeDialog = [&](const std::string& label) {
+        opened.push_back(label);
+        return 55;
+    };
+    m_page->SetHooks(hooks);
+    COutputManager& outputs = *GetMatrixOutputManager();
+    const int firstKey = GetMatrixInputManager()->GetPortKey(0);
+    const int secondKey = GetMatrixInputManager()->GetPortKey(1);
+    const auto clickDot = [this](int column, int row) {
+        return [this, column, row] {
+            QTest::mouseClick(Grid(), Qt::LeftButton, {}, Grid()->DotRect(column, row).center());
+        };
+    };
+    struct Case {
+        const char* what;
+        const char* code;
+        std::function<void()> act;
+        // The page's state once the device took it; before, or after a silent device, the starting one.
+        std::function<bool()> taken;
+        std::vector<std::string> silentNotices;
+    };
+    const std::vector<std::string> switchFailed = {
+        "Error! Device unreachable, check network setting and cables!", "Fail to Matrix switch!"};
+    const std::vector<Case> cases = {
+        {"one output", "SWCH", clickDot(1, 0), [&] { return outputs.GetRoutedInput(0) == firstKey; },
+         switchFailed},
+        {"every output", "SWCH", clickDot(0, 1),
+         [&] { return outputs.GetRoutedInput(0) == secondKey && outputs.GetRoutedInput(3) == secondKey; },
+         switchFailed},
+        {"volume",
+         "GFNS",
+         [this] {
+             CSwitchHeadBar* head = m_page->GetHeadBar();
+             QTest::mouseDClick(head, Qt::LeftButton, {}, head->CellRect(2).center());
+         },
+         [&] { return opened == std::vector<std::string>{"2Y"}; },
+         {}},
+    };
+    for (const Case& c : cases) {
+        for (const Answer answer : {Answer::Silent, Answer::Late}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + test::AnswerName(answer));
+            Relink(Sim());
+            outputs.SetAllRoutedInputs(-1, false);
+            opened.clear();
+            m_notifier->Clear();
+            Fault(Sim(), answer, c.code);
+            EXPECT_TRUE(LoopKeepsRunningThrough(c.act));
+            SecondClickIsTaken();
+            EXPECT_FALSE(c.taken());
+            ASSERT_TRUE(QTest::qWaitFor([] { return Settled(); }, 10000));
+            if (answer == Answer::Late) {
+                EXPECT_TRUE(c.taken());
+                EXPECT_TRUE(m_notifier->Texts().empty());
+            } else {
+                EXPECT_FALSE(c.taken());
+                EXPECT_EQ(m_notifier->Texts(), c.silentNotices);
+            }
+        }
+    }
+}
+
+// A page closed while its switch is out takes no reply (the sanitizer tells).
+TEST_F(SwitchPageTest, APageClosedWhileItsSwitchIsOutTakesNoReply) {
+    ASSERT_NO_FATAL_FAILURE(Open(4));
+    Fault(Sim(), Answer::Late, "SWCH");
+    QTest::mouseClick(Grid(), Qt::LeftButton, {}, Grid()->DotRect(1, 0).center());
+    m_page.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Settled(); }, 10000));
+    EXPECT_TRUE(m_notifier->Texts().empty());
 }
 
 TEST_F(SwitchPageTest, TheHelpWindowStaysAboveTheBottomStrip) {

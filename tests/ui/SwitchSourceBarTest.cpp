@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <memory>
@@ -47,7 +48,7 @@ constexpr int kParentRow = 5; // a parent port (sub-port code 2)
 
 class SwitchSourceBarTest : public test::DeviceUiTest {
 protected:
-    // Not yet: RPM3 is still sent on the GUI thread on this fixture's paths.
+    // Not yet: GCTP is still sent on the GUI thread by the in-place rename.
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
@@ -421,12 +422,50 @@ TEST_F(SwitchSourceBarTest, RefreshButtonReadsTheHoveredInputAgain) {
     m_state->With([](SimInputState& s) { s.ports["2X"].signalState = 8; });
     MoveTo(InCell(1, kName));
     QTest::mouseClick(RefreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<2X,RPM3>", "<2X,GETR>"}));
     EXPECT_EQ(GetMatrixInputManager()->GetPortType(1), 8);
     int width = 0, height = 0, refresh = 0;
     GetMatrixInputManager()->GetResolution(1, width, height, refresh);
     EXPECT_EQ(width, 1920);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is gone again";
+}
+
+// The bar on the program's GUI thread, its device answering late or not at all.
+class SwitchSourceBarAsyncTest : public SwitchSourceBarTest {
+protected:
+    bool OnTheProgramsGuiThread() const override { return true; }
+};
+
+TEST_F(SwitchSourceBarAsyncTest, TheRefreshButtonDoesNotHoldTheBarForTheDevice) {
+    Waits w = GetWaits();
+    w.exchange = std::chrono::milliseconds(2500); // a late answer comes within it
+    SetWaits(w);
+    Connect(m_sim);
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "silent" : "2 s late");
+        if (!GetCommunicateManager()->IsConnected()) {
+            ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        }
+        m_state->With([](SimInputState& s) { s.ports["2X"].signalState = 8; });
+        if (silent) {
+            m_sim.InjectFault(SimFault::Silence, "RPM3");
+        } else {
+            m_sim.InjectFault(SimFault::Delay, "RPM3", "2000");
+        }
+        MoveTo(InCell(1, kName));
+        QTest::mouseClick(RefreshButton(), Qt::LeftButton);
+        bool fired = false;
+        QTimer::singleShot(0, [&] { fired = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 100)) << "the event loop keeps running";
+        EXPECT_GT(GetCommunicateManager()->Calls().Outstanding(), 0U);
+        EXPECT_NE(GetMatrixInputManager()->GetPortType(1), 8);
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
+        // A silent device leaves the input unidentified, as a failed read always did.
+        EXPECT_EQ(GetMatrixInputManager()->GetPortType(1), silent ? kPortTypeUnknown : 8);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 // ---- Rename ----

@@ -5,6 +5,7 @@
 #include "devsim/SimChassis.h"
 #include "devsim/SimChassisFile.h"
 
+#include <future>
 #include <memory>
 
 #include "DeviceUiTest.h"
@@ -33,10 +34,13 @@ protected:
         }
     }
 
-    // Reads the chassis's inputs into the program's list; the test's end empties the port lists again.
+    // Reads the chassis's inputs into the program's list, off the GUI thread as the program's start-up load
+    // does; the test's end empties the port lists again.
     void LoadInputPorts() {
         m_portsLoaded = true;
-        ASSERT_EQ(Context().Model().inputs->LoadInputPorts(), 1);
+        ASSERT_EQ(
+            std::async(std::launch::async, [] { return Context().Model().inputs->LoadInputPorts(); }).get(),
+            1);
     }
 
     std::unique_ptr<SimChassis> m_chassis;

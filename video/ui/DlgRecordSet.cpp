@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
+#include "link/CommunicateManager.h"
 #include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
@@ -118,10 +119,11 @@ std::optional<RecordCardPage> CDlgRecordChild::Read() const {
 }
 
 CDlgRecordSet::CDlgRecordSet(CRecordCardCtrl& ctrl, std::function<void()> closePreviews, QWidget* parent)
-    : QDialog(parent), m_settings(ctrl), m_closePreviews(std::move(closePreviews)) {
+    : QDialog(parent), m_settings(std::make_shared<CRecordSettings>(ctrl)),
+      m_closePreviews(std::move(closePreviews)) {
     setWindowTitle(TemplateText("Preview card settings", "预监卡设置", "預監卡設定"));
     m_tabs = new QTabBar;
-    for (int c = 0; c < m_settings.CardCount(); ++c) {
+    for (int c = 0; c < m_settings->CardCount(); ++c) {
         m_tabs->addTab(PackText("DlgRecordSet", "strRecordCard") + QString::number(c + 1));
     }
     m_page = new CDlgRecordChild;
@@ -138,15 +140,15 @@ CDlgRecordSet::CDlgRecordSet(CRecordCardCtrl& ctrl, std::function<void()> closeP
     connect(m_setup, &QPushButton::clicked, this, &CDlgRecordSet::OnSetup);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_tabs, &QTabBar::currentChanged, this, &CDlgRecordSet::OnSelChangeTab);
-    m_setup->setEnabled(m_settings.CardCount() > 0);
-    if (m_settings.CardCount() > 0) {
+    m_setup->setEnabled(m_settings->CardCount() > 0);
+    if (m_settings->CardCount() > 0) {
         OnSelChangeTab(0);
     }
 }
 
 void CDlgRecordSet::OnSelChangeTab(int index) {
-    if (index >= 0 && index < m_settings.CardCount()) {
-        m_page->Show(m_settings.ShowCard(index));
+    if (index >= 0 && index < m_settings->CardCount()) {
+        m_page->Show(m_settings->ShowCard(index));
     }
 }
 
@@ -157,7 +159,25 @@ void CDlgRecordSet::OnSetup() {
         ShowMessage("Invalid IP address!", {}, MsgIcon::Warning);
         return;
     }
-    const RecordSetupResult result = m_settings.Setup(card, *page);
+    m_busy = true;
+    m_setup->setEnabled(false);
+    m_tabs->setEnabled(false);
+    CallLink<RecordSetupResult>(
+        GetCommunicateManager()->Calls(), m_calls, "SMNT",
+        [settings = m_settings, card, page = *page](CCommunicateManager&) {
+            return settings->Setup(card, page);
+        },
+        [this](const LinkReply<RecordSetupResult>& reply) {
+            m_busy = false;
+            m_setup->setEnabled(true);
+            m_tabs->setEnabled(true);
+            if (!reply.Cancelled()) { // cancelled: the link went before anything was sent
+                setupDone(reply.Value());
+            }
+        });
+}
+
+void CDlgRecordSet::setupDone(const RecordSetupResult& result) {
     if (result.outcome == RecordSetupOutcome::InPreviewMode) {
         ShowMessage(kRecordInPreviewText);
         return;

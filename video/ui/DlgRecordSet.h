@@ -1,12 +1,14 @@
 #pragma once
 // The preview card settings: a tab per card over one settings page. "Setup" writes the shown card's
-// changes; the dialog stays open until "Cancel".
+// changes on the link's calls, the page's tabs and "Setup" waiting meanwhile; the dialog stays open until
+// "Cancel".
 #include <QDialog>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "link/LinkCalls.h"
 #include "video/RecordSettings.h"
 
 class QComboBox;
@@ -51,13 +53,20 @@ public:
     QTabBar* Tabs() const { return m_tabs; }
     CDlgRecordChild* Page() const { return m_page; }
     QPushButton* SetupButton() const { return m_setup; }
+    // A Setup's writes are out.
+    bool Busy() const { return m_busy; }
 
 private:
-    CRecordSettings m_settings;
+    void setupDone(const RecordSetupResult& result);
+
+    // Shared with a Setup's work, which may still run after the dialog closed.
+    std::shared_ptr<CRecordSettings> m_settings;
     std::function<void()> m_closePreviews;
     QTabBar* m_tabs;
     CDlgRecordChild* m_page;
     QPushButton* m_setup;
+    bool m_busy = false;
+    LinkCallReceiver m_calls; // last: no reply reaches a dialog being destroyed
 };
 
 } // namespace quorlen

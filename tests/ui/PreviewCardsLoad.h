@@ -1,0 +1,19 @@
+#pragma once
+// The preview cards read as the start-up load and the preview's start read them: on a worker, never on
+// the program's GUI thread.
+#include <future>
+
+#include "video/RecordCardCtrl.h"
+
+namespace quorlen::test {
+
+inline int LoadCardsOffTheGuiThread() {
+    return std::async(std::launch::async, [] { return GetRecordCardCtrl()->LoadCards(); }).get();
+}
+
+inline int BuildCardLayoutOffTheGuiThread(int mode) {
+    return std::async(std::launch::async, [mode] { return GetRecordCardCtrl()->BuildCardLayout(mode); })
+        .get();
+}
+
+} // namespace quorlen::test
