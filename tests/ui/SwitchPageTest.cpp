@@ -46,6 +46,17 @@ const QColor kHighlight(253, 43, 245);
 // all can be asked for.
 class SwitchPageTest : public test::AsyncAnswerTest {
 protected:
+    // Output 2 offers its volume; the volume dialog records which output it opened for and answers 55.
+    void offerVolumeOnOutput2(std::vector<std::string>& opened) {
+        m_chassis->EditPortFunctions([](SimPortFunctions& f) { f.answers[{"2Y", 833}] = 1; });
+        CSwitchPage::Hooks hooks;
+        hooks.runVolumeDialog = [&opened](const std::string& label) {
+            opened.push_back(label);
+            return 55;
+        };
+        m_page->SetHooks(hooks);
+    }
+
     void Open(int outputs, int inputs = 4) {
         SimChassisDescription d = DescribeChassis({.inputSlots = 8, .outputSlots = 8, .matrixInputSlots = 0});
         d.matrixInputs.assign(static_cast<std::size_t>(inputs), SimMatrixInputSpec{1, {}});
@@ -283,14 +294,8 @@ TEST_F(SwitchPageTest, RenamingAnOutputFromTheTree) {
 
 TEST_F(SwitchPageTest, DoubleClickOnAHeaderOpensTheVolumeOnlyWhereTheDeviceOffersIt) {
     ASSERT_NO_FATAL_FAILURE(Open(4));
-    m_chassis->EditPortFunctions([](SimPortFunctions& f) { f.answers[{"2Y", 833}] = 1; });
     std::vector<std::string> opened;
-    CSwitchPage::Hooks hooks;
-    hooks.runVolumeDialog = [&](const std::string& label) {
-        opened.push_back(label);
-        return 55;
-    };
-    m_page->SetHooks(hooks);
+    offerVolumeOnOutput2(opened);
     CSwitchHeadBar* head = m_page->GetHeadBar();
     QTest::mouseDClick(head, Qt::LeftButton, {}, head->CellRect(2).center());
     QTest::mouseDClick(head, Qt::LeftButton, {}, head->CellRect(3).center());
@@ -305,14 +310,8 @@ TEST_F(SwitchPageTest, DoubleClickOnAHeaderOpensTheVolumeOnlyWhereTheDeviceOffer
 // and nothing changes, no volume dialog opens).
 TEST_F(SwitchPageTest, SwitchesAndTheVolumeQuestionDoNotHoldThePageForTheDevice) {
     ASSERT_NO_FATAL_FAILURE(Open(4));
-    m_chassis->EditPortFunctions([](SimPortFunctions& f) { f.answers[{"2Y", 833}] = 1; });
     std::vector<std::string> opened;
-    CSwitchPage::Hooks hooks;
-    hooks.runVolumeDialog = [&](const std::string& label) {
-        opened.push_back(label);
-        return 55;
-    };
-    m_page->SetHooks(hooks);
+    offerVolumeOnOutput2(opened);
     COutputManager& outputs = *GetMatrixOutputManager();
     const int firstKey = GetMatrixInputManager()->GetPortKey(0);
     const int secondKey = GetMatrixInputManager()->GetPortKey(1);
