@@ -70,7 +70,7 @@ bool Near(const QColor& c, int r, int g, int b) {
 // The canvas on one 1920 x 1080 screen at half size, sources 1-4 as inputs, one preview card.
 class LiveCanvasTest : public test::DeviceUiTest {
 protected:
-    // Not yet: SHUT is still sent on the GUI thread by the canvas's close button.
+    // Not yet: GCTP is still sent on the GUI thread on this fixture's paths (a title-button case).
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
