@@ -14,6 +14,7 @@
 #include "devicecfg/ui/DlgDeviceInfoList.h"
 #include "link/CommunicateManager.h"
 #include "model/InputManager.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Paths.h"
 #include "shell/BuildVersion.h"
 #include "shell/DeviceDiagnostics.h"
@@ -108,9 +109,13 @@ void CAboutDlg::onUpdateLog() {
 }
 
 void CAboutDlg::onRunState() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    DeviceDiagnostics::DumpRunState(*GetInputManager());
-    QApplication::restoreOverrideCursor();
+    // Every input's state is asked in turn: behind the busy popup, off the window's thread.
+    BackgroundJob job("run state dump");
+    job.SetPopup(TemplateText("Reading the device's running state...", "正在读取设备运行信息...",
+                              "正在讀取設備運行信息...")
+                     .toStdString());
+    const CInputManager& inputs = *GetInputManager();
+    (void)job.Run<int>([&inputs](JobControl&) { return DeviceDiagnostics::DumpRunState(inputs); });
 }
 
 } // namespace quorlen

@@ -27,8 +27,6 @@ namespace {
 
 class AboutDlgTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GDRS is still sent on the GUI thread by the run-state dump (under a wait cursor).
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         m_previousOpener = CAboutDlg::SetUrlOpener([this](const QUrl& url) {
@@ -108,6 +106,8 @@ TEST_F(AboutDlgTest, SimplifiedLayoutDumpsTheRunningStateOnEachPress) {
     const auto log = DeviceInfoFolder() / "10-1-2-3run_state.log";
     EXPECT_EQ(test::ReadBytes(log),
               "<1X,GDRS,2>\r\n<1X,GDRS,1,temp,41>\r\n<1X,GDRS,2>\r\n<1X,GDRS,1,temp,41>\r\n");
+    // Each dump ran behind the busy popup, off the window's thread (which this test is).
+    EXPECT_EQ(m_popup->ShowingCount(), 2);
     EXPECT_TRUE(m_opened.empty());
 }
 
