@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "link/LinkStatus.h"
+#include "platform/BackgroundJob.h"
 #include "platform/WorkerThread.h"
 
 namespace quorlen {
@@ -103,6 +104,8 @@ public:
     std::size_t Outstanding() const;
     // The name of the call the worker runs now, empty when none.
     std::string Running() const;
+    // The link the calls go to.
+    CCommunicateManager& Link() const { return m_link; }
 
 private:
     struct Entry {
@@ -142,6 +145,20 @@ void CallLink(CLinkCalls& calls, const LinkCallReceiver& receiver, std::string n
         [done = std::move(done), result, replyName = std::move(replyName)](bool ran) {
             done(LinkReply<R>(replyName, ran ? std::move(*result) : std::nullopt));
         });
+}
+
+// A call from the window's side: through the link's calls on the GUI thread. Anywhere else (a headless
+// program, a test without a GUI thread) the work runs at once on the calling thread and the reply follows
+// it, so no reply reaches the window's objects from the link's worker.
+template <class R, class W, class D>
+void CallLinkFromWindow(CLinkCalls& calls, const LinkCallReceiver& receiver, std::string name, W work,
+                        D done) {
+    if (!OnGuiThread()) {
+        std::optional<R> result(work(calls.Link()));
+        done(LinkReply<R>(std::move(name), std::move(result)));
+        return;
+    }
+    CallLink<R>(calls, receiver, std::move(name), std::move(work), std::move(done));
 }
 
 } // namespace quorlen

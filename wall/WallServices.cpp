@@ -17,14 +17,10 @@ CCommunicateManager* link() {
 // A window command: through the link's calls on the GUI thread, at once elsewhere.
 template <class W>
 void sendWindowCommand(LinkCallReceiver& calls, const char* name, W work, WallWindowLink::Answer answer) {
-    if (!OnGuiThread()) {
-        answer(work(*link()));
-        return;
-    }
-    CallLink<int>(link()->Calls(), calls, name, std::move(work),
-                  [answer = std::move(answer)](const LinkReply<int>& reply) {
-                      answer(reply.Cancelled() ? kResultFailed : reply.Value());
-                  });
+    CallLinkFromWindow<int>(link()->Calls(), calls, name, std::move(work),
+                            [answer = std::move(answer)](const LinkReply<int>& reply) {
+                                answer(reply.Cancelled() ? kResultFailed : reply.Value());
+                            });
 }
 
 } // namespace

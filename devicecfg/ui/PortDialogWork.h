@@ -39,12 +39,7 @@ struct DialogCalls {
 // installed no GUI thread (a headless test), so that no reply reaches the dialog's widgets from the link's
 // worker.
 template <class R, class W, class D> void CallLink(const DialogCalls& to, std::string name, W work, D done) {
-    if (!OnGuiThread()) {
-        std::optional<R> result(work(to.link));
-        done(LinkReply<R>(std::move(name), std::move(result)));
-        return;
-    }
-    CallLink<R>(to.link.Calls(), to.receiver, std::move(name), std::move(work), std::move(done));
+    CallLinkFromWindow<R>(to.link.Calls(), to.receiver, std::move(name), std::move(work), std::move(done));
 }
 
 // The work of a read whose command fills in a value: `read(link, value)` gives the command's result.

@@ -7,18 +7,13 @@
 
 #include "link/CommunicateManager.h"
 #include "link/LinkCalls.h"
-#include "platform/BackgroundJob.h"
 
 namespace quorlen {
 
 template <class R, class W, class D>
 void ReadForSubtitleDialog(CCommunicateManager& link, const LinkCallReceiver& receiver, std::string name,
                            W work, D done) {
-    if (!HasGuiThread()) {
-        done(LinkReply<R>(std::move(name), work(link)));
-        return;
-    }
-    CallLink<R>(link.Calls(), receiver, std::move(name), std::move(work), std::move(done));
+    CallLinkFromWindow<R>(link.Calls(), receiver, std::move(name), std::move(work), std::move(done));
 }
 
 } // namespace quorlen
