@@ -88,6 +88,8 @@ TEST_F(SubtitleAsyncUiTest, TheDialogShowsAtOnceWhileItReadsAndFillsInWithTheAns
         open();
         // Made and shown without the device's answer; the window goes on while it is out.
         EXPECT_FALSE(Settled());
+        // Its first paint (slow in the sanitized build under load) is not what is timed.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
         EXPECT_TRUE(LoopKeepsRunningThrough([&] { m_dialog->raise(); }));
         EXPECT_TRUE(m_dialog->isVisible());
         EXPECT_TRUE(m_dialog->Reading());
