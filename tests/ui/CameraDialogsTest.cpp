@@ -13,8 +13,10 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WallDemoUiTest.h"
@@ -418,8 +420,20 @@ TEST_F(DeviceCameraListTest, ARefusedOrSilentReadEndsTheListThereWithANotice) {
 }
 
 TEST_F(DeviceCameraListTest, EscapeOnThePopupStopsTheRead) {
-    // The count comes back after the Escape, so no camera is asked for.
-    m_chassis->Sim().SetReplyDelay("OVNM", std::chrono::milliseconds(300));
+    // The count comes back only once the popup has ended with the Escape, so no camera is asked for. Held
+    // on the popup rather than on a delay: a delay near the link's reply time-out races it.
+    DeviceSimulator& sim = m_chassis->Sim();
+    const DeviceSimulator::Handler count = sim.HandlerOf("OVNM");
+    ASSERT_TRUE(count);
+    auto popup = m_popup;
+    sim.On("OVNM", [count, popup](const SimRequest& request) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while ((popup->ShowingCount() == 0 || popup->IsBusyDialogVisible()) &&
+               std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return count(request);
+    });
     m_popup->QueueEscape();
     CDlgCameraList dlg(test::Context().Link());
     ASSERT_NO_FATAL_FAILURE(Open(dlg));
