@@ -40,13 +40,21 @@ protected:
     }
     bool settled() { return m_link.Calls().Outstanding() == 0; }
 
+    // OPEN answers `ms` late, well inside the link's wait: a delay near the loopback wait races it.
+    void slowOpen(const char* ms) {
+        Waits w = GetWaits();
+        w.exchange = 5s;
+        SetWaits(w);
+        m_sim.InjectFault(SimFault::Delay, "OPEN", ms);
+    }
+
     GuiQueue m_gui;
     std::vector<LinkReply<int>> m_replies;
     LinkCallReceiver m_receiver;
 };
 
 TEST_F(LinkCallsTest, CallsReturnAtOnceRunInOrderAndAnswerOnTheGuiThreadInOrder) {
-    m_sim.InjectFault(SimFault::Delay, "OPEN", "200");
+    slowOpen("200");
     std::thread::id answeredOn;
     for (int id = 1; id <= 3; ++id) {
         open(m_receiver, id);
@@ -89,7 +97,7 @@ TEST_F(LinkCallsTest, AFailedExchangeAnswersWithTheLinksStatus) {
 }
 
 TEST_F(LinkCallsTest, ADeadReceiversCallsNeverRunAndItsRepliesAreDropped) {
-    m_sim.InjectFault(SimFault::Delay, "OPEN", "150");
+    slowOpen("150");
     open(m_receiver, 1); // keeps the worker busy while the others wait
     {
         LinkCallReceiver gone;
@@ -126,7 +134,7 @@ TEST_F(LinkCallsTest, ADeadReceiversCallsNeverRunAndItsRepliesAreDropped) {
 }
 
 TEST_F(LinkCallsTest, ADisconnectCancelsTheCallsNotSentYet) {
-    m_sim.InjectFault(SimFault::Delay, "OPEN", "150");
+    slowOpen("150");
     open(m_receiver, 1);
     open(m_receiver, 2);
     // Once the first is in flight, the link goes.
