@@ -8,8 +8,9 @@ Layers, bottom up: platform, base, link, model, shell, the subsystems' logic, wi
 (shell/ui and each subsystem's ui/), mainwindow. Usage: check-layers.py [source-root]
 
 Also fails when the calls of process-wide getters outside mainwindow/ (as scripts/wiring_figures.py counts
-them) exceed the ceiling stored in scripts/getter-calls-ceiling.txt: the figure may only fall, and the
-ceiling is lowered with it.
+them), in total or in one top folder, exceed the ceiling stored for it in scripts/getter-calls-ceiling.txt
+(a folder without a ceiling has none to spend): the figures may only fall, and each ceiling is lowered with
+its figure.
 
 Also fails when a widget folder (shell/ui, <subsystem>/ui) calls a `Cmd…` method of the link or sleeps
 other than inside a call through the link's calls (`CallLink(...)`, link/LinkCalls.h): the window never
@@ -127,6 +128,14 @@ def sideways_listed(root):
             for parts in listed_rows(root, "sideways-includes.txt")}
 
 
+def getter_ceilings(root):
+    """{folder or "total": ceiling} from scripts/getter-calls-ceiling.txt ("folder count" per line), None
+    without the file."""
+    if not os.path.exists(os.path.join(root, "scripts", "getter-calls-ceiling.txt")):
+        return None
+    return {parts[0]: int(parts[1]) for parts in listed_rows(root, "getter-calls-ceiling.txt")}
+
+
 GUI_THREAD_OFF = re.compile(r"\bOnTheProgramsGuiThread\(\)\s*const\s*override\s*\{\s*return\s+false;")
 
 
@@ -227,17 +236,28 @@ def main():
     def key(e):
         return re.sub(r":\d+:", ":", e)
 
-    ceiling_file = os.path.join(root, "scripts", "getter-calls-ceiling.txt")
-    if os.path.exists(ceiling_file):
-        with open(ceiling_file, encoding="utf-8") as f:
-            ceiling = int(next(l for l in f if l.strip() and not l.startswith("#")).strip())
+    ceilings = getter_ceilings(root)
+    if ceilings is not None:
         calls = wiring_figures.getter_calls_outside_mainwindow(root)
-        if len(calls) > ceiling:
-            errors.append(f"{len(calls)} calls of process-wide getters outside mainwindow/, above the ceiling of "
-                          f"{ceiling} (scripts/getter-calls-ceiling.txt); hand the object over instead")
-        else:
-            note = f", lower the ceiling to {len(calls)}" if len(calls) < ceiling else ""
-            print(f"getter calls outside mainwindow/: {len(calls)} (ceiling {ceiling}{note})")
+        per_folder = {}
+        for path, _line, _name in calls:
+            top = path.split("/", 1)[0]
+            per_folder[top] = per_folder.get(top, 0) + 1
+        counted = dict(per_folder, total=len(calls))
+        lower = []
+        for scope in sorted(set(counted) | set(ceilings)):
+            count = counted.get(scope, 0)
+            if scope not in ceilings:
+                errors.append(f"{count} calls of process-wide getters in {scope}/, which has no ceiling in "
+                              "scripts/getter-calls-ceiling.txt; hand the object over instead")
+            elif count > ceilings[scope]:
+                where = "outside mainwindow/" if scope == "total" else f"in {scope}/"
+                errors.append(f"{count} calls of process-wide getters {where}, above the ceiling of "
+                              f"{ceilings[scope]} (scripts/getter-calls-ceiling.txt); hand the object over instead")
+            elif count < ceilings[scope]:
+                lower.append(f"{scope} to {count}")
+        note = f", lower the ceiling of {', '.join(lower)}" if lower else ""
+        print(f"getter calls outside mainwindow/: {len(calls)} (ceiling {ceilings.get('total')}{note})")
     for rel, target in sorted(set(sideways_allowed) - sideways_seen):
         errors.append(f"{rel} no longer includes \"{target}\": drop it from scripts/sideways-includes.txt")
     gui_off = gui_thread_pending_fixtures(root)

@@ -40,6 +40,9 @@ NOTICE_SINK = re.compile(r"^(?![\s#/])[\w:<>,\*& ]+?[\s\*&](Set\w*Notice\w*(?:Si
 # Each holder idiom with the pattern that finds one of its instances.
 HOLDERS = {
     "SingletonSlot": re.compile(r"^(?!\s*//).*\bSingletonSlot<(?!T\b)", re.M),
+    # A class made once per process through the per-class factory base (its slot is the base's, so the
+    # SingletonSlot pattern above does not see it).
+    "per-class singleton": re.compile(r"\bpublic\s+ManagerFactory<(?!T\b)\w+>"),
     "GuardedValue": re.compile(r"^(?!\s*//).*\bGuardedValue<(?!T\b)", re.M),
     "TargetSlot": re.compile(r"^\s*TargetSlot<\w+>\s+\w+;", re.M),
     "constructor-set instance pointer": re.compile(r"\bg_\w+(?:\.store\(this\)|\s*=\s*this;)"),

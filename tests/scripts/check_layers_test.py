@@ -130,15 +130,23 @@ class LayerCheck(unittest.TestCase):
             "wall/W.cpp": "void g() {\n    GetModel()->Save();\n    GetModel()->Load();\n}\n",
             "mainwindow/F.cpp": "void h() { GetModel()->Show(); }\n",
         }
-        # Three calls outside mainwindow/: the definition and the main window's call do not count.
-        for ceiling, expected in ((3, 0), (5, 0), (2, 1)):
+        # Three calls outside mainwindow/ (two in wall/, one in model/): the definition and the main window's
+        # call do not count.
+        cases = [
+            # (ceiling file, fails, what the output says)
+            ("total 3\nwall 2\nmodel 1\n", False, "(ceiling 3)"),
+            ("total 5\nwall 2\nmodel 3\n", False, "lower the ceiling of model to 1, total to 3"),
+            ("total 2\nwall 2\nmodel 1\n", True, "3 calls of process-wide getters outside mainwindow/"),
+            # Within the total, but one folder spends more than its own ceiling.
+            ("total 3\nwall 1\nmodel 2\n", True, "2 calls of process-wide getters in wall/, above"),
+            # A folder without a ceiling has none to spend.
+            ("total 3\nwall 2\n", True, "in model/, which has no ceiling"),
+        ]
+        for ceiling, fails, said in cases:
             with self.subTest(ceiling=ceiling):
-                rc, out = run(dict(tree, **{"scripts/getter-calls-ceiling.txt": f"# note\n{ceiling}\n"}))
-                self.assertEqual(rc, expected, out)
-                if expected:
-                    self.assertIn("3 calls of process-wide getters", out)
-                elif ceiling > 3:
-                    self.assertIn("lower the ceiling to 3", out)
+                rc, out = run(dict(tree, **{"scripts/getter-calls-ceiling.txt": f"# note\n{ceiling}"}))
+                self.assertEqual(rc, 1 if fails else 0, out)
+                self.assertIn(said, out)
 
     def test_device_calls_and_sleeps_in_widget_folders_go_through_the_link_calls(self):
         through = (

@@ -38,6 +38,20 @@ class BoxRequests(unittest.TestCase):
                 self.assertEqual([f"{p}:{n}" for p, n, _ in hits], expected)
 
 
+class Holders(unittest.TestCase):
+    def test_per_class_singletons_are_counted_once_each(self):
+        tree = {
+            "link/ManagerFactory.h": "template <typename T> class ManagerFactory {\n"
+                                     "    static constinit inline SingletonSlot<T, SlotEnd::AtExit> s_instance;\n};\n",
+            "link/Q.h": "class CQueue : public ManagerFactory<CQueue> {\n    friend class ManagerFactory<CQueue>;\n};\n",
+            "link/C.h": "class C3D : public CCard, public ManagerFactory<C3D> {\n};\n",
+            "model/M.h": "// class Old : public ManagerFactory<Old> {\nclass CPlain {\n};\n",
+        }
+        holders = measured(tree, lambda root: wiring_figures.measure(root)[3])
+        self.assertEqual([(p, n) for p, n, _ in holders["per-class singleton"]], [("link/C.h", 1), ("link/Q.h", 1)])
+        self.assertEqual(holders["SingletonSlot"], [])
+
+
 class Notices(unittest.TestCase):
     def test_types_and_sinks(self):
         cases = [
