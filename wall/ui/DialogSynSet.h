@@ -4,6 +4,7 @@
 // box or Escape.
 #include <QDialog>
 
+#include "link/LinkCalls.h"
 #include "wall/WallSync.h"
 
 class QComboBox;
@@ -11,6 +12,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace quorlen {
+
+class CReadingGate;
 
 class CDialogSynSet : public QDialog {
     Q_OBJECT
@@ -26,6 +29,8 @@ public:
     void OnApply();
     void OnRead();
     const WallSyncSettings& Settings() const { return m_settings; }
+    // The read as the dialog opens; null before it was shown.
+    CReadingGate* Gate() const { return m_gate; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,6 +43,9 @@ private:
     bool m_opened = false;
     int m_inputPosition = -1;
     int m_option = 0;
+    CReadingGate* m_gate = nullptr;
+    // Last: replies die before what they touch.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen
