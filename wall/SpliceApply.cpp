@@ -26,8 +26,13 @@ std::string text(const char* key) {
     return GetLangText(kSection, key);
 }
 
+// The process's link, which the steps without an exchange handed in use.
+CCommunicateManager& device() {
+    return *GetCommunicateManager();
+}
+
 bool linkUp() {
-    return GetCommunicateManager()->IsConnected() != 0;
+    return device().IsConnected() != 0;
 }
 
 void endBusy() {
@@ -40,7 +45,7 @@ void endBusy() {
 
 SpliceExchange ImmediateSpliceExchange() {
     return [](const std::string& /*name*/, const std::function<int(CCommunicateManager&)>& work,
-              const std::function<void(int)>& then) { then(work(*GetCommunicateManager())); };
+              const std::function<void(int)>& then) { then(work(device())); };
 }
 
 void SpliceApplyTarget::Pause(std::chrono::milliseconds duration) {
@@ -289,6 +294,13 @@ SpliceSyncGroup SpliceSyncBeforeReplies(int wall, int screenMode) {
     return group;
 }
 
+std::array<std::int32_t, 3> ReadSpliceChassisCode(CCommunicateManager& link) {
+    // A failed read leaves the code 0.
+    std::array<std::int32_t, 3> chassis{};
+    link.CmdGBMG(chassis);
+    return chassis;
+}
+
 void TakeSpliceChassisCode(SpliceSyncGroup& group, const std::array<std::int32_t, 3>& chassis) {
     if (chassis[0] == 15 || chassis[0] == 3 || chassis[0] == 0) {
         group.buttonsEnabled = false;
@@ -321,11 +333,9 @@ void TakeSpliceChassisRead(SpliceSyncGroup& group) {
 
 SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode, const std::function<bool()>& stop) {
     SpliceSyncGroup group = SpliceSyncBeforeReplies(wall, screenMode);
-    CCommunicateManager* link = GetCommunicateManager();
-    std::array<std::int32_t, 3> chassis{};
-    link->CmdGBMG(chassis);
-    TakeSpliceChassisCode(group, chassis);
-    TakeSpliceSyncReply(group, screenMode, ReadSpliceSyncValues(*link, -1));
+    CCommunicateManager& link = device();
+    TakeSpliceChassisCode(group, ReadSpliceChassisCode(link));
+    TakeSpliceSyncReply(group, screenMode, ReadSpliceSyncValues(link, -1));
     ReadSpliceChassis(stop);
     TakeSpliceChassisRead(group);
     return group;
@@ -336,8 +346,7 @@ SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode)
     if (!SpliceSyncMaySend(values, screenMode, outcome)) {
         return outcome;
     }
-    return SpliceSyncSent(
-        GetCommunicateManager()->CmdSYNC(values.first, values.mode, values.source, values.option));
+    return SpliceSyncSent(device().CmdSYNC(values.first, values.mode, values.source, values.option));
 }
 
 bool SpliceSyncMaySend(const SpliceSyncValues& values, int screenMode, SpliceSyncOutcome& refused) {
@@ -349,6 +358,10 @@ bool SpliceSyncMaySend(const SpliceSyncValues& values, int screenMode, SpliceSyn
         return false;
     }
     return true;
+}
+
+int SendSpliceSyncValues(CCommunicateManager& link, const SpliceSyncValues& values) {
+    return link.CmdSYNC(values.first, values.mode, values.source, values.option);
 }
 
 SpliceSyncOutcome SpliceSyncSent(int result) {
@@ -366,7 +379,7 @@ SpliceSyncOutcome SpliceSyncSent(int result) {
 }
 
 SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values) {
-    return SpliceSyncRead(values, ReadSpliceSyncValues(*GetCommunicateManager(), values.option));
+    return SpliceSyncRead(values, ReadSpliceSyncValues(device(), values.option));
 }
 
 std::optional<SpliceSyncValues> ReadSpliceSyncValues(CCommunicateManager& link, int option) {

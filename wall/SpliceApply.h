@@ -122,6 +122,7 @@ SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode, const std::function<bo
 // in the order asked (GBMG, GYNC, the chassis read). A failed GBMG passes an all-zero chassis, a failed
 // GYNC nothing.
 SpliceSyncGroup SpliceSyncBeforeReplies(int wall, int screenMode);
+std::array<std::int32_t, 3> ReadSpliceChassisCode(CCommunicateManager& link);
 void TakeSpliceChassisCode(SpliceSyncGroup& group, const std::array<std::int32_t, 3>& chassis);
 void TakeSpliceSyncReply(SpliceSyncGroup& group, int screenMode,
                          const std::optional<SpliceSyncValues>& reply);
@@ -144,6 +145,7 @@ SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode)
 // In steps: false (with the outcome's notice) when nothing may be sent; else the SYNC's result makes the
 // outcome.
 bool SpliceSyncMaySend(const SpliceSyncValues& values, int screenMode, SpliceSyncOutcome& refused);
+int SendSpliceSyncValues(CCommunicateManager& link, const SpliceSyncValues& values);
 SpliceSyncOutcome SpliceSyncSent(int result);
 
 struct SpliceSyncReadOutcome {

@@ -78,6 +78,10 @@ std::optional<SyncValues> ReadWallSync(CCommunicateManager& link, int option) {
     return read;
 }
 
+int SendWallSync(CCommunicateManager& link, const SyncValues& values) {
+    return link.CmdSYNC(values.first, values.mode, values.source, values.option);
+}
+
 int WallSyncSettings::Open(bool preselectBackplane) {
     return Opened(preselectBackplane, ReadWallSync(*GetCommunicateManager(), m_values.option));
 }

@@ -35,6 +35,8 @@ struct SyncInputEntry {
 
 // GYNC with `option` as the fourth value asked: the values, or nothing when the device did not answer.
 std::optional<SyncValues> ReadWallSync(CCommunicateManager& link, int option = -1);
+// SYNC with the values; the link's result.
+int SendWallSync(CCommunicateManager& link, const SyncValues& values);
 
 // The inputs that can carry the sync: main ports of the 4K-capable display types, without the
 // sub-port kinds that cannot.

@@ -227,7 +227,7 @@ TEST_F(WallSyncAsyncUiTest, TheSyncDialogShowsAtOnceAndSelectsWhatTheDeviceAnswe
         Relink(m_sim);
         m_notifier->Clear();
         Fault(m_sim, answer, "GYNC");
-        auto dialog = std::make_unique<CDialogSynSet>(true);
+        auto dialog = std::make_unique<CDialogSynSet>(test::Context().Link(), true);
         dialog->show();
         EXPECT_FALSE(Settled());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -278,7 +278,7 @@ TEST_F(WallSyncAsyncUiTest, ADialogClosedBeforeTheAnswerTakesNothingFromIt) {
         {"sync dialog opening",
          "GYNC",
          [] {
-             auto dialog = std::make_unique<CDialogSynSet>(true);
+             auto dialog = std::make_unique<CDialogSynSet>(test::Context().Link(), true);
              dialog->show();
              return std::unique_ptr<QDialog>(std::move(dialog));
          },

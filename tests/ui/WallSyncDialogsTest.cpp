@@ -70,7 +70,7 @@ protected:
 
     // Shows the dialog as its command does and waits for its read.
     std::unique_ptr<CDialogSynSet> open(bool fullList, bool preselect = false) {
-        auto dialog = std::make_unique<CDialogSynSet>(fullList);
+        auto dialog = std::make_unique<CDialogSynSet>(test::Context().Link(), fullList);
         dialog->SetPreselectBackplane(preselect);
         dialog->show();
         settle();

@@ -31,7 +31,8 @@ SyncReply replied(const LinkReply<SyncReply>& reply) {
 
 } // namespace
 
-CDialogSynSet::CDialogSynSet(bool fullList, QWidget* parent) : QDialog(parent), m_settings(fullList) {
+CDialogSynSet::CDialogSynSet(CCommunicateManager& link, bool fullList, QWidget* parent)
+    : QDialog(parent), m_link(link), m_settings(fullList) {
     setObjectName(QStringLiteral("syncSettingsDialog"));
     setWindowTitle(TemplateText("Syn Set", "同步设置", "同步設定"));
     auto* layout = new QVBoxLayout(this);
@@ -74,7 +75,7 @@ void CDialogSynSet::showEvent(QShowEvent* event) {
         m_gate = new CReadingGate(this);
         m_gate->Expect();
         CallLinkFromWindow<SyncReply>(
-            GetCommunicateManager()->Calls(), m_calls, "GYNC",
+            m_link.Calls(), m_calls, "GYNC",
             [option = m_settings.Values().option](CCommunicateManager& link) {
                 return ReadWallSync(link, option);
             },
@@ -113,10 +114,8 @@ void CDialogSynSet::OnApply() {
         return;
     }
     CallLinkFromWindow<int>(
-        GetCommunicateManager()->Calls(), m_calls, "SYNC",
-        [v = *values](CCommunicateManager& link) {
-            return link.CmdSYNC(v.first, v.mode, v.source, v.option);
-        },
+        m_link.Calls(), m_calls, "SYNC",
+        [v = *values](CCommunicateManager& link) { return SendWallSync(link, v); },
         [this](const LinkReply<int>& reply) {
             const WallSyncSettings::ApplyOutcome outcome = m_settings.Applied(reply.Status());
             if (outcome.message) {
@@ -130,7 +129,7 @@ void CDialogSynSet::OnApply() {
 
 void CDialogSynSet::OnRead() {
     CallLinkFromWindow<SyncReply>(
-        GetCommunicateManager()->Calls(), m_calls, "GYNC",
+        m_link.Calls(), m_calls, "GYNC",
         [option = m_settings.Values().option](CCommunicateManager& link) {
             return ReadWallSync(link, option);
         },

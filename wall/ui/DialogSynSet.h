@@ -13,13 +13,14 @@ class QPushButton;
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CReadingGate;
 
 class CDialogSynSet : public QDialog {
     Q_OBJECT
 public:
-    // `fullList`: see UsesFullSyncList.
-    CDialogSynSet(bool fullList, QWidget* parent = nullptr);
+    // `fullList`: see UsesFullSyncList. The dialog's exchanges go to `link`.
+    CDialogSynSet(CCommunicateManager& link, bool fullList, QWidget* parent = nullptr);
 
     // Before the dialog is shown: the backplane entry is selected whatever the device reported.
     void SetPreselectBackplane(bool flag) { m_preselect = flag; }
@@ -36,6 +37,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    CCommunicateManager& m_link;
     WallSyncSettings m_settings;
     QComboBox* m_modes = nullptr;
     QLineEdit* m_current = nullptr;

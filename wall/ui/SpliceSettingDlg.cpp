@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "base/LangText.h"
-#include "devicecfg/ui/PortDialogWork.h"
 #include "devicecfg/ui/ResolutionEditDlg.h"
+#include "link/CommunicateManager.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "platform/BackgroundJob.h"
@@ -256,7 +256,8 @@ private:
 
 CSpliceSettingDlg::CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QWidget* parent,
                                      SpliceChildDialogs children, int screenMode)
-    : QDialog(parent), m_record(record), m_view(view), m_children(std::move(children)) {
+    : QDialog(parent), m_record(record), m_view(view), m_link(*GetCommunicateManager()),
+      m_children(std::move(children)) {
     setObjectName(QStringLiteral("spliceSettingDialog"));
     view.SyncFromModel();
     int wall = 0;
@@ -304,40 +305,43 @@ SpliceExchange CSpliceSettingDlg::exchange() {
     return [this](std::string name, std::function<int(CCommunicateManager&)> work,
                   std::function<void(int)> then) {
         CallLinkFromWindow<int>(
-            GetCommunicateManager()->Calls(), m_calls, std::move(name), std::move(work),
+            m_link.Calls(), m_calls, std::move(name), std::move(work),
             [then = std::move(then)](const LinkReply<int>& reply) { then(reply.Status()); });
     };
 }
 
 void CSpliceSettingDlg::readSyncGroup(int screenMode) {
-    // The dialog shows at once; the window's close box stays usable while the device is read.
+    // The dialog shows at once; the window's close box stays usable while the device is read. Each reply
+    // is taken before it counts as arrived.
     m_gate = new CReadingGate(this);
-    const DialogCalls calls{*GetCommunicateManager(), m_calls};
+    m_gate->Expect(3);
     using Chassis = std::array<std::int32_t, 3>;
-    CallLink<Chassis>(
-        calls, "GBMG",
-        [](CCommunicateManager& link) {
-            Chassis chassis{};
-            link.CmdGBMG(chassis);
-            return chassis;
-        },
-        GatedReply<Chassis>(*m_gate, [this](const LinkReply<Chassis>& reply) {
+    CallLinkFromWindow<Chassis>(
+        m_link.Calls(), m_calls, "GBMG",
+        [](CCommunicateManager& link) { return ReadSpliceChassisCode(link); },
+        [this](const LinkReply<Chassis>& reply) {
             TakeSpliceChassisCode(m_sync, reply.Cancelled() ? Chassis{} : reply.Value());
-        }));
+            m_gate->Arrived();
+        });
     using SyncReply = std::optional<SpliceSyncValues>;
-    CallLink<SyncReply>(
-        calls, "GYNC", [](CCommunicateManager& link) { return ReadSpliceSyncValues(link, -1); },
-        GatedReply<SyncReply>(*m_gate, [this, screenMode](const LinkReply<SyncReply>& reply) {
+    CallLinkFromWindow<SyncReply>(
+        m_link.Calls(), m_calls, "GYNC",
+        [](CCommunicateManager& link) { return ReadSpliceSyncValues(link, -1); },
+        [this, screenMode](const LinkReply<SyncReply>& reply) {
             TakeSpliceSyncReply(m_sync, screenMode, reply.Cancelled() ? std::nullopt : reply.Value());
-        }));
+            m_gate->Arrived();
+        });
     // A closed dialog ends the slot reads.
-    CallLink<int>(
-        calls, "chassis",
+    CallLinkFromWindow<int>(
+        m_link.Calls(), m_calls, "chassis",
         [open = m_calls.State()](CCommunicateManager&) {
             ReadSpliceChassis([open] { return !open->alive; });
             return 0;
         },
-        GatedReply<int>(*m_gate, [this](const LinkReply<int>&) { TakeSpliceChassisRead(m_sync); }));
+        [this](const LinkReply<int>&) {
+            TakeSpliceChassisRead(m_sync);
+            m_gate->Arrived();
+        });
     m_gate->WhenDone([this] {
         showSyncGroup();
         // The gate gave back what it disabled; the fields follow the design again.
@@ -855,10 +859,7 @@ void CSpliceSettingDlg::OnApplySync() {
     }
     const SpliceSyncValues sent = values;
     exchange()(
-        "SYNC",
-        [sent](CCommunicateManager& link) {
-            return link.CmdSYNC(sent.first, sent.mode, sent.source, sent.option);
-        },
+        "SYNC", [sent](CCommunicateManager& link) { return SendSpliceSyncValues(link, sent); },
         [this](int result) {
             const SpliceSyncOutcome outcome = SpliceSyncSent(result);
             PresentNotice(outcome.notice);
@@ -871,7 +872,7 @@ void CSpliceSettingDlg::OnApplySync() {
 void CSpliceSettingDlg::OnReadSync() {
     using SyncReply = std::optional<SpliceSyncValues>;
     CallLinkFromWindow<SyncReply>(
-        GetCommunicateManager()->Calls(), m_calls, "GYNC",
+        m_link.Calls(), m_calls, "GYNC",
         [option = m_sync.values.option](CCommunicateManager& link) {
             return ReadSpliceSyncValues(link, option);
         },
@@ -913,7 +914,8 @@ bool OpenSpliceSetting(CGridView& view, QWidget* parent, std::function<void()> r
         view.viewport()->update();
         // The first wall's new layout asks for its sync next, unless the chassis has no backplane sync.
         if (wall == 0 && !IsOneAndHalfUnitChassis()) {
-            CDialogSynSet sync(UsesFullSyncList(screenMode, view.Model().GetViewMode()), parent);
+            CDialogSynSet sync(dialog.Link(), UsesFullSyncList(screenMode, view.Model().GetViewMode()),
+                               parent);
             sync.SetPreselectBackplane(true);
             sync.exec();
         }

@@ -25,6 +25,7 @@ class QSpinBox;
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CGridView;
 class CReadingGate;
 class SplicePreview;
@@ -69,6 +70,8 @@ public:
     const SpliceSyncGroup& SyncGroup() const { return m_sync; }
     // The sync group's reads as the dialog opens (null without a layout record).
     CReadingGate* Gate() const { return m_gate; }
+    // The link the dialog's exchanges go to.
+    CCommunicateManager& Link() const { return m_link; }
     // From OK until the layout's sequence has ended.
     bool Applying() const { return m_applying; }
 
@@ -114,6 +117,7 @@ private:
 
     tagSpliceModel* m_record;
     CGridView& m_view;
+    CCommunicateManager& m_link;
     SpliceChildDialogs m_children;
     std::unique_ptr<SpliceSetting> m_setting;
     SpliceSyncGroup m_sync;
