@@ -283,6 +283,11 @@ TEST_F(WallSyncAsyncUiTest, ADialogClosedBeforeTheAnswerTakesNothingFromIt) {
              return std::unique_ptr<QDialog>(std::move(dialog));
          },
          {"<GYNC,1>"}},
+        // The slot reads end with the dialog: none after the one the device holds.
+        {"layout dialog's chassis read",
+         "RSMG",
+         [this] { return std::unique_ptr<QDialog>(openLayout()); },
+         {"<GBMG>", "<GYNC,1>", "<GBMG>", "<RSMG,1>"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,7 +299,7 @@ TEST_F(WallSyncAsyncUiTest, ADialogClosedBeforeTheAnswerTakesNothingFromIt) {
         std::unique_ptr<QDialog> dialog = c.open();
         m_notifier->Clear();
         // The device has the request; its answer comes after the dialog is gone.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !test::SimFrames(m_sim).empty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return test::SimFrames(m_sim).size() == c.sent.size(); }, 10000));
         EXPECT_GT(GetCommunicateManager()->Calls().Outstanding(), 0U);
         dialog.reset();
         ASSERT_TRUE(QTest::qWaitFor([] { return Settled(); }, 10000));
