@@ -8,8 +8,10 @@
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "model/MachinePanelTool.h"
+#include "model/ScreenRecord.h"
 #include "platform/Clock.h"
 #include "platform/Waits.h"
+#include "wall/WallSync.h"
 #include "wall/WallViewModel.h"
 
 namespace quorlen {
@@ -24,8 +26,13 @@ std::string text(const char* key) {
     return GetLangText(kSection, key);
 }
 
+// The process's link, which the steps without an exchange handed in use.
+CCommunicateManager& device() {
+    return *GetCommunicateManager();
+}
+
 bool linkUp() {
-    return GetCommunicateManager()->IsConnected() != 0;
+    return device().IsConnected() != 0;
 }
 
 void endBusy() {
@@ -36,13 +43,18 @@ void endBusy() {
 
 } // namespace
 
+SpliceExchange ImmediateSpliceExchange() {
+    return [](const std::string& /*name*/, const std::function<int(CCommunicateManager&)>& work,
+              const std::function<void(int)>& then) { then(work(device())); };
+}
+
 void SpliceApplyTarget::Pause(std::chrono::milliseconds duration) {
     GetClock()->SleepFor(duration);
 }
 
-int WallViewLayoutTarget::ResetActiveArea(int wall) {
-    return m_model.WithPage(
-        [wall](CDrawWndPage& page) { return page.Link().SetActiveArea(wall, 0, 0, 0, 0); });
+void SpliceApplyTarget::PauseThen(std::chrono::milliseconds duration, std::function<void()> then) {
+    Pause(duration);
+    then();
 }
 
 void WallViewLayoutTarget::ClearActiveAreaFlag(int wall) {
@@ -61,22 +73,30 @@ void WallViewLayoutTarget::RemoveWindows(int wall) {
     m_model.RemoveAllWindows(wall);
 }
 
-int WallViewLayoutTarget::ShutWindows(int wall) {
-    return m_model.WithPage([wall](CDrawWndPage& page) { return page.Link().Shut(wall, 0); });
-}
-
-void WallViewLayoutTarget::ApplyLayout(int wall, const tagSpliceModel& record,
-                                       const std::vector<tagScreenInfo>& screens) {
+std::vector<tagScreenInfo> WallViewLayoutTarget::ApplyLayout(int wall, const tagSpliceModel& record,
+                                                             const std::vector<tagScreenInfo>& screens) {
+    std::vector<tagScreenInfo> toSend;
     m_model.WithPage([&](CDrawWndPage& page) {
         page.SetWallLayout(wall, record);
         if (page.GetCurrentWall() != wall) {
             return; // the dialog is modal on the wall shown; a wall not shown keeps its screens
         }
         page.SetLayout(record);
-        page.CreateScreens(screens, false);
+        // Sent after the lock is let go, in the order of the design's screens.
+        page.CreateScreens(screens, true);
+        for (const tagScreenInfo& designed : screens) {
+            for (int i = 0; i < page.GetScreenCount(wall); ++i) {
+                const CDrawScreenObj* s = page.GetScreenAt(i, wall);
+                if (s->screenNo == designed.nScreenNo) {
+                    toSend.push_back(ScreenRecordOf(s->screenNo, s->outputPort, s->wall));
+                    break;
+                }
+            }
+        }
     });
     m_model.SetWallLayout(wall, record);
     m_model.UseWallLayout(wall);
+    return toSend;
 }
 
 void WallViewLayoutTarget::SetAligningLines(int wall, int gridColumns, int gridRows) {
@@ -87,66 +107,170 @@ void WallViewLayoutTarget::SetAligningLines(int wall, int gridColumns, int gridR
     m_model.UseWallLayout(wall);
 }
 
+namespace {
+
+// OK's sequence, one step per answer; it keeps itself alive through the continuations it hands on.
+class SpliceApplySteps : public std::enable_shared_from_this<SpliceApplySteps> {
+public:
+    SpliceApplySteps(SpliceSetting& setting, int columnsField, const SpliceSyncValues& sync,
+                     SpliceApplyTarget& target, tagSpliceModel& callerRecord, SpliceExchange exchange,
+                     std::function<void(const SpliceApplyOutcome&)> done)
+        : m_setting(setting), m_columnsField(columnsField), m_sync(sync), m_target(target),
+          m_callerRecord(callerRecord), m_exchange(std::move(exchange)), m_done(std::move(done)),
+          m_wall(setting.Wall()) {}
+
+    void Start() {
+        const int wall = m_wall;
+        m_exchange(
+            "SACT", [wall](CCommunicateManager& link) { return link.CmdSACT(wall, 0, 0, 0, 0); },
+            [self = shared_from_this()](int result) { self->activeAreaReset(result); });
+    }
+
+private:
+    void activeAreaReset(int result) {
+        if (!IsAccepted(result) && linkUp()) {
+            m_outcome.kind = SpliceApplyOutcome::ActiveAreaFailed;
+            m_outcome.notice.text = text("strMessBox1");
+            m_outcome.notice.caption = text("strMessBox2");
+            m_outcome.notice.icon = MsgIcon::Error;
+            finish();
+            return;
+        }
+        m_target.ClearActiveAreaFlag(m_wall);
+        m_target.ReleaseOutputs(m_wall);
+
+        m_prepared = m_setting.PrepareApply(m_columnsField);
+        if (m_prepared.kind == SplicePrepareOutcome::StopSilently) {
+            m_outcome.kind = SpliceApplyOutcome::Stopped;
+            finish();
+            return;
+        }
+        if (m_prepared.kind == SplicePrepareOutcome::Refused) {
+            m_outcome.kind = SpliceApplyOutcome::Refused;
+            m_outcome.notice = m_prepared.notice;
+            finish();
+            return;
+        }
+        m_outcome.record = m_setting.BuildRecord();
+
+        m_target.RemoveWindows(m_wall);
+        const int wall = m_wall;
+        // Neither answer is examined.
+        m_exchange(
+            "SHUT",
+            [wall](CCommunicateManager& link) { return link.CmdSHUT(kUnitDevice, kPrefixNone, 0, wall); },
+            [self = shared_from_this()](int) { self->shut(); });
+    }
+
+    void shut() {
+        if (m_wall != 0) {
+            asynchronous();
+            return;
+        }
+        const SpliceSyncValues sync = m_sync;
+        m_exchange(
+            "SYNC",
+            [sync](CCommunicateManager& link) {
+                return link.CmdSYNC(sync.first, 0, sync.source, sync.option);
+            },
+            [self = shared_from_this()](int) { self->asynchronous(); });
+    }
+
+    void asynchronous() {
+        m_target.PauseThen(GetWaits().layoutApplyPause, [self = shared_from_this()] { self->paused(); });
+    }
+
+    void paused() {
+        // The windows stay shut and the first wall asynchronous whatever the answer.
+        if (!m_target.Confirm(m_prepared.notice)) {
+            m_outcome.kind = SpliceApplyOutcome::Stopped;
+            finish();
+            return;
+        }
+        CInitialManager* tasks = GetInitialManager();
+        tasks->SetTask(CInitialManager::kTaskApplyLayout);
+        tasks->SetBusyOperation(1);
+        tasks->RunTask(false);
+        const tagSpliceLayout layout = ToSpliceLayout(m_outcome.record);
+        const int wall = m_wall;
+        m_exchange(
+            "WCN", [layout, wall](CCommunicateManager& link) { return link.CmdWCN(layout, 1, wall); },
+            [self = shared_from_this()](int result) { self->written(result); });
+    }
+
+    void written(int result) {
+        if (!IsAccepted(result) && linkUp()) {
+            endBusy();
+            m_outcome.kind = SpliceApplyOutcome::WriteFailed;
+            m_outcome.notice.text = text("strMessBox7");
+            m_outcome.notice.caption = text("strTitle1");
+            m_outcome.notice.icon = MsgIcon::Error;
+            m_outcome.notice.Asking(MsgButtons::YesNo);
+            finish();
+            return;
+        }
+        m_callerRecord = m_outcome.record;
+        m_screens = m_target.ApplyLayout(m_wall, m_outcome.record, m_setting.Screens());
+        sendScreen(0);
+    }
+
+    // One SOPS after the other; their answers are not examined.
+    void sendScreen(std::size_t index) {
+        if (index >= m_screens.size()) {
+            m_target.AfterLayout(m_wall);
+            m_setting.SaveLastTrySettings(m_outcome.record);
+            m_target.PauseThen(GetWaits().layoutOutputListPause, [self = shared_from_this()] {
+                self->m_target.RefreshOutputList();
+                endBusy();
+                self->finish();
+            });
+            return;
+        }
+        const int wall = m_wall;
+        const tagScreenInfo screen = m_screens[index];
+        m_exchange(
+            "SOPS",
+            [wall, screen](CCommunicateManager& link) {
+                tagScreenInfo record = screen;
+                return link.CmdSOPS(kUnitDevice, kPrefixNone, wall, record);
+            },
+            [self = shared_from_this(), index](int) { self->sendScreen(index + 1); });
+    }
+
+    void finish() {
+        if (m_done) {
+            m_done(m_outcome);
+        }
+    }
+
+    SpliceSetting& m_setting;
+    int m_columnsField;
+    SpliceSyncValues m_sync;
+    SpliceApplyTarget& m_target;
+    tagSpliceModel& m_callerRecord;
+    SpliceExchange m_exchange;
+    std::function<void(const SpliceApplyOutcome&)> m_done;
+    int m_wall;
+    SplicePrepareOutcome m_prepared;
+    SpliceApplyOutcome m_outcome;
+    std::vector<tagScreenInfo> m_screens;
+};
+
+} // namespace
+
+void ApplySpliceLayoutThen(SpliceSetting& setting, int columnsField, const SpliceSyncValues& sync,
+                           SpliceApplyTarget& target, tagSpliceModel& callerRecord, SpliceExchange exchange,
+                           std::function<void(const SpliceApplyOutcome&)> done) {
+    std::make_shared<SpliceApplySteps>(setting, columnsField, sync, target, callerRecord, std::move(exchange),
+                                       std::move(done))
+        ->Start();
+}
+
 SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, int columnsField, const SpliceSyncValues& sync,
                                      SpliceApplyTarget& target, tagSpliceModel& callerRecord) {
-    const int wall = setting.Wall();
     SpliceApplyOutcome outcome;
-    if (!IsAccepted(target.ResetActiveArea(wall)) && linkUp()) {
-        outcome.kind = SpliceApplyOutcome::ActiveAreaFailed;
-        outcome.notice.text = text("strMessBox1");
-        outcome.notice.caption = text("strMessBox2");
-        outcome.notice.icon = MsgIcon::Error;
-        return outcome;
-    }
-    target.ClearActiveAreaFlag(wall);
-    target.ReleaseOutputs(wall);
-
-    const SplicePrepareOutcome prepared = setting.PrepareApply(columnsField);
-    if (prepared.kind == SplicePrepareOutcome::StopSilently) {
-        outcome.kind = SpliceApplyOutcome::Stopped;
-        return outcome;
-    }
-    if (prepared.kind == SplicePrepareOutcome::Refused) {
-        outcome.kind = SpliceApplyOutcome::Refused;
-        outcome.notice = prepared.notice;
-        return outcome;
-    }
-    outcome.record = setting.BuildRecord();
-
-    target.RemoveWindows(wall);
-    target.ShutWindows(wall);
-    if (wall == 0) {
-        GetCommunicateManager()->CmdSYNC(sync.first, 0, sync.source, sync.option);
-    }
-    const Waits waits = GetWaits();
-    target.Pause(waits.layoutApplyPause);
-    // The windows stay shut and the first wall asynchronous whatever the answer.
-    if (!target.Confirm(prepared.notice)) {
-        outcome.kind = SpliceApplyOutcome::Stopped;
-        return outcome;
-    }
-
-    CInitialManager* tasks = GetInitialManager();
-    tasks->SetTask(CInitialManager::kTaskApplyLayout);
-    tasks->SetBusyOperation(1);
-    tasks->RunTask(false);
-
-    if (!IsAccepted(GetCommunicateManager()->CmdWCN(ToSpliceLayout(outcome.record), 1, wall)) && linkUp()) {
-        endBusy();
-        outcome.kind = SpliceApplyOutcome::WriteFailed;
-        outcome.notice.text = text("strMessBox7");
-        outcome.notice.caption = text("strTitle1");
-        outcome.notice.icon = MsgIcon::Error;
-        outcome.notice.Asking(MsgButtons::YesNo);
-        return outcome;
-    }
-    callerRecord = outcome.record;
-    target.ApplyLayout(wall, outcome.record, setting.Screens());
-    target.AfterLayout(wall);
-    setting.SaveLastTrySettings(outcome.record);
-    target.Pause(waits.layoutOutputListPause);
-    target.RefreshOutputList();
-    endBusy();
+    ApplySpliceLayoutThen(setting, columnsField, sync, target, callerRecord, ImmediateSpliceExchange(),
+                          [&outcome](const SpliceApplyOutcome& result) { outcome = result; });
     return outcome;
 }
 
@@ -159,50 +283,92 @@ int SyncModeOfEntry(int entry, int screenMode) {
     return entry >= 0 && entry <= 2 ? entry : -1;
 }
 
-SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode, const std::function<bool()>& stop) {
+SpliceSyncGroup SpliceSyncBeforeReplies(int wall, int screenMode) {
     SpliceSyncGroup group;
-    CCommunicateManager* link = GetCommunicateManager();
-    std::array<std::int32_t, 3> chassis{};
-    link->CmdGBMG(chassis);
-    if (chassis[0] == 15 || chassis[0] == 3 || chassis[0] == 0) {
-        group.buttonsEnabled = false;
-    }
     group.visible = wall == 0;
     group.modes.push_back(text("strSyncMode1"));
     if (screenMode == 0) {
         group.modes.push_back(text("strSyncMode2"));
     }
     group.modes.push_back(text("strSyncMode3"));
+    return group;
+}
 
-    SpliceSyncValues reply;
-    if (IsAccepted(link->CmdGYNC(reply.first, reply.mode, reply.source, reply.option))) {
-        group.values = reply;
-        if (screenMode == 1) {
-            group.selection = reply.mode == 0 ? 0 : reply.mode == 2 ? 1 : -1;
-        } else {
-            group.selection = reply.mode >= 0 && reply.mode <= 2 ? reply.mode : -1;
-        }
+std::array<std::int32_t, 3> ReadSpliceChassisCode(CCommunicateManager& link) {
+    // A failed read leaves the code 0.
+    std::array<std::int32_t, 3> chassis{};
+    link.CmdGBMG(chassis);
+    return chassis;
+}
+
+void TakeSpliceChassisCode(SpliceSyncGroup& group, const std::array<std::int32_t, 3>& chassis) {
+    if (chassis[0] == 15 || chassis[0] == 3 || chassis[0] == 0) {
+        group.buttonsEnabled = false;
     }
-    CMachinePanelTool* panel = GetMachinePanelTool();
-    panel->ReadChassis(stop);
-    if (panel->GetPanelInfo().chassisCode == 15) {
+}
+
+void TakeSpliceSyncReply(SpliceSyncGroup& group, int screenMode,
+                         const std::optional<SpliceSyncValues>& reply) {
+    if (!reply) {
+        return;
+    }
+    group.values = *reply;
+    if (screenMode == 1) {
+        group.selection = reply->mode == 0 ? 0 : reply->mode == 2 ? 1 : -1;
+    } else {
+        group.selection = reply->mode >= 0 && reply->mode <= 2 ? reply->mode : -1;
+    }
+}
+
+void ReadSpliceChassis(const std::function<bool()>& stop) {
+    GetMachinePanelTool()->ReadChassis(stop);
+}
+
+void TakeSpliceChassisRead(SpliceSyncGroup& group) {
+    if (GetMachinePanelTool()->GetPanelInfo().chassisCode == 15) {
         group.applyVisible = false;
         group.modeListEnabled = false;
     }
+}
+
+SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode, const std::function<bool()>& stop) {
+    SpliceSyncGroup group = SpliceSyncBeforeReplies(wall, screenMode);
+    CCommunicateManager& link = device();
+    TakeSpliceChassisCode(group, ReadSpliceChassisCode(link));
+    TakeSpliceSyncReply(group, screenMode, ReadSpliceSyncValues(link, -1));
+    ReadSpliceChassis(stop);
+    TakeSpliceChassisRead(group);
     return group;
 }
 
 SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode) {
     SpliceSyncOutcome outcome;
-    outcome.notice.caption = text("strMessBox12");
-    if (screenMode == 0 && values.source < 0) {
-        outcome.notice.text = text("strMessBox11");
-        outcome.notice.icon = MsgIcon::Error;
+    if (!SpliceSyncMaySend(values, screenMode, outcome)) {
         return outcome;
     }
+    return SpliceSyncSent(device().CmdSYNC(values.first, values.mode, values.source, values.option));
+}
+
+bool SpliceSyncMaySend(const SpliceSyncValues& values, int screenMode, SpliceSyncOutcome& refused) {
+    if (screenMode == 0 && values.source < 0) {
+        refused.sent = false;
+        refused.notice.caption = text("strMessBox12");
+        refused.notice.text = text("strMessBox11");
+        refused.notice.icon = MsgIcon::Error;
+        return false;
+    }
+    return true;
+}
+
+int SendSpliceSyncValues(CCommunicateManager& link, const SpliceSyncValues& values) {
+    return link.CmdSYNC(values.first, values.mode, values.source, values.option);
+}
+
+SpliceSyncOutcome SpliceSyncSent(int result) {
+    SpliceSyncOutcome outcome;
+    outcome.notice.caption = text("strMessBox12");
     outcome.sent = true;
-    if (!IsAccepted(
-            GetCommunicateManager()->CmdSYNC(values.first, values.mode, values.source, values.option))) {
+    if (!IsAccepted(result)) {
         outcome.notice.text = text("strMessBox11");
         outcome.notice.icon = MsgIcon::Error;
         return outcome;
@@ -213,18 +379,28 @@ SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode)
 }
 
 SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values) {
+    return SpliceSyncRead(values, ReadSpliceSyncValues(device(), values.option));
+}
+
+std::optional<SpliceSyncValues> ReadSpliceSyncValues(CCommunicateManager& link, int option) {
+    const std::optional<SyncValues> read = ReadWallSync(link, option);
+    if (!read) {
+        return std::nullopt;
+    }
+    return SpliceSyncValues{read->first, read->mode, read->source, read->option};
+}
+
+SpliceSyncReadOutcome SpliceSyncRead(SpliceSyncValues& values, const std::optional<SpliceSyncValues>& reply) {
     SpliceSyncReadOutcome outcome;
     outcome.notice.caption = text("strMessBox15");
-    int first = 1;
-    int mode = -1;
-    int source = -1;
-    int option = values.option;
-    if (!IsAccepted(GetCommunicateManager()->CmdGYNC(first, mode, source, option))) {
+    if (!reply) {
         outcome.notice.text = text("strMessBox14");
         outcome.notice.icon = MsgIcon::Error;
         return outcome;
     }
-    values.option = option;
+    values.option = reply->option;
+    const int mode = reply->mode;
+    const int source = reply->source;
     if (mode == 0) {
         outcome.field = text("strSyncMode1");
     } else if (mode == 2) {
@@ -248,12 +424,19 @@ SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values) {
     return outcome;
 }
 
-void UpdateGridLines(SpliceSetting& setting, int gridColumns, int gridRows, SpliceApplyTarget* target) {
+void UpdateGridLines(SpliceSetting& setting, int gridColumns, int gridRows, SpliceApplyTarget* target,
+                     const SpliceExchange& exchange) {
     setting.SetGridCounts(gridColumns, gridRows);
     if (target) {
         target->SetAligningLines(setting.Wall(), setting.GridColumns(), setting.GridRows());
     }
-    GetCommunicateManager()->CmdWLGN(setting.Wall() + 1, setting.GridRows(), setting.GridColumns());
+    const int wall = setting.Wall() + 1;
+    const int rows = setting.GridRows();
+    const int columns = setting.GridColumns();
+    exchange(
+        "WLGN",
+        [wall, rows, columns](CCommunicateManager& link) { return link.CmdWLGN(wall, rows, columns); },
+        [](int) {});
 }
 
 bool IsOneAndHalfUnitChassis() {

@@ -6,11 +6,16 @@
 // last-try files and the output list. Without a link every command fails silently and the sequence goes
 // on as after success.
 //
+// The sequence reaches the device through an exchange that answers at once or later (the window's link
+// calls), so no step waits for the device on the caller's thread.
+//
 // The wall's sync group and its grid-line button live here too.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,24 +24,29 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class WallViewModel;
+
+// One device exchange of a sequence: `work` runs on the link, `then` gets its result (a failure status
+// when it did not run). `then` may come later, or never once the sequence's owner is gone.
+using SpliceExchange = std::function<void(std::string name, std::function<int(CCommunicateManager&)> work,
+                                          std::function<void(int)> then)>;
+// The exchange that runs at once on the calling thread, for callers already off the GUI thread.
+SpliceExchange ImmediateSpliceExchange();
 
 // What the sequence changes outside the device: the wall view's state and the main window.
 class SpliceApplyTarget {
 public:
     virtual ~SpliceApplyTarget() = default;
-    // SACT and SHUT go through the wall's own link.
-    virtual int ResetActiveArea(int wall) = 0;
     virtual void ClearActiveAreaFlag(int wall) = 0;
     // Every wall output the wall owns becomes free, so that the new screens can take them.
     virtual void ReleaseOutputs(int wall) = 0;
     virtual void RemoveWindows(int wall) = 0;
-    virtual int ShutWindows(int wall) = 0;
     // The operator's answer to the question before the layout is written; true for Yes.
     virtual bool Confirm(const Notice& question) = 0;
-    // The wall takes the record and gets new screens (SOPS each).
-    virtual void ApplyLayout(int wall, const tagSpliceModel& record,
-                             const std::vector<tagScreenInfo>& screens) = 0;
+    // The wall takes the record and gets new screens; the screen records to send (SOPS each), in order.
+    virtual std::vector<tagScreenInfo> ApplyLayout(int wall, const tagSpliceModel& record,
+                                                   const std::vector<tagScreenInfo>& screens) = 0;
     // The view's fit and repaint after a new layout.
     virtual void AfterLayout(int wall) { (void)wall; }
     // The wall's aligning grid in the view's records.
@@ -45,21 +55,22 @@ public:
     virtual void RefreshOutputList() {}
     // Waits without holding up the operator; the default sleeps on the injected clock.
     virtual void Pause(std::chrono::milliseconds duration);
+    // The pause, then `then`; the default pauses at once. A window's target returns at once and goes on
+    // later.
+    virtual void PauseThen(std::chrono::milliseconds duration, std::function<void()> then);
 };
 
 // The target over the wall view's state: what the running program and the headless tests use.
 class WallViewLayoutTarget : public SpliceApplyTarget {
 public:
     explicit WallViewLayoutTarget(WallViewModel& model) : m_model(model) {}
-    int ResetActiveArea(int wall) override;
     void ClearActiveAreaFlag(int wall) override;
     void ReleaseOutputs(int wall) override;
     void RemoveWindows(int wall) override;
     // Nobody here to answer: No.
     bool Confirm(const Notice& question) override;
-    int ShutWindows(int wall) override;
-    void ApplyLayout(int wall, const tagSpliceModel& record,
-                     const std::vector<tagScreenInfo>& screens) override;
+    std::vector<tagScreenInfo> ApplyLayout(int wall, const tagSpliceModel& record,
+                                           const std::vector<tagScreenInfo>& screens) override;
     void SetAligningLines(int wall, int gridColumns, int gridRows) override;
 
 private:
@@ -87,6 +98,11 @@ struct SpliceApplyOutcome {
 // the caller's record takes the new one.
 SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, int columnsField, const SpliceSyncValues& sync,
                                      SpliceApplyTarget& target, tagSpliceModel& callerRecord);
+// The same through `exchange`: `done` gets the outcome once the last step answered. `setting`, `target`
+// and `callerRecord` must live until then, or until the exchange drops the rest.
+void ApplySpliceLayoutThen(SpliceSetting& setting, int columnsField, const SpliceSyncValues& sync,
+                           SpliceApplyTarget& target, tagSpliceModel& callerRecord, SpliceExchange exchange,
+                           std::function<void(const SpliceApplyOutcome&)> done);
 
 // ---- The sync group (first wall only) ----
 
@@ -102,6 +118,18 @@ struct SpliceSyncGroup {
 
 // GBMG, GYNC and the chassis read of the dialog's set-up; `stop` (or a quit) ends the chassis read.
 SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode, const std::function<bool()>& stop = {});
+// The same in steps, for a dialog that reads as it opens: the group before any reply, then each reply
+// in the order asked (GBMG, GYNC, the chassis read). A failed GBMG passes an all-zero chassis, a failed
+// GYNC nothing.
+SpliceSyncGroup SpliceSyncBeforeReplies(int wall, int screenMode);
+std::array<std::int32_t, 3> ReadSpliceChassisCode(CCommunicateManager& link);
+void TakeSpliceChassisCode(SpliceSyncGroup& group, const std::array<std::int32_t, 3>& chassis);
+void TakeSpliceSyncReply(SpliceSyncGroup& group, int screenMode,
+                         const std::optional<SpliceSyncValues>& reply);
+// The panel model's chassis read (GBMG, then RSMG per slot); `stop` (or a quit) ends it.
+void ReadSpliceChassis(const std::function<bool()>& stop);
+// After the chassis read.
+void TakeSpliceChassisRead(SpliceSyncGroup& group);
 
 // The list entry's sync mode: with screen mode 1 the second entry is the backplane.
 int SyncModeOfEntry(int entry, int screenMode);
@@ -114,6 +142,11 @@ struct SpliceSyncOutcome {
 // SYNC with the group's values once a mode was chosen (option 0) and its child dialog answered. In the
 // full mode list a negative source sends nothing and fails.
 SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode);
+// In steps: false (with the outcome's notice) when nothing may be sent; else the SYNC's result makes the
+// outcome.
+bool SpliceSyncMaySend(const SpliceSyncValues& values, int screenMode, SpliceSyncOutcome& refused);
+int SendSpliceSyncValues(CCommunicateManager& link, const SpliceSyncValues& values);
+SpliceSyncOutcome SpliceSyncSent(int result);
 
 struct SpliceSyncReadOutcome {
     bool ok = false;
@@ -121,10 +154,15 @@ struct SpliceSyncReadOutcome {
     Notice notice;
 };
 SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values);
+// GYNC with `option` as the fourth value asked; nothing when the device did not answer.
+std::optional<SpliceSyncValues> ReadSpliceSyncValues(CCommunicateManager& link, int option);
+// In steps: the GYNC reply (nothing when it failed) makes the outcome; the option is kept in `values`.
+SpliceSyncReadOutcome SpliceSyncRead(SpliceSyncValues& values, const std::optional<SpliceSyncValues>& reply);
 
 // "Update Grid line": the view's aligning grid, then WLGN with the wall number, the grid rows and the grid
 // columns; its result is not examined.
-void UpdateGridLines(SpliceSetting& setting, int gridColumns, int gridRows, SpliceApplyTarget* target);
+void UpdateGridLines(SpliceSetting& setting, int gridColumns, int gridRows, SpliceApplyTarget* target,
+                     const SpliceExchange& exchange = ImmediateSpliceExchange());
 
 // The chassis the panel model last read is the 1.5U one (code 15), which has no backplane sync.
 bool IsOneAndHalfUnitChassis();

@@ -69,18 +69,45 @@ int WallSyncSettings::EntryOfMode(int mode) const {
     return mode == kSyncToBackplane ? 1 : -1;
 }
 
+std::optional<SyncValues> ReadWallSync(CCommunicateManager& link, int option) {
+    SyncValues read;
+    read.option = option;
+    if (!IsAccepted(link.CmdGYNC(read.first, read.mode, read.source, read.option))) {
+        return std::nullopt;
+    }
+    return read;
+}
+
+int SendWallSync(CCommunicateManager& link, const SyncValues& values) {
+    return link.CmdSYNC(values.first, values.mode, values.source, values.option);
+}
+
 int WallSyncSettings::Open(bool preselectBackplane) {
+    return Opened(preselectBackplane, ReadWallSync(*GetCommunicateManager(), m_values.option));
+}
+
+int WallSyncSettings::Opened(bool preselectBackplane, const std::optional<SyncValues>& reply) {
     m_values.first = 1;
     int entry = -1;
-    SyncValues read = m_values;
-    if (IsAccepted(GetCommunicateManager()->CmdGYNC(read.first, read.mode, read.source, read.option))) {
-        m_values = read;
+    if (reply) {
+        m_values = *reply;
         entry = EntryOfMode(m_values.mode);
     }
     return preselectBackplane ? BackplaneEntry() : entry;
 }
 
 WallSyncSettings::ApplyOutcome WallSyncSettings::Apply(int entry, const Choices& choices) {
+    ApplyOutcome refused;
+    const std::optional<SyncValues> values = Choose(entry, choices, refused);
+    if (!values) {
+        return refused;
+    }
+    return Applied(
+        GetCommunicateManager()->CmdSYNC(values->first, values->mode, values->source, values->option));
+}
+
+std::optional<SyncValues> WallSyncSettings::Choose(int entry, const Choices& choices, ApplyOutcome& refused) {
+    refused = {};
     int mode = entry;
     int source = m_values.source;
     int option = 0;
@@ -88,7 +115,7 @@ WallSyncSettings::ApplyOutcome WallSyncSettings::Apply(int entry, const Choices&
         if (mode == 1) {
             const std::optional<int> chosen = choices.backplane ? choices.backplane() : std::nullopt;
             if (!chosen) {
-                return {};
+                return std::nullopt;
             }
             mode = kSyncToBackplane;
             option = *chosen;
@@ -97,7 +124,7 @@ WallSyncSettings::ApplyOutcome WallSyncSettings::Apply(int entry, const Choices&
         if (mode == kSyncToInput) {
             const auto chosen = choices.input ? choices.input() : std::nullopt;
             if (!chosen) {
-                return {};
+                return std::nullopt;
             }
             // An empty list chooses position -1, which has no address.
             source = GetInputManager()->GetPortAddress(chosen->first);
@@ -105,21 +132,25 @@ WallSyncSettings::ApplyOutcome WallSyncSettings::Apply(int entry, const Choices&
         } else if (mode == kSyncToBackplane) {
             const std::optional<int> chosen = choices.backplane ? choices.backplane() : std::nullopt;
             if (!chosen) {
-                return {};
+                return std::nullopt;
             }
             option = *chosen;
         }
         if (source < 0) {
-            return {.message = setFailed()};
+            refused.message = setFailed();
+            return std::nullopt;
         }
     }
     m_values.mode = mode;
     m_values.source = source;
     m_values.option = option;
+    return m_values;
+}
+
+WallSyncSettings::ApplyOutcome WallSyncSettings::Applied(int result) const {
     ApplyOutcome outcome;
     outcome.sent = true;
-    outcome.success = IsAccepted(
-        GetCommunicateManager()->CmdSYNC(m_values.first, m_values.mode, m_values.source, m_values.option));
+    outcome.success = IsAccepted(result);
     outcome.message = outcome.success
                           ? Notice{text("strMessBox10"), text("strMessBox12"), MsgIcon::Information}
                           : setFailed();
@@ -127,14 +158,16 @@ WallSyncSettings::ApplyOutcome WallSyncSettings::Apply(int entry, const Choices&
 }
 
 WallSyncSettings::ReadOutcome WallSyncSettings::Read() {
-    int first = 1;
-    int mode = -1;
-    int source = -1;
-    int option = m_values.option;
-    if (!IsAccepted(GetCommunicateManager()->CmdGYNC(first, mode, source, option))) {
+    return Read(ReadWallSync(*GetCommunicateManager(), m_values.option));
+}
+
+WallSyncSettings::ReadOutcome WallSyncSettings::Read(const std::optional<SyncValues>& reply) {
+    if (!reply) {
         return {false, {}, {text("strMessBox14"), text("strMessBox15"), MsgIcon::Error}};
     }
-    m_values.option = option;
+    m_values.option = reply->option;
+    const int mode = reply->mode;
+    const int source = reply->source;
     ReadOutcome outcome{true, {}, {text("strMessBox13"), text("strMessBox15"), MsgIcon::Information}};
     if (mode == kSyncAsync) {
         outcome.modeText = text("strSyncMode1");

@@ -11,6 +11,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInputManager;
 
 inline constexpr int kSyncAsync = 0;
@@ -31,6 +32,11 @@ struct SyncInputEntry {
     std::string name;
     int position = -1;
 };
+
+// GYNC with `option` as the fourth value asked: the values, or nothing when the device did not answer.
+std::optional<SyncValues> ReadWallSync(CCommunicateManager& link, int option = -1);
+// SYNC with the values; the link's result.
+int SendWallSync(CCommunicateManager& link, const SyncValues& values);
 
 // The inputs that can carry the sync: main ports of the 4K-capable display types, without the
 // sub-port kinds that cannot.
@@ -71,6 +77,14 @@ public:
     int Open(bool preselectBackplane);
     ApplyOutcome Apply(int entry, const Choices& choices);
     ReadOutcome Read();
+
+    // The same in steps, for a dialog whose exchanges answer later. Opened takes GYNC's reply as it
+    // opens. Choose runs the child dialogs: nothing to send (the outcome to show is in `refused`), or the
+    // values to send with SYNC, whose result Applied takes. Read takes GYNC's reply to "read".
+    int Opened(bool preselectBackplane, const std::optional<SyncValues>& reply);
+    std::optional<SyncValues> Choose(int entry, const Choices& choices, ApplyOutcome& refused);
+    ApplyOutcome Applied(int result) const;
+    ReadOutcome Read(const std::optional<SyncValues>& reply);
 
     const SyncValues& Values() const { return m_values; }
 

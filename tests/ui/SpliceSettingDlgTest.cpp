@@ -37,6 +37,7 @@
 #include "wall/ui/GridView.h"
 #include "wall/ui/SpliceSettingDlg.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/ReadingGate.h"
 
 namespace quorlen {
 namespace {
@@ -44,9 +45,6 @@ namespace {
 // The dialog over the real canvas of a 2 x 2 wall of 1024 x 768 screens holding one window.
 class SpliceSettingDlgTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GBMG (the sync group's chassis read as the layout dialog opens) is still sent on the GUI
-    // thread on this fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Waits w = GetWaits();
@@ -88,6 +86,16 @@ protected:
         DeviceUiTest::TearDown();
     }
 
+    // The dialog's reads as it opens, its layout sequence and every reply are in.
+    static void Settle(const CSpliceSettingDlg& dialog) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&dialog] {
+                return !(dialog.Gate() && dialog.Gate()->Reading()) && !dialog.Applying() &&
+                       GetCommunicateManager()->Calls().Outstanding() == 0;
+            },
+            10000));
+    }
+
     template <class T> static T* Child(QWidget& dialog, const char* name) {
         T* child = dialog.findChild<T*>(QString::fromLatin1(name));
         EXPECT_TRUE(child) << name;
@@ -108,6 +116,7 @@ TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallShutsTheWallAsksThenAppliesTheLayou
     SpliceChildDialogs children = SpliceChildDialogs::Standard();
     children.refreshOutputList = [&] { ++outputListRefreshes; };
     CSpliceSettingDlg dialog(&record, *m_view, nullptr, children);
+    Settle(dialog);
     EXPECT_EQ(dialog.windowTitle().toStdString(),
               "Setting for screen joint(Screen wall1)- Normal jointing scheme");
     EXPECT_FALSE(Child<QGroupBox>(dialog, "syncGroup")->isHidden());
@@ -122,6 +131,7 @@ TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallShutsTheWallAsksThenAppliesTheLayou
     // The question comes once the wall is shut and asynchronous; No keeps it so and writes nothing.
     m_notifier->QueueAnswer(kIdNo);
     QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    Settle(dialog);
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Apply the layout settings?"}));
     const std::vector<std::string> refused = Frames(m_sim);
     ASSERT_EQ(refused.size(), 3u);
@@ -137,6 +147,7 @@ TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallShutsTheWallAsksThenAppliesTheLayou
     m_sim.ClearRequests();
     m_notifier->QueueAnswer(kIdYes);
     QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    Settle(dialog);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const std::vector<std::string> sent = Frames(m_sim);
     ASSERT_EQ(sent.size(), 7u);
@@ -159,9 +170,11 @@ TEST_F(SpliceSettingDlgTest, OtherWallsHideTheSyncGroupAndSendNoSync) {
     m_view->SyncFromModel();
     tagSpliceModel record;
     CSpliceSettingDlg dialog(&record, *m_view);
+    Settle(dialog);
     EXPECT_TRUE(Child<QGroupBox>(dialog, "syncGroup")->isHidden());
     m_sim.ClearRequests();
     QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    Settle(dialog);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(test::SimFrames(m_sim, "SYNC").empty());
     EXPECT_EQ(test::SimFrames(m_sim, "WCN3").size(), 1u);
@@ -170,6 +183,7 @@ TEST_F(SpliceSettingDlgTest, OtherWallsHideTheSyncGroupAndSendNoSync) {
 TEST_F(SpliceSettingDlgTest, EnterEditsAFieldAndNeverClosesAndEscapeIsSwallowed) {
     tagSpliceModel record = m_layout;
     CSpliceSettingDlg dialog(&record, *m_view);
+    Settle(dialog);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QSpinBox* columns = Child<QSpinBox>(dialog, "columns");
@@ -192,6 +206,7 @@ TEST_F(SpliceSettingDlgTest, EnterEditsAFieldAndNeverClosesAndEscapeIsSwallowed)
 TEST_F(SpliceSettingDlgTest, APendingEditIsOfferedBeforeAnotherScreenIsChosen) {
     tagSpliceModel record = m_layout;
     CSpliceSettingDlg dialog(&record, *m_view);
+    Settle(dialog);
     Child<QSpinBox>(dialog, "hSpace")->setValue(40);
     m_notifier->QueueAnswer(kIdYes);
     // A click on the second cell of the preview.
@@ -208,6 +223,7 @@ TEST_F(SpliceSettingDlgTest, APendingEditIsOfferedBeforeAnotherScreenIsChosen) {
 
 TEST_F(SpliceSettingDlgTest, WithoutALayoutRecordTheDialogEndsWithCancel) {
     CSpliceSettingDlg dialog(nullptr, *m_view);
+    Settle(dialog);
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(m_notifier->Texts(),
               (std::vector<std::string>{"Screen wall property parameter, invalid parameter"}));
@@ -217,16 +233,19 @@ TEST_F(SpliceSettingDlgTest, WithoutALayoutRecordTheDialogEndsWithCancel) {
 TEST_F(SpliceSettingDlgTest, GridLinesAndSyncButtonsActAtOnce) {
     tagSpliceModel record = m_layout;
     CSpliceSettingDlg dialog(&record, *m_view);
+    Settle(dialog);
     m_sim.ClearRequests();
     Child<QSpinBox>(dialog, "gridColumns")->setValue(2);
     Child<QSpinBox>(dialog, "gridRows")->setValue(3);
     QTest::mouseClick(Child<QPushButton>(dialog, "updateGridLines"), Qt::LeftButton);
+    Settle(dialog);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<WLGN,1,3,2>"}));
     EXPECT_EQ(m_model.GetWallLayout(0).nHorzLines, 2);
     EXPECT_EQ(record.nHorzLines, 4); // the dialog's record is not changed by it
 
     m_chassis.Walls().With([](SimWallState& s) { s.sync = {"1", "0", "-1", "0"}; });
     Child<QPushButton>(dialog, "syncRead")->click();
+    Settle(dialog);
     EXPECT_EQ(Child<QLineEdit>(dialog, "syncCurrent")->text().toStdString(), "Asynchronous output");
 }
 
@@ -296,6 +315,7 @@ TEST_F(SpliceSettingDlgTest, TheSyncGroupOpensTheSyncDialogsAndSendsTheirChoice)
         m_chassis.Walls().With([&](SimWallState& s) { s.sync[0] = {"1", "0", c.gyncSource, "0"}; });
         tagSpliceModel record = m_layout;
         CSpliceSettingDlg dialog(&record, *m_view, nullptr, SpliceChildDialogs::Standard(), c.screenMode);
+        Settle(dialog);
         Child<QComboBox>(dialog, "syncModes")->setCurrentIndex(c.entry);
         m_sim.ClearRequests();
         m_notifier->Clear();
@@ -305,6 +325,7 @@ TEST_F(SpliceSettingDlgTest, TheSyncGroupOpensTheSyncDialogsAndSendsTheirChoice)
             answered = true;
         });
         dialog.OnApplySync();
+        Settle(dialog);
         EXPECT_TRUE(answered);
         EXPECT_EQ(test::SimFrames(m_sim, "SYNC"), c.sent);
         EXPECT_EQ(m_notifier->Texts(),
@@ -316,6 +337,7 @@ TEST_F(SpliceSettingDlgTest, TheSyncGroupOpensTheSyncDialogsAndSendsTheirChoice)
 TEST_F(SpliceSettingDlgTest, TheTimingButtonsOpenTheEditorOnTheStore) {
     tagSpliceModel record = m_layout;
     CSpliceSettingDlg dialog(&record, *m_view);
+    Settle(dialog);
     auto* slider = Child<QSlider>(dialog, "timingSlider");
     auto* label = Child<QLabel>(dialog, "timingLabel");
     auto* remove = Child<QPushButton>(dialog, "deleteTiming");
@@ -396,6 +418,7 @@ TEST_F(SpliceSettingDlgTest, TheMainWindowsLayoutCommandOpensTheDialogOnTheCurre
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<CSpliceSettingDlg*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
+        Settle(*dialog);
         seen = true;
         dialog->findChild<QSpinBox*>(QStringLiteral("columns"))->setValue(2);
         dialog->findChild<QSpinBox*>(QStringLiteral("rows"))->setValue(1);
@@ -406,7 +429,7 @@ TEST_F(SpliceSettingDlgTest, TheMainWindowsLayoutCommandOpensTheDialogOnTheCurre
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* sync = qobject_cast<CDialogSynSet*>(QApplication::activeModalWidget());
-        if (sync && sync->isVisible()) {
+        if (sync && sync->isVisible() && sync->Gate() && !sync->Gate()->Reading()) {
             syncSelection = sync->findChild<QComboBox*>(QStringLiteral("modeList"))->currentIndex();
             sync->reject();
         }

@@ -23,6 +23,7 @@
 #include "wall/ui/DialogSynSet.h"
 #include "wall/ui/DlgSyncInput.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/ReadingGate.h"
 
 namespace quorlen {
 namespace {
@@ -40,8 +41,6 @@ tagBasePort port(std::int32_t address, int displayType, int subPortCode, const s
 
 class WallSyncDialogsTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GYNC is still sent on the GUI thread on this fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Connect(m_sim);
@@ -69,12 +68,18 @@ protected:
         m_chassis.Walls().With([&](SimWallState& s) { s.sync[0] = values; });
     }
 
-    // Shows the dialog as its command does, then clears the requests of the opening.
+    // Shows the dialog as its command does and waits for its read.
     std::unique_ptr<CDialogSynSet> open(bool fullList, bool preselect = false) {
-        auto dialog = std::make_unique<CDialogSynSet>(fullList);
+        auto dialog = std::make_unique<CDialogSynSet>(test::Context().Link(), fullList);
         dialog->SetPreselectBackplane(preselect);
         dialog->show();
+        settle();
         return dialog;
+    }
+    // The replies of what was sent are in.
+    static void settle() {
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
     }
 
     static QComboBox* modes(CDialogSynSet& d) { return d.findChild<QComboBox*>("modeList"); }
@@ -121,6 +126,7 @@ TEST_F(WallSyncDialogsTest, AsynchronousOutputSendsTheSourceOfTheLastReply) {
     m_sim.ClearRequests();
     modes(*dialog)->setCurrentIndex(0);
     QTest::mouseClick(dialog->findChild<QPushButton*>("applyButton"), Qt::LeftButton);
+    settle();
     EXPECT_EQ(Frames(m_sim), Strings{"<SYNC,1,0,4,0>"});
     EXPECT_EQ(m_notifier->Texts(), Strings{"Sync set success"});
     EXPECT_EQ(m_notifier->Messages().back().caption, "Sync settings");
@@ -130,6 +136,7 @@ TEST_F(WallSyncDialogsTest, AsynchronousOutputSendsTheSourceOfTheLastReply) {
     m_notifier->Clear();
     m_sim.InjectFault(SimFault::Refuse, "SYNC");
     dialog->OnApply();
+    settle();
     EXPECT_EQ(m_notifier->Texts(), Strings{"Sync set failed"});
     EXPECT_TRUE(dialog->isVisible());
 }
@@ -140,6 +147,7 @@ TEST_F(WallSyncDialogsTest, NoSourceInTheFullListSendsNothing) {
     m_sim.ClearRequests();
     modes(*dialog)->setCurrentIndex(0);
     dialog->OnApply();
+    settle();
     EXPECT_TRUE(Frames(m_sim).empty());
     EXPECT_EQ(m_notifier->Texts(), Strings{"Sync set failed"});
     EXPECT_EQ(m_notifier->Messages().back().icon, MsgIcon::Error);
@@ -153,6 +161,7 @@ TEST_F(WallSyncDialogsTest, BeforeAnyReplyNothingIsKnownSoNothingIsSent) {
     m_sim.ClearRequests();
     modes(*dialog)->setCurrentIndex(0);
     dialog->OnApply();
+    settle();
     EXPECT_TRUE(Frames(m_sim).empty());
     EXPECT_EQ(m_notifier->Texts(), Strings{"Sync set failed"});
 }
@@ -167,6 +176,7 @@ TEST_F(WallSyncDialogsTest, BackplaneEntryRunsTheBackplaneDialogInEitherList) {
         // Cancel sends nothing; Apply without expanding hands on option 0.
         test::WhenVisible<CDlgSyncToBackBoard> cancel([](CDlgSyncToBackBoard* d) { d->reject(); });
         dialog->OnApply();
+        settle();
         EXPECT_EQ(cancel.Count(), 1);
         EXPECT_TRUE(Frames(m_sim).empty());
         EXPECT_EQ(modes(*dialog)->currentIndex(), full ? 2 : 1);
@@ -180,6 +190,7 @@ TEST_F(WallSyncDialogsTest, BackplaneEntryRunsTheBackplaneDialogInEitherList) {
         QTest::mouseClick(d->findChild<QPushButton*>("applyButton"), Qt::LeftButton);
     });
     dialog->OnApply();
+    settle();
     // The reduced list does not look at the source.
     EXPECT_EQ(Frames(m_sim), Strings{"<SYNC,1,2,-1,0>"});
     EXPECT_EQ(m_chassis.Walls().Get().sync[0], (SimWallState::Sync{"1", "2", "-1", "0"}));
@@ -228,6 +239,7 @@ TEST_F(WallSyncDialogsTest, InputEntrySendsTheChosenPortAndOption) {
             QTest::mouseClick(d->findChild<QPushButton*>("applyButton"), Qt::LeftButton);
         });
         dialog->OnApply();
+        settle();
         EXPECT_EQ(Frames(m_sim), Strings{c.frame});
     }
 }
@@ -244,6 +256,7 @@ TEST_F(WallSyncDialogsTest, AnEmptyInputListSendsNothing) {
         QTest::mouseClick(d->findChild<QPushButton*>("applyButton"), Qt::LeftButton);
     });
     dialog->OnApply();
+    settle();
     EXPECT_EQ(apply.Count(), 1);
     EXPECT_TRUE(Frames(m_sim).empty());
     EXPECT_EQ(m_notifier->Texts(), Strings{"Sync set failed"});
@@ -271,6 +284,7 @@ TEST_F(WallSyncDialogsTest, ReadShowsTheDevicesMode) {
         current(*dialog)->setText("before");
         m_notifier->Clear();
         QTest::mouseClick(dialog->findChild<QPushButton*>("readButton"), Qt::LeftButton);
+        settle();
         EXPECT_EQ(current(*dialog)->text(), c.text);
         EXPECT_EQ(m_notifier->Texts(), Strings{"Sync mode read done"});
         EXPECT_EQ(m_notifier->Messages().back().caption, "Read Sync mode");
@@ -278,6 +292,7 @@ TEST_F(WallSyncDialogsTest, ReadShowsTheDevicesMode) {
     m_notifier->Clear();
     m_sim.InjectFault(SimFault::Refuse, "GYNC");
     dialog->OnRead();
+    settle();
     EXPECT_EQ(current(*dialog)->text(), "");
     EXPECT_EQ(m_notifier->Texts(), Strings{"Sync mode read failed"});
 }
@@ -293,6 +308,8 @@ TEST_F(WallSyncDialogsTest, TheMainWindowsCommandOpensTheDialog) {
     m_sim.ClearRequests();
     QStringList selected;
     test::WhenVisible<CDialogSynSet> seen([&](CDialogSynSet* d) {
+        // Shown at once; the entry follows the device's answer.
+        EXPECT_TRUE(QTest::qWaitFor([d] { return d->Gate() && !d->Gate()->Reading(); }, 10000));
         selected << d->findChild<QComboBox*>("modeList")->currentText();
         d->close();
     });

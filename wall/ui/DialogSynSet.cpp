@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
+#include "link/CommunicateManager.h"
 #include "wall/ui/DlgSyncInput.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -21,9 +23,16 @@ void showMessage(const Notice& m) {
     PresentNotice(m);
 }
 
+using SyncReply = std::optional<SyncValues>;
+
+SyncReply replied(const LinkReply<SyncReply>& reply) {
+    return reply.Cancelled() ? std::nullopt : reply.Value();
+}
+
 } // namespace
 
-CDialogSynSet::CDialogSynSet(bool fullList, QWidget* parent) : QDialog(parent), m_settings(fullList) {
+CDialogSynSet::CDialogSynSet(CCommunicateManager& link, bool fullList, QWidget* parent)
+    : QDialog(parent), m_link(link), m_settings(fullList) {
     setObjectName(QStringLiteral("syncSettingsDialog"));
     setWindowTitle(TemplateText("Syn Set", "同步设置", "同步設定"));
     auto* layout = new QVBoxLayout(this);
@@ -62,7 +71,18 @@ void CDialogSynSet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_opened) {
         m_opened = true;
-        m_modes->setCurrentIndex(m_settings.Open(m_preselect));
+        // Shown at once; the close box stays usable while the device is read.
+        m_gate = new CReadingGate(this);
+        m_gate->Expect();
+        CallLinkFromWindow<SyncReply>(
+            m_link.Calls(), m_calls, "GYNC",
+            [option = m_settings.Values().option](CCommunicateManager& link) {
+                return ReadWallSync(link, option);
+            },
+            [this](const LinkReply<SyncReply>& reply) {
+                m_modes->setCurrentIndex(m_settings.Opened(m_preselect, replied(reply)));
+                m_gate->Arrived();
+            });
     }
 }
 
@@ -85,21 +105,41 @@ void CDialogSynSet::OnApply() {
         SetSyncOption(dialog.GetOption());
         return m_option;
     };
-    const WallSyncSettings::ApplyOutcome outcome = m_settings.Apply(m_modes->currentIndex(), choices);
-    if (outcome.message) {
-        showMessage(*outcome.message);
+    WallSyncSettings::ApplyOutcome refused;
+    const std::optional<SyncValues> values = m_settings.Choose(m_modes->currentIndex(), choices, refused);
+    if (!values) {
+        if (refused.message) {
+            showMessage(*refused.message);
+        }
+        return;
     }
-    if (outcome.success) {
-        m_current->clear();
-    }
+    CallLinkFromWindow<int>(
+        m_link.Calls(), m_calls, "SYNC",
+        [v = *values](CCommunicateManager& link) { return SendWallSync(link, v); },
+        [this](const LinkReply<int>& reply) {
+            const WallSyncSettings::ApplyOutcome outcome = m_settings.Applied(reply.Status());
+            if (outcome.message) {
+                showMessage(*outcome.message);
+            }
+            if (outcome.success) {
+                m_current->clear();
+            }
+        });
 }
 
 void CDialogSynSet::OnRead() {
-    const WallSyncSettings::ReadOutcome outcome = m_settings.Read();
-    if (outcome.ok) {
-        m_current->setText(QString::fromStdString(outcome.modeText));
-    }
-    showMessage(outcome.message);
+    CallLinkFromWindow<SyncReply>(
+        m_link.Calls(), m_calls, "GYNC",
+        [option = m_settings.Values().option](CCommunicateManager& link) {
+            return ReadWallSync(link, option);
+        },
+        [this](const LinkReply<SyncReply>& reply) {
+            const WallSyncSettings::ReadOutcome outcome = m_settings.Read(replied(reply));
+            if (outcome.ok) {
+                m_current->setText(QString::fromStdString(outcome.modeText));
+            }
+            showMessage(outcome.message);
+        });
 }
 
 } // namespace quorlen

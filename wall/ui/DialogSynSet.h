@@ -4,6 +4,7 @@
 // box or Escape.
 #include <QDialog>
 
+#include "link/LinkCalls.h"
 #include "wall/WallSync.h"
 
 class QComboBox;
@@ -12,11 +13,14 @@ class QPushButton;
 
 namespace quorlen {
 
+class CCommunicateManager;
+class CReadingGate;
+
 class CDialogSynSet : public QDialog {
     Q_OBJECT
 public:
-    // `fullList`: see UsesFullSyncList.
-    CDialogSynSet(bool fullList, QWidget* parent = nullptr);
+    // `fullList`: see UsesFullSyncList. The dialog's exchanges go to `link`.
+    CDialogSynSet(CCommunicateManager& link, bool fullList, QWidget* parent = nullptr);
 
     // Before the dialog is shown: the backplane entry is selected whatever the device reported.
     void SetPreselectBackplane(bool flag) { m_preselect = flag; }
@@ -26,11 +30,14 @@ public:
     void OnApply();
     void OnRead();
     const WallSyncSettings& Settings() const { return m_settings; }
+    // The read as the dialog opens; null before it was shown.
+    CReadingGate* Gate() const { return m_gate; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    CCommunicateManager& m_link;
     WallSyncSettings m_settings;
     QComboBox* m_modes = nullptr;
     QLineEdit* m_current = nullptr;
@@ -38,6 +45,9 @@ private:
     bool m_opened = false;
     int m_inputPosition = -1;
     int m_option = 0;
+    CReadingGate* m_gate = nullptr;
+    // Last: replies die before what they touch.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen

@@ -25,6 +25,7 @@
 
 #include "base/LangText.h"
 #include "devicecfg/ui/ResolutionEditDlg.h"
+#include "link/CommunicateManager.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "platform/BackgroundJob.h"
@@ -38,6 +39,7 @@
 #include "wall/ui/GridView.h"
 #include "widgets/JobLoop.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
@@ -80,15 +82,31 @@ public:
         m_view.viewport()->update();
         return PresentNotice(question) == kIdYes;
     }
+    ~ViewLayoutTarget() override { *m_alive = false; }
     // The operator's window keeps answering while the device settles.
     void Pause(std::chrono::milliseconds duration) override {
         BackgroundJob job("layout pause");
         RunJobWhileHandlingEvents(job, [duration](JobControl& control) { control.Pause(duration); });
     }
+    // On the GUI thread the pause returns at once and the sequence goes on from the event loop.
+    void PauseThen(std::chrono::milliseconds duration, std::function<void()> then) override {
+        if (!OnGuiThread()) {
+            WallViewLayoutTarget::PauseThen(duration, std::move(then));
+            return;
+        }
+        m_pause.Start([duration](JobControl& control) { control.Pause(duration); },
+                      [alive = m_alive, then = std::move(then)] {
+                          if (*alive) {
+                              then();
+                          }
+                      });
+    }
 
 private:
     CGridView& m_view;
     std::function<void()> m_refreshOutputList;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    BackgroundJob m_pause{"layout pause"};
 };
 
 bool inside(const QWidget* field, const QWidget* focus) {
@@ -238,7 +256,8 @@ private:
 
 CSpliceSettingDlg::CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QWidget* parent,
                                      SpliceChildDialogs children, int screenMode)
-    : QDialog(parent), m_record(record), m_view(view), m_children(std::move(children)) {
+    : QDialog(parent), m_record(record), m_view(view), m_link(*GetCommunicateManager()),
+      m_children(std::move(children)) {
     setObjectName(QStringLiteral("spliceSettingDialog"));
     view.SyncFromModel();
     int wall = 0;
@@ -261,26 +280,86 @@ CSpliceSettingDlg::CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QW
                                                 std::move(outputs), wall, screenMode);
     m_setting->ComputeCellMetrics(kBitmapWidth, kBitmapHeight);
     setWindowTitle(QString::fromStdString(m_setting->Caption()));
+    m_target = std::make_unique<ViewLayoutTarget>(m_view, m_children.refreshOutputList);
     build();
     if (record) {
-        m_sync = SetUpSpliceSync(wall, screenMode);
+        m_sync = SpliceSyncBeforeReplies(wall, screenMode);
     }
     m_syncBox->setVisible(m_sync.visible);
     for (const std::string& mode : m_sync.modes) {
         m_syncModes->addItem(QString::fromStdString(mode));
     }
+    showSyncGroup();
+    fillScreenList();
+    showResolution();
+    showState();
+    resetScroll();
+    if (record) {
+        readSyncGroup(screenMode);
+    }
+}
+
+CSpliceSettingDlg::~CSpliceSettingDlg() = default;
+
+SpliceExchange CSpliceSettingDlg::exchange() {
+    return [this](std::string name, std::function<int(CCommunicateManager&)> work,
+                  std::function<void(int)> then) {
+        CallLinkFromWindow<int>(
+            m_link.Calls(), m_calls, std::move(name), std::move(work),
+            [then = std::move(then)](const LinkReply<int>& reply) { then(reply.Status()); });
+    };
+}
+
+void CSpliceSettingDlg::readSyncGroup(int screenMode) {
+    // The dialog shows at once; the window's close box stays usable while the device is read. Each reply
+    // is taken before it counts as arrived.
+    m_gate = new CReadingGate(this);
+    m_gate->Expect(3);
+    using Chassis = std::array<std::int32_t, 3>;
+    CallLinkFromWindow<Chassis>(
+        m_link.Calls(), m_calls, "GBMG",
+        [](CCommunicateManager& link) { return ReadSpliceChassisCode(link); },
+        [this](const LinkReply<Chassis>& reply) {
+            TakeSpliceChassisCode(m_sync, reply.Cancelled() ? Chassis{} : reply.Value());
+            m_gate->Arrived();
+        });
+    using SyncReply = std::optional<SpliceSyncValues>;
+    CallLinkFromWindow<SyncReply>(
+        m_link.Calls(), m_calls, "GYNC",
+        [](CCommunicateManager& link) { return ReadSpliceSyncValues(link, -1); },
+        [this, screenMode](const LinkReply<SyncReply>& reply) {
+            TakeSpliceSyncReply(m_sync, screenMode, reply.Cancelled() ? std::nullopt : reply.Value());
+            m_gate->Arrived();
+        });
+    // A closed dialog ends the slot reads.
+    CallLinkFromWindow<int>(
+        m_link.Calls(), m_calls, "chassis",
+        [open = m_calls.State()](CCommunicateManager&) {
+            ReadSpliceChassis([open] { return !open->alive; });
+            return 0;
+        },
+        [this](const LinkReply<int>&) {
+            TakeSpliceChassisRead(m_sync);
+            m_gate->Arrived();
+        });
+    m_gate->WhenDone([this] {
+        showSyncGroup();
+        // The gate gave back what it disabled; the fields follow the design again.
+        showResolution();
+        showState();
+        for (QScrollBar* bar : {m_hScroll, m_vScroll}) {
+            bar->setEnabled(bar->maximum() > 0);
+        }
+    });
+}
+
+void CSpliceSettingDlg::showSyncGroup() {
     m_syncModes->setCurrentIndex(m_sync.selection);
     m_syncModes->setEnabled(m_sync.modeListEnabled);
     m_syncApply->setEnabled(m_sync.buttonsEnabled);
     m_syncRead->setEnabled(m_sync.buttonsEnabled);
     m_syncApply->setVisible(m_sync.applyVisible);
-    fillScreenList();
-    showResolution();
-    showState();
-    resetScroll();
 }
-
-CSpliceSettingDlg::~CSpliceSettingDlg() = default;
 
 void CSpliceSettingDlg::build() {
     auto* top = new QHBoxLayout(this);
@@ -722,9 +801,11 @@ void CSpliceSettingDlg::OnOK() {
     }
     m_applying = true;
     m_ok->setEnabled(false);
-    ViewLayoutTarget target(m_view, m_children.refreshOutputList);
-    const SpliceApplyOutcome outcome =
-        ApplySpliceLayout(*m_setting, m_columns->value(), m_sync.values, target, *m_record);
+    ApplySpliceLayoutThen(*m_setting, m_columns->value(), m_sync.values, *m_target, *m_record, exchange(),
+                          [this](const SpliceApplyOutcome& outcome) { applied(outcome); });
+}
+
+void CSpliceSettingDlg::applied(const SpliceApplyOutcome& outcome) {
     m_applying = false;
     m_ok->setEnabled(true);
     showState();
@@ -771,24 +852,42 @@ void CSpliceSettingDlg::OnApplySync() {
         values.source = GetInputManager()->GetPortAddress(choice->key, true);
         values.option = choice->option;
     }
-    const SpliceSyncOutcome outcome = SendSpliceSync(values, screenMode);
-    PresentNotice(outcome.notice);
-    if (outcome.sent && outcome.notice.icon == MsgIcon::Information) {
-        m_syncCurrent->clear();
+    SpliceSyncOutcome refused;
+    if (!SpliceSyncMaySend(values, screenMode, refused)) {
+        PresentNotice(refused.notice);
+        return;
     }
+    const SpliceSyncValues sent = values;
+    exchange()(
+        "SYNC", [sent](CCommunicateManager& link) { return SendSpliceSyncValues(link, sent); },
+        [this](int result) {
+            const SpliceSyncOutcome outcome = SpliceSyncSent(result);
+            PresentNotice(outcome.notice);
+            if (outcome.notice.icon == MsgIcon::Information) {
+                m_syncCurrent->clear();
+            }
+        });
 }
 
 void CSpliceSettingDlg::OnReadSync() {
-    const SpliceSyncReadOutcome outcome = ReadSpliceSync(m_sync.values);
-    if (outcome.ok) {
-        m_syncCurrent->setText(QString::fromStdString(outcome.field));
-    }
-    PresentNotice(outcome.notice);
+    using SyncReply = std::optional<SpliceSyncValues>;
+    CallLinkFromWindow<SyncReply>(
+        m_link.Calls(), m_calls, "GYNC",
+        [option = m_sync.values.option](CCommunicateManager& link) {
+            return ReadSpliceSyncValues(link, option);
+        },
+        [this](const LinkReply<SyncReply>& reply) {
+            const SpliceSyncReadOutcome outcome =
+                SpliceSyncRead(m_sync.values, reply.Cancelled() ? std::nullopt : reply.Value());
+            if (outcome.ok) {
+                m_syncCurrent->setText(QString::fromStdString(outcome.field));
+            }
+            PresentNotice(outcome.notice);
+        });
 }
 
 void CSpliceSettingDlg::OnUpdateGridLines() {
-    ViewLayoutTarget target(m_view, m_children.refreshOutputList);
-    UpdateGridLines(*m_setting, m_gridColumns->value(), m_gridRows->value(), &target);
+    UpdateGridLines(*m_setting, m_gridColumns->value(), m_gridRows->value(), m_target.get(), exchange());
     showState();
     m_view.SyncFromModel();
     m_view.viewport()->update();
@@ -815,7 +914,8 @@ bool OpenSpliceSetting(CGridView& view, QWidget* parent, std::function<void()> r
         view.viewport()->update();
         // The first wall's new layout asks for its sync next, unless the chassis has no backplane sync.
         if (wall == 0 && !IsOneAndHalfUnitChassis()) {
-            CDialogSynSet sync(UsesFullSyncList(screenMode, view.Model().GetViewMode()), parent);
+            CDialogSynSet sync(dialog.Link(), UsesFullSyncList(screenMode, view.Model().GetViewMode()),
+                               parent);
             sync.SetPreselectBackplane(true);
             sync.exec();
         }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "link/LinkCalls.h"
 #include "wall/SpliceApply.h"
 #include "wall/SpliceSetting.h"
 
@@ -24,7 +25,9 @@ class QSpinBox;
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CGridView;
+class CReadingGate;
 class SplicePreview;
 
 // What the sync input dialog hands back: the chosen wall input's key (-1 when it offered none) and the
@@ -65,6 +68,12 @@ public:
 
     SpliceSetting& Setting() { return *m_setting; }
     const SpliceSyncGroup& SyncGroup() const { return m_sync; }
+    // The sync group's reads as the dialog opens (null without a layout record).
+    CReadingGate* Gate() const { return m_gate; }
+    // The link the dialog's exchanges go to.
+    CCommunicateManager& Link() const { return m_link; }
+    // From OK until the layout's sequence has ended.
+    bool Applying() const { return m_applying; }
 
     void OnOK();
     void OnApply();
@@ -79,6 +88,12 @@ protected:
 private:
     friend class SplicePreview;
     void build();
+    // The sync group's reads (GBMG, GYNC, the chassis), its controls filled in once all answered.
+    void readSyncGroup(int screenMode);
+    void showSyncGroup();
+    void applied(const SpliceApplyOutcome& outcome);
+    // The dialog's exchanges: through the link's calls, answered only while the dialog lives.
+    SpliceExchange exchange();
     QGroupBox* buildTimingBox();
     QGroupBox* buildCountBox();
     // The layout modes with their fields; a screen mode 1 device shows the gaps only.
@@ -102,6 +117,7 @@ private:
 
     tagSpliceModel* m_record;
     CGridView& m_view;
+    CCommunicateManager& m_link;
     SpliceChildDialogs m_children;
     std::unique_ptr<SpliceSetting> m_setting;
     SpliceSyncGroup m_sync;
@@ -134,6 +150,10 @@ private:
     QPushButton* m_syncRead = nullptr;
     QLineEdit* m_syncCurrent = nullptr;
     QPushButton* m_ok = nullptr;
+    CReadingGate* m_gate = nullptr;
+    std::unique_ptr<SpliceApplyTarget> m_target;
+    // Last: replies die before what they touch.
+    LinkCallReceiver m_calls;
 };
 
 // The layout command of the view: the dialog on the current wall's layout (an all-zero one for a wall

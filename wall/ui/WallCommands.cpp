@@ -37,7 +37,8 @@ void registerDeviceDialogs(FrameSite& site, AppContext& context, const QPointer<
                              }});
     FrameView& frameView = site.View();
     site.Commands().Register(cmd::kSyncSettings, {.dialog = [parent, &frameView, &context] {
-                                 CDialogSynSet dialog(UsesFullSyncList(context.Global().GetDeviceSubType(),
+                                 CDialogSynSet dialog(context.Link(),
+                                                      UsesFullSyncList(context.Global().GetDeviceSubType(),
                                                                        frameView.GetViewMode()),
                                                       parent);
                                  return dialog.exec() == QDialog::Accepted;
