@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto link = std::make_shared<TakingLink>();
     CDrawWndPage page(link);
     const LayoutFileOutcome loaded = ReadLayoutBytes(page, fuzz::AsText(data, size));
-    FUZZ_EXPECT(kTarget, !loaded.message.empty());
+    FUZZ_EXPECT(kTarget, loaded.notice.has_value());
     if (!loaded.ok) {
         FUZZ_EXPECT(kTarget, loaded.error && page.GetWindowCount(0) == 0);
         return 0;

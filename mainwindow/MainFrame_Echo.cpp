@@ -23,7 +23,7 @@
 #include "video/ui/DlgEchoSet.h"
 #include "wall/ui/GridView.h"
 #include "widgets/CommandRegistry.h"
-#include "widgets/UiNotifier.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -116,7 +116,7 @@ void CMainFrame::OnEcho() {
         });
     }
     if (live == 0) {
-        ShowMessage("无回显窗口！", {}, MsgIcon::Information);
+        PresentNotice(Notice::FromPack("MainFrm", "strNoEchoWindow", "无回显窗口！", MsgIcon::Information));
         return;
     }
     if (OnEchoStart() == 0 && m_previewPane) {

@@ -27,7 +27,7 @@
 #include "wall/ui/GridView.h"
 #include "wall/ui/LiveWindows.h"
 #include "widgets/CommandRegistry.h"
-#include "widgets/UiNotifier.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -90,7 +90,8 @@ void CMainFrame::OnPreview() {
         std::set<std::string> seen;
         for (int c = 0; c < cards; ++c) {
             if (!seen.insert(macText(loaded[static_cast<std::size_t>(c)])).second) {
-                ShowMessage("Two preview cards have the same mac address!!");
+                PresentNotice(Notice::FromPack("MainFrm", "strSameMac",
+                                               "Two preview cards have the same mac address!!"));
                 return;
             }
         }
@@ -139,7 +140,8 @@ int CMainFrame::previewToggle(bool matrixTest) {
     }
     const int cards = ctrl->GetCardCount();
     if (cards < 1 || cards > 4) {
-        ShowMessage(frameText("strMessBox11"), frameText("strRecordPanel"), MsgIcon::Information);
+        PresentNotice(Notice::FromPack("MainFrm", "strMessBox11", {}, MsgIcon::Information,
+                                       frameText("strRecordPanel")));
         return -1;
     }
     startDecoders();

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Notice.h"
+
 class TiXmlDocument;
 
 namespace quorlen {
@@ -108,6 +110,11 @@ std::filesystem::path PlanCommandPath(int planId);
 inline constexpr const char* kPlanFileDamaged = "预案命令文件已损坏,该预案没有命令!";
 // A plan file could not be written; the file keeps what it held.
 inline constexpr const char* kPlanFileNotSaved = "预案文件保存失败!";
+// The two as the operator is told them.
+inline const Notice kPlanFileDamagedNotice =
+    Notice::FromPack("DlgSystemPlan", "strFileDamaged", kPlanFileDamaged, MsgIcon::Warning);
+inline const Notice kPlanFileNotSavedNotice =
+    Notice::FromPack("DlgSystemPlan", "strFileNotSaved", kPlanFileNotSaved, MsgIcon::Warning);
 
 struct PlanCommandList {
     std::vector<CPlanCommdInfo> commands;

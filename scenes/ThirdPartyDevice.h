@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Notice.h"
+
 namespace quorlen {
 
 class CThirdPartyDevice {
@@ -55,6 +57,11 @@ inline constexpr const char* kThirdPartyDevicesName = "ThirdPartydevices";
 inline constexpr const char* kDeviceListDamaged = "外部设备列表文件已损坏,无法读取!";
 // The list could not be written; the file keeps what it held.
 inline constexpr const char* kDeviceListNotSaved = "外部设备列表保存失败!";
+// The two as the operator is told them.
+inline const Notice kDeviceListDamagedNotice =
+    Notice::FromPack("ThirdDev", "strListDamaged", kDeviceListDamaged, MsgIcon::Warning);
+inline const Notice kDeviceListNotSavedNotice =
+    Notice::FromPack("ThirdDev", "strListNotSaved", kDeviceListNotSaved, MsgIcon::Warning);
 
 struct ThirdPartyDeviceList {
     std::vector<CThirdPartyDevice> devices;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/LangText.h"
 #include "link/LinkStatus.h"
 #include "wall/DrawWndPage.h"
 
@@ -88,14 +87,14 @@ void CDrawWndObj::SetName(const std::string& name) {
     m_name = units.toStdString();
 }
 
-bool CDrawWndObj::CheckMinSize(const tagPortRect& wallRect, std::string* message) {
+bool CDrawWndObj::CheckMinSize(const tagPortRect& wallRect, Notice* notice) {
     const std::int64_t w = static_cast<std::int64_t>(wallRect.right) - wallRect.left;
     const std::int64_t h = static_cast<std::int64_t>(wallRect.bottom) - wallRect.top;
     if (w >= kMinWindowPixels && h >= kMinWindowPixels) {
         return true;
     }
-    if (message) {
-        *message = GetLangText("DrawWndObj", "strMessBox2");
+    if (notice) {
+        *notice = Notice::FromPack("DrawWndObj", "strMessBox2", "Error!Too small window size!");
     }
     return false;
 }
@@ -300,7 +299,8 @@ bool CDrawWndObj::commitEdit(bool move, WindowEditOutcome& outcome) {
         const bool within = move ? CDrawWndPage::RectContains(m_page.WallToCanvas(area), m_view)
                                  : CDrawWndPage::RectContains(area, m_wall);
         if (!within) {
-            outcome.message = GetLangText("DrawWndObj", "strMessBox1");
+            outcome.notice =
+                Notice::FromPack("DrawWndObj", "strMessBox1", "Error! Window outside active area!");
             revertToPrevious();
             m_page.CommitLayers(*this, false, wall);
             return false;

@@ -6,11 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "model/BasePort.h"
 #include "model/SpliceModel.h"
+#include "platform/Notice.h"
 
 class QPainter;
 
@@ -53,8 +55,8 @@ inline constexpr int kButtonImageRestore = 366;
 
 // What a finished mouse edit asks the view to do; the view shows texts and runs commands.
 struct WindowEditOutcome {
-    std::string message; // empty: nothing to show
-    int command = 0;     // a view command to run (32915 close), 0 none
+    std::optional<Notice> notice; // what the view shows, if anything
+    int command = 0;              // a view command to run (32915 close), 0 none
 };
 
 class CDrawWndObj {
@@ -113,9 +115,9 @@ public:
     void UpdateViewRect();
     void SaveRects();
     void LayoutTitleBar();
-    // True when `wallRect` is at least 20 x 20 wall pixels; otherwise `message` (when given) gets the
-    // too-small text.
-    static bool CheckMinSize(const tagPortRect& wallRect, std::string* message = nullptr);
+    // True when `wallRect` is at least 20 x 20 wall pixels; otherwise `notice` (when given) gets the
+    // too-small notice.
+    static bool CheckMinSize(const tagPortRect& wallRect, Notice* notice = nullptr);
     // The window that follows this one in the current wall's list; null at the top or off that wall.
     CDrawWndObj* FindWindowAbove() const;
 

@@ -327,7 +327,8 @@ CDrawWndObj* CDrawWndPage::CreateWindowFromDrag(int l, int t, int r, int b) {
 
 PageOutcome CDrawWndPage::OpenSourceAt(int x, int y) {
     if (m_selectedSource < 0) {
-        return {false, GetLangText("DrawWndPage", "strMessBox2")};
+        return {false,
+                Notice::FromPack("DrawWndPage", "strMessBox2", "Select a source from list and retry!")};
     }
     const int totalWidth = m_layout.nTotalWidth;
     const int canvasWidth = width(m_viewRect);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ struct WindowListEntry {
 
 struct PageOutcome {
     bool done = false;
-    std::string message; // shown by the view when not empty
+    std::optional<Notice> notice; // shown by the view
 };
 
 class CDrawWndPage {

@@ -287,14 +287,19 @@ PageOutcome CDrawWndPage::ResetActiveArea() {
     if (!HasActiveArea(wall)) {
         return {};
     }
+    // Told under the reset's own caption.
+    const auto told = [](const char* key, const char* fallback, MsgIcon icon) {
+        return Notice::FromPack("DrawScreenObj", key, fallback, icon,
+                                GetLangText("DrawScreenObj", "strCancelActiveArea"));
+    };
     if (!IsAccepted(m_link->SetActiveArea(wall, 0, 0, 0, 0))) {
-        return {false, GetLangText("DrawScreenObj", "strMessBox2")};
+        return {false, told("strMessBox2", "Reset active area failed!", MsgIcon::Error)};
     }
     ShutWindowOnWall(0, wall);
     RemoveAllWindows(wall);
     ShutWindowOnWall(0, wall);
     SetActiveArea(wall, false, {});
-    return {true, GetLangText("DrawScreenObj", "strMessBox1")};
+    return {true, told("strMessBox1", "Set active area finished!", MsgIcon::Information)};
 }
 
 // ---- Lookups and selection of screens ----

@@ -16,6 +16,14 @@ namespace {
 // Far above any wall's windows; a larger file is not a layout file.
 constexpr std::uintmax_t kMaxFileSize = 16 * 1024 * 1024;
 
+Notice told(const char* key, const char* fallback) {
+    return Notice::FromPack("LayoutFile", key, fallback, MsgIcon::Information);
+}
+
+Notice failed(const char* key, const char* fallback) {
+    return Notice::FromPack("LayoutFile", key, fallback, MsgIcon::Error);
+}
+
 } // namespace
 
 LayoutFileOutcome WriteLayoutFile(CDrawWndPage& page, const std::filesystem::path& path) {
@@ -38,10 +46,11 @@ LayoutFileOutcome WriteLayoutFile(CDrawWndPage& page, const std::filesystem::pat
     bytes.append(reinterpret_cast<const char*>(body.data()), body.size());
     // The whole file replaces the old one at once, so a failed write leaves the previous file intact.
     if (!ReplaceFileBytes(path, bytes)) {
-        return {.ok = false, .error = true, .message = "Create file error!"};
+        return {.ok = false, .error = true, .notice = failed("strCreateError", "Create file error!")};
     }
     CSysConfManager().SetDefaultSceneFilePath(path.string());
-    return {.ok = true, .error = false, .message = "File saved: [" + path.string() + "]"};
+    return {
+        .ok = true, .error = false, .notice = told("strSaved", "File saved: [").With(path.string() + "]")};
 }
 
 LayoutFileOutcome ReadLayoutFile(CDrawWndPage& page, const std::filesystem::path& path) {
@@ -50,7 +59,7 @@ LayoutFileOutcome ReadLayoutFile(CDrawWndPage& page, const std::filesystem::path
     }
     const std::optional<std::string> file = ReadFileBytes(path, kMaxFileSize);
     if (!file) {
-        return {.ok = false, .error = true, .message = "Open file error!"};
+        return {.ok = false, .error = true, .notice = failed("strOpenError", "Open file error!")};
     }
     return ReadLayoutBytes(page, *file);
 }
@@ -61,13 +70,14 @@ LayoutFileOutcome ReadLayoutBytes(CDrawWndPage& page, std::string_view file) {
     }
     if (file.size() < kLayoutFileHeaderSize + 1 ||
         std::memcmp(file.data(), kLayoutFileHeader, kLayoutFileHeaderSize) != 0) {
-        return {.ok = false, .error = true, .message = "Illegal input file!"};
+        return {.ok = false, .error = true, .notice = failed("strIllegal", "Illegal input file!")};
     }
     std::vector<std::uint8_t> body(file.begin() + static_cast<std::ptrdiff_t>(kLayoutFileHeaderSize + 1),
                                    file.end());
     const auto check = static_cast<unsigned char>(file[kLayoutFileHeaderSize]);
     if (!VerifyXorCheck(body.data(), check, body.size())) {
-        return {.ok = false, .error = true, .message = "Block check charaters failed!"};
+        return {
+            .ok = false, .error = true, .notice = failed("strCheckFailed", "Block check charaters failed!")};
     }
     UnscrambleBuffer(body.data(), body.data(), body.size());
 
@@ -116,7 +126,8 @@ LayoutFileOutcome ReadLayoutBytes(CDrawWndPage& page, std::string_view file) {
     if (const int n = page.GetWindowCount(wall); n > 0) {
         page.SelectWindowOnWall(page.GetWindowAt(n - 1, wall), wall);
     }
-    return {.ok = true, .error = false, .message = "Scene file loaded!", .damaged = damaged};
+    return {
+        .ok = true, .error = false, .notice = told("strLoaded", "Scene file loaded!"), .damaged = damaged};
 }
 
 } // namespace quorlen

@@ -1,9 +1,9 @@
 #pragma once
 // The layout file (".scr"): the windows of a wall on the operator's disk. A 12-byte header, a check byte
 // (XOR of the stored body) and the scrambled body of 102-byte window records. Saving writes wall 0's
-// windows; loading replaces the windows of the wall shown, on the device and in the page. The texts are
-// fixed English ones.
+// windows; loading replaces the windows of the wall shown, on the device and in the page.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +13,8 @@ namespace quorlen {
 
 struct LayoutFileOutcome {
     bool ok = false;
-    bool error = false;  // the message is shown with the error icon
-    std::string message; // empty: nothing to show
+    bool error = false;
+    std::optional<Notice> notice; // what the view shows, if anything
     // Loading ended at a damaged record; the windows before it stay and the loaded text is shown all
     // the same.
     bool damaged = false;

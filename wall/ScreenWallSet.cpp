@@ -66,9 +66,11 @@ std::filesystem::path CommonLastTryLtsPath() {
     return ConfigFolder() / "LastTrySpliceModel.lts";
 }
 
-std::string NudgeRangeMessage() {
-    return "Please enter an integer between " + std::to_string(kNudgeMin) + " and " +
-           std::to_string(kNudgeMax) + ".";
+Notice NudgeRangeNotice() {
+    return Notice::FromPack("ScreenWallSetDlg", "strNudgeRange",
+                            "Please enter an integer between " + std::to_string(kNudgeMin) + " and " +
+                                std::to_string(kNudgeMax) + ".",
+                            MsgIcon::Warning);
 }
 
 ScreenWallSettings::ScreenWallSettings(const tagSpliceModel& layout, const CDrawWndPage& page, int wall)

@@ -12,6 +12,7 @@
 
 #include "link/ScreenInfo.h"
 #include "model/SpliceModel.h"
+#include "platform/Notice.h"
 
 namespace quorlen {
 
@@ -50,8 +51,8 @@ struct ScreenWallFields {
 std::filesystem::path LastTryIniPath(int wall);
 std::filesystem::path CommonLastTryLtsPath();
 
-// The range message of the offset field.
-std::string NudgeRangeMessage();
+// The range warning of the offset field.
+Notice NudgeRangeNotice();
 
 class ScreenWallSettings {
 public:

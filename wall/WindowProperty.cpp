@@ -39,8 +39,9 @@ std::string WindowListEntry(const CDrawWndObj& window, int index) {
     return entry;
 }
 
-std::string ApplyWindowProperties(CDrawWndPage& page, CDrawWndObj& window, const WindowPropertyInput& input) {
-    std::string tooSmall;
+std::optional<Notice> ApplyWindowProperties(CDrawWndPage& page, CDrawWndObj& window,
+                                            const WindowPropertyInput& input) {
+    Notice tooSmall;
     if (!CDrawWndObj::CheckMinSize({input.x, input.y, input.x + input.width, input.y + input.height},
                                    &tooSmall)) {
         return tooSmall;

@@ -5,6 +5,7 @@
 // answers come later, in the model's edit turn.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "wall/DrawWndPage.h"
@@ -24,8 +25,9 @@ struct WindowPropertyInput {
     std::array<int, 4> cut{}; // horizontal start, vertical start, width, height
 };
 
-// Empty when applied or refused silently by the layer budget; the too-small text otherwise.
-std::string ApplyWindowProperties(CDrawWndPage& page, CDrawWndObj& window, const WindowPropertyInput& input);
+// Nothing when applied or refused silently by the layer budget; the too-small notice otherwise.
+std::optional<Notice> ApplyWindowProperties(CDrawWndPage& page, CDrawWndObj& window,
+                                            const WindowPropertyInput& input);
 
 // Whether the device accepted a cut.
 using CutAnswer = std::function<void(bool accepted)>;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "base/LangText.h"
 #include "model/ScreenRecord.h"
 #include "shell/CurrentUser.h"
 #include "shell/UserData.h"
@@ -15,10 +14,10 @@ bool contains(const tagPortRect& r, int x, int y) {
     return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
 }
 
-TrackerOutcome redraw(bool repaint = true, std::string message = {}, int command = 0) {
+TrackerOutcome redraw(bool repaint = true, std::optional<Notice> notice = {}, int command = 0) {
     TrackerOutcome outcome;
     outcome.repaint = repaint;
-    outcome.message = std::move(message);
+    outcome.notice = std::move(notice);
     outcome.command = command;
     return outcome;
 }
@@ -149,7 +148,8 @@ TrackerOutcome CWndTracker::endDraw(int x, int y) {
     }
     if (m_page.HasActiveArea(wall) && !CDrawWndPage::RectContains(canvasActiveArea(m_page, wall), band)) {
         removeCurrent();
-        return redraw(true, GetLangText("DrawWndPage", "strMessBox1"));
+        return redraw(true,
+                      Notice::FromPack("DrawWndPage", "strMessBox1", "Error! Window outside active area!"));
     }
     tagPortRect placed = band;
     if (m_page.CheckLayerBudget(*w, wall) && !m_page.ClipToBudget(*w, placed, wall)) {
@@ -183,7 +183,7 @@ TrackerOutcome CWndTracker::OnLButtonUp(int x, int y) {
         snapBeforeRelease(*m_current);
         const WindowEditOutcome edit = m_current->OnLButtonUp(x, y);
         Reset();
-        return redraw(true, edit.message, edit.command);
+        return redraw(true, edit.notice, edit.command);
     }
     Reset();
     return {};
@@ -197,7 +197,7 @@ TrackerOutcome CWndTracker::OnLButtonDblClk(int x, int y) {
     TrackerOutcome outcome;
     if (CDrawWndObj* w = HitTest(x, y, false)) {
         const WindowEditOutcome edit = w->OnDoubleClick(x, y);
-        outcome = redraw(true, edit.message, edit.command);
+        outcome = redraw(true, edit.notice, edit.command);
     }
     m_inDoubleClick = false;
     return outcome;

@@ -6,6 +6,7 @@
 #include <Qt>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Clock.h"
@@ -17,7 +18,7 @@ namespace quorlen {
 // What the view does after an input: repaint, show a text, run a view command (0 none).
 struct TrackerOutcome {
     bool repaint = false;
-    std::string message;
+    std::optional<Notice> notice;
     int command = 0;
 };
 

@@ -71,8 +71,4 @@ std::shared_ptr<UiNotifier> SetUiNotifier(std::shared_ptr<UiNotifier> notifier) 
     return g_notifier.Set(notifier ? std::move(notifier) : std::make_shared<RecordingNotifier>());
 }
 
-int ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon) {
-    return GetUiNotifier()->MessageBox(text, caption, MsgButtons::Ok, icon);
-}
-
 } // namespace quorlen

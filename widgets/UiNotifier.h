@@ -15,13 +15,8 @@ namespace quorlen {
 class UiNotifier {
 public:
     virtual ~UiNotifier() = default;
-    // Shows the notice and returns the button pressed.
+    // Shows the notice and returns the button pressed. The only way in: every box is a Notice.
     virtual int Present(const Notice& notice) = 0;
-    // A notice of its own words (already in the operator's language); an empty caption is the program's
-    // title.
-    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
-        return Present(Notice(text, caption, icon).Asking(buttons));
-    }
 };
 
 // Records every request and answers from a script (default: the first button).
@@ -50,8 +45,5 @@ private:
 std::shared_ptr<UiNotifier> GetUiNotifier();
 // Replaces the process notifier; returns the previous one. Passing null restores a recording notifier.
 std::shared_ptr<UiNotifier> SetUiNotifier(std::shared_ptr<UiNotifier> notifier);
-
-// Convenience for the common case: an OK box.
-int ShowMessage(const std::string& text, const std::string& caption = {}, MsgIcon icon = MsgIcon::None);
 
 } // namespace quorlen

@@ -12,7 +12,6 @@
 #include "platform/Paths.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -42,7 +41,8 @@ CBackupAndRestoreDlg::CBackupAndRestoreDlg(QWidget* parent) : BackupFolderDlg(pa
 
 void CBackupAndRestoreDlg::OnOk() {
     if (!GetCommunicateManager()->IsConnected()) {
-        ShowMessage(text("strMessBox1"), text("strMessBox2"), MsgIcon::Information);
+        PresentNotice(Notice::FromPack("BackupAndRestoreDlg", "strMessBox1", {}, MsgIcon::Information,
+                                       text("strMessBox2")));
         return;
     }
     const QString folder = FolderText();

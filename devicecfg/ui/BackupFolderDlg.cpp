@@ -11,9 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "base/LangText.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -22,10 +21,6 @@ namespace {
 BackupFolderDlg::FolderChooser& chooser() {
     static BackupFolderDlg::FolderChooser instance;
     return instance;
-}
-
-std::string text(const char* key) {
-    return GetLangText("BackupAndRestoreDlg", key);
 }
 
 } // namespace
@@ -108,10 +103,10 @@ void BackupFolderDlg::OnBnClickedBrowse() {
         folder = QFileDialog::getExistingDirectory(this, QString(), m_folder->text());
     }
     if (folder.isEmpty()) {
-        ShowMessage(text("strMessBox10"));
+        PresentNotice(Notice::FromPack("BackupAndRestoreDlg", "strMessBox10"));
         return;
     }
-    ShowMessage(text("strNotice") + " " + folder.toStdString());
+    PresentNotice(Notice::FromPack("BackupAndRestoreDlg", "strNotice").With(" " + folder.toStdString()));
     if (!folder.endsWith(QLatin1Char('/'))) {
         folder += QLatin1Char('/');
     }

@@ -20,10 +20,10 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/Sync3DPort.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -179,7 +179,7 @@ void CDlg3DsyncPort::store(int port, int field, std::int32_t value) {
 }
 
 void CDlg3DsyncPort::applyFailed() const {
-    ShowMessage(GetLangText(kSection, "strMessBox1"), {}, MsgIcon::Error);
+    PresentNotice(Notice::FromPack(kSection, "strMessBox1", {}, MsgIcon::Error));
 }
 
 std::function<void(const LinkReply<int>&)> CDlg3DsyncPort::answered(std::function<void(bool accepted)> then) {

@@ -16,8 +16,8 @@
 #include "link/CommunicateManager.h"
 #include "platform/BackgroundJob.h"
 #include "widgets/ListColumns.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -144,7 +144,7 @@ std::vector<std::int32_t> CDlgDeviceInfoList::FaultySlots() const {
 
 void CDlgDeviceInfoList::OnSketchMap() {
     if (m_link.IsConnected() == 0) {
-        ShowMessage("please connect!");
+        PresentNotice(Notice::FromPack("DeviceInfoDlg", "strPleaseConnect", "please connect!"));
         return;
     }
     BackgroundJob job("machine panel read");
@@ -167,7 +167,7 @@ void RunDeviceInfoDlg(QWidget* parent, CCommunicateManager& link) {
         const QString text = TemplateText("The device information file could not be written:\n%1",
                                           "无法写入设备信息文件：\n%1", "無法寫入設備資訊檔案：\n%1")
                                  .arg(QString::fromStdString(DeviceInfoFilePath().string()));
-        ShowMessage(text.toStdString(), {}, MsgIcon::Warning);
+        PresentNotice(Notice(text.toStdString(), {}, MsgIcon::Warning));
     }
     dialog.exec();
 }

@@ -15,10 +15,10 @@
 #include "model/CtrlCard.h"
 #include "model/InputManager.h"
 #include "platform/BackgroundJob.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/OtherEditCtrl.h"
 #include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -179,8 +179,8 @@ void CDlgIpCardSet::OnApply() {
         m_list->item(row, kApplyState)->setText(state);
     }
     m_list->setUpdatesEnabled(true);
-    ShowMessage(GetLangText("InputConfigDlg", "strMessBox1"), GetLangText("InputConfigDlg", "strMessBox2"),
-                MsgIcon::Information);
+    PresentNotice(Notice::FromPack("InputConfigDlg", "strMessBox1", {}, MsgIcon::Information,
+                                   GetLangText("InputConfigDlg", "strMessBox2")));
 }
 
 bool RunDlgIpCardSet(QWidget* parent) {

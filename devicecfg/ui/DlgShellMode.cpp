@@ -12,8 +12,8 @@
 #include "devicecfg/BatchSession.h"
 #include "platform/TextCodec.h"
 #include "widgets/DialogButton.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -89,7 +89,7 @@ void CDlgShellMode::OnBnClickedBrowse() {
 void CDlgShellMode::ChooseFile(const std::filesystem::path& path) {
     const BatchChoice choice = m_session.AppendFile(path);
     if (choice.notice) {
-        ShowMessage(choice.notice->text, choice.notice->caption, choice.notice->icon);
+        PresentNotice(*choice.notice);
     }
     if (choice.appended) {
         m_path->setText(QString::fromStdString(path.string()));

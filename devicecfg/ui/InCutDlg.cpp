@@ -17,11 +17,11 @@
 #include "model/InputManager.h"
 #include "model/ResolutionManager.h"
 #include "widgets/ColourButton.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/RedrawLock.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -449,8 +449,8 @@ void CInCutDlg::sendCuts(const std::vector<int>& rows, const std::vector<CutCell
                 updateOutline();
             } else if (results.size() == rows.size()) {
                 // Not after Escape stopped the run: the rows sent are marked, nothing is said done.
-                ShowMessage(GetLangText("InCutDlg", "strMessBox1"), GetLangText("InCutDlg", "strMessBox2"),
-                            MsgIcon::Information);
+                PresentNotice(Notice::FromPack("InCutDlg", "strMessBox1", {}, MsgIcon::Information,
+                                               GetLangText("InCutDlg", "strMessBox2")));
             }
         });
 }

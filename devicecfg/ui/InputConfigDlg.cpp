@@ -19,7 +19,6 @@
 #include "widgets/ReadingGate.h"
 #include "widgets/RedrawLock.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -90,7 +89,9 @@ void CInputConfigDlg::setColumns() {
                 dialogCalls(), "WO3D",
                 [address, mode](CCommunicateManager&) { return CmdWO3D(address, mode); },
                 [](const LinkReply<bool>& reply) {
-                    ShowMessage(!reply.Cancelled() && reply.Value() ? "设置成功!" : "设置失败!");
+                    const bool done = !reply.Cancelled() && reply.Value();
+                    PresentNotice(Notice::FromPack("InputConfigDlg", done ? "strSet3DDone" : "strSet3DFailed",
+                                                   done ? "设置成功!" : "设置失败!"));
                 });
         },
         m_list);
@@ -228,10 +229,10 @@ void CInputConfigDlg::showApplyRun(const std::vector<int>& rows, const tagTiming
     if (run.stop != InputLimitBreak::kNone) {
         const LimitMessage message = InputLimitMessage(run.stop);
         if (message.literal.empty()) {
-            ShowMessage(GetLangText("InputConfigDlg", message.textKey.c_str()),
-                        GetLangText("InputConfigDlg", message.captionKey.c_str()), MsgIcon::Error);
+            PresentNotice(Notice::FromPack("InputConfigDlg", message.textKey, {}, MsgIcon::Error,
+                                           GetLangText("InputConfigDlg", message.captionKey.c_str())));
         } else {
-            ShowMessage(message.literal);
+            PresentNotice(Notice(message.literal));
         }
         return;
     }
@@ -241,8 +242,8 @@ void CInputConfigDlg::showApplyRun(const std::vector<int>& rows, const tagTiming
     }
     CSysConfManager().SetLastTryRes(true, shown);
     m_lastTry->setText(qs(shown));
-    ShowMessage(GetLangText("InputConfigDlg", "strMessBox1"), GetLangText("InputConfigDlg", "strMessBox2"),
-                MsgIcon::Information);
+    PresentNotice(Notice::FromPack("InputConfigDlg", "strMessBox1", {}, MsgIcon::Information,
+                                   GetLangText("InputConfigDlg", "strMessBox2")));
 }
 
 } // namespace quorlen

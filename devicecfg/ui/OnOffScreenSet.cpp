@@ -30,10 +30,10 @@
 #include "link/SerialPortOther.h"
 #include "link/TextArgumentCheck.h"
 #include "platform/BackgroundJob.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -46,11 +46,11 @@ constexpr int kMaxInterval = 3'600'000;
 const PackSection lang{"OnOffScreenSet"};
 
 void say(const char* key) {
-    ShowMessage(GetLangText("OnOffScreenSet", key));
+    PresentNotice(Notice::FromPack("OnOffScreenSet", key));
 }
 
 void warn(const std::string& text) {
-    ShowMessage(text, {}, MsgIcon::Warning);
+    PresentNotice(Notice(text, {}, MsgIcon::Warning));
 }
 
 int rateEntry(int rate) {
@@ -341,7 +341,7 @@ void COnOffScreenSet::OnApply() {
             if (m_context.order) {
                 m_context.order->ShowPortMessages();
             }
-            ShowMessage(GetLangText("MainFrm", "strMessBox4"));
+            PresentNotice(Notice::FromPack("MainFrm", "strMessBox4"));
             return;
         }
         say("strMessBox2");

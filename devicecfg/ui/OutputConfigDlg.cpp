@@ -15,10 +15,10 @@
 #include "model/InputManager.h"
 #include "shell/DevicePanelText.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/PackText.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/RedrawLock.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -217,7 +217,10 @@ void COutputConfigDlg::OnRotationChange(int index) {
             },
             [this, row, port, angle](const LinkReply<int>& reply) {
                 if (!Taken(reply)) {
-                    ShowMessage("该分辨率下不支持该角度旋转！", "旋转角度设置", MsgIcon::Error);
+                    PresentNotice(Notice::FromPack(
+                        "OutputConfigDlg", "strRotationRefused", "该分辨率下不支持该角度旋转！",
+                        MsgIcon::Error,
+                        PackText("OutputConfigDlg", "strRotationCaption", "旋转角度设置").toStdString()));
                     return;
                 }
                 m_list->SetText(row, kRotationColumn, qs(RotationText(angle)));
@@ -255,7 +258,7 @@ void COutputConfigDlg::followGroupCheck(int row) {
 void COutputConfigDlg::OnReadSecondaryResolution() {
     const int row = m_list->SelectedRow();
     if (row < 0) {
-        ShowMessage(GetLangText("OutputConfigDlg", "strMessBox3"));
+        PresentNotice(Notice::FromPack("OutputConfigDlg", "strMessBox3"));
         return;
     }
     const auto address =
@@ -268,7 +271,7 @@ void COutputConfigDlg::OnReadSecondaryResolution() {
         GatedReply<DeviceRead<TimingValues>>(*m_gate, [this](const auto& reply) {
             const TimingValues* values = Answered(reply);
             if (!values) {
-                ShowMessage(GetLangText("OutputConfigDlg", "strMessBox4"));
+                PresentNotice(Notice::FromPack("OutputConfigDlg", "strMessBox4"));
                 return;
             }
             takeDisplayTiming(FromTimingValues(*values));
@@ -277,11 +280,9 @@ void COutputConfigDlg::OnReadSecondaryResolution() {
 
 void COutputConfigDlg::takeDisplayTiming(const tagTiming& timing) {
     if (!IsValidTiming(timing)) {
-        char text[160];
-        std::snprintf(text, sizeof text, "%s%d x %d @ %dHz",
-                      GetLangText("OutputConfigDlg", "strMessBox5").c_str(), timing.hActive, timing.vActive,
-                      timing.refresh);
-        ShowMessage(text);
+        char text[96];
+        std::snprintf(text, sizeof text, "%d x %d @ %dHz", timing.hActive, timing.vActive, timing.refresh);
+        PresentNotice(Notice::FromPack("OutputConfigDlg", "strMessBox5").With(text));
         return;
     }
     int index = m_store.Find(timing);
@@ -336,8 +337,8 @@ void COutputConfigDlg::showApplyRun(const std::vector<int>& rows, const tagTimin
     }
     CSysConfManager().SetLastTryRes(false, shown);
     m_lastTry->setText(qs(shown));
-    ShowMessage(GetLangText("OutputConfigDlg", "strMessBox1"), GetLangText("OutputConfigDlg", "strMessBox2"),
-                MsgIcon::Information);
+    PresentNotice(Notice::FromPack("OutputConfigDlg", "strMessBox1", {}, MsgIcon::Information,
+                                   GetLangText("OutputConfigDlg", "strMessBox2")));
 }
 
 } // namespace quorlen

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -230,7 +230,7 @@ void CResolutionEditDlg::OnDefaultSetting() {
 void CResolutionEditDlg::accept() {
     readControls();
     if (const auto message = m_edit.Confirm()) {
-        ShowMessage(*message);
+        PresentNotice(Notice(*message));
         return;
     }
     QDialog::accept();

@@ -10,7 +10,6 @@
 #include "devicecfg/SystemRestore.h"
 #include "link/CommunicateManager.h"
 #include "widgets/NoticePresenter.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -39,7 +38,8 @@ CRestoreDlg::CRestoreDlg(std::shared_ptr<RestoreViewTarget> view, QWidget* paren
 
 void CRestoreDlg::OnOk() {
     if (!GetCommunicateManager()->IsConnected()) {
-        ShowMessage(text("strMessBox1"), text("strMessBox2"), MsgIcon::Information);
+        PresentNotice(
+            Notice::FromPack("RestoreDlg", "strMessBox1", {}, MsgIcon::Information, text("strMessBox2")));
         return;
     }
     const BackupRunOutcome outcome =
@@ -50,7 +50,8 @@ void CRestoreDlg::OnOk() {
         }
         return;
     }
-    ShowMessage(text("strMessBox3"), text("strMessBox2"), MsgIcon::Information);
+    PresentNotice(
+        Notice::FromPack("RestoreDlg", "strMessBox3", {}, MsgIcon::Information, text("strMessBox2")));
     accept();
 }
 

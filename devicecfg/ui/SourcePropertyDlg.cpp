@@ -24,9 +24,9 @@
 #include "model/ColorSpace.h"
 #include "model/InputManager.h"
 #include "widgets/MySliderCtrl.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -287,18 +287,18 @@ bool CSourcePropertyDlg::takeEdits() {
         ok = number(m_samplingEdits[i], sampling[i]);
     }
     if (!ok) {
-        ShowMessage(
+        PresentNotice(Notice(
             TemplateText("Please enter an integer.", "请输入一个整数。", "請輸入一個整數。").toStdString(),
-            {}, MsgIcon::Warning);
+            {}, MsgIcon::Warning));
         return false;
     }
     for (int v : {brightness, contrast}) {
         if (v < 0 || v > 100) {
-            ShowMessage(TemplateText("Please enter an integer between 0 and 100.",
-                                     "请输入一个介于 0 和 100 之间的整数。",
-                                     "請輸入一個介於 0 和 100 之間的整數。")
-                            .toStdString(),
-                        {}, MsgIcon::Warning);
+            PresentNotice(Notice(TemplateText("Please enter an integer between 0 and 100.",
+                                              "请输入一个介于 0 和 100 之间的整数。",
+                                              "請輸入一個介於 0 和 100 之間的整數。")
+                                     .toStdString(),
+                                 {}, MsgIcon::Warning));
             return false;
         }
     }
@@ -402,7 +402,7 @@ void CSourcePropertyDlg::onSliderReleased(CMySliderCtrl* s) {
 }
 
 void CSourcePropertyDlg::failed(const char* textKey, const char* captionKey) const {
-    ShowMessage(GetLangText(kSection, textKey), GetLangText(kSection, captionKey), MsgIcon::Error);
+    PresentNotice(Notice::FromPack(kSection, textKey, {}, MsgIcon::Error, GetLangText(kSection, captionKey)));
 }
 
 void CSourcePropertyDlg::readBrightnessContrast(bool restore) {

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "widgets/UiNotifier.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -131,7 +131,8 @@ void CPreMatrxiConfigDlg::onSave() {
     m_data.m_matrixConnects = fromEditor(m_connects->toPlainText());
     m_data.MakeInputNames();
     if (!m_data.Save()) {
-        ShowMessage("矩阵配置保存失败！", {}, MsgIcon::Warning);
+        PresentNotice(
+            Notice::FromPack("PreMatrxiConfigDlg", "strNotSaved", "矩阵配置保存失败！", MsgIcon::Warning));
     }
     accept();
 }

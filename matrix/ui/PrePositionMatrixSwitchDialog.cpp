@@ -18,7 +18,7 @@
 #include "platform/Workers.h"
 #include "shell/CurrentUser.h"
 #include "shell/UserData.h"
-#include "widgets/UiNotifier.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -114,7 +114,8 @@ void CPrePositionMatrixSwitchDialog::OnSwitchToOutput() {
     // The front matrix's own refusals stay quiet; a front matrix that does not answer, or a choice that
     // could not be kept, is told.
     if (!saved) {
-        ShowMessage("矩阵切换状态保存失败！", {}, MsgIcon::Warning);
+        PresentNotice(Notice::FromPack("PrePositionMatrixSwitchDialog", "strStateNotSaved",
+                                       "矩阵切换状态保存失败！", MsgIcon::Warning));
     }
     // Up to four exchanges of one deadline each: off the GUI thread, which keeps drawing and takes a quit.
     const FrontMatrixLogin login{m_data.m_matrixLink, m_data.m_loginUser, m_data.m_loginPassword};
@@ -143,7 +144,8 @@ void CPrePositionMatrixSwitchDialog::onSwitchEnded(const FrontMatrixSwitchOutcom
         m_waitCursor = false;
     }
     if (outcome.timedOut) {
-        ShowMessage("前置矩阵没有应答！", {}, MsgIcon::Warning);
+        PresentNotice(Notice::FromPack("PrePositionMatrixSwitchDialog", "strNoAnswer", "前置矩阵没有应答！",
+                                       MsgIcon::Warning));
     }
     emit switchEnded();
 }
@@ -158,7 +160,8 @@ void CPrePositionMatrixSwitchDialog::OnMatrixConfig() {
 
 void CPrePositionMatrixSwitchDialog::OnLoginSettings() {
     if (GetCurrentUser().level != kLevelAdministrator) {
-        ShowMessage("只有管理员可以修改矩阵登录！", {}, MsgIcon::Warning);
+        PresentNotice(Notice::FromPack("PrePositionMatrixSwitchDialog", "strAdminOnly",
+                                       "只有管理员可以修改矩阵登录！", MsgIcon::Warning));
         return;
     }
     FrontMatrixLoginDlg dialog(m_data.m_loginUser, this);
@@ -170,7 +173,8 @@ void CPrePositionMatrixSwitchDialog::OnLoginSettings() {
         m_data.m_loginPassword = dialog.Password();
     }
     if (!m_data.Save()) {
-        ShowMessage("矩阵登录保存失败！", {}, MsgIcon::Warning);
+        PresentNotice(Notice::FromPack("PrePositionMatrixSwitchDialog", "strLoginNotSaved",
+                                       "矩阵登录保存失败！", MsgIcon::Warning));
     }
 }
 

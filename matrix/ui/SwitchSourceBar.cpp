@@ -32,7 +32,6 @@
 #include "widgets/BnItem.h"
 #include "widgets/InplaceEdit.h"
 #include "widgets/NoticePresenter.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -546,7 +545,7 @@ void CSwitchSourceBar::runCommand(int id, int position) {
     const SourceMenuOutcome out = RunSourceMenuCommand(*inputs, *GetMatrixOutputManager(), position, id);
     update();
     if (out.notice) {
-        ShowMessage(out.notice->text, out.notice->caption, out.notice->icon);
+        PresentNotice(*out.notice);
     }
     if (out.modelNotice) {
         PresentNotice(*out.modelNotice);

@@ -31,8 +31,8 @@
 #include "shell/AppData.h"
 #include "widgets/ColourButton.h"
 #include "widgets/JobLoop.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -506,7 +506,7 @@ void CDlgInputLogo::Apply() {
 }
 
 void CDlgInputLogo::tell(const Notice& notice) {
-    ShowMessage(notice.text, notice.caption, notice.icon);
+    PresentNotice(notice);
 }
 
 } // namespace quorlen

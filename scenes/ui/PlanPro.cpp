@@ -13,8 +13,8 @@
 #include "base/LangText.h"
 #include "scenes/PlanFiles.h"
 #include "scenes/ThirdPartyDevice.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -29,7 +29,7 @@ QStringList PlanDeviceChoices() {
                         Q(GetLangText("DlgSystemPlanSet", "strLoopDev"))};
     const ThirdPartyDeviceList list = LoadThirdPartyDevices(kThirdPartyDevicesName);
     if (list.damaged) {
-        ShowMessage(kDeviceListDamaged, {}, MsgIcon::Warning);
+        PresentNotice(kDeviceListDamagedNotice);
     }
     for (const CThirdPartyDevice& device : list.devices) {
         choices << Q(device.GetDevName());

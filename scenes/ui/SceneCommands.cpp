@@ -22,7 +22,7 @@
 #include "shell/ViewModeRules.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
-#include "widgets/UiNotifier.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -89,7 +89,7 @@ bool SceneCommands::IsQuickCallChecked(int n) const {
 void SceneCommands::QuickCall(int n) {
     // The call only starts the scene's load, which runs as a job of its own: nothing to wait for here.
     if (!IsQuickCallEnabled(n)) {
-        GetUiNotifier()->MessageBox(GetLangText("MainFrm", "strMessBox7"), {}, MsgButtons::Ok, MsgIcon::None);
+        PresentNotice(Notice::FromPack("MainFrm", "strMessBox7"));
         return;
     }
     m_site.CallSceneById(n);

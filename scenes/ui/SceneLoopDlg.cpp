@@ -18,8 +18,8 @@
 #include "scenes/SceneLoop.h"
 #include "scenes/ui/SceneIcons.h"
 #include "widgets/DialogButton.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -464,8 +464,7 @@ int CSceneLoopDlg::shownWall() const {
 
 void CSceneLoopDlg::reject() {
     if (IsSceneTourRunning()) {
-        GetUiNotifier()->MessageBox(GetLangText(kLoopSection, "strMessbox1"), {}, MsgButtons::Ok,
-                                    MsgIcon::Warning);
+        PresentNotice(Notice::FromPack(kLoopSection, "strMessbox1", {}, MsgIcon::Warning));
         return;
     }
     m_store.GetSceneLoop().EndThreads();

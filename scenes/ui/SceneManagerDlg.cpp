@@ -33,8 +33,8 @@
 #include "shell/ViewModeRules.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -231,8 +231,7 @@ void CSceneManagerDlg::onSelectionChanged() {
 }
 
 void CSceneManagerDlg::message(const char* key, const char* titleKey) const {
-    GetUiNotifier()->MessageBox(GetLangText(kSection, key), GetLangText(kSection, titleKey), MsgButtons::Ok,
-                                MsgIcon::Warning);
+    PresentNotice(Notice::FromPack(kSection, key, {}, MsgIcon::Warning, GetLangText(kSection, titleKey)));
 }
 
 void CSceneManagerDlg::OnOK() {
@@ -272,9 +271,9 @@ void CSceneManagerDlg::saveScene() {
         return;
     }
     if (m_store->FindSceneIndex(id, m_wall) >= 0 &&
-        GetUiNotifier()->MessageBox(GetLangText(kSection, "strMessBox4"),
-                                    GetLangText(kSection, "strMessBox2"), MsgButtons::YesNo,
-                                    MsgIcon::Warning) != kIdYes) {
+        PresentNotice(Notice::FromPack(kSection, "strMessBox4", {}, MsgIcon::Warning,
+                                       GetLangText(kSection, "strMessBox2"))
+                          .Asking(MsgButtons::YesNo)) != kIdYes) {
         return;
     }
     const std::shared_ptr<bool> alive = m_alive;

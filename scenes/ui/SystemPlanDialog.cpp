@@ -16,7 +16,7 @@
 #include "scenes/ui/PlanHotKeys.h"
 #include "scenes/ui/SystemPlanSetDialog.h"
 #include "shell/CurrentUser.h"
-#include "widgets/UiNotifier.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -60,9 +60,9 @@ CSystemPlanDialog::CSystemPlanDialog(std::shared_ptr<PlanTargets> targets, QWidg
     : QWidget(parent), m_planIcon(std::move(planIcon)), m_editor(std::move(editor)),
       m_runner(std::move(targets), [this](const std::string& message) {
           // From the runner's worker: shown on the GUI thread, without holding the worker up.
-          QMetaObject::invokeMethod(this,
-                                    MarkHandOff([message] { ShowMessage(message, {}, MsgIcon::Warning); }),
-                                    Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              this, MarkHandOff([message] { PresentNotice(Notice(message, {}, MsgIcon::Warning)); }),
+              Qt::QueuedConnection);
       }) {
     setObjectName(QStringLiteral("planPanel"));
     if (!m_editor) {
@@ -125,12 +125,12 @@ void CSystemPlanDialog::LoadPlanTree() {
     CTreeCtrlXML tree;
     // A file that was not read is left as it is; the panel starts with an empty tree.
     if (const PlanTreeLoad load = tree.LoadFromXml(PlanTreePath()); !load.notice.empty()) {
-        ShowMessage(load.notice, {}, MsgIcon::Warning);
+        PresentNotice(Notice(load.notice, {}, MsgIcon::Warning));
     }
     ShowPlanTree(*m_tree, tree.Items(), false);
     m_plans = BuildPlanSet(tree.GetItemAttributes());
     if (!m_plans.damagedFiles.empty()) {
-        ShowMessage(kPlanFileDamaged, {}, MsgIcon::Warning);
+        PresentNotice(kPlanFileDamagedNotice);
     }
     m_runner.SetPlans(m_plans);
     RegisterHotKeys();

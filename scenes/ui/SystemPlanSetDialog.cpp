@@ -26,8 +26,9 @@
 #include "scenes/ui/PlanPro.h"
 #include "scenes/ui/ThirdPartyDeviceDlg.h"
 #include "widgets/DialogButton.h"
+#include "widgets/NoticePresenter.h"
+#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -37,9 +38,9 @@ constexpr int kIdRole = Qt::UserRole;
 constexpr int kLabelRole = Qt::UserRole + 1;
 constexpr int kCheckRole = Qt::UserRole + 2;
 
-constexpr const char* kSelectPlan = "请选择对应的预案!";
-constexpr const char* kSaveFailed = "保存失败了!";
-constexpr const char* kSaved = "保存成功!";
+const Notice kSelectPlan = Notice::FromPack("DlgSystemPlanSet", "strSelectPlan", "请选择对应的预案!");
+const Notice kSaveFailed = Notice::FromPack("DlgSystemPlanSet", "strSaveFailed", "保存失败了!");
+const Notice kSaved = Notice::FromPack("DlgSystemPlanSet", "strSaved", "保存成功!");
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -324,7 +325,7 @@ void CSystemPlanSetDialog::LoadTree() {
     m_updating = true;
     CTreeCtrlXML tree;
     if (const PlanTreeLoad load = tree.LoadFromXml(PlanTreePath()); !load.notice.empty()) {
-        ShowMessage(load.notice, {}, MsgIcon::Warning);
+        PresentNotice(Notice(load.notice, {}, MsgIcon::Warning));
     }
     ShowPlanTree(*m_tree, tree.Items(), true);
     m_entries = tree.GetItemAttributes();
@@ -341,7 +342,7 @@ void CSystemPlanSetDialog::FillDeviceChoices() {
 void CSystemPlanSetDialog::FillCommandList(int planId) {
     const PlanCommandList list = LoadPlanCommands(planId);
     if (list.damaged) {
-        ShowMessage(kPlanFileDamaged, {}, MsgIcon::Warning);
+        PresentNotice(kPlanFileDamagedNotice);
     }
     m_commands->setRowCount(0);
     for (const CPlanCommdInfo& c : list.commands) {
@@ -578,7 +579,7 @@ bool CSystemPlanSetDialog::SaveTreeFile() {
     tree.Items() = PlanTreeItemsOf(*m_tree);
     tree.SetItemAttributes(m_entries);
     if (!tree.SaveToXml(PlanTreePath())) {
-        ShowMessage(kPlanFileNotSaved, {}, MsgIcon::Warning);
+        PresentNotice(kPlanFileNotSavedNotice);
         return false;
     }
     return true;
@@ -601,7 +602,7 @@ bool CSystemPlanSetDialog::SaveCommands() {
                                           cell(row, kColDelay)));
     }
     if (!SavePlanCommands(id, commands)) {
-        ShowMessage(kPlanFileNotSaved, {}, MsgIcon::Warning);
+        PresentNotice(kPlanFileNotSavedNotice);
         return false;
     }
     return true;
@@ -616,12 +617,12 @@ CSystemPlanSetDialog::SaveResult CSystemPlanSetDialog::SaveSelectedPlan() {
     }
     QTreeWidgetItem* item = m_tree->currentItem();
     if (item == nullptr) {
-        ShowMessage(kSelectPlan);
+        PresentNotice(kSelectPlan);
         return SaveResult::NoSelection;
     }
     const auto found = m_entries.find(item->data(0, kIdRole).toInt());
     if (found == m_entries.end()) {
-        ShowMessage(kSaveFailed);
+        PresentNotice(kSaveFailed);
         return SaveResult::NoEntry;
     }
     PlanAttributes copy = found->second;
@@ -635,13 +636,15 @@ CSystemPlanSetDialog::SaveResult CSystemPlanSetDialog::SaveSelectedPlan() {
 void CSystemPlanSetDialog::OnSave() {
     const SaveResult result = SaveSelectedPlan();
     if (result == SaveResult::Saved || result == SaveResult::TreeDeleted) {
-        ShowMessage(kSaved);
+        PresentNotice(kSaved);
     }
 }
 
 void CSystemPlanSetDialog::OnDeletePlans() {
-    if (GetUiNotifier()->MessageBox("确定要删除吗?", "确认", MsgButtons::YesNo, MsgIcon::Information) !=
-        kIdYes) {
+    if (PresentNotice(Notice::FromPack("DlgSystemPlanSet", "strDeleteAsk", "确定要删除吗?",
+                                       MsgIcon::Information,
+                                       PackText("DlgSystemPlanSet", "strDeleteCaption", "确认").toStdString())
+                          .Asking(MsgButtons::YesNo)) != kIdYes) {
         return;
     }
     std::vector<QTreeWidgetItem*> checked;
@@ -666,7 +669,7 @@ void CSystemPlanSetDialog::OnAddCommand() {
     QTreeWidgetItem* item = m_tree->currentItem();
     const auto found = item ? m_entries.find(item->data(0, kIdRole).toInt()) : m_entries.end();
     if (item == nullptr || (found != m_entries.end() && AttributeIs(found->second, "isGroup", "1"))) {
-        ShowMessage(kSelectPlan);
+        PresentNotice(kSelectPlan);
         return;
     }
     const std::optional<NewCommand> command = m_ask(this);

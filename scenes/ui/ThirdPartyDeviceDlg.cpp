@@ -20,9 +20,9 @@
 
 #include "base/LangText.h"
 #include "scenes/ThirdPartyDevice.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -290,7 +290,7 @@ void CThirdPartyDeviceDlg::LoadDeviceList() {
                      QString::fromStdString(d.GetComPort()), QString::fromStdString(d.GetBaudRate())});
     }
     if (list.damaged) {
-        ShowMessage(kDeviceListDamaged, {}, MsgIcon::Warning);
+        PresentNotice(kDeviceListDamagedNotice);
     }
 }
 
@@ -307,7 +307,7 @@ void CThirdPartyDeviceDlg::SaveDeviceList() {
                              std::string(), std::string());
     }
     if (!SaveThirdPartyDevices(std::move(devices), kThirdPartyDevicesName)) {
-        ShowMessage(kDeviceListNotSaved, {}, MsgIcon::Warning);
+        PresentNotice(kDeviceListNotSavedNotice);
     }
 }
 
@@ -341,7 +341,7 @@ void CThirdPartyDeviceDlg::OnAddDevice() {
     const NewDeviceFields fields{m_name->text().toStdString(), selectedWay(), ipText().toStdString(),
                                  m_port->text().toStdString()};
     if (const auto refusal = CheckNewDevice(names, fields)) {
-        ShowMessage(*refusal);
+        PresentNotice(Notice(*refusal));
         return;
     }
     const int row = m_grid->rowCount();
@@ -404,11 +404,11 @@ void CThirdPartyDeviceDlg::OnListClick() {
 
 bool CThirdPartyDeviceDlg::OnNotify(int column, const QString& text) {
     if (column == kColIp && !IsValidIp(text.toStdString())) {
-        ShowMessage("IP地址不正确");
+        PresentNotice(Notice::FromPack("ThirdDev", "strBadIp", "IP地址不正确"));
         return false;
     }
     if (column == kColPort && !IsPortInRange(text.toStdString())) {
-        ShowMessage("端口号的范围为0-65535!");
+        PresentNotice(Notice::FromPack("ThirdDev", "strPortRange", "端口号的范围为0-65535!"));
         return false;
     }
     return true;

@@ -10,8 +10,8 @@
 #include "shell/ui/UserDlg.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -35,12 +35,12 @@ void RegisterShellCommands(FrameSite& site, AppContext& context) {
     registry.Register(cmd::kSwitchLanguage, {.run = [&site, &context] {
                           const int index = site.GetRibbonComboSelection(cmd::kSwitchLanguage);
                           if (index >= 0 && !context.RestartInLanguage(index)) {
-                              ShowMessage(TemplateText("The program cannot be started again; the language "
-                                                       "stays as it is.",
-                                                       "程序无法重新启动，语言保持不变。",
-                                                       "程式無法重新啟動，語言保持不變。")
-                                              .toStdString(),
-                                          {}, MsgIcon::Error);
+                              PresentNotice(Notice(TemplateText("The program cannot be started again; the "
+                                                                "language stays as it is.",
+                                                                "程序无法重新启动，语言保持不变。",
+                                                                "程式無法重新啟動，語言保持不變。")
+                                                       .toStdString(),
+                                                   {}, MsgIcon::Error));
                           }
                       }});
 }

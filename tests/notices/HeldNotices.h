@@ -1,6 +1,7 @@
 #pragma once
 // Holds what the layers post in the queue while it lives, instead of showing it: a test then reads the
 // texts the operator would see, and that nothing waited for a box.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,11 @@
 #include "widgets/NoticePresenter.h"
 
 namespace quorlen::test {
+
+// The text the operator reads of an outcome's notice; empty when it says nothing.
+inline std::string Said(const std::optional<Notice>& notice) {
+    return notice ? NoticeText(*notice) : std::string();
+}
 
 class HeldNotices {
 public:

@@ -35,8 +35,9 @@ TEST(QtUiNotifier, WorkerThreadBoxRunsOnGuiThreadAndReturnsAnswer) {
     answerNextBox(QMessageBox::No, &seen);
     // Polled by this thread while the worker writes it.
     std::atomic<int> answer{0};
-    std::thread worker(
-        [&] { answer = notifier.MessageBox("Overwrite?", "", MsgButtons::YesNo, MsgIcon::Question); });
+    std::thread worker([&] {
+        answer = notifier.Present(Notice("Overwrite?", {}, MsgIcon::Question).Asking(MsgButtons::YesNo));
+    });
     while (answer.load() == 0) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
@@ -49,7 +50,7 @@ TEST(QtUiNotifier, GuiThreadBoxAnswersDirectly) {
     QtUiNotifier notifier;
     QString seen;
     answerNextBox(QMessageBox::Ok, &seen);
-    EXPECT_EQ(notifier.MessageBox("\xE5\xA4\xB1\xE8\xB4\xA5", "", MsgButtons::Ok, MsgIcon::Error), kIdOk);
+    EXPECT_EQ(notifier.Present(Notice("\xE5\xA4\xB1\xE8\xB4\xA5", {}, MsgIcon::Error)), kIdOk);
     EXPECT_EQ(seen, QString::fromUtf8("\xE5\xA4\xB1\xE8\xB4\xA5"));
 }
 

@@ -207,7 +207,7 @@ TEST_F(WindowFitTest, WindowMenuChoicesRunOnThePageOrComeBackAsViewCommands) {
     int dialog = 0;
     EXPECT_FALSE(m_page.RunScreenMenuCommand(kScreenMenuSetActiveArea, dialog).done);
     EXPECT_EQ(dialog, kScreenMenuSetActiveArea);
-    EXPECT_TRUE(m_page.RunScreenMenuCommand(kScreenMenuResetActiveArea, dialog).message.empty());
+    EXPECT_FALSE(m_page.RunScreenMenuCommand(kScreenMenuResetActiveArea, dialog).notice);
     EXPECT_EQ(dialog, 0);
 }
 

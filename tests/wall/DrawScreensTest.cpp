@@ -11,6 +11,7 @@
 #include "link/SimLinkSupport.h"
 #include "model/ModelTestSupport.h"
 #include "model/OutputManager.h"
+#include "notices/HeldNotices.h"
 #include "wall/DrawWndPage.h"
 
 namespace quorlen {
@@ -225,7 +226,7 @@ TEST_F(DrawScreensTest, BoundsOfRecordsAndOfRotatedScreens) {
 
 TEST_F(DrawScreensTest, ResettingTheActiveAreaClearsTheWall) {
     EXPECT_FALSE(m_page.ResetActiveArea().done);
-    EXPECT_TRUE(m_page.ResetActiveArea().message.empty());
+    EXPECT_FALSE(m_page.ResetActiveArea().notice);
     EXPECT_TRUE(Frames(m_sim).empty());
 
     m_page.SetActiveArea(0, true, {0, 0, 1000, 1000});
@@ -234,7 +235,11 @@ TEST_F(DrawScreensTest, ResettingTheActiveAreaClearsTheWall) {
     m_sim.ClearRequests();
     const PageOutcome done = m_page.ResetActiveArea();
     EXPECT_TRUE(done.done);
-    EXPECT_EQ(done.message, "Set active area finished!");
+    EXPECT_EQ(test::Said(done.notice), "Set active area finished!");
+    // Told under the reset's caption, as information.
+    ASSERT_TRUE(done.notice);
+    EXPECT_EQ(done.notice->caption, "Reset active area");
+    EXPECT_EQ(done.notice->icon, MsgIcon::Information);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>", "<SHUT,0A>", "<SHUT,0A>"}));
     EXPECT_EQ(m_page.GetWindowCount(0), 0);
     EXPECT_FALSE(m_page.HasActiveArea(0));
@@ -248,7 +253,10 @@ TEST_F(DrawScreensTest, AFailedResetChangesNothing) {
     m_sim.ClearRequests();
     const PageOutcome failed = m_page.ResetActiveArea();
     EXPECT_FALSE(failed.done);
-    EXPECT_EQ(failed.message, "Reset active area failed!");
+    EXPECT_EQ(test::Said(failed.notice), "Reset active area failed!");
+    ASSERT_TRUE(failed.notice);
+    EXPECT_EQ(failed.notice->caption, "Reset active area");
+    EXPECT_EQ(failed.notice->icon, MsgIcon::Error);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>"}));
     EXPECT_EQ(m_page.GetWindowCount(0), 1);
     EXPECT_TRUE(m_page.HasActiveArea(0));

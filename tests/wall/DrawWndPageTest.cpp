@@ -9,6 +9,7 @@
 #include "base/LangText.h"
 #include "devsim/DeviceSimulator.h"
 #include "model/ModelTestSupport.h"
+#include "notices/HeldNotices.h"
 #include "platform/MulDiv.h"
 #include "wall/DrawWndPage.h"
 
@@ -182,8 +183,8 @@ TEST_F(DrawWndPageTest, RecordNamesFollowTheSubPortCode) {
 TEST_F(DrawWndPageTest, OpenSourceAtNeedsASourceThenAsksItsCutTypeAndOpens) {
     const PageOutcome refused = m_page.OpenSourceAt(500, 400);
     EXPECT_FALSE(refused.done);
-    EXPECT_EQ(refused.message, GetLangText("DrawWndPage", "strMessBox2"));
-    EXPECT_FALSE(refused.message.empty());
+    EXPECT_EQ(test::Said(refused.notice), GetLangText("DrawWndPage", "strMessBox2"));
+    EXPECT_FALSE(test::Said(refused.notice).empty());
     EXPECT_TRUE(frames().empty());
 
     m_page.SetSelectedSource(5);
@@ -316,7 +317,7 @@ TEST_F(DrawWndPageTest, ALeftEdgeDraggedRightStopsTwentyPixelsShortAndSendsSize)
     window->OnMouseMove(295, 150);
     EXPECT_EQ(window->GetViewRect(), (tagPortRect{280, 100, 300, 300}));
     const WindowEditOutcome outcome = window->OnLButtonUp(295, 150);
-    EXPECT_TRUE(outcome.message.empty());
+    EXPECT_FALSE(outcome.notice);
     EXPECT_EQ(frames(), (std::vector<std::string>{"<SIZE,1A,1,0,560,200,599,599>"}));
 }
 
@@ -327,7 +328,7 @@ TEST_F(DrawWndPageTest, AMoveTheBudgetRefusesSnapsBackSilently) {
     window->OnLButtonDown(200, 200);
     window->OnMouseMove(1400, 1000);
     const WindowEditOutcome outcome = window->OnLButtonUp(1400, 1000);
-    EXPECT_TRUE(outcome.message.empty());
+    EXPECT_FALSE(outcome.notice);
     EXPECT_EQ(window->GetWndRect(), (tagPortRect{100, 100, 300, 300}));
     EXPECT_EQ(m_page.GetOutputCardTable()[0].nLayers, 1);
     EXPECT_TRUE(frames().empty());

@@ -9,7 +9,7 @@
 #include "shell/FrameCommands.h"
 #include "shell/FrameHost.h"
 #include "support/context/TestContext.h"
-#include "widgets/UiNotifier.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen::test {
 
@@ -35,12 +35,10 @@ public:
     int invalidations = 0;
 
     // Shown as the window shows them: through the process notifier, which the tests record.
-    void ShowNotice(const Notice& notice) override {
-        GetUiNotifier()->MessageBox(notice.text, notice.caption, MsgButtons::Ok, notice.icon);
-    }
+    void ShowNotice(const Notice& notice) override { PresentNotice(notice); }
     bool AskYesNo(const Notice& question) override {
-        return GetUiNotifier()->MessageBox(question.text, question.caption, MsgButtons::YesNo,
-                                           question.icon) == kIdYes;
+        Notice asked = question;
+        return PresentNotice(asked.Asking(MsgButtons::YesNo)) == kIdYes;
     }
 
     void ApplyLook(int look) override { looks.push_back(look); }

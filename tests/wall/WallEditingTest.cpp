@@ -18,6 +18,7 @@
 #include "link/SimLinkSupport.h"
 #include "model/ModelTestSupport.h"
 #include "model/OutputManager.h"
+#include "notices/HeldNotices.h"
 #include "platform/FileReplace.h"
 #include "shell/CurrentUser.h"
 #include "wall/DrawWndPage.h"
@@ -154,7 +155,7 @@ TEST_F(WallEditingTest, BandsThatAreTooSmallOrDrawnUpLeftCreateNothing) {
                                  tagPortRect{600, 500, 100, 100}}) {
         SCOPED_TRACE(r.right);
         const TrackerOutcome outcome = band(r.left, r.top, r.right, r.bottom);
-        EXPECT_TRUE(outcome.message.empty());
+        EXPECT_FALSE(outcome.notice);
         EXPECT_EQ(m_page.GetWindowCount(0), 0);
     }
     EXPECT_TRUE(Frames(m_sim).empty());
@@ -174,7 +175,7 @@ TEST_F(WallEditingTest, AGoodBandOpensOneWindowAndNoSourceStartsNoBand) {
 TEST_F(WallEditingTest, ABandAcrossTheActiveAreaIsRefusedWithItsMessage) {
     m_page.SetActiveArea(0, true, {0, 0, 1024, 768});
     const TrackerOutcome outcome = band(100, 100, 1200, 500);
-    EXPECT_EQ(outcome.message, "Error! Window outside active area!");
+    EXPECT_EQ(test::Said(outcome.notice), "Error! Window outside active area!");
     EXPECT_EQ(m_page.GetWindowCount(0), 0);
     EXPECT_TRUE(Frames(m_sim).empty());
 }
@@ -322,9 +323,9 @@ TEST_F(WallEditingTest, CheckMinSizeAndTheWindowAbove) {
     for (const auto& c : sizes) {
         SCOPED_TRACE(testing::Message()
                      << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom);
-        std::string message;
-        EXPECT_EQ(CDrawWndObj::CheckMinSize(c.rect, &message), c.big);
-        EXPECT_EQ(message, c.big ? "" : "Error!Too small window size!");
+        Notice tooSmall;
+        EXPECT_EQ(CDrawWndObj::CheckMinSize(c.rect, &tooSmall), c.big);
+        EXPECT_EQ(NoticeText(tooSmall), c.big ? "" : "Error!Too small window size!");
     }
     CDrawWndObj* bottom = addWindow(1, {0, 0, 500, 500}, 2, false);
     CDrawWndObj* middle = addWindow(2, {0, 0, 500, 500}, 2, false);
@@ -350,12 +351,12 @@ protected:
 
 TEST_F(LayoutFileTest, AnEmptyWallSavesThirteenBytesAndLoadingItClosesTheWall) {
     const LayoutFileOutcome saved = WriteLayoutFile(m_page, m_file);
-    EXPECT_EQ(saved.message, "File saved: [" + m_file.string() + "]");
+    EXPECT_EQ(test::Said(saved.notice), "File saved: [" + m_file.string() + "]");
     EXPECT_EQ(bytes(), std::string("00FFFFFFFF00") + '\0');
     EXPECT_EQ(CSysConfManager().GetDefaultSceneFilePath(), m_file.string());
     addWindow(1, {0, 0, 500, 500}, 2, false);
     const LayoutFileOutcome loaded = ReadLayoutFile(m_page, m_file);
-    EXPECT_EQ(loaded.message, "Scene file loaded!");
+    EXPECT_EQ(test::Said(loaded.notice), "Scene file loaded!");
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SHUT,0A>"}));
     EXPECT_EQ(m_page.GetWindowCount(0), 0);
 }
@@ -366,7 +367,7 @@ TEST_F(LayoutFileTest, SavingWhereNoFileCanBeMadeSaysCreateFileError) {
         WriteLayoutFile(m_page, m_file.parent_path() / "no-such-folder" / "a.scr");
     EXPECT_FALSE(saved.ok);
     EXPECT_TRUE(saved.error);
-    EXPECT_EQ(saved.message, "Create file error!");
+    EXPECT_EQ(test::Said(saved.notice), "Create file error!");
 }
 
 TEST_F(LayoutFileTest, WindowsRoundTripWithTheNameCutTo32) {
@@ -376,7 +377,7 @@ TEST_F(LayoutFileTest, WindowsRoundTripWithTheNameCutTo32) {
     ASSERT_TRUE(WriteLayoutFile(m_page, m_file).ok);
     EXPECT_EQ(bytes().size(), 13u + 2 * 102);
     m_page.SetCurrentWall(2);
-    ASSERT_EQ(ReadLayoutFile(m_page, m_file).message, "Scene file loaded!");
+    ASSERT_EQ(test::Said(ReadLayoutFile(m_page, m_file).notice), "Scene file loaded!");
     ASSERT_EQ(m_page.GetWindowCount(2), 2);
     EXPECT_EQ(m_page.GetWindowAt(0, 2)->GetName(), std::string(32, 'n'));
     EXPECT_EQ(m_page.GetWindowAt(1, 2)->GetWndRect(), (tagPortRect{600, 100, 1100, 700}));
@@ -393,7 +394,7 @@ TEST_F(LayoutFileTest, EveryRecordIsOpenedBeforeItIsPlacedAndOnlyPlacedOnesAreKe
     addWindow(6, {100, 800, 700, 1200}, 5, false);
     ASSERT_TRUE(WriteLayoutFile(m_page, m_file).ok);
     m_sim.ClearRequests();
-    ASSERT_EQ(ReadLayoutFile(m_page, m_file).message, "Scene file loaded!");
+    ASSERT_EQ(test::Said(ReadLayoutFile(m_page, m_file).notice), "Scene file loaded!");
     EXPECT_EQ(Frames(m_sim),
               (std::vector<std::string>{"<SHUT,0A>", "<OPEN,1A,2,0,0,0,499,399>",
                                         "<OPEN,4A,3,0,600,100,1099,699>", "<OPEN,6A,5,0,100,800,699,1199>"}));
@@ -404,7 +405,7 @@ TEST_F(LayoutFileTest, EveryRecordIsOpenedBeforeItIsPlacedAndOnlyPlacedOnesAreKe
 
     m_sim.ClearRequests();
     m_sim.InjectFault(SimFault::Refuse, "OPEN");
-    ASSERT_EQ(ReadLayoutFile(m_page, m_file).message, "Scene file loaded!");
+    ASSERT_EQ(test::Said(ReadLayoutFile(m_page, m_file).notice), "Scene file loaded!");
     EXPECT_EQ(Frames(m_sim).size(), 4u);
     ASSERT_EQ(m_page.GetWindowCount(0), 2);
     EXPECT_EQ(m_page.GetWindowAt(0, 0)->GetWindowId(), 4); // level 1 was free this time
@@ -427,7 +428,7 @@ TEST_F(LayoutFileTest, AChangedHeaderOrBodyByteIsRefusedAndDamageIsReported) {
         changed[c.at] = static_cast<char>(changed[c.at] ^ 0x5A);
         ASSERT_TRUE(ReplaceFileBytes(m_file, changed));
         m_sim.ClearRequests();
-        EXPECT_EQ(ReadLayoutFile(m_page, m_file).message, c.message);
+        EXPECT_EQ(test::Said(ReadLayoutFile(m_page, m_file).notice), c.message);
         EXPECT_TRUE(Frames(m_sim).empty());
         EXPECT_EQ(m_page.GetWindowCount(0), 2);
     }
@@ -442,7 +443,7 @@ TEST_F(LayoutFileTest, AChangedHeaderOrBodyByteIsRefusedAndDamageIsReported) {
         good.substr(0, 12) + static_cast<char>(check) + std::string(body.begin(), body.end());
     ASSERT_TRUE(ReplaceFileBytes(m_file, damaged));
     const LayoutFileOutcome loaded = ReadLayoutFile(m_page, m_file);
-    EXPECT_EQ(loaded.message, "Scene file loaded!");
+    EXPECT_EQ(test::Said(loaded.notice), "Scene file loaded!");
     EXPECT_FALSE(loaded.error);
     EXPECT_TRUE(loaded.damaged);
     EXPECT_EQ(m_page.GetWindowCount(0), 1);
@@ -486,7 +487,7 @@ TEST_F(LayoutFileTest, ARecordOutsideTheWallsRangeIsRefusedAsDamageAndNothingOve
         m_sim.ClearRequests();
         const LayoutFileOutcome loaded = ReadLayoutFile(m_page, m_file);
         ASSERT_EQ(m_page.GetWindowCount(0), c.loads ? 2 : 1);
-        EXPECT_EQ(loaded.message, "Scene file loaded!");
+        EXPECT_EQ(test::Said(loaded.notice), "Scene file loaded!");
         EXPECT_EQ(loaded.damaged, !c.loads);
         EXPECT_EQ(Frames(m_sim).size(), c.loads ? 3u : 2u); // SHUT, then OPEN for each window read
         if (c.loads) {

@@ -10,7 +10,7 @@
 #include "model/InputManager.h"
 #include "video/CameraSourcePicker.h"
 #include "video/ui/CameraTable.h"
-#include "widgets/UiNotifier.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -64,9 +64,8 @@ void CCameraListDlg::OnDblClkList() {
     }
     if (SendCameraToInput(m_cameras[row], *GetInputManager(), m_portIndex) ==
         CameraPickOutcome::UnsafeAddress) {
-        GetUiNotifier()->MessageBox(GetLangText("CameraManagement", "strUnsafeAddress"),
-                                    GetLangText("CameraManagement", "strCaption"), MsgButtons::Ok,
-                                    MsgIcon::Warning);
+        PresentNotice(Notice::FromPack("CameraManagement", "strUnsafeAddress", {}, MsgIcon::Warning,
+                                       GetLangText("CameraManagement", "strCaption")));
     }
 }
 

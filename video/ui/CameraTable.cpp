@@ -4,7 +4,7 @@
 #include <QTableWidget>
 
 #include "base/LangText.h"
-#include "widgets/UiNotifier.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -24,9 +24,8 @@ QTableWidget* MakeCameraTable(const QStringList& headers, QWidget* parent) {
 NetCameraList ReadCamerasTellingFaults() {
     NetCameraLoad load = GetCameraManager()->Load();
     if (load.unreadable) {
-        GetUiNotifier()->MessageBox(GetLangText("CameraManagement", "strFileUnreadable"),
-                                    GetLangText("CameraManagement", "strCaption"), MsgButtons::Ok,
-                                    MsgIcon::Warning);
+        PresentNotice(Notice::FromPack("CameraManagement", "strFileUnreadable", {}, MsgIcon::Warning,
+                                       GetLangText("CameraManagement", "strCaption")));
     }
     return std::move(load.cameras);
 }
@@ -43,9 +42,8 @@ void TellSaveFault(NetCameraSave outcome) {
         key = "strKeyFailed";
         break;
     }
-    GetUiNotifier()->MessageBox(GetLangText("CameraManagement", key),
-                                GetLangText("CameraManagement", "strCaption"), MsgButtons::Ok,
-                                MsgIcon::Error);
+    PresentNotice(Notice::FromPack("CameraManagement", key, {}, MsgIcon::Error,
+                                   GetLangText("CameraManagement", "strCaption")));
 }
 
 } // namespace quorlen

@@ -11,9 +11,9 @@
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -156,7 +156,7 @@ void CDlgRecordSet::OnSetup() {
     const int card = m_tabs->currentIndex();
     const auto page = m_page->Read();
     if (!page) {
-        ShowMessage("Invalid IP address!", {}, MsgIcon::Warning);
+        PresentNotice(Notice::FromPack("DlgRecordSet", "strBadIp", "Invalid IP address!", MsgIcon::Warning));
         return;
     }
     m_busy = true;
@@ -179,17 +179,17 @@ void CDlgRecordSet::OnSetup() {
 
 void CDlgRecordSet::setupDone(const RecordSetupResult& result) {
     if (result.outcome == RecordSetupOutcome::InPreviewMode) {
-        ShowMessage(kRecordInPreviewText);
+        PresentNotice(Notice::FromPack("DlgRecordSet", "strInPreview", kRecordInPreviewText));
         return;
     }
     for (const std::string& failure : result.failures) {
-        ShowMessage(failure);
+        PresentNotice(Notice(failure));
     }
     if (result.closePreviews && m_closePreviews) {
         m_closePreviews();
     }
     if (result.outcome == RecordSetupOutcome::Updated) {
-        ShowMessage(GetLangText("InCutDlg", "strMessBox1"));
+        PresentNotice(Notice::FromPack("InCutDlg", "strMessBox1"));
     }
 }
 

@@ -35,7 +35,6 @@
 #include "widgets/FrameSite.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -250,7 +249,7 @@ void PortTreeMenus::RunOutputCommand(int id, int index, const QPoint& at) {
             DeleteOutputMappings(g_nSelectedOutput, GetPortTreeView(), *m_parts.outputs,
                                  [this] { m_site.UpdateOutputListTexts(); });
         if (const std::string text = UnmapOutcomeText(outcome); !text.empty()) {
-            ShowMessage(text);
+            PresentNotice(Notice(text));
         }
         break;
     }

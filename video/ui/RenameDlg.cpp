@@ -4,8 +4,8 @@
 #include <QPushButton>
 
 #include "base/LangText.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -21,8 +21,8 @@ CRenameDlg::CRenameDlg(const QString& name, QWidget* parent)
 void CRenameDlg::accept() {
     const QString text = Edit()->text();
     if (text.size() > kMaxNameLength) {
-        GetUiNotifier()->MessageBox(GetLangText("RenameDlg", "strMessBox1"),
-                                    GetLangText("RenameDlg", "strMessBox2"), MsgButtons::Ok, MsgIcon::Error);
+        PresentNotice(Notice::FromPack("RenameDlg", "strMessBox1", {}, MsgIcon::Error,
+                                       GetLangText("RenameDlg", "strMessBox2")));
         return;
     }
     m_name = text;

@@ -8,8 +8,8 @@
 
 #include "base/LangText.h"
 #include "model/ColorSpace.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -45,9 +45,8 @@ CVideoProDlg::CVideoProDlg(QWidget* parent) : QDialog(parent) {
 void CVideoProDlg::OnSet() {
     if (SetColorSpace(static_cast<std::uint32_t>(m_portAddress), m_colorSpace->currentIndex()) ==
         ColorSpaceOutcome::Failed) {
-        GetUiNotifier()->MessageBox(GetLangText("SourcePropertyDlg", "strMessBox10"),
-                                    GetLangText("SourcePropertyDlg", "strMessBox11"), MsgButtons::Ok,
-                                    MsgIcon::Error);
+        PresentNotice(Notice::FromPack("SourcePropertyDlg", "strMessBox10", {}, MsgIcon::Error,
+                                       GetLangText("SourcePropertyDlg", "strMessBox11")));
     }
 }
 

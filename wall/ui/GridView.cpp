@@ -38,7 +38,7 @@
 #include "wall/WallMenus.h"
 #include "wall/ui/LiveWindows.h"
 #include "wall/ui/ScreenWallSetDlg.h"
-#include "widgets/UiNotifier.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -348,8 +348,8 @@ void CGridView::apply(const TrackerOutcome& outcome, const QRegion& changed) {
             viewport()->update(changed);
         }
     }
-    if (!outcome.message.empty()) {
-        ShowMessage(outcome.message, {}, MsgIcon::None);
+    if (outcome.notice) {
+        PresentNotice(*outcome.notice);
     }
     if (outcome.command != 0) {
         RunCommand(outcome.command);
@@ -578,7 +578,7 @@ void CGridView::DropOutput(std::int32_t port, const QPoint& clientPoint) {
 
 void CGridView::dropOutputChecked(std::int32_t output, const QPoint& clientPoint) {
     if (const auto refusal = CheckOutputDrop(output, GetPortTreeView(), *GetOutputManager())) {
-        ShowMessage(*refusal);
+        PresentNotice(Notice(*refusal));
         return;
     }
     DropOutput(output, clientPoint);
@@ -588,15 +588,17 @@ void CGridView::dropOutputChecked(std::int32_t output, const QPoint& clientPoint
 LayoutFileOutcome CGridView::LoadLayoutFile(const std::filesystem::path& path) {
     const LayoutFileOutcome outcome = locked([&] { return ReadLayoutFile(m_page, path); });
     viewport()->update();
-    if (!outcome.message.empty()) {
-        ShowMessage(outcome.message, {}, outcome.error ? MsgIcon::Error : MsgIcon::Information);
+    if (outcome.notice) {
+        PresentNotice(*outcome.notice);
     }
     return outcome;
 }
 
 LayoutFileOutcome CGridView::SaveLayoutFile(const std::filesystem::path& path) {
     const LayoutFileOutcome outcome = locked([&] { return WriteLayoutFile(m_page, path); });
-    ShowMessage(outcome.message, {}, outcome.error ? MsgIcon::Error : MsgIcon::Information);
+    if (outcome.notice) {
+        PresentNotice(*outcome.notice);
+    }
     return outcome;
 }
 
@@ -685,8 +687,7 @@ void CGridView::closeSelected() {
 }
 
 void CGridView::RunCommand(int id) {
-    std::string message;
-    MsgIcon icon = MsgIcon::None;
+    std::optional<Notice> notice;
     bool handled = true;
     bool areaChanged = false;
     locked([&] {
@@ -698,7 +699,7 @@ void CGridView::RunCommand(int id) {
         switch (id) {
         case cmd::kNewWindow: {
             const QPoint centre = toCanvas(viewport()->rect().center());
-            message = m_page.OpenSourceAt(centre.x(), centre.y()).message;
+            notice = m_page.OpenSourceAt(centre.x(), centre.y()).notice;
             break;
         }
         case cmd::kCloseWindow:
@@ -744,8 +745,7 @@ void CGridView::RunCommand(int id) {
         case kScreenMenuResetActiveArea: {
             int dialog = 0;
             const PageOutcome outcome = m_page.RunScreenMenuCommand(id, dialog);
-            message = outcome.message;
-            icon = outcome.done ? MsgIcon::Information : MsgIcon::Error;
+            notice = outcome.notice;
             areaChanged = outcome.done;
             break;
         }
@@ -769,11 +769,8 @@ void CGridView::RunCommand(int id) {
         return;
     }
     viewport()->update();
-    if (!message.empty()) {
-        ShowMessage(message,
-                    icon == MsgIcon::None ? std::string{}
-                                          : GetLangText("DrawScreenObj", "strCancelActiveArea"),
-                    icon);
+    if (notice) {
+        PresentNotice(*notice);
     }
 }
 

@@ -23,8 +23,8 @@
 #include "base/LangText.h"
 #include "wall/ui/GridView.h"
 #include "widgets/IconListBox.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -334,7 +334,7 @@ ScreenWallFields CScreenWallSetDlg::readFields(bool checkOffset) {
     f.quarterEntry = m_quarter->currentIndex();
     f.offset = m_offset->value();
     if (checkOffset && (f.offset < kNudgeMin || f.offset > kNudgeMax)) {
-        GetUiNotifier()->MessageBox(NudgeRangeMessage(), {}, MsgButtons::Ok, MsgIcon::Warning);
+        PresentNotice(NudgeRangeNotice());
     }
     return f;
 }

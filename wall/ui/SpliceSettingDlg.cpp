@@ -41,7 +41,6 @@
 #include "widgets/NoticePresenter.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -578,7 +577,7 @@ QGroupBox* CSpliceSettingDlg::buildSyncBox() {
 
 int CSpliceSettingDlg::exec() {
     if (!m_record) {
-        GetUiNotifier()->MessageBox(text("strMessBox4"), {}, MsgButtons::Ok, MsgIcon::None);
+        PresentNotice(Notice::FromPack(kSection, "strMessBox4"));
         return QDialog::Rejected;
     }
     return QDialog::exec();
@@ -736,7 +735,8 @@ void CSpliceSettingDlg::confirmPending() {
     if (!m_setting->NeedsConfirm()) {
         return;
     }
-    if (GetUiNotifier()->MessageBox(text("strMessBox16"), {}, MsgButtons::YesNo, MsgIcon::Question) ==
+    if (PresentNotice(
+            Notice::FromPack(kSection, "strMessBox16", {}, MsgIcon::Question).Asking(MsgButtons::YesNo)) ==
         kIdYes) {
         m_setting->ApplyPending();
     }

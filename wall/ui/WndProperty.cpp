@@ -18,10 +18,10 @@
 #include "wall/WindowProperty.h"
 #include "wall/ui/GridView.h"
 #include "widgets/IconListBox.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
-#include "widgets/UiNotifier.h"
 
 namespace quorlen {
 
@@ -272,23 +272,23 @@ void CWndProperty::OnApply() {
         input.cut[i] = m_cut[i]->text().toInt();
     }
     bool found = false;
-    std::string message;
+    std::optional<Notice> refusal;
     m_view.WithLockedPage([&] {
         CDrawWndObj* w = selectedWindow();
         if (!w) {
             return;
         }
         found = true;
-        message = ApplyWindowProperties(m_view.Page(), *w, input);
-        if (message.empty()) {
+        refusal = ApplyWindowProperties(m_view.Page(), *w, input);
+        if (!refusal) {
             rebuildEntry(m_list->currentRow());
         }
     });
     if (!found) {
         return;
     }
-    if (!message.empty()) {
-        ShowMessage(message);
+    if (refusal) {
+        PresentNotice(*refusal);
         return;
     }
     m_view.PushWindows(m_wall);
