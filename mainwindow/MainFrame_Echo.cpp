@@ -116,7 +116,7 @@ void CMainFrame::OnEcho() {
         });
     }
     if (live == 0) {
-        PresentNotice(Notice::FromPack("MainFrm", "strNoEchoWindow", "无回显窗口！", MsgIcon::Information));
+        PresentNotice(Notice("无回显窗口！", {}, MsgIcon::Information));
         return;
     }
     if (OnEchoStart() == 0 && m_previewPane) {

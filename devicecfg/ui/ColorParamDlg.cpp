@@ -13,7 +13,6 @@
 #include "link/CommandHandleToUI.h"
 #include "widgets/MySliderCtrl.h"
 #include "widgets/NoticePresenter.h"
-#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -114,10 +113,8 @@ void CColorParamDlg::onSwitch(bool open) {
         const auto it = texts.find(key);
         return it == texts.end() ? std::string() : it->second;
     };
-    PresentNotice(
-        Notice(text("WCMS") + text(ok ? "SUCCESS" : "FAIL"),
-               PackText("ColorParamDlg", "strCaption", "\xE8\x89\xB2\xE5\xBD\xA9\xE5\xB1\x9E\xE6\x80\xA7")
-                   .toStdString()));
+    PresentNotice(Notice(text("WCMS") + text(ok ? "SUCCESS" : "FAIL"),
+                         "\xE8\x89\xB2\xE5\xBD\xA9\xE5\xB1\x9E\xE6\x80\xA7"));
 }
 
 void CColorParamDlg::keyPressEvent(QKeyEvent* event) {

@@ -90,8 +90,8 @@ void CInputConfigDlg::setColumns() {
                 [address, mode](CCommunicateManager&) { return CmdWO3D(address, mode); },
                 [](const LinkReply<bool>& reply) {
                     const bool done = !reply.Cancelled() && reply.Value();
-                    PresentNotice(Notice::FromPack("InputConfigDlg", done ? "strSet3DDone" : "strSet3DFailed",
-                                                   done ? "设置成功!" : "设置失败!"));
+                    // The same words in every language.
+                    PresentNotice(Notice(done ? "设置成功!" : "设置失败!"));
                 });
         },
         m_list);

@@ -15,7 +15,6 @@
 #include "model/InputManager.h"
 #include "shell/DevicePanelText.h"
 #include "widgets/NoticePresenter.h"
-#include "widgets/PackText.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/RedrawLock.h"
 #include "widgets/TemplateText.h"
@@ -217,10 +216,7 @@ void COutputConfigDlg::OnRotationChange(int index) {
             },
             [this, row, port, angle](const LinkReply<int>& reply) {
                 if (!Taken(reply)) {
-                    PresentNotice(Notice::FromPack(
-                        "OutputConfigDlg", "strRotationRefused", "该分辨率下不支持该角度旋转！",
-                        MsgIcon::Error,
-                        PackText("OutputConfigDlg", "strRotationCaption", "旋转角度设置").toStdString()));
+                    PresentNotice(Notice("该分辨率下不支持该角度旋转！", "旋转角度设置", MsgIcon::Error));
                     return;
                 }
                 m_list->SetText(row, kRotationColumn, qs(RotationText(angle)));

@@ -27,7 +27,6 @@
 #include "scenes/ui/ThirdPartyDeviceDlg.h"
 #include "widgets/DialogButton.h"
 #include "widgets/NoticePresenter.h"
-#include "widgets/PackText.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -38,9 +37,9 @@ constexpr int kIdRole = Qt::UserRole;
 constexpr int kLabelRole = Qt::UserRole + 1;
 constexpr int kCheckRole = Qt::UserRole + 2;
 
-const Notice kSelectPlan = Notice::FromPack("DlgSystemPlanSet", "strSelectPlan", "请选择对应的预案!");
-const Notice kSaveFailed = Notice::FromPack("DlgSystemPlanSet", "strSaveFailed", "保存失败了!");
-const Notice kSaved = Notice::FromPack("DlgSystemPlanSet", "strSaved", "保存成功!");
+const Notice kSelectPlan{"请选择对应的预案!"};
+const Notice kSaveFailed{"保存失败了!"};
+const Notice kSaved{"保存成功!"};
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -641,10 +640,8 @@ void CSystemPlanSetDialog::OnSave() {
 }
 
 void CSystemPlanSetDialog::OnDeletePlans() {
-    if (PresentNotice(Notice::FromPack("DlgSystemPlanSet", "strDeleteAsk", "确定要删除吗?",
-                                       MsgIcon::Information,
-                                       PackText("DlgSystemPlanSet", "strDeleteCaption", "确认").toStdString())
-                          .Asking(MsgButtons::YesNo)) != kIdYes) {
+    if (PresentNotice(Notice("确定要删除吗?", "确认", MsgIcon::Information).Asking(MsgButtons::YesNo)) !=
+        kIdYes) {
         return;
     }
     std::vector<QTreeWidgetItem*> checked;

@@ -404,11 +404,11 @@ void CThirdPartyDeviceDlg::OnListClick() {
 
 bool CThirdPartyDeviceDlg::OnNotify(int column, const QString& text) {
     if (column == kColIp && !IsValidIp(text.toStdString())) {
-        PresentNotice(Notice::FromPack("ThirdDev", "strBadIp", "IP地址不正确"));
+        PresentNotice(Notice("IP地址不正确"));
         return false;
     }
     if (column == kColPort && !IsPortInRange(text.toStdString())) {
-        PresentNotice(Notice::FromPack("ThirdDev", "strPortRange", "端口号的范围为0-65535!"));
+        PresentNotice(Notice("端口号的范围为0-65535!"));
         return false;
     }
     return true;

@@ -504,7 +504,7 @@ TEST_F(ColourTest, TheSwitchTellsWhetherTheDeviceTookIt) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, "使能颜色参数设置成功!");
     EXPECT_EQ(messages[1].text, "使能颜色参数设置失败!");
-    EXPECT_EQ(messages[0].caption, "Color properties");
+    EXPECT_EQ(messages[0].caption, "色彩属性");
 }
 
 // ---- Signal properties ----

@@ -185,7 +185,7 @@ TEST_F(PlanDialogsTest, EditorShowsAPlansFieldsAndStoresThemOnSave) {
     editor->findChild<QCheckBox*>("timeCall")->setChecked(true);
     editor->findChild<QKeySequenceEdit*>("hotKey")->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_F5));
     Click(*editor, "save");
-    EXPECT_EQ(m_notifier->Texts(), Texts{"Saved!"});
+    EXPECT_EQ(m_notifier->Texts(), Texts{"保存成功!"});
     const PlanAttributes& three = editor->Entries().at(3);
     EXPECT_EQ(three.at("timecall"), "8:0:0");
     EXPECT_EQ(three.at("isTimeCall"), "1");
@@ -224,7 +224,7 @@ TEST_F(PlanDialogsTest, EditorSaveMessagesAndTheEmptyTree) {
     WriteSampleTree();
     auto editor = OpenEditor();
     Click(*editor, "save");
-    EXPECT_EQ(m_notifier->Texts(), Texts{"Please select the plan!"});
+    EXPECT_EQ(m_notifier->Texts(), Texts{"请选择对应的预案!"});
     m_notifier->Clear();
     // An item the editor holds no entry for.
     {
@@ -234,12 +234,12 @@ TEST_F(PlanDialogsTest, EditorSaveMessagesAndTheEmptyTree) {
         m_tree->setCurrentItem(stray);
     }
     Click(*editor, "save");
-    EXPECT_EQ(m_notifier->Texts(), Texts{"Saving failed!"});
+    EXPECT_EQ(m_notifier->Texts(), Texts{"保存失败了!"});
     m_notifier->Clear();
 
     m_tree->clear();
     Click(*editor, "save");
-    EXPECT_EQ(m_notifier->Texts(), Texts{"Saved!"});
+    EXPECT_EQ(m_notifier->Texts(), Texts{"保存成功!"});
     EXPECT_FALSE(fs::exists(PlanTreePath()));
 }
 
@@ -272,8 +272,8 @@ TEST_F(PlanDialogsTest, DeleteAsksAndRemovesCheckedItemsWithTheirSubtreesFiles) 
     m_notifier->QueueAnswer(kIdNo);
     Click(*editor, "deletePlans");
     ASSERT_EQ(m_notifier->Messages().size(), 1u);
-    EXPECT_EQ(m_notifier->Messages()[0].text, "Delete it?");
-    EXPECT_EQ(m_notifier->Messages()[0].caption, "Confirm");
+    EXPECT_EQ(m_notifier->Messages()[0].text, "确定要删除吗?");
+    EXPECT_EQ(m_notifier->Messages()[0].caption, "确认");
     EXPECT_EQ(m_tree->topLevelItemCount(), 2);
 
     m_notifier->QueueAnswer(kIdYes);
@@ -294,12 +294,12 @@ TEST_F(PlanDialogsTest, CommandsAreAddedAndDeletedWithTheFileWrittenAtOnce) {
     auto editor =
         OpenEditor([](QWidget*) { return Editor::NewCommand{"n", 0, 0, "A1 B2", "LoopDev", "250"}; });
     Click(*editor, "addCommand");
-    EXPECT_EQ(m_notifier->Texts(), Texts{"Please select the plan!"});
+    EXPECT_EQ(m_notifier->Texts(), Texts{"请选择对应的预案!"});
     // A group shuts the button, and the handler refuses it too.
     Select(*editor, Find(m_tree, "Group"));
     EXPECT_FALSE(editor->findChild<QPushButton*>("addCommand")->isEnabled());
     editor->OnAddCommand();
-    EXPECT_EQ(m_notifier->Texts(), (Texts{"Please select the plan!", "Please select the plan!"}));
+    EXPECT_EQ(m_notifier->Texts(), (Texts{"请选择对应的预案!", "请选择对应的预案!"}));
 
     Select(*editor, Find(m_tree, "Three"));
     Click(*editor, "addCommand");

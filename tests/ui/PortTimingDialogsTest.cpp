@@ -234,7 +234,7 @@ TEST_F(PortTimingDialogsTest, ThreeDModeCellsOfferTheRowsOwnChoicesAndSendEachCo
     confirm(editor, 0);
     ASSERT_TRUE(Settled(dialog));
     EXPECT_EQ(Sent(), (FrameList{"<1X,WO3D,2>"}));
-    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Set success!"}));
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"设置成功!"}));
     EXPECT_EQ(list->findChild<CMyGridEditorComboBox*>(), nullptr);
     EXPECT_EQ(list->Text(0, 5), "3D Left and right format");
 
@@ -246,7 +246,7 @@ TEST_F(PortTimingDialogsTest, ThreeDModeCellsOfferTheRowsOwnChoicesAndSendEachCo
     confirm(editor, 0);
     ASSERT_TRUE(Settled(dialog));
     EXPECT_EQ(Sent(), (FrameList{"<1X,WO3D,2>", "<1X,WO3D,2>"}));
-    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Set success!", "Set failed!"}));
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"设置成功!", "设置失败!"}));
 }
 
 TEST_F(PortTimingDialogsTest, ApplyActsOnEachRowsOwnPortAndMarksTheResults) {
@@ -444,9 +444,8 @@ TEST_F(PortTimingDialogsTest, RotationCellSendsANewAngleAndKeepsARefusedOne) {
     ASSERT_TRUE(Settled(dialog));
     EXPECT_EQ(Sent(), (FrameList{"<1Y,WRTN,90>", "<1Y,WRTN,180>"}));
     EXPECT_EQ(list->Text(0, 4), "rotate left");
-    EXPECT_EQ(m_notifier->Texts(),
-              (std::vector<std::string>{"This resolution does not support that rotation angle!"}));
-    EXPECT_EQ(m_notifier->Messages()[0].caption, "Rotation angle setting");
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"该分辨率下不支持该角度旋转！"}));
+    EXPECT_EQ(m_notifier->Messages()[0].caption, "旋转角度设置");
     // Escape closes an open editor, not the dialog; a row without rotation opens none.
     dialog.OnListClick(0, 4);
     ASSERT_NE(dialog.RotationEditor(), nullptr);

@@ -558,7 +558,7 @@ TEST_F(EchoTest, TilesRegisterOnceScaleWithTheWindowAndLeaveOnClose) {
 
 TEST_F(EchoTest, TheEchoCommandNeedsALiveWindowAndOpensOverTheCanvas) {
     m_frame->OnEcho();
-    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"No echo window!"}));
+    EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"无回显窗口！"}));
     EXPECT_EQ(m_frame->GetEchoWindow(), nullptr);
     EXPECT_TRUE(Frames(m_sim).empty());
 

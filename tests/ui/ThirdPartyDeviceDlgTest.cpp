@@ -18,7 +18,6 @@
 #include "scenes/ui/ThirdPartyDeviceDlg.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
-#include "widgets/NoticePresenter.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -245,12 +244,12 @@ TEST_F(ThirdPartyDeviceDlgTest, InPlaceEditsAreCheckedForAddressAndPortOnly) {
         };
     };
     editCell(0, Dlg::kColIp, type("192.168.01.1"));
-    EXPECT_EQ(m_notifier->Texts(), Texts{"The IP address is not valid"});
+    EXPECT_EQ(m_notifier->Texts(), Texts{"IP地址不正确"});
     EXPECT_EQ(row(0)[Dlg::kColIp], "10.0.0.2");
 
     m_notifier->Clear();
     editCell(0, Dlg::kColPort, type("65536"));
-    EXPECT_EQ(m_notifier->Texts(), Texts{"The port number ranges from 0 to 65535!"});
+    EXPECT_EQ(m_notifier->Texts(), Texts{"端口号的范围为0-65535!"});
     EXPECT_EQ(row(0)[Dlg::kColPort], "5000");
 
     m_notifier->Clear();
@@ -296,7 +295,7 @@ TEST_F(ThirdPartyDeviceDlgTest, EnterAddsAndEscDeletesTheSelectedDevice) {
 TEST_F(ThirdPartyDeviceDlgTest, ADamagedListIsReportedOnceAndAFailedWriteIsReported) {
     test::WriteBytes(listFile(), "<boost_serialization>garbage");
     auto dlg = open();
-    EXPECT_EQ(m_notifier->Texts(), Texts{NoticeText(kDeviceListDamagedNotice)});
+    EXPECT_EQ(m_notifier->Texts(), Texts{kDeviceListDamaged});
     EXPECT_EQ(m_grid->rowCount(), 0);
 
     m_notifier->Clear();
@@ -304,7 +303,7 @@ TEST_F(ThirdPartyDeviceDlgTest, ADamagedListIsReportedOnceAndAFailedWriteIsRepor
     test::WriteBytes(listFile().parent_path(), "not a folder");
     fill(*dlg, "one", "wayTcp", "10.0.0.1", "1");
     click(*dlg, "addDevice");
-    EXPECT_EQ(m_notifier->Texts(), Texts{NoticeText(kDeviceListNotSavedNotice)});
+    EXPECT_EQ(m_notifier->Texts(), Texts{kDeviceListNotSaved});
     EXPECT_EQ(m_grid->rowCount(), 1); // the edit stays in the dialog for the next try
 }
 
