@@ -90,8 +90,7 @@ void CMainFrame::OnPreview() {
         std::set<std::string> seen;
         for (int c = 0; c < cards; ++c) {
             if (!seen.insert(macText(loaded[static_cast<std::size_t>(c)])).second) {
-                PresentNotice(Notice::FromPack("MainFrm", "strSameMac",
-                                               "Two preview cards have the same mac address!!"));
+                PresentNotice(Notice("Two preview cards have the same mac address!!"));
                 return;
             }
         }

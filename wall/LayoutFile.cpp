@@ -16,12 +16,13 @@ namespace {
 // Far above any wall's windows; a larger file is not a layout file.
 constexpr std::uintmax_t kMaxFileSize = 16 * 1024 * 1024;
 
-Notice told(const char* key, const char* fallback) {
-    return Notice::FromPack("LayoutFile", key, fallback, MsgIcon::Information);
+// The file's messages are the system's own words, the same in every language.
+Notice told(const char* text) {
+    return Notice(text, {}, MsgIcon::Information);
 }
 
-Notice failed(const char* key, const char* fallback) {
-    return Notice::FromPack("LayoutFile", key, fallback, MsgIcon::Error);
+Notice failed(const char* text) {
+    return Notice(text, {}, MsgIcon::Error);
 }
 
 } // namespace
@@ -46,11 +47,10 @@ LayoutFileOutcome WriteLayoutFile(CDrawWndPage& page, const std::filesystem::pat
     bytes.append(reinterpret_cast<const char*>(body.data()), body.size());
     // The whole file replaces the old one at once, so a failed write leaves the previous file intact.
     if (!ReplaceFileBytes(path, bytes)) {
-        return {.ok = false, .error = true, .notice = failed("strCreateError", "Create file error!")};
+        return {.ok = false, .error = true, .notice = failed("Create file error!")};
     }
     CSysConfManager().SetDefaultSceneFilePath(path.string());
-    return {
-        .ok = true, .error = false, .notice = told("strSaved", "File saved: [").With(path.string() + "]")};
+    return {.ok = true, .error = false, .notice = told("File saved: [").With(path.string() + "]")};
 }
 
 LayoutFileOutcome ReadLayoutFile(CDrawWndPage& page, const std::filesystem::path& path) {
@@ -59,7 +59,7 @@ LayoutFileOutcome ReadLayoutFile(CDrawWndPage& page, const std::filesystem::path
     }
     const std::optional<std::string> file = ReadFileBytes(path, kMaxFileSize);
     if (!file) {
-        return {.ok = false, .error = true, .notice = failed("strOpenError", "Open file error!")};
+        return {.ok = false, .error = true, .notice = failed("Open file error!")};
     }
     return ReadLayoutBytes(page, *file);
 }
@@ -70,14 +70,13 @@ LayoutFileOutcome ReadLayoutBytes(CDrawWndPage& page, std::string_view file) {
     }
     if (file.size() < kLayoutFileHeaderSize + 1 ||
         std::memcmp(file.data(), kLayoutFileHeader, kLayoutFileHeaderSize) != 0) {
-        return {.ok = false, .error = true, .notice = failed("strIllegal", "Illegal input file!")};
+        return {.ok = false, .error = true, .notice = failed("Illegal input file!")};
     }
     std::vector<std::uint8_t> body(file.begin() + static_cast<std::ptrdiff_t>(kLayoutFileHeaderSize + 1),
                                    file.end());
     const auto check = static_cast<unsigned char>(file[kLayoutFileHeaderSize]);
     if (!VerifyXorCheck(body.data(), check, body.size())) {
-        return {
-            .ok = false, .error = true, .notice = failed("strCheckFailed", "Block check charaters failed!")};
+        return {.ok = false, .error = true, .notice = failed("Block check charaters failed!")};
     }
     UnscrambleBuffer(body.data(), body.data(), body.size());
 
@@ -126,8 +125,7 @@ LayoutFileOutcome ReadLayoutBytes(CDrawWndPage& page, std::string_view file) {
     if (const int n = page.GetWindowCount(wall); n > 0) {
         page.SelectWindowOnWall(page.GetWindowAt(n - 1, wall), wall);
     }
-    return {
-        .ok = true, .error = false, .notice = told("strLoaded", "Scene file loaded!"), .damaged = damaged};
+    return {.ok = true, .error = false, .notice = told("Scene file loaded!"), .damaged = damaged};
 }
 
 } // namespace quorlen

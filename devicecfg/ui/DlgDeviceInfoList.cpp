@@ -144,7 +144,7 @@ std::vector<std::int32_t> CDlgDeviceInfoList::FaultySlots() const {
 
 void CDlgDeviceInfoList::OnSketchMap() {
     if (m_link.IsConnected() == 0) {
-        PresentNotice(Notice::FromPack("DeviceInfoDlg", "strPleaseConnect", "please connect!"));
+        PresentNotice(Notice("please connect!"));
         return;
     }
     BackgroundJob job("machine panel read");
