@@ -165,10 +165,9 @@ std::optional<std::string> TimingEdit::Confirm() {
 // ---- Input limits ----
 
 std::optional<std::array<std::uint32_t, 6>> QueryLimitFields(const CCommandHandleToUI& query,
-                                                             const std::string& code,
                                                              const std::string& portLabel,
                                                              const std::vector<std::string>& args) {
-    const auto fields = query.QueryCommand<std::string, 6>(portLabel, code, args);
+    const auto fields = query.CmdGFNSFields<6>(portLabel, args);
     if (!fields) {
         return std::nullopt;
     }
@@ -196,7 +195,7 @@ InputLimits InputLimitsFrom(const std::optional<std::array<std::uint32_t, 6>>& f
 }
 
 InputLimits ReadInputLimits(const CCommandHandleToUI& query) {
-    return InputLimitsFrom(QueryLimitFields(query, "GFNS", "", {"545"}));
+    return InputLimitsFrom(QueryLimitFields(query, "", {"545"}));
 }
 
 std::optional<std::int32_t> PixelClockLimit(std::int32_t boardType) {

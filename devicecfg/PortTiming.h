@@ -86,9 +86,9 @@ struct InputLimits {
     std::int32_t MaxLines4K() const { return values[2]; }
 };
 
-// The query of the limit functions: six unsigned fields, or nothing for any other answer.
+// A limit function's query (GFNS, `args` starting with the function number): six unsigned fields, or
+// nothing for any other answer.
 std::optional<std::array<std::uint32_t, 6>> QueryLimitFields(const CCommandHandleToUI& query,
-                                                             const std::string& code,
                                                              const std::string& portLabel,
                                                              const std::vector<std::string>& args);
 // Fields 3 to 6 of a six-field answer replace the defaults.
