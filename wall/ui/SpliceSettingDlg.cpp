@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "base/LangText.h"
-#include "devicecfg/ui/ResolutionEditDlg.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "platform/BackgroundJob.h"
@@ -38,6 +37,7 @@
 #include "wall/ui/GridView.h"
 #include "widgets/JobLoop.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/ResolutionEditDlg.h"
 #include "widgets/TemplateText.h"
 #include "widgets/UiNotifier.h"
 
