@@ -366,6 +366,8 @@ TEST_F(TypedLinkTest, QueriesGiveAllFieldsOrNothing) {
         {"GFNS", "<3Y,GFNS,832,1>", [&] { return Render(ui->CmdGFNSValues("3Y", {"832"})); }, "832;1;"},
         {"GFNS", "<3Y,GFNS,RTNS>", [&] { return Render(ui->CmdGFNSValues("3Y", {"832"})); }, std::nullopt},
         {"GFNS", "<GFNS,545,1,2,3,4,5>", [&] { return Render(ui->CmdGFNSFields<6>("", {"545"})); },
+         "545;1;2;3;4;5;"},
+        {"GFNS", "<GFNS,545,1,2,3,4>", [&] { return Render(ui->CmdGFNSFields<6>("", {"545"})); },
          std::nullopt},
         {"GCHM", "<GCHM,0,3,1,7,9>", [&] { return Render(ui->CmdGCHM("3")); }, "0;3;1;7;9;"},
         {"GCHM", "<GCHM,0,3,x>", [&] { return Render(ui->CmdGCHM("3")); }, std::nullopt},
