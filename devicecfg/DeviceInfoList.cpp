@@ -27,6 +27,8 @@ constexpr int kIdsSystemCard = 102;
 constexpr int kIdsUnknown = 224;
 constexpr int kIdsSync = 61205;
 constexpr int kIdsAsync = 61206;
+// The sync value of a card that is not synchronised.
+constexpr int kCardAsync = 0;
 // The initial-state bits the faulty-card table shows, in column order.
 constexpr int kStateBits[] = {1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15};
 
@@ -105,10 +107,12 @@ DeviceInfoRow rowOf(int tab, const CardPlace& place, DeviceInfoError& error) {
     if (tab == kInfoOutput) {
         CCommunicateManager* link = GetCommunicateManager();
         const int temperature = link->CmdGTMP(place.unit, place.prefixType);
-        row.cells.push_back(temperature == -1 ? res(kIdsUnknown) : format("%.1f", temperature * 0.1));
+        row.cells.push_back(IsFailedResult(temperature) ? res(kIdsUnknown)
+                                                        : format("%.1f", temperature * 0.1));
         // A card that does not answer is not reported as synchronised.
         const int sync = link->CmdGYNCValue(place.unit, place.prefixType);
-        row.cells.push_back(sync == -1 ? res(kIdsUnknown) : res(sync != 0 ? kIdsSync : kIdsAsync));
+        row.cells.push_back(IsFailedResult(sync) ? res(kIdsUnknown)
+                                                 : res(sync != kCardAsync ? kIdsSync : kIdsAsync));
     }
     row.faulty = a.ready != 1;
     error = {slot, tab == kInfoSystem ? res(kIdsSystemCard) : number, hex(a.id), a.ready};

@@ -29,7 +29,7 @@ std::vector<RowResult> eachPort(JobControl& control, std::chrono::milliseconds p
         if (control.Cancelled()) {
             break;
         }
-        results.push_back(send(item) == -1 ? RowResult::kFailed : RowResult::kSucceeded);
+        results.push_back(IsFailedResult(send(item)) ? RowResult::kFailed : RowResult::kSucceeded);
         control.Pause(pause);
     }
     return results;
@@ -56,7 +56,7 @@ InputApplyRun ApplyInputTiming(CCommunicateManager& link, JobControl& control,
             return run;
         }
         const int result = link.CmdWINT(target.address, kPrefixInput, 0, *values);
-        run.results.push_back(result == -1 ? RowResult::kFailed : RowResult::kSucceeded);
+        run.results.push_back(IsFailedResult(result) ? RowResult::kFailed : RowResult::kSucceeded);
         control.Pause(pause);
     }
     return run;

@@ -67,6 +67,20 @@ bool CCommandHandleToUI::SetValueCommand(std::int32_t outputPort, const std::str
            ReplyCategory::Acknowledged;
 }
 
+std::optional<std::vector<std::int32_t>>
+CCommandHandleToUI::CmdGFNSValues(const std::string& portLabel, const std::vector<std::string>& args) const {
+    return QueryCommand(portLabel, "GFNS", args, true);
+}
+
+std::optional<std::vector<std::int32_t>> CCommandHandleToUI::CmdGCHM(const std::string& inputLabel) const {
+    return QueryCommand("", "GCHM", {"0", inputLabel}, true);
+}
+
+int CCommandHandleToUI::CmdGDRSCount(std::uint32_t inputAddress) const {
+    const auto values = QueryCommand(FormatPortLabelX(inputAddress), "GDRS", {"0"}, true);
+    return values && !values->empty() ? values->front() : 0;
+}
+
 std::vector<std::int32_t> CCommandHandleToUI::CmdGPTN(std::uint32_t address) const {
     auto values = QueryCommand(FormatPortLabelX(address), "GPTN", {}, false);
     if (!values || values->size() <= 2) {

@@ -51,6 +51,24 @@ public:
     bool SetValueCommand(std::int32_t outputPort, const std::string& code,
                          const std::vector<std::string>& args) const;
 
+    // GFNS, a numbered function of the port `portLabel` ("" for the device as a whole); `args` start with
+    // the function number. Integers, any number of fields, the short-reply check off.
+    std::optional<std::vector<std::int32_t>> CmdGFNSValues(const std::string& portLabel,
+                                                           const std::vector<std::string>& args) const;
+    // The same with exactly N text fields, the short-reply check on.
+    template <std::size_t N>
+    std::optional<std::array<std::string, N>> CmdGFNSFields(const std::string& portLabel,
+                                                            const std::vector<std::string>& args) const {
+        return QueryCommand<std::string, N>(portLabel, "GFNS", args);
+    }
+
+    // GCHM on the input `inputLabel` ("3" or "3.2", no letter): the blocked-crosspoint answer as integers,
+    // the short-reply check off.
+    std::optional<std::vector<std::int32_t>> CmdGCHM(const std::string& inputLabel) const;
+
+    // GDRS 0 on the input: how many running-state items it keeps; 0 when the query failed or was empty.
+    int CmdGDRSCount(std::uint32_t inputAddress) const;
+
     // GPTN on the input's label: the board codes of a dual-mode input. Empty unless the device gives more
     // than two values; the first value (their count) is dropped.
     std::vector<std::int32_t> CmdGPTN(std::uint32_t address) const;

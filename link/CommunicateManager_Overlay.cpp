@@ -11,6 +11,7 @@
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/IntReply.h"
+#include "link/LogoFrames.h"
 #include "platform/LeadingInteger.h"
 
 namespace quorlen {
@@ -250,6 +251,20 @@ std::optional<int> CCommunicateManager::CmdGBGP(int number, int wall) {
 
 bool CCommunicateManager::CmdSBGI(int which, int wall) {
     return SendWallFrame(*this, "SBGI", BaseMapKey(which, wall), "RTOK");
+}
+
+bool CCommunicateManager::CmdSLGT(std::int32_t inputAddress, int logoWidth, int logoHeight, int contentWidth,
+                                  int contentHeight, std::int32_t backColour) {
+    const std::string frame =
+        LogoSizeFrame(inputAddress, logoWidth, logoHeight, contentWidth, contentHeight, backColour);
+    const std::vector<unsigned char> reply = SendRawText(frame.data(), static_cast<int>(frame.size()));
+    return Accepted(std::string(reply.begin(), reply.end()));
+}
+
+bool CCommunicateManager::CmdSLGR(std::int32_t inputAddress, bool transparentBack) {
+    const std::string frame = LogoBackFrame(inputAddress, transparentBack);
+    const std::vector<unsigned char> reply = SendRawText(frame.data(), static_cast<int>(frame.size()));
+    return Accepted(std::string(reply.begin(), reply.end()));
 }
 
 bool CCommunicateManager::CmdCLBG(int wall) {

@@ -1,6 +1,6 @@
 #include "matrix/FrontMatrixSwitch.h"
 
-#include "scenes/ThirdPartySend.h"
+#include "platform/TextCodec.h"
 
 namespace quorlen {
 

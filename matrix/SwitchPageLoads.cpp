@@ -34,7 +34,7 @@ std::string MatrixOutputLabel(std::int32_t address) {
 }
 
 std::vector<std::int32_t> QueryBlockedOutputs(const std::string& label) {
-    const auto values = GetCommandHandleToUI()->QueryCommand("", "GCHM", {"0", label}, true);
+    const auto values = GetCommandHandleToUI()->CmdGCHM(label);
     if (!values || values->size() <= 4) {
         return {};
     }

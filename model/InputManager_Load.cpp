@@ -149,7 +149,7 @@ tagBasePort LoadWallOutput(int index, int port, const OutputNaming& naming) {
             output.rotation = rotation;
         }
     }
-    const bool colour = GetCommandSupportFunction()->CheckFunction("GFNS", "816", std::to_string(port) + "Y");
+    const bool colour = GetCommandSupportFunction()->IsSupported("816", std::to_string(port) + "Y");
     output.colorSupport = colour ? 1 : 0;
     return output;
 }
@@ -418,7 +418,7 @@ EdidOutcome CInputManager::UpdateEdid(int index, bool byKey) {
 // ---- Audio ----
 
 int CInputManager::QueryPortAudioValue(const std::string& portLabel) {
-    const auto values = GetCommandHandleToUI()->QueryCommand(portLabel, "GFNS", {"832"}, true);
+    const auto values = GetCommandHandleToUI()->CmdGFNSValues(portLabel, {"832"});
     return values && values->size() == 2 ? (*values)[1] : 0;
 }
 

@@ -5,7 +5,6 @@
 
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
-#include "link/LogoFrames.h"
 #include "link/ResourceUtils.h"
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
@@ -49,11 +48,6 @@ void UpdateBlock(CInputManager& inputs, const LogoPort& port, const std::functio
     }
     change(*block);
     inputs.SetLogoParams(port.index, *block);
-}
-
-bool Accepted(CCommunicateManager& link, const std::string& frame) {
-    const std::vector<unsigned char> reply = link.SendRawText(frame.data(), static_cast<int>(frame.size()));
-    return std::string(reply.begin(), reply.end()).find("RTOK") != std::string::npos;
 }
 
 // Too wide is told before too high.
@@ -112,8 +106,7 @@ std::optional<Notice> SetLogoTransparency(CCommunicateManager& link, CInputManag
 }
 
 void SetLogoTransparentBack(CCommunicateManager& link, const LogoPort& port, bool transparentBack) {
-    const std::string frame = LogoBackFrame(port.address, transparentBack);
-    (void)link.SendRawText(frame.data(), static_cast<int>(frame.size()));
+    (void)link.CmdSLGR(port.address, transparentBack);
 }
 
 void KeepLogoTransparentBack(CInputManager& inputs, const LogoPort& port, bool transparentBack) {
@@ -262,16 +255,15 @@ Notice LogoSendNotice(LogoSendResult result) {
 LogoSendResult SendLogo(CCommunicateManager& link, const LogoSend& send) {
     const LogoPlan& plan = send.plan;
     // The device's word on the size and the background is taken: a refusal leaves no logo to upload.
-    if (!Accepted(link,
-                  LogoSizeFrame(send.address, plan.logo.width(), plan.logo.height(), plan.content.width(),
-                                plan.content.height(), WireColourOf(send.background))) ||
-        !Accepted(link, LogoBackFrame(send.address, send.transparentBack))) {
+    if (!link.CmdSLGT(send.address, plan.logo.width(), plan.logo.height(), plan.content.width(),
+                      plan.content.height(), WireColourOf(send.background)) ||
+        !link.CmdSLGR(send.address, send.transparentBack)) {
         return LogoSendResult::DataFailed;
     }
     const auto unit = static_cast<std::uint32_t>(send.address);
     const std::vector<unsigned char> none;
     const std::vector<unsigned char>& bytes = send.pixels != nullptr ? send.pixels->bytes : none;
-    if (link.CmdWLGD(unit, kPrefixInput, bytes) != 0) {
+    if (!IsAccepted(link.CmdWLGD(unit, kPrefixInput, bytes))) {
         return LogoSendResult::DataFailed;
     }
     const int width = send.pixels != nullptr ? send.pixels->width : 0;

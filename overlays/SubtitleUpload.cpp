@@ -16,7 +16,7 @@ SubtitleUpload::Step SubtitleUpload::Send(const SubtitleUploadRequest& r) {
     Step failed = Step::Queued;
     if (IsFailureStatus(size)) {
         failed = Step::Size;
-    } else if (m_link.CmdWTLD(kUnitDevice, kPrefixNone, r.wall, r.index, bits.bytes) != 0) {
+    } else if (!IsAccepted(m_link.CmdWTLD(kUnitDevice, kPrefixNone, r.wall, r.index, bits.bytes))) {
         failed = Step::Bitmap;
     } else if (IsFailureStatus(
                    m_link.CmdSTLZ(kUnitDevice, kPrefixNone, r.wall, r.index, bits.width, bits.height))) {

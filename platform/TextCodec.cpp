@@ -69,9 +69,13 @@ char32_t nextUtf8(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+// What becomes of a unit the target cannot hold: the whole conversion fails, a '?' marks it, or it is left
+// out.
+enum class Unconvertible { Fail, Mark, Drop };
+
 // Only between UTF-8 and GBK, which both keep ASCII as it is: plain ASCII text needs no converter.
 std::optional<std::string> iconvConvert(std::string_view in, const char* to, const char* from,
-                                        bool substitute) {
+                                        Unconvertible unconvertible) {
     if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         return std::string(in);
     }
@@ -96,11 +100,11 @@ std::optional<std::string> iconvConvert(std::string_view in, const char* to, con
             out.resize(out.size() * 2);
             continue;
         }
-        if (!substitute) {
+        if (unconvertible == Unconvertible::Fail) {
             iconv_close(cd);
             return std::nullopt;
         }
-        // Skip the offending unit (one byte of GBK, one UTF-8 sequence) and mark it.
+        // Skip the offending unit (one byte of GBK, one UTF-8 sequence), marked or not.
         std::size_t skip = 1;
         if (std::string_view(from) == "UTF-8") {
             std::size_t j = 0;
@@ -109,6 +113,9 @@ std::optional<std::string> iconvConvert(std::string_view in, const char* to, con
         }
         inPtr += skip;
         inLeft -= skip;
+        if (unconvertible == Unconvertible::Drop) {
+            continue;
+        }
         if (out.size() - used < 1) {
             out.resize(out.size() * 2);
         }
@@ -177,19 +184,23 @@ std::string Utf16leBytesToUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> GbkToUtf8Checked(std::string_view gbk) {
-    return iconvConvert(gbk, "UTF-8", "GBK", false);
+    return iconvConvert(gbk, "UTF-8", "GBK", Unconvertible::Fail);
 }
 
 std::optional<std::string> Utf8ToGbkChecked(std::string_view utf8) {
-    return iconvConvert(utf8, "GBK", "UTF-8", false);
+    return iconvConvert(utf8, "GBK", "UTF-8", Unconvertible::Fail);
 }
 
 std::string GbkToUtf8(std::string_view gbk) {
-    return iconvConvert(gbk, "UTF-8", "GBK", true).value_or(std::string());
+    return iconvConvert(gbk, "UTF-8", "GBK", Unconvertible::Mark).value_or(std::string());
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
-    return iconvConvert(utf8, "GBK", "UTF-8", true).value_or(std::string());
+    return iconvConvert(utf8, "GBK", "UTF-8", Unconvertible::Mark).value_or(std::string());
+}
+
+std::string ToGbkDroppingOthers(std::string_view utf8) {
+    return iconvConvert(utf8, "GBK", "UTF-8", Unconvertible::Drop).value_or(std::string());
 }
 
 std::wstring Utf8ToWide(std::string_view utf8) {

@@ -19,6 +19,8 @@ std::optional<std::string> GbkToUtf8Checked(std::string_view gbk);
 std::optional<std::string> Utf8ToGbkChecked(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);  // unconvertible bytes become '?'
 std::string Utf8ToGbk(std::string_view utf8); // unconvertible characters become '?'
+// Addresses sent to other devices: characters GBK cannot hold are dropped.
+std::string ToGbkDroppingOthers(std::string_view utf8);
 
 std::wstring Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::wstring_view wide);

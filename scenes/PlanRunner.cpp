@@ -7,6 +7,7 @@
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
 #include "platform/TextCodec.h"
 #include "scenes/ThirdPartySend.h"
 
@@ -425,7 +426,7 @@ void PlanRunner::Send(const CPlanCommdInfo& command) {
         }
         m_targets->SendController(bytes);
     } else if (toLoop) {
-        if (m_targets->SendLoop(textCommand ? 0 : 1, text) != -1) {
+        if (!IsFailedResult(m_targets->SendLoop(textCommand ? 0 : 1, text))) {
             m_holdUntil = GetClock()->Now() + kLoopSendPause;
         }
     } else if (textCommand) {

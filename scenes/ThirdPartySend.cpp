@@ -6,13 +6,12 @@
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/serial_port.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/locale/encoding.hpp>
 #include <boost/system/system_error.hpp>
 
 #include <cstdint>
-#include <exception>
 
 #include "link/SerialPortList.h"
+#include "platform/TextCodec.h"
 #include "platform/Waits.h"
 #include "scenes/ThirdPartyDevice.h"
 
@@ -21,14 +20,6 @@ using asio::ip::tcp;
 using asio::ip::udp;
 
 namespace quorlen {
-
-std::string ToGbkDroppingOthers(const std::string& utf8) {
-    try {
-        return boost::locale::conv::from_utf<char>(utf8, "GBK", boost::locale::conv::skip);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
 
 CTimedTcpClient::CTimedTcpClient() : m_socket(m_io), m_deadline(m_io) {
     // No deadline until a connect sets one; the check runs for the client's whole life.

@@ -31,9 +31,6 @@ void SendSerialToDevice(const std::string& portName, int baudRate, std::string_v
 // absolute path opens as it is; anything else opens nothing.
 std::optional<std::string> ThirdPartySerialPath(const std::string& portName);
 
-// Address texts go out as GBK; characters GBK cannot hold are dropped.
-std::string ToGbkDroppingOthers(const std::string& utf8);
-
 // A short-lived TCP client whose connect and write share one deadline.
 class CTimedTcpClient {
 public:

@@ -21,6 +21,13 @@ Also fails when one subsystem (logic or ui/) includes another's header, unless t
 scripts/sideways-includes.txt ("file header reason" per line): what two subsystems share lives a floor
 lower. A listed include that is gone fails too, so the list only shrinks.
 
+Also fails when code outside link/ writes protocol text (a string literal holding a command code of the
+link) or compares a link status with a number (scripts/link_protocol.py says what counts): a request goes
+through a Cmd... method or a typed query of the link, a status test through the predicates of
+link/LinkStatus.h. The literals not moved yet, and the few kept with their reason, are listed in
+scripts/protocol-literals.txt ("file code reason" per line); a listed one that is gone fails too, so the
+list only shrinks.
+
 Also fails when more UI test fixtures keep the program's GUI thread (and so the check of exchanges started
 on it) off than scripts/gui-thread-pending-fixtures.txt allows; the figure may only fall.
 """
@@ -29,6 +36,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import link_protocol  # noqa: E402
 import wiring_figures  # noqa: E402
 
 SUBSYSTEMS = ["wall", "video", "scenes", "matrix", "devicecfg", "overlays", "remote"]
@@ -134,6 +142,34 @@ def getter_ceilings(root):
     if not os.path.exists(os.path.join(root, "scripts", "getter-calls-ceiling.txt")):
         return None
     return {parts[0]: int(parts[1]) for parts in listed_rows(root, "getter-calls-ceiling.txt")}
+
+
+def protocol_listed(root):
+    """{(file, code): reason} from scripts/protocol-literals.txt."""
+    return {(parts[0], parts[1]): parts[2].strip() if len(parts) > 2 else ""
+            for parts in listed_rows(root, "protocol-literals.txt")}
+
+
+def protocol_errors(root):
+    """The layer errors of protocol text and status literals outside link/."""
+    codes = link_protocol.link_codes(root)
+    allowed = protocol_listed(root)
+    seen = set()
+    errors = []
+    for folder, rel, text in source_files(root, [f for f in PRODUCT if f != "link"]):
+        for line, literal in link_protocol.code_literals(text, codes):
+            listed = [key for key in allowed if key[0] == rel and key[1] in literal]
+            if listed:
+                seen.update(listed)
+                continue
+            errors.append(f"{rel}:{line}: protocol text {literal} outside link/; call a Cmd... method or a typed "
+                          "query of the link")
+        for line, what in link_protocol.status_literals(text):
+            errors.append(f"{rel}:{line}: link status compared with a number ({what}); use the predicates of "
+                          "link/LinkStatus.h")
+    for rel, code in sorted(set(allowed) - seen):
+        errors.append(f"{rel} no longer writes \"{code}\": drop it from scripts/protocol-literals.txt")
+    return errors
 
 
 GUI_THREAD_OFF = re.compile(r"\bOnTheProgramsGuiThread\(\)\s*const\s*override\s*\{\s*return\s+false;")
@@ -258,6 +294,7 @@ def main():
                 lower.append(f"{scope} to {count}")
         note = f", lower the ceiling of {', '.join(lower)}" if lower else ""
         print(f"getter calls outside mainwindow/: {len(calls)} (ceiling {ceilings.get('total')}{note})")
+    errors += protocol_errors(root)
     for rel, target in sorted(set(sideways_allowed) - sideways_seen):
         errors.append(f"{rel} no longer includes \"{target}\": drop it from scripts/sideways-includes.txt")
     gui_off = gui_thread_pending_fixtures(root)

@@ -7,20 +7,12 @@
 #include "base/DeviceFolder.h"
 #include "link/CommandHandleToUI.h"
 #include "link/CommunicateManager.h"
-#include "link/PortLabel.h"
 #include "model/InputManager.h"
 #include "platform/Paths.h"
 
 namespace quorlen {
 
 namespace {
-
-constexpr const char* kCode = "GDRS";
-
-int ItemCount(const std::string& label) {
-    const auto values = GetCommandHandleToUI()->QueryCommand(label, kCode, {"0"}, true);
-    return values && !values->empty() ? values->front() : 0;
-}
 
 // Opened per answer, as the service tools may read the file between answers; an answer that cannot be
 // written is dropped.
@@ -46,8 +38,7 @@ int DeviceDiagnostics::DumpRunState(const CInputManager& inputs) {
     CCommunicateManager* link = GetCommunicateManager();
     int written = 0;
     for (const tagBasePort& port : inputs.GetPorts()) {
-        const std::string label = FormatPortLabelX(static_cast<std::uint32_t>(port.address));
-        const int count = ItemCount(label);
+        const int count = GetCommandHandleToUI()->CmdGDRSCount(static_cast<std::uint32_t>(port.address));
         for (int item = 0; item < count; ++item) {
             // Nothing more can be asked once the link is gone.
             if (!link->IsConnected()) {

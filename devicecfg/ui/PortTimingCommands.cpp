@@ -6,7 +6,6 @@
 
 #include "devicecfg/ui/InCutDlg.h"
 #include "devicecfg/ui/PortConfigDlg.h"
-#include "devicecfg/ui/ResolutionEditDlg.h"
 #include "link/CommandHandleToUI.h"
 #include "link/PortQueryHelper.h"
 #include "shell/AppContext.h"
@@ -15,6 +14,7 @@
 #include "shell/ViewModeRules.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
+#include "widgets/ResolutionEditDlg.h"
 
 namespace quorlen {
 

@@ -176,9 +176,12 @@ CSourcePropertyDlg::CSourcePropertyDlg(CCommunicateManager& link, const CInputMa
     connect(m_restoreBC, &QPushButton::clicked, this, [this] { readBrightnessContrast(true); });
     connect(m_detectBC, &QPushButton::clicked, this, [this] { readBrightnessContrast(false); });
     connect(m_applyBC, &QPushButton::clicked, this, &CSourcePropertyDlg::applyBrightnessContrast);
-    connect(restoreSampling, &QPushButton::clicked, this, [this] { readSampling("RST1", "strMessBox5"); });
-    connect(autoSampling, &QPushButton::clicked, this, [this] { readSampling("ATO1", "strMessBox6"); });
-    connect(detectSampling, &QPushButton::clicked, this, [this] { readSampling("RPM1", "strMessBox7"); });
+    connect(restoreSampling, &QPushButton::clicked, this,
+            [this] { readSampling(SamplingRead::Restore, "strMessBox5"); });
+    connect(autoSampling, &QPushButton::clicked, this,
+            [this] { readSampling(SamplingRead::Auto, "strMessBox6"); });
+    connect(detectSampling, &QPushButton::clicked, this,
+            [this] { readSampling(SamplingRead::Current, "strMessBox7"); });
     connect(applySampling, &QPushButton::clicked, this, &CSourcePropertyDlg::applySampling);
     connect(m_detectPhase, &QPushButton::clicked, this, &CSourcePropertyDlg::readPhase);
     connect(m_applyPhase, &QPushButton::clicked, this, &CSourcePropertyDlg::applyPhase);
@@ -257,7 +260,7 @@ void CSourcePropertyDlg::showEvent(QShowEvent* event) {
     if (m_portType == 0) {
         readBrightnessContrast(false);
     }
-    readSampling("RPM1", "strMessBox7");
+    readSampling(SamplingRead::Current, "strMessBox7");
 }
 
 void CSourcePropertyDlg::keyPressEvent(QKeyEvent* event) {
@@ -432,18 +435,20 @@ void CSourcePropertyDlg::readBrightnessContrast(bool restore) {
         });
 }
 
-void CSourcePropertyDlg::readSampling(const char* code, const char* captionKey) {
+void CSourcePropertyDlg::readSampling(SamplingRead read, const char* captionKey) {
     takeEdits();
     using Rect = std::optional<PortRect>;
-    const std::string which(code);
     m_gate->Expect();
     CallLink<Rect>(
-        m_link.Calls(), m_calls, which,
-        [unit = static_cast<std::uint32_t>(m_address), which](CCommunicateManager& link) -> Rect {
+        m_link.Calls(), m_calls,
+        read == SamplingRead::Restore ? "RST1"
+        : read == SamplingRead::Auto  ? "ATO1"
+                                      : "RPM1",
+        [unit = static_cast<std::uint32_t>(m_address), read](CCommunicateManager& link) -> Rect {
             PortRect rect;
-            const int result = which == "RST1"   ? link.CmdRST1(unit, kPrefixInput, rect)
-                               : which == "ATO1" ? link.CmdATO1(unit, kPrefixInput, rect)
-                                                 : link.CmdRPM1(unit, kPrefixInput, rect);
+            const int result = read == SamplingRead::Restore ? link.CmdRST1(unit, kPrefixInput, rect)
+                               : read == SamplingRead::Auto  ? link.CmdATO1(unit, kPrefixInput, rect)
+                                                             : link.CmdRPM1(unit, kPrefixInput, rect);
             return result == kResultOk ? Rect(rect) : std::nullopt;
         },
         [this, captionKey](const LinkReply<Rect>& reply) {

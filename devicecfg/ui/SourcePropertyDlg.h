@@ -59,9 +59,11 @@ private:
     void onSliderMoved(CMySliderCtrl* slider, int position);
     void onSliderReleased(CMySliderCtrl* slider);
 
-    // Reads, restores and automatic settings of a pair or of the sampling window (RST1, ATO1, RPM1).
+    // Reads, restores and automatic settings of a pair or of the sampling window: the stored setting back
+    // (RST1), an automatic fit (ATO1), the current one (RPM1).
+    enum class SamplingRead { Restore, Auto, Current };
     void readBrightnessContrast(bool restore);
-    void readSampling(const char* code, const char* captionKey);
+    void readSampling(SamplingRead read, const char* captionKey);
     void applyBrightnessContrast();
     void applySampling();
     void readPhase();

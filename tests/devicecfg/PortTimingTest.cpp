@@ -353,7 +353,7 @@ TEST_F(InputLimitsDeviceTest, OnlyASixFieldUnsignedAnswerReplacesTheDefaults) {
         ASSERT_EQ(test::SimFrames(m_sim), std::vector<std::string>{"<GFNS,545>"});
     }
     m_reply = "7,8,9,10,11,12";
-    const auto fields = QueryLimitFields(*GetCommandHandleToUI(), "GFNS", "3X", {"1", "2"});
+    const auto fields = QueryLimitFields(*GetCommandHandleToUI(), "3X", {"1", "2"});
     EXPECT_EQ(fields, (std::array<std::uint32_t, 6>{7, 8, 9, 10, 11, 12}));
     EXPECT_EQ(test::SimFrames(m_sim).back(), "<3X,GFNS,1,2>");
 }

@@ -379,8 +379,8 @@ TEST_F(OverlayLinkTest, SubtitleUploadAndReadRefuseWallsWithoutALetter) {
     EXPECT_EQ(m_sim.RequestCount(), 0u);
 }
 
-// The base-map and whole-display subtitle requests go raw, without an address prefix; their result is
-// what the reply says.
+// The base-map and whole-display subtitle requests go raw, without an address prefix, and the input
+// logo's size and background raw with the input's; their result is what the reply says.
 struct RawWallCase {
     const char* code;
     std::function<int()> call; // 1 or 0 for RTOK or not; GBGP's display state, or -1 for none
@@ -402,6 +402,10 @@ std::vector<RawWallCase> RawWallCases() {
         {"STLS", [&m] { return m.CmdSTLS(1, 1920, 96) ? 1 : 0; }, "<STLS,1B,1920,96>", 1, 0, 0},
         {"SVTL", [&m] { return m.CmdSVTL(4) ? 1 : 0; }, "<SVTL,1E>", 1, 0, 0},
         {"SYTL", [&m] { return m.CmdSYTL(5) ? 1 : 0; }, "<SYTL,1F>", 1, 0, 0},
+        {"SLGT", [&m] { return m.CmdSLGT(3, 128, 64, 100, 20, 0xFFFFFF) ? 1 : 0; },
+         "<3X,SLGT,128,64,100,20,16777215>", 1, 0, 0},
+        {"SLGR", [&m] { return m.CmdSLGR(0x00020004, true) ? 1 : 0; }, "<4.2X,SLGR,0>", 1, 0, 0},
+        {"SLGR", [&m] { return m.CmdSLGR(4, false) ? 1 : 0; }, "<4X,SLGR,-1>", 1, 0, 0},
     };
 }
 
@@ -429,6 +433,7 @@ TEST_F(OverlayLinkTest, RawWallRequestsFrameAndResultPerDeviceAnswer) {
     EXPECT_EQ(d.displays[1].showSize, (std::array<std::int32_t, 2>{1920, 96}));
     EXPECT_GT(d.displays[4].saves, 0);
     EXPECT_GT(d.displays[5].refreshes, 0);
+    EXPECT_EQ(d.logos.at("3X").size, (std::array<std::int32_t, 5>{128, 64, 100, 20, 0xFFFFFF}));
     EXPECT_EQ(Link().CmdGBGP(1, 2), 1);
     EXPECT_EQ(Link().CmdGBGP(2, 2), 0);
 }

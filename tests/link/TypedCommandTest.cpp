@@ -237,6 +237,10 @@ TEST_F(TypedLinkTest, OperationsSendTheirFrames) {
         {[] { GetCommandHandleToUI()->QueryCommand<std::string, 1>("", "RDID", {}); }, "<RDID>"},
         {[] { GetCommandHandleToUI()->QueryCommand("1.2X", "GPTN", {}, true); }, "<1.2X,GPTN>"},
         {[] { GetCommandHandleToUI()->QueryCommand<std::int32_t, 2>("1Y", "GCKR", {"0"}); }, "<1Y,GCKR,0>"},
+        {[] { GetCommandHandleToUI()->CmdGFNSValues("3Y", {"832"}); }, "<3Y,GFNS,832>"},
+        {[] { GetCommandHandleToUI()->CmdGFNSFields<6>("", {"545"}); }, "<GFNS,545>"},
+        {[] { GetCommandHandleToUI()->CmdGCHM("3.2"); }, "<GCHM,0,3.2>"},
+        {[] { GetCommandHandleToUI()->CmdGDRSCount(0x00020004); }, "<4.2X,GDRS,0>"},
     };
     std::vector<std::string> expected;
     for (const auto& [operation, frame] : cases) {
@@ -358,6 +362,18 @@ TEST_F(TypedLinkTest, QueriesGiveAllFieldsOrNothing) {
          },
          std::nullopt},
         {"RDID", "", [&] { return Render(ui->QueryCommand<std::string, 1>("", "RDID", {})); }, std::nullopt},
+        // The typed queries: the short-reply check is off for the integer ones, on for the fields.
+        {"GFNS", "<3Y,GFNS,832,1>", [&] { return Render(ui->CmdGFNSValues("3Y", {"832"})); }, "832;1;"},
+        {"GFNS", "<3Y,GFNS,RTNS>", [&] { return Render(ui->CmdGFNSValues("3Y", {"832"})); }, std::nullopt},
+        {"GFNS", "<GFNS,545,1,2,3,4,5>", [&] { return Render(ui->CmdGFNSFields<6>("", {"545"})); },
+         "545;1;2;3;4;5;"},
+        {"GFNS", "<GFNS,545,1,2,3,4>", [&] { return Render(ui->CmdGFNSFields<6>("", {"545"})); },
+         std::nullopt},
+        {"GCHM", "<GCHM,0,3,1,7,9>", [&] { return Render(ui->CmdGCHM("3")); }, "0;3;1;7;9;"},
+        {"GCHM", "<GCHM,0,3,x>", [&] { return Render(ui->CmdGCHM("3")); }, std::nullopt},
+        {"GDRS", "<3X,GDRS,4>", [&] { return std::optional(std::to_string(ui->CmdGDRSCount(3))); }, "4"},
+        {"GDRS", "<3X,GDRS>", [&] { return std::optional(std::to_string(ui->CmdGDRSCount(3))); }, "0"},
+        {"GDRS", "<3X,RTNS>", [&] { return std::optional(std::to_string(ui->CmdGDRSCount(3))); }, "0"},
     };
     for (const auto& c : cases) {
         Reply(c.code, c.reply);

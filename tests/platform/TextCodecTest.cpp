@@ -22,6 +22,13 @@ TEST(TextCodec, GbkRoundTripAndBadInput) {
     EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80"
                         "b"),
               "a?b");
+    // Addresses for other devices leave out what GBK cannot hold, a malformed sequence included.
+    EXPECT_EQ(ToGbkDroppingOthers("a\xF0\x9F\x98\x80"
+                                  "b\xE4\xB8\xAD\xC0"
+                                  "c"),
+              "ab\xD6\xD0"
+              "c");
+    EXPECT_EQ(ToGbkDroppingOthers("10.0.0.1"), "10.0.0.1");
 }
 
 TEST(TextCodec, MalformedUtf8BecomesReplacement) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The layer check against small trees: what it lets through and what it stops."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -182,6 +183,87 @@ class LayerCheck(unittest.TestCase):
                 self.assertEqual(rc, expected, out)
                 if count > 2:
                     self.assertIn("lower its count", out)
+
+    def test_protocol_text_outside_link_fails(self):
+        link = {
+            "link/CommunicateManager.h": "int CmdGCHM(int a);\nint CmdWLGD(int a);\n",
+            "link/Colour.cpp": 'bool f() { return Set("WSTN", 1); }\n',
+            "link/LinkStatus.h": 'constexpr int kStatusOk = 0; // "RTOK"\n',
+        }
+        work = "[](CCommunicateManager& l) { return l.CmdGCHM(1); }"
+        cases = [
+            ("the code of a Cmd method", "matrix/M.cpp", 'auto v = q.QueryCommand("", "GCHM", {"0"}, true);\n', 1),
+            ("a code the link writes", "devicecfg/ui/D.cpp", 'void f() { q.SetValueCommand(3, "WSTN", {}); }\n', 1),
+            ("a reply status", "overlays/L.cpp", 'bool f(const std::string& r) { return r.find("RTOK") != 0; }\n',
+             1),
+            ("frame text", "shell/S.cpp", 'std::string f(const std::string& l) { return "<" + l + ",GCHM,0>"; }\n',
+             1),
+            ("a code before a comma", "base/B.cpp", 'constexpr std::string_view kCode = "GCHM,";\n', 1),
+            ("the name of a call through the link's calls", "matrix/ui/U.cpp",
+             f'void f() {{ CallLink<int>(calls, m_calls, "GCHM", {work}, done); }}\n', 0),
+            ("the name of a call handing the link's worker its work", "wall/W.cpp",
+             f'void f() {{ sendWindowCommand(*m_calls, a ? "GCHM" : "WSTN", {work}, done); }}\n', 0),
+            ("a code inside the work is still text", "matrix/ui/U.cpp",
+             'void f() { CallLink<int>(calls, m_calls, "GCHM", [](CCommunicateManager& l) '
+             '{ return q.QueryCommand("", "GCHM", {}, true); }, done); }\n', 1),
+            ("a message", "video/V.cpp", 'void f() { failures.emplace_back("Set GCHM Fail!"); }\n', 0),
+            ("a file name", "model/M.cpp", 'const char* kFile = "3D GCHM Card.bmp";\n', 0),
+            ("a comment", "model/M.cpp", '// asks "GCHM" of the device\nint x;\n', 0),
+            ("no code of the link", "model/M.cpp", 'const char* a = "ABCD"; const char* b = "FAIL";\n', 0),
+        ]
+        for what, path, text, code in cases:
+            with self.subTest(what):
+                rc, out = run(dict(link, **{path: text}))
+                self.assertEqual(rc, code, out)
+                if code:
+                    self.assertIn(path + ":", out)
+                    self.assertIn("protocol text", out)
+
+    def test_protocol_text_passes_only_while_listed(self):
+        listed = "scripts/protocol-literals.txt"
+        tree = {"link/L.h": "int CmdGCHM(int a);\n"}
+        use = {"matrix/M.cpp": 'auto v = q.QueryCommand("", "GCHM", {"0"}, true);\n'}
+        cases = [
+            ("listed", dict(tree, **use, **{listed: "# note\nmatrix/M.cpp GCHM not moved yet\n"}), 0, "no upward"),
+            ("listed for another file", dict(tree, **use, **{listed: "matrix/N.cpp GCHM not moved yet\n"}), 1,
+             "protocol text"),
+            ("listed but gone", dict(tree, **{"matrix/M.cpp": "\n", listed: "matrix/M.cpp GCHM not moved yet\n"}),
+             1, "drop it from scripts/protocol-literals.txt"),
+        ]
+        for what, files, code, text in cases:
+            with self.subTest(what):
+                rc, out = run(files)
+                self.assertEqual(rc, code, out)
+                self.assertIn(text, out)
+
+    def test_link_status_compared_with_a_number_fails(self):
+        cases = [
+            ("a call's result", "overlays/L.cpp", "void f() {\n    if (link.CmdWLGD(u, p, b) != 0) {}\n}\n", 1),
+            ("a variable a call set", "devicecfg/R.cpp",
+             "void f() {\n    const int result = link.CmdWINT(a, 2, 0, v);\n    g(result == -1);\n}\n", 1),
+            ("a ternary of calls", "overlays/S.cpp",
+             "void f() {\n    const int size = t ? l.CmdSTLTEx(1) : l.CmdSTLT(1);\n    if (size < 0) {}\n}\n", 1),
+            ("a reply's status", "wall/ui/W.cpp", "void f(const LinkReply<int>& r) {\n    g(r.Status() == 0x10000);\n}\n",
+             1),
+            ("in the ui as well", "devicecfg/ui/D.cpp",
+             "void f() {\n    CallLink<int>(c, m, \"X\", [](CCommunicateManager& l) { return l.CmdRSTF(1) == -1; }, d);\n}\n",
+             1),
+            ("a predicate", "overlays/L.cpp",
+             "void f() {\n    const int r = link.CmdWLGD(u);\n    if (!IsAccepted(r) || IsFailedResult(link.CmdSLGZ(u))) {}\n}\n",
+             0),
+            ("a value the call filled", "model/M.cpp",
+             "void f() {\n    int type = 0;\n    link.CmdGCTP(u, 3, type);\n    g(type == 3);\n}\n", 0),
+            ("a named value", "shell/S.cpp", "bool f() {\n    return link.CmdQZKT(u, 1) != kDeviceModel;\n}\n", 0),
+            ("inside link/", "link/L.cpp", "int f() {\n    return CmdWLGD(u) != 0 ? -1 : 0;\n}\n", 0),
+            ("a comment", "model/M.cpp", "// link.CmdWLGD(u) != 0 was the old test\nint x;\n", 0),
+        ]
+        for what, path, text, code in cases:
+            with self.subTest(what):
+                rc, out = run({path: text})
+                self.assertEqual(rc, code, out)
+                if code:
+                    line = next(i for i, l in enumerate(text.split("\n"), 1) if re.search(r"[=!]= |< 0", l))
+                    self.assertIn(f"{path}:{line}: link status compared with a number", out)
 
 
 if __name__ == "__main__":

@@ -21,7 +21,6 @@
 
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
-#include "devicecfg/ui/ResolutionEditDlg.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
 #include "model/InitialManager.h"
@@ -38,6 +37,7 @@
 #include "wall/ui/SpliceSettingDlg.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/ReadingGate.h"
+#include "widgets/ResolutionEditDlg.h"
 
 namespace quorlen {
 namespace {

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "DeviceUiTest.h"
-#include "devicecfg/ui/ResolutionEditDlg.h"
 #include "model/ResolutionManager.h"
 #include "widgets/RedrawLock.h"
+#include "widgets/ResolutionEditDlg.h"
 
 namespace quorlen {
 namespace {

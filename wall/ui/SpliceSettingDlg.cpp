@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "base/LangText.h"
-#include "devicecfg/ui/ResolutionEditDlg.h"
 #include "link/CommunicateManager.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
@@ -40,6 +39,7 @@
 #include "widgets/JobLoop.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/ReadingGate.h"
+#include "widgets/ResolutionEditDlg.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {

@@ -1,4 +1,4 @@
-#include "devicecfg/ui/ResolutionEditDlg.h"
+#include "widgets/ResolutionEditDlg.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "devicecfg/PortTiming.h"
+#include "model/TimingEdit.h"
 
 class QComboBox;
 class QLabel;
