@@ -26,6 +26,8 @@ class AsyncAnswerTest : public DeviceUiTest {
 protected:
     // The device's own wait for an answer; a late answer comes well within it.
     static constexpr std::chrono::milliseconds kExchangeWait{2500};
+    // How late a late answer comes.
+    static constexpr std::chrono::milliseconds kLateAnswer{2000};
 
     // Short waits with the exchange wait above, the device connected, replies through Qt's loop.
     void SetUp() override {
@@ -43,19 +45,26 @@ protected:
         DeviceUiTest::TearDown();
     }
 
-    // Runs `edit` from the event loop with a zero-delay timer posted right behind it: true when that
-    // timer fired within 100 ms, which it cannot while the edit waits for the device.
+    // Runs `edit` from the event loop with a zero-delay timer posted right behind it: true when the edit
+    // returned long before any answer could come (a late answer takes 2 s, a silent device the exchange
+    // wait) and the timer then fired within 100 ms. Neither can happen while the edit waits for the device.
+    // The edit's own work (building and painting a dialog) is not timed against the 100 ms: under a loaded
+    // sanitized build it alone can take that long.
     static bool LoopKeepsRunningThrough(const std::function<void()>& edit) {
+        bool returnedAtOnce = false;
         bool fired = false;
-        QElapsedTimer clock;
+        QElapsedTimer posted;
         QTimer::singleShot(0, [&] {
-            clock.start();
+            QElapsedTimer editing;
+            editing.start();
             edit();
-            QTimer::singleShot(0, [&] { fired = clock.elapsed() < 100; });
+            returnedAtOnce = editing.elapsed() < kLateAnswer.count() / 2;
+            posted.start();
+            QTimer::singleShot(0, [&] { fired = posted.elapsed() < 100; });
         });
-        (void)QTest::qWaitFor([&] { return fired || (clock.isValid() && clock.elapsed() >= 100); }, 10000);
+        (void)QTest::qWaitFor([&] { return fired || (posted.isValid() && posted.elapsed() >= 100); }, 10000);
         QCoreApplication::processEvents();
-        return fired;
+        return returnedAtOnce && fired;
     }
 
     // The other control takes a click while the device has not answered.
@@ -78,7 +87,7 @@ protected:
         if (answer == Answer::Silent) {
             sim.InjectFault(SimFault::Silence, code);
         } else {
-            sim.InjectFault(SimFault::Delay, code, "2000");
+            sim.InjectFault(SimFault::Delay, code, std::to_string(kLateAnswer.count()));
         }
     }
 
