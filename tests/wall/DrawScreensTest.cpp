@@ -65,6 +65,12 @@ protected:
         }
         return out;
     }
+    // The page's link answers before the call returns.
+    PageOutcome reset() {
+        PageOutcome outcome{true, "not told"};
+        m_page.ResetActiveArea([&](const PageOutcome& told) { outcome = told; });
+        return outcome;
+    }
     static std::pair<int, int> marks(std::int32_t output) {
         const COutputManager* list = GetOutputManager();
         const int index = list->GetIndexByAddress(output);
@@ -224,15 +230,16 @@ TEST_F(DrawScreensTest, BoundsOfRecordsAndOfRotatedScreens) {
 }
 
 TEST_F(DrawScreensTest, ResettingTheActiveAreaClearsTheWall) {
-    EXPECT_FALSE(m_page.ResetActiveArea().done);
-    EXPECT_TRUE(m_page.ResetActiveArea().message.empty());
+    const PageOutcome nothing = reset();
+    EXPECT_FALSE(nothing.done);
+    EXPECT_TRUE(nothing.message.empty());
     EXPECT_TRUE(Frames(m_sim).empty());
 
     m_page.SetActiveArea(0, true, {0, 0, 1000, 1000});
     const std::vector<std::int32_t> one{1, 1, 5, 1, 0, 0, 0, 99, 99};
     m_page.LoadWindowList(one, 0);
     m_sim.ClearRequests();
-    const PageOutcome done = m_page.ResetActiveArea();
+    const PageOutcome done = reset();
     EXPECT_TRUE(done.done);
     EXPECT_EQ(done.message, "Set active area finished!");
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>", "<SHUT,0A>", "<SHUT,0A>"}));
@@ -246,7 +253,7 @@ TEST_F(DrawScreensTest, AFailedResetChangesNothing) {
     const std::vector<std::int32_t> one{1, 1, 5, 1, 0, 0, 0, 99, 99};
     m_page.LoadWindowList(one, 0);
     m_sim.ClearRequests();
-    const PageOutcome failed = m_page.ResetActiveArea();
+    const PageOutcome failed = reset();
     EXPECT_FALSE(failed.done);
     EXPECT_EQ(failed.message, "Reset active area failed!");
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>"}));

@@ -686,9 +686,7 @@ void CGridView::closeSelected() {
 
 void CGridView::RunCommand(int id) {
     std::string message;
-    MsgIcon icon = MsgIcon::None;
     bool handled = true;
-    bool areaChanged = false;
     locked([&] {
         const int wall = m_page.GetCurrentWall();
         CDrawWndObj* selected = m_page.GetSelectedWindow();
@@ -743,10 +741,16 @@ void CGridView::RunCommand(int id) {
             break;
         case kScreenMenuResetActiveArea: {
             int dialog = 0;
-            const PageOutcome outcome = m_page.RunScreenMenuCommand(id, dialog);
-            message = outcome.message;
-            icon = outcome.done ? MsgIcon::Information : MsgIcon::Error;
-            areaChanged = outcome.done;
+            // The answer comes in the model's edit turn; it is shown from the event loop, after it.
+            m_page.RunScreenMenuCommand(
+                id, dialog, [self = QPointer<CGridView>(this)](const PageOutcome& outcome) {
+                    QMetaObject::invokeMethod(self.data(), MarkHandOff([self, outcome] {
+                                                  if (self) {
+                                                      self->activeAreaReset(outcome);
+                                                  }
+                                              }),
+                                              Qt::QueuedConnection);
+                });
             break;
         }
         default:
@@ -754,9 +758,6 @@ void CGridView::RunCommand(int id) {
             break;
         }
     });
-    if (areaChanged) {
-        PushActiveArea(m_model.GetCurrentWall());
-    }
     if (id == cmd::kGridLine) {
         SetShowGridLines(!m_showGridLines);
         return;
@@ -770,10 +771,18 @@ void CGridView::RunCommand(int id) {
     }
     viewport()->update();
     if (!message.empty()) {
-        ShowMessage(message,
-                    icon == MsgIcon::None ? std::string{}
-                                          : GetLangText("DrawScreenObj", "strCancelActiveArea"),
-                    icon);
+        ShowMessage(message, {}, MsgIcon::None);
+    }
+}
+
+void CGridView::activeAreaReset(const PageOutcome& outcome) {
+    if (outcome.done) {
+        PushActiveArea(m_model.GetCurrentWall());
+    }
+    viewport()->update();
+    if (!outcome.message.empty()) {
+        ShowMessage(outcome.message, GetLangText("DrawScreenObj", "strCancelActiveArea"),
+                    outcome.done ? MsgIcon::Information : MsgIcon::Error);
     }
 }
 
