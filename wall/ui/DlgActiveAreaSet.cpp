@@ -65,6 +65,7 @@ CDlgActiveAreaSet::CDlgActiveAreaSet(CGridView& view, QWidget* parent) : QDialog
     m_defaults->setObjectName(QStringLiteral("applyDefaultButton"));
     QPushButton* cancel =
         buttons->addButton(TemplateText("Cancel", "取消", "取消"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     layout->addWidget(buttons);
     disconnect(buttons, nullptr, this, nullptr);
     connect(m_apply, &QPushButton::clicked, this, &CDlgActiveAreaSet::OnOK);
