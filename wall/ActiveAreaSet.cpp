@@ -6,8 +6,8 @@
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "link/LinkStatus.h"
-#include "platform/BackgroundJob.h"
 
 namespace quorlen {
 
@@ -45,68 +45,96 @@ ActiveAreaBox WallExtent(const CDrawWndPage& page, const tagSpliceModel& layout,
     return box;
 }
 
-bool ReadDeviceActiveArea(WallViewModel& model, int wall) {
-    tagPortRect area = model.WithPage([wall](const CDrawWndPage& page) { return page.GetActiveArea(wall); });
-    if (!IsAccepted(GetCommunicateManager()->CmdGACT(wall, area.left, area.top, area.right, area.bottom))) {
-        return false;
-    }
-    model.WithPage([&](CDrawWndPage& page) { page.SetActiveArea(wall, page.HasActiveArea(wall), area); });
-    return true;
-}
-
 namespace {
 
 Notice told(const char* key, MsgIcon icon) {
     return {text(key), text("MessBox2"), icon};
 }
 
-// SACT, SHUT and GACT in sequence, on the calling thread.
-ActiveAreaOutcome sendActiveArea(WallViewModel& model, int wall, int x, int y, int w, int h) {
-    CCommunicateManager* link = GetCommunicateManager();
-    const int result = link->CmdSACT(wall, x, y, w, h);
-    if (!IsAccepted(result) && !IsRefused(result)) {
-        return {false, told("MessBox4", MsgIcon::Error)};
-    }
-    // Accepted or refused, the wall's windows are closed on the device and on the canvas.
-    link->CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
-    model.WithPage([wall](CDrawWndPage& page) {
-        page.RemoveAllWindows(wall);
-        page.ShutWindowOnWall(0, wall); // the page's own commands let go of the lock while they wait
-    });
-    if (IsRefused(result)) {
-        // The area and its flag stay as they were.
-        return {false, told("MessBox3", MsgIcon::Information)};
-    }
-    tagPortRect area{x, y, x + w, y + h};
-    const bool read = IsAccepted(link->CmdGACT(wall, area.left, area.top, area.right, area.bottom));
-    model.WithPage([&](CDrawWndPage& page) {
-        if (read) {
-            page.SetActiveArea(wall, !(area == tagPortRect{}), area);
-        } else {
-            page.SetActiveArea(wall, false, {});
-        }
-    });
-    return {true, std::nullopt};
+// What GACT brought back: its result and the area it filled in.
+struct AreaRead {
+    int result = kResultFailed;
+    tagPortRect area;
+};
+
+bool given(const LinkReply<AreaRead>& reply) {
+    return !reply.Cancelled() && IsAccepted(reply.Value().result);
+}
+
+void readArea(const LinkCallReceiver& receiver, int wall, const tagPortRect& start,
+              std::function<void(const LinkReply<AreaRead>&)> done) {
+    CallLinkFromWindow<AreaRead>(
+        GetCommunicateManager()->Calls(), receiver, "GACT",
+        [wall, start](CCommunicateManager& link) {
+            AreaRead read{kResultFailed, start};
+            read.result =
+                link.CmdGACT(wall, read.area.left, read.area.top, read.area.right, read.area.bottom);
+            return read;
+        },
+        std::move(done));
+}
+
+// The answer of a write; cancelled counts as no answer.
+int answerOf(const LinkReply<int>& reply) {
+    return reply.Cancelled() ? kResultFailed : reply.Value();
 }
 
 } // namespace
 
-ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wall, int x, int y,
-                                  int w, int h) {
+void ReadDeviceActiveArea(WallViewModel& model, int wall, const LinkCallReceiver& receiver,
+                          std::function<void(bool given)> done) {
+    const tagPortRect start =
+        model.WithPage([wall](const CDrawWndPage& page) { return page.GetActiveArea(wall); });
+    readArea(receiver, wall, start, [&model, wall, done = std::move(done)](const LinkReply<AreaRead>& reply) {
+        if (given(reply)) {
+            model.WithPage([&](CDrawWndPage& page) {
+                page.SetActiveArea(wall, page.HasActiveArea(wall), reply.Value().area);
+            });
+        }
+        done(given(reply));
+    });
+}
+
+void ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wall, int x, int y, int w, int h,
+                     const LinkCallReceiver& receiver, std::function<void(const ActiveAreaOutcome&)> done) {
     if (w < 1 || h < 1 || x >= layout.nTotalWidth || y >= layout.nTotalHeight) {
-        return {false, told("MessBox1", MsgIcon::Error)};
+        done({false, told("MessBox1", MsgIcon::Error)});
+        return;
     }
-    if (!OnGuiThread()) {
-        return sendActiveArea(model, wall, x, y, w, h);
-    }
-    // Several exchanges in a row: a background job behind the busy popup, whose loop keeps the window
-    // answering; the model changes in short steps from the job.
-    BackgroundJob job("active area");
-    job.SetPopup(GetLangText("MainFrm", "strProcessWaitData"));
-    const std::optional<ActiveAreaOutcome> outcome = job.Run<ActiveAreaOutcome>(
-        [&model, wall, x, y, w, h](JobControl&) { return sendActiveArea(model, wall, x, y, w, h); });
-    // Nothing when the program is closing: the dialog stays, as with no answer.
-    return outcome.value_or(ActiveAreaOutcome{false, told("MessBox4", MsgIcon::Error)});
+    CCommunicateManager& device = *GetCommunicateManager();
+    CallLinkFromWindow<int>(
+        device.Calls(), receiver, "SACT",
+        [wall, x, y, w, h](CCommunicateManager& link) { return link.CmdSACT(wall, x, y, w, h); },
+        [&model, &device, &receiver, wall, x, y, w, h, done = std::move(done)](const LinkReply<int>& reply) {
+            const int result = answerOf(reply);
+            if (!IsAccepted(result) && !IsRefused(result)) {
+                done({false, told("MessBox4", MsgIcon::Error)});
+                return;
+            }
+            // Accepted or refused, the wall's windows are closed on the device and on the canvas; its
+            // answer changes nothing.
+            CallLinkFromWindow<int>(
+                device.Calls(), receiver, "SHUT",
+                [wall](CCommunicateManager& link) { return link.CmdSHUT(kUnitDevice, kPrefixNone, 0, wall); },
+                [](const LinkReply<int>&) {});
+            model.WithPage([wall](CDrawWndPage& page) {
+                page.RemoveAllWindows(wall);
+                page.ShutWindowOnWall(0, wall);
+            });
+            if (IsRefused(result)) {
+                // The area and its flag stay as they were.
+                done({false, told("MessBox3", MsgIcon::Information)});
+                return;
+            }
+            readArea(receiver, wall, tagPortRect{x, y, x + w, y + h},
+                     [&model, wall, done](const LinkReply<AreaRead>& read) {
+                         const tagPortRect area = given(read) ? read.Value().area : tagPortRect{};
+                         model.WithPage([&](CDrawWndPage& page) {
+                             page.SetActiveArea(wall, !(area == tagPortRect{}), area);
+                         });
+                         done({true, std::nullopt});
+                     });
+        });
 }
 
 } // namespace quorlen

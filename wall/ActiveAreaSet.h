@@ -2,6 +2,7 @@
 // Setting a wall's active area on the device: the wall's extent (rotated screens widen it), the read-back
 // of the device's area, and Apply with SACT, the closing of the wall's windows and GACT. The outcome
 // says what to show and whether the dialog closes.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "wall/WallViewModel.h"
 
 namespace quorlen {
+
+class LinkCallReceiver;
 
 struct ActiveAreaBox {
     int minX = 0;
@@ -26,12 +29,17 @@ struct ActiveAreaOutcome {
 // (0, 0, total width, total height) grown by every screen of the wall turned about its centre.
 ActiveAreaBox WallExtent(const CDrawWndPage& page, const tagSpliceModel& layout, int wall);
 
-// GACT for the wall into the page's area record; the flag stays. False when the device gave none. The
-// device is asked with no model lock held; the page changes in short steps through `WithPage`.
-bool ReadDeviceActiveArea(WallViewModel& model, int wall);
+// GACT for the wall into the page's area record; the flag stays. `done` is told whether the device gave
+// one. Asked on the GUI thread the read goes through the link's calls and `done` runs once the device
+// answered, never once `receiver` is gone; elsewhere it runs before the call returns. The page changes in
+// short steps through `WithPage`, never while the device is asked.
+void ReadDeviceActiveArea(WallViewModel& model, int wall, const LinkCallReceiver& receiver,
+                          std::function<void(bool given)> done);
 
-// Asked on the GUI thread, the exchanges run as a background job behind the busy popup.
-ActiveAreaOutcome ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wall, int x, int y,
-                                  int w, int h);
+// Apply: SACT; on an answer the device took or refused SHUT and the wall's windows closed; on one it took
+// GACT for the area it now has. Each exchange is a call of its own, in that order, the same way as the
+// read above; `done` gets the outcome.
+void ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wall, int x, int y, int w, int h,
+                     const LinkCallReceiver& receiver, std::function<void(const ActiveAreaOutcome&)> done);
 
 } // namespace quorlen

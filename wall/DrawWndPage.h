@@ -185,24 +185,29 @@ public:
     // Bounding box of a wall's screens, a rotated screen counted as the square of its diagonal; an
     // empty box for a wall without screens.
     tagPortRect GetScreenBounds(int wall) const;
-    // SOPS for one screen on the current wall, right and bottom inclusive on the wire.
-    int SendScreenInfo(const CDrawScreenObj& screen);
+    // SOPS for one screen on the current wall, right and bottom inclusive on the wire; its answer changes
+    // nothing.
+    void SendScreenInfo(const CDrawScreenObj& screen);
     void UpdateScreenViewRect(CDrawScreenObj& screen) const { screen.view = WallToCanvas(screen.wall); }
     // Outputs owned by the wall become free again, before the wall gets a new layout.
     static void ReleaseWallOutputs(int wall);
     // The output list marks the output as driving a screen of `wall`, or with wall -1 as free; an output
     // the list does not hold is left alone.
     static void MarkScreenOutput(std::int32_t address, int wall);
-    // The screen menu's reset: SACT with a zero size, SHUT 0, the windows removed, SHUT 0 again, the
-    // area cleared. Nothing happens (not done, no message) without an active area.
-    PageOutcome ResetActiveArea();
+    // What a command sent without waiting comes to, once the device answered.
+    using OutcomeDone = std::function<void(const PageOutcome&)>;
+    // The screen menu's reset: SACT with a zero size; once the device took it SHUT 0, the windows
+    // removed, SHUT 0 again, the area cleared. Nothing happens (not done, no message) without an active
+    // area, and `done` is told at once.
+    void ResetActiveArea(OutcomeDone done);
 
     // ---- Context menus ----
     // A window menu's choice: level moves, zoom to one screen and the lock run here; property and close
     // select the window and come back as the view command to run.
     WindowEditOutcome RunWindowMenuCommand(CDrawWndObj& window, int command);
-    // A screen menu's choice: the reset runs here; setting the area comes back as the dialog to open.
-    PageOutcome RunScreenMenuCommand(int command, int& dialogCommand);
+    // A screen menu's choice: the reset runs here and tells `done`; setting the area comes back as the
+    // dialog to open, `done` told at once that nothing was done.
+    void RunScreenMenuCommand(int command, int& dialogCommand, OutcomeDone done);
 
     // ---- Drawing ----
     // The current wall into any paint device: screens with their outlines, the grid lines when shown,

@@ -35,16 +35,16 @@ WindowEditOutcome CDrawWndPage::RunWindowMenuCommand(CDrawWndObj& window, int co
     return {};
 }
 
-PageOutcome CDrawWndPage::RunScreenMenuCommand(int command, int& dialogCommand) {
+void CDrawWndPage::RunScreenMenuCommand(int command, int& dialogCommand, OutcomeDone done) {
     dialogCommand = 0;
+    if (command == kScreenMenuResetActiveArea) {
+        ResetActiveArea(std::move(done));
+        return;
+    }
     if (command == kScreenMenuSetActiveArea) {
         dialogCommand = command;
-        return {};
     }
-    if (command == kScreenMenuResetActiveArea) {
-        return ResetActiveArea();
-    }
-    return {};
+    done({});
 }
 
 } // namespace quorlen

@@ -206,8 +206,8 @@ void CDrawWndPage::UpdateScreenRects(std::span<const tagScreenInfo> records, int
         UpdateScreenViewRect(screen);
         screen.selected = false;
         if (screen.wall != before) {
-            tagScreenInfo info = ScreenRecordOf(screen.screenNo, screen.outputPort, screen.wall);
-            m_link->SetScreenEx(target, info, 1, 1);
+            m_link->SetScreenExAsync(target, ScreenRecordOf(screen.screenNo, screen.outputPort, screen.wall),
+                                     1, 1, [](int) {});
         }
     }
 }
@@ -222,7 +222,7 @@ void CDrawWndPage::UpdateScreenRotations(std::span<const std::int32_t> values, i
         CDrawScreenObj& screen = *list[i];
         if (screen.rotation != values[i]) {
             screen.rotation = values[i];
-            m_link->SetScreenRotation(target, screen.screenNo, values[i]);
+            m_link->SetScreenRotationAsync(target, screen.screenNo, values[i], [](int) {});
         }
     }
 }
@@ -267,9 +267,9 @@ tagPortRect CDrawWndPage::GetScreenBounds(int wall) const {
     return box;
 }
 
-int CDrawWndPage::SendScreenInfo(const CDrawScreenObj& screen) {
-    tagScreenInfo info = ScreenRecordOf(screen.screenNo, screen.outputPort, screen.wall);
-    return m_link->SetScreen(m_currentWall, info);
+void CDrawWndPage::SendScreenInfo(const CDrawScreenObj& screen) {
+    m_link->SetScreenAsync(m_currentWall, ScreenRecordOf(screen.screenNo, screen.outputPort, screen.wall),
+                           [](int) {});
 }
 
 void CDrawWndPage::ReleaseWallOutputs(int wall) {
@@ -282,24 +282,28 @@ void CDrawWndPage::ReleaseWallOutputs(int wall) {
     }
 }
 
-PageOutcome CDrawWndPage::ResetActiveArea() {
+void CDrawWndPage::ResetActiveArea(OutcomeDone done) {
     const int wall = m_currentWall;
     if (!HasActiveArea(wall)) {
-        return {};
+        done({});
+        return;
     }
     // Told under the reset's own caption.
     const auto told = [](const char* key, const char* fallback, MsgIcon icon) {
         return Notice::FromPack("DrawScreenObj", key, fallback, icon,
                                 GetLangText("DrawScreenObj", "strCancelActiveArea"));
     };
-    if (!IsAccepted(m_link->SetActiveArea(wall, 0, 0, 0, 0))) {
-        return {false, told("strMessBox2", "Reset active area failed!", MsgIcon::Error)};
-    }
-    ShutWindowOnWall(0, wall);
-    RemoveAllWindows(wall);
-    ShutWindowOnWall(0, wall);
-    SetActiveArea(wall, false, {});
-    return {true, told("strMessBox1", "Set active area finished!", MsgIcon::Information)};
+    m_link->SetActiveAreaAsync(wall, 0, 0, 0, 0, [this, wall, told, done = std::move(done)](int result) {
+        if (!IsAccepted(result)) {
+            done({false, told("strMessBox2", "Reset active area failed!", MsgIcon::Error)});
+            return;
+        }
+        ShutWindowOnWall(0, wall);
+        RemoveAllWindows(wall);
+        ShutWindowOnWall(0, wall);
+        SetActiveArea(wall, false, {});
+        done({true, told("strMessBox1", "Set active area finished!", MsgIcon::Information)});
+    });
 }
 
 // ---- Lookups and selection of screens ----

@@ -114,6 +114,22 @@ void WallWindowLink::WriteCutAsync(int wall, int id, std::int32_t source, int hS
     answer(WriteCut(wall, id, source, hStart, vStart, width, height));
 }
 
+void WallWindowLink::SetScreenAsync(int wall, tagScreenInfo screen, Answer answer) {
+    answer(SetScreen(wall, screen));
+}
+
+void WallWindowLink::SetScreenExAsync(int wall, tagScreenInfo screen, int value1, int value2, Answer answer) {
+    answer(SetScreenEx(wall, screen, value1, value2));
+}
+
+void WallWindowLink::SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer) {
+    answer(SetScreenRotation(wall, screenNo, rotation));
+}
+
+void WallWindowLink::SetActiveAreaAsync(int wall, int left, int top, int width, int height, Answer answer) {
+    answer(SetActiveArea(wall, left, top, width, height));
+}
+
 DeviceWindowLink::DeviceWindowLink() : m_calls(std::make_unique<LinkCallReceiver>()) {}
 
 DeviceWindowLink::~DeviceWindowLink() = default;
@@ -175,6 +191,43 @@ void DeviceWindowLink::WriteCutAsync(int wall, int id, std::int32_t source, int 
             return device.CmdWICT(kUnitDevice, kPrefixNone, id, wall, static_cast<std::uint32_t>(source),
                                   hStart, vStart, width, height);
         },
+        std::move(answer));
+}
+
+void DeviceWindowLink::SetScreenAsync(int wall, tagScreenInfo screen, Answer answer) {
+    sendWindowCommand(
+        *m_calls, "SOPS",
+        [=](CCommunicateManager& device) {
+            tagScreenInfo record = screen;
+            return device.CmdSOPS(kUnitDevice, kPrefixNone, wall, record);
+        },
+        std::move(answer));
+}
+
+void DeviceWindowLink::SetScreenExAsync(int wall, tagScreenInfo screen, int value1, int value2,
+                                        Answer answer) {
+    sendWindowCommand(
+        *m_calls, "SOPS",
+        [=](CCommunicateManager& device) {
+            tagScreenInfo record = screen;
+            return device.CmdSOPSEx(kUnitDevice, kPrefixNone, wall, record, value1, value2);
+        },
+        std::move(answer));
+}
+
+void DeviceWindowLink::SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer) {
+    sendWindowCommand(
+        *m_calls, "WRTN",
+        [=](CCommunicateManager& device) {
+            return device.CmdWRTNEx(kUnitDevice, kPrefixNone, screenNo, wall, rotation);
+        },
+        std::move(answer));
+}
+
+void DeviceWindowLink::SetActiveAreaAsync(int wall, int left, int top, int width, int height, Answer answer) {
+    sendWindowCommand(
+        *m_calls, "SACT",
+        [=](CCommunicateManager& device) { return device.CmdSACT(wall, left, top, width, height); },
         std::move(answer));
 }
 

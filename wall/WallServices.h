@@ -52,9 +52,14 @@ public:
     virtual void ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer);
     virtual void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
                                int height, Answer answer);
+    // SOPS (both forms), WRTN and SACT for the screen and active-area edits, the same way.
+    virtual void SetScreenAsync(int wall, tagScreenInfo screen, Answer answer);
+    virtual void SetScreenExAsync(int wall, tagScreenInfo screen, int value1, int value2, Answer answer);
+    virtual void SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer);
+    virtual void SetActiveAreaAsync(int wall, int left, int top, int width, int height, Answer answer);
 };
 
-// The device as the window reaches it: asked on the GUI thread, OPEN, MOVE, SIZE, SHUT, MOVS and WICT go
+// The device as the window reaches it: asked on the GUI thread, the commands sent without waiting go
 // through the link's calls (link/LinkCalls.h) and answer there once the device did, so the window never
 // waits; a refusal, no answer and a call cancelled by a disconnect all come back failed. Asked on a worker,
 // they are sent on it at once. Answers die with the object.
@@ -69,6 +74,10 @@ public:
     void ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer) override;
     void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width, int height,
                        Answer answer) override;
+    void SetScreenAsync(int wall, tagScreenInfo screen, Answer answer) override;
+    void SetScreenExAsync(int wall, tagScreenInfo screen, int value1, int value2, Answer answer) override;
+    void SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer) override;
+    void SetActiveAreaAsync(int wall, int left, int top, int width, int height, Answer answer) override;
 
 private:
     std::unique_ptr<LinkCallReceiver> m_calls;

@@ -104,6 +104,21 @@ public:
             m_device->WriteCutAsync(wall, id, source, hStart, vStart, width, height, std::move(a));
         });
     }
+    void SetScreenAsync(int wall, tagScreenInfo screen, Answer answer) override {
+        send(std::move(answer), [&](Answer a) { m_device->SetScreenAsync(wall, screen, std::move(a)); });
+    }
+    void SetScreenExAsync(int wall, tagScreenInfo screen, int value1, int value2, Answer answer) override {
+        send(std::move(answer),
+             [&](Answer a) { m_device->SetScreenExAsync(wall, screen, value1, value2, std::move(a)); });
+    }
+    void SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer) override {
+        send(std::move(answer),
+             [&](Answer a) { m_device->SetScreenRotationAsync(wall, screenNo, rotation, std::move(a)); });
+    }
+    void SetActiveAreaAsync(int wall, int left, int top, int width, int height, Answer answer) override {
+        send(std::move(answer),
+             [&](Answer a) { m_device->SetActiveAreaAsync(wall, left, top, width, height, std::move(a)); });
+    }
     int Open(int wall, int id, std::int32_t source, int l, int t, int r, int b) override {
         const WallModelLockRelease release(m_lock);
         return m_device->Open(wall, id, source, l, t, r, b);

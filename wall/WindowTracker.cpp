@@ -268,9 +268,11 @@ TrackerOutcome CWndTracker::DropOutput(std::int32_t port, int x, int y) {
     CDrawWndPage::MarkScreenOutput(target->outputPort, -1);
     target->outputPort = port;
     CDrawWndPage::MarkScreenOutput(port, m_page.GetCurrentWall());
-    tagScreenInfo info =
-        ScreenRecordOf(target->screenNo, port, target->wall, static_cast<std::int32_t>(target->rotation));
-    m_page.Link().SetScreen(m_page.GetCurrentWall(), info);
+    // Its answer changes nothing: the screen shows the output on the canvas either way.
+    m_page.Link().SetScreenAsync(
+        m_page.GetCurrentWall(),
+        ScreenRecordOf(target->screenNo, port, target->wall, static_cast<std::int32_t>(target->rotation)),
+        [](int) {});
     return redraw(true);
 }
 

@@ -57,9 +57,6 @@ using namespace std::chrono_literals;
 // The real canvas on a 2 x 2 wall of 1024 x 768 screens, shown at half size, against the simulator.
 class GridViewTest : public test::DeviceUiTest {
 protected:
-    // Not yet: SOPS (an output given to a screen), SACT (the screen menu's reset of the active area) and
-    // GACT (the active area dialog) are still sent on the GUI thread on this fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Connect(m_sim);
@@ -458,6 +455,7 @@ TEST_F(GridViewTest, ADroppedPortIsReadFromTheDragsDataAndLandsWhereItWasDropped
 
     // An output goes to the screen under the drop point.
     EXPECT_TRUE(dropPort(EncodePortDrag({PortDrag::kOutput, 3}), client(1500, 1000)));
+    ASSERT_TRUE(sent());
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SOPS,4A,3,1024,768,2047,1535>"}));
     ASSERT_EQ(outputs.count(), 1);
     EXPECT_EQ(outputs.at(0).at(0).toInt(), 3);
@@ -536,6 +534,8 @@ TEST_F(GridViewTest, TheScreenMenuSetsThroughTheFrameDialogAndResetsTheArea) {
     loadWindows(m_model, std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
     m_sim.ClearRequests();
     m_view->RunCommand(kScreenMenuResetActiveArea);
+    ASSERT_TRUE(sent());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_notifier->Texts().empty(); }, 2000));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>", "<SHUT,0A>", "<SHUT,0A>"}));
     EXPECT_FALSE(m_model.IsActiveAreaEnabled(0));
     EXPECT_EQ(m_model.GetWindowCount(0), 0);
@@ -563,6 +563,7 @@ TEST_F(GridViewTest, ADoubleClickedOutputGoesToTheSelectedScreenOfTheMainWindows
     record.nOutputPort = 7;
     ASSERT_TRUE(GetPortTreeView().outputToScreen);
     GetPortTreeView().outputToScreen(record);
+    ASSERT_TRUE(sent());
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<SOPS,2A,7,1920,0,3839,1079>"}));
     EXPECT_EQ(model.GetWallScreens(0)[1].outputPort, 7);
 }
@@ -576,8 +577,10 @@ protected:
             edit->setText(values[i]);
         }
     }
+    // Clicks Apply and lets the device answer what it sent.
     void apply(CDlgActiveAreaSet& dialog) {
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("applyButton")), Qt::LeftButton);
+        ASSERT_TRUE(sent());
     }
 };
 
@@ -586,6 +589,7 @@ TEST_F(ActiveAreaDialogTest, ApplySetsTheAreaClosesTheWallTwiceAndReadsItBack) {
     m_view->SyncFromModel();
     m_sim.ClearRequests();
     CDlgActiveAreaSet dialog(*m_view);
+    ASSERT_TRUE(sent());
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<GACT,1>"}));
     m_sim.ClearRequests();
     fill(dialog, {"0", "0", "1536", "1024"});
@@ -602,6 +606,7 @@ TEST_F(ActiveAreaDialogTest, BadFieldsSendNothingAndARefusalClosesTheWallButKeep
     loadWindows(m_model, std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
     m_view->SyncFromModel();
     CDlgActiveAreaSet dialog(*m_view);
+    ASSERT_TRUE(sent());
     m_sim.ClearRequests();
     for (const auto& values :
          {std::array<QString, 4>{"0", "0", "0", "100"}, std::array<QString, 4>{"0", "0", "100", "0"},

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
@@ -70,8 +71,6 @@ tagSpliceModel layoutOf(int columns, int rows, int hGap, int vGap, int mode) {
 
 class ScreenWallSetDlgTest : public test::DeviceUiTest {
 protected:
-    // Not yet: WRTN is still sent on the GUI thread on this fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Connect(m_sim);
@@ -114,8 +113,15 @@ protected:
     }
 
     static QSpinBox* field(CScreenWallSetDlg* d, const char* name) { return d->findChild<QSpinBox*>(name); }
+    // Clicks a button and lets what it sent be answered.
     static void click(CScreenWallSetDlg* d, const char* name) {
         QTest::mouseClick(d->findChild<QPushButton*>(name), Qt::LeftButton);
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
+    }
+    // In the program the scene refresh's worker takes a window list in, reading each window's cut.
+    static void loadWindows(WallViewModel& model, const std::vector<std::int32_t>& values, int wall) {
+        std::async(std::launch::async, [&] { model.LoadWindowList(values, wall); }).get();
     }
     void closeDialog(CScreenWallSetDlg* dialog) {
         QPointer<CScreenWallSetDlg> watch(dialog);
@@ -294,9 +300,8 @@ TEST_F(ScreenWallSetDlgTest, PreviewClicksPickScreensAndBoundariesAndKeysNeverCl
 TEST_F(ScreenWallSetDlgTest, StaysBoundToItsWallWhenTheViewShowsAnother) {
     buildWall(0, layoutOf(2, 1, 0, 0, kLayoutSimple), grid(2, 1, 0, 0));
     buildWall(1, layoutOf(2, 1, 0, 0, kLayoutSimple), grid(2, 1, 0, 0, 5));
-    m_model.LoadWindowList(
-        std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399, 1, 2, 6, 2, 0, 600, 0, 999, 399}, 0);
-    m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 1);
+    loadWindows(m_model, {1, 1, 5, 1, 0, 0, 0, 499, 399, 1, 2, 6, 2, 0, 600, 0, 999, 399}, 0);
+    loadWindows(m_model, {1, 1, 5, 1, 0, 0, 0, 499, 399}, 1);
     m_view = std::make_unique<CGridView>(m_model, nullptr);
     m_view->show();
     m_view->SyncFromModel();
@@ -331,7 +336,7 @@ TEST_F(ScreenWallSetDlgTest, TheCommandOpensOneDialogThatLocksTheWall) {
     auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
     ASSERT_TRUE(canvas);
     frame.GetWallView().BuildWallScreens(grid(2, 1, 0, 0), layoutOf(2, 1, 0, 0, kLayoutSimple), 0);
-    frame.GetWallView().LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
+    loadWindows(frame.GetWallView(), {1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
     canvas->SyncFromModel();
     frame.UpdateCommandStates();
     EXPECT_TRUE(frame.Commands().IsEnabled(cmd::kLayoutPlan));

@@ -43,9 +43,6 @@ constexpr int kTourScene = 3;
 // process clock stands still, so a silent device keeps the tour's read waiting until the test moves it.
 class WallLockUiTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GACT (the active area dialog) and GBMG (the layout dialog's chassis read) are still sent on
-    // the GUI thread on this fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Connect(m_sim);
@@ -114,6 +111,10 @@ protected:
         }
         return done();
     }
+    // Every call on the link's calls has had its answer.
+    static bool settled() {
+        return QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000);
+    }
     // Paints the canvas now; it returns only once the painter got the page.
     void paintNow() {
         const QPixmap picture = m_view->viewport()->grab();
@@ -150,7 +151,7 @@ TEST_F(WallLockUiTest, TheCanvasPaintsWhileATourStepReadsEachWindowSlowly) {
     EXPECT_LT(received("RICT"), static_cast<std::size_t>(kWindows));
     painted->Open();
     m_view->DropSource(5, QPoint(700, 500)); // an edit of the canvas gets the page too, its OPEN in turn
-    EXPECT_EQ(received("OPEN"), 1u);
+    ASSERT_TRUE(waitUntil([&] { return received("OPEN") == 1u; }));
     ASSERT_TRUE(waitUntil([&] { return m_model->GetWindowCount(0) == kWindows; }));
     // The recalled scene replaced the wall, as the device now shows it, with the cuts read.
     EXPECT_EQ(received("SHUT"), 0u);
@@ -195,13 +196,14 @@ TEST_F(WallLockUiTest, ARefusedDropLeavesNoWindowAndARefusedMoveRestoresIt) {
             return true;
         });
     m_view->DropSource(7, QPoint(300, 300));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(test::SimFrames(m_sim, "OPEN").size(), 1u);
     EXPECT_EQ(m_model->GetWindowCount(0), 0);
     EXPECT_EQ(m_model->GetOutputCardTable()[0].nLayers, 0);
 
     m_view->DropSource(5, QPoint(300, 300));
     ASSERT_EQ(m_model->GetWindowCount(0), 1);
+    ASSERT_TRUE(settled());
     const tagPortRect opened = m_model->GetWindows(0)[0].rect;
     // Moved right by 400 canvas pixels; the device refuses and the window is back.
     const tagPortRect canvas = m_view->GetCanvasRect();
@@ -212,6 +214,7 @@ TEST_F(WallLockUiTest, ARefusedDropLeavesNoWindowAndARefusedMoveRestoresIt) {
     m_clock->Advance(100ms);
     QTest::mouseMove(m_view->viewport(), body + QPoint(400, 0));
     QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, body + QPoint(400, 0));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(test::SimFrames(m_sim, "MOVE").size(), 1u);
     EXPECT_EQ(m_model->GetWindows(0)[0].rect, opened);
 }
@@ -222,6 +225,7 @@ TEST_F(WallLockUiTest, ATourRunningWhileTheActiveAreaDialogAppliesStaysSound) {
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         CDlgActiveAreaSet dialog(*m_view);
+        ASSERT_TRUE(settled()); // the device's area is in
         const std::array<QString, 4> values{"0", "0", round % 2 ? "2048" : "1500", "1536"};
         for (std::size_t i = 0; i < 4; ++i) {
             auto* edit = dialog.findChild<CNumberEdit*>(QStringLiteral("area%1").arg(i));
@@ -229,6 +233,9 @@ TEST_F(WallLockUiTest, ATourRunningWhileTheActiveAreaDialogAppliesStaysSound) {
             edit->setText(values[i]);
         }
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("applyButton")), Qt::LeftButton);
+        // The tour's steps go on while Apply's exchanges are answered.
+        ASSERT_TRUE(waitUntil([&] { return !dialog.Applying(); }));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
         m_view->PushScreens(0);
         paintNow();
         // The next pass of the tour recalls the scene again.
@@ -239,9 +246,15 @@ TEST_F(WallLockUiTest, ATourRunningWhileTheActiveAreaDialogAppliesStaysSound) {
     EXPECT_EQ(ExchangesUnderModelLock(), 0);
 }
 
+// Not yet on the GUI thread: GBMG (the layout dialog's chassis read as it opens) is still sent on it.
+class WallLockDialogsUiTest : public WallLockUiTest {
+protected:
+    bool OnTheProgramsGuiThread() const override { return false; }
+};
+
 // The property dialog, the screen-wall settings and the layout dialog read and change the page while
 // tour steps replace its windows.
-TEST_F(WallLockUiTest, ATourRunningWhileThePropertyAndLayoutDialogsWorkStaysSound) {
+TEST_F(WallLockDialogsUiTest, ATourRunningWhileThePropertyAndLayoutDialogsWorkStaysSound) {
     storeTourScene(3);
     startTour();
     for (int round = 0; round < 4; ++round) {

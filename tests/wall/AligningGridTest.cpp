@@ -205,9 +205,14 @@ TEST_F(WindowFitTest, WindowMenuChoicesRunOnThePageOrComeBackAsViewCommands) {
     ASSERT_EQ(screenItems.size(), 2u);
     EXPECT_EQ(screenItems[1].text, "Reset active area");
     int dialog = 0;
-    EXPECT_FALSE(m_page.RunScreenMenuCommand(kScreenMenuSetActiveArea, dialog).done);
+    PageOutcome told{true, Notice("not told")};
+    const auto tell = [&](const PageOutcome& outcome) { told = outcome; };
+    m_page.RunScreenMenuCommand(kScreenMenuSetActiveArea, dialog, tell);
+    EXPECT_FALSE(told.done);
     EXPECT_EQ(dialog, kScreenMenuSetActiveArea);
-    EXPECT_FALSE(m_page.RunScreenMenuCommand(kScreenMenuResetActiveArea, dialog).notice);
+    told = {true, Notice("not told")};
+    m_page.RunScreenMenuCommand(kScreenMenuResetActiveArea, dialog, tell);
+    EXPECT_FALSE(told.notice);
     EXPECT_EQ(dialog, 0);
 }
 

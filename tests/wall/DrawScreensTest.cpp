@@ -66,6 +66,12 @@ protected:
         }
         return out;
     }
+    // The page's link answers before the call returns.
+    PageOutcome reset() {
+        PageOutcome outcome{true, Notice("not told")};
+        m_page.ResetActiveArea([&](const PageOutcome& told) { outcome = told; });
+        return outcome;
+    }
     static std::pair<int, int> marks(std::int32_t output) {
         const COutputManager* list = GetOutputManager();
         const int index = list->GetIndexByAddress(output);
@@ -225,15 +231,16 @@ TEST_F(DrawScreensTest, BoundsOfRecordsAndOfRotatedScreens) {
 }
 
 TEST_F(DrawScreensTest, ResettingTheActiveAreaClearsTheWall) {
-    EXPECT_FALSE(m_page.ResetActiveArea().done);
-    EXPECT_FALSE(m_page.ResetActiveArea().notice);
+    const PageOutcome nothing = reset();
+    EXPECT_FALSE(nothing.done);
+    EXPECT_FALSE(nothing.notice);
     EXPECT_TRUE(Frames(m_sim).empty());
 
     m_page.SetActiveArea(0, true, {0, 0, 1000, 1000});
     const std::vector<std::int32_t> one{1, 1, 5, 1, 0, 0, 0, 99, 99};
     m_page.LoadWindowList(one, 0);
     m_sim.ClearRequests();
-    const PageOutcome done = m_page.ResetActiveArea();
+    const PageOutcome done = reset();
     EXPECT_TRUE(done.done);
     EXPECT_EQ(test::Said(done.notice), "Set active area finished!");
     // Told under the reset's caption, as information.
@@ -251,7 +258,7 @@ TEST_F(DrawScreensTest, AFailedResetChangesNothing) {
     const std::vector<std::int32_t> one{1, 1, 5, 1, 0, 0, 0, 99, 99};
     m_page.LoadWindowList(one, 0);
     m_sim.ClearRequests();
-    const PageOutcome failed = m_page.ResetActiveArea();
+    const PageOutcome failed = reset();
     EXPECT_FALSE(failed.done);
     EXPECT_EQ(test::Said(failed.notice), "Reset active area failed!");
     ASSERT_TRUE(failed.notice);

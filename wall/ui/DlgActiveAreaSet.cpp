@@ -12,6 +12,7 @@
 #include "wall/ui/GridView.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/NumberEdit.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -57,22 +58,33 @@ CDlgActiveAreaSet::CDlgActiveAreaSet(CGridView& view, QWidget* parent) : QDialog
     layout->addWidget(area);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* apply =
-        buttons->addButton(TemplateText("Apply", "应用", "應用"), QDialogButtonBox::AcceptRole);
-    apply->setObjectName(QStringLiteral("applyButton"));
-    QPushButton* defaults = buttons->addButton(TemplateText("Apply Default", "应用默认值", "應用預設值"),
-                                               QDialogButtonBox::ActionRole);
-    defaults->setObjectName(QStringLiteral("applyDefaultButton"));
-    buttons->addButton(TemplateText("Cancel", "取消", "取消"), QDialogButtonBox::RejectRole);
+    m_apply = buttons->addButton(TemplateText("Apply", "应用", "應用"), QDialogButtonBox::AcceptRole);
+    m_apply->setObjectName(QStringLiteral("applyButton"));
+    m_defaults = buttons->addButton(TemplateText("Apply Default", "应用默认值", "應用預設值"),
+                                    QDialogButtonBox::ActionRole);
+    m_defaults->setObjectName(QStringLiteral("applyDefaultButton"));
+    QPushButton* cancel =
+        buttons->addButton(TemplateText("Cancel", "取消", "取消"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     layout->addWidget(buttons);
     disconnect(buttons, nullptr, this, nullptr);
-    connect(apply, &QPushButton::clicked, this, &CDlgActiveAreaSet::OnOK);
-    connect(defaults, &QPushButton::clicked, this, &CDlgActiveAreaSet::OnApplyDefault);
+    connect(m_apply, &QPushButton::clicked, this, &CDlgActiveAreaSet::OnOK);
+    connect(m_defaults, &QPushButton::clicked, this, &CDlgActiveAreaSet::OnApplyDefault);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    ReadDeviceActiveArea(view.Model(), m_wall);
-    view.PushActiveArea(m_wall);
-    const auto [hasArea, a] = view.Model().WithPage([this](const CDrawWndPage& page) {
+    // The canvas's area shows until the device's comes.
+    showArea();
+    m_gate = new CReadingGate(this, {cancel});
+    m_gate->Expect();
+    ReadDeviceActiveArea(view.Model(), m_wall, m_calls, [this](bool) {
+        m_view.PushActiveArea(m_wall);
+        showArea();
+        m_gate->Arrived();
+    });
+}
+
+void CDlgActiveAreaSet::showArea() {
+    const auto [hasArea, a] = m_view.Model().WithPage([this](const CDrawWndPage& page) {
         return std::pair(page.HasActiveArea(m_wall), page.GetActiveArea(m_wall));
     });
     m_noArea->setVisible(!hasArea);
@@ -92,11 +104,23 @@ void CDlgActiveAreaSet::OnApplyDefault() {
 }
 
 void CDlgActiveAreaSet::OnOK() {
+    if (m_applying || m_gate->Reading()) {
+        return;
+    }
     WallViewModel& model = m_view.Model();
     const tagSpliceModel layout = model.WithPage([](const CDrawWndPage& page) { return page.GetLayout(); });
-    const ActiveAreaOutcome outcome =
-        ApplyActiveArea(model, layout, m_wall, m_area[0]->text().toInt(), m_area[1]->text().toInt(),
-                        m_area[2]->text().toInt(), m_area[3]->text().toInt());
+    m_applying = true;
+    m_apply->setEnabled(false);
+    m_defaults->setEnabled(false);
+    ApplyActiveArea(model, layout, m_wall, m_area[0]->text().toInt(), m_area[1]->text().toInt(),
+                    m_area[2]->text().toInt(), m_area[3]->text().toInt(), m_calls,
+                    [this](const ActiveAreaOutcome& outcome) { applied(outcome); });
+}
+
+void CDlgActiveAreaSet::applied(const ActiveAreaOutcome& outcome) {
+    m_applying = false;
+    m_apply->setEnabled(true);
+    m_defaults->setEnabled(true);
     m_view.PushWindows(m_wall);
     m_view.PushActiveArea(m_wall);
     m_view.viewport()->update();

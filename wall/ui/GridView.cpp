@@ -689,7 +689,6 @@ void CGridView::closeSelected() {
 void CGridView::RunCommand(int id) {
     std::optional<Notice> notice;
     bool handled = true;
-    bool areaChanged = false;
     locked([&] {
         const int wall = m_page.GetCurrentWall();
         CDrawWndObj* selected = m_page.GetSelectedWindow();
@@ -744,9 +743,16 @@ void CGridView::RunCommand(int id) {
             break;
         case kScreenMenuResetActiveArea: {
             int dialog = 0;
-            const PageOutcome outcome = m_page.RunScreenMenuCommand(id, dialog);
-            notice = outcome.notice;
-            areaChanged = outcome.done;
+            // The answer comes in the model's edit turn; it is shown from the event loop, after it.
+            m_page.RunScreenMenuCommand(
+                id, dialog, [self = QPointer<CGridView>(this)](const PageOutcome& outcome) {
+                    QMetaObject::invokeMethod(self.data(), MarkHandOff([self, outcome] {
+                                                  if (self) {
+                                                      self->activeAreaReset(outcome);
+                                                  }
+                                              }),
+                                              Qt::QueuedConnection);
+                });
             break;
         }
         default:
@@ -754,9 +760,6 @@ void CGridView::RunCommand(int id) {
             break;
         }
     });
-    if (areaChanged) {
-        PushActiveArea(m_model.GetCurrentWall());
-    }
     if (id == cmd::kGridLine) {
         SetShowGridLines(!m_showGridLines);
         return;
@@ -771,6 +774,16 @@ void CGridView::RunCommand(int id) {
     viewport()->update();
     if (notice) {
         PresentNotice(*notice);
+    }
+}
+
+void CGridView::activeAreaReset(const PageOutcome& outcome) {
+    if (outcome.done) {
+        PushActiveArea(m_model.GetCurrentWall());
+    }
+    viewport()->update();
+    if (outcome.notice) {
+        PresentNotice(*outcome.notice);
     }
 }
 

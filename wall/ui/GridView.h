@@ -151,6 +151,8 @@ private:
     }
     // A change the model reported, on the user-interface thread.
     void onModelChanged();
+    // The screen menu's reset once the device answered.
+    void activeAreaReset(const PageOutcome& outcome);
     void fitOnceReady();
 
     WallViewModel& m_model;
