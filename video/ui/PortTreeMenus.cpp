@@ -255,7 +255,7 @@ void PortTreeMenus::RunOutputCommand(int id, int index, const QPoint& at) {
         break;
     }
     case cmd::kColorPro: {
-        CColorParamDlg dialog(g_nSelectedOutput, m_window);
+        CColorParamDlg dialog(*m_parts.link, g_nSelectedOutput, m_window);
         dialog.exec();
         break;
     }
