@@ -12,6 +12,7 @@
 #include "devicecfg/ui/SourcePropertyDlg.h"
 #include "link/AudioFunction.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "link/LinkStatus.h"
 #include "link/PortLabel.h"
 #include "model/LoadTargets.h"
@@ -131,7 +132,23 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
     if (inputs->GetPortAddress(index) < 0) {
         return;
     }
-    const InputMenuFacts facts = ReadInputMenuFacts(*inputs, index, g_nSelectedSource);
+    // The menu shows once the device told what the port takes; a newer right-click replaces one that
+    // still waits.
+    m_menuCalls.Cancel();
+    const InputMenuRow row = InputMenuRowOf(*inputs, index);
+    CallLinkFromWindow<InputMenuFacts>(
+        m_parts.link->Calls(), m_menuCalls, "input menu",
+        [row, source = g_nSelectedSource](CCommunicateManager&) { return ReadInputMenuFacts(row, source); },
+        [this, index, address = row.address, globalPos](const LinkReply<InputMenuFacts>& reply) {
+            // A lost link, or a list read again meanwhile: the click is for a row that is no more.
+            if (reply.Cancelled() || m_parts.inputs.get()->GetPortAddress(index) != address) {
+                return;
+            }
+            showInputMenu(reply.Value(), index, globalPos);
+        });
+}
+
+void PortTreeMenus::showInputMenu(const InputMenuFacts& facts, int index, const QPoint& globalPos) {
     QMenu menu(m_window);
     menu.setObjectName(QStringLiteral("inputPortMenu"));
     AddPortMenuEntries(menu, PlanInputMenu(facts));
@@ -224,8 +241,24 @@ void PortTreeMenus::ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPo
     if (!item) {
         return;
     }
+    // As the input menu: shown once the device told whether the output has a volume.
+    m_menuCalls.Cancel();
+    const std::int32_t output = g_nSelectedOutput;
+    CallLinkFromWindow<bool>(
+        m_parts.link->Calls(), m_menuCalls, "output menu",
+        [label = outputVolumeLabel(output)](CCommunicateManager&) {
+            return GetAudioFunction()->SupportsAudio(label);
+        },
+        [this, output, globalPos](const LinkReply<bool>& reply) {
+            if (!reply.Cancelled()) {
+                showOutputMenu(output, reply.Value(), globalPos);
+            }
+        });
+}
+
+void PortTreeMenus::showOutputMenu(std::int32_t output, bool volume, const QPoint& globalPos) {
     COutputManager* outputs = m_parts.outputs.get();
-    const int index = outputs->GetIndexByAddress(g_nSelectedOutput);
+    const int index = outputs->GetIndexByAddress(output);
     QMenu menu(m_window);
     menu.setObjectName(QStringLiteral("outputPortMenu"));
     addEntry(menu, cmd::kRenamePort, "strMenu2");
@@ -233,7 +266,7 @@ void PortTreeMenus::ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPo
     if (outputs->GetOutputFlag(index) != 0) {
         addEntry(menu, cmd::kColorPro, "strMenu27");
     }
-    if (GetAudioFunction()->SupportsAudio(outputVolumeLabel(g_nSelectedOutput))) {
+    if (volume) {
         // The same caption in every language.
         menu.addAction(QStringLiteral("\u97F3\u91CF\u8C03\u8282"))->setData(cmd::kPortVolume);
     }
