@@ -160,9 +160,16 @@ void PortTreeMenus::showInputMenu(const InputMenuFacts& facts, int index, const 
 void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
     CInputManager* inputs = m_parts.inputs.get();
     if (IsForcedModeCommand(id)) {
-        if (const auto notice = ApplyForcedMode(*inputs, index, id)) {
-            show(*notice);
-        }
+        // The port's row takes what the device accepted, off the window; the texts follow the answer.
+        CallLinkFromWindow<std::optional<Notice>>(
+            m_parts.link->Calls(), m_commandCalls, "forced mode",
+            [inputs, index, id](CCommunicateManager&) { return ApplyForcedMode(*inputs, index, id); },
+            [this](const LinkReply<std::optional<Notice>>& reply) {
+                if (!reply.Cancelled() && reply.Value()) {
+                    show(*reply.Value());
+                }
+                m_site.UpdateSourceTreeTexts();
+            });
         return;
     }
     switch (id) {
@@ -174,7 +181,16 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         break;
     case cmd::kSwitchAuto:
     case cmd::kSwitchForcedInput:
-        show(ApplySwitchMode(*inputs, index, id == cmd::kSwitchAuto ? 0 : 1));
+        CallLinkFromWindow<Notice>(
+            m_parts.link->Calls(), m_commandCalls, "switch mode",
+            [inputs, index, mode = id == cmd::kSwitchAuto ? 0 : 1](CCommunicateManager&) {
+                return ApplySwitchMode(*inputs, index, mode);
+            },
+            [](const LinkReply<Notice>& reply) {
+                if (!reply.Cancelled()) {
+                    show(reply.Value());
+                }
+            });
         break;
     case cmd::kSignalProperty:
         OpenSourcePropertyDialog(m_window, *m_parts.link, *inputs, g_nSelectedSource,
@@ -219,22 +235,32 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
 }
 
 void PortTreeMenus::toggleDoubleInput(std::int32_t address, bool open) {
-    const auto notice = ApplyDoubleInput(address, open);
-    if (!notice) {
-        return;
-    }
-    show(*notice);
-    CKDTreeCtrl* tree = portTree(m_site.GetSourceTree());
-    if (tree) {
-        tree->OnSaveTreeState();
-    }
+    // The input ports are read again off the window once the device took it; the tree follows the answer.
     CInputManager* inputs = m_parts.inputs.get();
-    inputs->LoadInputPorts();
-    inputs->RefreshInputStatus();
-    m_site.RefreshSourceTree();
-    if (tree) {
-        tree->OnRestoreTreeState();
-    }
+    CallLinkFromWindow<std::optional<Notice>>(
+        m_parts.link->Calls(), m_commandCalls, "double input",
+        [inputs, address, open](CCommunicateManager&) {
+            auto notice = ApplyDoubleInput(address, open);
+            if (notice) {
+                inputs->LoadInputPorts();
+                inputs->RefreshInputStatus();
+            }
+            return notice;
+        },
+        [this](const LinkReply<std::optional<Notice>>& reply) {
+            if (reply.Cancelled() || !reply.Value()) {
+                return;
+            }
+            show(*reply.Value());
+            CKDTreeCtrl* tree = portTree(m_site.GetSourceTree());
+            if (tree) {
+                tree->OnSaveTreeState();
+            }
+            m_site.RefreshSourceTree();
+            if (tree) {
+                tree->OnRestoreTreeState();
+            }
+        });
 }
 
 void PortTreeMenus::ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPos) {

@@ -68,7 +68,9 @@ private:
     ModelParts& m_parts;
     std::shared_ptr<WallViewTarget> m_view;
     QWidget* m_window;
-    // Last: gone first, so no reply reaches a menu being taken down.
+    // Last: gone first, so no reply reaches a menu being taken down. A new right-click cancels the menu
+    // still waiting, not a command already chosen.
+    LinkCallReceiver m_commandCalls;
     LinkCallReceiver m_menuCalls;
 };
 
