@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/LangText.h"
 #include "devicecfg/ui/ColorParamDlg.h"
@@ -66,15 +67,31 @@ std::string outputVolumeLabel(std::int32_t output) {
     return std::to_string(output) + "Y";
 }
 
-// The window's port panes as a reload of the inputs refreshes them; the menus run on the GUI thread.
-class SitePanes : public MainFrameTarget {
+// What a reload of the inputs off the window tells the window's panes and the wall view, kept and handed
+// to them on the GUI thread.
+class HeldPanes : public MainFrameTarget {
 public:
-    explicit SitePanes(FrameSite& site) : m_site(site) {}
-    void RefreshSourceTree() override { m_site.RefreshSourceTree(); }
-    void RefreshOutputList() override { m_site.RefreshOutputList(); }
+    void RefreshSourceTree() override { sources = true; }
+    void RefreshOutputList() override { outputs = true; }
+    bool sources = false;
+    bool outputs = false;
+};
+
+class HeldCardTable : public WallViewTarget {
+public:
+    explicit HeldCardTable(bool exists) : m_exists(exists) {}
+    bool Exists() const override { return m_exists; }
+    void SetOutputCardTable(std::vector<tagOutputCardLayers> t) override { table = std::move(t); }
+    std::optional<std::vector<tagOutputCardLayers>> table;
 
 private:
-    FrameSite& m_site;
+    bool m_exists;
+};
+
+struct HeldReload {
+    bool sources = false;
+    bool outputs = false;
+    std::optional<std::vector<tagOutputCardLayers>> table;
 };
 
 } // namespace
@@ -217,14 +234,9 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         break;
     }
     case cmd::kOpenSecondSubport:
-    case cmd::kCloseSecondSubport: {
-        SitePanes panes(m_site);
-        WallViewTarget none;
-        ApplySecondSubport(*inputs, *m_parts.matrixInputs, inputs->GetPortAddress(index),
-                           id == cmd::kOpenSecondSubport, panes, m_view ? *m_view : none);
-        m_site.RefreshOutputList();
+    case cmd::kCloseSecondSubport:
+        switchSecondSubport(inputs->GetPortAddress(index), id == cmd::kOpenSecondSubport);
         break;
-    }
     case cmd::kOpenDoubleInput:
     case cmd::kCloseDoubleInput:
         toggleDoubleInput(inputs->GetPortAddress(index), id == cmd::kOpenDoubleInput);
@@ -232,6 +244,34 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
     default:
         break;
     }
+}
+
+void PortTreeMenus::switchSecondSubport(std::int32_t address, bool open) {
+    // Both input lists are read again off the window; the panes and the wall view follow the answer.
+    CallLinkFromWindow<HeldReload>(
+        m_parts.link->Calls(), m_commandCalls, "second sub-port",
+        [inputs = m_parts.inputs.get(), matrix = m_parts.matrixInputs.get(), address, open,
+         viewExists = m_view && m_view->Exists()](CCommunicateManager&) {
+            HeldPanes panes;
+            HeldCardTable view(viewExists);
+            ApplySecondSubport(*inputs, *matrix, address, open, panes, view);
+            return HeldReload{panes.sources, panes.outputs, std::move(view.table)};
+        },
+        [this](const LinkReply<HeldReload>& reply) {
+            if (!reply.Cancelled()) {
+                const HeldReload& held = reply.Value();
+                if (held.sources) {
+                    m_site.RefreshSourceTree();
+                }
+                if (held.outputs) {
+                    m_site.RefreshOutputList();
+                }
+                if (held.table && m_view) {
+                    m_view->SetOutputCardTable(*held.table);
+                }
+            }
+            m_site.RefreshOutputList();
+        });
 }
 
 void PortTreeMenus::toggleDoubleInput(std::int32_t address, bool open) {

@@ -62,6 +62,7 @@ private:
     void editRtspSource(int index, const QPoint& at);
     void renameOutput(int index, const QPoint& at);
     void toggleDoubleInput(std::int32_t address, bool open);
+    void switchSecondSubport(std::int32_t address, bool open);
     CInputManager::PortNamePrompt renamePrompt() const;
 
     FrameSite& m_site;
