@@ -21,9 +21,11 @@
 #include "devicecfg/ui/ColorParamDlg.h"
 #include "mainwindow/MainFrame.h"
 #include "model/InputManager.h"
+#include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
+#include "video/ui/PortTreeMenus.h"
 #include "widgets/MySliderCtrl.h"
 
 namespace quorlen {
@@ -207,6 +209,27 @@ TEST_F(PortMenusAsyncUiTest, ANewRightClickReplacesAMenuStillWaiting) {
     QApplication::processEvents();
     // Only the second click's answer opened a menu.
     EXPECT_EQ(menu.Count(), 1);
+}
+
+TEST_F(PortMenusAsyncUiTest, AForcedModeChosenInTheMenuFollowsTheDevicesAnswer) {
+    PortTreeMenus* menus = Frame().findChild<PortTreeMenus*>();
+    ASSERT_NE(menus, nullptr);
+    for (const Answer answer : {Answer::Silent, Answer::Late}) {
+        SCOPED_TRACE(test::AnswerName(answer));
+        GetInputManager()->SetPortType(0, 6);
+        Start(answer, "WPM3");
+        EXPECT_TRUE(LoopKeepsRunningThrough([&] { menus->RunInputCommand(cmd::kForce4kHdbaset, 0, {}); }));
+        SecondClickIsTaken();
+        EXPECT_EQ(GetInputManager()->GetPortType(0), 6) << "nothing taken before the answer";
+
+        ASSERT_TRUE(WaitSettled());
+        EXPECT_EQ(test::SimFrames(m_sim, "WPM3"), std::vector<std::string>{"<3X,WPM3,23>"});
+        // Silent: after the link's own word that the device did not answer.
+        ASSERT_FALSE(m_notifier->Texts().empty());
+        EXPECT_EQ(m_notifier->Texts().back(),
+                  answer == Answer::Silent ? "Forced mode failed" : "Forced mode success");
+        EXPECT_EQ(GetInputManager()->GetPortType(0), answer == Answer::Silent ? 6 : 7);
+    }
 }
 
 } // namespace
