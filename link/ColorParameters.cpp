@@ -5,6 +5,7 @@
 
 #include "link/AbstractCommandManager.h"
 #include "link/CommandHandleToUI.h"
+#include "link/LinkStatus.h"
 
 namespace quorlen {
 
@@ -18,6 +19,10 @@ std::vector<std::string> AskFields(const std::string& prefix, const std::string&
         return {};
     }
     return std::move(reply.fields);
+}
+
+int Acknowledged(bool acknowledged) {
+    return acknowledged ? kResultOk : kResultFailed;
 }
 
 } // namespace
@@ -49,6 +54,45 @@ ColorParameters ReadColorParameters(std::int32_t outputPort) {
         }
     }
     return parameters;
+}
+
+const char* ColorReadCode() {
+    return "RCMS";
+}
+
+const char* ColorWriteCode(ColorGroup group) {
+    switch (group) {
+    case ColorGroup::Hue:
+        return "WHUE";
+    case ColorGroup::Temperature:
+        return "WCTP";
+    case ColorGroup::Saturation:
+        break;
+    }
+    return "WSTN";
+}
+
+const char* ColorSwitchCode() {
+    return "WCMS";
+}
+
+int WriteColorValue(std::int32_t outputPort, ColorGroup group, std::int32_t channel, std::int32_t value) {
+    return Acknowledged(GetCommandHandleToUI()->SetValueCommand(
+        outputPort, ColorWriteCode(group), {std::to_string(channel), std::to_string(value)}));
+}
+
+int WriteColorSwitch(std::int32_t outputPort, bool open) {
+    return Acknowledged(
+        GetCommandHandleToUI()->SetValueCommand(outputPort, ColorSwitchCode(), {open ? "1" : "0"}));
+}
+
+std::string ColorSwitchOutcomeText(bool taken) {
+    const auto texts = GetAbstractCommandManager()->CopyMessageMap();
+    auto text = [&texts](const char* key) {
+        const auto it = texts.find(key);
+        return it == texts.end() ? std::string() : it->second;
+    };
+    return text(ColorSwitchCode()) + text(taken ? "SUCCESS" : "FAIL");
 }
 
 } // namespace quorlen

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace quorlen {
 
@@ -21,5 +22,21 @@ struct ColorParameters {
 // RCMS, then RSTN, RHUE and RCTP for every channel, on output port `outputPort`. A request that is refused
 // or unanswered leaves its part at the default; the following requests are still sent.
 ColorParameters ReadColorParameters(std::int32_t outputPort);
+
+// The dialog's value groups: saturation, hue and colour temperature.
+enum class ColorGroup { Saturation, Hue, Temperature };
+
+// The request that reads the parameters (RCMS first), the one that writes a group's value and the switch's.
+const char* ColorReadCode();
+const char* ColorWriteCode(ColorGroup group);
+const char* ColorSwitchCode();
+
+// Writes `value` of `group` for channel code `channel` on output port `outputPort`: kResultOk when the
+// device acknowledged it, else kResultFailed.
+int WriteColorValue(std::int32_t outputPort, ColorGroup group, std::int32_t channel, std::int32_t value);
+// Opens (1) or closes (0) the colour adjustment of output port `outputPort`; results as above.
+int WriteColorSwitch(std::int32_t outputPort, bool open);
+// What the operator is told of a switch the device took or not, in the device's message texts.
+std::string ColorSwitchOutcomeText(bool taken);
 
 } // namespace quorlen

@@ -67,9 +67,12 @@ ClockSettings ReadClockSettings(const std::string& channel, int clockId, const C
     return s;
 }
 
-std::vector<std::int32_t> SaveAllClockSettings() {
+std::vector<std::int32_t> SaveAllClockSettings(const ClockReadStop& stop) {
     std::vector<std::int32_t> failed;
     for (const tagBasePort& port : GetOutputManager()->GetPorts()) {
+        if (stop && stop()) {
+            break;
+        }
         const std::string channel = CClockCommand::Channel(port.address);
         if (GetClockCommand()->SupportsClock(channel) && !GetClockCommand()->SaveClockSettings(channel)) {
             failed.push_back(port.address);

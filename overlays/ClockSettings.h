@@ -51,7 +51,7 @@ std::vector<ClockOutput> ListClockOutputs(const ClockReadStop& stop = {});
 ClockSettings ReadClockSettings(const std::string& channel, int clockId, const ClockReadStop& stop = {});
 
 // Saves the clock settings of every wall output that offers clocks; the addresses of the outputs whose
-// save the device did not acknowledge, in list order.
-std::vector<std::int32_t> SaveAllClockSettings();
+// save the device did not acknowledge, in list order. Once `stop` holds, the outputs left are not asked.
+std::vector<std::int32_t> SaveAllClockSettings(const ClockReadStop& stop = {});
 
 } // namespace quorlen

@@ -99,19 +99,29 @@ bool writeForcedMode(std::int32_t address, int value) {
 
 } // namespace
 
-InputMenuFacts ReadInputMenuFacts(const CInputManager& inputs, int row, std::int32_t selectedSource) {
+InputMenuRow InputMenuRowOf(const CInputManager& inputs, int row) {
+    InputMenuRow r;
+    r.address = inputs.GetPortAddress(row);
+    r.subPortCode = inputs.GetSubPortCode(row);
+    r.addressLevel = inputs.GetAddressLevel(row);
+    r.switchCapability = inputs.GetSwitchCapability(row);
+    r.switchMode = inputs.GetSwitchMode(row);
+    return r;
+}
+
+InputMenuFacts ReadInputMenuFacts(const InputMenuRow& row, std::int32_t selectedSource) {
     InputMenuFacts f;
     CCommunicateManager* link = GetCommunicateManager();
-    const auto address = static_cast<std::uint32_t>(inputs.GetPortAddress(row));
+    const auto address = static_cast<std::uint32_t>(row.address);
     f.forcedMode = ask([&](int& v) { return link->CmdGPM3(address, kPrefixInput, v); });
     f.signalType = ask([&](int& v) { return link->CmdRPM3(address, kPrefixInput, v); });
     f.cardType = ask(
         [&](int& v) { return link->CmdGCTP(static_cast<std::uint32_t>(selectedSource), kPrefixInput, v); });
-    f.subPortCode = inputs.GetSubPortCode(row);
+    f.subPortCode = row.subPortCode;
     f.boardId = link->CmdRDID(address, kPrefixInput);
-    f.addressLevel = inputs.GetAddressLevel(row);
-    f.switchCapability = inputs.GetSwitchCapability(row);
-    f.switchMode = inputs.GetSwitchMode(row);
+    f.addressLevel = row.addressLevel;
+    f.switchCapability = row.switchCapability;
+    f.switchMode = row.switchMode;
     if ((f.cardType == kCard4k60 && f.addressLevel == 0) || f.cardType == kCardBoardList) {
         f.channelMode = ask([&](int& v) { return link->CmdGPM3(address, kPrefixInput, v); });
     }
@@ -124,6 +134,10 @@ InputMenuFacts ReadInputMenuFacts(const CInputManager& inputs, int row, std::int
         }
     }
     return f;
+}
+
+InputMenuFacts ReadInputMenuFacts(const CInputManager& inputs, int row, std::int32_t selectedSource) {
+    return ReadInputMenuFacts(InputMenuRowOf(inputs, row), selectedSource);
 }
 
 std::vector<PortMenuEntry> PlanInputMenu(const InputMenuFacts& f) {

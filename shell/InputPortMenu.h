@@ -33,7 +33,20 @@ struct InputMenuFacts {
     std::optional<bool> doubleInputOpen;
 };
 
-// Asks the device about the input at `row` of `inputs`; the card type is asked of `selectedSource`.
+// What the input list knows of the row the menu opens on, taken where the list is edited.
+struct InputMenuRow {
+    std::int32_t address = -1;
+    int subPortCode = -1;
+    int addressLevel = 3;
+    int switchCapability = -1;
+    int switchMode = -1;
+};
+InputMenuRow InputMenuRowOf(const CInputManager& inputs, int row);
+
+// Asks the device about the input of `row`, on the thread that may wait for it; the card type is asked of
+// `selectedSource`.
+InputMenuFacts ReadInputMenuFacts(const InputMenuRow& row, std::int32_t selectedSource);
+// The same for the input at `row` of `inputs`.
 InputMenuFacts ReadInputMenuFacts(const CInputManager& inputs, int row, std::int32_t selectedSource);
 
 // One entry; a submenu has id 0 and its entries. `current` marks the submenu's current entry.

@@ -9,17 +9,18 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "link/AbstractCommandManager.h"
-#include "link/CommandHandleToUI.h"
+#include "devicecfg/ui/PortDialogWork.h"
 #include "widgets/MySliderCtrl.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
 
 namespace {
 
-constexpr std::array<const char*, 3> kWrites = {"WSTN", "WHUE", "WCTP"};
+constexpr std::array<ColorGroup, 3> kGroups = {ColorGroup::Saturation, ColorGroup::Hue,
+                                               ColorGroup::Temperature};
 constexpr std::array<const char*, 3> kNames = {"saturation", "hue", "temperature"};
 // Red, green, blue, white, in the order of kColorChannels.
 constexpr std::array<const char*, 4> kColourNames = {"\xE7\xBA\xA2\xE8\x89\xB2", "\xE7\xBB\xBF\xE8\x89\xB2",
@@ -27,8 +28,8 @@ constexpr std::array<const char*, 4> kColourNames = {"\xE7\xBA\xA2\xE8\x89\xB2",
 
 } // namespace
 
-CColorParamDlg::CColorParamDlg(std::int32_t outputPort, QWidget* parent)
-    : QDialog(parent), m_port(outputPort) {
+CColorParamDlg::CColorParamDlg(CCommunicateManager& link, std::int32_t outputPort, QWidget* parent)
+    : QDialog(parent), m_link(link), m_port(outputPort) {
     setObjectName(QStringLiteral("colorParamDlg"));
     setWindowTitle(TemplateText("Color parameter", "颜色参数", "顏色參數"));
     setWindowIcon(QApplication::windowIcon());
@@ -65,18 +66,37 @@ CColorParamDlg::CColorParamDlg(std::int32_t outputPort, QWidget* parent)
         layout->addWidget(box);
     }
 
-    m_read = ReadColorParameters(m_port);
-    if (m_read.enabled) {
-        m_open->setChecked(true);
-    }
     for (int g = 0; g < 3; ++g) {
         const auto i = static_cast<std::size_t>(g);
-        m_sliders[i]->setValue(storedValue(g, codeOf(g)));
         connect(m_colours[i], &QComboBox::currentIndexChanged, this, [this, g] { onColourChanged(g); });
         connect(m_sliders[i], &CMySliderCtrl::mouseReleased, this, [this, g] { onReleased(g); });
     }
     connect(m_open, &QRadioButton::clicked, this, [this] { onSwitch(true); });
     connect(m_close, &QRadioButton::clicked, this, [this] { onSwitch(false); });
+
+    m_gate = new CReadingGate(this);
+    CallLink<ColorParameters>(
+        DialogCalls{m_link, m_calls}, ColorReadCode(),
+        [port = m_port](CCommunicateManager&) { return ReadColorParameters(port); },
+        GatedReply<ColorParameters>(*m_gate, [this](const LinkReply<ColorParameters>& reply) {
+            if (!reply.Cancelled()) {
+                m_read = reply.Value();
+            }
+            showRead();
+        }));
+}
+
+bool CColorParamDlg::Reading() const {
+    return m_gate->Reading();
+}
+
+void CColorParamDlg::showRead() {
+    if (m_read.enabled) {
+        m_open->setChecked(true);
+    }
+    for (int g = 0; g < 3; ++g) {
+        m_sliders[static_cast<std::size_t>(g)]->setValue(storedValue(g, codeOf(g)));
+    }
 }
 
 std::int32_t CColorParamDlg::codeOf(int group) const {
@@ -101,20 +121,26 @@ void CColorParamDlg::onColourChanged(int group) {
 }
 
 void CColorParamDlg::onReleased(int group) {
-    const int value = m_sliders[static_cast<std::size_t>(group)]->value();
-    GetCommandHandleToUI()->SetValueCommand(m_port, kWrites[static_cast<std::size_t>(group)],
-                                            {std::to_string(codeOf(group)), std::to_string(value)});
+    const ColorGroup which = kGroups[static_cast<std::size_t>(group)];
+    const std::int32_t value = m_sliders[static_cast<std::size_t>(group)]->value();
+    // A refused write says nothing.
+    CallLink<int>(
+        DialogCalls{m_link, m_calls}, ColorWriteCode(which),
+        [port = m_port, which, channel = codeOf(group), value](CCommunicateManager&) {
+            return WriteColorValue(port, which, channel, value);
+        },
+        [](const LinkReply<int>&) {});
 }
 
 void CColorParamDlg::onSwitch(bool open) {
-    const bool ok = GetCommandHandleToUI()->SetValueCommand(m_port, "WCMS", {open ? "1" : "0"});
-    const auto texts = GetAbstractCommandManager()->CopyMessageMap();
-    auto text = [&texts](const char* key) {
-        const auto it = texts.find(key);
-        return it == texts.end() ? std::string() : it->second;
-    };
-    PresentNotice(Notice(text("WCMS") + text(ok ? "SUCCESS" : "FAIL"),
-                         "\xE8\x89\xB2\xE5\xBD\xA9\xE5\xB1\x9E\xE6\x80\xA7"));
+    CallLink<int>(
+        DialogCalls{m_link, m_calls}, ColorSwitchCode(),
+        [port = m_port, open](CCommunicateManager&) { return WriteColorSwitch(port, open); },
+        [](const LinkReply<int>& reply) {
+            // The caption is the system's own word in every language.
+            PresentNotice(Notice(ColorSwitchOutcomeText(Taken(reply)),
+                                 "\xE8\x89\xB2\xE5\xBD\xA9\xE5\xB1\x9E\xE6\x80\xA7"));
+        });
 }
 
 void CColorParamDlg::keyPressEvent(QKeyEvent* event) {

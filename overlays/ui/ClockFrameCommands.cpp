@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "model/ModelParts.h"
 #include "overlays/ui/ClockSetDlg.h"
+#include "shell/AppContext.h"
 #include "shell/CommandIds.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
@@ -11,9 +13,9 @@
 namespace quorlen {
 
 void RegisterClockCommands(FrameSite& site, AppContext& context) {
-    (void)context;
-    site.Commands().Register(cmd::kClockSettings, {.dialog = [owner = QPointer<QWidget>(site.Window())] {
-                                 CClockSetDlg dlg(owner);
+    site.Commands().Register(cmd::kClockSettings,
+                             {.dialog = [&parts = context.Model(), owner = QPointer<QWidget>(site.Window())] {
+                                 CClockSetDlg dlg(*parts.link, owner);
                                  return dlg.exec() == QDialog::Accepted;
                              }});
 }

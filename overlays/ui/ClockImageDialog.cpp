@@ -7,7 +7,6 @@
 
 #include "link/ClockCommand.h"
 #include "overlays/ClockTexts.h"
-#include "overlays/ui/ClockMessageBoxes.h"
 #include "overlays/ui/ClockPageParts.h"
 #include "overlays/ui/ClockSetDlg.h"
 #include "widgets/DropListCombo.h"
@@ -61,32 +60,27 @@ void CClockImageDialog::ShowSettings(const ClockImageSettings& settings) {
 }
 
 void CClockImageDialog::onSetPosition() {
-    const auto clock = m_host->GetCurrentClock();
-    if (!clock) {
-        return;
-    }
-    if (GetClockCommand()->SetImagePosition(clock->first, clock->second, ClockCoordinateOf(m_x),
-                                            ClockCoordinateOf(m_y))) {
-        ShowClockSetSuccess();
-    } else {
-        ShowClockNotice("Set Fail!");
-    }
+    m_host->SendClockWrite(
+        [x = ClockCoordinateOf(m_x), y = ClockCoordinateOf(m_y)](const std::string& channel, int clockId) {
+            return GetClockCommand()->SetImagePosition(channel, clockId, x, y);
+        },
+        "Set Fail!", true);
 }
 
 void CClockImageDialog::onSetBackTransparency() {
-    const auto clock = m_host->GetCurrentClock();
-    if (clock && !GetClockCommand()->SetImageBackTransparency(clock->first, clock->second,
-                                                              m_backTransparency->currentIndex())) {
-        ShowClockNotice("Set Fail!");
-    }
+    m_host->SendClockWrite(
+        [value = m_backTransparency->currentIndex()](const std::string& channel, int clockId) {
+            return GetClockCommand()->SetImageBackTransparency(channel, clockId, value);
+        },
+        "Set Fail!");
 }
 
 void CClockImageDialog::onSetTransparency() {
-    const auto clock = m_host->GetCurrentClock();
-    if (clock && !GetClockCommand()->SetImageTransparency(clock->first, clock->second,
-                                                          m_transparency->currentIndex())) {
-        ShowClockNotice("Set Fail！");
-    }
+    m_host->SendClockWrite(
+        [value = m_transparency->currentIndex()](const std::string& channel, int clockId) {
+            return GetClockCommand()->SetImageTransparency(channel, clockId, value);
+        },
+        "Set Fail！");
 }
 
 } // namespace quorlen

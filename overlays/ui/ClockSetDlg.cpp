@@ -8,11 +8,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "link/ClockCommand.h"
+#include "link/CommunicateManager.h"
 #include "link/HexParameterFile.h"
 #include "overlays/ClockSettings.h"
 #include "overlays/ClockTexts.h"
@@ -32,20 +34,26 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// The clock queries take one exchange each, the outputs' list one per output: a job with the busy popup,
-// whose Escape stops before the next query.
-template <class R> std::optional<R> readClocks(std::function<R(JobControl&)> work) {
+// The clock queries take one exchange each, the outputs' list one per output, the save of all one per
+// output: a job with the busy popup, whose Escape stops before the next exchange.
+template <class R> std::optional<R> runClockJob(const QString& popup, std::function<R(JobControl&)> work) {
     BackgroundJob job("clock read");
-    job.SetPopup(TemplateText("Reading the clocks...", "正在读取时钟...", "正在讀取時鐘...").toStdString());
+    job.SetPopup(popup.toStdString());
     std::optional<R> read = job.Run<R>(std::move(work));
     // Ended by its Escape (or a quit): what it read so far is not shown.
     return job.Cancelled() ? std::nullopt : std::move(read);
 }
 
+template <class R> std::optional<R> readClocks(std::function<R(JobControl&)> work) {
+    return runClockJob<R>(TemplateText("Reading the clocks...", "正在读取时钟...", "正在讀取時鐘..."),
+                          std::move(work));
+}
+
 } // namespace
 
-CClockSetDlg::CClockSetDlg(QWidget* parent)
-    : QDialog(parent), m_form(GetUiLanguage()), m_timeZones(ClockTimeZoneNames(ClockTextsInChinese(m_form))) {
+CClockSetDlg::CClockSetDlg(CCommunicateManager& link, QWidget* parent)
+    : QDialog(parent), m_form(GetUiLanguage()), m_timeZones(ClockTimeZoneNames(ClockTextsInChinese(m_form))),
+      m_link(link) {
     setWindowTitle(TemplateText("Clock Set", "时钟设置", "時鐘設定"));
     m_chooseFile = [](QWidget* owner) {
         return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("所有文件 (*)"));
@@ -203,6 +211,11 @@ void CClockSetDlg::fillOutputs(const std::vector<ClockOutput>& outputs) {
 }
 
 void CClockSetDlg::LoadClockSettings(const std::string& channel, int clockId) {
+    if (m_writesOut > 0 || m_telling) {
+        // The device sees the reads after the writes the operator sent before them.
+        afterWrites([this, channel, clockId] { LoadClockSettings(channel, clockId); });
+        return;
+    }
     const std::optional<ClockSettings> read =
         readClocks<ClockSettings>([channel, clockId](JobControl& control) {
             return ReadClockSettings(channel, clockId, [&control] { return control.Cancelled(); });
@@ -276,38 +289,107 @@ void CClockSetDlg::onClockIdChosen() {
     }
 }
 
-void CClockSetDlg::onSetTimeZone() {
-    const auto clock = GetCurrentClock();
-    if (clock &&
-        !GetClockCommand()->SetTimeZone(clock->first, clock->second, m_timeZone->currentIndex() + 1)) {
-        ShowClockNotice("Set Fail!");
-    }
-}
-
-void CClockSetDlg::onSetDisplayMode() {
-    const auto clock = GetCurrentClock();
-    if (clock && !GetClockCommand()->SetDisplayMode(clock->first, clock->second, m_display->currentIndex())) {
-        ShowClockNotice("Set Fail!");
-    }
-}
-
-void CClockSetDlg::onSaveCurrent() {
+void CClockSetDlg::SendClockWrite(ClockWrite write, std::string failText, bool tellSuccess) {
     const auto clock = GetCurrentClock();
     if (!clock) {
         return;
     }
-    if (GetClockCommand()->SaveClockSettings(clock->first)) {
-        ShowClockSetSuccess();
-    } else {
-        ShowClockNotice("Set Fail!");
+    ++m_writesOut;
+    CallLinkFromWindow<bool>(
+        m_link.Calls(), m_calls, "clock setting",
+        [write = std::move(write), channel = clock->first, id = clock->second](CCommunicateManager&) {
+            return write(channel, id);
+        },
+        [this, failText = std::move(failText), tellSuccess](const LinkReply<bool>& reply) {
+            --m_writesOut;
+            if (reply.Cancelled() || !reply.Value()) {
+                tell([failText] { ShowClockNotice(failText); });
+            } else if (tellSuccess) {
+                tell([] { ShowClockSetSuccess(); });
+            } else {
+                runAfterWrites();
+            }
+        });
+}
+
+void CClockSetDlg::tell(std::function<void()> notice) {
+    m_notices.push_back(std::move(notice));
+    if (m_telling) {
+        // One box at a time, in the order of the answers.
+        return;
+    }
+    m_telling = true;
+    const QPointer<CClockSetDlg> alive(this);
+    while (!m_notices.empty()) {
+        const std::function<void()> next = std::move(m_notices.front());
+        m_notices.erase(m_notices.begin());
+        next();
+        // The box's loop may have seen the dialog go.
+        if (!alive) {
+            return;
+        }
+    }
+    m_telling = false;
+    runAfterWrites();
+}
+
+void CClockSetDlg::runAfterWrites() {
+    if (m_writesOut > 0 || m_telling || m_afterWrites.empty()) {
+        return;
+    }
+    const auto waiting = std::move(m_afterWrites);
+    m_afterWrites.clear();
+    for (const auto& then : waiting) {
+        then();
     }
 }
 
-void CClockSetDlg::onSaveAll() {
-    for (const std::int32_t address : SaveAllClockSettings()) {
-        ShowClockNotice(std::to_string(address) + " Set Fail!");
+void CClockSetDlg::afterWrites(std::function<void()> then) {
+    if (m_writesOut == 0 && !m_telling) {
+        then();
+        return;
     }
-    ShowClockSetSuccess();
+    m_afterWrites.push_back(std::move(then));
+}
+
+void CClockSetDlg::onSetTimeZone() {
+    SendClockWrite(
+        [position = m_timeZone->currentIndex() + 1](const std::string& channel, int clockId) {
+            return GetClockCommand()->SetTimeZone(channel, clockId, position);
+        },
+        "Set Fail!");
+}
+
+void CClockSetDlg::onSetDisplayMode() {
+    SendClockWrite(
+        [mode = m_display->currentIndex()](const std::string& channel, int clockId) {
+            return GetClockCommand()->SetDisplayMode(channel, clockId, mode);
+        },
+        "Set Fail!");
+}
+
+void CClockSetDlg::onSaveCurrent() {
+    SendClockWrite(
+        [](const std::string& channel, int) { return GetClockCommand()->SaveClockSettings(channel); },
+        "Set Fail!", true);
+}
+
+void CClockSetDlg::onSaveAll() {
+    afterWrites([this] {
+        const std::optional<std::vector<std::int32_t>> failed = runClockJob<std::vector<std::int32_t>>(
+            TemplateText("Saving the clocks...", "正在固化时钟设置...", "正在固化時鐘設置..."),
+            [](JobControl& control) {
+                return SaveAllClockSettings([&control] { return control.Cancelled(); });
+            });
+        // Ended by its Escape: the outputs not reached yet were not saved, and nothing is told.
+        if (!failed) {
+            return;
+        }
+        for (const std::int32_t address : *failed) {
+            ShowClockNotice(std::to_string(address) + " Set Fail!");
+        }
+        ShowClockSetSuccess();
+    });
 }
 
 void CClockSetDlg::runTransfer(const std::function<bool()>& transfer, bool& result) {

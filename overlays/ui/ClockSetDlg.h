@@ -1,7 +1,8 @@
 #pragma once
 // The clock settings dialog: the outputs that offer clocks, one clock's time zone and display mode, its
 // picture and text parts on two pages, the saves on the device, and the transfer of the device's clock
-// data to and from a file.
+// data to and from a file. Its writes go through the link's calls; its reads and the save of every output
+// are jobs behind the busy popup that wait for the writes sent before them.
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/LinkCalls.h"
 #include "overlays/ClockSettings.h"
 #include "shell/UiLanguage.h"
 
@@ -21,6 +23,7 @@ class QTabWidget;
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CClockImageDialog;
 class CClockTextDialog;
 class DropListCombo;
@@ -30,7 +33,7 @@ class CClockSetDlg : public QDialog {
 public:
     // Asks the device which outputs offer clocks and loads clock 1 of the first, off the window's thread
     // behind the busy popup.
-    explicit CClockSetDlg(QWidget* parent = nullptr);
+    explicit CClockSetDlg(CCommunicateManager& link, QWidget* parent = nullptr);
     ~CClockSetDlg() override;
 
     // Reads one clock of one output into the dialog and both pages (a job behind the busy popup).
@@ -38,6 +41,12 @@ public:
     // The selected output's channel and the selected clock id (0 when the output has no clocks);
     // nothing while no output is listed.
     std::optional<std::pair<std::string, int>> GetCurrentClock() const;
+
+    // One write of the selected clock (nothing without a selected output): `write` runs off the window
+    // with the clock's channel and id as selected now; a write the device did not take (or did not answer)
+    // shows `failText`, one it took the success notice when `tellSuccess`.
+    using ClockWrite = std::function<bool(const std::string& channel, int clockId)>;
+    void SendClockWrite(ClockWrite write, std::string failText, bool tellSuccess = false);
 
     // Asks for the clock data file to download; an empty path means cancelled.
     using FileChooser = std::function<QString(QWidget* parent)>;
@@ -65,6 +74,11 @@ private:
     void onReadFromDevice();
     void onWriteToDevice();
     void runTransfer(const std::function<bool()>& transfer, bool& result);
+    // Runs `then` once every write sent so far has been answered and told (at once when none is out).
+    void afterWrites(std::function<void()> then);
+    void runAfterWrites();
+    // Shows a write's notice once the boxes before it have closed.
+    void tell(std::function<void()> notice);
 
     const UiLanguage m_form; // the interface variant the dialog was opened in
     QListWidget* m_outputs = nullptr;
@@ -79,6 +93,13 @@ private:
     QPushButton* m_setTimeZone = nullptr;
     FileChooser m_chooseFile;
     bool m_transferRunning = false;
+    CCommunicateManager& m_link;
+    int m_writesOut = 0;
+    std::vector<std::function<void()>> m_afterWrites;
+    std::vector<std::function<void()>> m_notices;
+    bool m_telling = false;
+    // Last: gone first, so no reply reaches a dialog being taken down.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen

@@ -7,7 +7,6 @@
 
 #include "link/ClockCommand.h"
 #include "overlays/ClockTexts.h"
-#include "overlays/ui/ClockMessageBoxes.h"
 #include "overlays/ui/ClockPageParts.h"
 #include "overlays/ui/ClockSetDlg.h"
 #include "widgets/ColourButton.h"
@@ -101,53 +100,44 @@ void CClockTextDialog::ShowSettings(const ClockTextSettings& settings) {
 }
 
 void CClockTextDialog::onSetPosition() {
-    const auto clock = m_host->GetCurrentClock();
-    if (!clock) {
-        return;
-    }
-    if (GetClockCommand()->SetTextPosition(clock->first, clock->second, ClockCoordinateOf(m_x),
-                                           ClockCoordinateOf(m_y))) {
-        ShowClockSetSuccess();
-    } else {
-        ShowClockNotice("Set Fail!");
-    }
+    m_host->SendClockWrite(
+        [x = ClockCoordinateOf(m_x), y = ClockCoordinateOf(m_y)](const std::string& channel, int clockId) {
+            return GetClockCommand()->SetTextPosition(channel, clockId, x, y);
+        },
+        "Set Fail!", true);
 }
 
 void CClockTextDialog::onSetFormat() {
-    const auto clock = m_host->GetCurrentClock();
-    if (clock && !GetClockCommand()->SetTextFormat(clock->first, clock->second, m_format->currentIndex())) {
-        ShowClockNotice("Set Fail");
-    }
+    m_host->SendClockWrite(
+        [format = m_format->currentIndex()](const std::string& channel, int clockId) {
+            return GetClockCommand()->SetTextFormat(channel, clockId, format);
+        },
+        "Set Fail");
 }
 
 void CClockTextDialog::onSetColours() {
-    const auto clock = m_host->GetCurrentClock();
-    if (!clock) {
-        return;
-    }
-    if (GetClockCommand()->SetTextColors(clock->first, clock->second,
-                                         ClockColourToWire(m_backColour->Colour()),
-                                         ClockColourToWire(m_fontColour->Colour()))) {
-        ShowClockSetSuccess();
-    } else {
-        ShowClockNotice("Set Fail！");
-    }
+    m_host->SendClockWrite(
+        [back = ClockColourToWire(m_backColour->Colour()),
+         font = ClockColourToWire(m_fontColour->Colour())](const std::string& channel, int clockId) {
+            return GetClockCommand()->SetTextColors(channel, clockId, back, font);
+        },
+        "Set Fail！", true);
 }
 
 void CClockTextDialog::onSetBackTransparency() {
-    const auto clock = m_host->GetCurrentClock();
-    if (clock && !GetClockCommand()->SetTextBackTransparency(clock->first, clock->second,
-                                                             m_backTransparency->currentIndex())) {
-        ShowClockNotice("Set Fail");
-    }
+    m_host->SendClockWrite(
+        [value = m_backTransparency->currentIndex()](const std::string& channel, int clockId) {
+            return GetClockCommand()->SetTextBackTransparency(channel, clockId, value);
+        },
+        "Set Fail");
 }
 
 void CClockTextDialog::onSetTextTransparency() {
-    const auto clock = m_host->GetCurrentClock();
-    if (clock && !GetClockCommand()->SetTextTransparency(clock->first, clock->second,
-                                                         m_textTransparency->currentIndex())) {
-        ShowClockNotice("Set Fail！");
-    }
+    m_host->SendClockWrite(
+        [value = m_textTransparency->currentIndex()](const std::string& channel, int clockId) {
+            return GetClockCommand()->SetTextTransparency(channel, clockId, value);
+        },
+        "Set Fail！");
 }
 
 } // namespace quorlen

@@ -423,9 +423,6 @@ TEST_F(CardDialogsTest, DevicePanelsFollowTheSyncPortsAndTheBlendList) {
 
 class ColourTest : public CardDialogsTest {
 protected:
-    // Not yet: RCMS (the colour dialog's read as it opens) is still sent on the GUI thread on this
-    // fixture's paths.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         CardDialogsTest::SetUp();
         m_chassis.Outputs().Edit([](SimOutputData& d) {
@@ -438,7 +435,8 @@ protected:
 };
 
 TEST_F(ColourTest, OpeningReadsOnceAndShowsRedThenTheChosenColoursReadings) {
-    CColorParamDlg dialog(3);
+    CColorParamDlg dialog(*GetCommunicateManager(), 3);
+    Settle();
     const FrameList reads = Sent();
     ASSERT_FALSE(reads.empty());
     EXPECT_EQ(reads.front(), "<3Y,RCMS>");
@@ -456,7 +454,8 @@ TEST_F(ColourTest, OpeningReadsOnceAndShowsRedThenTheChosenColoursReadings) {
 }
 
 TEST_F(ColourTest, ReleasingASliderWritesItsGroupsOwnColour) {
-    CColorParamDlg dialog(3);
+    CColorParamDlg dialog(*GetCommunicateManager(), 3);
+    Settle();
     dialog.show();
     Clear();
     Child<QComboBox>(dialog, "saturationColour")->setCurrentIndex(3); // white
@@ -469,10 +468,13 @@ TEST_F(ColourTest, ReleasingASliderWritesItsGroupsOwnColour) {
     auto* hue = Child<CMySliderCtrl>(dialog, "hue");
     hue->setValue(70);
     Release(hue);
+    Settle();
     EXPECT_EQ(Sent(), (FrameList{"<3Y,WSTN,6,40>", "<3Y,WHUE,1,70>"}));
     // A refused write says nothing.
     m_chassis.FailNth("WCTP", 1);
     Release(Child<CMySliderCtrl>(dialog, "temperature"));
+    Settle();
+    EXPECT_EQ(Sent("WCTP"), FrameList{"<3Y,WCTP,0,12>"});
     EXPECT_TRUE(m_notifier->Texts().empty());
 }
 
@@ -486,19 +488,23 @@ TEST_F(ColourTest, OnlyAnRcmsReplyOfOneChecksOpen) {
         m_chassis.Sim().On("RCMS", [reply](const SimRequest& r) -> std::optional<std::string> {
             return "<" + r.prefix + ",RCMS," + (reply.empty() ? std::string("RTNS") : reply) + ">";
         });
-        CColorParamDlg dialog(3);
+        CColorParamDlg dialog(*GetCommunicateManager(), 3);
+        Settle();
         EXPECT_EQ(Child<QRadioButton>(dialog, "open")->isChecked(), c.open) << reply;
         EXPECT_FALSE(Child<QRadioButton>(dialog, "close")->isChecked()) << reply;
     }
 }
 
 TEST_F(ColourTest, TheSwitchTellsWhetherTheDeviceTookIt) {
-    CColorParamDlg dialog(3);
+    CColorParamDlg dialog(*GetCommunicateManager(), 3);
+    Settle();
     dialog.show();
     Clear();
     QTest::mouseClick(Child<QRadioButton>(dialog, "close"), Qt::LeftButton);
+    Settle();
     m_chassis.FailNth("WCMS", 1);
     QTest::mouseClick(Child<QRadioButton>(dialog, "open"), Qt::LeftButton);
+    Settle();
     EXPECT_EQ(Sent(), (FrameList{"<3Y,WCMS,0>", "<3Y,WCMS,1>"}));
     const auto messages = m_notifier->Messages();
     ASSERT_EQ(messages.size(), 2u);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -24,6 +25,7 @@
 #include "devsim/SimClocks.h"
 #include "link/CommunicateManager.h"
 #include "link/HexParameterFile.h"
+#include "link/LinkCalls.h"
 #include "link/SimLinkSupport.h"
 #include "mainwindow/MainFrame.h"
 #include "model/OutputManager.h"
@@ -31,7 +33,9 @@
 #include "overlays/ui/ClockImageDialog.h"
 #include "overlays/ui/ClockSetDlg.h"
 #include "overlays/ui/ClockTextDialog.h"
+#include "platform/BackgroundJob.h"
 #include "platform/BusyPopup.h"
+#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
 #include "shell/CurrentUser.h"
@@ -89,6 +93,14 @@ protected:
 
         InstallClockHandlers(m_sim, m_clocks);
         ASSERT_NO_FATAL_FAILURE(ConnectLinkTo(m_sim));
+        if (OnTheProgramsGuiThread()) {
+            // Replies of the link's calls come through Qt's event loop, as in the program; an exchange
+            // started on it stops the test.
+            SetGuiThread([](std::function<void()> call) {
+                QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(call)), Qt::QueuedConnection);
+            });
+            m_qtGuiThread = true;
+        }
 
         setOutputs({{1, "Output 1"}, {2, "Output 2"}, {3, "Output 3"}});
         m_clocks.Update([](SimClockOutputs& o) {
@@ -100,6 +112,11 @@ protected:
     }
 
     void TearDown() override {
+        if (m_qtGuiThread) {
+            EXPECT_TRUE(settled()) << "a reply of the link's calls is still out";
+            SetGuiThread({});
+            m_qtGuiThread = false;
+        }
         GetCommunicateManager()->Disconnect();
         m_sim.Stop();
         GetOutputManager()->RemoveAllPorts();
@@ -107,6 +124,14 @@ protected:
         SetBusyPopup(m_previousPopup);
         SetUiNotifier(m_previousNotifier);
         SetWaits(Waits{});
+    }
+
+    // The test thread is the program's GUI thread, as in tests/ui/DeviceUiTest.h.
+    virtual bool OnTheProgramsGuiThread() const { return true; }
+
+    // Every reply of the link's calls has come back through the event loop.
+    static bool settled() {
+        return QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000);
     }
 
     static void setOutputs(const std::vector<std::pair<std::int32_t, std::string>>& outputs) {
@@ -143,6 +168,7 @@ protected:
     DeviceSimulator m_sim;
     SimClockState m_clocks;
     SimClockData m_clockData{m_sim};
+    bool m_qtGuiThread = false;
 };
 
 } // namespace quorlen::test

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 class ClockSetDlgTest : public test::ClockDialogTest {};
 
 TEST_F(ClockSetDlgTest, OpensWithTheOutputsThatHaveClocksAndLoadsClockOneOfTheFirst) {
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     auto* outputs = child<QListWidget>(&dlg, "outputs");
     ASSERT_EQ(outputs->count(), 2);
     EXPECT_EQ(outputs->item(0)->text(), QStringLiteral("Output 1"));
@@ -53,7 +53,7 @@ TEST_F(ClockSetDlgTest, OpensWithTheOutputsThatHaveClocksAndLoadsClockOneOfTheFi
 
 TEST_F(ClockSetDlgTest, ChineseSessionsGetTheChineseFixedTexts) {
     test::ScopedEnv chinese("LC_ALL", "zh_CN.UTF-8");
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     EXPECT_EQ(child<QComboBox>(&dlg, "timeZone")->itemText(0), QStringLiteral("北京"));
     EXPECT_EQ(child<QComboBox>(&dlg, "display")->itemText(3), QStringLiteral("两者同时显示"));
     EXPECT_EQ(child<QTabWidget>(&dlg, "pages")->tabText(1), QStringLiteral("时钟文本"));
@@ -63,7 +63,7 @@ TEST_F(ClockSetDlgTest, ChineseSessionsGetTheChineseFixedTexts) {
 
 TEST_F(ClockSetDlgTest, ADeviceWithoutClocksGivesAnEmptyDialogThatSendsNothing) {
     m_clocks.Update([](SimClockOutputs& o) { o.clear(); });
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     EXPECT_EQ(child<QListWidget>(&dlg, "outputs")->count(), 0);
     EXPECT_EQ(child<QComboBox>(&dlg, "clockId")->count(), 0);
     EXPECT_EQ(child<QComboBox>(&dlg, "timeZone")->count(), 0);
@@ -80,7 +80,7 @@ TEST_F(ClockSetDlgTest, ADeviceWithoutClocksGivesAnEmptyDialogThatSendsNothing) 
 }
 
 TEST_F(ClockSetDlgTest, ChangingTheOutputLoadsClockOneAndChangingTheClockReloadsTheOutput) {
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     m_sim.ClearRequests();
     child<QListWidget>(&dlg, "outputs")->setCurrentRow(1);
     EXPECT_EQ(frames().front(), "<3Y,GCKN>");
@@ -109,7 +109,7 @@ TEST_F(ClockSetDlgTest, ZoneIdsOutsideTheTableAndNoClocksAreShownAsTheDeviceSays
                          std::nullopt};
         o["1Y"].replies = {{"GCKN", "0"}};
     });
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     EXPECT_EQ(items(child<QComboBox>(&dlg, "timeZone")), (QStringList{"", "Beijing"}));
     EXPECT_EQ(child<QComboBox>(&dlg, "clockId")->count(), 0);
     EXPECT_TRUE(frames("GCKI").empty());
@@ -118,12 +118,13 @@ TEST_F(ClockSetDlgTest, ZoneIdsOutsideTheTableAndNoClocksAreShownAsTheDeviceSays
     m_sim.ClearRequests();
     MessageBoxScript boxes;
     closeDropDown(child<QComboBox>(&dlg, "display"), 2);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(frames(), (std::vector<std::string>{"<1Y,SCKE,0,2>"}));
     EXPECT_EQ(boxes.Texts(), (QStringList{"Set Fail!"}));
 }
 
 TEST_F(ClockSetDlgTest, TimeZoneAndDisplaySetsAndTheirKeys) {
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     m_sim.ClearRequests();
     MessageBoxScript boxes;
     auto* zones = child<QComboBox>(&dlg, "timeZone");
@@ -136,6 +137,7 @@ TEST_F(ClockSetDlgTest, TimeZoneAndDisplaySetsAndTheirKeys) {
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_TRUE(dlg.isVisible()) << "Escape sets the display mode and leaves the dialog open";
     QTest::keyClick(&dlg, Qt::Key_Return);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(frames(), (std::vector<std::string>{"<1Y,SCKI,1,5>", "<1Y,SCKI,1,6>", "<1Y,SCKE,1,1>",
                                                   "<1Y,SCKE,1,1>", "<1Y,SCKI,1,6>"}));
     EXPECT_EQ(m_clocks.Snapshot().at("1Y").clocks[0].zonePosition, 6);
@@ -144,6 +146,7 @@ TEST_F(ClockSetDlgTest, TimeZoneAndDisplaySetsAndTheirKeys) {
     m_clocks.Update([](SimClockOutputs& o) { o["1Y"].refused = {"SCKI", "SCKE"}; });
     child<QPushButton>(&dlg, "setTimeZone")->click();
     child<QPushButton>(&dlg, "setDisplay")->click();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(boxes.Texts(), (QStringList{"Set Fail!", "Set Fail!"}));
 
     dlg.close();
@@ -156,9 +159,10 @@ TEST_F(ClockSetDlgTest, SavingOneOutputOrAllOfThem) {
         o["4Y"];
         o["3Y"].refused = {"SVCK"};
     });
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     MessageBoxScript boxes;
     child<QPushButton>(&dlg, "saveCurrent")->click();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("设置成功!")}));
     EXPECT_EQ(boxes.Captions().last(), QString());
 
@@ -171,26 +175,28 @@ TEST_F(ClockSetDlgTest, SavingOneOutputOrAllOfThem) {
 
     child<QListWidget>(&dlg, "outputs")->setCurrentRow(1);
     child<QPushButton>(&dlg, "saveCurrent")->click();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(boxes.Texts().last(), QStringLiteral("Set Fail!"));
 }
 
 TEST_F(ClockSetDlgTest, EnglishAndTraditionalFormsHaveNoSaveAllButton) {
     for (const UiLanguage form : {UiLanguage::English, UiLanguage::TraditionalChinese}) {
         SetUiLanguage(form);
-        CClockSetDlg dlg;
+        CClockSetDlg dlg(*GetCommunicateManager());
         EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("saveAll")), nullptr);
     }
     SetUiLanguage(UiLanguage::English);
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     MessageBoxScript boxes;
     child<QPushButton>(&dlg, "saveCurrent")->click();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(boxes.Texts(), (QStringList{"Set Success!"}));
     SetUiLanguage(UiLanguage::Default);
 }
 
 TEST_F(ClockSetDlgTest, PicturePageSetsTheClockTheDialogSelected) {
     m_clocks.Update([](SimClockOutputs& o) { o["1Y"].clocks[1].imageBack = 2; });
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     auto* clockId = child<QComboBox>(&dlg, "clockId");
     clockId->setCurrentIndex(1);
     emit clockId->activated(1);
@@ -205,6 +211,7 @@ TEST_F(ClockSetDlgTest, PicturePageSetsTheClockTheDialogSelected) {
     child<QPushButton>(page, "setBackTransparency")->click();
     closeDropDown(child<QComboBox>(page, "transparency"), 1);
     child<QPushButton>(page, "setTransparency")->click();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(frames(), (std::vector<std::string>{"<1Y,SCKP,2,300,0>", "<1Y,SCKR,2,-1>", "<1Y,SCKB,2,1>",
                                                   "<1Y,SCKB,2,1>"}));
     // Only the position reports success.
@@ -217,12 +224,13 @@ TEST_F(ClockSetDlgTest, PicturePageSetsTheClockTheDialogSelected) {
     m_clocks.Update([](SimClockOutputs& o) { o["1Y"].refused = {"SCKP", "SCKB"}; });
     child<QPushButton>(page, "setPosition")->click();
     child<QPushButton>(page, "setTransparency")->click();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(boxes.Texts().mid(1), (QStringList{"Set Fail!", QStringLiteral("Set Fail！")}));
 }
 
 TEST_F(ClockSetDlgTest, PositionsTakeDigitsOnlyButShowTheDevicesSign) {
     m_clocks.Update([](SimClockOutputs& o) { o["1Y"].clocks[0].imageX = -40; });
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     auto* x = child<QLineEdit>(child<QWidget>(&dlg, "imagePage"), "x");
     EXPECT_EQ(x->text(), QStringLiteral("-40"));
     x->clear();
@@ -231,7 +239,7 @@ TEST_F(ClockSetDlgTest, PositionsTakeDigitsOnlyButShowTheDevicesSign) {
 }
 
 TEST_F(ClockSetDlgTest, TextPageSendsBothColoursAndEveryValue) {
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     QWidget* page = child<QWidget>(&dlg, "textPage");
     m_sim.ClearRequests();
     MessageBoxScript boxes;
@@ -248,6 +256,7 @@ TEST_F(ClockSetDlgTest, TextPageSendsBothColoursAndEveryValue) {
     closeDropDown(child<QComboBox>(page, "format"), 4);
     child<QPushButton>(page, "setBackTransparency")->click();
     closeDropDown(child<QComboBox>(page, "textTransparency"), 0);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(frames(), (std::vector<std::string>{"<1Y,STXC,1,16711680,65280>", "<1Y,STXC,1,16711680,255>",
                                                   "<1Y,STXP,1,5,6>", "<1Y,STXF,1,4>", "<1Y,STXR,1,1>",
                                                   "<1Y,STXB,1,0>"}));
@@ -262,24 +271,26 @@ TEST_F(ClockSetDlgTest, TextPageSendsBothColoursAndEveryValue) {
          {"setPosition", "setFormat", "setColours", "setBackTransparency", "setTextTransparency"}) {
         child<QPushButton>(page, name)->click();
     }
+    ASSERT_TRUE(settled());
     EXPECT_EQ(boxes.Texts().mid(3), (QStringList{"Set Fail!", "Set Fail", QStringLiteral("Set Fail！"),
                                                  "Set Fail", QStringLiteral("Set Fail！")}));
 }
 
 TEST_F(ClockSetDlgTest, AFormatWithoutAnEntryIsSentAsNoSelection) {
     m_clocks.Update([](SimClockOutputs& o) { o["1Y"].clocks[0].format = 7; });
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     QWidget* page = child<QWidget>(&dlg, "textPage");
     EXPECT_EQ(child<QComboBox>(page, "format")->currentIndex(), -1);
     m_sim.ClearRequests();
     MessageBoxScript boxes;
     child<QPushButton>(page, "setFormat")->click();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(frames(), (std::vector<std::string>{"<1Y,STXF,1,-1>"}));
 }
 
 // A page whose queries did not all answer keeps what it showed.
 TEST_F(ClockSetDlgTest, APageWithAnUnansweredQueryKeepsItsValues) {
-    CClockSetDlg dlg;
+    CClockSetDlg dlg(*GetCommunicateManager());
     QWidget* image = child<QWidget>(&dlg, "imagePage");
     QWidget* text = child<QWidget>(&dlg, "textPage");
     m_clocks.Update([](SimClockOutputs& o) {

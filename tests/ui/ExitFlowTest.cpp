@@ -37,6 +37,7 @@
 #include "WindowScript.h"
 #include "base/DeviceFolder.h"
 #include "base/SysConfManager.h"
+#include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/QtAppHost.h"
@@ -135,7 +136,7 @@ bool startLoadRunning() {
                 },
                 [&host] {
                     QTimer::singleShot(0, [&host] {
-                        auto* dialog = new CClockSetDlg(host.MainWindow());
+                        auto* dialog = new CClockSetDlg(*GetCommunicateManager(), host.MainWindow());
                         dialog->setAttribute(Qt::WA_DeleteOnClose);
                         dialog->show();
                         QTest::mouseClick(

@@ -47,7 +47,8 @@ constexpr int kCardInput = 2; // port 3 on a type 22 card
 
 class PortTreeMenusTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GPM3 is still sent on the GUI thread as the input menu opens (it reads the port first).
+    // Not yet: the stream address editor sends RIIP on the GUI thread as it opens (then WIIP), the EDID
+    // update WEDI, the camera picker WIIP.
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
@@ -108,6 +109,11 @@ protected:
         return *m_frame;
     }
 
+    // Every reply of the link's calls has come back through the event loop.
+    static bool Settled() {
+        return QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 15000);
+    }
+
     // Right-clicks the row of a tree as the mouse does; returns the screen point of the click, which the
     // menu opens at. Returns once the menu and whatever it opened are done.
     static QPoint RightClick(QTreeWidget* tree, int row) {
@@ -118,6 +124,8 @@ protected:
         const QPoint global = tree->viewport()->mapToGlobal(pos);
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, global);
         QApplication::sendEvent(tree->viewport(), &event);
+        // The menu shows once the device answered; its choice runs on.
+        EXPECT_TRUE(Settled());
         return global;
     }
 

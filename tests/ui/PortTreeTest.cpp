@@ -47,8 +47,6 @@ using namespace std::chrono_literals;
 
 class PortTreeTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GPM3 is still sent on the GUI thread as the input menu opens (it reads the port first).
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         test::SignInAs(kLevelAdministrator);
@@ -117,6 +115,10 @@ protected:
             };
         }
         return *m_frame;
+    }
+    // Every reply of the link's calls has come back through the event loop.
+    static bool Settled() {
+        return QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 15000);
     }
     // The link's waits run on the clock too: only tests without a device stop it.
     void StopTheClock() { m_previousClock = SetClock(m_clock); }
@@ -288,6 +290,7 @@ TEST_F(PortTreeTest, RightClickSelectsThePortBeforeTheMenu) {
     const QPoint pos = Centre(tree, 1);
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(tree->viewport(), &event);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(menu.Count(), 1);
     EXPECT_EQ(seen, MakePortAddress(3, 1));
     EXPECT_EQ(current, Row(tree, 1));
@@ -423,6 +426,7 @@ TEST_F(PortTreeTest, InputMenuMarksTheCurrentForcedMode) {
     const QPoint pos = Centre(tree, 2);
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(tree->viewport(), &event);
+    ASSERT_TRUE(Settled());
     EXPECT_TRUE(entries.contains("Forced setting to")) << entries.join("|").toStdString();
     EXPECT_EQ(current, "HDMI mode");
 }
@@ -434,6 +438,7 @@ TEST_F(PortTreeTest, DispatchedInputCommandsReachTheDeviceAndTheLists) {
     ASSERT_NE(menus, nullptr);
 
     menus->RunInputCommand(cmd::kForce4kHdbaset, 2, {});
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(GetInputManager()->GetPortType(2), 7);
     EXPECT_EQ(m_notifier->Texts().back(), "Forced mode success");
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<4X,WPM3,23>"}));
@@ -441,6 +446,7 @@ TEST_F(PortTreeTest, DispatchedInputCommandsReachTheDeviceAndTheLists) {
     // Opening the second sub-port reloads both lists and the output list whatever the answer.
     m_sim.ClearRequests();
     menus->RunInputCommand(cmd::kOpenSecondSubport, 1, {});
+    ASSERT_TRUE(Settled());
     const auto frames = Frames(m_sim);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames[0], "<3.1X,SPMD,1>");
@@ -455,6 +461,7 @@ TEST_F(PortTreeTest, DoubleInputRebuildsTheTreeAndSelectsTheSameRow) {
     PortTreeMenus* menus = Frame().findChild<PortTreeMenus*>();
     // The input ports are read again from the simulator's slot map; the tree follows them.
     menus->RunInputCommand(cmd::kOpenDoubleInput, 2, {});
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Frames(m_sim).front(), "<4X,SPTX,1,2>");
     EXPECT_EQ(m_notifier->Texts().front(), "OpenDoubleInputSuccess!");
     ASSERT_NE(Row(tree, 2), nullptr);
@@ -469,6 +476,7 @@ TEST_F(PortTreeTest, DoubleInputRebuildsTheTreeAndSelectsTheSameRow) {
     m_sim.InjectFault(SimFault::Refuse, "SPTX");
     const int treeItems = tree->topLevelItemCount();
     menus->RunInputCommand(cmd::kCloseDoubleInput, 2, {});
+    ASSERT_TRUE(Settled());
     const std::string label =
         FormatPortLabelX(static_cast<std::uint32_t>(GetInputManager()->GetPortAddress(2)));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<" + label + ",SPTX,0,2>"}));
@@ -492,6 +500,7 @@ TEST_F(PortTreeTest, OutputMenuOffersColourAndVolumeOnlyWhereTheOutputHasThem) {
         const QPoint pos = Centre(Outputs(), row);
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, Outputs()->viewport()->mapToGlobal(pos));
         QApplication::sendEvent(Outputs()->viewport(), &event);
+        EXPECT_TRUE(Settled());
         return texts;
     };
     EXPECT_EQ(entries(0), (QStringList{"Rename", "Delete output mappings", "color pro"}));

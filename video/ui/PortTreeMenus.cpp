@@ -6,12 +6,14 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/LangText.h"
 #include "devicecfg/ui/ColorParamDlg.h"
 #include "devicecfg/ui/SourcePropertyDlg.h"
 #include "link/AudioFunction.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "link/LinkStatus.h"
 #include "link/PortLabel.h"
 #include "model/LoadTargets.h"
@@ -64,15 +66,31 @@ std::string outputVolumeLabel(std::int32_t output) {
     return std::to_string(output) + "Y";
 }
 
-// The window's port panes as a reload of the inputs refreshes them; the menus run on the GUI thread.
-class SitePanes : public MainFrameTarget {
+// What a reload of the inputs off the window tells the window's panes and the wall view, kept and handed
+// to them on the GUI thread.
+class HeldPanes : public MainFrameTarget {
 public:
-    explicit SitePanes(FrameSite& site) : m_site(site) {}
-    void RefreshSourceTree() override { m_site.RefreshSourceTree(); }
-    void RefreshOutputList() override { m_site.RefreshOutputList(); }
+    void RefreshSourceTree() override { sources = true; }
+    void RefreshOutputList() override { outputs = true; }
+    bool sources = false;
+    bool outputs = false;
+};
+
+class HeldCardTable : public WallViewTarget {
+public:
+    explicit HeldCardTable(bool exists) : m_exists(exists) {}
+    bool Exists() const override { return m_exists; }
+    void SetOutputCardTable(std::vector<tagOutputCardLayers> t) override { table = std::move(t); }
+    std::optional<std::vector<tagOutputCardLayers>> table;
 
 private:
-    FrameSite& m_site;
+    bool m_exists;
+};
+
+struct HeldReload {
+    bool sources = false;
+    bool outputs = false;
+    std::optional<std::vector<tagOutputCardLayers>> table;
 };
 
 } // namespace
@@ -130,7 +148,23 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
     if (inputs->GetPortAddress(index) < 0) {
         return;
     }
-    const InputMenuFacts facts = ReadInputMenuFacts(*inputs, index, g_nSelectedSource);
+    // The menu shows once the device told what the port takes; a newer right-click replaces one that
+    // still waits.
+    m_menuCalls.Cancel();
+    const InputMenuRow row = InputMenuRowOf(*inputs, index);
+    CallLinkFromWindow<InputMenuFacts>(
+        m_parts.link->Calls(), m_menuCalls, "input menu",
+        [row, source = g_nSelectedSource](CCommunicateManager&) { return ReadInputMenuFacts(row, source); },
+        [this, index, address = row.address, globalPos](const LinkReply<InputMenuFacts>& reply) {
+            // A lost link, or a list read again meanwhile: the click is for a row that is no more.
+            if (reply.Cancelled() || m_parts.inputs.get()->GetPortAddress(index) != address) {
+                return;
+            }
+            showInputMenu(reply.Value(), index, globalPos);
+        });
+}
+
+void PortTreeMenus::showInputMenu(const InputMenuFacts& facts, int index, const QPoint& globalPos) {
     QMenu menu(m_window);
     menu.setObjectName(QStringLiteral("inputPortMenu"));
     AddPortMenuEntries(menu, PlanInputMenu(facts));
@@ -142,9 +176,16 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
 void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
     CInputManager* inputs = m_parts.inputs.get();
     if (IsForcedModeCommand(id)) {
-        if (const auto notice = ApplyForcedMode(*inputs, index, id)) {
-            show(*notice);
-        }
+        // The port's row takes what the device accepted, off the window; the texts follow the answer.
+        CallLinkFromWindow<std::optional<Notice>>(
+            m_parts.link->Calls(), m_commandCalls, "forced mode",
+            [inputs, index, id](CCommunicateManager&) { return ApplyForcedMode(*inputs, index, id); },
+            [this](const LinkReply<std::optional<Notice>>& reply) {
+                if (!reply.Cancelled() && reply.Value()) {
+                    show(*reply.Value());
+                }
+                m_site.UpdateSourceTreeTexts();
+            });
         return;
     }
     switch (id) {
@@ -156,7 +197,16 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         break;
     case cmd::kSwitchAuto:
     case cmd::kSwitchForcedInput:
-        show(ApplySwitchMode(*inputs, index, id == cmd::kSwitchAuto ? 0 : 1));
+        CallLinkFromWindow<Notice>(
+            m_parts.link->Calls(), m_commandCalls, "switch mode",
+            [inputs, index, mode = id == cmd::kSwitchAuto ? 0 : 1](CCommunicateManager&) {
+                return ApplySwitchMode(*inputs, index, mode);
+            },
+            [](const LinkReply<Notice>& reply) {
+                if (!reply.Cancelled()) {
+                    show(reply.Value());
+                }
+            });
         break;
     case cmd::kSignalProperty:
         OpenSourcePropertyDialog(m_window, *m_parts.link, *inputs, g_nSelectedSource,
@@ -183,14 +233,9 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         break;
     }
     case cmd::kOpenSecondSubport:
-    case cmd::kCloseSecondSubport: {
-        SitePanes panes(m_site);
-        WallViewTarget none;
-        ApplySecondSubport(*inputs, *m_parts.matrixInputs, inputs->GetPortAddress(index),
-                           id == cmd::kOpenSecondSubport, panes, m_view ? *m_view : none);
-        m_site.RefreshOutputList();
+    case cmd::kCloseSecondSubport:
+        switchSecondSubport(inputs->GetPortAddress(index), id == cmd::kOpenSecondSubport);
         break;
-    }
     case cmd::kOpenDoubleInput:
     case cmd::kCloseDoubleInput:
         toggleDoubleInput(inputs->GetPortAddress(index), id == cmd::kOpenDoubleInput);
@@ -200,31 +245,85 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
     }
 }
 
+void PortTreeMenus::switchSecondSubport(std::int32_t address, bool open) {
+    // Both input lists are read again off the window; the panes and the wall view follow the answer.
+    CallLinkFromWindow<HeldReload>(
+        m_parts.link->Calls(), m_commandCalls, "second sub-port",
+        [inputs = m_parts.inputs.get(), matrix = m_parts.matrixInputs.get(), address, open,
+         viewExists = m_view && m_view->Exists()](CCommunicateManager&) {
+            HeldPanes panes;
+            HeldCardTable view(viewExists);
+            ApplySecondSubport(*inputs, *matrix, address, open, panes, view);
+            return HeldReload{panes.sources, panes.outputs, std::move(view.table)};
+        },
+        [this](const LinkReply<HeldReload>& reply) {
+            if (!reply.Cancelled()) {
+                const HeldReload& held = reply.Value();
+                if (held.sources) {
+                    m_site.RefreshSourceTree();
+                }
+                if (held.outputs) {
+                    m_site.RefreshOutputList();
+                }
+                if (held.table && m_view) {
+                    m_view->SetOutputCardTable(*held.table);
+                }
+            }
+            m_site.RefreshOutputList();
+        });
+}
+
 void PortTreeMenus::toggleDoubleInput(std::int32_t address, bool open) {
-    const auto notice = ApplyDoubleInput(address, open);
-    if (!notice) {
-        return;
-    }
-    show(*notice);
-    CKDTreeCtrl* tree = portTree(m_site.GetSourceTree());
-    if (tree) {
-        tree->OnSaveTreeState();
-    }
+    // The input ports are read again off the window once the device took it; the tree follows the answer.
     CInputManager* inputs = m_parts.inputs.get();
-    inputs->LoadInputPorts();
-    inputs->RefreshInputStatus();
-    m_site.RefreshSourceTree();
-    if (tree) {
-        tree->OnRestoreTreeState();
-    }
+    CallLinkFromWindow<std::optional<Notice>>(
+        m_parts.link->Calls(), m_commandCalls, "double input",
+        [inputs, address, open](CCommunicateManager&) {
+            auto notice = ApplyDoubleInput(address, open);
+            if (notice) {
+                inputs->LoadInputPorts();
+                inputs->RefreshInputStatus();
+            }
+            return notice;
+        },
+        [this](const LinkReply<std::optional<Notice>>& reply) {
+            if (reply.Cancelled() || !reply.Value()) {
+                return;
+            }
+            show(*reply.Value());
+            CKDTreeCtrl* tree = portTree(m_site.GetSourceTree());
+            if (tree) {
+                tree->OnSaveTreeState();
+            }
+            m_site.RefreshSourceTree();
+            if (tree) {
+                tree->OnRestoreTreeState();
+            }
+        });
 }
 
 void PortTreeMenus::ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPos) {
     if (!item) {
         return;
     }
+    // As the input menu: shown once the device told whether the output has a volume.
+    m_menuCalls.Cancel();
+    const std::int32_t output = g_nSelectedOutput;
+    CallLinkFromWindow<bool>(
+        m_parts.link->Calls(), m_menuCalls, "output menu",
+        [label = outputVolumeLabel(output)](CCommunicateManager&) {
+            return GetAudioFunction()->SupportsAudio(label);
+        },
+        [this, output, globalPos](const LinkReply<bool>& reply) {
+            if (!reply.Cancelled()) {
+                showOutputMenu(output, reply.Value(), globalPos);
+            }
+        });
+}
+
+void PortTreeMenus::showOutputMenu(std::int32_t output, bool volume, const QPoint& globalPos) {
     COutputManager* outputs = m_parts.outputs.get();
-    const int index = outputs->GetIndexByAddress(g_nSelectedOutput);
+    const int index = outputs->GetIndexByAddress(output);
     QMenu menu(m_window);
     menu.setObjectName(QStringLiteral("outputPortMenu"));
     addEntry(menu, cmd::kRenamePort, "strMenu2");
@@ -232,7 +331,7 @@ void PortTreeMenus::ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPo
     if (outputs->GetOutputFlag(index) != 0) {
         addEntry(menu, cmd::kColorPro, "strMenu27");
     }
-    if (GetAudioFunction()->SupportsAudio(outputVolumeLabel(g_nSelectedOutput))) {
+    if (volume) {
         // The same caption in every language.
         menu.addAction(QStringLiteral("\u97F3\u91CF\u8C03\u8282"))->setData(cmd::kPortVolume);
     }
@@ -254,7 +353,7 @@ void PortTreeMenus::RunOutputCommand(int id, int index, const QPoint& at) {
         break;
     }
     case cmd::kColorPro: {
-        CColorParamDlg dialog(g_nSelectedOutput, m_window);
+        CColorParamDlg dialog(*m_parts.link, g_nSelectedOutput, m_window);
         dialog.exec();
         break;
     }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "link/LinkCalls.h"
 #include "model/InputManager.h"
 #include "shell/InputPortMenu.h"
 
@@ -44,7 +45,8 @@ public:
     // The EDID upload's file dialog goes with the window that owns it.
     ~PortTreeMenus() override;
 
-    // Runs the menu of the input or output shown by `item` at `globalPos` and carries out the choice.
+    // Runs the menu of the input or output shown by `item` at `globalPos` and carries out the choice. The
+    // input menu shows once the device answered what the port takes (the window goes on meanwhile).
     void ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos);
     void ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPos);
     // Carries out a chosen entry: input `index` of the wall input list, output `index` of the wall
@@ -53,17 +55,24 @@ public:
     void RunOutputCommand(int id, int index, const QPoint& at);
 
 private:
+    void showInputMenu(const InputMenuFacts& facts, int index, const QPoint& globalPos);
+    void showOutputMenu(std::int32_t output, bool volume, const QPoint& globalPos);
     void refreshSources();
     void renameInput(int index, const QPoint& at);
     void editRtspSource(int index, const QPoint& at);
     void renameOutput(int index, const QPoint& at);
     void toggleDoubleInput(std::int32_t address, bool open);
+    void switchSecondSubport(std::int32_t address, bool open);
     CInputManager::PortNamePrompt renamePrompt() const;
 
     FrameSite& m_site;
     ModelParts& m_parts;
     std::shared_ptr<WallViewTarget> m_view;
     QWidget* m_window;
+    // Last: gone first, so no reply reaches a menu being taken down. A new right-click cancels the menu
+    // still waiting, not a command already chosen.
+    LinkCallReceiver m_commandCalls;
+    LinkCallReceiver m_menuCalls;
 };
 
 // Gives the window's port trees their menus and the EDID upload its file dialog; `view` is the wall view
