@@ -1,6 +1,8 @@
 // The matrix tour and the matrix save: list 0 of the matrix store, letter N on the wire.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -36,9 +38,15 @@ TEST_F(SceneTourTest, AnEmptiedMatrixTourEndsAndEndedWorkersAreMadeAfreshByTheNe
     matrix.SetTourScenes(matrixTour, 3); // the matrix tour is list 0 whatever the wall
     CSceneLoop& matrixLoop = matrix.GetSceneLoop();
     EXPECT_EQ(matrixLoop.GetSceneIds(0), std::vector<int>{1});
+    const std::size_t before = Recalled().size();
     ASSERT_EQ(matrix.StartTour(), 1);
     ASSERT_TRUE(WaitFor([&] { return matrixLoop.PassCount() >= 1; }));
-    EXPECT_EQ(Recalled().back(), (std::pair<char, int>{'N', 1}));
+    // The wall's stopped workers share the one tour state and may recall their own list again meanwhile:
+    // what counts is that the matrix tour recalled its scene with letter N.
+    const std::vector<std::pair<char, int>> recalled = Recalled();
+    const std::vector<std::pair<char, int>> since(recalled.begin() + static_cast<std::ptrdiff_t>(before),
+                                                  recalled.end());
+    EXPECT_NE(std::find(since.begin(), since.end(), std::pair<char, int>{'N', 1}), since.end());
 
     const std::vector<int> none;
     matrix.SetTourScenes(none, 0);

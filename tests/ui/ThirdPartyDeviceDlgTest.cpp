@@ -295,7 +295,8 @@ TEST_F(ThirdPartyDeviceDlgTest, EnterAddsAndEscDeletesTheSelectedDevice) {
 TEST_F(ThirdPartyDeviceDlgTest, ADamagedListIsReportedOnceAndAFailedWriteIsReported) {
     test::WriteBytes(listFile(), "<boost_serialization>garbage");
     auto dlg = open();
-    EXPECT_EQ(m_notifier->Texts(), Texts{kDeviceListDamaged});
+    // Our own words, in the session's language (English here).
+    EXPECT_EQ(m_notifier->Texts(), Texts{"The external device list file is damaged and cannot be read!"});
     EXPECT_EQ(m_grid->rowCount(), 0);
 
     m_notifier->Clear();
@@ -303,7 +304,7 @@ TEST_F(ThirdPartyDeviceDlgTest, ADamagedListIsReportedOnceAndAFailedWriteIsRepor
     test::WriteBytes(listFile().parent_path(), "not a folder");
     fill(*dlg, "one", "wayTcp", "10.0.0.1", "1");
     click(*dlg, "addDevice");
-    EXPECT_EQ(m_notifier->Texts(), Texts{kDeviceListNotSaved});
+    EXPECT_EQ(m_notifier->Texts(), Texts{"The external device list could not be saved!"});
     EXPECT_EQ(m_grid->rowCount(), 1); // the edit stays in the dialog for the next try
 }
 
