@@ -114,6 +114,11 @@ void WallWindowLink::WriteCutAsync(int wall, int id, std::int32_t source, int hS
     answer(WriteCut(wall, id, source, hStart, vStart, width, height));
 }
 
+void WallWindowLink::ReadCutTypeAsync(std::int32_t source, Answer answer) {
+    int type = 0;
+    answer(ReadCutType(source, type));
+}
+
 DeviceWindowLink::DeviceWindowLink() : m_calls(std::make_unique<LinkCallReceiver>()) {}
 
 DeviceWindowLink::~DeviceWindowLink() = default;
@@ -174,6 +179,16 @@ void DeviceWindowLink::WriteCutAsync(int wall, int id, std::int32_t source, int 
         [=](CCommunicateManager& device) {
             return device.CmdWICT(kUnitDevice, kPrefixNone, id, wall, static_cast<std::uint32_t>(source),
                                   hStart, vStart, width, height);
+        },
+        std::move(answer));
+}
+
+void DeviceWindowLink::ReadCutTypeAsync(std::int32_t source, Answer answer) {
+    sendWindowCommand(
+        *m_calls, "GCTP",
+        [=](CCommunicateManager& device) {
+            int type = 0;
+            return device.CmdGCTP(static_cast<std::uint32_t>(source), kPrefixInput, type);
         },
         std::move(answer));
 }

@@ -52,6 +52,8 @@ public:
     virtual void ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer);
     virtual void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
                                int height, Answer answer);
+    // GCTP for a window opened at the canvas's centre, the same way.
+    virtual void ReadCutTypeAsync(std::int32_t source, Answer answer);
 };
 
 // The device as the window reaches it: asked on the GUI thread, OPEN, MOVE, SIZE, SHUT, MOVS and WICT go
@@ -69,6 +71,7 @@ public:
     void ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer) override;
     void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width, int height,
                        Answer answer) override;
+    void ReadCutTypeAsync(std::int32_t source, Answer answer) override;
 
 private:
     std::unique_ptr<LinkCallReceiver> m_calls;
