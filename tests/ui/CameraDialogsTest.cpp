@@ -351,6 +351,9 @@ TEST_F(CameraAsyncTest, SetAndPickDoNotHoldTheDialogForTheDevice) {
                 Fault(m_sim, answer, c.code);
                 std::unique_ptr<QDialog> dlg = c.open();
                 dlg->show();
+                // Its first paint is not the device's wait: done before the loop is timed.
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+                QApplication::processEvents();
                 EXPECT_TRUE(LoopKeepsRunningThrough([&] { c.click(*dlg); }));
                 SecondClickIsTaken();
                 EXPECT_TRUE(dlg->isVisible());
