@@ -171,7 +171,8 @@ public:
     void OnPreview();
     // Command 35162: toggles sync to screen wall; turned on, the whole layout of all walls is sent again.
     void OnSyncToScreenWall();
-    // Message 0x415, preview toggle after an echo stopped: -1 when there is no preview card, else 0.
+    // Message 0x415, preview toggle after an echo stopped: -1 when there is no preview card, else 0 (also
+    // while the cards' layout is being read: the pane follows its answer).
     int OnPreviewToggleMessage();
     void PostPreviewToggle();
     // Message 0x418: the preview pane goes and every canvas window gets a fresh video window.
@@ -193,7 +194,8 @@ public:
     // ---- Wall echo ----
     // Command 35163: ends a running echo, or starts one for the current wall's live windows.
     void OnEcho();
-    // Messages 0x414 (echo start, -1 when it cannot start) and 0x416 (echo stop).
+    // Messages 0x414 (echo start, -1 when it cannot start; 0 while the cards' layout is being read, the echo
+    // following its answer) and 0x416 (echo stop).
     int OnEchoStart();
     int OnEchoStop();
     // The preview command met a running echo: the echo ends (its targets removed, mode 4) and the preview
