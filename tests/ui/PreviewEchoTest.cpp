@@ -629,7 +629,8 @@ TEST_F(EchoTest, ThePreviewCommandEndsEchoAndThePreviewComesBackByItself) {
         EXPECT_FALSE(m_frame->GetPreviewPane()->isHidden()) << i;
         Echo();
         ASSERT_NE(m_frame->GetEchoWindow(), nullptr);
-        EXPECT_EQ(DisplayTargetCount(0), 5u);
+        // The hidden pane's cells, which may have come in while the layout was read, leave again.
+        EXPECT_TRUE(PumpUntil([] { return DisplayTargetCount(0) == 5u; })) << DisplayTargetCount(0);
     }
 }
 
