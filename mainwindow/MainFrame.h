@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "link/LinkCalls.h"
 #include "model/InitialManager.h"
 #include "model/LoadTargets.h"
 #include "shell/AppContext.h"
@@ -170,7 +171,8 @@ public:
     void OnPreview();
     // Command 35162: toggles sync to screen wall; turned on, the whole layout of all walls is sent again.
     void OnSyncToScreenWall();
-    // Message 0x415, preview toggle after an echo stopped: -1 when there is no preview card, else 0.
+    // Message 0x415, preview toggle after an echo stopped: -1 when there is no preview card, else 0 (also
+    // while the cards' layout is being read: the pane follows its answer).
     int OnPreviewToggleMessage();
     void PostPreviewToggle();
     // Message 0x418: the preview pane goes and every canvas window gets a fresh video window.
@@ -192,7 +194,8 @@ public:
     // ---- Wall echo ----
     // Command 35163: ends a running echo, or starts one for the current wall's live windows.
     void OnEcho();
-    // Messages 0x414 (echo start, -1 when it cannot start) and 0x416 (echo stop).
+    // Messages 0x414 (echo start, -1 when it cannot start; 0 while the cards' layout is being read, the echo
+    // following its answer) and 0x416 (echo stop).
     int OnEchoStart();
     int OnEchoStop();
     // The preview command met a running echo: the echo ends (its targets removed, mode 4) and the preview
@@ -225,6 +228,18 @@ private:
     void registerPreviewCommands();
     // Steps 4 to 6 of the preview toggle; `matrixTest` keeps the live pictures off on the matrix page.
     int previewToggle(bool matrixTest);
+    // The preview pane's start once the cards' layout is known: -1 when there is no preview card.
+    int previewStart();
+    // Echo start: -1 when it cannot start; the preview pane hides once it started, if `hidePreview`.
+    int echoStart(bool hidePreview);
+    // The echo's start once the cards' layout and the echo area are known.
+    int echoStarted(bool hidePreview);
+    // The cards put into `mode` and laid out, then for a wall from 0 (-1 none) its echo area read, on the
+    // link's calls; `then` gets on the GUI thread whether the layout was read. One read at a time: the
+    // preview and echo commands wait for it.
+    void readCardLayout(int mode, int echoWall, std::function<void(bool laidOut)> then);
+    // The read still waiting has no effect any more (every preview closed, the view mode switched).
+    void dropCardLayoutRead();
     void startDecoders();
     void installFrameTarget();
     // The trees' tooltips, drops and double clicks, and what they ask of the wall view.
@@ -286,6 +301,9 @@ private:
     std::shared_ptr<BackgroundJob> m_syncJob;
     bool m_devicePanelsApplied = false;
     bool m_everShown = false;
+    bool m_cardLayoutPending = false;
+    // Last: no reply of the cards' layout reaches a window being destroyed.
+    LinkCallReceiver m_layoutCalls;
 };
 
 // The main window, or null while there is none.

@@ -91,6 +91,9 @@ void CMainFrame::destroyEchoWindow() {
 }
 
 void CMainFrame::OnEcho() {
+    if (m_cardLayoutPending) {
+        return; // a start waits for the device's answer
+    }
     CRecordCardCtrl* cards = GetRecordCardCtrl();
     if (cards->GetPreviewMode() == kPreviewWallEcho) {
         if (m_echoWnd) {
@@ -119,30 +122,40 @@ void CMainFrame::OnEcho() {
         PresentNotice(Notice("无回显窗口！", {}, MsgIcon::Information));
         return;
     }
-    if (OnEchoStart() == 0 && m_previewPane) {
-        m_previewPane->hide();
-    }
+    echoStart(true);
 }
 
 int CMainFrame::OnEchoStart() {
+    return echoStart(false);
+}
+
+int CMainFrame::echoStart(bool hidePreview) {
     CRecordCardCtrl* cards = GetRecordCardCtrl();
-    if (cards->GetPreviewMode() == kPreviewWallEcho) {
+    if (cards->GetPreviewMode() == kPreviewWallEcho || m_cardLayoutPending) {
         return -1;
     }
     auto* grid = qobject_cast<CGridView*>(m_view->GetCanvasWidget());
     if (!grid) {
         return -1;
     }
-    const int wall = grid->Model().GetCurrentWall();
-    CCommunicateManager* link = GetCommunicateManager();
-    if (link->IsConnected()) {
-        if (!cards->BuildCardLayout(kPreviewWallEcho)) {
-            return -1;
-        }
-        std::array<std::int32_t, 4>& e = cards->EchoArea();
-        e = {};
-        link->CmdGMNR(kUnitDevice, kPrefixNone, wall + 1, e[0], e[1], e[2], e[3]);
+    if (!GetCommunicateManager()->IsConnected()) {
+        return echoStarted(hidePreview);
     }
+    // The echo starts once the device told the layout; a refused layout starts none.
+    readCardLayout(kPreviewWallEcho, grid->Model().GetCurrentWall(), [this, hidePreview](bool laidOut) {
+        if (laidOut) {
+            echoStarted(hidePreview);
+        }
+    });
+    return 0;
+}
+
+int CMainFrame::echoStarted(bool hidePreview) {
+    auto* grid = qobject_cast<CGridView*>(m_view->GetCanvasWidget());
+    if (!grid) {
+        return -1;
+    }
+    CRecordCardCtrl* cards = GetRecordCardCtrl();
     if (!decodersStarted()) {
         startDecoders();
     }
@@ -179,6 +192,9 @@ int CMainFrame::OnEchoStart() {
         }
     }
     grid->viewport()->update();
+    if (hidePreview && m_previewPane) {
+        m_previewPane->hide();
+    }
     return 0;
 }
 

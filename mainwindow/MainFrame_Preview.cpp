@@ -1,11 +1,14 @@
 // The frame's side of live preview: the preview and sync-to-screen-wall commands, the preview toggle
 // and its messages, the decoders' start, and the attach step of the wall windows.
 #include <QTimer>
+#include <array>
 #include <cstdio>
 #include <set>
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
+#include "link/LinkStatus.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/OutlookBar.h"
 #include "mainwindow/ViewArea.h"
@@ -67,6 +70,7 @@ void CMainFrame::registerPreviewCommands() {
     });
     // Whichever way the view switched, the preview stops and the live pictures hide.
     connect(this, &CMainFrame::viewModeSwitched, this, [this] {
+        dropCardLayoutRead();
         GetRecordCardCtrl()->SetPreviewMode(kPreviewIdle);
         CGridView* canvas = GetGridView();
         canvas->WithLockedPage([canvas] { canvas->Page().HidePreviewWindows(); });
@@ -83,6 +87,9 @@ void CMainFrame::registerPreviewCommands() {
 }
 
 void CMainFrame::OnPreview() {
+    if (m_cardLayoutPending) {
+        return; // a start waits for the device's answer
+    }
     CRecordCardCtrl* ctrl = GetRecordCardCtrl();
     const std::vector<recordCard> loaded = ctrl->GetCards();
     const int cards = std::min(ctrl->GetCardCount(), static_cast<int>(loaded.size()));
@@ -134,9 +141,20 @@ int CMainFrame::previewToggle(bool matrixTest) {
         canvas->viewport()->update();
         return 0;
     }
-    if (GetCommunicateManager()->IsConnected()) {
-        ctrl->BuildCardLayout(kPreviewSignals);
+    if (m_cardLayoutPending) {
+        return 0;
     }
+    if (GetCommunicateManager()->IsConnected()) {
+        // Refused or not, the start goes on with the card count the read left.
+        readCardLayout(kPreviewSignals, -1, [this](bool) { previewStart(); });
+        return 0;
+    }
+    return previewStart();
+}
+
+int CMainFrame::previewStart() {
+    CRecordCardCtrl* ctrl = GetRecordCardCtrl();
+    CGridView* canvas = GetGridView();
     const int cards = ctrl->GetCardCount();
     if (cards < 1 || cards > 4) {
         PresentNotice(Notice::FromPack("MainFrm", "strMessBox11", {}, MsgIcon::Information,
@@ -158,6 +176,44 @@ int CMainFrame::previewToggle(bool matrixTest) {
     canvas->ZoomToFit();
     canvas->viewport()->update();
     return 0;
+}
+
+namespace {
+
+struct CardLayoutRead {
+    int laidOut = 0;
+    std::array<std::int32_t, 4> echo{};
+};
+
+} // namespace
+
+void CMainFrame::readCardLayout(int mode, int echoWall, std::function<void(bool laidOut)> then) {
+    m_cardLayoutPending = true;
+    CRecordCardCtrl* cards = GetRecordCardCtrl();
+    CallLinkFromWindow<CardLayoutRead>(
+        GetCommunicateManager()->Calls(), m_layoutCalls, "GMNN",
+        [cards, mode, echoWall](CCommunicateManager& link) {
+            CardLayoutRead read;
+            read.laidOut = cards->BuildCardLayout(mode);
+            if (read.laidOut != 0 && echoWall >= 0) {
+                std::array<std::int32_t, 4>& e = read.echo;
+                link.CmdGMNR(kUnitDevice, kPrefixNone, echoWall + 1, e[0], e[1], e[2], e[3]);
+            }
+            return read;
+        },
+        [this, echoWall, then = std::move(then)](const LinkReply<CardLayoutRead>& reply) {
+            m_cardLayoutPending = false;
+            const bool laidOut = !reply.Cancelled() && reply.Value().laidOut != 0;
+            if (laidOut && echoWall >= 0) {
+                GetRecordCardCtrl()->EchoArea() = reply.Value().echo;
+            }
+            then(laidOut);
+        });
+}
+
+void CMainFrame::dropCardLayoutRead() {
+    m_layoutCalls.Cancel();
+    m_cardLayoutPending = false;
 }
 
 void CMainFrame::startDecoders() {
@@ -264,6 +320,7 @@ void CMainFrame::ClearPreviewFlags() {
 }
 
 void CMainFrame::CloseAllPreviews() {
+    dropCardLayoutRead();
     RebuildPortTooltips();
     rebuildSwitchPortHelpTexts();
     CGridView* canvas = GetGridView();

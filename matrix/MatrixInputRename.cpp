@@ -1,7 +1,5 @@
 #include "matrix/MatrixInputRename.h"
 
-#include <cstdint>
-
 #include "base/SysConfManager.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
@@ -10,25 +8,43 @@
 
 namespace quorlen {
 
-MatrixRenameResult RenameMatrixInput(CInputManager& inputs, int position, const std::string& typed) {
+std::optional<MatrixRename> NameMatrixInput(CInputManager& inputs, int position, const std::string& typed) {
     const std::int32_t address = inputs.GetPortAddress(position);
     if (address < 0) {
-        return MatrixRenameResult::NoInput;
+        return std::nullopt;
     }
-    const std::string name = CutToUtf16Units(typed + inputs.GetPlaceSuffix(position), kPortNameMax);
-    inputs.SetPortName(position, name);
+    MatrixRename rename{position, static_cast<std::uint32_t>(address),
+                        CutToUtf16Units(typed + inputs.GetPlaceSuffix(position), kPortNameMax)};
+    inputs.SetPortName(position, rename.name);
+    return rename;
+}
 
-    // The stored name counts only while the card keeps the type it has now, so the type is asked first.
+std::optional<int> ReadRenameType(CCommunicateManager& link, const MatrixRename& rename) {
+    // The stored name counts only while the card keeps the type it has now, so the type is asked.
     int type = 0;
-    if (!IsAccepted(
-            GetCommunicateManager()->CmdGCTP(static_cast<std::uint32_t>(address), kPrefixInput, type))) {
+    if (!IsAccepted(link.CmdGCTP(rename.address, kPrefixInput, type))) {
+        return std::nullopt;
+    }
+    return type;
+}
+
+MatrixRenameResult StoreMatrixRename(const MatrixRename& rename, std::optional<int> type) {
+    if (!type) {
         return MatrixRenameResult::ListOnly;
     }
     // Matrix input keys are their positions.
     CSysConfManager file(CInputManager::PortNameFile());
-    file.SetMatrixInPortName(position, name);
-    file.SetMatrixInPortType(position, CInputManager::FormatStoredType(type));
+    file.SetMatrixInPortName(rename.position, rename.name);
+    file.SetMatrixInPortType(rename.position, CInputManager::FormatStoredType(*type));
     return MatrixRenameResult::Stored;
+}
+
+MatrixRenameResult RenameMatrixInput(CInputManager& inputs, int position, const std::string& typed) {
+    const std::optional<MatrixRename> rename = NameMatrixInput(inputs, position, typed);
+    if (!rename) {
+        return MatrixRenameResult::NoInput;
+    }
+    return StoreMatrixRename(*rename, ReadRenameType(*GetCommunicateManager(), *rename));
 }
 
 } // namespace quorlen

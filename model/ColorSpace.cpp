@@ -20,11 +20,11 @@ std::int32_t EntryToColorSpace(std::int32_t entry) {
     return kColorSpaceValues[static_cast<std::size_t>(entry)];
 }
 
-ColorSpaceOutcome SetColorSpace(std::uint32_t address, int item) {
+ColorSpaceOutcome SetColorSpace(CCommunicateManager& link, std::uint32_t address, int item) {
     if (item < 0 || item >= static_cast<int>(kColorSpaceChoices.size())) {
         return ColorSpaceOutcome::Failed;
     }
-    switch (GetCommunicateManager()->CmdWICS(address, kPrefixInput, kColorSpaceChoices[item].value)) {
+    switch (link.CmdWICS(address, kPrefixInput, kColorSpaceChoices[item].value)) {
     case 0:
         return ColorSpaceOutcome::Set;
     case -2:

@@ -7,6 +7,8 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 // Entry n of a colour-space list is the device's value kColorSpaceValues[n].
 inline constexpr std::array<std::int32_t, 7> kColorSpaceValues = {255, 240, 2, 3, 18, 19, 0};
 
@@ -42,7 +44,8 @@ enum class ColorSpaceOutcome {
     Failed,  // no usable answer; the operator is told
 };
 
-// Sends the conversion of choice `item` to input `address`; an item outside the list is Failed unsent.
-ColorSpaceOutcome SetColorSpace(std::uint32_t address, int item);
+// Sends the conversion of choice `item` to input `address` on `link`; an item outside the list is Failed
+// unsent.
+ColorSpaceOutcome SetColorSpace(CCommunicateManager& link, std::uint32_t address, int item);
 
 } // namespace quorlen

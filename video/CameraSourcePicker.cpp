@@ -63,18 +63,28 @@ std::string InsertRtspCredentials(std::string_view address, std::string_view use
     return out;
 }
 
-CameraPickOutcome SendCameraToInput(const CNetCamera& camera, CInputManager& inputs, int portIndex) {
+CameraPick PlanCameraPick(const CNetCamera& camera, const CInputManager& inputs, int portIndex) {
     if (isUnsafeAddress(camera.rtsp_url)) {
-        return CameraPickOutcome::UnsafeAddress;
+        return {CameraPickOutcome::UnsafeAddress, 0, {}};
     }
     const std::int32_t address = inputs.GetPortAddress(portIndex);
     if (address < 0) {
-        return CameraPickOutcome::NoPort;
+        return {CameraPickOutcome::NoPort, 0, {}};
     }
-    GetCommunicateManager()->CmdWIIP(
-        static_cast<std::uint32_t>(address), kPrefixInput,
-        InsertRtspCredentials(camera.rtsp_url, camera.user_name, camera.password));
-    return CameraPickOutcome::Sent;
+    return {CameraPickOutcome::Sent, static_cast<std::uint32_t>(address),
+            InsertRtspCredentials(camera.rtsp_url, camera.user_name, camera.password)};
+}
+
+void SendCameraPick(CCommunicateManager& link, const CameraPick& pick) {
+    if (pick.outcome == CameraPickOutcome::Sent) {
+        link.CmdWIIP(pick.address, kPrefixInput, pick.url);
+    }
+}
+
+CameraPickOutcome SendCameraToInput(const CNetCamera& camera, CInputManager& inputs, int portIndex) {
+    const CameraPick pick = PlanCameraPick(camera, inputs, portIndex);
+    SendCameraPick(*GetCommunicateManager(), pick);
+    return pick.outcome;
 }
 
 } // namespace quorlen

@@ -1,6 +1,7 @@
 #pragma once
 // Switching an input port to a stored camera's stream: the camera's address with its credentials goes to
 // the device with WIIP. The dialog is the caller's; this only builds the address and sends it.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInputManager;
 
 // Every byte outside RFC 3986's unreserved characters as "%XX", so a credential can neither break the
@@ -24,7 +26,20 @@ enum class CameraPickOutcome {
     UnsafeAddress, // the stored address holds '<', '>' or a control character; nothing was sent
 };
 
-// Sends the camera's address to input `portIndex` of the wall input list.
+// What a pick sends: the input's address and the camera's address with its credentials, only when the
+// outcome is Sent.
+struct CameraPick {
+    CameraPickOutcome outcome = CameraPickOutcome::NoPort;
+    std::uint32_t address = 0;
+    std::string url;
+};
+
+// The pick of the camera for input `portIndex` of the wall input list; asks nothing.
+CameraPick PlanCameraPick(const CNetCamera& camera, const CInputManager& inputs, int portIndex);
+// Sends a pick whose outcome is Sent on `link`; its answer is not examined.
+void SendCameraPick(CCommunicateManager& link, const CameraPick& pick);
+
+// Plans and sends at once, on the program's link.
 CameraPickOutcome SendCameraToInput(const CNetCamera& camera, CInputManager& inputs, int portIndex);
 
 } // namespace quorlen

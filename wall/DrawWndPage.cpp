@@ -344,8 +344,8 @@ PageOutcome CDrawWndPage::OpenSourceAt(int x, int y) {
     const int wallLeft = MulDiv(left, totalWidth, canvasWidth);
     const int wallTop = MulDiv(top, totalWidth, canvasWidth);
 
-    int cutType = 0;
-    m_link->ReadCutType(m_selectedSource, cutType);
+    // The source's card type is asked ahead of the OPEN, as it always was; its answer is not used.
+    m_link->ReadCutTypeAsync(m_selectedSource, [](int) {});
 
     auto window = newWindow(m_selectedSource);
     window->SetWallRect({wallLeft, wallTop, wallLeft + w, wallTop + h});

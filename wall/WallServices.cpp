@@ -130,6 +130,11 @@ void WallWindowLink::SetActiveAreaAsync(int wall, int left, int top, int width, 
     answer(SetActiveArea(wall, left, top, width, height));
 }
 
+void WallWindowLink::ReadCutTypeAsync(std::int32_t source, Answer answer) {
+    int type = 0;
+    answer(ReadCutType(source, type));
+}
+
 DeviceWindowLink::DeviceWindowLink() : m_calls(std::make_unique<LinkCallReceiver>()) {}
 
 DeviceWindowLink::~DeviceWindowLink() = default;
@@ -200,6 +205,16 @@ void DeviceWindowLink::SetScreenAsync(int wall, tagScreenInfo screen, Answer ans
         [=](CCommunicateManager& device) {
             tagScreenInfo record = screen;
             return device.CmdSOPS(kUnitDevice, kPrefixNone, wall, record);
+        },
+        std::move(answer));
+}
+
+void DeviceWindowLink::ReadCutTypeAsync(std::int32_t source, Answer answer) {
+    sendWindowCommand(
+        *m_calls, "GCTP",
+        [=](CCommunicateManager& device) {
+            int type = 0;
+            return device.CmdGCTP(static_cast<std::uint32_t>(source), kPrefixInput, type);
         },
         std::move(answer));
 }

@@ -57,6 +57,8 @@ public:
     virtual void SetScreenExAsync(int wall, tagScreenInfo screen, int value1, int value2, Answer answer);
     virtual void SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer);
     virtual void SetActiveAreaAsync(int wall, int left, int top, int width, int height, Answer answer);
+    // GCTP for a window opened at the canvas's centre, the same way.
+    virtual void ReadCutTypeAsync(std::int32_t source, Answer answer);
 };
 
 // The device as the window reaches it: asked on the GUI thread, the commands sent without waiting go
@@ -78,6 +80,7 @@ public:
     void SetScreenExAsync(int wall, tagScreenInfo screen, int value1, int value2, Answer answer) override;
     void SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer) override;
     void SetActiveAreaAsync(int wall, int left, int top, int width, int height, Answer answer) override;
+    void ReadCutTypeAsync(std::int32_t source, Answer answer) override;
 
 private:
     std::unique_ptr<LinkCallReceiver> m_calls;

@@ -119,6 +119,9 @@ public:
         send(std::move(answer),
              [&](Answer a) { m_device->SetActiveAreaAsync(wall, left, top, width, height, std::move(a)); });
     }
+    void ReadCutTypeAsync(std::int32_t source, Answer answer) override {
+        send(std::move(answer), [&](Answer a) { m_device->ReadCutTypeAsync(source, std::move(a)); });
+    }
     int Open(int wall, int id, std::int32_t source, int l, int t, int r, int b) override {
         const WallModelLockRelease release(m_lock);
         return m_device->Open(wall, id, source, l, t, r, b);

@@ -600,8 +600,16 @@ void CSwitchSourceBar::EndEdit() {
 void CSwitchSourceBar::commitEdit() {
     if (m_impl->editIndex != -1) {
         const int index = m_impl->editIndex;
-        RenameMatrixInput(*GetMatrixInputManager(), index + g_nFirstInput,
-                          m_impl->edit->text().toStdString());
+        // The list takes the name at once; the file keeps it once the device told the card's type.
+        if (const auto rename = NameMatrixInput(*GetMatrixInputManager(), index + g_nFirstInput,
+                                                m_impl->edit->text().toStdString())) {
+            CallLinkFromWindow<std::optional<int>>(
+                GetCommunicateManager()->Calls(), m_impl->calls, "GCTP",
+                [rename = *rename](CCommunicateManager& link) { return ReadRenameType(link, rename); },
+                [rename = *rename](const LinkReply<std::optional<int>>& reply) {
+                    StoreMatrixRename(rename, reply.Cancelled() ? std::nullopt : reply.Value());
+                });
+        }
         repaintCell(index);
     }
     EndEdit();

@@ -15,10 +15,13 @@
 #include <QTest>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AsyncAnswerTest.h"
 #include "WallDemoUiTest.h"
 #include "WindowScript.h"
 #include "mainwindow/MainFrame.h"
@@ -43,6 +46,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::Answer;
+
 template <class T> T* child(QObject* parent, const char* name) {
     T* found = parent->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
@@ -51,21 +56,23 @@ template <class T> T* child(QObject* parent, const char* name) {
 
 class CameraDialogsTest : public test::DeviceUiTest {
 protected:
-    // Not yet: WICS is still sent on the GUI thread by the colour space dialog's Set (WIIP by the camera
-    // list's double click, in the picker tests).
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Connect(m_sim);
     }
 
     std::vector<std::string> Sent(const std::string& code) const { return test::SimFrames(m_sim, code); }
+    // The replies of what the dialogs sent, through the event loop.
+    static void AwaitReplies() {
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
+    }
 
     DeviceSimulator m_sim;
 };
 
 TEST_F(CameraDialogsTest, ColourSpaceSetSendsTheChosenValueAndStaysOpen) {
-    CVideoProDlg dlg;
+    CVideoProDlg dlg(*GetCommunicateManager());
     dlg.SetPortAddress(5);
     dlg.show();
     auto* combo = child<QComboBox>(&dlg, "colorSpace");
@@ -75,6 +82,7 @@ TEST_F(CameraDialogsTest, ColourSpaceSetSendsTheChosenValueAndStaysOpen) {
         combo->setCurrentIndex(item);
         child<QPushButton>(&dlg, "set")->click();
     }
+    AwaitReplies();
     EXPECT_EQ(Sent("WICS"), (std::vector<std::string>{"<5X,WICS,255>", "<5X,WICS,240>", "<5X,WICS,0>"}));
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(m_notifier->Messages().empty());
@@ -82,9 +90,11 @@ TEST_F(CameraDialogsTest, ColourSpaceSetSendsTheChosenValueAndStaysOpen) {
     // A refusal is silent; no answer is told.
     m_sim.InjectFault(SimFault::Refuse, "WICS");
     child<QPushButton>(&dlg, "set")->click();
+    AwaitReplies();
     EXPECT_TRUE(m_notifier->Messages().empty());
     m_sim.InjectFault(SimFault::Silence, "WICS");
     child<QPushButton>(&dlg, "set")->click();
+    AwaitReplies();
     ASSERT_FALSE(m_notifier->Messages().empty());
     EXPECT_EQ(m_notifier->Messages().back().text, "Set color mode failed");
     EXPECT_EQ(m_notifier->Messages().back().caption, "Color space conversion");
@@ -96,7 +106,13 @@ TEST_F(CameraDialogsTest, ColourSpaceSetSendsTheChosenValueAndStaysOpen) {
     EXPECT_EQ(Sent("WICS").size(), before);
 }
 
-TEST_F(CameraDialogsTest, VolumeOpensAtTheDeviceValueAndOkWritesTheSlider) {
+class VolumeDialogTest : public CameraDialogsTest {
+protected:
+    // Not yet: RADV is still sent on the GUI thread as the volume dialog opens (WADV by its OK).
+    bool OnTheProgramsGuiThread() const override { return false; }
+};
+
+TEST_F(VolumeDialogTest, VolumeOpensAtTheDeviceValueAndOkWritesTheSlider) {
     m_sim.On("RADV", "<3Y,RADV,35>");
     CVolumeSetDlg dlg("3Y");
     dlg.show();
@@ -119,7 +135,7 @@ TEST_F(CameraDialogsTest, VolumeOpensAtTheDeviceValueAndOkWritesTheSlider) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
-TEST_F(CameraDialogsTest, VolumeEscWritesNothingAndAnUnreadVolumeStaysUnknown) {
+TEST_F(VolumeDialogTest, VolumeEscWritesNothingAndAnUnreadVolumeStaysUnknown) {
     m_sim.On("RADV", "<3Y,RADV,35>");
     {
         CVolumeSetDlg dlg("3Y");
@@ -200,7 +216,7 @@ TEST_F(CameraDialogsTest, AFailedSaveIsToldAndKeepsTheDialogWithItsRows) {
 TEST_F(CameraDialogsTest, AnUnreadableFileIsToldOnceAndKeptUntilSaved) {
     test::WriteBytes(NetCameraFilePath(kNetCameraBaseName), "garbage");
     {
-        CCameraListDlg picker;
+        CCameraListDlg picker(*GetCommunicateManager());
         EXPECT_EQ(child<QTableWidget>(&picker, "cameraList")->rowCount(), 0);
     }
     ASSERT_EQ(m_notifier->Messages().size(), 1u);
@@ -229,7 +245,7 @@ protected:
 };
 
 TEST_F(CameraPickerTest, ADoubleClickSendsTheFirstSelectedCameraToThePort) {
-    CCameraListDlg dlg;
+    CCameraListDlg dlg(*GetCommunicateManager());
     dlg.SetPortIndex(0);
     dlg.show();
     auto* list = child<QTableWidget>(&dlg, "cameraList");
@@ -249,6 +265,7 @@ TEST_F(CameraPickerTest, ADoubleClickSendsTheFirstSelectedCameraToThePort) {
     const QRect cell = list->visualItemRect(list->item(2, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    AwaitReplies();
     EXPECT_EQ(Sent("WIIP"),
               (std::vector<std::string>{"<5X,WIIP,rtsp://u:p@10.0.0.5/s>", "<5X,WIIP,rtsp://10.0.0.6/s>"}));
 
@@ -264,6 +281,99 @@ TEST_F(CameraPickerTest, ADoubleClickSendsTheFirstSelectedCameraToThePort) {
     EXPECT_TRUE(dlg.isVisible());
     dlg.close();
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// The colour-space Set and the camera pick on the program's GUI thread, the device answering late or not at
+// all: the dialog stays usable, a silent device is told as before, and a dialog closed meanwhile runs
+// nothing.
+class CameraAsyncTest : public test::AsyncAnswerTest {
+protected:
+    void SetUp() override {
+        AsyncAnswerTest::SetUp();
+        Connect(m_sim);
+        GetInputManager()->RemoveAllPorts();
+        tagBasePort p;
+        p.key = 0;
+        p.address = 5;
+        GetInputManager()->AddPort(p);
+        ASSERT_EQ(SaveNetCameras({{"Gate", "rtsp://10.0.0.5/s", "10.0.0.5", "u", "p"}}, kNetCameraBaseName),
+                  NetCameraSave::Saved);
+    }
+    void TearDown() override {
+        GetInputManager()->RemoveAllPorts();
+        AsyncAnswerTest::TearDown();
+    }
+
+    std::vector<std::string> Sent(const std::string& code) const { return test::SimFrames(m_sim, code); }
+
+    DeviceSimulator m_sim;
+};
+
+TEST_F(CameraAsyncTest, SetAndPickDoNotHoldTheDialogForTheDevice) {
+    const std::string unreachable = "Error! Device unreachable, check network setting and cables!";
+    struct Case {
+        const char* code;
+        std::function<std::unique_ptr<QDialog>()> open;
+        std::function<void(QDialog&)> click;
+        std::string frame;
+        std::vector<std::string> toldWhenSilent; // after the link's own notice
+    };
+    const std::vector<Case> cases = {
+        {"WICS",
+         [] {
+             auto dlg = std::make_unique<CVideoProDlg>(*GetCommunicateManager());
+             dlg->SetPortAddress(5);
+             return dlg;
+         },
+         [](QDialog& dlg) { child<QPushButton>(&dlg, "set")->click(); },
+         "<5X,WICS,255>",
+         {"Set color mode failed"}},
+        {"WIIP",
+         [] {
+             auto dlg = std::make_unique<CCameraListDlg>(*GetCommunicateManager());
+             dlg->SetPortIndex(0);
+             return dlg;
+         },
+         [](QDialog& dlg) {
+             child<QTableWidget>(&dlg, "cameraList")->selectRow(0);
+             static_cast<CCameraListDlg&>(dlg).OnDblClkList();
+         },
+         "<5X,WIIP,rtsp://u:p@10.0.0.5/s>",
+         {}},
+    };
+    for (const Case& c : cases) {
+        for (const Answer answer : {Answer::Silent, Answer::Late}) {
+            for (const bool closeEarly : {false, true}) {
+                SCOPED_TRACE(std::string(c.code) + " " + test::AnswerName(answer) +
+                             (closeEarly ? " closed" : ""));
+                Relink(m_sim);
+                m_notifier->Clear();
+                Fault(m_sim, answer, c.code);
+                std::unique_ptr<QDialog> dlg = c.open();
+                dlg->show();
+                // Its first paint is not the device's wait: done before the loop is timed.
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+                QApplication::processEvents();
+                EXPECT_TRUE(LoopKeepsRunningThrough([&] { c.click(*dlg); }));
+                SecondClickIsTaken();
+                EXPECT_TRUE(dlg->isVisible());
+                if (closeEarly) {
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return !Sent(c.code).empty(); }, 2000));
+                    dlg.reset(); // the reply finds no dialog: nothing runs, nothing is told for it
+                }
+                ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
+                EXPECT_EQ(Sent(c.code), std::vector<std::string>{c.frame});
+                std::vector<std::string> told;
+                if (answer == Answer::Silent) {
+                    told.push_back(unreachable);
+                    if (!closeEarly) {
+                        told.insert(told.end(), c.toldWhenSilent.begin(), c.toldWhenSilent.end());
+                    }
+                }
+                EXPECT_EQ(m_notifier->Texts(), told);
+            }
+        }
+    }
 }
 
 TEST_F(CameraDialogsTest, TheNetworkCameraCommandRunsTheManagementDialog) {

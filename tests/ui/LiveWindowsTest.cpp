@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "AsyncAnswerTest.h"
 #include "DeviceUiTest.h"
 #include "PreviewCardsLoad.h"
 #include "base/SysConfManager.h"
@@ -42,6 +44,8 @@ namespace quorlen {
 namespace {
 
 using namespace std::chrono_literals;
+
+using test::Answer;
 
 void AddInput(std::int32_t address) {
     tagBasePort p;
@@ -70,8 +74,6 @@ bool Near(const QColor& c, int r, int g, int b) {
 // The canvas on one 1920 x 1080 screen at half size, sources 1-4 as inputs, one preview card.
 class LiveCanvasTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GCTP is still sent on the GUI thread on this fixture's paths (a title-button case).
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Waits w = GetWaits();
@@ -269,6 +271,7 @@ TEST_F(LiveCanvasTest, AClickOnALivePictureSelectsAndDragsItsWindow) {
     QTest::mouseRelease(host, Qt::LeftButton, {}, to);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(m_model.GetWindows(0)[0].rect, (tagPortRect{100, 60, 700, 460}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<MOVE,1A,1,0,100,60,699,459>"}));
 
     // A release through a live picture without a press through one does nothing.
@@ -326,7 +329,9 @@ TEST_F(LiveCanvasTest, TitleButtonsOfALiveWindowOnlyResetWhileItsFrameButtonsAct
                 EXPECT_EQ(window(1)->GetWndRect(), (tagPortRect{200, 200, 1000, 800}));
                 EXPECT_EQ(window(1)->GetDragMode(), kZoneIdle);
             } else {
-                EXPECT_FALSE(Frames(m_sim).empty());
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !Frames(m_sim).empty(); }, 10000));
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
             }
         }
     }
@@ -445,7 +450,10 @@ TEST_F(LiveCanvasTest, AWallShownDuringPreviewAttachesTheWindowsItHasNotAttached
     PutOnCard(2, 0, kPreviewWhole, {{960, 0, 1920, 540}});
     // Listed while the cards were idle.
     GetRecordCardCtrl()->SetPreviewMode(kPreviewIdle);
-    m_model.ReplaceWallWindows(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 799, 599}, 2);
+    // On a worker, as the refresh takes the device's list in (the cuts are read).
+    std::async(std::launch::async, [&] {
+        m_model.ReplaceWallWindows(std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 799, 599}, 2);
+    }).get();
     CLiveVideoWindow* listed = CLiveWindows::Of(*m_view->Page().FindWindowById(1, 2));
     ASSERT_TRUE(listed);
     QApplication::processEvents();
@@ -515,43 +523,49 @@ TEST_F(LiveCanvasTest, LiveWindowsShowTheQuadrantsTheirCropsSay) {
 namespace quorlen {
 namespace {
 
-// The main window against a device with one preview card: source 1 whole in cell 1, source 2 as four
-// quarters in cells 5-8; the streams are kept from starting.
+// A device with one preview card: source 1 whole in cell 1, source 2 as four quarters in cells 5-8; inputs
+// 1-4, the cards read as the load reads them, the streams kept from starting. `connect` links to it.
+void SetUpOneCardDevice(SimChassis& chassis, const std::function<void()>& connect) {
+    Waits w = GetWaits();
+    w.previewAttachPause = 0ms;
+    w.decoderStartPause = 0ms;
+    w.syncPacing = 0ms;
+    SetWaits(w);
+    chassis.Preview().Edit([](SimPreviewData& d) {
+        d.cards.resize(1);
+        d.cards[0].rows = 4;
+        d.cards[0].columns = 4;
+        d.cards[0].cells[1] = {"1", 17, {1}};
+        d.cards[0].cells[5] = {"2", 20, {5, 6, 7, 8}};
+    });
+    connect();
+    test::SignInAs(kLevelAdministrator);
+    GetInputManager()->RemoveAllPorts();
+    for (std::int32_t s = 1; s <= 4; ++s) {
+        AddInput(s);
+    }
+    test::LoadCardsOffTheGuiThread();
+    GetRecordCardCtrl()->SetStreamsStarted(1);
+}
+
+void TearDownOneCardDevice() {
+    PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
+    GetInputManager()->RemoveAllPorts();
+    SetCurrentUser(tagUserData{});
+}
+
+// The main window against the one-card device.
 class PreviewFrameTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GMNN is still sent on the GUI thread as the preview starts (the main window reads the cards'
-    // layout).
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
-        Waits w = GetWaits();
-        w.previewAttachPause = 0ms;
-        w.decoderStartPause = 0ms;
-        w.syncPacing = 0ms;
-        SetWaits(w);
-        m_chassis.Preview().Edit([](SimPreviewData& d) {
-            d.cards.resize(1);
-            d.cards[0].rows = 4;
-            d.cards[0].columns = 4;
-            d.cards[0].cells[1] = {"1", 17, {1}};
-            d.cards[0].cells[5] = {"2", 20, {5, 6, 7, 8}};
-        });
-        Connect(m_sim);
-        test::SignInAs(kLevelAdministrator);
-        GetInputManager()->RemoveAllPorts();
-        for (std::int32_t s = 1; s <= 4; ++s) {
-            AddInput(s);
-        }
-        test::LoadCardsOffTheGuiThread();
-        GetRecordCardCtrl()->SetStreamsStarted(1);
+        SetUpOneCardDevice(m_chassis, [this] { Connect(m_sim); });
         m_frame = std::make_unique<CMainFrame>(test::Context());
         m_sim.ClearRequests();
     }
     void TearDown() override {
         m_frame.reset();
-        PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
-        GetInputManager()->RemoveAllPorts();
-        SetCurrentUser(tagUserData{});
+        TearDownOneCardDevice();
         DeviceUiTest::TearDown();
     }
 
@@ -563,6 +577,12 @@ protected:
         return CLiveWindows::Of(*m_frame->GetGridView()->Page().FindWindowById(id, wall));
     }
     bool previewing() const { return GetRecordCardCtrl()->GetPreviewMode() == kPreviewSignals; }
+    // The preview command, the device's answers awaited through the event loop.
+    void Preview() {
+        m_frame->OnPreview();
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
+    }
 
     SimChassis m_chassis;
     DeviceSimulator& m_sim = m_chassis.Sim();
@@ -573,7 +593,7 @@ TEST_F(PreviewFrameTest, CardsWithOneMacOrNoCardStopThePreviewWithTheirTexts) {
     m_chassis.Preview().Edit([](SimPreviewData& d) { d.cards.resize(2); }); // both keep the same MAC
     test::LoadCardsOffTheGuiThread();
     m_sim.ClearRequests();
-    m_frame->OnPreview();
+    Preview();
     EXPECT_EQ(m_notifier->Texts(),
               (std::vector<std::string>{"Two preview cards have the same mac address!!"}));
     EXPECT_TRUE(Frames(m_sim).empty());
@@ -583,7 +603,7 @@ TEST_F(PreviewFrameTest, CardsWithOneMacOrNoCardStopThePreviewWithTheirTexts) {
     m_chassis.Preview().Edit([](SimPreviewData& d) { d.cards.clear(); });
     test::LoadCardsOffTheGuiThread();
     EXPECT_FALSE(m_frame->GetCommandRegistry()->IsEnabled(cmd::kPreview));
-    m_frame->OnPreview();
+    Preview();
     ASSERT_EQ(m_notifier->Messages().size(), 1u);
     EXPECT_EQ(m_notifier->Messages()[0].text, "No preview cards!");
     EXPECT_EQ(m_notifier->Messages()[0].caption, "Video preview");
@@ -595,7 +615,7 @@ TEST_F(PreviewFrameTest, TheFirstPreviewStartsTheDecodersWithBothTextsAndLaysThe
     ForgetVideoDecodersStarted();
     EXPECT_TRUE(m_frame->GetCommandRegistry()->IsEnabled(cmd::kPreview));
     EXPECT_FALSE(m_frame->GetCommandRegistry()->IsEnabled(cmd::kSyncToScreenWall));
-    m_frame->OnPreview();
+    Preview();
     EXPECT_EQ(m_popup->ShownTexts(), (std::vector<std::string>{"Starting video decoder... please wait",
                                                                "Preview video decoder started"}));
     EXPECT_TRUE(VideoDecodersStarted());
@@ -608,8 +628,8 @@ TEST_F(PreviewFrameTest, TheFirstPreviewStartsTheDecodersWithBothTextsAndLaysThe
     EXPECT_EQ(GetInputManager()->GetPreviewAreaCount(2), 4);
 
     // The next first-time step of another preview shows nothing: the decoders run for the process.
-    m_frame->OnPreview();
-    m_frame->OnPreview();
+    Preview();
+    Preview();
     EXPECT_EQ(m_popup->ShownTexts().size(), 2u);
 }
 
@@ -652,7 +672,7 @@ TEST_F(PreviewFrameTest, SyncOnSendsShutThenOneOpenPerWindowOfEveryWallPaced) {
 TEST_F(PreviewFrameTest, TenPreviewTogglesLeaveOneTargetPerShownSink) {
     LoadWindows(0, {1, 1, 1, 1, 0, 0, 0, 959, 539, 1, 2, 2, 2, 0, 960, 0, 1919, 539});
     for (int round = 0; round < 10; ++round) {
-        m_frame->OnPreview();
+        Preview();
         if (round % 2 == 0) {
             ASSERT_TRUE(previewing()) << round;
             ASSERT_TRUE(QTest::qWaitFor([&] { return live(1)->IsAttached() && live(2)->IsAttached(); }, 3000))
@@ -667,7 +687,7 @@ TEST_F(PreviewFrameTest, TenPreviewTogglesLeaveOneTargetPerShownSink) {
         }
     }
     // Closing every preview gives the pictures back and ends the pane.
-    m_frame->OnPreview();
+    Preview();
     ASSERT_TRUE(QTest::qWaitFor([&] { return DisplayTargetCount(0) == 5u; }, 3000));
     m_frame->CloseAllPreviews();
     EXPECT_EQ(DisplayTargetCount(0), 0u);
@@ -679,7 +699,7 @@ TEST_F(PreviewFrameTest, TenPreviewTogglesLeaveOneTargetPerShownSink) {
 TEST_F(PreviewFrameTest, AModeSwitchStopsThePreviewAndHidesTheLivePictures) {
     LoadWindows(0, {1, 1, 1, 1, 0, 0, 0, 959, 539});
     m_frame->show();
-    m_frame->OnPreview();
+    Preview();
     ASSERT_TRUE(QTest::qWaitFor([&] { return live(1)->IsAttached(); }, 3000));
     live(1)->Widget()->show(); // as a paint over the wall's screens places it
     ASSERT_TRUE(live(1)->Widget()->isVisible());
@@ -691,7 +711,7 @@ TEST_F(PreviewFrameTest, AModeSwitchStopsThePreviewAndHidesTheLivePictures) {
 
 TEST_F(PreviewFrameTest, ClearedFlagsReRegisterAShownPortTooltipAndTheRebuildMakesTheTooltipsAnew) {
     m_frame->show();
-    m_frame->OnPreview();
+    Preview();
     ASSERT_TRUE(previewing());
     auto* tree = qobject_cast<CKDTreeCtrl*>(m_frame->GetSourceTree());
     ASSERT_TRUE(tree);
@@ -716,7 +736,7 @@ TEST_F(PreviewFrameTest, ClearedFlagsReRegisterAShownPortTooltipAndTheRebuildMak
 
 TEST_F(PreviewFrameTest, ClearedFlagsAndRebuiltVideoWindowsAttachAnewOnce) {
     LoadWindows(0, {1, 1, 1, 1, 0, 0, 0, 959, 539, 1, 2, 2, 2, 0, 960, 0, 1919, 539});
-    m_frame->OnPreview();
+    Preview();
     ASSERT_TRUE(QTest::qWaitFor([&] { return DisplayTargetCount(0) == 5u; }, 3000));
     m_frame->ClearPreviewFlags();
     EXPECT_EQ(DisplayTargetCount(0), 0u);
@@ -737,6 +757,128 @@ TEST_F(PreviewFrameTest, ClearedFlagsAndRebuiltVideoWindowsAttachAnewOnce) {
     EXPECT_EQ(m_frame->GetPreviewPane(), nullptr);
     EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewIdle);
     EXPECT_FALSE(live(1)->IsAttached());
+}
+
+// The preview and echo commands on the program's GUI thread against the one-card device answering late or
+// not at all: the window keeps working while the cards' layout is read, and what starts follows the answer.
+class PreviewAsyncTest : public test::AsyncAnswerTest {
+protected:
+    void SetUp() override {
+        AsyncAnswerTest::SetUp();
+        SetUpOneCardDevice(m_chassis, [this] { Connect(m_sim); });
+        m_frame = std::make_unique<CMainFrame>(test::Context());
+        m_sim.ClearRequests();
+    }
+    void TearDown() override {
+        m_frame.reset();
+        TearDownOneCardDevice();
+        AsyncAnswerTest::TearDown();
+    }
+
+    std::size_t sent(const std::string& code) const { return test::SimFrames(m_sim, code).size(); }
+    bool previewing() const { return GetRecordCardCtrl()->GetPreviewMode() == kPreviewSignals; }
+
+    SimChassis m_chassis;
+    DeviceSimulator& m_sim = m_chassis.Sim();
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(PreviewAsyncTest, ThePreviewStartsOnceTheDeviceToldTheCardsLayout) {
+    for (const Answer answer : {Answer::Silent, Answer::Late}) {
+        SCOPED_TRACE(test::AnswerName(answer));
+        Relink(m_sim);
+        m_notifier->Clear();
+        Fault(m_sim, answer, "GMNN");
+        EXPECT_TRUE(LoopKeepsRunningThrough([&] { m_frame->OnPreview(); }));
+        SecondClickIsTaken();
+        EXPECT_EQ(m_frame->GetPreviewPane(), nullptr) << "no pane before the device answered";
+        // The command again meanwhile starts nothing more.
+        m_frame->OnPreview();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
+        EXPECT_EQ(sent("GMNN"), 1U);
+        if (answer == Answer::Silent) {
+            // No card count: no preview, told as before.
+            EXPECT_EQ(m_frame->GetPreviewPane(), nullptr);
+            EXPECT_FALSE(previewing());
+            ASSERT_FALSE(m_notifier->Messages().empty());
+            EXPECT_EQ(m_notifier->Messages().back().text, "No preview cards!");
+        } else {
+            ASSERT_NE(m_frame->GetPreviewPane(), nullptr);
+            EXPECT_FALSE(m_frame->GetPreviewPane()->isHidden());
+            EXPECT_TRUE(previewing());
+            EXPECT_EQ(sent("SMNM"), 1U);
+            EXPECT_EQ(GetInputManager()->GetPreviewAreaCount(2), 4);
+            EXPECT_TRUE(m_notifier->Messages().empty());
+        }
+        m_frame->CloseAllPreviews();
+    }
+}
+
+TEST_F(PreviewAsyncTest, EchoStartsOnceTheDeviceToldTheLayoutAndTheEchoArea) {
+    tagSpliceModel layout;
+    layout.nHorzScreens = 1;
+    layout.nVertScreens = 1;
+    layout.nTotalWidth = 1920;
+    layout.nTotalHeight = 1080;
+    m_frame->GetWallView().BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1919, 1079, 0}}, layout,
+                                            0);
+    m_frame->resize(1400, 1000);
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    const std::vector<std::int32_t> windows{1, 1, 1, 1, 0, 0, 0, 959, 539};
+    std::async(std::launch::async, [&] { m_frame->GetWallView().LoadWindowList(windows, 0); }).get();
+    m_frame->GetGridView()->SyncFromModel();
+    m_chassis.Preview().Edit([](SimPreviewData& d) { d.echo[1] = {0, 0, 960, 540}; });
+    for (const Answer answer : {Answer::Silent, Answer::Late}) {
+        SCOPED_TRACE(test::AnswerName(answer));
+        Relink(m_sim);
+        // The sources on the card, as a preview left them.
+        ASSERT_EQ(test::BuildCardLayoutOffTheGuiThread(kPreviewSignals), 1);
+        m_sim.ClearRequests();
+        Fault(m_sim, answer, "GMNN");
+        EXPECT_TRUE(LoopKeepsRunningThrough([&] { m_frame->OnEcho(); }));
+        SecondClickIsTaken();
+        EXPECT_EQ(m_frame->GetEchoWindow(), nullptr) << "no echo before the device answered";
+        m_frame->OnEcho();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
+        EXPECT_EQ(sent("GMNN"), 1U);
+        // An unanswered count reads as no card, which lays nothing out: the echo starts, as it always did,
+        // over the whole wall, since the ended link gave no echo area.
+        ASSERT_NE(m_frame->GetEchoWindow(), nullptr);
+        EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewWallEcho);
+        EXPECT_EQ(sent("GMNR"), answer == Answer::Silent ? 0U : 1U);
+        EXPECT_EQ(GetRecordCardCtrl()->EchoArea(), answer == Answer::Silent
+                                                       ? (std::array<std::int32_t, 4>{})
+                                                       : (std::array<std::int32_t, 4>{0, 0, 960, 540}));
+        m_frame->OnEcho();
+        EXPECT_EQ(m_frame->GetEchoWindow(), nullptr);
+    }
+}
+
+TEST_F(PreviewAsyncTest, ALayoutAnsweredAfterTheWindowClosedOrEveryPreviewEndedStartsNothing) {
+    for (const bool destroyFrame : {false, true}) {
+        SCOPED_TRACE(destroyFrame ? "window gone" : "every preview closed");
+        Relink(m_sim);
+        Fault(m_sim, Answer::Late, "GMNN");
+        m_frame->OnPreview();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sent("GMNN") == 1; }, 2000));
+        if (destroyFrame) {
+            m_frame.reset();
+        } else {
+            m_frame->CloseAllPreviews();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
+        EXPECT_FALSE(previewing());
+        if (!destroyFrame) {
+            EXPECT_EQ(m_frame->GetPreviewPane(), nullptr);
+            // The command works again once the read that was dropped has ended.
+            m_sim.ClearRequests();
+            m_frame->OnPreview();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
+            EXPECT_TRUE(previewing());
+            m_frame->CloseAllPreviews();
+        }
+    }
 }
 
 } // namespace

@@ -74,8 +74,6 @@ bool PumpUntil(const std::function<bool()>& done) {
 // (10) and cell 3, a two-picture source (11). Card 2: a 2 x 2 grid with source 12.
 class PreviewTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GMNN is still sent on the GUI thread as echo starts (the main window reads the cards' layout).
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         Waits w = GetWaits();
@@ -453,6 +451,13 @@ protected:
         m_sim.ClearRequests();
     }
 
+    // The echo command, the device's answers awaited through the event loop.
+    void Echo() {
+        m_frame->OnEcho();
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
+    }
+
     static EchoSetContext Context(int wall) {
         EchoSetContext context;
         context.wall = wall;
@@ -557,14 +562,14 @@ TEST_F(EchoTest, TilesRegisterOnceScaleWithTheWindowAndLeaveOnClose) {
 }
 
 TEST_F(EchoTest, TheEchoCommandNeedsALiveWindowAndOpensOverTheCanvas) {
-    m_frame->OnEcho();
+    Echo();
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"无回显窗口！"}));
     EXPECT_EQ(m_frame->GetEchoWindow(), nullptr);
     EXPECT_TRUE(Frames(m_sim).empty());
 
     Windows({{1, 10, 0, 0, 1919, 1079}, {2, 5, 1920, 1080, 3839, 2159}, {3, 9, 960, 540, 2879, 1619}});
     m_chassis.Preview().Edit([](SimPreviewData& d) { d.echo[1] = {1920, 0, 3840, 1080}; });
-    m_frame->OnEcho();
+    Echo();
     CDlgEchoMainWnd* echo = m_frame->GetEchoWindow();
     ASSERT_NE(echo, nullptr);
     EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewWallEcho);
@@ -589,7 +594,7 @@ TEST_F(EchoTest, TheEchoCommandNeedsALiveWindowAndOpensOverTheCanvas) {
     EXPECT_FALSE(m_popup->IsBusyDialogVisible());
 
     // Again: the echo ends, its pictures leave every channel.
-    m_frame->OnEcho();
+    Echo();
     EXPECT_EQ(m_frame->GetEchoWindow(), nullptr);
     EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewIdle);
     EXPECT_EQ(AllTargets(), 0u);
@@ -597,7 +602,7 @@ TEST_F(EchoTest, TheEchoCommandNeedsALiveWindowAndOpensOverTheCanvas) {
     // Echo mode without a window only ends echo.
     GetRecordCardCtrl()->SetPreviewMode(kPreviewWallEcho);
     m_sim.ClearRequests();
-    m_frame->OnEcho();
+    Echo();
     EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewIdle);
     EXPECT_TRUE(Frames(m_sim).empty());
 }
@@ -605,7 +610,7 @@ TEST_F(EchoTest, TheEchoCommandNeedsALiveWindowAndOpensOverTheCanvas) {
 TEST_F(EchoTest, ThePreviewCommandEndsEchoAndThePreviewComesBackByItself) {
     Windows({{1, 10, 0, 0, 1919, 1079}, {2, 5, 1920, 1080, 3839, 2159}});
     EXPECT_FALSE(m_frame->StopEchoForPreview());
-    m_frame->OnEcho();
+    Echo();
     ASSERT_NE(m_frame->GetEchoWindow(), nullptr);
     GetRecordCardCtrl()->SetWallCommandsAllowed(1);
     QSignalSpy posted(m_frame.get(), &CMainFrame::previewToggleAfterEchoPosted);
@@ -622,9 +627,10 @@ TEST_F(EchoTest, ThePreviewCommandEndsEchoAndThePreviewComesBackByItself) {
         ASSERT_TRUE(PumpUntil([&] { return GetRecordCardCtrl()->GetPreviewMode() == kPreviewSignals; })) << i;
         ASSERT_NE(m_frame->GetPreviewPane(), nullptr);
         EXPECT_FALSE(m_frame->GetPreviewPane()->isHidden()) << i;
-        m_frame->OnEcho();
+        Echo();
         ASSERT_NE(m_frame->GetEchoWindow(), nullptr);
-        EXPECT_EQ(DisplayTargetCount(0), 5u);
+        // The hidden pane's cells, which may have come in while the layout was read, leave again.
+        EXPECT_TRUE(PumpUntil([] { return DisplayTargetCount(0) == 5u; })) << DisplayTargetCount(0);
     }
 }
 
@@ -633,7 +639,7 @@ TEST_F(EchoTest, ClosingEveryPreviewEndsEchoStopsEveryChannelAndMakesThePortTool
     test::RtspFixture fixture({"--size", "320x180", "--rate", "25"});
     ASSERT_TRUE(fixture.Ready());
     Windows({{1, 10, 0, 0, 1919, 1079}, {2, 5, 1920, 1080, 3839, 2159}});
-    m_frame->OnEcho();
+    Echo();
     ASSERT_NE(m_frame->GetEchoWindow(), nullptr);
     ASSERT_GT(AllTargets(), 0u);
     // No preview pane: the echo's channel runs all the same.
@@ -677,9 +683,9 @@ TEST_F(EchoTest, EchoStartingAndEndingWhileATourRecallsTheWallStaysSound) {
     // The decoders' first start pauses on the clock behind its busy popup: it runs before the tour's
     // clock stands still.
     Windows({{1, 10, 0, 0, 1919, 1079}});
-    m_frame->OnEcho();
+    Echo();
     ASSERT_NE(m_frame->GetEchoWindow(), nullptr);
-    m_frame->OnEcho();
+    Echo();
     ASSERT_EQ(m_frame->GetEchoWindow(), nullptr);
     auto clock = std::make_shared<ManualClock>();
     const std::shared_ptr<Clock> previous = SetClock(clock);
@@ -704,12 +710,12 @@ TEST_F(EchoTest, EchoStartingAndEndingWhileATourRecallsTheWallStaysSound) {
     ASSERT_TRUE(PumpUntil([&] { return m_frame->GetWallView().GetWindows(0).size() == 3; }));
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
-        m_frame->OnEcho();
+        Echo();
         ASSERT_NE(m_frame->GetEchoWindow(), nullptr);
         clock->Advance(std::chrono::seconds(6));
         QTest::qWait(5);
         m_grid->viewport()->grab();
-        m_frame->OnEcho();
+        Echo();
         EXPECT_EQ(m_frame->GetEchoWindow(), nullptr);
         EXPECT_EQ(AllTargets(), 0u);
         clock->Advance(std::chrono::seconds(6));

@@ -48,8 +48,6 @@ constexpr int kParentRow = 5; // a parent port (sub-port code 2)
 
 class SwitchSourceBarTest : public test::DeviceUiTest {
 protected:
-    // Not yet: GCTP is still sent on the GUI thread by the in-place rename.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         InstallInputHandlers(m_sim, m_state);
@@ -468,6 +466,57 @@ TEST_F(SwitchSourceBarAsyncTest, TheRefreshButtonDoesNotHoldTheBarForTheDevice) 
     }
 }
 
+TEST_F(SwitchSourceBarAsyncTest, TheRenameNamesAtOnceAndStoresTheNameOnceTheDeviceToldTheType) {
+    Waits w = GetWaits();
+    w.exchange = std::chrono::milliseconds(2500); // a late answer comes within it
+    SetWaits(w);
+    Connect(m_sim);
+    struct Case {
+        const char* name;
+        int row;
+        bool silent;
+        bool closeEarly; // the bar goes while the device has not answered
+        bool stored;
+    };
+    const std::vector<Case> cases = {
+        {"silent", 0, true, false, false},
+        {"2 s late", 1, false, false, true},
+        {"2 s late, bar closed", 2, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!GetCommunicateManager()->IsConnected()) {
+            ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
+        }
+        if (c.silent) {
+            m_sim.InjectFault(SimFault::Silence, "GCTP");
+        } else {
+            m_sim.InjectFault(SimFault::Delay, "GCTP", "2000");
+        }
+        MoveTo(InCell(c.row, kName));
+        Press(InCell(c.row, kName), Qt::LeftButton, QEvent::MouseButtonDblClick);
+        ASSERT_TRUE(m_bar->IsEditing());
+        Edit()->setText("Camera");
+        QTest::keyClick(Edit(), Qt::Key_Return);
+        bool fired = false;
+        QTimer::singleShot(0, [&] { fired = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 100)) << "the event loop keeps running";
+        EXPECT_GT(GetCommunicateManager()->Calls().Outstanding(), 0U);
+        // The list has the name at once; the file waits for the card's type.
+        const std::string named = "Camera(Port" + std::to_string(c.row + 1) + ")";
+        EXPECT_EQ(GetMatrixInputManager()->GetPortName(c.row), named);
+        EXPECT_FALSE(m_bar->IsEditing());
+        if (c.closeEarly) {
+            m_host.reset();
+        }
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
+        const CSysConfManager names(CInputManager::PortNameFile());
+        EXPECT_EQ(names.GetMatrixInPortName(c.row), c.stored ? named : "");
+        EXPECT_EQ(names.GetMatrixInPortType(c.row).empty(), !c.stored);
+    }
+}
+
 // ---- Rename ----
 
 TEST_F(SwitchSourceBarTest, DoubleClickOnTheNameRenamesInPlace) {
@@ -496,6 +545,7 @@ TEST_F(SwitchSourceBarTest, DoubleClickOnTheNameRenamesInPlace) {
     EXPECT_TRUE(RefreshButton()->isEnabled());
     EXPECT_TRUE(ScrollBar()->isEnabled());
     EXPECT_EQ(GetMatrixInputManager()->GetPortName(6), "Camera(Port7.2)");
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<7.2X,GCTP>"}));
     const CSysConfManager names(CInputManager::PortNameFile());
     EXPECT_EQ(names.GetMatrixInPortName(6), "Camera(Port7.2)");
@@ -533,7 +583,14 @@ TEST_F(SwitchSourceBarTest, EscapeAClickOrALayoutDropTheEdit) {
 
 // ---- Menu ----
 
-TEST_F(SwitchSourceBarTest, MenuOffersWhatTheInputTakes) {
+// The input menu and its commands.
+class SwitchSourceBarMenuTest : public SwitchSourceBarTest {
+protected:
+    // Not yet: GPM3 is still sent on the GUI thread as the input menu opens (its commands write WPM3).
+    bool OnTheProgramsGuiThread() const override { return false; }
+};
+
+TEST_F(SwitchSourceBarMenuTest, MenuOffersWhatTheInputTakes) {
     Connect(m_sim);
     m_state->With([](SimInputState& s) {
         s.ports["1X"].type = 128; // DVI_M in HDMI mode
@@ -581,7 +638,7 @@ TEST_F(SwitchSourceBarTest, NoMenuWhileEditingOrOffTheCells) {
     EXPECT_TRUE(Frames(m_sim).empty()) << "nothing asked of the device";
 }
 
-TEST_F(SwitchSourceBarTest, AllOutputsAndAllOffSwitchAndTellThePage) {
+TEST_F(SwitchSourceBarMenuTest, AllOutputsAndAllOffSwitchAndTellThePage) {
     Connect(m_sim);
     RecordHooks();
     Choose(2, cmd::kSwitchToAllOutputs);
@@ -601,7 +658,7 @@ TEST_F(SwitchSourceBarTest, AllOutputsAndAllOffSwitchAndTellThePage) {
     EXPECT_EQ(m_routingChanged, 3);
 }
 
-TEST_F(SwitchSourceBarTest, ForcedModeFailureShowsTheBoxAndKeepsTheType) {
+TEST_F(SwitchSourceBarMenuTest, ForcedModeFailureShowsTheBoxAndKeepsTheType) {
     Connect(m_sim);
     MoveTo(InCell(0, kName));
     m_bar->RunInputCommand(cmd::kForceDvi);
@@ -626,7 +683,7 @@ public:
     int showings = 0;
 };
 
-TEST_F(SwitchSourceBarTest, BoardModeRefreshesTheSourcesAfterwards) {
+TEST_F(SwitchSourceBarMenuTest, BoardModeRefreshesTheSourcesAfterwards) {
     Connect(m_sim);
     auto popup = std::make_shared<CountingQtPopup>();
     const std::shared_ptr<BusyPopup> previous = SetBusyPopup(popup);
@@ -642,7 +699,7 @@ TEST_F(SwitchSourceBarTest, BoardModeRefreshesTheSourcesAfterwards) {
     EXPECT_EQ(GetInitialManager()->GetTask(), CInitialManager::kTaskNone);
 }
 
-TEST_F(SwitchSourceBarTest, RenameAndPropertiesEntriesOpenTheirEditors) {
+TEST_F(SwitchSourceBarMenuTest, RenameAndPropertiesEntriesOpenTheirEditors) {
     Connect(m_sim);
     std::optional<std::pair<std::int32_t, int>> opened;
     test::WhenVisible<CSourcePropertyDlg> properties([&](CSourcePropertyDlg* dialog) {

@@ -307,5 +307,34 @@ TEST_F(WallAsyncUiTest, AWindowsNewSourceShowsAtOnceWhateverTheDeviceAnswers) {
     }
 }
 
+TEST_F(WallAsyncUiTest, AWindowOpenedAtTheCentreAsksTheCardTypeAheadOfItsOpenWithoutHoldingTheWindow) {
+    for (const Answer answer : {Answer::Silent, Answer::Late}) {
+        SCOPED_TRACE(test::AnswerName(answer));
+        m_model.RemoveAllWindows(0);
+        m_chassis.Windows().SetWindows('A', {});
+        Relink(m_sim);
+        Fault(m_sim, answer, "GCTP");
+        m_view->Page().SetSelectedSource(5);
+        EXPECT_TRUE(LoopKeepsRunningThrough([&] { m_view->RunCommand(cmd::kNewWindow); }));
+        EXPECT_EQ(pendingStates(), std::vector<bool>{true});
+        SecondClickIsTaken();
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
+        const std::vector<std::string> frames = Frames(m_sim);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames[0], "<5X,GCTP>");
+        if (answer == Answer::Silent) {
+            // The silence ended the link before the OPEN went: no window is left, as for a silent OPEN.
+            EXPECT_EQ(frames.size(), 1U);
+            EXPECT_EQ(m_model.GetWindowCount(0), 0);
+        } else {
+            ASSERT_EQ(frames.size(), 2U);
+            EXPECT_EQ(frames[1].rfind("<OPEN,", 0), 0U) << frames[1];
+            EXPECT_EQ(pendingStates(), std::vector<bool>{false});
+            EXPECT_EQ(m_chassis.Windows().Windows('A').size(), 1U);
+        }
+    }
+}
+
 } // namespace
 } // namespace quorlen

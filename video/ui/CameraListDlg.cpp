@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/LangText.h"
+#include "link/CommunicateManager.h"
 #include "model/InputManager.h"
 #include "video/CameraSourcePicker.h"
 #include "video/ui/CameraTable.h"
@@ -27,7 +28,7 @@ void readOnlyRow(QTableWidget* table, int row, const QStringList& texts) {
 
 } // namespace
 
-CCameraListDlg::CCameraListDlg(QWidget* parent) : QDialog(parent) {
+CCameraListDlg::CCameraListDlg(CCommunicateManager& link, QWidget* parent) : QDialog(parent), m_link(link) {
     setWindowTitle(QStringLiteral("Camera list"));
     m_list = MakeCameraTable({QStringLiteral("\u540D\u79F0"), QStringLiteral("rtsp"),
                               QStringLiteral("IP\u5730\u5740"), QStringLiteral("\u7528\u6237\u540D"),
@@ -62,11 +63,21 @@ void CCameraListDlg::OnDblClkList() {
     if (row >= m_cameras.size()) {
         return;
     }
-    if (SendCameraToInput(m_cameras[row], *GetInputManager(), m_portIndex) ==
-        CameraPickOutcome::UnsafeAddress) {
+    const CameraPick pick = PlanCameraPick(m_cameras[row], *GetInputManager(), m_portIndex);
+    if (pick.outcome == CameraPickOutcome::UnsafeAddress) {
         PresentNotice(Notice::FromPack("CameraManagement", "strUnsafeAddress", {}, MsgIcon::Warning,
                                        GetLangText("CameraManagement", "strCaption")));
     }
+    if (pick.outcome != CameraPickOutcome::Sent) {
+        return;
+    }
+    CallLinkFromWindow<bool>(
+        m_link.Calls(), m_calls, "WIIP",
+        [pick](CCommunicateManager& link) {
+            SendCameraPick(link, pick);
+            return true;
+        },
+        [](const LinkReply<bool>&) {});
 }
 
 void CCameraListDlg::closeEvent(QCloseEvent* event) {

@@ -1,18 +1,22 @@
 #pragma once
 // Picking a stored camera as the source of an input port: a double click sends the camera's stream to
-// the port and the dialog stays open for the next try. Enter and Esc do nothing; the close box closes.
+// the port (on the link's calls, its answer not examined) and the dialog stays open for the next try.
+// Enter and Esc do nothing; the close box closes.
 #include <QDialog>
 
+#include "link/LinkCalls.h"
 #include "video/NetCameras.h"
 
 class QTableWidget;
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 class CCameraListDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CCameraListDlg(QWidget* parent = nullptr);
+    explicit CCameraListDlg(CCommunicateManager& link, QWidget* parent = nullptr);
 
     // The input's index in the wall input list.
     void SetPortIndex(int index) { m_portIndex = index; }
@@ -27,9 +31,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    CCommunicateManager& m_link;
     QTableWidget* m_list;
     NetCameraList m_cameras;
     int m_portIndex = -1;
+    LinkCallReceiver m_calls; // last: no reply reaches a dialog being destroyed
 };
 
 } // namespace quorlen

@@ -213,7 +213,7 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
                                  inputs->GetPortType(index));
         break;
     case cmd::kVideoPro: {
-        CVideoProDlg dialog(m_window);
+        CVideoProDlg dialog(*m_parts.link, m_window);
         dialog.SetPortAddress(g_nSelectedSource);
         dialog.exec();
         break;
@@ -227,7 +227,7 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         editRtspSource(index, at);
         break;
     case cmd::kCameraSourceList: {
-        CCameraListDlg dialog(m_window);
+        CCameraListDlg dialog(*m_parts.link, m_window);
         dialog.SetPortIndex(index);
         dialog.exec();
         break;

@@ -7,13 +7,14 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
+#include "link/CommunicateManager.h"
 #include "model/ColorSpace.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
 
-CVideoProDlg::CVideoProDlg(QWidget* parent) : QDialog(parent) {
+CVideoProDlg::CVideoProDlg(CCommunicateManager& link, QWidget* parent) : QDialog(parent), m_link(link) {
     setWindowTitle(QStringLiteral("video Pro"));
     auto* group = new QGroupBox(TemplateText("Color space", "色彩空间", "色彩空間"), this);
     m_colorSpace = new QComboBox(group);
@@ -43,11 +44,17 @@ CVideoProDlg::CVideoProDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CVideoProDlg::OnSet() {
-    if (SetColorSpace(static_cast<std::uint32_t>(m_portAddress), m_colorSpace->currentIndex()) ==
-        ColorSpaceOutcome::Failed) {
-        PresentNotice(Notice::FromPack("SourcePropertyDlg", "strMessBox10", {}, MsgIcon::Error,
-                                       GetLangText("SourcePropertyDlg", "strMessBox11")));
-    }
+    const auto address = static_cast<std::uint32_t>(m_portAddress);
+    const int item = m_colorSpace->currentIndex();
+    CallLinkFromWindow<ColorSpaceOutcome>(
+        m_link.Calls(), m_calls, "WICS",
+        [address, item](CCommunicateManager& link) { return SetColorSpace(link, address, item); },
+        [](const LinkReply<ColorSpaceOutcome>& reply) {
+            if (reply.Cancelled() || reply.Value() == ColorSpaceOutcome::Failed) {
+                PresentNotice(Notice::FromPack("SourcePropertyDlg", "strMessBox10", {}, MsgIcon::Error,
+                                               GetLangText("SourcePropertyDlg", "strMessBox11")));
+            }
+        });
 }
 
 } // namespace quorlen

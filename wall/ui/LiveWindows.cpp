@@ -194,7 +194,12 @@ void CLiveWindows::AttachAllWindows(int notedWall) {
     if (notedWall < 0) {
         notedWall = page.GetCurrentWall();
     }
-    const int cards = GetRecordCardCtrl()->GetCardCount();
+    const CRecordCardCtrl* ctrl = GetRecordCardCtrl();
+    // An echo that started since the step was scheduled shows the pictures; the windows stay hidden.
+    if (ctrl->GetPreviewMode() == kPreviewWallEcho) {
+        return;
+    }
+    const int cards = ctrl->GetCardCount();
     for (int card = 0; card < cards; ++card) {
         for (int wall = 0; wall < CDrawWndPage::kWallCount; ++wall) {
             for (int i = 0; i < page.GetWindowCount(wall); ++i) {
