@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "base/LangText.h"
@@ -11,6 +12,7 @@
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
 #include "link/LanBroadcast.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Notice.h"
 #include "platform/Waits.h"
 #include "shell/CurrentUser.h"
@@ -49,6 +51,21 @@ void tellBaud(bool success) {
     PostNotice({message, message, MsgIcon::None});
 }
 
+// Opening a UDP link asks the device whether it takes UDP, and a connect may wait its whole window: from
+// the GUI thread it runs as a background job behind the busy popup, as the identification after it does.
+void openLink(const std::function<void()>& open) {
+    if (!OnGuiThread()) {
+        open();
+        return;
+    }
+    BackgroundJob job("device link");
+    job.SetPopup(GetLangText("MainFrm", "strProcessWaitData"));
+    (void)job.Run<bool>([&open](JobControl&) {
+        open();
+        return true;
+    });
+}
+
 } // namespace
 
 ConnectConfigActions::ConnectConfigActions(CCommunicateManager& link) : m_link(link) {}
@@ -60,11 +77,11 @@ bool ConnectConfigActions::ConnectLink(const ConnectChoice& choice, DeviceIdenti
             tell("strMessBox4", "strMessBox8", MsgIcon::Error);
             return false;
         }
-        m_link.Connect(choice.address, choice.protocol == 1 ? 1 : 0);
+        openLink([&] { m_link.Connect(choice.address, choice.protocol == 1 ? 1 : 0); });
     } else {
         const auto port = SerialPortIndexOfName(choice.serialPortName);
         if (port && choice.serialRate > 0) {
-            m_link.OpenSerialLink(*port, choice.serialRate);
+            openLink([&] { m_link.OpenSerialLink(*port, choice.serialRate); });
         }
     }
     if (!m_link.IsConnected()) {

@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
@@ -34,6 +36,7 @@
 #include "widgets/JobLoop.h"
 #include "widgets/ListColumns.h"
 #include "widgets/PackText.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -99,6 +102,7 @@ CConnectConfigDlg::CConnectConfigDlg(QWidget* parent, std::function<void()> refr
     setWindowTitle(TemplateText("Communication configuration", "通讯配置", "通訊配置"));
     setWindowIcon(QApplication::windowIcon());
     buildLayout();
+    m_gate = new CReadingGate(this);
     applyTexts();
     loadSettings();
     fillSerialPorts();
@@ -473,23 +477,42 @@ void CConnectConfigDlg::onSearchListDblClk(QTreeWidgetItem* item) {
     m_netMac->setText(item->text(3).left(kMaxFieldText));
 }
 
+// The device's settings go through the link's calls, one call per exchange in the order the device saw
+// them before; every outcome is told by the actions as it was, the dialog applies the answer when it comes.
 void CConnectConfigDlg::OnAdvanced() {
     if (m_advancedExpanded == 0) {
+        // The section unfolds at once and fills in as the two reads answer.
         ReadDeviceNetwork();
-        if (const auto index = ConnectConfigActions(m_link).ReadDeviceBaudIndex()) {
-            m_baudList->setCurrentIndex(*index);
-        }
+        m_gate->Expect();
+        CallLinkFromWindow<std::optional<int>>(
+            m_link.Calls(), m_calls, "GCOM",
+            [](CCommunicateManager& link) { return ConnectConfigActions(link).ReadDeviceBaudIndex(); },
+            [this](const LinkReply<std::optional<int>>& reply) {
+                m_gate->Arrived();
+                if (!reply.Cancelled() && reply.Value()) {
+                    m_baudList->setCurrentIndex(*reply.Value());
+                }
+            });
     }
     toggleAdvanced();
 }
 
 void CConnectConfigDlg::ReadDeviceNetwork() {
-    if (const auto texts = ConnectConfigActions(m_link).ReadDeviceNetwork()) {
-        m_netMac->setText(QString::fromStdString(texts->macAddress));
-        m_netIp->setText(QString::fromStdString(texts->ipAddress));
-        m_netMask->setText(QString::fromStdString(texts->subnetMask));
-        m_netGateway->setText(QString::fromStdString(texts->gateway));
-    }
+    m_gate->Expect();
+    CallLinkFromWindow<std::optional<NetworkInputs>>(
+        m_link.Calls(), m_calls, "RNET",
+        [](CCommunicateManager& link) { return ConnectConfigActions(link).ReadDeviceNetwork(); },
+        [this](const LinkReply<std::optional<NetworkInputs>>& reply) {
+            m_gate->Arrived();
+            if (reply.Cancelled() || !reply.Value()) {
+                return;
+            }
+            const NetworkInputs& texts = *reply.Value();
+            m_netMac->setText(QString::fromStdString(texts.macAddress));
+            m_netIp->setText(QString::fromStdString(texts.ipAddress));
+            m_netMask->setText(QString::fromStdString(texts.subnetMask));
+            m_netGateway->setText(QString::fromStdString(texts.gateway));
+        });
 }
 
 void CConnectConfigDlg::WriteDeviceNetwork() {
@@ -498,32 +521,45 @@ void CConnectConfigDlg::WriteDeviceNetwork() {
     inputs.subnetMask = textOf(m_netMask);
     inputs.gateway = textOf(m_netGateway);
     inputs.macAddress = textOf(m_netMac);
-    switch (ConnectConfigActions(m_link).WriteDeviceNetwork(inputs)) {
-    case NetworkInputField::IpAddress:
-        m_netIp->setFocus();
-        break;
-    case NetworkInputField::SubnetMask:
-        m_netMask->setFocus();
-        break;
-    case NetworkInputField::Gateway:
-        m_netGateway->setFocus();
-        break;
-    case NetworkInputField::MacAddress:
-        m_netMac->setFocus();
-        m_netMac->selectAll();
-        break;
-    case NetworkInputField::None:
-        break;
-    }
+    CallLinkFromWindow<NetworkInputField>(
+        m_link.Calls(), m_calls, "WNET",
+        [inputs](CCommunicateManager& link) { return ConnectConfigActions(link).WriteDeviceNetwork(inputs); },
+        [this](const LinkReply<NetworkInputField>& reply) {
+            switch (reply.Cancelled() ? NetworkInputField::None : reply.Value()) {
+            case NetworkInputField::IpAddress:
+                m_netIp->setFocus();
+                break;
+            case NetworkInputField::SubnetMask:
+                m_netMask->setFocus();
+                break;
+            case NetworkInputField::Gateway:
+                m_netGateway->setFocus();
+                break;
+            case NetworkInputField::MacAddress:
+                m_netMac->setFocus();
+                m_netMac->selectAll();
+                break;
+            case NetworkInputField::None:
+                break;
+            }
+        });
 }
 
 void CConnectConfigDlg::ApplyBaudRate() {
     readMembersFromControls();
-    const auto rate = ConnectConfigActions(m_link).ApplyBaudRate(m_baudList->currentIndex(),
-                                                                 m_serialPorts->currentText().toStdString());
-    if (rate) {
-        m_curBaud->setText(QString::number(*rate));
-    }
+    const int index = m_baudList->currentIndex();
+    const std::string port = m_serialPorts->currentText().toStdString();
+    // Without a link the rate is found on the serial port, trying each rate in turn: also off this thread.
+    CallLinkFromWindow<std::optional<int>>(
+        m_link.Calls(), m_calls, "SCOM",
+        [index, port](CCommunicateManager& link) {
+            return ConnectConfigActions(link).ApplyBaudRate(index, port);
+        },
+        [this](const LinkReply<std::optional<int>>& reply) {
+            if (!reply.Cancelled() && reply.Value()) {
+                m_curBaud->setText(QString::number(*reply.Value()));
+            }
+        });
 }
 
 bool RunConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devicecfg/ConnectConfigRules.h"
+#include "link/LinkCalls.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -22,6 +23,7 @@ class QTreeWidgetItem;
 namespace quorlen {
 
 class CCommunicateManager;
+class CReadingGate;
 
 class CConnectConfigDlg : public QDialog {
     Q_OBJECT
@@ -104,6 +106,10 @@ private:
     QLabel* m_baudLabel = nullptr;
     QComboBox* m_baudList = nullptr;
     QPushButton* m_baudApply = nullptr;
+    // The reads of the device's settings: the controls wait for their answers.
+    CReadingGate* m_gate = nullptr;
+    // Last: a reply never reaches a dialog being destroyed.
+    LinkCallReceiver m_calls;
 };
 
 // Runs the dialog modally; true when it ended after a successful connection.

@@ -34,6 +34,7 @@
 #include "widgets/JobLoop.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
+#include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
@@ -81,6 +82,7 @@ CBGImageSetDlg::CBGImageSetDlg(Parts parts, QWidget* parent)
       m_open([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
     setWindowTitle(TemplateText("Background setting", "底图设置", "底圖設定"));
     buildWidgets();
+    m_gate = new CReadingGate(this);
     for (int wall = 1; wall <= kWallCount; ++wall) {
         m_wall->addItem(lang("strScreen") + QString::number(wall));
     }
@@ -290,19 +292,42 @@ void CBGImageSetDlg::AddFiles() {
 }
 
 void CBGImageSetDlg::readDisplayState() {
-    const std::optional<int> shown = ReadBaseMapDisplay(m_parts.link, BaseMapNumber(), Wall());
-    if (!shown) {
-        return;
-    }
-    (*shown == 1 ? m_show1 : m_hide)->setChecked(true);
+    const int number = BaseMapNumber();
+    const int wall = Wall();
+    m_gate->Expect();
+    CallLinkFromWindow<std::optional<int>>(
+        m_parts.link.Calls(), m_calls, "GBGP",
+        [number, wall](CCommunicateManager& link) { return ReadBaseMapDisplay(link, number, wall); },
+        [this](const LinkReply<std::optional<int>>& reply) {
+            m_gate->Arrived();
+            if (reply.Cancelled() || !reply.Value()) {
+                return;
+            }
+            (*reply.Value() == 1 ? m_show1 : m_hide)->setChecked(true);
+        });
 }
 
 void CBGImageSetDlg::showBaseMap(int which) {
-    ShowBaseMap(m_parts.link, which, Wall());
+    const int wall = Wall();
+    CallLinkFromWindow<bool>(
+        m_parts.link.Calls(), m_calls, "SBGI",
+        [which, wall](CCommunicateManager& link) {
+            ShowBaseMap(link, which, wall);
+            return true;
+        },
+        [](const LinkReply<bool>&) {});
 }
 
 void CBGImageSetDlg::ClearDevice() {
-    notify(QString::fromUtf8(ClearBaseMap(m_parts.link, Wall()) ? kBaseMapCleared : kBaseMapNotCleared));
+    const int wall = Wall();
+    CallLinkFromWindow<bool>(
+        m_parts.link.Calls(), m_calls, "CLBG",
+        [wall](CCommunicateManager& link) { return ClearBaseMap(link, wall); },
+        [this](const LinkReply<bool>& reply) {
+            // A call dropped by a disconnect did not clear the device either.
+            const bool cleared = !reply.Cancelled() && reply.Value();
+            notify(QString::fromUtf8(cleared ? kBaseMapCleared : kBaseMapNotCleared));
+        });
 }
 
 void CBGImageSetDlg::SaveToDevice() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "link/LinkCalls.h"
 #include "model/SpliceModel.h"
 #include "overlays/BaseMap.h"
 
@@ -22,6 +23,7 @@ namespace quorlen {
 class CAppData;
 class CCommunicateManager;
 class CInitialManager;
+class CReadingGate;
 
 class CBGImageSetDlg : public QDialog {
     Q_OBJECT
@@ -83,6 +85,10 @@ private:
     QRadioButton* m_show2 = nullptr;
     QRadioButton* m_hide = nullptr;
     QProgressBar* m_progress = nullptr;
+    // The display state is read as the dialog opens and as the wall changes: the controls wait for it.
+    CReadingGate* m_gate = nullptr;
+    // Last: a reply never reaches a dialog being destroyed.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen

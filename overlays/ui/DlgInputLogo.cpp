@@ -24,6 +24,7 @@
 #include "base/DeviceFolder.h"
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
+#include "link/CommunicateManager.h"
 #include "model/InputManager.h"
 #include "overlays/ui/PictureLoad.h"
 #include "overlays/ui/ShowImageDlg.h"
@@ -356,11 +357,24 @@ void CDlgInputLogo::applyType(int type) {
     m_chooseBackground->setVisible(!text);
 }
 
+void CDlgInputLogo::send(const char* code, std::function<std::optional<Notice>(CCommunicateManager&)> work) {
+    CallLinkFromWindow<std::optional<Notice>>(m_parts.link.Calls(), m_calls, code, std::move(work),
+                                              [this](const LinkReply<std::optional<Notice>>& reply) {
+                                                  if (!reply.Cancelled() && reply.Value()) {
+                                                      tell(*reply.Value());
+                                                  }
+                                              });
+}
+
+// The work gets copies only: the port and the values as the operator set them; the input list keeps
+// its own lock and outlives the dialog.
 void CDlgInputLogo::onShow() {
     if (const auto port = selectedPort()) {
-        if (const auto notice = SetLogoShown(m_parts.link, m_parts.inputs, *port, m_show->isChecked())) {
-            tell(*notice);
-        }
+        CInputManager* inputs = &m_parts.inputs;
+        const bool shown = m_show->isChecked();
+        send("SLGE", [inputs, port = *port, shown](CCommunicateManager& link) {
+            return SetLogoShown(link, *inputs, port, shown);
+        });
     }
 }
 
@@ -372,9 +386,10 @@ void CDlgInputLogo::onSetPosition() {
     const bool custom = m_custom->isChecked();
     const int x = custom ? m_x->text().toInt() : -1;
     const int y = custom ? m_y->text().toInt() : m_place;
-    if (const auto notice = SetLogoPosition(m_parts.link, m_parts.inputs, *port, x, y)) {
-        tell(*notice);
-    }
+    CInputManager* inputs = &m_parts.inputs;
+    send("SLGP", [inputs, port = *port, x, y](CCommunicateManager& link) {
+        return SetLogoPosition(link, *inputs, port, x, y);
+    });
 }
 
 void CDlgInputLogo::onPlace(int place) {
@@ -387,15 +402,20 @@ void CDlgInputLogo::onTransparency() {
     if (m_filling || !port || m_transparency->currentIndex() < 0) {
         return;
     }
-    if (const auto notice =
-            SetLogoTransparency(m_parts.link, m_parts.inputs, *port, m_transparency->currentIndex())) {
-        tell(*notice);
-    }
+    CInputManager* inputs = &m_parts.inputs;
+    const int transparency = m_transparency->currentIndex();
+    send("SLGB", [inputs, port = *port, transparency](CCommunicateManager& link) {
+        return SetLogoTransparency(link, *inputs, port, transparency);
+    });
 }
 
 void CDlgInputLogo::onTransparentBack() {
     if (const auto port = selectedPort()) {
-        SetLogoTransparentBack(m_parts.link, *port, m_backYes->isChecked());
+        const bool transparentBack = m_backYes->isChecked();
+        send("SLGR", [port = *port, transparentBack](CCommunicateManager& link) {
+            SetLogoTransparentBack(link, port, transparentBack);
+            return std::optional<Notice>();
+        });
     }
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/LinkCalls.h"
 #include "overlays/InputLogo.h"
 #include "overlays/OneBitBitmap.h"
 
@@ -90,6 +91,8 @@ private:
     void onChooseImage();
     void onChooseBackground();
 
+    // Sends one change through the link's calls; its notice, if any, is told when the device answered.
+    void send(const char* code, std::function<std::optional<Notice>(CCommunicateManager&)> work);
     void tell(const Notice& notice);
 
     Parts m_parts;
@@ -128,6 +131,8 @@ private:
     QLabel* m_textLabel = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QLabel* m_canvasSize = nullptr;
+    // Last: a reply never reaches a dialog being destroyed.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen

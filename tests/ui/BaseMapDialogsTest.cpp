@@ -19,11 +19,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "QtGuiThread.h"
 #include "WindowScript.h"
 #include "base/LangText.h"
 #include "devsim/DeviceSimulator.h"
@@ -93,9 +95,11 @@ protected:
         });
         ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
         m_sim.ClearRequests();
+        m_gui.Install();
     }
 
     void TearDown() override {
+        m_gui.Remove();
         GetAyncSendQueue()->Clear();
         GetCommunicateManager()->Disconnect();
         m_sim.Stop();
@@ -125,7 +129,14 @@ protected:
                                   }});
         dlg->SetOpener([this](const QUrl& url) { m_opened.push_back(url.toLocalFile().toStdString()); });
         dlg->SetStoreSettleTime(0ms);
+        // The controls come alive once the display state is read.
+        EXPECT_TRUE(test::WaitForLinkCalls());
         return dlg;
+    }
+    // A wall change reads its display state again.
+    static void chooseWall(CBGImageSetDlg& dlg, int wall) {
+        child<QComboBox>(&dlg, "wall")->setCurrentIndex(wall);
+        EXPECT_TRUE(test::WaitForLinkCalls());
     }
 
     std::string save(const QImage& image, const std::string& name) {
@@ -165,6 +176,7 @@ protected:
     SimOverlayState m_overlays;
     bool m_baseMapsSupported = true;
     std::vector<std::string> m_opened;
+    test::QtGuiThread m_gui;
 };
 
 TEST_F(BaseMapDialogTest, OpensWithTheWallsTheListOfWallAAndItsDisplayState) {
@@ -192,7 +204,7 @@ TEST_F(BaseMapDialogTest, OpensWithTheWallsTheListOfWallAAndItsDisplayState) {
     EXPECT_TRUE(files->item(0, 1)->flags() & Qt::ItemIsEditable);
 
     m_sim.ClearRequests();
-    walls->setCurrentIndex(1);
+    chooseWall(*dlg, 1);
     EXPECT_EQ(cells(files),
               (std::vector<QStringList>{{"/p/c.png", "5", "", "10", "30"}, {"/p/d.png", "", "", "20", ""}}));
     EXPECT_EQ(frames(), (std::vector<std::string>{"<GBGP,1B>"}));
@@ -202,7 +214,7 @@ TEST_F(BaseMapDialogTest, OpensWithTheWallsTheListOfWallAAndItsDisplayState) {
 TEST_F(BaseMapDialogTest, AddedPicturesFillTheWallRowByRowAndTheListIsStored) {
     const std::string picture = save(Pattern(1920, 1080), "full.png");
     const auto dlg = makeDialog();
-    child<QComboBox>(dlg.get(), "wall")->setCurrentIndex(2);
+    chooseWall(*dlg, 2);
     dlg->SetFileChooser([&](QWidget*) {
         return QStringList{QString::fromStdString(picture), QString::fromStdString(picture),
                            QString::fromStdString(picture)};
@@ -232,7 +244,7 @@ TEST_F(BaseMapDialogTest, SetUploadsEveryRowAndReportsOnlyWhatTheDeviceConfirmed
     const std::string picture = save(image, "p.png");
     GetAppData()->SetBgInfo({picture, picture}, 0, 2, {"0", "491"}, {"0", "0"}, {"491", "491"}, {"2", "2"});
     const auto dlg = makeDialog();
-    child<QComboBox>(dlg.get(), "wall")->setCurrentIndex(2);
+    chooseWall(*dlg, 2);
     m_sim.ClearRequests();
     {
         MessageBoxScript boxes;
@@ -306,7 +318,8 @@ TEST_F(BaseMapDialogTest, EscapeOnThePopupInterruptsAndDropsWhatWaits) {
     child<QPushButton>(dlg.get(), "set")->click();
     EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("底图设置中断!")}));
     m_sim.SetReplyDelay("WBGD", 0ms);
-    GetCommunicateManager()->SendRawText("<GBGN,1>", 8);
+    // A read behind whatever still goes out, off the GUI thread as the program's exchanges are.
+    std::async(std::launch::async, [] { GetCommunicateManager()->SendRawText("<GBGN,1>", 8); }).get();
     m_sim.OnRequest({});
     // The second row's header and end go unless they waited in the queue when Escape came; its data never.
     const std::vector<std::string> headers = frames("SBGT");
@@ -318,11 +331,12 @@ TEST_F(BaseMapDialogTest, EscapeOnThePopupInterruptsAndDropsWhatWaits) {
 
 TEST_F(BaseMapDialogTest, ShowHideStoreAndClearGoToTheSelectedWall) {
     const auto dlg = makeDialog();
-    child<QComboBox>(dlg.get(), "wall")->setCurrentIndex(3);
+    chooseWall(*dlg, 3);
     m_sim.ClearRequests();
     child<QRadioButton>(dlg.get(), "show1")->click();
     child<QRadioButton>(dlg.get(), "show2")->click();
     child<QRadioButton>(dlg.get(), "hide")->click();
+    ASSERT_TRUE(test::WaitForLinkCalls());
     EXPECT_EQ(frames(), (std::vector<std::string>{"<SBGI,1D>", "<SBGI,2D>", "<SBGI,0D>"}));
     EXPECT_TRUE(child<QRadioButton>(dlg.get(), "hide")->isChecked());
 
@@ -346,6 +360,7 @@ TEST_F(BaseMapDialogTest, ShowHideStoreAndClearGoToTheSelectedWall) {
         }
         MessageBoxScript boxes;
         child<QPushButton>(dlg.get(), c.button)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Texts().isEmpty(); }));
         EXPECT_EQ(boxes.Texts(), (QStringList{QString::fromUtf8(c.text)}));
         EXPECT_EQ(frames(), (std::vector<std::string>{std::string("<") + c.code +
                                                       (c.code == std::string("SVBG") ? ",1D>" : ",2D>")}));
@@ -383,7 +398,13 @@ TEST_F(BaseMapDialogTest, TheCommandOpensOnlyForAWallWithABaseMap) {
         EXPECT_FALSE(commands.IsEnabled(cmd::kBaseMaps)) << "nothing loaded yet";
 
         CWallBackgroundState& state = test::Context().WallBackground();
-        state.LoadFromDevice(*GetCommunicateManager());
+        // In the program a worker loads the device state.
+        const auto load = [&state] {
+            std::async(std::launch::async, [&state] {
+                state.LoadFromDevice(*GetCommunicateManager());
+            }).get();
+        };
+        load();
         frame.View().SetCurrentWall(0);
         EXPECT_TRUE(commands.IsEnabled(cmd::kBaseMaps));
         frame.View().SetCurrentWall(1);
@@ -393,7 +414,7 @@ TEST_F(BaseMapDialogTest, TheCommandOpensOnlyForAWallWithABaseMap) {
 
         m_baseMapsSupported = false;
         m_sim.ClearRequests();
-        state.LoadFromDevice(*GetCommunicateManager());
+        load();
         EXPECT_EQ(frames(), (std::vector<std::string>{"<GFNS,771>"}));
         EXPECT_FALSE(commands.IsEnabled(cmd::kBaseMaps));
     }

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "QtGuiThread.h"
 #include "WindowScript.h"
 #include "base/DeviceFolder.h"
 #include "base/LangText.h"
@@ -104,9 +105,11 @@ protected:
         discovery.broadcastAddress = "127.0.0.9";
         discovery.localPort = freeUdpPort("127.0.0.1");
         SetLanDiscoverySettings(discovery);
+        m_gui.Install();
     }
 
     void TearDown() override {
+        m_gui.Remove();
         GetCommunicateManager()->Disconnect();
         GetCommunicateManager()->SetDevicePort(kDefaultDevicePort);
         SetLanDiscoverySettings(LanDiscoverySettings{});
@@ -168,6 +171,7 @@ protected:
     DeviceSimulator m_sim;
     SimIdentityState m_identity;
     std::map<int, std::unique_ptr<DeviceSimulator>> m_lan;
+    test::QtGuiThread m_gui;
 };
 
 TEST_F(ConnectConfigDlgTest, ConnectsOverTcpAndEndsWithTheDeviceIdentified) {
@@ -324,6 +328,7 @@ TEST_F(ConnectConfigDlgTest, DeviceNetworkSettingsAreReadAndOnlyValidOnesWritten
     QTest::mouseClick(advanced, Qt::LeftButton);
     EXPECT_EQ(advanced->text(), QStringLiteral("Advanced<<"));
     EXPECT_TRUE(child<QGroupBox>(&dialog, "advancedGroup")->isVisible());
+    ASSERT_TRUE(test::WaitForLinkCalls());
     EXPECT_EQ(child<QLineEdit>(&dialog, "netIp")->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(child<QLineEdit>(&dialog, "netMask")->text(), QStringLiteral("255.0.0.0"));
     EXPECT_EQ(child<QLineEdit>(&dialog, "netMac")->text(), QStringLiteral("00-11-22-33-44-55"));
@@ -332,6 +337,8 @@ TEST_F(ConnectConfigDlgTest, DeviceNetworkSettingsAreReadAndOnlyValidOnesWritten
     auto* mac = child<QLineEdit>(&dialog, "netMac");
     mac->setText(QStringLiteral("00-11-22-33-44"));
     QTest::mouseClick(child<QPushButton>(&dialog, "updateButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Texts().size() == 2; }));
+    ASSERT_TRUE(test::WaitForLinkCalls());
     EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("Success in reading network configurations"),
                                           QStringLiteral("Invalid inputs, please retry")}));
     EXPECT_EQ(dialog.focusWidget(), mac);
@@ -343,6 +350,7 @@ TEST_F(ConnectConfigDlgTest, DeviceNetworkSettingsAreReadAndOnlyValidOnesWritten
     mac->setText(QStringLiteral("00-11-22-33-44-66"));
     child<QLineEdit>(&dialog, "netIp")->setText(QStringLiteral("127.0.0.42"));
     QTest::mouseClick(child<QPushButton>(&dialog, "updateButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Texts().size() == 3; }));
     EXPECT_EQ(boxes.Texts().value(2), QStringLiteral("Setting success, reboot device to take effect"));
     EXPECT_EQ(m_identity.Get().network[9], 42);
     EXPECT_EQ(m_identity.Get().network[5], 0x66);

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "QtGuiThread.h"
 #include "WindowScript.h"
 #include "base/DeviceFolder.h"
 #include "base/LangText.h"
@@ -98,9 +99,11 @@ protected:
         m_previousFont = GetAppData()->GetInputLogo();
         m_previousColour = GetAppData()->GetInputColor();
         m_previousText = GetAppData()->GetInputLogoTextContent();
+        m_gui.Install();
     }
 
     void TearDown() override {
+        m_gui.Remove();
         GetCommunicateManager()->Disconnect();
         m_sim.Stop();
         Inputs().RemoveAllPorts();
@@ -164,6 +167,7 @@ protected:
     DeviceSimulator m_sim;
     SimOverlayState m_overlays;
     QStringList m_captions;
+    test::QtGuiThread m_gui;
 };
 
 TEST_F(InputLogoDialogTest, ListsTheLogoPortsAndShowsTheSelectedPortsBlock) {
@@ -230,6 +234,7 @@ TEST_F(InputLogoDialogTest, EachControlSendsItsCommandAndARefusalIsTold) {
     child<QLineEdit>(dlg.get(), "x")->setText(QStringLiteral("-12"));
     child<QLineEdit>(dlg.get(), "y")->setText(QStringLiteral("34"));
     child<QPushButton>(dlg.get(), "setPosition")->click();
+    ASSERT_TRUE(test::WaitForLinkCalls());
     EXPECT_EQ(frames(), (std::vector<std::string>{"<3X,SLGE,0>", "<3X,SLGP,-1,9>", "<3X,SLGB,2>",
                                                   "<3X,SLGR,-1>", "<3X,SLGP,-12,34>"}));
     EXPECT_EQ(Inputs().GetLogoParams(0), (LogoBlock{0, 2, 0, -12, 34, 0, 0}));
@@ -246,6 +251,7 @@ TEST_F(InputLogoDialogTest, EachControlSendsItsCommandAndARefusalIsTold) {
         m_sim.InjectFault(SimFault::Refuse, c.code);
         MessageBoxScript boxes;
         child<QAbstractButton>(dlg.get(), c.button)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Texts().isEmpty(); }));
         EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.text)});
         EXPECT_EQ(boxes.Captions(), QStringList{QStringLiteral("台标设置")});
     }
