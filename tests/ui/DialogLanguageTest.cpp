@@ -188,9 +188,6 @@ protected:
 
 class DialogLanguageWalk : public DialogLanguageTest, public ::testing::WithParamInterface<Language> {
 protected:
-    // Not yet: GACT (the active-area dialog) and GBGP (the base-map dialog) are still sent on the GUI
-    // thread as those dialogs open.
-    bool OnTheProgramsGuiThread() const override { return false; }
     // Closes a window as the operator would: a box by its escape (or first) button, a dialog by Cancel,
     // and where Cancel is not its way out, by the window's close.
     static void CloseLikeTheOperator(QWidget* window) {

@@ -246,11 +246,7 @@ TEST_F(WallLockUiTest, ATourRunningWhileTheActiveAreaDialogAppliesStaysSound) {
     EXPECT_EQ(ExchangesUnderModelLock(), 0);
 }
 
-// Not yet on the GUI thread: GBMG (the layout dialog's chassis read as it opens) is still sent on it.
-class WallLockDialogsUiTest : public WallLockUiTest {
-protected:
-    bool OnTheProgramsGuiThread() const override { return false; }
-};
+class WallLockDialogsUiTest : public WallLockUiTest {};
 
 // The property dialog, the screen-wall settings and the layout dialog read and change the page while
 // tour steps replace its windows.
