@@ -12,7 +12,7 @@ them), in total or in one top folder, exceed the ceiling stored for it in script
 (a folder without a ceiling has none to spend): the figures may only fall, and each ceiling is lowered with
 its figure.
 
-Also fails when a widget folder (shell/ui, <subsystem>/ui) calls a `Cmd…` method of the link or sleeps
+Also fails when a widget folder (shell/ui, <subsystem>/ui, widgets, mainwindow) calls a `Cmd…` method of the link or sleeps
 other than inside a call through the link's calls (`CallLink(...)`, link/LinkCalls.h): the window never
 waits for the device. The calls not converted yet are counted per file, with their reason, in
 scripts/ui-device-calls-pending.txt; a file may only go down from its count.
@@ -66,11 +66,11 @@ BOX_REQUEST = wiring_figures.BOX_REQUEST
 OWN_BOX = re.compile(r"\bQMessageBox\b")
 
 
-UI_FOLDERS = ["shell/ui"] + [s + "/ui" for s in SUBSYSTEMS]
+UI_FOLDERS = ["shell/ui"] + [s + "/ui" for s in SUBSYSTEMS] + ["widgets", "mainwindow"]
 # A method of the link called by name; a declaration or definition has no "." or "->" before it.
 DEVICE_CALL = re.compile(r"(?:\.|->)\s*(Cmd[A-Z]\w*)\s*\(")
 SLEEP = re.compile(r"\b(sleep_for|sleep_until|usleep|msleep|QThread::sleep|nanosleep)\b|(?<![\w.>:])sleep\s*\(")
-BOUNDARY = re.compile(r"\bCallLink\s*(?:<[^;]*?>)?\s*\(")
+BOUNDARY = re.compile(r"\bCallLink(?:FromWindow)?\s*(?:<[^;]*?>)?\s*\(")
 
 
 def boundary_spans(code):

@@ -165,6 +165,12 @@ class LayerCheck(unittest.TestCase):
             ("video/ui/D.cpp", "void f() { std::this_thread::sleep_for(d); }\n", 1),
             ("video/ui/D.cpp", "void f() { QThread::msleep(5); usleep(3); }\n", 1),
             ("video/ui/D.cpp", "// l.CmdOPEN(1) and sleep(2) in a comment\n", 0),
+            # The main window and the shared widgets are widget folders too.
+            ("mainwindow/F.cpp", "void f() { GetCommunicateManager()->CmdGMNR(1); }\n", 1),
+            ("widgets/W.cpp", "void f() { m_link->CmdRDID(x); }\n", 1),
+            ("mainwindow/F.cpp",
+             "void f() {\n    CallLinkFromWindow<int>(calls, m_calls, \"GMNN\",\n"
+             "        [=](CCommunicateManager& l) { return l.CmdGMNR(1); }, done);\n}\n", 0),
         ]
         for path, text, expected in cases:
             with self.subTest(path=path, text=text):
