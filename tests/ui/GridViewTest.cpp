@@ -232,6 +232,7 @@ TEST_F(GridViewTest, ABandDrawnThroughTheWindowSystemLeavesNoMouseGrabBehind) {
     QTest::mouseMove(window, at(1000, 800));
     QTest::mouseRelease(window, Qt::LeftButton, {}, at(1000, 800));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    ASSERT_TRUE(sent());
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<OPEN,1A,5,0,200,200,999,799>"}));
 }
 
