@@ -412,12 +412,15 @@ TEST_F(PortTreeMenusTest, CredentialsRetryEmptiesTheEditsAndNoCloses) {
         user->setText("admin");
         password->setText("s3cret");
         ok->click();
+        // OK waits for the device's answer.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled(); }, 15000));
         afterRetry << user->text() << password->text();
         openAfterRetry = dialog->isVisible();
         EXPECT_EQ(dialog->focusWidget(), user);
         user->setText("admin");
         password->setText("0ther");
         ok->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 15000));
         openAtEnd = dialog->isVisible();
     });
     Choose(true, kIpInput, cmd::kRtspAddress);
@@ -452,6 +455,7 @@ TEST_F(PortTreeMenusTest, CredentialsWithoutPasswordAreSentAsUserAtAddress) {
     test::WhenVisible<CDlgInputPassWordAndUserName> credentials([&](CDlgInputPassWordAndUserName* dialog) {
         dialog->findChild<QLineEdit*>("userName")->setText("viewer");
         dialog->findChild<QPushButton*>("ok")->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 15000));
         openAtEnd = dialog->isVisible();
     });
     Choose(true, kIpInput, cmd::kRtspAddress);
