@@ -98,7 +98,7 @@ TEST_F(CameraDialogsTest, ColourSpaceSetSendsTheChosenValueAndStaysOpen) {
 
 TEST_F(CameraDialogsTest, VolumeOpensAtTheDeviceValueAndOkWritesTheSlider) {
     m_sim.On("RADV", "<3Y,RADV,35>");
-    CVolumeSetDlg dlg("3Y");
+    CVolumeSetDlg dlg(*GetCommunicateManager(), "3Y");
     dlg.show();
     auto* slider = child<QSlider>(&dlg, "volume");
     auto* text = child<QLabel>(&dlg, "volumeText");
@@ -122,7 +122,7 @@ TEST_F(CameraDialogsTest, VolumeOpensAtTheDeviceValueAndOkWritesTheSlider) {
 TEST_F(CameraDialogsTest, VolumeEscWritesNothingAndAnUnreadVolumeStaysUnknown) {
     m_sim.On("RADV", "<3Y,RADV,35>");
     {
-        CVolumeSetDlg dlg("3Y");
+        CVolumeSetDlg dlg(*GetCommunicateManager(), "3Y");
         dlg.show();
         child<QSlider>(&dlg, "volume")->setValue(80);
         QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -130,7 +130,7 @@ TEST_F(CameraDialogsTest, VolumeEscWritesNothingAndAnUnreadVolumeStaysUnknown) {
         EXPECT_EQ(dlg.GetVolume(), 35);
     }
     m_sim.InjectFault(SimFault::Refuse, "RADV");
-    CVolumeSetDlg dlg("3Y");
+    CVolumeSetDlg dlg(*GetCommunicateManager(), "3Y");
     EXPECT_EQ(child<QSlider>(&dlg, "volume")->value(), 0);
     EXPECT_EQ(child<QLabel>(&dlg, "volumeText")->text(), "");
     EXPECT_EQ(dlg.GetVolume(), CVolumeSetDlg::kUnknownVolume);

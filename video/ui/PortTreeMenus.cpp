@@ -380,7 +380,7 @@ void PortTreeMenus::RunOutputCommand(int id, int index, const QPoint& at) {
         break;
     }
     case cmd::kPortVolume: {
-        CVolumeSetDlg dialog(outputVolumeLabel(g_nSelectedOutput), m_window);
+        CVolumeSetDlg dialog(*m_parts.link, outputVolumeLabel(g_nSelectedOutput), m_window);
         dialog.exec();
         break;
     }

@@ -12,8 +12,8 @@
 
 namespace quorlen {
 
-CVolumeSetDlg::CVolumeSetDlg(std::string label, QWidget* parent)
-    : QDialog(parent), m_label(std::move(label)) {
+CVolumeSetDlg::CVolumeSetDlg(CCommunicateManager& link, std::string label, QWidget* parent)
+    : QDialog(parent), m_link(link.Calls()), m_label(std::move(label)) {
     setWindowTitle(QStringLiteral("volume set"));
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("volume"));
@@ -37,7 +37,7 @@ CVolumeSetDlg::CVolumeSetDlg(std::string label, QWidget* parent)
 
     m_gate.Expect();
     CallLinkFromWindow<std::optional<std::int32_t>>(
-        GetCommunicateManager()->Calls(), m_calls, "RADV",
+        m_link, m_calls, "RADV",
         [label = m_label](CCommunicateManager&) { return GetAudioFunction()->ReadPortVolume(label); },
         [this](const LinkReply<std::optional<std::int32_t>>& reply) {
             takeVolume(reply.Cancelled() ? std::nullopt : reply.Value());
@@ -66,7 +66,7 @@ void CVolumeSetDlg::accept() {
     m_slider->setEnabled(false);
     const std::int32_t volume = m_slider->value();
     CallLinkFromWindow<bool>(
-        GetCommunicateManager()->Calls(), m_calls, "WADV",
+        m_link, m_calls, "WADV",
         [label = m_label, volume](CCommunicateManager&) {
             return GetAudioFunction()->WriteVolume(label, volume);
         },

@@ -15,13 +15,15 @@ class QSlider;
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 class CVolumeSetDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr std::int32_t kUnknownVolume = -1;
 
-    // `label` names the port as requests do: "3Y", "5X", "5.1X".
-    CVolumeSetDlg(std::string label, QWidget* parent = nullptr);
+    // `label` names the port as requests do: "3Y", "5X", "5.1X"; `link` reads and writes its volume.
+    CVolumeSetDlg(CCommunicateManager& link, std::string label, QWidget* parent = nullptr);
 
     // The volume read when the dialog opened, or the one written on OK; kUnknownVolume when neither.
     std::int32_t GetVolume() const { return m_volume; }
@@ -36,6 +38,7 @@ private:
     void OnReleasedCapture();
     void takeVolume(std::optional<std::int32_t> volume);
 
+    CLinkCalls& m_link;
     std::string m_label;
     QSlider* m_slider;
     QLabel* m_valueText;
