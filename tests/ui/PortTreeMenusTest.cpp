@@ -47,8 +47,7 @@ constexpr int kCardInput = 2; // port 3 on a type 22 card
 
 class PortTreeMenusTest : public test::DeviceUiTest {
 protected:
-    // Not yet: the stream address editor sends RIIP on the GUI thread as it opens (then WIIP), the EDID
-    // update WEDI, the camera picker WIIP.
+    // Not yet: the camera picker still sends WIIP on the GUI thread.
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
