@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "link/CommunicateManager.h"
 #include "mainwindow/ViewArea.h"
 #include "matrix/SwitchLayout.h"
 #include "matrix/ui/MatrixOutputNewNameDlg.h"
@@ -60,7 +61,7 @@ CSwitchPage* InstallSwitchPage(ViewArea& view, SwitchPageWallViewModel& model) {
         runner->RunTask(true);
     };
     hooks.runVolumeDialog = [page](const std::string& label) {
-        CVolumeSetDlg dialog(label, page);
+        CVolumeSetDlg dialog(*GetCommunicateManager(), label, page);
         dialog.exec();
         return static_cast<int>(dialog.GetVolume());
     };

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "model/BasePort.h"
@@ -23,9 +24,16 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class LoadTargets;
 class MainFrameTarget;
 class WallViewTarget;
+
+// An EDID file read for an input, ready to send.
+struct EdidUpload {
+    std::uint32_t address = 0;
+    std::vector<std::int32_t> values;
+};
 
 class CInputManager {
 public:
@@ -164,6 +172,10 @@ public:
     void RebuildOutputCardTable(WallViewTarget& view);
     // Uploads an EDID file the operator picks to the input; the caller shows NoticeOf the outcome.
     virtual EdidOutcome UpdateEdid(int index, bool byKey = false);
+    // Its two halves, for a caller whose exchanges run on the link's worker: the file the operator picks
+    // for the input, read (or why nothing is sent), then sending it.
+    std::variant<EdidUpload, EdidOutcome> PrepareEdid(int index, bool byKey = false) const;
+    static EdidOutcome SendEdid(CCommunicateManager& link, const EdidUpload& upload);
     // The value of the audio function of a port ("3X", "3.2X"); 0 when it cannot be read.
     static int QueryPortAudioValue(const std::string& portLabel);
 

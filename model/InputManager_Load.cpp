@@ -386,6 +386,14 @@ void CInputManager::SetEdidFileChooser(FileChooser chooser) {
 }
 
 EdidOutcome CInputManager::UpdateEdid(int index, bool byKey) {
+    const auto upload = PrepareEdid(index, byKey);
+    if (const auto* outcome = std::get_if<EdidOutcome>(&upload)) {
+        return *outcome;
+    }
+    return SendEdid(*GetCommunicateManager(), std::get<EdidUpload>(upload));
+}
+
+std::variant<EdidUpload, EdidOutcome> CInputManager::PrepareEdid(int index, bool byKey) const {
     const auto address = AddressAt(index, byKey);
     if (!address) {
         return EdidOutcome::NotSent;
@@ -401,18 +409,19 @@ EdidOutcome CInputManager::UpdateEdid(int index, bool byKey) {
         return EdidOutcome::NotSent;
     }
     bool opened = false;
-    const std::vector<std::int32_t> values = ReadEdidValues(*path, opened);
+    std::vector<std::int32_t> values = ReadEdidValues(*path, opened);
     if (!opened) {
         return EdidOutcome::FileUnreadable;
     }
     if (values.empty()) {
         return EdidOutcome::BadLength;
     }
-    if (!IsAccepted(
-            GetCommunicateManager()->CmdWEDI(static_cast<std::uint32_t>(*address), kPrefixInput, values))) {
-        return EdidOutcome::Refused;
-    }
-    return EdidOutcome::Updated;
+    return EdidUpload{static_cast<std::uint32_t>(*address), std::move(values)};
+}
+
+EdidOutcome CInputManager::SendEdid(CCommunicateManager& link, const EdidUpload& upload) {
+    return IsAccepted(link.CmdWEDI(upload.address, kPrefixInput, upload.values)) ? EdidOutcome::Updated
+                                                                                 : EdidOutcome::Refused;
 }
 
 // ---- Audio ----

@@ -28,26 +28,54 @@ std::string RtspSourceEditor::ComposeRtspAddress(const std::string& user, const 
     return "rtsp://" + user + ":" + password + "@" + entered;
 }
 
+std::optional<std::uint32_t> RtspSourceEditor::PortOf(int index) const {
+    const std::int32_t address = m_inputs.GetPortAddress(index);
+    if (address < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(address);
+}
+
+std::string RtspSourceEditor::ReadAddress(CCommunicateManager& link, std::uint32_t port) {
+    // A failed read offers an empty address.
+    std::string current;
+    link.CmdRIIP(port, kPrefixInput, current);
+    return current;
+}
+
+int RtspSourceEditor::WriteAddress(CCommunicateManager& link, std::uint32_t port,
+                                   const std::string& address) {
+    return link.CmdWIIP(port, kPrefixInput, address);
+}
+
+void RtspSourceEditor::TakeRead(int index, const std::string& current) {
+    m_inputs.SetRtspAddress(index, current);
+}
+
 RtspSourceEditor::EditOutcome RtspSourceEditor::EditRtspSource(int index, int x, int y,
                                                                const AddressPrompt& askAddress,
                                                                const CredentialsOpener& openCredentials) {
-    const std::int32_t address = m_inputs.GetPortAddress(index);
-    if (address < 0 || !askAddress) {
+    const auto port = PortOf(index);
+    if (!port || !askAddress) {
         return EditOutcome::Ended;
     }
-    CCommunicateManager* link = GetCommunicateManager();
-    const auto port = static_cast<std::uint32_t>(address);
-    std::string current;
-    link->CmdRIIP(port, kPrefixInput, current);
-    m_inputs.SetRtspAddress(index, current);
+    CCommunicateManager& link = *GetCommunicateManager();
+    const std::string current = ReadAddress(link, *port);
+    TakeRead(index, current);
 
     const auto entered = askAddress(current, x, y);
     if (!entered || entered->empty()) {
         return EditOutcome::Ended;
     }
-    switch (link->CmdWIIP(port, kPrefixInput, *entered)) {
+    return TakeWriteAnswer(index, *entered, WriteAddress(link, *port, *entered), openCredentials);
+}
+
+RtspSourceEditor::EditOutcome RtspSourceEditor::TakeWriteAnswer(int index, const std::string& entered,
+                                                                int result,
+                                                                const CredentialsOpener& openCredentials) {
+    switch (result) {
     case kStatusOk:
-        m_inputs.SetRtspAddress(index, *entered);
+        m_inputs.SetRtspAddress(index, entered);
         return EditOutcome::Stored;
     case kStatusNoLink:
         Warn(kEditSection, "strMessBox6", "strMessBox8");
@@ -57,7 +85,7 @@ RtspSourceEditor::EditOutcome RtspSourceEditor::EditRtspSource(int index, int x,
         return EditOutcome::UnknownError;
     case kStatusNoPassword:
         if (openCredentials) {
-            openCredentials(index, *entered);
+            openCredentials(index, entered);
         }
         return EditOutcome::CredentialsNeeded;
     default:
@@ -68,12 +96,14 @@ RtspSourceEditor::EditOutcome RtspSourceEditor::EditRtspSource(int index, int x,
 RtspSourceEditor::CredentialsStep RtspSourceEditor::SubmitCredentials(int index, const std::string& entered,
                                                                       const std::string& user,
                                                                       const std::string& password) {
-    const std::int32_t address = m_inputs.GetPortAddress(index);
+    const auto port = PortOf(index);
     // An input that went away meanwhile is reported like an exchange without a usable reply.
-    const int result =
-        address < 0 ? kStatusFailure
-                    : GetCommunicateManager()->CmdWIIP(static_cast<std::uint32_t>(address), kPrefixInput,
-                                                       ComposeRtspAddress(user, password, entered));
+    return StepOf(
+        port ? WriteAddress(*GetCommunicateManager(), *port, ComposeRtspAddress(user, password, entered))
+             : kStatusFailure);
+}
+
+RtspSourceEditor::CredentialsStep RtspSourceEditor::StepOf(int result) {
     CredentialsStep step;
     if (result == kStatusOk) {
         step.accepted = true;

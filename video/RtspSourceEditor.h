@@ -2,6 +2,7 @@
 // Editing the stream address of an IP input: the address is read from the device, offered for editing
 // and written back; when the device asks for credentials, a second step builds an address with a user
 // name and password. The dialogs are the caller's: this class only drives them and reports outcomes.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInputManager;
 
 class RtspSourceEditor {
@@ -48,6 +50,17 @@ public:
     CredentialsStep SubmitCredentials(int index, const std::string& entered, const std::string& user,
                                       const std::string& password);
     static CredentialsOutcome AnswerRetry(const CredentialsStep& step, int answer);
+
+    // The same steps for a caller whose exchanges run on the link's worker: the device address of input
+    // `index` (nothing when it has none), the two exchanges, and what follows each answer.
+    std::optional<std::uint32_t> PortOf(int index) const;
+    static std::string ReadAddress(CCommunicateManager& link, std::uint32_t port);
+    static int WriteAddress(CCommunicateManager& link, std::uint32_t port, const std::string& address);
+    // The address read is kept as the input's own.
+    void TakeRead(int index, const std::string& current);
+    EditOutcome TakeWriteAnswer(int index, const std::string& entered, int result,
+                                const CredentialsOpener& openCredentials);
+    static CredentialsStep StepOf(int result);
 
     // "rtsp://user@address", or "rtsp://user:password@address" when a password is given.
     static std::string ComposeRtspAddress(const std::string& user, const std::string& password,

@@ -114,7 +114,7 @@ protected:
 
 TEST_F(VolumeDialogTest, VolumeOpensAtTheDeviceValueAndOkWritesTheSlider) {
     m_sim.On("RADV", "<3Y,RADV,35>");
-    CVolumeSetDlg dlg("3Y");
+    CVolumeSetDlg dlg(*GetCommunicateManager(), "3Y");
     dlg.show();
     auto* slider = child<QSlider>(&dlg, "volume");
     auto* text = child<QLabel>(&dlg, "volumeText");
@@ -138,7 +138,7 @@ TEST_F(VolumeDialogTest, VolumeOpensAtTheDeviceValueAndOkWritesTheSlider) {
 TEST_F(VolumeDialogTest, VolumeEscWritesNothingAndAnUnreadVolumeStaysUnknown) {
     m_sim.On("RADV", "<3Y,RADV,35>");
     {
-        CVolumeSetDlg dlg("3Y");
+        CVolumeSetDlg dlg(*GetCommunicateManager(), "3Y");
         dlg.show();
         child<QSlider>(&dlg, "volume")->setValue(80);
         QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -146,7 +146,7 @@ TEST_F(VolumeDialogTest, VolumeEscWritesNothingAndAnUnreadVolumeStaysUnknown) {
         EXPECT_EQ(dlg.GetVolume(), 35);
     }
     m_sim.InjectFault(SimFault::Refuse, "RADV");
-    CVolumeSetDlg dlg("3Y");
+    CVolumeSetDlg dlg(*GetCommunicateManager(), "3Y");
     EXPECT_EQ(child<QSlider>(&dlg, "volume")->value(), 0);
     EXPECT_EQ(child<QLabel>(&dlg, "volumeText")->text(), "");
     EXPECT_EQ(dlg.GetVolume(), CVolumeSetDlg::kUnknownVolume);

@@ -47,8 +47,7 @@ constexpr int kCardInput = 2; // port 3 on a type 22 card
 
 class PortTreeMenusTest : public test::DeviceUiTest {
 protected:
-    // Not yet: the stream address editor sends RIIP on the GUI thread as it opens (then WIIP), the EDID
-    // update WEDI, the camera picker WIIP.
+    // Not yet: the camera picker still sends WIIP on the GUI thread.
     bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
@@ -412,12 +411,15 @@ TEST_F(PortTreeMenusTest, CredentialsRetryEmptiesTheEditsAndNoCloses) {
         user->setText("admin");
         password->setText("s3cret");
         ok->click();
+        // OK waits for the device's answer.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled(); }, 15000));
         afterRetry << user->text() << password->text();
         openAfterRetry = dialog->isVisible();
         EXPECT_EQ(dialog->focusWidget(), user);
         user->setText("admin");
         password->setText("0ther");
         ok->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 15000));
         openAtEnd = dialog->isVisible();
     });
     Choose(true, kIpInput, cmd::kRtspAddress);
@@ -452,6 +454,7 @@ TEST_F(PortTreeMenusTest, CredentialsWithoutPasswordAreSentAsUserAtAddress) {
     test::WhenVisible<CDlgInputPassWordAndUserName> credentials([&](CDlgInputPassWordAndUserName* dialog) {
         dialog->findChild<QLineEdit*>("userName")->setText("viewer");
         dialog->findChild<QPushButton*>("ok")->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 15000));
         openAtEnd = dialog->isVisible();
     });
     Choose(true, kIpInput, cmd::kRtspAddress);

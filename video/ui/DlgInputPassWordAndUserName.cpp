@@ -8,15 +8,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "link/CommunicateManager.h"
+#include "link/LinkStatus.h"
 #include "video/RtspSourceEditor.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
 
 namespace quorlen {
 
-CDlgInputPassWordAndUserName::CDlgInputPassWordAndUserName(RtspSourceEditor& editor, int index,
+CDlgInputPassWordAndUserName::CDlgInputPassWordAndUserName(RtspSourceEditor& editor,
+                                                           CCommunicateManager& link, int index,
                                                            const std::string& entered, QWidget* parent)
-    : QDialog(parent), m_editor(&editor), m_index(index), m_entered(entered) {
+    : QDialog(parent), m_editor(&editor), m_link(&link), m_index(index), m_entered(entered) {
     build();
 }
 
@@ -40,13 +43,13 @@ void CDlgInputPassWordAndUserName::build() {
     form->addRow(TemplateText("Password:", "密码:", "密碼:"), m_password);
 
     // Only OK is offered; Escape or the close box still leave without sending.
-    auto* ok = new QPushButton(TemplateText("OK", "确定", "確定"), this);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CDlgInputPassWordAndUserName::accept);
+    m_ok = new QPushButton(TemplateText("OK", "确定", "確定"), this);
+    m_ok->setObjectName(QStringLiteral("ok"));
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &CDlgInputPassWordAndUserName::accept);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    row->addWidget(ok);
+    row->addWidget(m_ok);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -67,8 +70,34 @@ void CDlgInputPassWordAndUserName::accept() {
         QDialog::accept();
         return;
     }
-    const RtspSourceEditor::CredentialsStep step = m_editor->SubmitCredentials(
-        m_index, m_entered, m_user->text().toStdString(), m_password->text().toStdString());
+    if (!m_ok->isEnabled()) {
+        return; // Enter while the last OK waits for its answer
+    }
+    const auto port = m_editor->PortOf(m_index);
+    if (!port) {
+        // An input that went away meanwhile is reported like an exchange without a usable reply.
+        takeAnswer(kStatusFailure);
+        return;
+    }
+    m_ok->setEnabled(false);
+    CallLinkFromWindow<int>(
+        m_link->Calls(), m_calls, "WIIP",
+        [port = *port, address = RtspSourceEditor::ComposeRtspAddress(
+                           m_user->text().toStdString(), m_password->text().toStdString(), m_entered)](
+            CCommunicateManager& link) { return RtspSourceEditor::WriteAddress(link, port, address); },
+        [this](const LinkReply<int>& reply) {
+            m_ok->setEnabled(true);
+            takeAnswer(reply.Status());
+        });
+}
+
+void CDlgInputPassWordAndUserName::done(int result) {
+    m_calls.Cancel();
+    QDialog::done(result);
+}
+
+void CDlgInputPassWordAndUserName::takeAnswer(int result) {
+    const RtspSourceEditor::CredentialsStep step = RtspSourceEditor::StepOf(result);
     int answer = kIdNo;
     if (!step.accepted) {
         if (step.reason) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/LangText.h"
@@ -219,9 +220,7 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         break;
     }
     case cmd::kEdidUpdate:
-        if (const auto notice = NoticeOf(inputs->UpdateEdid(index))) {
-            PresentNotice(*notice);
-        }
+        updateEdid(index);
         break;
     case cmd::kRtspAddress:
         editRtspSource(index, at);
@@ -243,6 +242,29 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
     default:
         break;
     }
+}
+
+void PortTreeMenus::updateEdid(int index) {
+    // The file is picked and read here; the upload goes off the window and its outcome is told when the
+    // device answered.
+    const auto upload = m_parts.inputs.get()->PrepareEdid(index);
+    if (const auto* outcome = std::get_if<EdidOutcome>(&upload)) {
+        if (const auto notice = NoticeOf(*outcome)) {
+            show(*notice);
+        }
+        return;
+    }
+    CallLinkFromWindow<EdidOutcome>(
+        m_parts.link->Calls(), m_commandCalls, "WEDI",
+        [upload = std::get<EdidUpload>(upload)](CCommunicateManager& link) {
+            return CInputManager::SendEdid(link, upload);
+        },
+        [](const LinkReply<EdidOutcome>& reply) {
+            // Dropped by a disconnect: not sent, as a refusal.
+            if (const auto notice = NoticeOf(reply.Cancelled() ? EdidOutcome::Refused : reply.Value())) {
+                show(*notice);
+            }
+        });
 }
 
 void PortTreeMenus::switchSecondSubport(std::int32_t address, bool open) {
@@ -358,7 +380,7 @@ void PortTreeMenus::RunOutputCommand(int id, int index, const QPoint& at) {
         break;
     }
     case cmd::kPortVolume: {
-        CVolumeSetDlg dialog(outputVolumeLabel(g_nSelectedOutput), m_window);
+        CVolumeSetDlg dialog(*m_parts.link, outputVolumeLabel(g_nSelectedOutput), m_window);
         dialog.exec();
         break;
     }
@@ -376,20 +398,47 @@ void PortTreeMenus::renameInput(int index, const QPoint& at) {
 }
 
 void PortTreeMenus::editRtspSource(int index, const QPoint& at) {
-    RtspSourceEditor editor(*m_parts.inputs.get());
-    editor.EditRtspSource(
-        index, at.x(), at.y(),
-        [this](const std::string& current, int x, int y) -> std::optional<std::string> {
-            CDlgRtspUrl dialog(QString::fromStdString(current), m_window);
-            dialog.SetPosition(QPoint(x, y));
-            if (dialog.exec() != QDialog::Accepted) {
-                return std::nullopt;
+    // The address dialog opens once the device told the current address; the write and the credentials
+    // step follow its answer, all off the window.
+    const auto port = RtspSourceEditor(*m_parts.inputs.get()).PortOf(index);
+    if (!port) {
+        return;
+    }
+    CallLinkFromWindow<std::string>(
+        m_parts.link->Calls(), m_commandCalls, "RIIP",
+        [port = *port](CCommunicateManager& link) { return RtspSourceEditor::ReadAddress(link, port); },
+        [this, index, port = *port, at](const LinkReply<std::string>& reply) {
+            RtspSourceEditor editor(*m_parts.inputs.get());
+            // A lost link, or a list read again meanwhile: the choice was for a row that is no more.
+            if (reply.Cancelled() || editor.PortOf(index) != port) {
+                return;
             }
-            return dialog.GetAddress().toStdString();
+            editor.TakeRead(index, reply.Value());
+            CDlgRtspUrl dialog(QString::fromStdString(reply.Value()), m_window);
+            dialog.SetPosition(at);
+            if (dialog.exec() != QDialog::Accepted || dialog.GetAddress().isEmpty()) {
+                return;
+            }
+            writeRtspSource(index, port, dialog.GetAddress().toStdString());
+        });
+}
+
+void PortTreeMenus::writeRtspSource(int index, std::uint32_t port, const std::string& entered) {
+    CallLinkFromWindow<int>(
+        m_parts.link->Calls(), m_commandCalls, "WIIP",
+        [port, entered](CCommunicateManager& link) {
+            return RtspSourceEditor::WriteAddress(link, port, entered);
         },
-        [this, &editor](int input, const std::string& entered) {
-            CDlgInputPassWordAndUserName dialog(editor, input, entered, m_window);
-            dialog.exec();
+        [this, index, port, entered](const LinkReply<int>& reply) {
+            RtspSourceEditor editor(*m_parts.inputs.get());
+            if (editor.PortOf(index) != port) {
+                return;
+            }
+            editor.TakeWriteAnswer(
+                index, entered, reply.Status(), [this, &editor](int input, const std::string& e) {
+                    CDlgInputPassWordAndUserName dialog(editor, *m_parts.link, input, e, m_window);
+                    dialog.exec();
+                });
         });
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "link/LinkCalls.h"
 #include "model/InputManager.h"
@@ -60,6 +61,8 @@ private:
     void refreshSources();
     void renameInput(int index, const QPoint& at);
     void editRtspSource(int index, const QPoint& at);
+    void updateEdid(int index);
+    void writeRtspSource(int index, std::uint32_t port, const std::string& entered);
     void renameOutput(int index, const QPoint& at);
     void toggleDoubleInput(std::int32_t address, bool open);
     void switchSecondSubport(std::int32_t address, bool open);

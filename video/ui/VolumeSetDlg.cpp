@@ -8,11 +8,12 @@
 #include <utility>
 
 #include "link/AudioFunction.h"
+#include "link/CommunicateManager.h"
 
 namespace quorlen {
 
-CVolumeSetDlg::CVolumeSetDlg(std::string label, QWidget* parent)
-    : QDialog(parent), m_label(std::move(label)) {
+CVolumeSetDlg::CVolumeSetDlg(CCommunicateManager& link, std::string label, QWidget* parent)
+    : QDialog(parent), m_link(link.Calls()), m_label(std::move(label)) {
     setWindowTitle(QStringLiteral("volume set"));
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("volume"));
@@ -20,6 +21,7 @@ CVolumeSetDlg::CVolumeSetDlg(std::string label, QWidget* parent)
     m_valueText = new QLabel(this);
     m_valueText->setObjectName(QStringLiteral("volumeText"));
     auto* ok = new QPushButton(QStringLiteral("ok"), this);
+    m_ok = ok;
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
 
@@ -33,7 +35,18 @@ CVolumeSetDlg::CVolumeSetDlg(std::string label, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &CVolumeSetDlg::accept);
     connect(m_slider, &QSlider::sliderReleased, this, &CVolumeSetDlg::OnReleasedCapture);
 
-    if (const auto volume = GetAudioFunction()->ReadPortVolume(m_label)) {
+    m_gate.Expect();
+    CallLinkFromWindow<std::optional<std::int32_t>>(
+        m_link, m_calls, "RADV",
+        [label = m_label](CCommunicateManager&) { return GetAudioFunction()->ReadPortVolume(label); },
+        [this](const LinkReply<std::optional<std::int32_t>>& reply) {
+            takeVolume(reply.Cancelled() ? std::nullopt : reply.Value());
+            m_gate.Arrived();
+        });
+}
+
+void CVolumeSetDlg::takeVolume(std::optional<std::int32_t> volume) {
+    if (volume) {
         m_slider->setValue(*volume);
         m_valueText->setText(QString::number(*volume));
         m_volume = *volume;
@@ -45,10 +58,27 @@ void CVolumeSetDlg::OnReleasedCapture() {
 }
 
 void CVolumeSetDlg::accept() {
+    if (m_gate.Reading() || !m_ok->isEnabled()) {
+        return; // Enter before the volume was read, or while the last OK waits
+    }
     // The device's answer is not shown: the dialog closes with the value that was sent.
-    GetAudioFunction()->WriteVolume(m_label, m_slider->value());
-    m_volume = m_slider->value();
-    QDialog::accept();
+    m_ok->setEnabled(false);
+    m_slider->setEnabled(false);
+    const std::int32_t volume = m_slider->value();
+    CallLinkFromWindow<bool>(
+        m_link, m_calls, "WADV",
+        [label = m_label, volume](CCommunicateManager&) {
+            return GetAudioFunction()->WriteVolume(label, volume);
+        },
+        [this, volume](const LinkReply<bool>&) {
+            m_volume = volume;
+            QDialog::accept();
+        });
+}
+
+void CVolumeSetDlg::done(int result) {
+    m_calls.Cancel();
+    QDialog::done(result);
 }
 
 } // namespace quorlen
