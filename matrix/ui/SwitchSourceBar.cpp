@@ -48,6 +48,11 @@ QRect toQt(const SourceCellRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
+// Every exchange of the bar goes through the link's calls.
+CLinkCalls& linkCalls() {
+    return GetCommunicateManager()->Calls();
+}
+
 } // namespace
 
 struct CSwitchSourceBar::Impl {
@@ -324,7 +329,7 @@ void CSwitchSourceBar::RefreshHoveredSource() {
     // Read on the link's calls; the cell shows the answer once it came.
     const int position = cell->GetPosition();
     CallLink<int>(
-        GetCommunicateManager()->Calls(), m_impl->calls, "RPM3",
+        linkCalls(), m_impl->calls, "RPM3",
         [position](CCommunicateManager&) { return GetMatrixInputManager()->RefreshPortStatus(position); },
         [this](const LinkReply<int>&) { update(); });
 }
@@ -518,7 +523,8 @@ void CSwitchSourceBar::contextMenuEvent(QContextMenuEvent* event) {
     }
     m_impl->hoverWatch.stop();
     const int position = cell->GetPosition();
-    const auto row = SourceMenuRowOf(*GetMatrixInputManager(), position);
+    const CInputManager* inputs = GetMatrixInputManager();
+    const auto row = SourceMenuRowOf(*inputs, position);
     if (!row) {
         return;
     }
@@ -526,13 +532,12 @@ void CSwitchSourceBar::contextMenuEvent(QContextMenuEvent* event) {
     // still waits.
     m_impl->menuCalls.Cancel();
     CallLinkFromWindow<SourceMenuFacts>(
-        GetCommunicateManager()->Calls(), m_impl->menuCalls, "source menu",
+        linkCalls(), m_impl->menuCalls, "source menu",
         [row = *row](CCommunicateManager&) { return ReadSourceMenuFacts(row); },
-        [this, position, address = row->address,
+        [this, inputs, position, address = row->address,
          at = event->globalPos()](const LinkReply<SourceMenuFacts>& reply) {
             // A lost link, a rename begun meanwhile or a list read again: the click's menu is no more.
-            if (reply.Cancelled() || IsEditing() ||
-                GetMatrixInputManager()->GetPortAddress(position) != address) {
+            if (reply.Cancelled() || IsEditing() || inputs->GetPortAddress(position) != address) {
                 return;
             }
             showMenu(reply.Value(), position, at);
@@ -569,7 +574,7 @@ void CSwitchSourceBar::runCommand(int id, int position) {
     }
     // The writes go to the device in the order they were chosen; the bar shows what it answered.
     CallLinkFromWindow<SourceMenuOutcome>(
-        GetCommunicateManager()->Calls(), m_impl->calls, "source menu command",
+        linkCalls(), m_impl->calls, "source menu command",
         [inputs, outputs, position, address, id](CCommunicateManager&) {
             // The list was read again meanwhile: the entry was for an input no longer there.
             if (inputs->GetPortAddress(position) != address) {
@@ -646,7 +651,7 @@ void CSwitchSourceBar::commitEdit() {
         if (const auto rename = NameMatrixInput(*GetMatrixInputManager(), index + g_nFirstInput,
                                                 m_impl->edit->text().toStdString())) {
             CallLinkFromWindow<std::optional<int>>(
-                GetCommunicateManager()->Calls(), m_impl->calls, "GCTP",
+                linkCalls(), m_impl->calls, "GCTP",
                 [rename = *rename](CCommunicateManager& link) { return ReadRenameType(link, rename); },
                 [rename = *rename](const LinkReply<std::optional<int>>& reply) {
                     StoreMatrixRename(rename, reply.Cancelled() ? std::nullopt : reply.Value());
