@@ -51,19 +51,28 @@ bool OffersEdid(int listType, int displayType) {
 
 } // namespace
 
-std::optional<SourceMenuFacts> ReadSourceMenuFacts(const CInputManager& inputs, int position) {
-    const std::int32_t signedAddress = inputs.GetPortAddress(position);
-    if (signedAddress < 0) {
+std::optional<SourceMenuRow> SourceMenuRowOf(const CInputManager& inputs, int position) {
+    SourceMenuRow r;
+    r.address = inputs.GetPortAddress(position);
+    if (r.address < 0) {
         return std::nullopt;
     }
+    r.listType = inputs.GetPortType(position);
+    r.displayType = inputs.GetDisplayType(position);
+    r.subPortCode = inputs.GetSubPortCode(position);
+    r.addressLevel = inputs.GetAddressLevel(position);
+    return r;
+}
+
+SourceMenuFacts ReadSourceMenuFacts(const SourceMenuRow& row) {
     SourceMenuFacts f;
-    f.listType = inputs.GetPortType(position);
-    f.displayType = inputs.GetDisplayType(position);
-    f.subPortCode = inputs.GetSubPortCode(position);
-    f.addressLevel = inputs.GetAddressLevel(position);
+    f.listType = row.listType;
+    f.displayType = row.displayType;
+    f.subPortCode = row.subPortCode;
+    f.addressLevel = row.addressLevel;
 
     CCommunicateManager* link = GetCommunicateManager();
-    const auto address = static_cast<std::uint32_t>(signedAddress);
+    const auto address = static_cast<std::uint32_t>(row.address);
     f.mode = ask([&](int& v) { return link->CmdGPM3(address, kPrefixInput, v); });
     f.cardType = ask([&](int& v) { return link->CmdGCTP(address, kPrefixInput, v); });
     if (f.cardType == kCardBoardList && (f.addressLevel == 0 || f.addressLevel == 1)) {
@@ -76,6 +85,14 @@ std::optional<SourceMenuFacts> ReadSourceMenuFacts(const CInputManager& inputs, 
         }
     }
     return f;
+}
+
+std::optional<SourceMenuFacts> ReadSourceMenuFacts(const CInputManager& inputs, int position) {
+    const auto row = SourceMenuRowOf(inputs, position);
+    if (!row) {
+        return std::nullopt;
+    }
+    return ReadSourceMenuFacts(*row);
 }
 
 std::vector<PortMenuEntry> PlanSourceMenu(const SourceMenuFacts& f) {
@@ -164,6 +181,10 @@ SourceMenuOutcome RunSourceMenuCommand(CInputManager& inputs, COutputManager& ou
         break;
     }
     return out;
+}
+
+bool SourceMenuCommandRunsOnTheLink(int id) {
+    return id != 0 && id != cmd::kRenamePort && id != cmd::kSignalProperty && id != cmd::kEdidUpdate;
 }
 
 } // namespace quorlen

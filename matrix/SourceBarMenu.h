@@ -30,8 +30,20 @@ struct SourceMenuFacts {
     std::optional<bool> doubleInputOpen;
 };
 
-// Asks the device about the input at `position` of the matrix input list. Nothing, and nothing asked,
-// for a position outside the list: such an input has no menu.
+// What the matrix input list knows of the input the menu opens on, taken where the list is edited.
+struct SourceMenuRow {
+    std::int32_t address = -1;
+    int listType = 255;
+    int displayType = -1;
+    int subPortCode = -1;
+    int addressLevel = 3;
+};
+// Nothing for a position outside the list: such an input has no menu.
+std::optional<SourceMenuRow> SourceMenuRowOf(const CInputManager& inputs, int position);
+
+// Asks the device about the input of `row`, on the thread that may wait for it.
+SourceMenuFacts ReadSourceMenuFacts(const SourceMenuRow& row);
+// The same for the input at `position` of the matrix input list; nothing, and nothing asked, outside it.
 std::optional<SourceMenuFacts> ReadSourceMenuFacts(const CInputManager& inputs, int position);
 
 std::vector<PortMenuEntry> PlanSourceMenu(const SourceMenuFacts& facts);
@@ -48,5 +60,8 @@ struct SourceMenuOutcome {
 // Carries out entry `id` for the input at `position`: `inputs` is the matrix input list and `outputs`
 // the matrix output list.
 SourceMenuOutcome RunSourceMenuCommand(CInputManager& inputs, COutputManager& outputs, int position, int id);
+// Whether entry `id` only talks to the device, and so may run on the link's worker: the rename and the
+// signal properties open an editor, the EDID update asks the operator for its file first.
+bool SourceMenuCommandRunsOnTheLink(int id);
 
 } // namespace quorlen

@@ -48,6 +48,11 @@ QRect toQt(const SourceCellRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
+// Every exchange of the bar goes through the link's calls.
+CLinkCalls& linkCalls() {
+    return GetCommunicateManager()->Calls();
+}
+
 } // namespace
 
 struct CSwitchSourceBar::Impl {
@@ -65,6 +70,8 @@ struct CSwitchSourceBar::Impl {
     int editIndex = -1;
     // The cell whose help window shows, -1 none.
     int shownHelpCell = -1;
+    // The input menu's reads, cancelled by a newer right-click.
+    LinkCallReceiver menuCalls;
     LinkCallReceiver calls; // last: no reply reaches a bar being destroyed
 };
 
@@ -322,7 +329,7 @@ void CSwitchSourceBar::RefreshHoveredSource() {
     // Read on the link's calls; the cell shows the answer once it came.
     const int position = cell->GetPosition();
     CallLink<int>(
-        GetCommunicateManager()->Calls(), m_impl->calls, "RPM3",
+        linkCalls(), m_impl->calls, "RPM3",
         [position](CCommunicateManager&) { return GetMatrixInputManager()->RefreshPortStatus(position); },
         [this](const LinkReply<int>&) { update(); });
 }
@@ -516,15 +523,33 @@ void CSwitchSourceBar::contextMenuEvent(QContextMenuEvent* event) {
     }
     m_impl->hoverWatch.stop();
     const int position = cell->GetPosition();
-    const auto facts = ReadSourceMenuFacts(*GetMatrixInputManager(), position);
-    if (!facts) {
+    const CInputManager* inputs = GetMatrixInputManager();
+    const auto row = SourceMenuRowOf(*inputs, position);
+    if (!row) {
         return;
     }
+    // The menu shows once the device told what the input takes; a newer right-click replaces one that
+    // still waits.
+    m_impl->menuCalls.Cancel();
+    CallLinkFromWindow<SourceMenuFacts>(
+        linkCalls(), m_impl->menuCalls, "source menu",
+        [row = *row](CCommunicateManager&) { return ReadSourceMenuFacts(row); },
+        [this, inputs, position, address = row->address,
+         at = event->globalPos()](const LinkReply<SourceMenuFacts>& reply) {
+            // A lost link, a rename begun meanwhile or a list read again: the click's menu is no more.
+            if (reply.Cancelled() || IsEditing() || inputs->GetPortAddress(position) != address) {
+                return;
+            }
+            showMenu(reply.Value(), position, at);
+        });
+}
+
+void CSwitchSourceBar::showMenu(const SourceMenuFacts& facts, int position, const QPoint& at) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("sourceInputMenu"));
-    AddPortMenuEntries(menu, PlanSourceMenu(*facts));
+    AddPortMenuEntries(menu, PlanSourceMenu(facts));
     // The choice is for the input the menu opened on, whatever the cell shows by now.
-    if (const QAction* chosen = menu.exec(event->globalPos())) {
+    if (const QAction* chosen = menu.exec(at)) {
         runCommand(chosen->data().toInt(), position);
     }
 }
@@ -540,9 +565,31 @@ void CSwitchSourceBar::runCommand(int id, int position) {
         return;
     }
     CInputManager* inputs = GetMatrixInputManager();
+    COutputManager* outputs = GetMatrixOutputManager();
     const std::int32_t address = inputs->GetPortAddress(position);
     const int listType = inputs->GetPortType(position);
-    const SourceMenuOutcome out = RunSourceMenuCommand(*inputs, *GetMatrixOutputManager(), position, id);
+    if (!SourceMenuCommandRunsOnTheLink(id)) {
+        applyOutcome(RunSourceMenuCommand(*inputs, *outputs, position, id), position, address, listType);
+        return;
+    }
+    // The writes go to the device in the order they were chosen; the bar shows what it answered.
+    CallLinkFromWindow<SourceMenuOutcome>(
+        linkCalls(), m_impl->calls, "source menu command",
+        [inputs, outputs, position, address, id](CCommunicateManager&) {
+            // The list was read again meanwhile: the entry was for an input no longer there.
+            if (inputs->GetPortAddress(position) != address) {
+                return SourceMenuOutcome{};
+            }
+            return RunSourceMenuCommand(*inputs, *outputs, position, id);
+        },
+        [this, position, address, listType](const LinkReply<SourceMenuOutcome>& reply) {
+            applyOutcome(reply.Cancelled() ? SourceMenuOutcome{} : reply.Value(), position, address,
+                         listType);
+        });
+}
+
+void CSwitchSourceBar::applyOutcome(const SourceMenuOutcome& out, int position, std::int32_t address,
+                                    int listType) {
     update();
     if (out.notice) {
         PresentNotice(*out.notice);
@@ -604,7 +651,7 @@ void CSwitchSourceBar::commitEdit() {
         if (const auto rename = NameMatrixInput(*GetMatrixInputManager(), index + g_nFirstInput,
                                                 m_impl->edit->text().toStdString())) {
             CallLinkFromWindow<std::optional<int>>(
-                GetCommunicateManager()->Calls(), m_impl->calls, "GCTP",
+                linkCalls(), m_impl->calls, "GCTP",
                 [rename = *rename](CCommunicateManager& link) { return ReadRenameType(link, rename); },
                 [rename = *rename](const LinkReply<std::optional<int>>& reply) {
                     StoreMatrixRename(rename, reply.Cancelled() ? std::nullopt : reply.Value());

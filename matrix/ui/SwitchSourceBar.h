@@ -2,6 +2,7 @@
 // The switch page's left column: one cell per visible matrix input row, with the input's number, name,
 // type badge and audio mark, its help window, in-place rename and context menu.
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace quorlen {
 
 class CDrawSourceItem;
 class CPortHelpText;
+struct SourceMenuFacts;
+struct SourceMenuOutcome;
 
 class CSwitchSourceBar : public QWidget {
     Q_OBJECT
@@ -80,7 +83,9 @@ private:
     void placeRefreshButton();
     void scrollBarMoved(int action);
     void commitEdit();
+    void showMenu(const SourceMenuFacts& facts, int position, const QPoint& at);
     void runCommand(int id, int position);
+    void applyOutcome(const SourceMenuOutcome& out, int position, std::int32_t address, int listType);
     void showHelp(bool show, const QPoint& at);
     void repaintCell(int index);
     int inputCount() const;

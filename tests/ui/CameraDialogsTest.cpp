@@ -106,11 +106,7 @@ TEST_F(CameraDialogsTest, ColourSpaceSetSendsTheChosenValueAndStaysOpen) {
     EXPECT_EQ(Sent("WICS").size(), before);
 }
 
-class VolumeDialogTest : public CameraDialogsTest {
-protected:
-    // Not yet: RADV is still sent on the GUI thread as the volume dialog opens (WADV by its OK).
-    bool OnTheProgramsGuiThread() const override { return false; }
-};
+class VolumeDialogTest : public CameraDialogsTest {};
 
 TEST_F(VolumeDialogTest, VolumeOpensAtTheDeviceValueAndOkWritesTheSlider) {
     m_sim.On("RADV", "<3Y,RADV,35>");

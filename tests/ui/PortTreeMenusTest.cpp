@@ -47,8 +47,6 @@ constexpr int kCardInput = 2; // port 3 on a type 22 card
 
 class PortTreeMenusTest : public test::DeviceUiTest {
 protected:
-    // Not yet: the camera picker still sends WIIP on the GUI thread.
-    bool OnTheProgramsGuiThread() const override { return false; }
     void SetUp() override {
         DeviceUiTest::SetUp();
         // A scene user's source tree is disabled.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "AsyncAnswerTest.h"
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
 #include "base/SysConfManager.h"
@@ -46,10 +47,11 @@ constexpr int kRows = 4;
 constexpr int kCellHeight = 34;
 constexpr int kParentRow = 5; // a parent port (sub-port code 2)
 
-class SwitchSourceBarTest : public test::DeviceUiTest {
+// The bar in a window of its own over the simulator's inputs, on the fixture `Base`.
+template <class Base> class SourceBarFixture : public Base {
 protected:
     void SetUp() override {
-        DeviceUiTest::SetUp();
+        Base::SetUp();
         InstallInputHandlers(m_sim, m_state);
         g_nFirstInput = 0;
         CInputManager* inputs = GetMatrixInputManager();
@@ -102,7 +104,7 @@ protected:
         test::Renew(test::Context().Model().matrixInputs);
         test::Renew(test::Context().Model().matrixOutputs);
         g_nFirstInput = 0;
-        DeviceUiTest::TearDown();
+        Base::TearDown();
     }
 
     static tagSwitchMetrics Metrics(int rows) {
@@ -179,7 +181,15 @@ protected:
         Press(pos, Qt::RightButton);
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, m_bar->mapToGlobal(pos));
         QApplication::sendEvent(m_bar, &event);
+        // The menu shows once the device answered; what was chosen in it runs on the link's calls.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu.Count() == 1 && Answered(); }, 10000));
         return entries;
+    }
+
+    // Every reply of the link's calls came and was applied.
+    static bool Answered() { return GetCommunicateManager()->Calls().Outstanding() == 0; }
+    static bool WaitAnswered() {
+        return QTest::qWaitFor([] { return Answered(); }, 10000);
     }
 
     QScrollBar* ScrollBar() const { return m_bar->findChild<QScrollBar*>("sourceScroll"); }
@@ -208,6 +218,8 @@ protected:
     };
     std::vector<HelpShow> m_helpShows;
 };
+
+using SwitchSourceBarTest = SourceBarFixture<test::DeviceUiTest>;
 
 // ---- Cells and hover ----
 
@@ -429,11 +441,8 @@ TEST_F(SwitchSourceBarTest, RefreshButtonReadsTheHoveredInputAgain) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is gone again";
 }
 
-// The bar on the program's GUI thread, its device answering late or not at all.
-class SwitchSourceBarAsyncTest : public SwitchSourceBarTest {
-protected:
-    bool OnTheProgramsGuiThread() const override { return true; }
-};
+// The bar, its device answering late or not at all.
+class SwitchSourceBarAsyncTest : public SwitchSourceBarTest {};
 
 TEST_F(SwitchSourceBarAsyncTest, TheRefreshButtonDoesNotHoldTheBarForTheDevice) {
     Waits w = GetWaits();
@@ -584,11 +593,7 @@ TEST_F(SwitchSourceBarTest, EscapeAClickOrALayoutDropTheEdit) {
 // ---- Menu ----
 
 // The input menu and its commands.
-class SwitchSourceBarMenuTest : public SwitchSourceBarTest {
-protected:
-    // Not yet: GPM3 is still sent on the GUI thread as the input menu opens (its commands write WPM3).
-    bool OnTheProgramsGuiThread() const override { return false; }
-};
+class SwitchSourceBarMenuTest : public SwitchSourceBarTest {};
 
 TEST_F(SwitchSourceBarMenuTest, MenuOffersWhatTheInputTakes) {
     Connect(m_sim);
@@ -654,6 +659,7 @@ TEST_F(SwitchSourceBarMenuTest, AllOutputsAndAllOffSwitchAndTellThePage) {
 
     m_sim.InjectFault(SimFault::Refuse, "SWCH");
     m_bar->RunInputCommand(cmd::kSwitchToAllOutputs);
+    ASSERT_TRUE(WaitAnswered());
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Fail to Matrix switch!"}));
     EXPECT_EQ(m_routingChanged, 3);
 }
@@ -662,10 +668,12 @@ TEST_F(SwitchSourceBarMenuTest, ForcedModeFailureShowsTheBoxAndKeepsTheType) {
     Connect(m_sim);
     MoveTo(InCell(0, kName));
     m_bar->RunInputCommand(cmd::kForceDvi);
+    ASSERT_TRUE(WaitAnswered());
     EXPECT_EQ(GetMatrixInputManager()->GetPortType(0), 8);
     EXPECT_TRUE(m_notifier->Messages().empty());
     m_sim.InjectFault(SimFault::Refuse, "WPM3");
     m_bar->RunInputCommand(cmd::kForce4kHdbaset);
+    ASSERT_TRUE(WaitAnswered());
     ASSERT_EQ(m_notifier->Messages().size(), 1u);
     EXPECT_EQ(m_notifier->Messages()[0].text, "Forced mode failed");
     EXPECT_EQ(m_notifier->Messages()[0].caption, "Forced mode");
@@ -689,6 +697,8 @@ TEST_F(SwitchSourceBarMenuTest, BoardModeRefreshesTheSourcesAfterwards) {
     const std::shared_ptr<BusyPopup> previous = SetBusyPopup(popup);
     MoveTo(InCell(1, kName));
     m_bar->RunInputCommand(35202); // DP-4K60-2
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Answered() && GetInitialManager()->GetTask() == CInitialManager::kTaskNone; }, 10000));
     SetBusyPopup(previous);
     EXPECT_EQ(popup->showings, 1);
     const std::vector<std::string> frames = Frames(m_sim);
@@ -717,6 +727,143 @@ TEST_F(SwitchSourceBarMenuTest, RenameAndPropertiesEntriesOpenTheirEditors) {
     ASSERT_TRUE(m_bar->IsEditing());
     EXPECT_EQ(Edit()->text(), "Input4");
     EXPECT_EQ(Edit()->geometry().top(), 3 * 34 + 2);
+}
+
+// The input menu against a device that answers late or not at all: the window keeps running while the
+// menu waits for its reads or its writes, and each ends as the device answered.
+class SwitchSourceBarMenuAsyncTest : public SourceBarFixture<test::AsyncAnswerTest> {
+protected:
+    void SetUp() override {
+        SourceBarFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Connect(m_sim));
+        m_state->With([](SimInputState& s) {
+            s.ports["1X"].type = 128; // DVI_M in HDMI mode
+            s.ports["1X"].forcedType = 6;
+        });
+    }
+
+    void Start(test::Answer answer, const std::string& code) {
+        Relink(m_sim);
+        m_notifier->Clear();
+        Fault(m_sim, answer, code);
+    }
+
+    // Right-clicks the cell at `row` as the mouse does.
+    void RightClick(int row) {
+        const QPoint pos = InCell(row, kName);
+        MoveTo(pos);
+        Press(pos, Qt::RightButton);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, m_bar->mapToGlobal(pos));
+        QApplication::sendEvent(m_bar, &event);
+    }
+};
+
+TEST_F(SwitchSourceBarMenuAsyncTest, TheMenuAndItsWritesFollowTheDevicesAnswer) {
+    using test::Answer;
+    const QStringList plain = {"Switch to all outputs", "Switch off all outputs", "EDID update", "",
+                               "Rename"};
+    const QStringList withModes = {
+        "Switch to all outputs", "Switch off all outputs", "Manually mode", "EDID update", "", "Rename"};
+    struct Case {
+        Answer answer;
+        const char* code;
+        int command; // 0: the menu opening
+        QStringList entries;
+        int portType;       // input 1's type in the end
+        const char* notice; // the last notice, or none
+    };
+    const std::vector<Case> cases = {
+        // Silent: nothing is known of the card, and no forced modes are offered.
+        {Answer::Silent, "GPM3", 0, plain, 6, nullptr},
+        {Answer::Late, "GPM3", 0, withModes, 6, nullptr},
+        {Answer::Silent, "WPM3", cmd::kForce4kHdbaset, {}, 6, "Forced mode failed"},
+        // Accepted: the input takes the type the device reports for HDBaseT, and nothing is shown.
+        {Answer::Late, "WPM3", cmd::kForce4kHdbaset, {}, 7, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(test::AnswerName(c.answer)) + " " + c.code);
+        GetMatrixInputManager()->SetPortType(0, 6);
+        Start(c.answer, c.code);
+        QStringList entries;
+        test::WhenVisible<QMenu> menu([&](QMenu* m) { entries = test::ChooseMenuEntry(m, 0); });
+        MoveTo(InCell(0, kName));
+        EXPECT_TRUE(LoopKeepsRunningThrough([&] {
+            if (c.command == 0) {
+                RightClick(0);
+            } else {
+                m_bar->RunInputCommand(c.command);
+            }
+        }));
+        SecondClickIsTaken();
+        EXPECT_EQ(menu.Count(), 0) << "no menu before the answer";
+        EXPECT_EQ(GetMatrixInputManager()->GetPortType(0), 6) << "nothing taken before the answer";
+        EXPECT_TRUE(m_notifier->Texts().empty()) << "nothing told before the answer";
+
+        ASSERT_TRUE(WaitAnswered());
+        QApplication::processEvents();
+        if (c.command == 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return menu.Count() == 1; }, 10000));
+            EXPECT_EQ(entries, c.entries);
+            EXPECT_EQ(Frames(m_sim).front(), "<1X,GPM3>");
+        } else {
+            EXPECT_EQ(menu.Count(), 0);
+            EXPECT_EQ(test::SimFrames(m_sim, "WPM3"), std::vector<std::string>{"<1X,WPM3,23>"});
+        }
+        EXPECT_EQ(GetMatrixInputManager()->GetPortType(0), c.portType);
+        if (c.notice) {
+            // After the link's own word that the device did not answer.
+            ASSERT_FALSE(m_notifier->Texts().empty());
+            EXPECT_EQ(m_notifier->Texts().back(), c.notice);
+        } else if (c.answer == Answer::Late) {
+            EXPECT_TRUE(m_notifier->Texts().empty());
+        }
+    }
+}
+
+TEST_F(SwitchSourceBarMenuAsyncTest, ANewRightClickReplacesAMenuStillWaiting) {
+    Start(test::Answer::Late, "GPM3");
+    QStringList entries;
+    test::WhenVisible<QMenu> menu([&](QMenu* m) { entries = test::ChooseMenuEntry(m, 0); });
+    RightClick(0);
+    RightClick(2);
+    ASSERT_TRUE(WaitAnswered());
+    QApplication::processEvents();
+    // Only the second click's answer opened a menu: input 3's, which has no forced modes.
+    EXPECT_EQ(menu.Count(), 1);
+    EXPECT_EQ(entries,
+              (QStringList{"Switch to all outputs", "Switch off all outputs", "EDID update", "", "Rename"}));
+}
+
+TEST_F(SwitchSourceBarMenuAsyncTest, TheBarClosedBeforeTheAnswerRunsNothingOnIt) {
+    RecordHooks();
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "menu");
+        if (!m_host) {
+            m_host = std::make_unique<QWidget>();
+            m_bar = new CSwitchSourceBar(m_host.get());
+            m_bar->SetMetrics(Metrics(kRows));
+            m_bar->setGeometry(0, 0, 240, kRows * kCellHeight);
+            m_bar->Relayout();
+            m_host->show();
+            RecordHooks();
+        }
+        Start(test::Answer::Late, write ? "SWCH" : "GPM3");
+        test::WhenVisible<QMenu> menu([](QMenu* m) { test::ChooseMenuEntry(m, 0); });
+        if (write) {
+            MoveTo(InCell(1, kName));
+            m_bar->RunInputCommand(cmd::kSwitchToAllOutputs);
+        } else {
+            RightClick(1);
+        }
+        EXPECT_FALSE(Answered());
+        m_host.reset();
+        m_bar = nullptr;
+        ASSERT_TRUE(WaitAnswered());
+        QApplication::processEvents();
+        EXPECT_EQ(menu.Count(), 0);
+        EXPECT_EQ(m_routingChanged, 0) << "the page was not told by a bar that is gone";
+        EXPECT_TRUE(m_notifier->Texts().empty());
+    }
 }
 
 } // namespace
