@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <variant>
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
@@ -25,7 +26,9 @@
 #include "matrix/ui/SourceBarArt.h"
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
+#include "model/ModelNotice.h"
 #include "model/OutputManager.h"
+#include "shell/CommandIds.h"
 #include "video/ui/KDTreeCtrl.h"
 #include "video/ui/PortHelpText.h"
 #include "video/ui/PortTreeMenus.h"
@@ -568,6 +571,10 @@ void CSwitchSourceBar::runCommand(int id, int position) {
     COutputManager* outputs = GetMatrixOutputManager();
     const std::int32_t address = inputs->GetPortAddress(position);
     const int listType = inputs->GetPortType(position);
+    if (id == cmd::kEdidUpdate) {
+        updateEdid(*inputs, position);
+        return;
+    }
     if (!SourceMenuCommandRunsOnTheLink(id)) {
         applyOutcome(RunSourceMenuCommand(*inputs, *outputs, position, id), position, address, listType);
         return;
@@ -585,6 +592,29 @@ void CSwitchSourceBar::runCommand(int id, int position) {
         [this, position, address, listType](const LinkReply<SourceMenuOutcome>& reply) {
             applyOutcome(reply.Cancelled() ? SourceMenuOutcome{} : reply.Value(), position, address,
                          listType);
+        });
+}
+
+void CSwitchSourceBar::updateEdid(const CInputManager& inputs, int position) {
+    // The file is picked and read here; the upload goes off the window and its outcome is told when the
+    // device answered.
+    const auto upload = inputs.PrepareEdid(position);
+    if (const auto* outcome = std::get_if<EdidOutcome>(&upload)) {
+        if (const auto notice = NoticeOf(*outcome)) {
+            PresentNotice(*notice);
+        }
+        return;
+    }
+    CallLinkFromWindow<EdidOutcome>(
+        linkCalls(), m_impl->calls, "WEDI",
+        [upload = std::get<EdidUpload>(upload)](CCommunicateManager& link) {
+            return CInputManager::SendEdid(link, upload);
+        },
+        [](const LinkReply<EdidOutcome>& reply) {
+            // Dropped by a disconnect: not sent, as a refusal.
+            if (const auto notice = NoticeOf(reply.Cancelled() ? EdidOutcome::Refused : reply.Value())) {
+                PresentNotice(*notice);
+            }
         });
 }
 

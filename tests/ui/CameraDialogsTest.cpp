@@ -114,6 +114,8 @@ TEST_F(VolumeDialogTest, VolumeOpensAtTheDeviceValueAndOkWritesTheSlider) {
     dlg.show();
     auto* slider = child<QSlider>(&dlg, "volume");
     auto* text = child<QLabel>(&dlg, "volumeText");
+    // The read answers through the event loop; the slider waits for it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->isEnabled(); }, 5000));
     EXPECT_EQ(slider->value(), 35);
     EXPECT_EQ(text->text(), "35");
     EXPECT_EQ(dlg.GetVolume(), 35);
@@ -125,6 +127,8 @@ TEST_F(VolumeDialogTest, VolumeOpensAtTheDeviceValueAndOkWritesTheSlider) {
     EXPECT_EQ(text->text(), "60");
     EXPECT_TRUE(Sent("WADV").empty());
     child<QPushButton>(&dlg, "ok")->click();
+    // It closes once the device has taken the write.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, 5000));
     EXPECT_EQ(Sent("RADV"), std::vector<std::string>{"<3Y,RADV>"});
     EXPECT_EQ(Sent("WADV"), std::vector<std::string>{"<3Y,WADV,60>"});
     EXPECT_EQ(dlg.GetVolume(), 60);
@@ -136,6 +140,7 @@ TEST_F(VolumeDialogTest, VolumeEscWritesNothingAndAnUnreadVolumeStaysUnknown) {
     {
         CVolumeSetDlg dlg(*GetCommunicateManager(), "3Y");
         dlg.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return child<QSlider>(&dlg, "volume")->isEnabled(); }, 5000));
         child<QSlider>(&dlg, "volume")->setValue(80);
         QTest::keyClick(&dlg, Qt::Key_Escape);
         EXPECT_FALSE(dlg.isVisible());
@@ -143,6 +148,8 @@ TEST_F(VolumeDialogTest, VolumeEscWritesNothingAndAnUnreadVolumeStaysUnknown) {
     }
     m_sim.InjectFault(SimFault::Refuse, "RADV");
     CVolumeSetDlg dlg(*GetCommunicateManager(), "3Y");
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 5000));
     EXPECT_EQ(child<QSlider>(&dlg, "volume")->value(), 0);
     EXPECT_EQ(child<QLabel>(&dlg, "volumeText")->text(), "");
     EXPECT_EQ(dlg.GetVolume(), CVolumeSetDlg::kUnknownVolume);
