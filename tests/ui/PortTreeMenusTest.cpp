@@ -548,6 +548,8 @@ TEST_F(PortTreeMenusTest, CameraEntryOpensThePickerForTheRow) {
     });
     Choose(true, kIpInput, cmd::kCameraSourceList);
     EXPECT_EQ(opened, 1);
+    // Picked just before the picker closed: still sent.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !test::SimFrames(m_sim, "WIIP").empty(); }, 5000));
     EXPECT_EQ(test::SimFrames(m_sim, "WIIP"), std::vector<std::string>{"<2X,WIIP,rtsp://u:p@10.0.0.5/s>"});
 }
 

@@ -71,8 +71,9 @@ void CCameraListDlg::OnDblClkList() {
     if (pick.outcome != CameraPickOutcome::Sent) {
         return;
     }
+    // Nothing of the dialog is needed once the pick is handed over.
     CallLinkFromWindow<bool>(
-        m_link.Calls(), m_calls, "WIIP",
+        m_link.Calls(), m_sendThrough != nullptr ? *m_sendThrough : m_calls, "WIIP",
         [pick](CCommunicateManager& link) {
             SendCameraPick(link, pick);
             return true;

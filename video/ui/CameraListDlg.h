@@ -20,6 +20,9 @@ public:
 
     // The input's index in the wall input list.
     void SetPortIndex(int index) { m_portIndex = index; }
+    // The picks go out through `owner`'s calls, which outlive the dialog: a pick made just before the
+    // dialog closes is still sent.
+    void SendThrough(const LinkCallReceiver& owner) { m_sendThrough = &owner; }
 
     // Sends the first selected camera; nothing without a selection.
     void OnDblClkList();
@@ -35,6 +38,7 @@ private:
     QTableWidget* m_list;
     NetCameraList m_cameras;
     int m_portIndex = -1;
+    const LinkCallReceiver* m_sendThrough = nullptr;
     LinkCallReceiver m_calls; // last: no reply reaches a dialog being destroyed
 };
 

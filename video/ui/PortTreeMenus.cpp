@@ -228,6 +228,7 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
     case cmd::kCameraSourceList: {
         CCameraListDlg dialog(*m_parts.link, m_window);
         dialog.SetPortIndex(index);
+        dialog.SendThrough(m_commandCalls);
         dialog.exec();
         break;
     }
