@@ -274,6 +274,9 @@ TEST_F(PortEditsAsyncUiTest, ClosingBeforeTheAnswerRunsNothingOnIt) {
     });
     Choose(cmd::kRtspAddress, kIpInput);
     ASSERT_TRUE(WaitSettled());
+    // The credentials dialog opens with the late answer, once the loop delivers it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return login.Count() == 1; }, 5000));
+    ASSERT_TRUE(WaitSettled());
     QApplication::processEvents();
     EXPECT_EQ(login.Count(), 1);
     EXPECT_TRUE(m_notifier->Texts().empty()) << "the closed dialog told nothing";
