@@ -262,17 +262,21 @@ TEST_F(FrontMatrixDialogsTest, TheConfigurationButtonReplacesTheDataWhateverTheD
     Store(FourInputs());
     auto panel = Panel();
     QSignalSpy changed(panel.get(), &CPrePositionMatrixSwitchDialog::matrixDataChanged);
-    test::WhenVisible<CPreMatrxiConfigDlg> edit([](CPreMatrxiConfigDlg* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("inputCount"))->setText(QStringLiteral("2"));
-        dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
-    });
-    QTest::mouseClick(child<QPushButton>(*panel, "matrixConfigButton"), Qt::LeftButton);
-    EXPECT_EQ(edit.Count(), 1);
-    EXPECT_EQ(child<QComboBox>(*panel, "inputCombo")->count(), 2);
-    EXPECT_EQ(changed.count(), 1);
+    {
+        // Scoped, so that the cancel below is the only watcher of the second dialog.
+        test::WhenVisible<CPreMatrxiConfigDlg> edit([](CPreMatrxiConfigDlg* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("inputCount"))->setText(QStringLiteral("2"));
+            dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        });
+        QTest::mouseClick(child<QPushButton>(*panel, "matrixConfigButton"), Qt::LeftButton);
+        EXPECT_EQ(edit.Count(), 1);
+        EXPECT_EQ(child<QComboBox>(*panel, "inputCombo")->count(), 2);
+        EXPECT_EQ(changed.count(), 1);
+    }
 
     test::WhenVisible<CPreMatrxiConfigDlg> cancel([](CPreMatrxiConfigDlg* dialog) { dialog->reject(); });
     panel->OnMatrixConfig();
+    EXPECT_EQ(cancel.Count(), 1);
     EXPECT_EQ(child<QComboBox>(*panel, "inputCombo")->count(), 2);
     EXPECT_EQ(panel->Data().m_inputNum, "2");
 }

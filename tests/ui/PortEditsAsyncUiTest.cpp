@@ -247,16 +247,19 @@ TEST_F(PortEditsAsyncUiTest, PortTreeEditsEndAsTheDeviceAnswered) {
 TEST_F(PortEditsAsyncUiTest, ClosingBeforeTheAnswerRunsNothingOnIt) {
     Menus();
     Start(Answer::Late, "RIIP");
-    int addressShown = 0;
-    test::WhenVisible<CDlgRtspUrl> address([&](CDlgRtspUrl* dialog) {
-        ++addressShown;
-        dialog->reject();
-    });
-    Choose(cmd::kRtspAddress, kIpInput);
-    m_frame.reset();
-    ASSERT_TRUE(WaitSettled());
-    QApplication::processEvents();
-    EXPECT_EQ(addressShown, 0);
+    {
+        // Scoped: left watching, it would race the next part's own watcher for the dialog it opens.
+        int addressShown = 0;
+        test::WhenVisible<CDlgRtspUrl> address([&](CDlgRtspUrl* dialog) {
+            ++addressShown;
+            dialog->reject();
+        });
+        Choose(cmd::kRtspAddress, kIpInput);
+        m_frame.reset();
+        ASSERT_TRUE(WaitSettled());
+        QApplication::processEvents();
+        EXPECT_EQ(addressShown, 0);
+    }
 
     Menus();
     Relink(m_sim);
@@ -278,6 +281,7 @@ TEST_F(PortEditsAsyncUiTest, ClosingBeforeTheAnswerRunsNothingOnIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return login.Count() == 1; }, 5000));
     ASSERT_TRUE(WaitSettled());
     QApplication::processEvents();
+    EXPECT_EQ(accept.Count(), 1);
     EXPECT_EQ(login.Count(), 1);
     EXPECT_TRUE(m_notifier->Texts().empty()) << "the closed dialog told nothing";
 }
