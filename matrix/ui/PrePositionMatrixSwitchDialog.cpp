@@ -1,6 +1,5 @@
 #include "matrix/ui/PrePositionMatrixSwitchDialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -9,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <iostream>
 
@@ -19,6 +19,7 @@
 #include "shell/CurrentUser.h"
 #include "shell/UserData.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -96,9 +97,6 @@ void CPrePositionMatrixSwitchDialog::fillInputList() {
 CPrePositionMatrixSwitchDialog::~CPrePositionMatrixSwitchDialog() {
     m_switch.Cancel();
     m_switch.Join();
-    if (m_waitCursor) {
-        QApplication::restoreOverrideCursor();
-    }
 }
 
 void CPrePositionMatrixSwitchDialog::OnSwitchToOutput() {
@@ -120,6 +118,9 @@ void CPrePositionMatrixSwitchDialog::OnSwitchToOutput() {
     // Up to four exchanges of one deadline each: off the GUI thread, which keeps drawing and takes a quit.
     const FrontMatrixLogin login{m_data.m_matrixLink, m_data.m_loginUser, m_data.m_loginPassword};
     m_http.Allow();
+    m_switch.SetPopup(
+        TemplateText("Switching the front matrix...", "正在切换前置矩阵...", "正在切換前置矩陣...")
+            .toStdString());
     // The end is handed over once the job no longer runs, so the panel takes presses again when told.
     const bool started = m_switch.Start<FrontMatrixSwitchOutcome>(
         [this, login, input, output](JobControl& control) {
@@ -133,16 +134,13 @@ void CPrePositionMatrixSwitchDialog::OnSwitchToOutput() {
             }
         });
     if (started) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_waitCursor = true;
+        // The popup's modal loop runs from the event loop, so this press returns at once; its Escape stops
+        // the exchanges.
+        QTimer::singleShot(0, this, [this] { m_switch.ShowPopup(); });
     }
 }
 
 void CPrePositionMatrixSwitchDialog::onSwitchEnded(const FrontMatrixSwitchOutcome& outcome) {
-    if (m_waitCursor) {
-        QApplication::restoreOverrideCursor();
-        m_waitCursor = false;
-    }
     if (outcome.timedOut) {
         PresentNotice(Notice::FromPack("PrePositionMatrixSwitchDialog", "strNoAnswer", "前置矩阵没有应答！",
                                        MsgIcon::Warning));

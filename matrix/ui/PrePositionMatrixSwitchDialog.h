@@ -55,7 +55,6 @@ private:
     QComboBox* m_inputs = nullptr;
     QLineEdit* m_output = nullptr;
     QPushButton* m_loginButton = nullptr;
-    bool m_waitCursor = false;
     // Last: its worker uses m_http, so it ends first.
     BackgroundJob m_switch{"front matrix switch"};
 };

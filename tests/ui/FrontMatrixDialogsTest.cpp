@@ -28,7 +28,9 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "widgets/QtBusyPopup.h"
 #include "widgets/UiNotifier.h"
+#include "widgets/WaittingMsg.h"
 
 namespace quorlen {
 namespace {
@@ -50,8 +52,11 @@ protected:
         SetGuiThread([this](std::function<void()> call) {
             QMetaObject::invokeMethod(&m_receiver, MarkHandOff(std::move(call)), Qt::QueuedConnection);
         });
+        // The program's popup: a switch runs behind it, and its modal loop keeps the window's events flowing.
+        m_previousPopup = SetBusyPopup(std::make_shared<QtBusyPopup>());
     }
     ~FrontMatrixDialogsTest() override {
+        SetBusyPopup(m_previousPopup);
         SetGuiThread({});
         SetUiNotifier(m_previous);
         SetCurrentUser(tagUserData{});
@@ -90,6 +95,7 @@ protected:
 
     QObject m_receiver;
     test::FrontMatrixServer m_server;
+    std::shared_ptr<BusyPopup> m_previousPopup;
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<UiNotifier> m_previous;
 };
@@ -194,19 +200,22 @@ TEST_F(FrontMatrixDialogsTest, ASwitchAgainstASilentFrontMatrixLeavesTheWindowLi
     m_server.SetAnswer("login", test::FrontMatrixServer::Answer::Silent);
     child<QLineEdit>(*panel, "outputEdit")->setText(QStringLiteral("1"));
     QSignalSpy ended(panel.get(), &CPrePositionMatrixSwitchDialog::switchEnded);
-    panel->OnSwitchToOutput();
-    // The call returned at once; the event loop runs timers while the front matrix keeps silent.
-    EXPECT_TRUE(panel->IsSwitching());
+    // The switch runs behind the busy popup, whose loop runs timers while the front matrix keeps silent.
     bool timerRan = false;
     bool switchingThen = false;
-    QTimer::singleShot(0, panel.get(), [&] {
-        timerRan = true;
-        switchingThen = panel->IsSwitching();
+    test::WhenVisible<CWaittingMsg> popup([&](CWaittingMsg*) {
+        QTimer::singleShot(0, panel.get(), [&] {
+            timerRan = true;
+            switchingThen = panel->IsSwitching();
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return timerRan; }, 1000));
+        panel->OnSwitchToOutput(); // a second press meanwhile sends nothing
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return timerRan; }, 1000));
-    EXPECT_TRUE(switchingThen);
-    panel->OnSwitchToOutput(); // a second press meanwhile sends nothing
+    panel->OnSwitchToOutput();
+    EXPECT_TRUE(panel->IsSwitching()) << "the press returned at once";
     ASSERT_TRUE(ended.wait(30000));
+    EXPECT_EQ(popup.Count(), 1);
+    EXPECT_TRUE(switchingThen);
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(m_notifier->Texts(), Ids{"前置矩阵没有应答！"});
     EXPECT_EQ(m_server.Methods(), Ids{"login"});
@@ -226,13 +235,19 @@ TEST_F(FrontMatrixDialogsTest, AQuitDuringASwitchEndsItAtOnceAndNothingIsSentAft
         panel->Http().SetTimeout(std::chrono::milliseconds(20000)); // far beyond the quit's bound
         child<QLineEdit>(*panel, "outputEdit")->setText(QStringLiteral("1"));
         QSignalSpy ended(panel.get(), &CPrePositionMatrixSwitchDialog::switchEnded);
+        // The quit comes while the busy popup is up, as an operator's would.
+        std::chrono::steady_clock::duration quitTook{};
+        test::WhenVisible<CWaittingMsg> popup([&](CWaittingMsg* dialog) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 5000));
+            const auto quit = std::chrono::steady_clock::now();
+            StopAllWorkers(); // the quit: stops and joins every worker, the switch's included
+            quitTook = std::chrono::steady_clock::now() - quit;
+            // The program's exit then ends every modal loop, this popup's included.
+            dialog->done(CWaittingMsg::kEndClosed);
+        });
         panel->OnSwitchToOutput();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 5000));
-
-        const auto quit = std::chrono::steady_clock::now();
-        StopAllWorkers(); // the quit: stops and joins every worker, the switch's included
-        EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(2));
-        EXPECT_FALSE(panel->IsSwitching());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup.Count() == 1 && !panel->IsSwitching(); }, 10000));
+        EXPECT_LT(quitTook, std::chrono::seconds(2));
         QCoreApplication::processEvents();
         EXPECT_EQ(server.Methods(), Ids{"login"});
         EXPECT_EQ(ended.count(), 0); // the closing program is told nothing
