@@ -221,6 +221,28 @@ TEST_F(FrontMatrixDialogsTest, ASwitchAgainstASilentFrontMatrixLeavesTheWindowLi
     EXPECT_EQ(m_server.Methods(), Ids{"login"});
 }
 
+// Escape on the busy popup stops the exchanges at once, long before the front matrix's deadline.
+TEST_F(FrontMatrixDialogsTest, EscapeOnThePopupStopsTheSwitch) {
+    Store(FourInputs());
+    auto panel = Panel();
+    panel->Http().SetTimeout(std::chrono::milliseconds(20000));
+    m_server.SetAnswer("login", test::FrontMatrixServer::Answer::Silent);
+    child<QLineEdit>(*panel, "outputEdit")->setText(QStringLiteral("1"));
+    QSignalSpy ended(panel.get(), &CPrePositionMatrixSwitchDialog::switchEnded);
+    test::WhenVisible<CWaittingMsg> popup([&](CWaittingMsg* dialog) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.Requests().size() == 1; }, 5000));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    panel->OnSwitchToOutput();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.Count() == 1 && !panel->IsSwitching(); }, 10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(ended.count() == 1 || ended.wait(5000));
+    EXPECT_EQ(m_server.Methods(), Ids{"login"});
+    EXPECT_TRUE(m_notifier->Texts().empty())
+        << "the operator's own stop is not told as a silent front matrix";
+}
+
 TEST_F(FrontMatrixDialogsTest, AQuitDuringASwitchEndsItAtOnceAndNothingIsSentAfter) {
     using Answer = test::FrontMatrixServer::Answer;
     for (const Answer answer : {Answer::Silent, Answer::Slow}) {
