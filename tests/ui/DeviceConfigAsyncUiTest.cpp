@@ -20,13 +20,13 @@
 #include "AsyncAnswerTest.h"
 #include "devicecfg/ui/Dlg3DSync.h"
 #include "devicecfg/ui/Dlg3DsyncPort.h"
-#include "devicecfg/ui/SourcePropertyDlg.h"
 #include "model/3dSyncPortManager.h"
 #include "model/InputManager.h"
+#include "shell/RecordCardCtrl.h"
 #include "support/context/TestContext.h"
-#include "video/RecordCardCtrl.h"
 #include "video/ui/DlgEchoSet.h"
 #include "widgets/ReadingGate.h"
+#include "widgets/SourcePropertyDlg.h"
 
 namespace quorlen {
 namespace {

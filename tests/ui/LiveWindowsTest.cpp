@@ -29,16 +29,16 @@
 #include "platform/Clock.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "shell/RecordCardCtrl.h"
+#include "shell/VideoChannel.h"
 #include "support/context/TestContext.h"
-#include "video/RecordCardCtrl.h"
 #include "video/RtspFixture.h"
-#include "video/VideoChannel.h"
-#include "video/ui/KDTreeCtrl.h"
-#include "video/ui/PortHelpText.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/LiveWindows.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/KDTreeCtrl.h"
+#include "widgets/PortHelpText.h"
 
 namespace quorlen {
 namespace {

@@ -18,7 +18,6 @@
 
 #include "AsyncAnswerTest.h"
 #include "WindowScript.h"
-#include "devicecfg/ui/ColorParamDlg.h"
 #include "mainwindow/MainFrame.h"
 #include "model/InputManager.h"
 #include "shell/CommandIds.h"
@@ -26,6 +25,7 @@
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
 #include "video/ui/PortTreeMenus.h"
+#include "widgets/ColorParamDlg.h"
 #include "widgets/MySliderCtrl.h"
 
 namespace quorlen {
