@@ -786,9 +786,7 @@ protected:
 TEST_F(PreviewAsyncTest, ThePreviewStartsOnceTheDeviceToldTheCardsLayout) {
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
         SCOPED_TRACE(test::AnswerName(answer));
-        Relink(m_sim);
-        m_notifier->Clear();
-        Fault(m_sim, answer, "GMNN");
+        Start(m_sim, answer, "GMNN");
         EXPECT_TRUE(LoopKeepsRunningThrough([&] { m_frame->OnPreview(); }));
         SecondClickIsTaken();
         EXPECT_EQ(m_frame->GetPreviewPane(), nullptr) << "no pane before the device answered";
