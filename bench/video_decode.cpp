@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "shell/VideoChannel.h"
 #include "tests/video/RtspFixture.h"
-#include "video/VideoChannel.h"
 
 namespace quorlen {
 namespace {

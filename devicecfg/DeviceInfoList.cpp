@@ -15,8 +15,8 @@
 #include "model/CtrlCard.h"
 #include "platform/FileReplace.h"
 #include "platform/TextCodec.h"
+#include "shell/RecordCardCtrl.h"
 #include "shell/ResourceStrings.h"
-#include "video/RecordCardCtrl.h"
 
 namespace quorlen {
 

@@ -22,7 +22,6 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
-#include "scenes/BaseSceneManager.h"
 
 namespace quorlen {
 
@@ -209,7 +208,8 @@ private:
     }
 
     StepResult Scenes(const RestoreSet& set) {
-        CBaseSceneManager* store = GetBaseSceneManager();
+        // The wall scene store, as the loads reach it.
+        const std::shared_ptr<WallSceneTarget> store = GetInitialManager()->Targets().WallScenes();
         for (int wall = 0; wall < kBackupWallCount; ++wall) {
             store->ClearScenes(wall);
             const std::vector<SaveSceneInfo>& records = set.scenes[static_cast<std::size_t>(wall)];

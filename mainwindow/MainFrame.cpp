@@ -34,6 +34,7 @@
 #include "mainwindow/OutlookBar.h"
 #include "mainwindow/QtMainFrameTarget.h"
 #include "mainwindow/RibbonBar.h"
+#include "mainwindow/SceneStoreWiring.h"
 #include "mainwindow/SwitchPageSite.h"
 #include "mainwindow/ViewArea.h"
 #include "mainwindow/WallViewSeams.h"
@@ -57,18 +58,18 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/FrameSceneSource.h"
+#include "shell/PortTreeView.h"
 #include "shell/Singletons.h"
 #include "shell/ViewModeRules.h"
 #include "shell/ui/ShellCommands.h"
-#include "video/PortTreeView.h"
 #include "video/ui/CameraCommands.h"
-#include "video/ui/KDTreeCtrl.h"
 #include "video/ui/PortTreeMenus.h"
 #include "video/ui/PreviewCardCommands.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/WallCommands.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/KDTreeCtrl.h"
 #include "widgets/QtBusyPopup.h"
 
 namespace quorlen {
@@ -223,7 +224,7 @@ void CMainFrame::registerCommands() {
     // Each subsystem's commands.
     RegisterShellCommands(*this, m_context);
     RegisterWallCommands(*this, m_context);
-    RegisterSceneCommands(*this, m_context, m_wallSeams);
+    RegisterSceneCommands(*this, m_context, m_wallSeams, ContextSceneStores(m_context));
     RegisterDeviceCfgCommands(*this, m_context);
     RegisterDeviceInfoCommands(*this, m_context);
     RegisterPortDialogCommands(*this, m_context);

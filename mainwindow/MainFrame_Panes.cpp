@@ -16,8 +16,8 @@
 #include "shell/CommandIds.h"
 #include "shell/FrameSceneSource.h"
 #include "shell/ViewModeRules.h"
-#include "video/ui/KDTreeCtrl.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/KDTreeCtrl.h"
 #include "widgets/PackText.h"
 
 namespace quorlen {

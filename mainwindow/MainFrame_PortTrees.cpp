@@ -2,12 +2,12 @@
 // output texts after an output drop on the canvas, and the wall view the trees double-click onto.
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
+#include "shell/PortTreeView.h"
+#include "shell/RecordCardCtrl.h"
 #include "shell/ViewModeRules.h"
-#include "video/PortTreeView.h"
-#include "video/RecordCardCtrl.h"
-#include "video/ui/KDTreeCtrl.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
+#include "widgets/KDTreeCtrl.h"
 
 namespace quorlen {
 

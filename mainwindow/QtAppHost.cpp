@@ -6,16 +6,16 @@
 #include <QProcess>
 #include <mutex>
 
+#include "mainwindow/SceneStoreWiring.h"
 #include "mainwindow/ShellHooks.h"
 #include "platform/BackgroundJob.h"
 #include "platform/CrashHandler.h"
 #include "platform/HandOffMark.h"
 #include "platform/Workers.h"
-#include "scenes/ui/SceneCommands.h"
 #include "shell/AppContext.h"
+#include "shell/RecordCardCtrl.h"
 #include "shell/ResourceStrings.h"
 #include "shell/ui/LoginDlg.h"
-#include "video/RecordCardCtrl.h"
 #include "video/ui/PreviewCardCommands.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/QtBusyPopup.h"

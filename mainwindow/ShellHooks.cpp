@@ -7,7 +7,7 @@
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
 #include "remote/SoapServer.h"
-#include "video/VideoChannel.h"
+#include "shell/VideoChannel.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
 

@@ -11,7 +11,7 @@
 
 #include "devicecfg/RestoreViewTarget.h"
 #include "scenes/SceneWallTarget.h"
-#include "video/VideoCanvasTarget.h"
+#include "shell/VideoCanvasTarget.h"
 
 namespace quorlen {
 

@@ -75,6 +75,8 @@ int WallSceneTarget::ReadAllWallWindows(WallViewTarget& view) {
     return ReadAllWallWindowsIntoView(view);
 }
 
+void WallSceneTarget::ClearScenes(int) {}
+
 void MatrixSceneTarget::Create() {}
 void MatrixSceneTarget::Destroy() {}
 

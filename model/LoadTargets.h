@@ -118,6 +118,8 @@ public:
     virtual void Destroy();
     // Reads the current windows of walls 0 to 5 into `view`; 0 as soon as one read fails.
     virtual int ReadAllWallWindows(WallViewTarget& view);
+    // Empties the store's list of wall 0-5 without saving (a restore writes the wall's scenes anew).
+    virtual void ClearScenes(int wall);
 };
 
 // The matrix scene store.

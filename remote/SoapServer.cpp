@@ -373,8 +373,78 @@ void closeWaiting(std::vector<WaitingConnection>& waiting) {
     waiting.clear();
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
+// Refuses the peers whose request did not come whole in time; the earliest of the others' deadlines and
+// `wakeAt`.
+SteadyClock::time_point refuseLateRequests(std::vector<WaitingConnection>& waiting,
+                                           const SoapServerOptions& options, SteadyClock::time_point now,
+                                           SteadyClock::time_point wakeAt) {
+    for (WaitingConnection& w : waiting) {
+        if (w.ready) {
+            continue;
+        }
+        const auto deadline = w.accepted + options.requestTimeout;
+        if (deadline <= now) {
+            refuseConnection(w.socket, kRequestTimeout);
+            w.socket = SOAP_INVALID_SOCKET;
+        } else {
+            wakeAt = std::min(wakeAt, deadline);
+        }
+    }
+    std::erase_if(waiting, [](const WaitingConnection& w) { return !soap_valid_socket(w.socket); });
+    return wakeAt;
+}
+
+// After a poll over the listening socket, the wake pipe and the waiting peers (`fds` in that order):
+// empties the pipe and reads what the peers sent; a peer that left before its request was whole goes.
+void readPolled(ServerState& s, std::vector<WaitingConnection>& waiting, const std::vector<pollfd>& fds) {
+    if (fds[1].revents != 0) {
+        std::array<char, 64> drain{};
+        while (::read(s.wakeRead, drain.data(), drain.size()) > 0) {
+        }
+    }
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        WaitingConnection& w = waiting[i];
+        if (fds[i + 2].revents != 0 && !w.ready && !readWaiting(w)) {
+            ::close(w.socket); // the peer left before its request was whole
+            w.socket = SOAP_INVALID_SOCKET;
+        }
+    }
+    std::erase_if(waiting, [](const WaitingConnection& w) { return !soap_valid_socket(w.socket); });
+}
+
+// Puts an accepted peer on the waiting list; when the list is full of peers whose request is not whole,
+// the one that has sent least for longest makes room.
+void addWaiting(std::vector<WaitingConnection>& waiting, const SoapServerOptions& options, SOAP_SOCKET socket,
+                unsigned ip, SteadyClock::time_point now) {
+    const auto unplaced = static_cast<int>(
+        std::count_if(waiting.begin(), waiting.end(), [](const WaitingConnection& w) { return !w.ready; }));
+    if (unplaced >= std::max(options.maxWaitingConnections, 1)) {
+        auto slowest = waiting.end();
+        for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+            if (!it->ready &&
+                (slowest == waiting.end() ||
+                 slowerThan(it->lastByteAt, it->bytes.size(), slowest->lastByteAt, slowest->bytes.size()))) {
+                slowest = it;
+            }
+        }
+        refuseConnection(slowest->socket, kServiceUnavailable);
+        waiting.erase(slowest);
+    }
+    WaitingConnection& w = waiting.emplace_back();
+    w.socket = socket;
+    w.ip = ip;
+    w.accepted = now;
+    w.lastByteAt = nowTicks();
+    // The request usually comes with the connection.
+    if (!readWaiting(w)) {
+        ::close(w.socket);
+        waiting.pop_back();
+    }
+}
+
 void acceptConnections(ServerState& s, struct soap& server, const SoapServerOptions& options) {
-    using SteadyClock = std::chrono::steady_clock;
     std::vector<WaitingConnection> waiting;
     std::vector<pollfd> fds;
     auto acceptDeadline = SteadyClock::now() + options.acceptTimeout;
@@ -392,20 +462,7 @@ void acceptConnections(ServerState& s, struct soap& server, const SoapServerOpti
         }
 
         auto now = SteadyClock::now();
-        auto wakeAt = acceptDeadline;
-        for (WaitingConnection& w : waiting) {
-            if (w.ready) {
-                continue;
-            }
-            const auto deadline = w.accepted + options.requestTimeout;
-            if (deadline <= now) {
-                refuseConnection(w.socket, kRequestTimeout);
-                w.socket = SOAP_INVALID_SOCKET;
-            } else {
-                wakeAt = std::min(wakeAt, deadline);
-            }
-        }
-        std::erase_if(waiting, [](const WaitingConnection& w) { return !soap_valid_socket(w.socket); });
+        const auto wakeAt = refuseLateRequests(waiting, options, now, acceptDeadline);
         if (acceptDeadline <= now) {
             // The service goes on: a client may come back any time.
             std::fputs("server timed out\n", stdout);
@@ -427,19 +484,7 @@ void acceptConnections(ServerState& s, struct soap& server, const SoapServerOpti
         if (ready <= 0) {
             continue;
         }
-        if (fds[1].revents != 0) {
-            std::array<char, 64> drain{};
-            while (::read(s.wakeRead, drain.data(), drain.size()) > 0) {
-            }
-        }
-        for (std::size_t i = 0; i < waiting.size(); ++i) {
-            WaitingConnection& w = waiting[i];
-            if (fds[i + 2].revents != 0 && !w.ready && !readWaiting(w)) {
-                ::close(w.socket); // the peer left before its request was whole
-                w.socket = SOAP_INVALID_SOCKET;
-            }
-        }
-        std::erase_if(waiting, [](const WaitingConnection& w) { return !soap_valid_socket(w.socket); });
+        readPolled(s, waiting, fds);
         if ((fds[0].revents & POLLIN) == 0) {
             continue;
         }
@@ -458,31 +503,7 @@ void acceptConnections(ServerState& s, struct soap& server, const SoapServerOpti
                     (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
         now = SteadyClock::now();
         acceptDeadline = now + options.acceptTimeout;
-        const auto unplaced = static_cast<int>(std::count_if(
-            waiting.begin(), waiting.end(), [](const WaitingConnection& w) { return !w.ready; }));
-        if (unplaced >= std::max(options.maxWaitingConnections, 1)) {
-            // Full of peers whose request is not whole: the one that has sent least for longest makes room.
-            auto slowest = waiting.end();
-            for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-                if (!it->ready &&
-                    (slowest == waiting.end() || slowerThan(it->lastByteAt, it->bytes.size(),
-                                                            slowest->lastByteAt, slowest->bytes.size()))) {
-                    slowest = it;
-                }
-            }
-            refuseConnection(slowest->socket, kServiceUnavailable);
-            waiting.erase(slowest);
-        }
-        WaitingConnection& w = waiting.emplace_back();
-        w.socket = socket;
-        w.ip = ip;
-        w.accepted = now;
-        w.lastByteAt = nowTicks();
-        // The request usually comes with the connection.
-        if (!readWaiting(w)) {
-            ::close(w.socket);
-            waiting.pop_back();
-        }
+        addWaiting(waiting, options, socket, ip, now);
     }
     closeWaiting(waiting);
 }

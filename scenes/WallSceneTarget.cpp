@@ -19,4 +19,8 @@ int WallSceneStoreTarget::ReadAllWallWindows(WallViewTarget& view) {
     return ReadAllWallWindowsIntoView(view);
 }
 
+void WallSceneStoreTarget::ClearScenes(int wall) {
+    m_store->ClearScenes(wall);
+}
+
 } // namespace quorlen

@@ -14,6 +14,7 @@ public:
     void Create() override;
     void Destroy() override;
     int ReadAllWallWindows(WallViewTarget& view) override;
+    void ClearScenes(int wall) override;
 
 private:
     ContextPart<CBaseSceneManager>& m_store;

@@ -1,6 +1,6 @@
 #include "video/EchoGeometry.h"
 
-#include "video/RecordCardCtrl.h"
+#include "shell/RecordCardCtrl.h"
 
 namespace quorlen {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "video/RecordCardCtrl.h"
+#include "shell/RecordCardCtrl.h"
 
 namespace quorlen {
 

@@ -128,7 +128,12 @@ CConnectConfigDlg::~CConnectConfigDlg() = default;
 
 void CConnectConfigDlg::buildLayout() {
     auto* root = new QVBoxLayout(this);
+    buildLinkGroup(root);
+    buildSearchGroup(root);
+}
 
+// Network or serial link, TCP or UDP, the address, the serial port with its current rate, and connect.
+void CConnectConfigDlg::buildLinkGroup(QVBoxLayout* root) {
     m_linkGroup = new QGroupBox(this);
     auto* linkGrid = new QGridLayout(m_linkGroup);
     m_netRadio = new QRadioButton(m_linkGroup);
@@ -169,6 +174,12 @@ void CConnectConfigDlg::buildLayout() {
     linkGrid->addWidget(m_connect, 5, 2);
     root->addWidget(m_linkGroup);
 
+    connect(linkTypes, &QButtonGroup::idClicked, this, [this] { readMembersFromControls(); });
+    connect(m_connect, &QPushButton::clicked, this, &CConnectConfigDlg::OnConnect);
+}
+
+// The search list with its buttons, the device's network settings and the rate of the serial line.
+void CConnectConfigDlg::buildSearchGroup(QVBoxLayout* root) {
     m_searchGroup = new QGroupBox(this);
     auto* searchBox = new QVBoxLayout(m_searchGroup);
     m_searchList = new QTreeWidget(m_searchGroup);
@@ -192,6 +203,24 @@ void CConnectConfigDlg::buildLayout() {
     }
     searchBox->addLayout(buttons);
 
+    buildNetworkGroup(searchBox);
+    buildBaudFrame(searchBox);
+    root->addWidget(m_searchGroup, 1);
+
+    connect(m_search, &QPushButton::clicked, this, &CConnectConfigDlg::SearchDevices);
+    connect(m_sweep, &QPushButton::clicked, this, &CConnectConfigDlg::SweepDevices);
+    connect(m_searchList, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { onSearchListDblClk(item); });
+    connect(m_advanced, &QPushButton::clicked, this, &CConnectConfigDlg::OnAdvanced);
+    connect(m_loopSerial, &QPushButton::clicked, this, [this] {
+        if (m_openLoopSerial) {
+            m_openLoopSerial(this);
+        }
+    });
+}
+
+// The device's address, mask, gateway and MAC, read and written.
+void CConnectConfigDlg::buildNetworkGroup(QVBoxLayout* searchBox) {
     m_advancedGroup = new QGroupBox(m_searchGroup);
     m_advancedGroup->setObjectName(QStringLiteral("advancedGroup"));
     auto* netGrid = new QGridLayout(m_advancedGroup);
@@ -217,6 +246,11 @@ void CConnectConfigDlg::buildLayout() {
     netGrid->addWidget(m_update, 1, 2);
     searchBox->addWidget(m_advancedGroup);
 
+    connect(m_detect, &QPushButton::clicked, this, &CConnectConfigDlg::ReadDeviceNetwork);
+    connect(m_update, &QPushButton::clicked, this, &CConnectConfigDlg::WriteDeviceNetwork);
+}
+
+void CConnectConfigDlg::buildBaudFrame(QVBoxLayout* searchBox) {
     m_baudFrame = new QFrame(m_searchGroup);
     m_baudFrame->setObjectName(QStringLiteral("baudFrame"));
     m_baudFrame->setFrameShape(QFrame::StyledPanel);
@@ -229,23 +263,8 @@ void CConnectConfigDlg::buildLayout() {
     baudRow->addWidget(m_baudList, 1);
     baudRow->addWidget(m_baudApply);
     searchBox->addWidget(m_baudFrame);
-    root->addWidget(m_searchGroup, 1);
 
-    connect(linkTypes, &QButtonGroup::idClicked, this, [this] { readMembersFromControls(); });
-    connect(m_connect, &QPushButton::clicked, this, &CConnectConfigDlg::OnConnect);
-    connect(m_search, &QPushButton::clicked, this, &CConnectConfigDlg::SearchDevices);
-    connect(m_sweep, &QPushButton::clicked, this, &CConnectConfigDlg::SweepDevices);
-    connect(m_searchList, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { onSearchListDblClk(item); });
-    connect(m_advanced, &QPushButton::clicked, this, &CConnectConfigDlg::OnAdvanced);
-    connect(m_detect, &QPushButton::clicked, this, &CConnectConfigDlg::ReadDeviceNetwork);
-    connect(m_update, &QPushButton::clicked, this, &CConnectConfigDlg::WriteDeviceNetwork);
     connect(m_baudApply, &QPushButton::clicked, this, &CConnectConfigDlg::ApplyBaudRate);
-    connect(m_loopSerial, &QPushButton::clicked, this, [this] {
-        if (m_openLoopSerial) {
-            m_openLoopSerial(this);
-        }
-    });
 }
 
 void CConnectConfigDlg::applyTexts() {

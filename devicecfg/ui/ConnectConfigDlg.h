@@ -19,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace quorlen {
 
@@ -52,6 +53,10 @@ protected:
 
 private:
     void buildLayout();
+    void buildLinkGroup(QVBoxLayout* root);
+    void buildSearchGroup(QVBoxLayout* root);
+    void buildNetworkGroup(QVBoxLayout* searchBox);
+    void buildBaudFrame(QVBoxLayout* searchBox);
     void applyTexts();
     void loadSettings();
     void fillSerialPorts();

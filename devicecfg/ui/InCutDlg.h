@@ -10,7 +10,7 @@
 
 #include "devicecfg/PortTiming.h"
 #include "devicecfg/PortTimingRuns.h"
-#include "devicecfg/ui/PortDialogWork.h"
+#include "widgets/PortDialogWork.h"
 
 class QPushButton;
 class QTimer;

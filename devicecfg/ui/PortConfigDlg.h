@@ -16,9 +16,9 @@
 
 #include "devicecfg/PortTargets.h"
 #include "devicecfg/PortTimingRuns.h"
-#include "devicecfg/ui/PortDialogWork.h"
 #include "model/ResolutionManager.h"
 #include "model/Timing.h"
+#include "widgets/PortDialogWork.h"
 
 class QComboBox;
 class QLabel;

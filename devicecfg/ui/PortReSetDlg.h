@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "devicecfg/PortResets.h"
-#include "devicecfg/ui/PortDialogWork.h"
+#include "widgets/PortDialogWork.h"
 
 class QPushButton;
 class QTabWidget;

@@ -17,7 +17,7 @@
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "platform/HandOffMark.h"
-#include "video/ui/PortHelpText.h"
+#include "widgets/PortHelpText.h"
 
 namespace quorlen {
 

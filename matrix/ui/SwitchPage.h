@@ -15,7 +15,7 @@
 
 #include "matrix/SwitchMetrics.h"
 #include "matrix/SwitchPageLoads.h"
-#include "video/ui/PortHelpText.h"
+#include "widgets/PortHelpText.h"
 
 class QScrollBar;
 class QToolButton;

@@ -29,12 +29,13 @@
 #include "model/ModelNotice.h"
 #include "model/OutputManager.h"
 #include "shell/CommandIds.h"
-#include "video/ui/KDTreeCtrl.h"
-#include "video/ui/PortHelpText.h"
-#include "video/ui/PortTreeMenus.h"
 #include "widgets/BnItem.h"
 #include "widgets/InplaceEdit.h"
+#include "widgets/KDTreeCtrl.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/PortHelpText.h"
+#include "widgets/PortMenuEntries.h"
+#include "widgets/SourcePropertyDlg.h"
 
 namespace quorlen {
 

@@ -20,6 +20,7 @@
 #include "link/LinkCalls.h"
 #include "link/SubTitleCommands.h"
 #include "overlays/SubtitleWallCommands.h"
+#include "overlays/ui/OverlayPosition.h"
 #include "overlays/ui/PictureLoad.h"
 #include "overlays/ui/SubtitleFontDialog.h"
 #include "overlays/ui/SubtitleReads.h"
@@ -77,46 +78,50 @@ CDlgChildOfSubtitle::~CDlgChildOfSubtitle() = default;
 
 void CDlgChildOfSubtitle::build() {
     auto* grid = new QGridLayout(this);
+    int row = buildPlacement(grid);
+    row = buildLook(grid, row);
+    buildContent(grid, row);
+    buildSegmentPage(grid);
+}
+
+// Show, custom position, multi-segment, the position and the show size: the rows the segment page covers.
+int CDlgChildOfSubtitle::buildPlacement(QGridLayout* grid) {
     int row = 0;
     m_show = new QCheckBox(TemplateText("Show subtitles", "显示字幕", "顯示字幕"), this);
     m_show->setObjectName(QStringLiteral("showSubtitle"));
-    m_custom = new QCheckBox(TemplateText("customize", "自定义", "自訂"), this);
-    m_custom->setObjectName(QStringLiteral("customPosition"));
-    m_multiSegment =
-        new QCheckBox(TemplateText("Turn on multi-segment display", "开启多段显示", "開啟多段顯示"), this);
-    m_multiSegment->setObjectName(QStringLiteral("multiSegment"));
-    grid->addWidget(m_show, row, 0, 1, 2);
-    grid->addWidget(m_custom, row, 2);
-    grid->addWidget(m_multiSegment, row, 3, 1, 3);
-    ++row;
-
-    // Position: X and Y, or the nine presets.
-    m_xLabel = new QLabel(tr("X:"), this);
-    m_yLabel = new QLabel(tr("Y:"), this);
-    m_x = DigitsEdit(this, "positionX");
-    m_y = DigitsEdit(this, "positionY");
-    m_setPosition = Button(this, TemplateText("set", "设置", "設定"), "setPosition");
-    grid->addWidget(m_xLabel, row, 0);
-    grid->addWidget(m_x, row, 1);
-    grid->addWidget(m_yLabel, row, 2);
-    grid->addWidget(m_y, row, 3);
-    grid->addWidget(m_setPosition, row, 4);
-    ++row;
     const QString presetTexts[] = {
         TemplateText("left top", "左上", "左上"),    TemplateText("top", "上", "上"),
         TemplateText("right top", "右上", "右上"),   TemplateText("left mid", "左中", "左中"),
         TemplateText("center", "居中", "居中"),      TemplateText("right mid", "右中", "右中"),
         TemplateText("left bottom", "左下", "左下"), TemplateText("mid bottom", "下中", "下中"),
         TemplateText("right bottom", "右下", "右下")};
+    m_position = std::make_unique<OverlayPosition>(
+        this, OverlayPosition::Names{"customPosition", "positionX", "positionY", "preset"}, DigitsEdit,
+        std::to_array(presetTexts), [this](int preset) { onPreset(preset); });
+    m_multiSegment =
+        new QCheckBox(TemplateText("Turn on multi-segment display", "开启多段显示", "開啟多段顯示"), this);
+    m_multiSegment->setObjectName(QStringLiteral("multiSegment"));
+    grid->addWidget(m_show, row, 0, 1, 2);
+    grid->addWidget(m_position->custom, row, 2);
+    grid->addWidget(m_multiSegment, row, 3, 1, 3);
+    ++row;
+
+    // Position: X and Y, or the nine presets.
+    m_setPosition = Button(this, TemplateText("set", "设置", "設定"), "setPosition");
+    grid->addWidget(m_position->xLabel, row, 0);
+    grid->addWidget(m_position->x, row, 1);
+    grid->addWidget(m_position->yLabel, row, 2);
+    grid->addWidget(m_position->y, row, 3);
+    grid->addWidget(m_setPosition, row, 4);
+    ++row;
     auto* presets = new QGridLayout;
-    for (int i = 0; i < 9; ++i) {
-        QPushButton* button = Button(this, presetTexts[i], ("preset" + std::to_string(i + 1)).c_str());
-        button->setCheckable(true);
-        m_presets[static_cast<std::size_t>(i)] = button;
-        presets->addWidget(button, i / 3, i % 3);
-        connect(button, &QPushButton::clicked, this, [this, i] { onPreset(i + 1); });
+    for (int i = 0; i < OverlayPosition::kPlaces; ++i) {
+        presets->addWidget(m_position->places[static_cast<std::size_t>(i)], i / 3, i % 3);
     }
     grid->addLayout(presets, row, 0, 1, 6);
+    // The keys go through the controls in the rows' order.
+    setTabOrder(m_position->custom, m_multiSegment);
+    setTabOrder(m_position->y, m_setPosition);
     ++row;
 
     m_showSizeLabel = new QLabel(TemplateText("show size:", "显示尺寸：", "顯示尺寸："), this);
@@ -138,6 +143,16 @@ void CDlgChildOfSubtitle::build() {
     grid->setRowStretch(row, 1);
     ++row;
 
+    connect(m_show, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onShow);
+    connect(m_position->custom, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onCustom);
+    connect(m_multiSegment, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onMultiSegment);
+    connect(m_setPosition, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onSetPosition);
+    connect(m_setShowSize, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onShowSize);
+    return row;
+}
+
+// Transparency, background, display mode and colours, each with its "set".
+int CDlgChildOfSubtitle::buildLook(QGridLayout* grid, int row) {
     m_transparency = new QComboBox(this);
     m_transparency->setObjectName(QStringLiteral("transparency"));
     m_transparency->addItems({Lang("strOpaque"), Lang("strTranslucent"), Lang("strTransparent")});
@@ -193,6 +208,23 @@ void CDlgChildOfSubtitle::build() {
     grid->addWidget(setColours, row, 4);
     ++row;
 
+    connect(setTransparency, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onTransparency);
+    connect(m_transparency, &QComboBox::activated, this, &CDlgChildOfSubtitle::onTransparency);
+    connect(setBackground, &QPushButton::clicked, this, [this] { onBackground(true); });
+    connect(m_background, &QComboBox::activated, this, [this] { onBackground(true); });
+    connect(setMode, &QPushButton::clicked, this, [this] { onMode(true, false); });
+    connect(m_mode, &QComboBox::activated, this, [this] { onMode(true, false); });
+    connect(m_slider, &QSlider::valueChanged, this, [this] {
+        if (!m_filling) {
+            onMode(false, true);
+        }
+    });
+    connect(setColours, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onColours);
+    return row;
+}
+
+// The subtitle's type, its text, and download, save and refresh.
+void CDlgChildOfSubtitle::buildContent(QGridLayout* grid, int row) {
     m_textType = new QRadioButton(TemplateText("text", "文本", "文字"), this);
     m_textType->setObjectName(QStringLiteral("typeText"));
     m_pictureType = new QRadioButton(TemplateText("image", "图片", "圖片"), this);
@@ -232,43 +264,28 @@ void CDlgChildOfSubtitle::build() {
                    this));
     grid->addLayout(buttons, row, 0, 1, 6);
 
-    setMinimumWidth(kSegmentArea.right() + 1 + grid->contentsMargins().right());
-    m_segmentPage = new CSubtitleSegmentdDlg(m_wall, m_link, m_gate, this);
-    m_segmentPage->setGeometry(kSegmentArea);
-    m_segmentPage->hide();
-    // Controls hidden only under the segment page keep their room, so the columns below stay put.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_custom, m_showSizeLabel, m_showWidth, m_showHeight,
-                                                      m_setShowSize}) {
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
-    }
-    // Presses on the page's background reach the dialog, which moves; those on the segment page stay there.
-    m_segmentPage->setAttribute(Qt::WA_NoMousePropagation);
-
-    connect(m_show, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onShow);
-    connect(m_custom, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onCustom);
-    connect(m_multiSegment, &QCheckBox::clicked, this, &CDlgChildOfSubtitle::onMultiSegment);
-    connect(m_setPosition, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onSetPosition);
-    connect(m_setShowSize, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onShowSize);
-    connect(setTransparency, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onTransparency);
-    connect(m_transparency, &QComboBox::activated, this, &CDlgChildOfSubtitle::onTransparency);
-    connect(setBackground, &QPushButton::clicked, this, [this] { onBackground(true); });
-    connect(m_background, &QComboBox::activated, this, [this] { onBackground(true); });
-    connect(setMode, &QPushButton::clicked, this, [this] { onMode(true, false); });
-    connect(m_mode, &QComboBox::activated, this, [this] { onMode(true, false); });
-    connect(m_slider, &QSlider::valueChanged, this, [this] {
-        if (!m_filling) {
-            onMode(false, true);
-        }
-    });
-    connect(setColours, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onColours);
     connect(m_textType, &QRadioButton::clicked, this, [this] { applyType(0); });
     connect(m_pictureType, &QRadioButton::clicked, this, [this] { applyType(1); });
     connect(m_choose, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onChoose);
     connect(download, &QPushButton::clicked, this, &CDlgChildOfSubtitle::UploadSubtitle);
     connect(save, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onSave);
     connect(refresh, &QPushButton::clicked, this, &CDlgChildOfSubtitle::onRefresh);
+}
+
+void CDlgChildOfSubtitle::buildSegmentPage(QGridLayout* grid) {
+    setMinimumWidth(kSegmentArea.right() + 1 + grid->contentsMargins().right());
+    m_segmentPage = new CSubtitleSegmentdDlg(m_wall, m_link, m_gate, this);
+    m_segmentPage->setGeometry(kSegmentArea);
+    m_segmentPage->hide();
+    // Controls hidden only under the segment page keep their room, so the columns below stay put.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_position->custom, m_showSizeLabel, m_showWidth,
+                                                      m_showHeight, m_setShowSize}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+    // Presses on the page's background reach the dialog, which moves; those on the segment page stay there.
+    m_segmentPage->setAttribute(Qt::WA_NoMousePropagation);
 }
 
 int CDlgChildOfSubtitle::dpi() const {
@@ -280,15 +297,8 @@ QFont CDlgChildOfSubtitle::textFont() const {
 }
 
 void CDlgChildOfSubtitle::showPositionEdits(bool show) {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_xLabel, m_yLabel, m_x, m_y, m_setPosition}) {
-        w->setVisible(show);
-    }
-}
-
-void CDlgChildOfSubtitle::showPresets(bool show) {
-    for (QPushButton* b : m_presets) {
-        b->setVisible(show);
-    }
+    m_position->ShowPoint(show);
+    m_setPosition->setVisible(show);
 }
 
 void CDlgChildOfSubtitle::applyType(int type) {
@@ -305,14 +315,12 @@ void CDlgChildOfSubtitle::applyType(int type) {
 }
 
 void CDlgChildOfSubtitle::applyCustom(bool custom) {
-    m_custom->setChecked(custom);
-    showPositionEdits(custom);
-    showPresets(!custom);
+    m_position->ShowCustom(custom);
+    m_setPosition->setVisible(custom);
     if (custom) {
         const auto r = record();
         const bool preset = !r || r->X == -1;
-        m_x->setText(QString::number(preset ? 0 : r->X));
-        m_y->setText(QString::number(preset ? 0 : r->Y));
+        m_position->SetPoint(preset ? 0 : r->X, preset ? 0 : r->Y);
     }
 }
 
@@ -322,21 +330,14 @@ void CDlgChildOfSubtitle::FillFromRecord(const std::optional<tagSubtitleRecord>&
     }
     m_filling = true;
     m_show->setChecked(r->Show != 0);
+    m_position->ShowCustom(r->X != -1);
+    m_setPosition->setVisible(r->X != -1);
     if (r->X == -1) {
-        m_custom->setChecked(false);
-        showPositionEdits(false);
-        showPresets(true);
-        for (int i = 0; i < 9; ++i) {
-            m_presets[static_cast<std::size_t>(i)]->setChecked(r->Y == i + 1);
-        }
+        m_position->MarkPlace(r->Y);
     } else {
-        m_custom->setChecked(true);
-        showPositionEdits(true);
-        m_x->setText(QString::number(r->X));
-        m_y->setText(QString::number(r->Y));
+        m_position->SetPoint(r->X, r->Y);
         m_showWidth->setText(QString::number(r->Width));
         m_showHeight->setText(QString::number(r->Height));
-        showPresets(false);
     }
     m_transparency->setCurrentIndex(r->Transparency2);
     m_mode->setCurrentIndex(r->Mode);
@@ -383,7 +384,7 @@ void CDlgChildOfSubtitle::ReadAsItOpens() {
 }
 
 void CDlgChildOfSubtitle::onCustom() {
-    applyCustom(m_custom->isChecked());
+    applyCustom(m_position->custom->isChecked());
 }
 
 void CDlgChildOfSubtitle::onMultiSegment() {
@@ -392,11 +393,11 @@ void CDlgChildOfSubtitle::onMultiSegment() {
 
 void CDlgChildOfSubtitle::setSegmentPage(bool on) {
     // The page's own visibility decides, not the check box.
-    QWidget* const others[] = {m_showSizeLabel, m_showWidth, m_showHeight, m_setShowSize, m_custom};
+    QWidget* const others[] = {m_showSizeLabel, m_showWidth, m_showHeight, m_setShowSize, m_position->custom};
     if (on) {
         m_segmentPage->show();
         showPositionEdits(false);
-        showPresets(false);
+        m_position->ShowPlaces(false);
         for (QWidget* w : others) {
             w->hide();
         }
@@ -405,16 +406,16 @@ void CDlgChildOfSubtitle::setSegmentPage(bool on) {
         return;
     }
     m_segmentPage->hide();
-    showPresets(true);
+    m_position->ShowPlaces(true);
     for (QWidget* w : others) {
         w->show();
     }
-    m_xLabel->show();
-    m_yLabel->show();
-    m_x->hide();
-    m_y->hide();
+    m_position->xLabel->show();
+    m_position->yLabel->show();
+    m_position->x->hide();
+    m_position->y->hide();
     sendSegmentDisplay(false);
-    applyCustom(m_custom->isChecked());
+    applyCustom(m_position->custom->isChecked());
 }
 
 void CDlgChildOfSubtitle::sendSegmentDisplay(bool on) {

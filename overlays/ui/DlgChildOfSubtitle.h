@@ -20,6 +20,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -33,6 +34,7 @@ class CAppData;
 class CReadingGate;
 class CSubtitleSegmentdDlg;
 class ColourButton;
+class OverlayPosition;
 
 class CDlgChildOfSubtitle : public QWidget {
     Q_OBJECT
@@ -74,13 +76,18 @@ public:
 
 private:
     void build();
+    // The page's parts, row by row from `row`; each returns the row after its own.
+    int buildPlacement(QGridLayout* grid);
+    int buildLook(QGridLayout* grid, int row);
+    void buildContent(QGridLayout* grid, int row);
+    // The multi-segment page over the placement rows.
+    void buildSegmentPage(QGridLayout* grid);
     void applyType(int type);
     void applyCustom(bool custom);
     void setSegmentPage(bool on);
     // STLG: the wall's subtitles shown in segments or whole.
     void sendSegmentDisplay(bool on);
     void showPositionEdits(bool show);
-    void showPresets(bool show);
 
     // Handlers, one per control.
     void onShow();
@@ -128,13 +135,9 @@ private:
     PictureChooser m_choosePicture;
 
     QCheckBox* m_show = nullptr;
-    QCheckBox* m_custom = nullptr;
-    QLabel* m_xLabel = nullptr;
-    QLabel* m_yLabel = nullptr;
-    QLineEdit* m_x = nullptr;
-    QLineEdit* m_y = nullptr;
+    // The custom box, X and Y, and the nine presets.
+    std::unique_ptr<OverlayPosition> m_position;
     QPushButton* m_setPosition = nullptr;
-    std::array<QPushButton*, 9> m_presets{};
     QLabel* m_showSizeLabel = nullptr;
     QLineEdit* m_showWidth = nullptr;
     QLineEdit* m_showHeight = nullptr;

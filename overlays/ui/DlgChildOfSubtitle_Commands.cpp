@@ -12,6 +12,7 @@
 #include "overlays/SubtitleUpload.h"
 #include "overlays/SubtitleWallCommands.h"
 #include "overlays/ui/DlgChildOfSubtitle.h"
+#include "overlays/ui/OverlayPosition.h"
 #include "overlays/ui/SubtitleMessages.h"
 #include "shell/ResourceStrings.h"
 #include "widgets/ColourButton.h"
@@ -61,20 +62,18 @@ void CDlgChildOfSubtitle::onShow() {
 }
 
 void CDlgChildOfSubtitle::onSetPosition() {
-    if (!hasRecord() || !m_custom->isChecked()) {
+    if (!hasRecord() || !m_position->custom->isChecked()) {
         return;
     }
-    sendPosition(m_x->text().toInt(), m_y->text().toInt(), QStringLiteral("SubTitle "));
+    sendPosition(m_position->x->text().toInt(), m_position->y->text().toInt(), QStringLiteral("SubTitle "));
 }
 
 void CDlgChildOfSubtitle::onPreset(int preset) {
     if (!hasRecord()) {
-        m_presets[static_cast<std::size_t>(preset - 1)]->setChecked(false);
+        m_position->places[static_cast<std::size_t>(preset - 1)]->setChecked(false);
         return;
     }
-    for (int i = 0; i < 9; ++i) {
-        m_presets[static_cast<std::size_t>(i)]->setChecked(i + 1 == preset);
-    }
+    m_position->MarkPlace(preset);
     sendPosition(-1, preset, QStringLiteral("SubTitle Set"));
 }
 

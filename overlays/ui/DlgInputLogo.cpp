@@ -26,6 +26,7 @@
 #include "base/SysConfManager.h"
 #include "link/CommunicateManager.h"
 #include "model/InputManager.h"
+#include "overlays/ui/OverlayPosition.h"
 #include "overlays/ui/PictureLoad.h"
 #include "overlays/ui/ShowImageDlg.h"
 #include "platform/BackgroundJob.h"
@@ -153,37 +154,82 @@ void CDlgInputLogo::build() {
     showRow->addWidget(m_show);
     right->addLayout(showRow);
 
+    right->addWidget(buildPosition());
+
+    buildLogoSettings(right);
+
+    m_textLabel = new QLabel(TemplateText("input text:", "输入文本：", "輸入文字："), this);
+    right->addWidget(m_textLabel);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("text"));
+    right->addWidget(m_text);
+    m_canvasSize = new QLabel(this);
+    m_canvasSize->setObjectName(QStringLiteral("canvasSize"));
+    right->addWidget(m_canvasSize);
+
+    auto* buttons = new QHBoxLayout;
+    auto* apply = new QPushButton(TemplateText("apply", "应用", "應用"), this);
+    apply->setObjectName(QStringLiteral("apply"));
+    apply->setDefault(true);
+    auto* cancel = new QPushButton(TemplateText("cancel", "取消", "取消"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(apply);
+    buttons->addWidget(cancel);
+    right->addLayout(buttons);
+    layout->addLayout(right);
+
+    connect(m_portList, &QListWidget::currentRowChanged, this, [this] { onPortSelected(); });
+    connect(m_show, &QCheckBox::clicked, this, [this] { onShow(); });
+    connect(m_position->custom, &QCheckBox::clicked, this, [this](bool on) { m_position->ShowCustom(on); });
+    connect(m_setPosition, &QPushButton::clicked, this, [this] { onSetPosition(); });
+    connect(m_transparency, &QComboBox::currentIndexChanged, this, [this] { onTransparency(); });
+    connect(m_textType, &QRadioButton::clicked, this, [this] { applyType(0); });
+    connect(m_pictureType, &QRadioButton::clicked, this, [this] { applyType(1); });
+    connect(m_backYes, &QRadioButton::clicked, this, [this] { onTransparentBack(); });
+    connect(m_backNo, &QRadioButton::clicked, this, [this] { onTransparentBack(); });
+    connect(m_chooseFontButton, &QPushButton::clicked, this, [this] { onChooseFont(); });
+    connect(m_chooseImageButton, &QPushButton::clicked, this, [this] { onChooseImage(); });
+    connect(m_chooseBackground, &QPushButton::clicked, this, [this] { onChooseBackground(); });
+    connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The custom box, X and Y, the nine places and "apply", in a group of their own.
+QGroupBox* CDlgInputLogo::buildPosition() {
     auto* position = new QGroupBox(this);
     auto* grid = new QGridLayout(position);
-    m_custom = new QCheckBox(TemplateText("customize", "自定义", "自訂"), position);
-    m_custom->setObjectName(QStringLiteral("custom"));
-    grid->addWidget(m_custom, 0, 0, 1, 3);
-    m_xLabel = new QLabel(QStringLiteral("X:"), position);
-    m_yLabel = new QLabel(QStringLiteral("Y:"), position);
-    m_x = new QLineEdit(position);
-    m_y = new QLineEdit(position);
-    m_x->setObjectName(QStringLiteral("x"));
-    m_y->setObjectName(QStringLiteral("y"));
-    m_x->setValidator(new QIntValidator(m_x));
-    m_y->setValidator(new QIntValidator(m_y));
-    grid->addWidget(m_xLabel, 1, 0);
-    grid->addWidget(m_x, 1, 1);
-    grid->addWidget(m_yLabel, 2, 0);
-    grid->addWidget(m_y, 2, 1);
-    for (int i = 0; i < kLogoPresetPlaces; ++i) {
-        auto* place = new QPushButton(QString::number(i + 1), position);
-        place->setObjectName(QStringLiteral("place%1").arg(i + 1));
-        place->setCheckable(true);
-        grid->addWidget(place, 3 + i / 3, i % 3);
-        connect(place, &QPushButton::clicked, this, [this, i] { onPlace(i + 1); });
-        m_places[static_cast<std::size_t>(i)] = place;
+    std::array<QString, OverlayPosition::kPlaces> placeTexts;
+    for (int i = 0; i < OverlayPosition::kPlaces; ++i) {
+        placeTexts[static_cast<std::size_t>(i)] = QString::number(i + 1);
+    }
+    const auto intEdit = [](QWidget* parent, const char* name) {
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setValidator(new QIntValidator(edit));
+        return edit;
+    };
+    m_position =
+        std::make_unique<OverlayPosition>(position, OverlayPosition::Names{"custom", "x", "y", "place"},
+                                          intEdit, placeTexts, [this](int place) { onPlace(place); });
+    grid->addWidget(m_position->custom, 0, 0, 1, 3);
+    grid->addWidget(m_position->xLabel, 1, 0);
+    grid->addWidget(m_position->x, 1, 1);
+    grid->addWidget(m_position->yLabel, 2, 0);
+    grid->addWidget(m_position->y, 2, 1);
+    for (int i = 0; i < OverlayPosition::kPlaces; ++i) {
+        grid->addWidget(m_position->places[static_cast<std::size_t>(i)], 3 + i / 3, i % 3);
     }
     m_setPosition = new QPushButton(TemplateText("apply", "应用", "應用"), position);
     m_setPosition->setObjectName(QStringLiteral("setPosition"));
     m_setPosition->setAutoDefault(false);
     grid->addWidget(m_setPosition, 6, 0, 1, 3);
-    right->addWidget(position);
+    return position;
+}
 
+// Transparency, the logo's type, its background, and the font, picture and background choosers.
+void CDlgInputLogo::buildLogoSettings(QVBoxLayout* right) {
     auto* transparencyRow = new QHBoxLayout;
     transparencyRow->addWidget(new QLabel(TemplateText("transparency:", "透明度：", "透明度："), this));
     m_transparency = new QComboBox(this);
@@ -237,43 +283,6 @@ void CDlgInputLogo::build() {
     chooseRow->addWidget(m_backColour);
     chooseRow->addWidget(m_chooseBackground);
     right->addLayout(chooseRow);
-
-    m_textLabel = new QLabel(TemplateText("input text:", "输入文本：", "輸入文字："), this);
-    right->addWidget(m_textLabel);
-    m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("text"));
-    right->addWidget(m_text);
-    m_canvasSize = new QLabel(this);
-    m_canvasSize->setObjectName(QStringLiteral("canvasSize"));
-    right->addWidget(m_canvasSize);
-
-    auto* buttons = new QHBoxLayout;
-    auto* apply = new QPushButton(TemplateText("apply", "应用", "應用"), this);
-    apply->setObjectName(QStringLiteral("apply"));
-    apply->setDefault(true);
-    auto* cancel = new QPushButton(TemplateText("cancel", "取消", "取消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(apply);
-    buttons->addWidget(cancel);
-    right->addLayout(buttons);
-    layout->addLayout(right);
-
-    connect(m_portList, &QListWidget::currentRowChanged, this, [this] { onPortSelected(); });
-    connect(m_show, &QCheckBox::clicked, this, [this] { onShow(); });
-    connect(m_custom, &QCheckBox::clicked, this, [this](bool on) { applyCustom(on); });
-    connect(m_setPosition, &QPushButton::clicked, this, [this] { onSetPosition(); });
-    connect(m_transparency, &QComboBox::currentIndexChanged, this, [this] { onTransparency(); });
-    connect(m_textType, &QRadioButton::clicked, this, [this] { applyType(0); });
-    connect(m_pictureType, &QRadioButton::clicked, this, [this] { applyType(1); });
-    connect(m_backYes, &QRadioButton::clicked, this, [this] { onTransparentBack(); });
-    connect(m_backNo, &QRadioButton::clicked, this, [this] { onTransparentBack(); });
-    connect(m_chooseFontButton, &QPushButton::clicked, this, [this] { onChooseFont(); });
-    connect(m_chooseImageButton, &QPushButton::clicked, this, [this] { onChooseImage(); });
-    connect(m_chooseBackground, &QPushButton::clicked, this, [this] { onChooseBackground(); });
-    connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void CDlgInputLogo::fillPortList() {
@@ -307,17 +316,12 @@ void CDlgInputLogo::onPortSelected() {
     const LogoBlock block = m_parts.inputs.GetLogoParams(port->index).value_or(LogoBlock{});
     m_filling = true;
     m_show->setChecked(block[kLogoShown] == 1);
+    m_position->ShowCustom(block[kLogoX] != -1);
     if (block[kLogoX] == -1) {
-        m_custom->setChecked(false);
-        applyCustom(false);
         markPlace(block[kLogoY]);
-        m_x->setText(QStringLiteral("0"));
-        m_y->setText(QStringLiteral("0"));
+        m_position->SetPoint(0, 0);
     } else {
-        m_custom->setChecked(true);
-        applyCustom(true);
-        m_x->setText(QString::number(block[kLogoX]));
-        m_y->setText(QString::number(block[kLogoY]));
+        m_position->SetPoint(block[kLogoX], block[kLogoY]);
     }
     if (block[kLogoTransparency] >= 0 && block[kLogoTransparency] < kTransparencyCount) {
         m_transparency->setCurrentIndex(block[kLogoTransparency]);
@@ -327,22 +331,13 @@ void CDlgInputLogo::onPortSelected() {
     m_filling = false;
 }
 
-void CDlgInputLogo::applyCustom(bool custom) {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_xLabel, m_yLabel, m_x, m_y}) {
-        w->setVisible(custom);
-    }
-    for (QPushButton* place : m_places) {
-        place->setVisible(!custom);
-    }
-}
+static_assert(kLogoPresetPlaces == OverlayPosition::kPlaces);
 
 void CDlgInputLogo::markPlace(int place) {
     if (place >= 1 && place <= kLogoPresetPlaces) {
         m_place = place;
     }
-    for (int i = 0; i < kLogoPresetPlaces; ++i) {
-        m_places[static_cast<std::size_t>(i)]->setChecked(i + 1 == place);
-    }
+    m_position->MarkPlace(place);
 }
 
 void CDlgInputLogo::applyType(int type) {
@@ -383,9 +378,9 @@ void CDlgInputLogo::onSetPosition() {
     if (!port) {
         return;
     }
-    const bool custom = m_custom->isChecked();
-    const int x = custom ? m_x->text().toInt() : -1;
-    const int y = custom ? m_y->text().toInt() : m_place;
+    const bool custom = m_position->custom->isChecked();
+    const int x = custom ? m_position->x->text().toInt() : -1;
+    const int y = custom ? m_position->y->text().toInt() : m_place;
     CInputManager* inputs = &m_parts.inputs;
     send("SLGP", [inputs, port = *port, x, y](CCommunicateManager& link) {
         return SetLogoPosition(link, *inputs, port, x, y);

@@ -21,12 +21,14 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace quorlen {
 
@@ -35,6 +37,7 @@ class CCommunicateManager;
 class CInitialManager;
 class CInputManager;
 class ColourButton;
+class OverlayPosition;
 
 // The transparency list's texts: the English words on an English desktop, else the language pack's.
 QStringList LogoTransparencyTexts(QLocale::Language language);
@@ -75,11 +78,12 @@ public:
 
 private:
     void build();
+    QGroupBox* buildPosition();
+    void buildLogoSettings(QVBoxLayout* right);
     void fillPortList();
     void onPortSelected();
     std::optional<LogoPort> selectedPort() const;
     void applyType(int type);
-    void applyCustom(bool custom);
     void markPlace(int place);
 
     void onShow();
@@ -112,13 +116,9 @@ private:
 
     QListWidget* m_portList = nullptr;
     QCheckBox* m_show = nullptr;
-    QCheckBox* m_custom = nullptr;
-    QLabel* m_xLabel = nullptr;
-    QLabel* m_yLabel = nullptr;
-    QLineEdit* m_x = nullptr;
-    QLineEdit* m_y = nullptr;
+    // The custom box, X and Y, and the preset places.
+    std::unique_ptr<OverlayPosition> m_position;
     QPushButton* m_setPosition = nullptr;
-    std::array<QPushButton*, kLogoPresetPlaces> m_places{};
     QComboBox* m_transparency = nullptr;
     QRadioButton* m_textType = nullptr;
     QRadioButton* m_pictureType = nullptr;

@@ -5,13 +5,10 @@
 #include <memory>
 
 #include "base/LangText.h"
-#include "matrix/MartixSceneManager.h"
-#include "matrix/MatrixSceneTarget.h"
 #include "platform/HandOffMark.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneLoop.h"
-#include "scenes/WallSceneTarget.h"
 #include "scenes/ui/SceneLoopDlg.h"
 #include "scenes/ui/SceneManagerDlg.h"
 #include "scenes/ui/StoreSceneSource.h"
@@ -34,8 +31,9 @@ bool isMatrixMode(FrameSite& site) {
 
 } // namespace
 
-SceneCommands::SceneCommands(FrameSite& site)
-    : QObject(site.Window()), m_site(site), m_loader([this](std::function<void()> handled) {
+SceneCommands::SceneCommands(FrameSite& site, SceneStores stores)
+    : QObject(site.Window()), m_site(site), m_stores(std::move(stores)),
+      m_source(std::make_shared<StoreSceneSource>(m_stores)), m_loader([this](std::function<void()> handled) {
           // The frame's "scenes loaded" message, handed over by the load on the GUI thread.
           QMetaObject::invokeMethod(this, MarkHandOff([this, handled] {
                                         m_site.UpdateQuickCallButtons();
@@ -59,19 +57,19 @@ SceneCommands::SceneCommands(FrameSite& site)
 SceneCommands::~SceneCommands() {
     SetSceneTourCurrentSceneSink({});
     // The stores outlive the window; their recalls and tours show nothing from here on.
-    GetBaseSceneManager()->SetWallTarget(nullptr);
-    GetMartixSceneManager()->SetWallTarget(nullptr);
+    m_stores.wall().SetWallTarget(nullptr);
+    m_stores.matrix().SetWallTarget(nullptr);
     m_loader.Stop();
 }
 
 bool SceneCommands::OpenSceneDialog(int mode) {
-    CSceneManagerDlg dlg(m_site, mode, m_site.Window());
+    CSceneManagerDlg dlg(m_site, mode, m_stores, m_site.Window());
     return dlg.exec() == QDialog::Accepted;
 }
 
 bool SceneCommands::OpenTourDialog() {
     if (isMatrixMode(m_site)) {
-        CSceneLoopDlg dlg(m_site.Window());
+        CSceneLoopDlg dlg(m_stores.matrix(), m_site.Window());
         return dlg.exec() == QDialog::Accepted;
     }
     CDlgSceneLoopAll dlg(m_site.Window());
@@ -79,7 +77,7 @@ bool SceneCommands::OpenTourDialog() {
 }
 
 bool SceneCommands::IsQuickCallEnabled(int n) const {
-    return StoreSceneSource::HasScene(isMatrixMode(m_site), m_site.View().GetCurrentWall(), n);
+    return m_source->HasScene(isMatrixMode(m_site), m_site.View().GetCurrentWall(), n);
 }
 
 bool SceneCommands::IsQuickCallChecked(int n) const {
@@ -99,7 +97,7 @@ void SceneCommands::QuickCall(int n) {
 
 void SceneCommands::LoadStoredScenes() {
     const StoredSceneJob job =
-        isMatrixMode(m_site) ? MatrixScenesJob() : WallScenesJob(m_site.View().GetCurrentWall());
+        isMatrixMode(m_site) ? m_stores.matrixJob() : WallScenesJob(m_site.View().GetCurrentWall());
     if (!m_loader.Run(job)) {
         return;
     }
@@ -113,15 +111,15 @@ void SceneCommands::rebuild() {
 }
 
 SceneCommands* RegisterSceneCommands(FrameSite& site, AppContext& context,
-                                     std::shared_ptr<SceneWallTarget> wall) {
+                                     std::shared_ptr<SceneWallTarget> wall, SceneStores stores) {
     (void)context;
-    auto* commands = new SceneCommands(site);
-    GetBaseSceneManager()->SetWallTarget(wall);
-    GetMartixSceneManager()->SetWallTarget(std::move(wall));
+    stores.wall().SetWallTarget(wall);
+    stores.matrix().SetWallTarget(std::move(wall));
+    auto* commands = new SceneCommands(site, std::move(stores));
     // Asked while the window lives only: the scene managers outlive it.
     CBaseSceneManager::SetCurrentWallSource(
         [&site] { return GetFrameSite() == &site ? site.View().GetCurrentWall() : 0; });
-    site.SetSceneSource(std::make_shared<StoreSceneSource>());
+    site.SetSceneSource(commands->SceneSource());
 
     CommandRegistry& registry = site.Commands();
     for (int n = 1; n <= cmd::kQuickCallCount; ++n) {
@@ -150,18 +148,6 @@ SceneCommands* RegisterSceneCommands(FrameSite& site, AppContext& context,
 SceneCommands* GetSceneCommands(FrameSite& site) {
     return site.Window()->findChild<SceneCommands*>(QStringLiteral("sceneCommands"),
                                                     Qt::FindDirectChildrenOnly);
-}
-
-void ReloadSceneStores(AppContext& context) {
-    WallSceneStoreTarget(context.Part<CBaseSceneManager>()).Create();
-    MatrixSceneStoreTarget(context.Part<CMartixSceneManager>()).Create();
-}
-
-void InstallSceneStores(AppContext& context) {
-    context.Targets().SetWallScenes(
-        std::make_shared<WallSceneStoreTarget>(context.Part<CBaseSceneManager>()));
-    context.Targets().SetMatrixScenes(
-        std::make_shared<MatrixSceneStoreTarget>(context.Part<CMartixSceneManager>()));
 }
 
 } // namespace quorlen

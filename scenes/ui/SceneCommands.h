@@ -4,6 +4,7 @@
 #include <QObject>
 #include <memory>
 
+#include "scenes/SceneStores.h"
 #include "scenes/StoredSceneLoader.h"
 
 namespace quorlen {
@@ -12,12 +13,13 @@ class AppContext;
 
 class FrameSite;
 class SceneWallTarget;
+class StoreSceneSource;
 
 class SceneCommands : public QObject {
     Q_OBJECT
 public:
-    // Owned by the window.
-    explicit SceneCommands(FrameSite& site);
+    // Owned by the window; works on `stores`.
+    SceneCommands(FrameSite& site, SceneStores stores);
     ~SceneCommands() override;
 
     // Calls scene n (1-10) of the current mode's store; a missing scene gets "The scene not existed".
@@ -29,6 +31,8 @@ public:
     // popup; the lists and quick-call labels are rebuilt after the popup (and its pause).
     void LoadStoredScenes();
     StoredSceneLoader& Loader() { return m_loader; }
+    // The window's view of the stores.
+    std::shared_ptr<StoreSceneSource> SceneSource() const { return m_source; }
     // The scene dialog in one of its modes (CSceneManagerDlg::Mode), modally.
     bool OpenSceneDialog(int mode);
     // The tour dialog of the view's mode, modally.
@@ -38,20 +42,16 @@ private:
     void rebuild();
 
     FrameSite& m_site;
+    SceneStores m_stores;
+    std::shared_ptr<StoreSceneSource> m_source;
     StoredSceneLoader m_loader;
 };
 
 // Gives the window the scene stores as its scene source and registers the scene commands. Both stores'
 // recalls and tours load into `wall` until the commands go with the window.
 SceneCommands* RegisterSceneCommands(FrameSite& site, AppContext& context,
-                                     std::shared_ptr<SceneWallTarget> wall);
+                                     std::shared_ptr<SceneWallTarget> wall, SceneStores stores);
 // The window's scene commands, or null.
 SceneCommands* GetSceneCommands(FrameSite& site);
-
-// Sets the context's wall and matrix scene stores in its loads' targets, where the start-up load and the
-// device identification reach them. Call before the task runner creates the managers.
-void InstallSceneStores(AppContext& context);
-// Both of the context's scene stores read their files again, from the device folder now in use.
-void ReloadSceneStores(AppContext& context);
 
 } // namespace quorlen

@@ -13,7 +13,6 @@
 #include <algorithm>
 
 #include "base/LangText.h"
-#include "matrix/MartixSceneManager.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneLoop.h"
 #include "scenes/ui/SceneIcons.h"
@@ -450,7 +449,8 @@ int CDlgSceneLoopAll::shownWall() const {
 
 // ---- Matrix ----
 
-CSceneLoopDlg::CSceneLoopDlg(QWidget* parent) : CSceneTourDlgBase(*GetMartixSceneManager(), true, parent) {
+CSceneLoopDlg::CSceneLoopDlg(CBaseSceneManager& matrixStore, QWidget* parent)
+    : CSceneTourDlgBase(matrixStore, true, parent) {
     setObjectName(QStringLiteral("sceneLoopDlg"));
     build();
     fillList(m_lists.front(), 0);

@@ -101,7 +101,8 @@ protected:
 class CSceneLoopDlg : public CSceneTourDlgBase {
     Q_OBJECT
 public:
-    explicit CSceneLoopDlg(QWidget* parent = nullptr);
+    // `matrixStore`: the matrix scene store.
+    explicit CSceneLoopDlg(CBaseSceneManager& matrixStore, QWidget* parent = nullptr);
 
     void reject() override;
 

@@ -22,7 +22,6 @@
 
 #include "base/LangText.h"
 #include "link/CommandConventions.h"
-#include "matrix/MartixSceneManager.h"
 #include "platform/HandOffMark.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
@@ -49,10 +48,9 @@ const PackSection lang{kSection};
 
 } // namespace
 
-CSceneManagerDlg::CSceneManagerDlg(FrameSite& site, int mode, QWidget* parent)
+CSceneManagerDlg::CSceneManagerDlg(FrameSite& site, int mode, const SceneStores& stores, QWidget* parent)
     : QDialog(parent), m_site(site), m_mode(mode), m_matrix(site.View().GetViewMode() == kViewModeMatrix),
-      m_wall(m_matrix ? kMatrixWall : site.View().GetCurrentWall()),
-      m_store(m_matrix ? static_cast<CBaseSceneManager*>(GetMartixSceneManager()) : GetBaseSceneManager()) {
+      m_wall(m_matrix ? kMatrixWall : site.View().GetCurrentWall()), m_store(&stores.Of(m_matrix)) {
     setObjectName(QStringLiteral("sceneManagerDlg"));
     build();
     fillList();

@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "scenes/SceneSaver.h"
+#include "scenes/SceneStores.h"
 
 class QCheckBox;
 class QComboBox;
@@ -32,7 +33,8 @@ public:
     enum Mode { kModeSave = 0, kModeLoad = 1, kModeManage = 2 };
     enum Column { kColId, kColName, kColShortcut };
 
-    CSceneManagerDlg(FrameSite& site, int mode, QWidget* parent = nullptr);
+    // Lists the store of the view's mode from `stores`.
+    CSceneManagerDlg(FrameSite& site, int mode, const SceneStores& stores, QWidget* parent = nullptr);
     ~CSceneManagerDlg() override;
 
     int Mode() const { return m_mode; }

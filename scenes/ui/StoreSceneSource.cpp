@@ -1,15 +1,10 @@
 #include "scenes/ui/StoreSceneSource.h"
 
-#include "matrix/MartixSceneManager.h"
 #include "scenes/BaseSceneManager.h"
 
 namespace quorlen {
 
 namespace {
-
-CBaseSceneManager& storeOf(bool matrix) {
-    return matrix ? static_cast<CBaseSceneManager&>(*GetMartixSceneManager()) : *GetBaseSceneManager();
-}
 
 // The matrix store keeps its scenes in list 0.
 int listOf(bool matrix, int wall) {
@@ -20,21 +15,19 @@ int listOf(bool matrix, int wall) {
 
 std::vector<RibbonSceneEntry> StoreSceneSource::ListScenes(bool matrix, int wall) const {
     std::vector<RibbonSceneEntry> entries;
-    for (const CSceneHeadInfo& scene : storeOf(matrix).CopyScenes(listOf(matrix, wall))) {
+    for (const CSceneHeadInfo& scene : m_stores.Of(matrix).CopyScenes(listOf(matrix, wall))) {
         entries.push_back({scene.m_sceneID, scene.GetName(), scene.m_menuIcon, scene.m_shortcut});
     }
     return entries;
 }
 
 int StoreSceneSource::CallScene(bool matrix, int wall, int sceneId) {
-    if (matrix) {
-        return GetMartixSceneManager()->CallScene(sceneId);
-    }
-    return GetBaseSceneManager()->CallScene(sceneId, wall);
+    // The matrix store recalls by id alone, whatever the wall.
+    return m_stores.Of(matrix).CallScene(sceneId, wall);
 }
 
-bool StoreSceneSource::HasScene(bool matrix, int wall, int sceneId) {
-    return storeOf(matrix).FindSceneIndex(sceneId, listOf(matrix, wall)) >= 0;
+bool StoreSceneSource::HasScene(bool matrix, int wall, int sceneId) const {
+    return m_stores.Of(matrix).FindSceneIndex(sceneId, listOf(matrix, wall)) >= 0;
 }
 
 } // namespace quorlen

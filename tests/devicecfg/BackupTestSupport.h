@@ -13,6 +13,7 @@
 #include "model/LoadTestSupport.h"
 #include "model/OutputManager.h"
 #include "scenes/BaseSceneManager.h"
+#include "scenes/WallSceneTarget.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
 
@@ -31,6 +32,9 @@ protected:
 
     void SetUp() override {
         LoadTest::SetUp();
+        // The wall scene store where a restore reaches it, as the program installs it.
+        Targets().SetWallScenes(
+            std::make_shared<WallSceneStoreTarget>(test::Context().Part<CBaseSceneManager>()));
         Waits w = GetWaits();
         w.backupScenePause = w.backupResultPause = std::chrono::milliseconds(0);
         SetWaits(w);

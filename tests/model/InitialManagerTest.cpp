@@ -17,8 +17,8 @@
 #include "model/SubtitleGroupCache.h"
 #include "model/WallBackgroundState.h"
 #include "model/WallSyncStatus.h"
+#include "shell/RecordCardCtrl.h"
 #include "support/context/TestContext.h"
-#include "video/RecordCardCtrl.h"
 
 namespace quorlen {
 namespace {

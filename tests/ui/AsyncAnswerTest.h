@@ -93,6 +93,13 @@ protected:
 
     static bool Settled() { return GetCommunicateManager()->Calls().Outstanding() == 0; }
 
+    // A case of its own: the link up again, no notice shown yet, and `code` answered as `answer` says.
+    void Start(DeviceSimulator& sim, Answer answer, const std::string& code) {
+        Relink(sim);
+        m_notifier->Clear();
+        Fault(sim, answer, code);
+    }
+
     QPushButton m_button;
 };
 

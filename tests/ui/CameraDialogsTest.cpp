@@ -349,9 +349,7 @@ TEST_F(CameraAsyncTest, SetAndPickDoNotHoldTheDialogForTheDevice) {
             for (const bool closeEarly : {false, true}) {
                 SCOPED_TRACE(std::string(c.code) + " " + test::AnswerName(answer) +
                              (closeEarly ? " closed" : ""));
-                Relink(m_sim);
-                m_notifier->Clear();
-                Fault(m_sim, answer, c.code);
+                Start(m_sim, answer, c.code);
                 std::unique_ptr<QDialog> dlg = c.open();
                 dlg->show();
                 // Its first paint is not the device's wait: done before the loop is timed.

@@ -19,11 +19,9 @@
 
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
-#include "devicecfg/ui/ColorParamDlg.h"
 #include "devicecfg/ui/Dlg3DSync.h"
 #include "devicecfg/ui/Dlg3DsyncPort.h"
 #include "devicecfg/ui/DlgBlendSet.h"
-#include "devicecfg/ui/SourcePropertyDlg.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/RibbonBar.h"
 #include "mainwindow/RibbonPanelWidget.h"
@@ -34,9 +32,11 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "support/context/TestContext.h"
+#include "widgets/ColorParamDlg.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/MySliderCtrl.h"
 #include "widgets/ReadingGate.h"
+#include "widgets/SourcePropertyDlg.h"
 
 namespace quorlen {
 namespace {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "link/PreviewGuard.h"
+#include "mainwindow/SceneStoreWiring.h"
 #include "matrix/MartixSceneManager.h"
 #include "scenes/BaseSceneManager.h"
-#include "scenes/ui/SceneCommands.h"
 #include "shell/AppContext.h"
+#include "shell/RecordCardCtrl.h"
 #include "support/context/TestContext.h"
 #include "video/NetCameras.h"
-#include "video/RecordCardCtrl.h"
 
 namespace quorlen {
 namespace {

@@ -20,13 +20,13 @@
 #include "AsyncAnswerTest.h"
 #include "devicecfg/ui/Dlg3DSync.h"
 #include "devicecfg/ui/Dlg3DsyncPort.h"
-#include "devicecfg/ui/SourcePropertyDlg.h"
 #include "model/3dSyncPortManager.h"
 #include "model/InputManager.h"
+#include "shell/RecordCardCtrl.h"
 #include "support/context/TestContext.h"
-#include "video/RecordCardCtrl.h"
 #include "video/ui/DlgEchoSet.h"
 #include "widgets/ReadingGate.h"
+#include "widgets/SourcePropertyDlg.h"
 
 namespace quorlen {
 namespace {
@@ -74,11 +74,6 @@ protected:
     static bool WaitSettled() {
         return QTest::qWaitFor([] { return Settled(); }, 10000);
     }
-    void Start(Answer answer, const std::string& code) {
-        Relink(m_sim);
-        m_notifier->Clear();
-        Fault(m_sim, answer, code);
-    }
 
     SimChassis m_chassis;
     DeviceSimulator& m_sim = m_chassis.Sim();
@@ -99,7 +94,7 @@ TEST_F(DeviceConfigAsyncUiTest, The3DSyncDialogShowsAtOnceAndItsDetectionAndAppl
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
         SCOPED_TRACE(test::AnswerName(answer));
         m_chassis.Outputs().Edit([](SimOutputData& d) { d.syncPorts[0].settings = {0, 3, 44, 55, 1, 0}; });
-        Start(answer, "GSYS");
+        Start(m_sim, answer, "GSYS");
         // Made, it has asked and waits; shown, the window keeps running.
         auto dialog = std::make_unique<CDlg3DSync>(*GetCommunicateManager(), ports);
         EXPECT_TRUE(dialog->Page()->Gate().Reading());
@@ -118,7 +113,7 @@ TEST_F(DeviceConfigAsyncUiTest, The3DSyncDialogShowsAtOnceAndItsDetectionAndAppl
         EXPECT_EQ(Child<QLineEdit>(*page, "delay")->text(), "10");
 
         // Detection: a late answer is shown, a silent one leaves the stored values.
-        Start(answer, "GSYP");
+        Start(m_sim, answer, "GSYP");
         EXPECT_TRUE(LoopKeepsRunningThrough([&] { Child<QPushButton>(*page, "detect")->click(); }));
         EXPECT_TRUE(HintShown(*page));
         SecondClickIsTaken();
@@ -127,7 +122,7 @@ TEST_F(DeviceConfigAsyncUiTest, The3DSyncDialogShowsAtOnceAndItsDetectionAndAppl
         EXPECT_TRUE(Child(*page, "applyMode")->isEnabled());
 
         // A write: the stored record takes what the device accepted; a silent device says "Apply failed".
-        Start(answer, "SSYM");
+        Start(m_sim, answer, "SSYM");
         Child<QComboBox>(*page, "outputMode")->setCurrentIndex(4);
         EXPECT_TRUE(LoopKeepsRunningThrough([&] { Child<QPushButton>(*page, "applyMode")->click(); }));
         SecondClickIsTaken();
@@ -156,7 +151,7 @@ TEST_F(DeviceConfigAsyncUiTest, TheSignalPropertiesShowAtOnceAndFillInAsTheDevic
     }
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
         SCOPED_TRACE(test::AnswerName(answer));
-        Start(answer, "RPM1");
+        Start(m_sim, answer, "RPM1");
         auto dialog = std::make_unique<CSourcePropertyDlg>(*GetCommunicateManager(), *GetInputManager());
         dialog->SetPortAddress(3);
         dialog->SetPortType(6);
@@ -187,7 +182,7 @@ TEST_F(DeviceConfigAsyncUiTest, ADialogClosedWhileTheDeviceIsLateGetsNoReply) {
     p.address = 3;
     GetInputManager()->RemoveAllPorts();
     GetInputManager()->AddPort(p);
-    Start(Answer::Late, "RICS");
+    Start(m_sim, Answer::Late, "RICS");
     auto dialog = std::make_unique<CSourcePropertyDlg>(*GetCommunicateManager(), *GetInputManager());
     dialog->SetPortAddress(3);
     dialog->SetPortType(0);
@@ -215,7 +210,7 @@ TEST_F(DeviceConfigAsyncUiTest, TheEchoAreaShowsAtOnceAndTakesTheDevicesAreaOrTh
     }
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
         SCOPED_TRACE(test::AnswerName(answer));
-        Start(answer, "GMNR");
+        Start(m_sim, answer, "GMNR");
         auto dialog = std::make_unique<CDlgEchoSet>(context, *GetRecordCardCtrl());
         EXPECT_TRUE(dialog->Reading());
         Prepare(*dialog);

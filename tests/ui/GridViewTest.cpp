@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "DeviceUiTest.h"
+#include "TwoByTwoWallTest.h"
 #include "WindowScript.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
@@ -33,9 +34,9 @@
 #include "shell/CurrentUser.h"
 #include "shell/GlobalManager.h"
 #include "shell/PortDrag.h"
+#include "shell/PortTreeView.h"
 #include "shell/Singletons.h"
 #include "support/context/TestContext.h"
-#include "video/PortTreeView.h"
 #include "wall/DrawScreenObj.h"
 #include "wall/WallViewModel.h"
 #include "wall/WindowSnap.h"
@@ -55,39 +56,22 @@ namespace {
 using namespace std::chrono_literals;
 
 // The real canvas on a 2 x 2 wall of 1024 x 768 screens, shown at half size, against the simulator.
-class GridViewTest : public test::DeviceUiTest {
+class GridViewTest : public test::TwoByTwoWallTest<test::DeviceUiTest> {
 protected:
     void SetUp() override {
-        DeviceUiTest::SetUp();
-        Connect(m_sim);
-        tagUserData admin;
-        admin.level = kLevelAdministrator;
-        SetCurrentUser(admin);
+        TwoByTwoWallTest::SetUp();
+        m_layout.nTotalWidth = 2048;
+        m_layout.nTotalHeight = 1536;
         m_previousClock = SetClock(m_clock);
-        tagSpliceModel layout;
-        layout.nHorzScreens = 2;
-        layout.nVertScreens = 2;
-        layout.nTotalWidth = 2048;
-        layout.nTotalHeight = 1536;
-        m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1023, 767, 0},
-                                                            {2, 2, 1024, 0, 2047, 767, 0},
-                                                            {3, 3, 0, 768, 1023, 1535, 0},
-                                                            {4, 4, 1024, 768, 2047, 1535, 0}},
-                                 layout, 0);
-        m_model.SetZoom(0.5);
-        m_view = std::make_unique<CGridView>(m_model, nullptr);
-        m_view->resize(1200, 1000);
-        m_view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
-        m_view->SyncFromModel();
+        BuildWall();
+        ASSERT_NO_FATAL_FAILURE(ShowCanvasAtHalfSize());
         m_view->Page().SetOutputCardTable({{0, {1, 2, 3, 4}, 0}});
         m_sim.ClearRequests();
     }
     void TearDown() override {
         m_view.reset();
         SetClock(m_previousClock);
-        SetCurrentUser(tagUserData{});
-        DeviceUiTest::TearDown();
+        TwoByTwoWallTest::TearDown();
     }
 
     // In the program the scene refresh's worker takes a window list in, reading each window's cut.
@@ -136,12 +120,8 @@ protected:
         return event.isAccepted();
     }
 
-    SimChassis m_chassis;
-    DeviceSimulator& m_sim = m_chassis.Sim();
-    WallViewModel m_model;
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
     std::shared_ptr<Clock> m_previousClock;
-    std::unique_ptr<CGridView> m_view;
 };
 
 TEST_F(GridViewTest, TheFirstFitWaitsForTheWallsScreens) {

@@ -29,16 +29,16 @@
 #include "platform/Clock.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "shell/RecordCardCtrl.h"
+#include "shell/VideoChannel.h"
 #include "support/context/TestContext.h"
-#include "video/RecordCardCtrl.h"
 #include "video/RtspFixture.h"
-#include "video/VideoChannel.h"
-#include "video/ui/KDTreeCtrl.h"
-#include "video/ui/PortHelpText.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/LiveWindows.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/KDTreeCtrl.h"
+#include "widgets/PortHelpText.h"
 
 namespace quorlen {
 namespace {
@@ -786,9 +786,7 @@ protected:
 TEST_F(PreviewAsyncTest, ThePreviewStartsOnceTheDeviceToldTheCardsLayout) {
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
         SCOPED_TRACE(test::AnswerName(answer));
-        Relink(m_sim);
-        m_notifier->Clear();
-        Fault(m_sim, answer, "GMNN");
+        Start(m_sim, answer, "GMNN");
         EXPECT_TRUE(LoopKeepsRunningThrough([&] { m_frame->OnPreview(); }));
         SecondClickIsTaken();
         EXPECT_EQ(m_frame->GetPreviewPane(), nullptr) << "no pane before the device answered";

@@ -59,11 +59,6 @@ protected:
         AsyncAnswerTest::TearDown();
     }
 
-    void Start(Answer answer, const std::string& code) {
-        Relink(m_sim);
-        m_notifier->Clear();
-        Fault(m_sim, answer, code);
-    }
     static bool WaitSettled() {
         return QTest::qWaitFor([] { return Settled(); }, 15000);
     }
@@ -178,7 +173,7 @@ TEST_F(PortEditsAsyncUiTest, PortTreeEditsEndAsTheDeviceAnswered) {
             for (const SimFault fault : c.before) {
                 m_sim.InjectFault(fault, c.code);
             }
-            Start(answer, c.code);
+            Start(m_sim, answer, c.code);
             const bool waitsInDialog = c.address.has_value();
             int addressShown = 0;
             QString shownAddress;
@@ -246,7 +241,7 @@ TEST_F(PortEditsAsyncUiTest, PortTreeEditsEndAsTheDeviceAnswered) {
 // dialog while its address is sent.
 TEST_F(PortEditsAsyncUiTest, ClosingBeforeTheAnswerRunsNothingOnIt) {
     Menus();
-    Start(Answer::Late, "RIIP");
+    Start(m_sim, Answer::Late, "RIIP");
     {
         // Scoped: left watching, it would race the next part's own watcher for the dialog it opens.
         int addressShown = 0;
@@ -297,7 +292,7 @@ TEST_F(PortEditsAsyncUiTest, TheVolumeDialogFollowsTheDevice) {
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
         SCOPED_TRACE(test::AnswerName(answer));
         m_volume.reset();
-        Start(answer, "RADV");
+        Start(m_sim, answer, "RADV");
         m_volume = std::make_unique<CVolumeSetDlg>(*GetCommunicateManager(), "3Y");
         EXPECT_TRUE(LoopKeepsRunningThrough([&] { m_volume->show(); }));
         EXPECT_TRUE(m_volume->Reading());
@@ -318,7 +313,7 @@ TEST_F(PortEditsAsyncUiTest, TheVolumeDialogFollowsTheDevice) {
         m_volume = std::make_unique<CVolumeSetDlg>(*GetCommunicateManager(), "3Y");
         m_volume->show();
         ASSERT_TRUE(WaitSettled());
-        Start(answer, "WADV");
+        Start(m_sim, answer, "WADV");
         Child<QSlider>(*m_volume, "volume")->setValue(60);
         EXPECT_TRUE(LoopKeepsRunningThrough([&] { Child<QPushButton>(*m_volume, "ok")->click(); }));
         EXPECT_TRUE(m_volume->isVisible()) << "open until the write was answered";
@@ -335,7 +330,7 @@ TEST_F(PortEditsAsyncUiTest, TheVolumeDialogFollowsTheDevice) {
 
 TEST_F(PortEditsAsyncUiTest, ClosingTheVolumeDialogBeforeTheAnswerRunsNothingOnIt) {
     // While it reads as it opens.
-    Start(Answer::Late, "RADV");
+    Start(m_sim, Answer::Late, "RADV");
     m_volume = std::make_unique<CVolumeSetDlg>(*GetCommunicateManager(), "3Y");
     m_volume->show();
     m_volume.reset();
@@ -346,7 +341,7 @@ TEST_F(PortEditsAsyncUiTest, ClosingTheVolumeDialogBeforeTheAnswerRunsNothingOnI
     m_volume = std::make_unique<CVolumeSetDlg>(*GetCommunicateManager(), "3Y");
     m_volume->show();
     ASSERT_TRUE(WaitSettled());
-    Start(Answer::Late, "WADV");
+    Start(m_sim, Answer::Late, "WADV");
     Child<QPushButton>(*m_volume, "ok")->click();
     QTest::keyClick(m_volume.get(), Qt::Key_Escape);
     EXPECT_FALSE(m_volume->isVisible());

@@ -18,7 +18,6 @@
 
 #include "AsyncAnswerTest.h"
 #include "WindowScript.h"
-#include "devicecfg/ui/ColorParamDlg.h"
 #include "mainwindow/MainFrame.h"
 #include "model/InputManager.h"
 #include "shell/CommandIds.h"
@@ -26,6 +25,7 @@
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
 #include "video/ui/PortTreeMenus.h"
+#include "widgets/ColorParamDlg.h"
 #include "widgets/MySliderCtrl.h"
 
 namespace quorlen {
@@ -58,11 +58,6 @@ protected:
         AsyncAnswerTest::TearDown();
     }
 
-    void Start(Answer answer, const std::string& code) {
-        Relink(m_sim);
-        m_notifier->Clear();
-        Fault(m_sim, answer, code);
-    }
     static bool WaitSettled() {
         return QTest::qWaitFor([] { return Settled(); }, 10000);
     }
@@ -115,7 +110,7 @@ TEST_F(PortMenusAsyncUiTest, TheColourDialogShowsAtOnceAndFillsInWithTheAnswer) 
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
         SCOPED_TRACE(test::AnswerName(answer));
         m_dialog.reset();
-        Start(answer, "RCMS");
+        Start(m_sim, answer, "RCMS");
         // Made, it has asked and waits; shown, the window keeps running.
         m_dialog = std::make_unique<CColorParamDlg>(*GetCommunicateManager(), 3);
         EXPECT_FALSE(Settled());
@@ -143,7 +138,7 @@ TEST_F(PortMenusAsyncUiTest, TheColourSwitchTellsWhatTheDeviceAnswered) {
         Relink(m_sim);
         OpenColours();
         ASSERT_TRUE(WaitSettled());
-        Start(answer, "WCMS");
+        Start(m_sim, answer, "WCMS");
         EXPECT_TRUE(LoopKeepsRunningThrough(
             [&] { QTest::mouseClick(Child<QRadioButton>(*m_dialog, "close"), Qt::LeftButton); }));
         SecondClickIsTaken();
@@ -160,7 +155,7 @@ TEST_F(PortMenusAsyncUiTest, TheColourSwitchTellsWhatTheDeviceAnswered) {
 
 TEST_F(PortMenusAsyncUiTest, ClosingTheColourDialogBeforeTheAnswerRunsNothingOnIt) {
     // While it reads as it opens.
-    Start(Answer::Late, "RCMS");
+    Start(m_sim, Answer::Late, "RCMS");
     OpenColours();
     m_dialog.reset();
     ASSERT_TRUE(WaitSettled());
@@ -168,7 +163,7 @@ TEST_F(PortMenusAsyncUiTest, ClosingTheColourDialogBeforeTheAnswerRunsNothingOnI
     // While its switch waits.
     OpenColours();
     ASSERT_TRUE(WaitSettled());
-    Start(Answer::Late, "WCMS");
+    Start(m_sim, Answer::Late, "WCMS");
     QTest::mouseClick(Child<QRadioButton>(*m_dialog, "open"), Qt::LeftButton);
     m_dialog.reset();
     ASSERT_TRUE(WaitSettled());
@@ -180,7 +175,7 @@ TEST_F(PortMenusAsyncUiTest, TheInputMenuShowsOnceTheDeviceToldWhatThePortTakes)
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
         SCOPED_TRACE(test::AnswerName(answer));
         // The signal type decides the entries: an SDI signal takes no EDID.
-        Start(answer, "RPM3");
+        Start(m_sim, answer, "RPM3");
         m_sim.On("RPM3", "<RPM3,3>");
         QStringList entries;
         test::WhenVisible<QMenu> menu([&](QMenu* m) { entries = test::ChooseMenuEntry(m, 0); });
@@ -200,7 +195,7 @@ TEST_F(PortMenusAsyncUiTest, TheInputMenuShowsOnceTheDeviceToldWhatThePortTakes)
 
 TEST_F(PortMenusAsyncUiTest, ANewRightClickReplacesAMenuStillWaiting) {
     Frame();
-    Start(Answer::Late, "GPM3");
+    Start(m_sim, Answer::Late, "GPM3");
     QStringList entries;
     test::WhenVisible<QMenu> menu([&](QMenu* m) { entries = test::ChooseMenuEntry(m, 0); });
     RightClickInput();
@@ -217,7 +212,7 @@ TEST_F(PortMenusAsyncUiTest, AForcedModeChosenInTheMenuFollowsTheDevicesAnswer) 
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
         SCOPED_TRACE(test::AnswerName(answer));
         GetInputManager()->SetPortType(0, 6);
-        Start(answer, "WPM3");
+        Start(m_sim, answer, "WPM3");
         EXPECT_TRUE(LoopKeepsRunningThrough([&] { menus->RunInputCommand(cmd::kForce4kHdbaset, 0, {}); }));
         SecondClickIsTaken();
         EXPECT_EQ(GetInputManager()->GetPortType(0), 6) << "nothing taken before the answer";

@@ -21,8 +21,6 @@
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
 #include "base/SysConfManager.h"
-#include "devicecfg/ui/ColorParamDlg.h"
-#include "devicecfg/ui/SourcePropertyDlg.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/OutlookBar.h"
 #include "model/InitialManager.h"
@@ -37,7 +35,9 @@
 #include "video/ui/EdidFileChooser.h"
 #include "video/ui/PortTreeMenus.h"
 #include "video/ui/RenameDlg.h"
+#include "widgets/ColorParamDlg.h"
 #include "widgets/QtBusyPopup.h"
+#include "widgets/SourcePropertyDlg.h"
 
 namespace quorlen {
 namespace {

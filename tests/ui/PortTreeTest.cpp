@@ -31,14 +31,14 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/PortDrag.h"
+#include "shell/PortSelection.h"
+#include "shell/PortTreeView.h"
 #include "support/context/TestContext.h"
-#include "video/PortSelection.h"
-#include "video/PortTreeView.h"
-#include "video/ui/KDTreeCtrl.h"
-#include "video/ui/PortHelpText.h"
 #include "video/ui/PortTreeMenus.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
+#include "widgets/KDTreeCtrl.h"
+#include "widgets/PortHelpText.h"
 
 namespace quorlen {
 namespace {

@@ -18,13 +18,13 @@
 #include "mainwindow/MainFrame.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "shell/RecordCardCtrl.h"
 #include "support/context/TestContext.h"
-#include "video/RecordCardCtrl.h"
 #include "video/RtspFixture.h"
 #include "video/ui/DlgRecordSet.h"
 #include "video/ui/PreviewCardCommands.h"
-#include "video/ui/VideoSinkWidget.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/VideoSinkWidget.h"
 
 namespace quorlen {
 namespace {

@@ -3,7 +3,7 @@
 // the program's GUI thread.
 #include <future>
 
-#include "video/RecordCardCtrl.h"
+#include "shell/RecordCardCtrl.h"
 
 namespace quorlen::test {
 

@@ -28,6 +28,7 @@
 #include "link/SimLinkSupport.h"
 #include "mainwindow/MYToolBar.h"
 #include "mainwindow/MainFrame.h"
+#include "mainwindow/SceneStoreWiring.h"
 #include "matrix/MartixSceneManager.h"
 #include "platform/BusyPopup.h"
 #include "platform/Clock.h"
@@ -144,7 +145,8 @@ TEST_F(SceneDialogsTest, SaveModeProposesTheFreeIdChecksTheFieldsAndSavesOnTheDe
     ASSERT_NO_FATAL_FAILURE(Store(0, 2, "Two"));
     CMainFrame frame(test::Context());
     frame.show();
-    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeSave, &frame);
+    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeSave, ContextSceneStores(test::Context()),
+                         &frame);
     dlg.show();
     auto* id = child<QLineEdit>(dlg, "sceneId");
     auto* name = child<QLineEdit>(dlg, "sceneName");
@@ -208,7 +210,8 @@ TEST_F(SceneDialogsTest, TheSavedSceneIsFiledAPauseAfterThePopupWhileTheWindowSt
     SetWaits(w);
     CMainFrame frame(test::Context());
     frame.show();
-    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeSave, &frame);
+    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeSave, ContextSceneStores(test::Context()),
+                         &frame);
     dlg.show();
     auto clock = std::make_shared<ManualClock>();
     const std::shared_ptr<Clock> previous = SetClock(clock);
@@ -236,7 +239,8 @@ TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
         static_cast<QDialog*>(dialog)->accept();
     });
     {
-        CSceneManagerDlg save(*GetFrameSite(), CSceneManagerDlg::kModeSave, &frame);
+        CSceneManagerDlg save(*GetFrameSite(), CSceneManagerDlg::kModeSave,
+                              ContextSceneStores(test::Context()), &frame);
         save.show();
         QTest::mouseClick(child<QPushButton>(save, "layoutFileButton"), Qt::LeftButton);
     }
@@ -247,7 +251,8 @@ TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
     m_notifier->Clear();
     m_sim.ClearRequests();
     {
-        CSceneManagerDlg load(*GetFrameSite(), CSceneManagerDlg::kModeLoad, &frame);
+        CSceneManagerDlg load(*GetFrameSite(), CSceneManagerDlg::kModeLoad,
+                              ContextSceneStores(test::Context()), &frame);
         load.show();
         QTest::mouseClick(child<QPushButton>(load, "layoutFileButton"), Qt::LeftButton);
     }
@@ -255,7 +260,8 @@ TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,0A>"}));
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Scene file loaded!"}));
 
-    CSceneManagerDlg manage(*GetFrameSite(), CSceneManagerDlg::kModeManage, &frame);
+    CSceneManagerDlg manage(*GetFrameSite(), CSceneManagerDlg::kModeManage,
+                            ContextSceneStores(test::Context()), &frame);
     manage.show();
     EXPECT_FALSE(child<QPushButton>(manage, "layoutFileButton")->isVisible());
 }
@@ -266,7 +272,8 @@ TEST_F(SceneDialogsTest, ManageModeAppliesOnlyChangedNamesAndRelabelsTheQuickCal
     }
     CMainFrame frame(test::Context());
     frame.show();
-    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeManage, &frame);
+    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeManage, ContextSceneStores(test::Context()),
+                         &frame);
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Scene management"));
     EXPECT_FALSE(child<QLineEdit>(dlg, "sceneId")->isVisible());
@@ -364,7 +371,7 @@ TEST_F(SceneDialogsTest, MatrixTourDialogKeepsFiveSecondsAndWillNotCloseWhileTou
     ASSERT_NO_FATAL_FAILURE(Store(kMatrixWall, 1, "M1"));
     ASSERT_NO_FATAL_FAILURE(Store(kMatrixWall, 2, "M2"));
     GetMartixSceneManager()->FindScene(1, kMatrixWall)->m_loopTime = 3900000;
-    CSceneLoopDlg dlg(&frame);
+    CSceneLoopDlg dlg(*test::Context().Part<CMartixSceneManager>(), &frame);
     dlg.show();
     QTreeWidget* list = dlg.List(0);
     EXPECT_EQ(column(list, 0), (QStringList{"0", "1"}));

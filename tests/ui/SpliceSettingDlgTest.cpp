@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "DeviceUiTest.h"
+#include "TwoByTwoWallTest.h"
 #include "WindowScript.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/ViewArea.h"
@@ -43,35 +44,23 @@ namespace quorlen {
 namespace {
 
 // The dialog over the real canvas of a 2 x 2 wall of 1024 x 768 screens holding one window.
-class SpliceSettingDlgTest : public test::DeviceUiTest {
+class SpliceSettingDlgTest : public test::TwoByTwoWallTest<test::DeviceUiTest> {
 protected:
     void SetUp() override {
-        DeviceUiTest::SetUp();
+        TwoByTwoWallTest::SetUp();
         Waits w = GetWaits();
         w.layoutApplyPause = std::chrono::milliseconds(0);
         w.layoutOutputListPause = std::chrono::milliseconds(0);
         SetWaits(w);
-        Connect(m_sim);
-        tagUserData admin;
-        admin.level = kLevelAdministrator;
-        SetCurrentUser(admin);
         test::SetWallOutputs({{1, "O1"}, {2, "O2"}, {3, "O3"}, {4, "O4"}});
-        m_layout.nHorzScreens = 2;
-        m_layout.nVertScreens = 2;
         m_layout.nHorzLines = 4;
         m_layout.nVertLines = 4;
-        m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1023, 767, 0},
-                                                            {2, 2, 1024, 0, 2047, 767, 0},
-                                                            {3, 3, 0, 768, 1023, 1535, 0},
-                                                            {4, 4, 1024, 768, 2047, 1535, 0}},
-                                 m_layout, 0);
+        BuildWall();
         // In the program the scene refresh's worker takes the window list in, reading each cut.
         std::async(std::launch::async, [this] {
             m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
         }).get();
-        m_view = std::make_unique<CGridView>(m_model, nullptr);
-        m_view->resize(800, 600);
-        m_view->SyncFromModel();
+        MakeCanvas();
         m_sim.ClearRequests();
     }
     void TearDown() override {
@@ -82,8 +71,7 @@ protected:
         test::RestartManagers();
         m_view.reset();
         test::SetWallOutputs({});
-        SetCurrentUser(tagUserData{});
-        DeviceUiTest::TearDown();
+        TwoByTwoWallTest::TearDown();
     }
 
     // The dialog's reads as it opens, its layout sequence and every reply are in.
@@ -101,12 +89,6 @@ protected:
         EXPECT_TRUE(child) << name;
         return child;
     }
-
-    SimChassis m_chassis;
-    DeviceSimulator& m_sim = m_chassis.Sim();
-    WallViewModel m_model;
-    tagSpliceModel m_layout;
-    std::unique_ptr<CGridView> m_view;
 };
 
 TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallShutsTheWallAsksThenAppliesTheLayout) {

@@ -24,7 +24,6 @@
 #include "DeviceUiTest.h"
 #include "WindowScript.h"
 #include "base/SysConfManager.h"
-#include "devicecfg/ui/SourcePropertyDlg.h"
 #include "devsim/SimInputs.h"
 #include "matrix/SwitchMetrics.h"
 #include "matrix/ui/DrawSourceItem.h"
@@ -34,11 +33,12 @@
 #include "model/OutputManager.h"
 #include "shell/CommandIds.h"
 #include "support/context/TestContext.h"
-#include "video/ui/PortHelpText.h"
 #include "video/ui/PortTreeMenus.h"
 #include "widgets/BnItem.h"
 #include "widgets/InplaceEdit.h"
+#include "widgets/PortHelpText.h"
 #include "widgets/QtBusyPopup.h"
+#include "widgets/SourcePropertyDlg.h"
 
 namespace quorlen {
 namespace {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AsyncAnswerTest.h"
+#include "TwoByTwoWallTest.h"
 #include "shell/CurrentUser.h"
 #include "shell/PortDrag.h"
 #include "wall/DrawScreenObj.h"
@@ -33,46 +34,20 @@ using Strings = std::vector<std::string>;
 // The canvas of a 2 x 2 wall of 1024 x 768 screens with one window and an active area, with the program's
 // GUI thread installed: the active area, the screen menu's reset and the screen-wall settings against a
 // device that answers late or not at all.
-class WallAreaAsyncUiTest : public test::AsyncAnswerTest {
+class WallAreaAsyncUiTest : public test::TwoByTwoWallTest<test::AsyncAnswerTest> {
 protected:
     void SetUp() override {
-        AsyncAnswerTest::SetUp();
-        Connect(m_sim);
-        tagUserData admin;
-        admin.level = kLevelAdministrator;
-        SetCurrentUser(admin);
-        buildWall();
-        m_model.SetZoom(0.5);
-        m_view = std::make_unique<CGridView>(m_model, nullptr);
-        m_view->resize(1200, 1000);
-        m_view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
-        m_view->SyncFromModel();
-    }
-    void TearDown() override {
-        m_view.reset();
-        SetCurrentUser(tagUserData{});
-        AsyncAnswerTest::TearDown();
-    }
-
-    // Wall A of 2 x 2 screens of 1024 x 768 without gaps.
-    void buildWall() {
-        tagSpliceModel layout;
-        layout.nHorzScreens = 2;
-        layout.nVertScreens = 2;
-        layout.nTotalWidth = 2048;
-        layout.nTotalHeight = 1536;
-        m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1023, 767, 0},
-                                                            {2, 2, 1024, 0, 2047, 767, 0},
-                                                            {3, 3, 0, 768, 1023, 1535, 0},
-                                                            {4, 4, 1024, 768, 2047, 1535, 0}},
-                                 layout, 0);
+        TwoByTwoWallTest::SetUp();
+        m_layout.nTotalWidth = 2048;
+        m_layout.nTotalHeight = 1536;
+        BuildWall();
+        ASSERT_NO_FATAL_FAILURE(ShowCanvasAtHalfSize());
     }
 
     // One window on wall A, the canvas's area (0, 0, 1024, 768) and the device's (10, 20) 1000 x 700;
     // the link up again and its requests forgotten.
     void startCase() {
-        buildWall();
+        BuildWall();
         std::async(std::launch::async, [&] {
             m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
         }).get();
@@ -106,11 +81,6 @@ protected:
                       [](const std::string& t) { return t.find("Device unreachable") != std::string::npos; });
         return texts;
     }
-
-    SimChassis m_chassis;
-    DeviceSimulator& m_sim = m_chassis.Sim();
-    WallViewModel m_model;
-    std::unique_ptr<CGridView> m_view;
 };
 
 TEST_F(WallAreaAsyncUiTest, TheActiveAreaDialogShowsAtOnceDisabledAndFillsInTheDevicesArea) {

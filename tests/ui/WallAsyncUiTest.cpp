@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "AsyncAnswerTest.h"
+#include "TwoByTwoWallTest.h"
 #include "link/LinkCalls.h"
 #include "platform/BackgroundJob.h"
 #include "platform/HandOffMark.h"
@@ -41,37 +42,16 @@ using test::Answer;
 
 // The real canvas of a 2 x 2 wall of 1024 x 768 screens at half size, with the program's GUI thread
 // installed, so the window's commands go through the link's calls as they do in the program.
-class WallAsyncUiTest : public test::AsyncAnswerTest {
+class WallAsyncUiTest : public test::TwoByTwoWallTest<test::AsyncAnswerTest> {
 protected:
     void SetUp() override {
-        AsyncAnswerTest::SetUp();
-        Connect(m_sim);
-        tagUserData admin;
-        admin.level = kLevelAdministrator;
-        SetCurrentUser(admin);
-        tagSpliceModel layout;
-        layout.nHorzScreens = 2;
-        layout.nVertScreens = 2;
-        layout.nTotalWidth = 2048;
-        layout.nTotalHeight = 1536;
-        m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1023, 767, 0},
-                                                            {2, 2, 1024, 0, 2047, 767, 0},
-                                                            {3, 3, 0, 768, 1023, 1535, 0},
-                                                            {4, 4, 1024, 768, 2047, 1535, 0}},
-                                 layout, 0);
-        m_model.SetZoom(0.5);
-        m_view = std::make_unique<CGridView>(m_model, nullptr);
-        m_view->resize(1200, 1000);
-        m_view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
-        m_view->SyncFromModel();
+        TwoByTwoWallTest::SetUp();
+        m_layout.nTotalWidth = 2048;
+        m_layout.nTotalHeight = 1536;
+        BuildWall();
+        ASSERT_NO_FATAL_FAILURE(ShowCanvasAtHalfSize());
         m_view->Page().SetOutputCardTable({{0, {1, 2, 3, 4}, 0}});
         m_sim.ClearRequests();
-    }
-    void TearDown() override {
-        m_view.reset();
-        SetCurrentUser(tagUserData{});
-        AsyncAnswerTest::TearDown();
     }
 
     QPoint client(int x, int y) const {
@@ -97,11 +77,6 @@ protected:
             return pending;
         });
     }
-
-    SimChassis m_chassis;
-    DeviceSimulator& m_sim = m_chassis.Sim();
-    WallViewModel m_model;
-    std::unique_ptr<CGridView> m_view;
 };
 
 TEST_F(WallAsyncUiTest, ADroppedSourceShowsPendingAtOnceAndFollowsTheDevicesAnswer) {

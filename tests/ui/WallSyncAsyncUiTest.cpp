@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AsyncAnswerTest.h"
+#include "TwoByTwoWallTest.h"
 #include "model/InitialManager.h"
 #include "shell/CurrentUser.h"
 #include "wall/WallViewModel.h"
@@ -42,31 +43,19 @@ Strings NoticesWith(Answer answer, const std::string& message) {
 }
 
 // The layout dialog over the real canvas of a 2 x 2 wall, with the program's GUI thread installed.
-class WallSyncAsyncUiTest : public test::AsyncAnswerTest {
+class WallSyncAsyncUiTest : public test::TwoByTwoWallTest<test::AsyncAnswerTest> {
 protected:
     void SetUp() override {
-        AsyncAnswerTest::SetUp();
+        TwoByTwoWallTest::SetUp();
         Waits w = GetWaits();
         w.layoutApplyPause = std::chrono::milliseconds(0);
         w.layoutOutputListPause = std::chrono::milliseconds(0);
         SetWaits(w);
-        Connect(m_sim);
-        tagUserData admin;
-        admin.level = kLevelAdministrator;
-        SetCurrentUser(admin);
         test::SetWallOutputs({{1, "O1"}, {2, "O2"}, {3, "O3"}, {4, "O4"}});
-        m_layout.nHorzScreens = 2;
-        m_layout.nVertScreens = 2;
         m_layout.nHorzLines = 4;
         m_layout.nVertLines = 4;
-        m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1023, 767, 0},
-                                                            {2, 2, 1024, 0, 2047, 767, 0},
-                                                            {3, 3, 0, 768, 1023, 1535, 0},
-                                                            {4, 4, 1024, 768, 2047, 1535, 0}},
-                                 m_layout, 0);
-        m_view = std::make_unique<CGridView>(m_model, nullptr);
-        m_view->resize(800, 600);
-        m_view->SyncFromModel();
+        BuildWall();
+        MakeCanvas();
         // The device's sync: the backplane, with a source an asynchronous output can send.
         m_chassis.Walls().With([](SimWallState& s) { s.sync[0] = {"1", "2", "4", "1"}; });
         m_sim.ClearRequests();
@@ -79,8 +68,7 @@ protected:
         test::RestartManagers();
         m_view.reset();
         test::SetWallOutputs({});
-        SetCurrentUser(tagUserData{});
-        AsyncAnswerTest::TearDown();
+        TwoByTwoWallTest::TearDown();
     }
 
     template <class T> static T* Child(QWidget& dialog, const char* name) {
@@ -99,12 +87,7 @@ protected:
         return dialog;
     }
 
-    SimChassis m_chassis;
-    DeviceSimulator& m_sim = m_chassis.Sim();
-    WallViewModel m_model;
-    tagSpliceModel m_layout;
     tagSpliceModel m_record;
-    std::unique_ptr<CGridView> m_view;
 };
 
 TEST_F(WallSyncAsyncUiTest, TheLayoutDialogShowsAtOnceAndFillsInTheSyncGroupFromTheAnswers) {
@@ -202,11 +185,7 @@ TEST_F(WallSyncAsyncUiTest, TheLayoutDialogsWritesTakeTheirAnswersWhenTheyCome) 
             Relink(m_sim);
             m_chassis.Walls().With([](SimWallState& s) { s.sync[0] = {"1", "2", "4", "1"}; });
             m_record = m_layout;
-            m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1023, 767, 0},
-                                                                {2, 2, 1024, 0, 2047, 767, 0},
-                                                                {3, 3, 0, 768, 1023, 1535, 0},
-                                                                {4, 4, 1024, 768, 2047, 1535, 0}},
-                                     m_layout, 0);
+            BuildWall();
             m_view->SyncFromModel();
             auto dialog = openLayout();
             ASSERT_TRUE(DoneReading(dialog->Gate()));

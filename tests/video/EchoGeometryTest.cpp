@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "shell/RecordCardCtrl.h"
 #include "video/EchoGeometry.h"
-#include "video/RecordCardCtrl.h"
 
 namespace quorlen {
 namespace {

@@ -7,7 +7,7 @@
 #include "model/BasePort.h"
 #include "model/InputManager.h"
 #include "model/ModelTestSupport.h"
-#include "video/PortHelpTextModel.h"
+#include "shell/PortHelpTextModel.h"
 
 namespace quorlen {
 namespace {

@@ -15,7 +15,7 @@
 #include "model/ModelTestSupport.h"
 #include "shell/CommandIds.h"
 #include "shell/InputPortMenu.h"
-#include "video/OutputPortActions.h"
+#include "shell/OutputPortActions.h"
 
 namespace quorlen {
 namespace {

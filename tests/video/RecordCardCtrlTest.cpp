@@ -21,9 +21,9 @@
 #include "model/ModelTestSupport.h"
 #include "notices/HeldNotices.h"
 #include "platform/DebugOutput.h"
+#include "shell/RecordCardCtrl.h"
+#include "shell/VideoChannel.h"
 #include "support/context/TestContext.h"
-#include "video/RecordCardCtrl.h"
-#include "video/VideoChannel.h"
 
 namespace quorlen {
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/Paths.h"
-#include "video/VideoChannel.h"
+#include "shell/VideoChannel.h"
 
 extern char** environ;
 

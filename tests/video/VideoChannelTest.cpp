@@ -14,7 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Workers.h"
-#include "video/VideoChannel.h"
+#include "shell/VideoChannel.h"
 
 namespace quorlen {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "link/CommunicateManager.h"
 #include "model/InputManager.h"
+#include "shell/RecordCardCtrl.h"
 #include "video/EchoGeometry.h"
-#include "video/RecordCardCtrl.h"
 
 namespace quorlen {
 

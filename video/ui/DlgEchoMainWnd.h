@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/BasePort.h"
-#include "video/ui/VideoSinkWidget.h"
+#include "widgets/VideoSinkWidget.h"
 
 namespace quorlen {
 

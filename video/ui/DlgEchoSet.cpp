@@ -14,7 +14,7 @@
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
-#include "video/RecordCardCtrl.h"
+#include "shell/RecordCardCtrl.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 

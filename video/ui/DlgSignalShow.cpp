@@ -7,7 +7,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "model/InputManager.h"
-#include "video/RecordCardCtrl.h"
+#include "shell/RecordCardCtrl.h"
 
 namespace quorlen {
 

@@ -5,7 +5,7 @@
 
 #include "link/LinkCalls.h"
 
-#include "video/ui/VideoSinkWidget.h"
+#include "widgets/VideoSinkWidget.h"
 
 namespace quorlen {
 

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "base/LangText.h"
-#include "devicecfg/ui/ColorParamDlg.h"
-#include "devicecfg/ui/SourcePropertyDlg.h"
 #include "link/AudioFunction.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkCalls.h"
@@ -23,21 +21,24 @@
 #include "shell/AppContext.h"
 #include "shell/CommandIds.h"
 #include "shell/InputPortMenu.h"
-#include "video/OutputPortActions.h"
-#include "video/PortSelection.h"
-#include "video/PortTreeView.h"
+#include "shell/OutputPortActions.h"
+#include "shell/PortSelection.h"
+#include "shell/PortTreeView.h"
 #include "video/RtspSourceEditor.h"
 #include "video/ui/CameraListDlg.h"
 #include "video/ui/DlgInputPassWordAndUserName.h"
 #include "video/ui/DlgRtspUrl.h"
 #include "video/ui/EdidFileChooser.h"
-#include "video/ui/KDTreeCtrl.h"
 #include "video/ui/RenameDlg.h"
 #include "video/ui/VideoProDlg.h"
 #include "video/ui/VolumeSetDlg.h"
+#include "widgets/ColorParamDlg.h"
 #include "widgets/FrameSite.h"
+#include "widgets/KDTreeCtrl.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
+#include "widgets/PortMenuEntries.h"
+#include "widgets/SourcePropertyDlg.h"
 
 namespace quorlen {
 
@@ -95,36 +96,6 @@ struct HeldReload {
 };
 
 } // namespace
-
-void OpenSourcePropertyDialog(QWidget* parent, CCommunicateManager& link, const CInputManager& names,
-                              std::int32_t address, int portType) {
-    CSourcePropertyDlg dialog(link, names, parent);
-    dialog.SetPortAddress(address);
-    dialog.SetPortType(portType);
-    dialog.exec();
-}
-
-// Current entries are the submenu's default, drawn bold.
-void AddPortMenuEntries(QMenu& menu, const std::vector<PortMenuEntry>& entries) {
-    for (const PortMenuEntry& e : entries) {
-        if (e.separator) {
-            menu.addSeparator();
-            continue;
-        }
-        const QString text = QString::fromStdString(e.text);
-        if (!e.submenu.empty() || e.id == 0) {
-            QMenu* sub = menu.addMenu(text);
-            AddPortMenuEntries(*sub, e.submenu);
-            continue;
-        }
-        QAction* action = menu.addAction(text);
-        action->setData(e.id);
-        action->setEnabled(e.enabled);
-        if (e.current) {
-            menu.setDefaultAction(action);
-        }
-    }
-}
 
 PortTreeMenus::PortTreeMenus(FrameSite& site, AppContext& context, std::shared_ptr<WallViewTarget> view)
     : QObject(site.Window()), m_site(site), m_parts(context.Model()), m_view(std::move(view)),

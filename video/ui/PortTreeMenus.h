@@ -28,15 +28,6 @@ class FrameSite;
 class WallViewTarget;
 struct ModelParts;
 
-// The signal-property dialog for an input (device address, port type), as the port menus open it; the
-// caption names the input from the wall input list `names`.
-void OpenSourcePropertyDialog(QWidget* parent, CCommunicateManager& link, const CInputManager& names,
-                              std::int32_t address, int portType);
-
-// Adds planned entries to a menu: submenus, separators, disabled entries and each submenu's current
-// entry as its default. An entry's command id is its action's data.
-void AddPortMenuEntries(QMenu& menu, const std::vector<PortMenuEntry>& entries);
-
 class PortTreeMenus : public QObject {
     Q_OBJECT
 public:

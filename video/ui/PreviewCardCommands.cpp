@@ -6,8 +6,8 @@
 
 #include "platform/HandOffMark.h"
 #include "shell/CommandIds.h"
-#include "video/RecordCardCtrl.h"
-#include "video/VideoChannel.h"
+#include "shell/RecordCardCtrl.h"
+#include "shell/VideoChannel.h"
 #include "video/ui/DlgRecordSet.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"

@@ -17,8 +17,8 @@
 #include "model/InputManager.h"
 #include "platform/Waits.h"
 #include "shell/PortDrag.h"
-#include "video/PortSelection.h"
-#include "video/RecordCardCtrl.h"
+#include "shell/PortSelection.h"
+#include "shell/RecordCardCtrl.h"
 #include "video/ui/DlgSignalShow.h"
 
 namespace quorlen {

@@ -16,7 +16,7 @@
 
 #include "link/LinkCalls.h"
 #include "video/ui/DlgSignalShow.h"
-#include "video/ui/VideoSinkWidget.h"
+#include "widgets/VideoSinkWidget.h"
 
 class QComboBox;
 class QDrag;

@@ -7,7 +7,7 @@
 #include "model/InputManager.h"
 #include "platform/HandOffMark.h"
 #include "platform/Waits.h"
-#include "video/RecordCardCtrl.h"
+#include "shell/RecordCardCtrl.h"
 #include "wall/LivePicture.h"
 #include "wall/ui/GridView.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/BasePort.h"
-#include "video/VideoChannel.h"
+#include "shell/VideoChannel.h"
 #include "wall/WallServices.h"
 #include "wall/ui/VideoBackgroundWnd.h"
 

@@ -169,9 +169,6 @@ CScreenWallSetDlg::CScreenWallSetDlg(const tagSpliceModel& layout, CGridView& vi
     setModal(false);
     setWindowTitle(PackText("ScreenWallSetDlg", "strTitle1") +
                    QStringLiteral("(%1%2)").arg(PackText("ScreenWallSetDlg", "strTitle3")).arg(wall + 1));
-    const int w = m_settings.ScreenWidth();
-    const int h = m_settings.ScreenHeight();
-
     auto* layoutBox = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     m_screens = new CIconListBox(this);
@@ -180,70 +177,8 @@ CScreenWallSetDlg::CScreenWallSetDlg(const tagSpliceModel& layout, CGridView& vi
     layoutBox->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    auto* modes = new QGroupBox(tr("Layout"), this);
-    auto* modesLayout = new QGridLayout(modes);
-    m_modes = {new QRadioButton(tr("Edge width for simple blending / Bezel management"), modes),
-               new QRadioButton(tr("Edge width for complex blending/Bezel management"), modes),
-               new QRadioButton(m_settings.Mode() == kLayoutRotate
-                                    ? PackText("ScreenWallSetDlg", "strRadio1")
-                                    : PackText("ScreenWallSetDlg", "strRadio2"),
-                                modes)};
-    const char* modeNames[] = {"simpleRadio", "complexRadio", "customRadio"};
-    for (std::size_t i = 0; i < m_modes.size(); ++i) {
-        m_modes[i]->setObjectName(QString::fromLatin1(modeNames[i]));
-    }
-    m_hSpace = spin(modes, "hSpace", -w, kGapMax);
-    m_vSpace = spin(modes, "vSpace", -h, kGapMax);
-    m_blendV = spin(modes, "blendV", -std::max(w, 0), std::max(w, 0));
-    m_blendH = spin(modes, "blendH", -std::max(h, 0), std::max(h, 0));
-    modesLayout->addWidget(m_modes[0], 0, 0, 1, 4);
-    modesLayout->addWidget(new QLabel(tr("Horizontal:"), modes), 1, 0);
-    modesLayout->addWidget(m_hSpace, 1, 1);
-    modesLayout->addWidget(new QLabel(tr("Vertical:"), modes), 1, 2);
-    modesLayout->addWidget(m_vSpace, 1, 3);
-    modesLayout->addWidget(m_modes[1], 2, 0, 1, 4);
-    modesLayout->addWidget(new QLabel(tr("Horizontal:"), modes), 3, 0);
-    modesLayout->addWidget(m_blendV, 3, 1);
-    modesLayout->addWidget(new QLabel(tr("Vertical:"), modes), 3, 2);
-    modesLayout->addWidget(m_blendH, 3, 3);
-    modesLayout->addWidget(m_modes[2], 4, 0, 1, 4);
-    const char* rectNames[] = {"rectX", "rectY", "rectWidth", "rectHeight"};
-    const char* rectLabels[] = {"X:", "Y:", "Width:", "Height:"};
-    for (std::size_t i = 0; i < m_rect.size(); ++i) {
-        // x and y go below 0 when a screen is nudged past the wall's edge.
-        m_rect[i] = spin(modes, rectNames[i], i < 2 ? -kFieldMax : 1, kFieldMax);
-        modesLayout->addWidget(new QLabel(tr(rectLabels[i]), modes), 5 + static_cast<int>(i) / 2,
-                               2 * (static_cast<int>(i) % 2));
-        modesLayout->addWidget(m_rect[i], 5 + static_cast<int>(i) / 2, 2 * (static_cast<int>(i) % 2) + 1);
-    }
-    m_angle = spin(modes, "angleEdit", -3600, 3600);
-    m_quarter = new QComboBox(modes);
-    m_quarter->setObjectName(QStringLiteral("quarterList"));
-    m_quarter->addItems({QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
-    m_quarter->setCurrentIndex(-1);
-    modesLayout->addWidget(new QLabel(tr("Rotation:"), modes), 7, 0);
-    modesLayout->addWidget(m_angle, 7, 1);
-    modesLayout->addWidget(m_quarter, 7, 2);
-    right->addWidget(modes);
-
-    auto* nudges = new QGroupBox(tr("Move"), this);
-    auto* nudgeLayout = new QGridLayout(nudges);
-    nudgeLayout->addWidget(new QLabel(tr("Offset:"), nudges), 0, 0);
-    m_offset = spin(nudges, "offsetEdit", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    m_offset->setValue(kNudgeMin);
-    nudgeLayout->addWidget(m_offset, 0, 1);
-    const std::pair<const char*, NudgeDirection> moves[] = {{"Move Up", NudgeDirection::Up},
-                                                            {"Move Left", NudgeDirection::Left},
-                                                            {"Move Right", NudgeDirection::Right},
-                                                            {"Move Down", NudgeDirection::Down}};
-    const char* moveNames[] = {"moveUp", "moveLeft", "moveRight", "moveDown"};
-    for (std::size_t i = 0; i < 4; ++i) {
-        QPushButton* b = button(nudges, tr(moves[i].first), moveNames[i]);
-        nudgeLayout->addWidget(b, 1 + static_cast<int>(i) / 2, static_cast<int>(i) % 2);
-        const NudgeDirection direction = moves[i].second;
-        connect(b, &QPushButton::clicked, this, [this, direction] { OnMove(direction); });
-    }
-    right->addWidget(nudges);
+    right->addWidget(buildModes());
+    right->addWidget(buildNudges());
 
     auto* previewBox = new QGridLayout;
     m_preview = new ScreenWallPreview(*this, this);
@@ -303,6 +238,79 @@ CScreenWallSetDlg::CScreenWallSetDlg(const tagSpliceModel& layout, CGridView& vi
     showScreenProperties();
     adjustSize();
     ResetPreviewScroll();
+}
+
+// The three layouts with their gaps, blending, the selected screen's rectangle and its rotation.
+QGroupBox* CScreenWallSetDlg::buildModes() {
+    const int w = m_settings.ScreenWidth();
+    const int h = m_settings.ScreenHeight();
+    auto* modes = new QGroupBox(tr("Layout"), this);
+    auto* modesLayout = new QGridLayout(modes);
+    m_modes = {new QRadioButton(tr("Edge width for simple blending / Bezel management"), modes),
+               new QRadioButton(tr("Edge width for complex blending/Bezel management"), modes),
+               new QRadioButton(m_settings.Mode() == kLayoutRotate
+                                    ? PackText("ScreenWallSetDlg", "strRadio1")
+                                    : PackText("ScreenWallSetDlg", "strRadio2"),
+                                modes)};
+    const char* modeNames[] = {"simpleRadio", "complexRadio", "customRadio"};
+    for (std::size_t i = 0; i < m_modes.size(); ++i) {
+        m_modes[i]->setObjectName(QString::fromLatin1(modeNames[i]));
+    }
+    m_hSpace = spin(modes, "hSpace", -w, kGapMax);
+    m_vSpace = spin(modes, "vSpace", -h, kGapMax);
+    m_blendV = spin(modes, "blendV", -std::max(w, 0), std::max(w, 0));
+    m_blendH = spin(modes, "blendH", -std::max(h, 0), std::max(h, 0));
+    modesLayout->addWidget(m_modes[0], 0, 0, 1, 4);
+    modesLayout->addWidget(new QLabel(tr("Horizontal:"), modes), 1, 0);
+    modesLayout->addWidget(m_hSpace, 1, 1);
+    modesLayout->addWidget(new QLabel(tr("Vertical:"), modes), 1, 2);
+    modesLayout->addWidget(m_vSpace, 1, 3);
+    modesLayout->addWidget(m_modes[1], 2, 0, 1, 4);
+    modesLayout->addWidget(new QLabel(tr("Horizontal:"), modes), 3, 0);
+    modesLayout->addWidget(m_blendV, 3, 1);
+    modesLayout->addWidget(new QLabel(tr("Vertical:"), modes), 3, 2);
+    modesLayout->addWidget(m_blendH, 3, 3);
+    modesLayout->addWidget(m_modes[2], 4, 0, 1, 4);
+    const char* rectNames[] = {"rectX", "rectY", "rectWidth", "rectHeight"};
+    const char* rectLabels[] = {"X:", "Y:", "Width:", "Height:"};
+    for (std::size_t i = 0; i < m_rect.size(); ++i) {
+        // x and y go below 0 when a screen is nudged past the wall's edge.
+        m_rect[i] = spin(modes, rectNames[i], i < 2 ? -kFieldMax : 1, kFieldMax);
+        modesLayout->addWidget(new QLabel(tr(rectLabels[i]), modes), 5 + static_cast<int>(i) / 2,
+                               2 * (static_cast<int>(i) % 2));
+        modesLayout->addWidget(m_rect[i], 5 + static_cast<int>(i) / 2, 2 * (static_cast<int>(i) % 2) + 1);
+    }
+    m_angle = spin(modes, "angleEdit", -3600, 3600);
+    m_quarter = new QComboBox(modes);
+    m_quarter->setObjectName(QStringLiteral("quarterList"));
+    m_quarter->addItems({QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
+    m_quarter->setCurrentIndex(-1);
+    modesLayout->addWidget(new QLabel(tr("Rotation:"), modes), 7, 0);
+    modesLayout->addWidget(m_angle, 7, 1);
+    modesLayout->addWidget(m_quarter, 7, 2);
+    return modes;
+}
+
+// The offset and the four moves of the selected screen.
+QGroupBox* CScreenWallSetDlg::buildNudges() {
+    auto* nudges = new QGroupBox(tr("Move"), this);
+    auto* nudgeLayout = new QGridLayout(nudges);
+    nudgeLayout->addWidget(new QLabel(tr("Offset:"), nudges), 0, 0);
+    m_offset = spin(nudges, "offsetEdit", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    m_offset->setValue(kNudgeMin);
+    nudgeLayout->addWidget(m_offset, 0, 1);
+    const std::pair<const char*, NudgeDirection> moves[] = {{"Move Up", NudgeDirection::Up},
+                                                            {"Move Left", NudgeDirection::Left},
+                                                            {"Move Right", NudgeDirection::Right},
+                                                            {"Move Down", NudgeDirection::Down}};
+    const char* moveNames[] = {"moveUp", "moveLeft", "moveRight", "moveDown"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        QPushButton* b = button(nudges, tr(moves[i].first), moveNames[i]);
+        nudgeLayout->addWidget(b, 1 + static_cast<int>(i) / 2, static_cast<int>(i) % 2);
+        const NudgeDirection direction = moves[i].second;
+        connect(b, &QPushButton::clicked, this, [this, direction] { OnMove(direction); });
+    }
+    return nudges;
 }
 
 CScreenWallSetDlg::~CScreenWallSetDlg() {

@@ -10,6 +10,7 @@
 #include "wall/ScreenWallSet.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -73,6 +74,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QGroupBox* buildModes();
+    QGroupBox* buildNudges();
     // The fields as the operator left them; with a bad offset the range message is shown.
     ScreenWallFields readFields(bool checkOffset);
     void showScreenProperties();

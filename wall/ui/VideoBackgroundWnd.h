@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "video/ui/VideoSinkWidget.h"
+#include "widgets/VideoSinkWidget.h"
 
 class QTimer;
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "video/VideoChannel.h"
+#include "shell/VideoChannel.h"
 
 namespace quorlen {
 

@@ -1,4 +1,4 @@
-#include "devicecfg/ui/ColorParamDlg.h"
+#include "widgets/ColorParamDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "devicecfg/ui/PortDialogWork.h"
 #include "widgets/MySliderCtrl.h"
 #include "widgets/NoticePresenter.h"
+#include "widgets/PortDialogWork.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 

@@ -1,4 +1,4 @@
-#include "video/ui/KDTreeCtrl.h"
+#include "widgets/KDTreeCtrl.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -13,11 +13,11 @@
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "platform/Clock.h"
+#include "shell/OutputPortActions.h"
 #include "shell/PortDrag.h"
-#include "video/OutputPortActions.h"
-#include "video/PortSelection.h"
-#include "video/PortTreeView.h"
-#include "video/ui/PortHelpText.h"
+#include "shell/PortSelection.h"
+#include "shell/PortTreeView.h"
+#include "widgets/PortHelpText.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {

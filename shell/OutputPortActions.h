@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "video/PortTreeView.h"
+#include "shell/PortTreeView.h"
 
 namespace quorlen {
 

@@ -1,4 +1,4 @@
-#include "video/RecordCardCtrl.h"
+#include "shell/RecordCardCtrl.h"
 
 #include <algorithm>
 #include <memory>

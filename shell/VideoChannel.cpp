@@ -1,4 +1,4 @@
-#include "video/VideoChannel.h"
+#include "shell/VideoChannel.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

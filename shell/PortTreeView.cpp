@@ -1,4 +1,4 @@
-#include "video/PortTreeView.h"
+#include "shell/PortTreeView.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "devicecfg/ui/SourcePropertyDlg.h"
+#include "widgets/SourcePropertyDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -569,6 +569,14 @@ void CSourcePropertyDlg::setupColorSpace() {
                 failed("strMessBox10", "strMessBox11");
             }
         });
+}
+
+void OpenSourcePropertyDialog(QWidget* parent, CCommunicateManager& link, const CInputManager& names,
+                              std::int32_t address, int portType) {
+    CSourcePropertyDlg dialog(link, names, parent);
+    dialog.SetPortAddress(address);
+    dialog.SetPortType(portType);
+    dialog.exec();
 }
 
 } // namespace quorlen

@@ -1,4 +1,4 @@
-#include "video/PortHelpTextModel.h"
+#include "shell/PortHelpTextModel.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "video/OutputPortActions.h"
+#include "shell/OutputPortActions.h"
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"

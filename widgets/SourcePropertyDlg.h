@@ -102,7 +102,13 @@ private:
     LinkCallReceiver m_calls;
 };
 
-// The colour-space list's captions, in the order of the shared table (video/ColorSpace.h).
+// The colour-space list's captions, in the order of the shared table (model/ColorSpace.h).
 const std::array<const char*, 7>& SignalColorSpaceCaptions();
+
+// The signal-property dialog for an input (device address, port type), as the port menus of the port
+// trees and the switching page's source bar open it; the caption names the input from the wall input list
+// `names`.
+void OpenSourcePropertyDialog(QWidget* parent, CCommunicateManager& link, const CInputManager& names,
+                              std::int32_t address, int portType);
 
 } // namespace quorlen

@@ -1,4 +1,4 @@
-#include "video/PortSelection.h"
+#include "shell/PortSelection.h"
 
 namespace quorlen {
 

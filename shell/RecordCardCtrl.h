@@ -21,8 +21,8 @@
 #include "model/BasePort.h"
 #include "model/LoadTargets.h"
 #include "platform/ContextPart.h"
-#include "video/VideoCanvasTarget.h"
-#include "video/VideoChannel.h"
+#include "shell/VideoCanvasTarget.h"
+#include "shell/VideoChannel.h"
 
 namespace quorlen {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/BasePort.h"
-#include "video/PortHelpTextModel.h"
+#include "shell/PortHelpTextModel.h"
 
 namespace quorlen {
 

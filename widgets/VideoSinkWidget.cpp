@@ -1,4 +1,4 @@
-#include "video/ui/VideoSinkWidget.h"
+#include "widgets/VideoSinkWidget.h"
 
 #include <QPainter>
 

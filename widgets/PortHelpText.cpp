@@ -1,4 +1,4 @@
-#include "video/ui/PortHelpText.h"
+#include "widgets/PortHelpText.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -9,8 +9,8 @@
 #include "base/LangText.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
-#include "video/PortTreeView.h"
-#include "video/ui/VideoSinkWidget.h"
+#include "shell/PortTreeView.h"
+#include "widgets/VideoSinkWidget.h"
 
 namespace quorlen {
 
