@@ -115,7 +115,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent) : QMainWindow(paren
     m_view->SetCanvasWidget(new CGridView(*m_wallView, m_commands.get()));
     m_wallSeams = std::make_shared<WallViewSeams>(m_wallView, m_view->GetCanvasWidget());
     m_view->SetSwitchZoomLevel(LoadSwitchZoomLevel());
-    InstallSwitchPage(*m_view, *wallView);
+    InstallSwitchPage(m_context.Model(), *m_view, *wallView);
     setCentralWidget(m_view);
 
     createRibbon();

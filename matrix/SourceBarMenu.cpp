@@ -64,19 +64,18 @@ std::optional<SourceMenuRow> SourceMenuRowOf(const CInputManager& inputs, int po
     return r;
 }
 
-SourceMenuFacts ReadSourceMenuFacts(const SourceMenuRow& row) {
+SourceMenuFacts ReadSourceMenuFacts(CCommunicateManager& link, const SourceMenuRow& row) {
     SourceMenuFacts f;
     f.listType = row.listType;
     f.displayType = row.displayType;
     f.subPortCode = row.subPortCode;
     f.addressLevel = row.addressLevel;
 
-    CCommunicateManager* link = GetCommunicateManager();
     const auto address = static_cast<std::uint32_t>(row.address);
-    f.mode = ask([&](int& v) { return link->CmdGPM3(address, kPrefixInput, v); });
-    f.cardType = ask([&](int& v) { return link->CmdGCTP(address, kPrefixInput, v); });
+    f.mode = ask([&](int& v) { return link.CmdGPM3(address, kPrefixInput, v); });
+    f.cardType = ask([&](int& v) { return link.CmdGCTP(address, kPrefixInput, v); });
     if (f.cardType == kCardBoardList && (f.addressLevel == 0 || f.addressLevel == 1)) {
-        f.boardMode = ask([&](int& v) { return link->CmdGPM3(address, kPrefixInput, v); });
+        f.boardMode = ask([&](int& v) { return link.CmdGPM3(address, kPrefixInput, v); });
         f.boardCodes = GetCommandHandleToUI()->CmdGPTN(address);
     }
     if (f.addressLevel == 0) {
@@ -87,12 +86,13 @@ SourceMenuFacts ReadSourceMenuFacts(const SourceMenuRow& row) {
     return f;
 }
 
-std::optional<SourceMenuFacts> ReadSourceMenuFacts(const CInputManager& inputs, int position) {
+std::optional<SourceMenuFacts> ReadSourceMenuFacts(CCommunicateManager& link, const CInputManager& inputs,
+                                                   int position) {
     const auto row = SourceMenuRowOf(inputs, position);
     if (!row) {
         return std::nullopt;
     }
-    return ReadSourceMenuFacts(*row);
+    return ReadSourceMenuFacts(link, *row);
 }
 
 std::vector<PortMenuEntry> PlanSourceMenu(const SourceMenuFacts& f) {

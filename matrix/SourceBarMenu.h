@@ -11,6 +11,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInputManager;
 class COutputManager;
 
@@ -42,9 +43,10 @@ struct SourceMenuRow {
 std::optional<SourceMenuRow> SourceMenuRowOf(const CInputManager& inputs, int position);
 
 // Asks the device about the input of `row`, on the thread that may wait for it.
-SourceMenuFacts ReadSourceMenuFacts(const SourceMenuRow& row);
+SourceMenuFacts ReadSourceMenuFacts(CCommunicateManager& link, const SourceMenuRow& row);
 // The same for the input at `position` of the matrix input list; nothing, and nothing asked, outside it.
-std::optional<SourceMenuFacts> ReadSourceMenuFacts(const CInputManager& inputs, int position);
+std::optional<SourceMenuFacts> ReadSourceMenuFacts(CCommunicateManager& link, const CInputManager& inputs,
+                                                   int position);
 
 std::vector<PortMenuEntry> PlanSourceMenu(const SourceMenuFacts& facts);
 
