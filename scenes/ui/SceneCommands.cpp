@@ -34,8 +34,9 @@ bool isMatrixMode(FrameSite& site) {
 
 } // namespace
 
-SceneCommands::SceneCommands(FrameSite& site)
-    : QObject(site.Window()), m_site(site), m_loader([this](std::function<void()> handled) {
+SceneCommands::SceneCommands(FrameSite& site, SceneStores stores, ContextPart<CCommunicateManager>& link)
+    : QObject(site.Window()), m_site(site), m_stores(stores), m_link(link),
+      m_loader([this](std::function<void()> handled) {
           // The frame's "scenes loaded" message, handed over by the load on the GUI thread.
           QMetaObject::invokeMethod(this, MarkHandOff([this, handled] {
                                         m_site.UpdateQuickCallButtons();
@@ -59,27 +60,27 @@ SceneCommands::SceneCommands(FrameSite& site)
 SceneCommands::~SceneCommands() {
     SetSceneTourCurrentSceneSink({});
     // The stores outlive the window; their recalls and tours show nothing from here on.
-    GetBaseSceneManager()->SetWallTarget(nullptr);
-    GetMartixSceneManager()->SetWallTarget(nullptr);
+    m_stores.wall->SetWallTarget(nullptr);
+    m_stores.matrix->SetWallTarget(nullptr);
     m_loader.Stop();
 }
 
 bool SceneCommands::OpenSceneDialog(int mode) {
-    CSceneManagerDlg dlg(m_site, mode, m_site.Window());
+    CSceneManagerDlg dlg(m_site, m_stores, *m_link, mode, m_site.Window());
     return dlg.exec() == QDialog::Accepted;
 }
 
 bool SceneCommands::OpenTourDialog() {
     if (isMatrixMode(m_site)) {
-        CSceneLoopDlg dlg(m_site.Window());
+        CSceneLoopDlg dlg(*m_stores.matrix, m_site.Window());
         return dlg.exec() == QDialog::Accepted;
     }
-    CDlgSceneLoopAll dlg(m_site.Window());
+    CDlgSceneLoopAll dlg(*m_stores.wall, m_site.Window());
     return dlg.exec() == QDialog::Accepted;
 }
 
 bool SceneCommands::IsQuickCallEnabled(int n) const {
-    return StoreSceneSource::HasScene(isMatrixMode(m_site), m_site.View().GetCurrentWall(), n);
+    return StoreSceneSource(m_stores).HasScene(isMatrixMode(m_site), m_site.View().GetCurrentWall(), n);
 }
 
 bool SceneCommands::IsQuickCallChecked(int n) const {
@@ -98,8 +99,9 @@ void SceneCommands::QuickCall(int n) {
 }
 
 void SceneCommands::LoadStoredScenes() {
-    const StoredSceneJob job =
-        isMatrixMode(m_site) ? MatrixScenesJob() : WallScenesJob(m_site.View().GetCurrentWall());
+    const StoredSceneJob job = isMatrixMode(m_site)
+                                   ? MatrixScenesJob(*m_stores.matrix, *m_link)
+                                   : WallScenesJob(*m_stores.wall, *m_link, m_site.View().GetCurrentWall());
     if (!m_loader.Run(job)) {
         return;
     }
@@ -114,14 +116,14 @@ void SceneCommands::rebuild() {
 
 SceneCommands* RegisterSceneCommands(FrameSite& site, AppContext& context,
                                      std::shared_ptr<SceneWallTarget> wall) {
-    (void)context;
-    auto* commands = new SceneCommands(site);
-    GetBaseSceneManager()->SetWallTarget(wall);
-    GetMartixSceneManager()->SetWallTarget(std::move(wall));
+    const SceneStores stores{context.Part<CBaseSceneManager>(), context.Part<CMartixSceneManager>()};
+    auto* commands = new SceneCommands(site, stores, context.Model().link);
+    stores.wall->SetWallTarget(wall);
+    stores.matrix->SetWallTarget(std::move(wall));
     // Asked while the window lives only: the scene managers outlive it.
     CBaseSceneManager::SetCurrentWallSource(
         [&site] { return GetFrameSite() == &site ? site.View().GetCurrentWall() : 0; });
-    site.SetSceneSource(std::make_shared<StoreSceneSource>());
+    site.SetSceneSource(std::make_shared<StoreSceneSource>(stores));
 
     CommandRegistry& registry = site.Commands();
     for (int n = 1; n <= cmd::kQuickCallCount; ++n) {

@@ -5,19 +5,20 @@
 #include <memory>
 
 #include "scenes/StoredSceneLoader.h"
+#include "scenes/ui/StoreSceneSource.h"
 
 namespace quorlen {
 
 class AppContext;
-
+class CCommunicateManager;
 class FrameSite;
 class SceneWallTarget;
 
 class SceneCommands : public QObject {
     Q_OBJECT
 public:
-    // Owned by the window.
-    explicit SceneCommands(FrameSite& site);
+    // Owned by the window; it calls and loads `stores`' scenes, asking through `link`.
+    SceneCommands(FrameSite& site, SceneStores stores, ContextPart<CCommunicateManager>& link);
     ~SceneCommands() override;
 
     // Calls scene n (1-10) of the current mode's store; a missing scene gets "The scene not existed".
@@ -38,6 +39,8 @@ private:
     void rebuild();
 
     FrameSite& m_site;
+    SceneStores m_stores;
+    ContextPart<CCommunicateManager>& m_link;
     StoredSceneLoader m_loader;
 };
 

@@ -426,8 +426,8 @@ void CSceneTourDlgBase::OnTimer() {
 
 // ---- All walls ----
 
-CDlgSceneLoopAll::CDlgSceneLoopAll(QWidget* parent)
-    : CSceneTourDlgBase(*GetBaseSceneManager(), false, parent) {
+CDlgSceneLoopAll::CDlgSceneLoopAll(CBaseSceneManager& store, QWidget* parent)
+    : CSceneTourDlgBase(store, false, parent) {
     setObjectName(QStringLiteral("dlgSceneLoopAll"));
     build();
     for (int wall = 0; wall < kWallTabs; ++wall) {
@@ -450,7 +450,8 @@ int CDlgSceneLoopAll::shownWall() const {
 
 // ---- Matrix ----
 
-CSceneLoopDlg::CSceneLoopDlg(QWidget* parent) : CSceneTourDlgBase(*GetMartixSceneManager(), true, parent) {
+CSceneLoopDlg::CSceneLoopDlg(CMartixSceneManager& store, QWidget* parent)
+    : CSceneTourDlgBase(store, true, parent) {
     setObjectName(QStringLiteral("sceneLoopDlg"));
     build();
     fillList(m_lists.front(), 0);

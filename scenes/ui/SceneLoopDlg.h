@@ -18,6 +18,7 @@ class QTreeWidgetItem;
 namespace quorlen {
 
 class CBaseSceneManager;
+class CMartixSceneManager;
 
 // "%d:%02d:%02d" of a millisecond count.
 QString TourTimeText(int ms);
@@ -90,7 +91,7 @@ private:
 class CDlgSceneLoopAll : public CSceneTourDlgBase {
     Q_OBJECT
 public:
-    explicit CDlgSceneLoopAll(QWidget* parent = nullptr);
+    explicit CDlgSceneLoopAll(CBaseSceneManager& store, QWidget* parent = nullptr);
     ~CDlgSceneLoopAll() override;
 
 protected:
@@ -101,7 +102,7 @@ protected:
 class CSceneLoopDlg : public CSceneTourDlgBase {
     Q_OBJECT
 public:
-    explicit CSceneLoopDlg(QWidget* parent = nullptr);
+    explicit CSceneLoopDlg(CMartixSceneManager& store, QWidget* parent = nullptr);
 
     void reject() override;
 

@@ -5,11 +5,11 @@
 
 namespace quorlen {
 
-namespace {
-
-CBaseSceneManager& storeOf(bool matrix) {
-    return matrix ? static_cast<CBaseSceneManager&>(*GetMartixSceneManager()) : *GetBaseSceneManager();
+CBaseSceneManager& SceneStores::Of(bool matrixMode) const {
+    return matrixMode ? static_cast<CBaseSceneManager&>(*matrix) : *wall;
 }
+
+namespace {
 
 // The matrix store keeps its scenes in list 0.
 int listOf(bool matrix, int wall) {
@@ -20,7 +20,7 @@ int listOf(bool matrix, int wall) {
 
 std::vector<RibbonSceneEntry> StoreSceneSource::ListScenes(bool matrix, int wall) const {
     std::vector<RibbonSceneEntry> entries;
-    for (const CSceneHeadInfo& scene : storeOf(matrix).CopyScenes(listOf(matrix, wall))) {
+    for (const CSceneHeadInfo& scene : m_stores.Of(matrix).CopyScenes(listOf(matrix, wall))) {
         entries.push_back({scene.m_sceneID, scene.GetName(), scene.m_menuIcon, scene.m_shortcut});
     }
     return entries;
@@ -28,13 +28,13 @@ std::vector<RibbonSceneEntry> StoreSceneSource::ListScenes(bool matrix, int wall
 
 int StoreSceneSource::CallScene(bool matrix, int wall, int sceneId) {
     if (matrix) {
-        return GetMartixSceneManager()->CallScene(sceneId);
+        return m_stores.matrix->CallScene(sceneId);
     }
-    return GetBaseSceneManager()->CallScene(sceneId, wall);
+    return m_stores.wall->CallScene(sceneId, wall);
 }
 
-bool StoreSceneSource::HasScene(bool matrix, int wall, int sceneId) {
-    return storeOf(matrix).FindSceneIndex(sceneId, listOf(matrix, wall)) >= 0;
+bool StoreSceneSource::HasScene(bool matrix, int wall, int sceneId) const {
+    return m_stores.Of(matrix).FindSceneIndex(sceneId, listOf(matrix, wall)) >= 0;
 }
 
 } // namespace quorlen

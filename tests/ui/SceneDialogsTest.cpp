@@ -115,6 +115,9 @@ protected:
         }
         return out;
     }
+    static SceneStores Stores() {
+        return {test::Context().Part<CBaseSceneManager>(), test::Context().Part<CMartixSceneManager>()};
+    }
     template <class W> static W* child(QWidget& dlg, const char* name) {
         auto* w = dlg.findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -144,7 +147,8 @@ TEST_F(SceneDialogsTest, SaveModeProposesTheFreeIdChecksTheFieldsAndSavesOnTheDe
     ASSERT_NO_FATAL_FAILURE(Store(0, 2, "Two"));
     CMainFrame frame(test::Context());
     frame.show();
-    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeSave, &frame);
+    CSceneManagerDlg dlg(*GetFrameSite(), Stores(), *GetCommunicateManager(), CSceneManagerDlg::kModeSave,
+                         &frame);
     dlg.show();
     auto* id = child<QLineEdit>(dlg, "sceneId");
     auto* name = child<QLineEdit>(dlg, "sceneName");
@@ -208,7 +212,8 @@ TEST_F(SceneDialogsTest, TheSavedSceneIsFiledAPauseAfterThePopupWhileTheWindowSt
     SetWaits(w);
     CMainFrame frame(test::Context());
     frame.show();
-    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeSave, &frame);
+    CSceneManagerDlg dlg(*GetFrameSite(), Stores(), *GetCommunicateManager(), CSceneManagerDlg::kModeSave,
+                         &frame);
     dlg.show();
     auto clock = std::make_shared<ManualClock>();
     const std::shared_ptr<Clock> previous = SetClock(clock);
@@ -236,7 +241,8 @@ TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
         static_cast<QDialog*>(dialog)->accept();
     });
     {
-        CSceneManagerDlg save(*GetFrameSite(), CSceneManagerDlg::kModeSave, &frame);
+        CSceneManagerDlg save(*GetFrameSite(), Stores(), *GetCommunicateManager(),
+                              CSceneManagerDlg::kModeSave, &frame);
         save.show();
         QTest::mouseClick(child<QPushButton>(save, "layoutFileButton"), Qt::LeftButton);
     }
@@ -247,7 +253,8 @@ TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
     m_notifier->Clear();
     m_sim.ClearRequests();
     {
-        CSceneManagerDlg load(*GetFrameSite(), CSceneManagerDlg::kModeLoad, &frame);
+        CSceneManagerDlg load(*GetFrameSite(), Stores(), *GetCommunicateManager(),
+                              CSceneManagerDlg::kModeLoad, &frame);
         load.show();
         QTest::mouseClick(child<QPushButton>(load, "layoutFileButton"), Qt::LeftButton);
     }
@@ -255,7 +262,8 @@ TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,0A>"}));
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Scene file loaded!"}));
 
-    CSceneManagerDlg manage(*GetFrameSite(), CSceneManagerDlg::kModeManage, &frame);
+    CSceneManagerDlg manage(*GetFrameSite(), Stores(), *GetCommunicateManager(),
+                            CSceneManagerDlg::kModeManage, &frame);
     manage.show();
     EXPECT_FALSE(child<QPushButton>(manage, "layoutFileButton")->isVisible());
 }
@@ -266,7 +274,8 @@ TEST_F(SceneDialogsTest, ManageModeAppliesOnlyChangedNamesAndRelabelsTheQuickCal
     }
     CMainFrame frame(test::Context());
     frame.show();
-    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeManage, &frame);
+    CSceneManagerDlg dlg(*GetFrameSite(), Stores(), *GetCommunicateManager(), CSceneManagerDlg::kModeManage,
+                         &frame);
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Scene management"));
     EXPECT_FALSE(child<QLineEdit>(dlg, "sceneId")->isVisible());
@@ -310,7 +319,7 @@ TEST_F(SceneDialogsTest, WallTourDialogOrdersRowsAndKeepsTourTimesInTheSceneFile
     }
     CMainFrame frame(test::Context());
     frame.show();
-    CDlgSceneLoopAll dlg(&frame);
+    CDlgSceneLoopAll dlg(*GetBaseSceneManager(), &frame);
     dlg.show();
     QTreeWidget* list = dlg.List(0);
     EXPECT_EQ(dlg.ListCount(), 6);
@@ -364,7 +373,7 @@ TEST_F(SceneDialogsTest, MatrixTourDialogKeepsFiveSecondsAndWillNotCloseWhileTou
     ASSERT_NO_FATAL_FAILURE(Store(kMatrixWall, 1, "M1"));
     ASSERT_NO_FATAL_FAILURE(Store(kMatrixWall, 2, "M2"));
     GetMartixSceneManager()->FindScene(1, kMatrixWall)->m_loopTime = 3900000;
-    CSceneLoopDlg dlg(&frame);
+    CSceneLoopDlg dlg(*GetMartixSceneManager(), &frame);
     dlg.show();
     QTreeWidget* list = dlg.List(0);
     EXPECT_EQ(column(list, 0), (QStringList{"0", "1"}));
