@@ -279,7 +279,7 @@ TEST_F(WallLockDialogsUiTest, ATourRunningWhileThePropertyAndLayoutDialogsWorkSt
         screens->close();
         {
             tagSpliceModel record = m_model->GetWallLayout(0);
-            CSpliceSettingDlg layout(&record, *m_view, nullptr);
+            CSpliceSettingDlg layout(test::Context().Model(), &record, *m_view, nullptr);
         }
         paintNow();
         m_clock->Advance(6s);
