@@ -112,7 +112,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent) : QMainWindow(paren
     m_registry = new CommandRegistry(this);
     m_view = new ViewArea(this);
     m_view->SetModel(m_wallView.get());
-    m_view->SetCanvasWidget(new CGridView(*m_wallView, m_commands.get()));
+    m_view->SetCanvasWidget(new CGridView(*m_wallView, m_commands.get(), CanvasPartsOf(m_context)));
     m_wallSeams = std::make_shared<WallViewSeams>(m_wallView, m_view->GetCanvasWidget());
     m_view->SetSwitchZoomLevel(LoadSwitchZoomLevel());
     InstallSwitchPage(m_context.Model(), *m_view, *wallView);

@@ -75,7 +75,7 @@ protected:
                                                             {4, 4, 1024, 768, 2047, 1535, 0}},
                                  layout, 0);
         m_model.SetZoom(0.5);
-        m_view = std::make_unique<CGridView>(m_model, nullptr);
+        m_view = std::make_unique<CGridView>(m_model, nullptr, CanvasPartsOf(test::Context()));
         m_view->resize(1200, 1000);
         m_view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
@@ -147,7 +147,7 @@ protected:
 TEST_F(GridViewTest, TheFirstFitWaitsForTheWallsScreens) {
     // A canvas shown before the start-up load brought any screen.
     WallViewModel model;
-    CGridView view(model, nullptr);
+    CGridView view(model, nullptr, CanvasPartsOf(test::Context()));
     view.resize(1200, 1000);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -168,7 +168,7 @@ TEST_F(GridViewTest, TheDevicesWallScreensFitTheCanvasAgainAfterTheRestoredLayou
     // 1024 x 768) is there before the canvas, whose first fit is made on it.
     WallViewModel model;
     model.RestoreLastTriedLayout();
-    CGridView view(model, nullptr);
+    CGridView view(model, nullptr, CanvasPartsOf(test::Context()));
     view.resize(1200, 1000);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -69,7 +69,7 @@ protected:
         std::async(std::launch::async, [this] {
             m_model.LoadWindowList(std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
         }).get();
-        m_view = std::make_unique<CGridView>(m_model, nullptr);
+        m_view = std::make_unique<CGridView>(m_model, nullptr, CanvasPartsOf(test::Context()));
         m_view->resize(800, 600);
         m_view->SyncFromModel();
         m_sim.ClearRequests();

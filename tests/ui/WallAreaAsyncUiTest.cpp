@@ -43,7 +43,7 @@ protected:
         SetCurrentUser(admin);
         buildWall();
         m_model.SetZoom(0.5);
-        m_view = std::make_unique<CGridView>(m_model, nullptr);
+        m_view = std::make_unique<CGridView>(m_model, nullptr, CanvasPartsOf(test::Context()));
         m_view->resize(1200, 1000);
         m_view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));

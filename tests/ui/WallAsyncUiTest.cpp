@@ -60,7 +60,7 @@ protected:
                                                             {4, 4, 1024, 768, 2047, 1535, 0}},
                                  layout, 0);
         m_model.SetZoom(0.5);
-        m_view = std::make_unique<CGridView>(m_model, nullptr);
+        m_view = std::make_unique<CGridView>(m_model, nullptr, CanvasPartsOf(test::Context()));
         m_view->resize(1200, 1000);
         m_view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));

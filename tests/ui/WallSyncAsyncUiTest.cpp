@@ -64,7 +64,7 @@ protected:
                                                             {3, 3, 0, 768, 1023, 1535, 0},
                                                             {4, 4, 1024, 768, 2047, 1535, 0}},
                                  m_layout, 0);
-        m_view = std::make_unique<CGridView>(m_model, nullptr);
+        m_view = std::make_unique<CGridView>(m_model, nullptr, CanvasPartsOf(test::Context()));
         m_view->resize(800, 600);
         m_view->SyncFromModel();
         // The device's sync: the backplane, with a source an asynchronous output can send.
