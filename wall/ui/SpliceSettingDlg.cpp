@@ -802,8 +802,8 @@ void CSpliceSettingDlg::OnOK() {
     }
     m_applying = true;
     m_ok->setEnabled(false);
-    ApplySpliceLayoutThen(*m_setting, m_columns->value(), m_sync.values, *m_target, *m_record, exchange(),
-                          [this](const SpliceApplyOutcome& outcome) { applied(outcome); });
+    ApplySpliceLayoutThen(m_parts, *m_setting, m_columns->value(), m_sync.values, *m_target, *m_record,
+                          exchange(), [this](const SpliceApplyOutcome& outcome) { applied(outcome); });
 }
 
 void CSpliceSettingDlg::applied(const SpliceApplyOutcome& outcome) {
@@ -878,8 +878,8 @@ void CSpliceSettingDlg::OnReadSync() {
             return ReadSpliceSyncValues(link, option);
         },
         [this](const LinkReply<SyncReply>& reply) {
-            const SpliceSyncReadOutcome outcome =
-                SpliceSyncRead(m_sync.values, reply.Cancelled() ? std::nullopt : reply.Value());
+            const SpliceSyncReadOutcome outcome = SpliceSyncRead(
+                *m_parts.inputs, m_sync.values, reply.Cancelled() ? std::nullopt : reply.Value());
             if (outcome.ok) {
                 m_syncCurrent->setText(QString::fromStdString(outcome.field));
             }
