@@ -127,20 +127,21 @@ std::vector<PortMenuEntry> PlanSourceMenu(const SourceMenuFacts& f) {
     return menu;
 }
 
-SourceMenuOutcome RunSourceMenuCommand(CInputManager& inputs, COutputManager& outputs, int position, int id) {
+SourceMenuOutcome RunSourceMenuCommand(CCommunicateManager& link, CInputManager& inputs,
+                                       COutputManager& outputs, int position, int id) {
     SourceMenuOutcome out;
     const std::int32_t address = inputs.GetPortAddress(position);
     if (address < 0) {
         return out;
     }
-    if (const auto ok = WriteForcedModeChoice(inputs, position, id)) {
+    if (const auto ok = WriteForcedModeChoice(link, inputs, position, id)) {
         if (!*ok) {
             out.notice = Notice{GetLangText(kSection, "strMessbox3"), GetLangText(kSection, "strMessbox1"),
                                 MsgIcon::Error};
         }
         return out;
     }
-    if (const auto ok = WriteBoardModeChoice(inputs, position, id)) {
+    if (const auto ok = WriteBoardModeChoice(link, inputs, position, id)) {
         if (!*ok) {
             out.notice = Notice{GetLangText("KDTreeCtrl", "strMessBox3"),
                                 GetLangText("KDTreeCtrl", "strMessBox2"), MsgIcon::Error};
@@ -174,7 +175,7 @@ SourceMenuOutcome RunSourceMenuCommand(CInputManager& inputs, COutputManager& ou
         break;
     case cmd::kOpenSecondSubport:
     case cmd::kCloseSecondSubport:
-        SwitchSecondSubport(address, id == cmd::kOpenSecondSubport);
+        SwitchSecondSubport(link, address, id == cmd::kOpenSecondSubport);
         out.refreshSources = true;
         break;
     default:

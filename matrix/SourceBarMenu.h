@@ -61,7 +61,8 @@ struct SourceMenuOutcome {
 
 // Carries out entry `id` for the input at `position`: `inputs` is the matrix input list and `outputs`
 // the matrix output list.
-SourceMenuOutcome RunSourceMenuCommand(CInputManager& inputs, COutputManager& outputs, int position, int id);
+SourceMenuOutcome RunSourceMenuCommand(CCommunicateManager& link, CInputManager& inputs,
+                                       COutputManager& outputs, int position, int id);
 // Whether entry `id` only talks to the device, and so may run on the link's worker: the rename and the
 // signal properties open an editor, the EDID update asks the operator for its file first.
 bool SourceMenuCommandRunsOnTheLink(int id);

@@ -575,18 +575,19 @@ void CSwitchSourceBar::runCommand(int id, int position) {
         return;
     }
     if (!SourceMenuCommandRunsOnTheLink(id)) {
-        applyOutcome(RunSourceMenuCommand(*inputs, *outputs, position, id), position, address, listType);
+        applyOutcome(RunSourceMenuCommand(*m_parts.link, *inputs, *outputs, position, id), position, address,
+                     listType);
         return;
     }
     // The writes go to the device in the order they were chosen; the bar shows what it answered.
     CallLinkFromWindow<SourceMenuOutcome>(
         m_parts.link->Calls(), m_impl->calls, "source menu command",
-        [inputs, outputs, position, address, id](CCommunicateManager&) {
+        [inputs, outputs, position, address, id](CCommunicateManager& link) {
             // The list was read again meanwhile: the entry was for an input no longer there.
             if (inputs->GetPortAddress(position) != address) {
                 return SourceMenuOutcome{};
             }
-            return RunSourceMenuCommand(*inputs, *outputs, position, id);
+            return RunSourceMenuCommand(link, *inputs, *outputs, position, id);
         },
         [this, position, address, listType](const LinkReply<SourceMenuOutcome>& reply) {
             applyOutcome(reply.Cancelled() ? SourceMenuOutcome{} : reply.Value(), position, address,

@@ -287,7 +287,8 @@ protected:
     }
 
     SourceMenuOutcome Run(int position, int id) {
-        return RunSourceMenuCommand(*GetMatrixInputManager(), *GetMatrixOutputManager(), position, id);
+        return RunSourceMenuCommand(*GetCommunicateManager(), *GetMatrixInputManager(),
+                                    *GetMatrixOutputManager(), position, id);
     }
 
     std::vector<int> Routed() const {
