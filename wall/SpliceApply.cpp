@@ -204,7 +204,7 @@ private:
     void sendScreen(std::size_t index) {
         if (index >= m_screens.size()) {
             m_target.AfterLayout(m_wall);
-            m_setting.SaveLastTrySettings(m_outcome.record);
+            m_setting.SaveLastTrySettings(m_outcome.record, *m_parts.Log());
             m_target.PauseThen(GetWaits().layoutOutputListPause, [self = shared_from_this()] {
                 self->m_target.RefreshOutputList();
                 self->endBusy();
