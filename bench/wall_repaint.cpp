@@ -69,7 +69,7 @@ struct Scene {
             values.insert(values.end(), {1, i + 1, i % 16 + 1, i + 1, 0, x, y, x + 699, y + 499});
         }
         model.LoadWindowList(values, 0);
-        view = std::make_unique<CGridView>(model, nullptr);
+        view = std::make_unique<CGridView>(model, nullptr, CanvasPartsOf(ContextBinding<AppContext>::Get()));
         view->resize(kWidth + 2, kHeight + 2);
         view->show();
         QApplication::processEvents();

@@ -14,6 +14,7 @@
 #include "devicecfg/ui/DlgDeviceInfoList.h"
 #include "link/CommunicateManager.h"
 #include "model/InputManager.h"
+#include "model/ModelParts.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Paths.h"
 #include "shell/BuildVersion.h"
@@ -53,7 +54,7 @@ CAboutDlg::UrlOpener CAboutDlg::SetUrlOpener(UrlOpener opener) {
     return opener;
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(ModelParts& parts, QWidget* parent) : QDialog(parent), m_parts(parts) {
     setObjectName(QStringLiteral("aboutDlg"));
     setWindowTitle(
         TemplateText("About Quorlen Controller", "关于 Quorlen Controller", "關於 Quorlen Controller"));
@@ -114,8 +115,10 @@ void CAboutDlg::onRunState() {
     job.SetPopup(TemplateText("Reading the device's running state...", "正在读取设备运行信息...",
                               "正在讀取設備運行信息...")
                      .toStdString());
-    const CInputManager& inputs = *GetInputManager();
-    (void)job.Run<int>([&inputs](JobControl&) { return DeviceDiagnostics::DumpRunState(inputs); });
+    const CInputManager& inputs = *m_parts.inputs;
+    CCommunicateManager& link = *m_parts.link;
+    (void)job.Run<int>(
+        [&link, &inputs](JobControl&) { return DeviceDiagnostics::DumpRunState(link, inputs); });
 }
 
 } // namespace quorlen

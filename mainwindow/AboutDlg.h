@@ -9,10 +9,13 @@ class QUrl;
 
 namespace quorlen {
 
+class ModelParts;
+
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    // The run-state dump asks about `parts`' wall inputs through its link.
+    explicit CAboutDlg(ModelParts& parts, QWidget* parent = nullptr);
 
     // Opens a folder or file with the desktop's default handler; tests install their own.
     using UrlOpener = std::function<bool(const QUrl&)>;
@@ -23,6 +26,8 @@ private:
     void onOpenConfigFolder();
     void onUpdateLog();
     void onRunState();
+
+    ModelParts& m_parts;
 };
 
 } // namespace quorlen

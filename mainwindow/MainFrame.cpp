@@ -113,10 +113,10 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent) : QMainWindow(paren
     m_registry = new CommandRegistry(this);
     m_view = new ViewArea(this);
     m_view->SetModel(m_wallView.get());
-    m_view->SetCanvasWidget(new CGridView(*m_wallView, m_commands.get()));
+    m_view->SetCanvasWidget(new CGridView(*m_wallView, m_commands.get(), CanvasPartsOf(m_context)));
     m_wallSeams = std::make_shared<WallViewSeams>(m_wallView, m_view->GetCanvasWidget());
     m_view->SetSwitchZoomLevel(LoadSwitchZoomLevel());
-    InstallSwitchPage(*m_view, *wallView);
+    InstallSwitchPage(m_context.Model(), *m_view, *wallView);
     setCentralWidget(m_view);
 
     createRibbon();
@@ -131,7 +131,8 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent) : QMainWindow(paren
 
     registerCommands();
     // The plan panel on the plan page; the plans' ribbon buttons are made once, here.
-    auto* plans = new CSystemPlanDialog(MakeLinkPlanTargets(), nullptr, &FrameIcons::PlanImage);
+    auto* plans =
+        new CSystemPlanDialog(MakeLinkPlanTargets(m_context.Model().link), nullptr, &FrameIcons::PlanImage);
     SetPlanPageWidget(plans);
     SetPlanRunner([plans](int planId) { plans->RunPlan(planId); });
     plans->AddPlanButtonsToRibbon(
@@ -203,7 +204,7 @@ void CMainFrame::registerCommands() {
                           .checked = [this] { return !statusBar()->isHidden(); }});
     m_registry->Register(cmd::kAppExit, {.run = [this] { close(); }});
     m_registry->Register(cmd::kAbout, {.dialog = [this] {
-                             CAboutDlg dialog(this);
+                             CAboutDlg dialog(m_context.Model(), this);
                              return dialog.exec() == QDialog::Accepted;
                          }});
     for (const int id : FrameCommands::CommandIds()) {

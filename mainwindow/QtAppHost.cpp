@@ -100,7 +100,10 @@ void QtAppHost::InstallCrashHandler() {
 }
 
 std::optional<int> QtAppHost::RunLogin(int runningLanguage) {
-    CLoginDlg login(runningLanguage);
+    if (!m_context) {
+        return std::nullopt; // not registered with an application: nobody to log in to
+    }
+    CLoginDlg login(m_context->AppData(), runningLanguage);
     if (login.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

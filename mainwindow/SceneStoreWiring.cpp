@@ -13,7 +13,9 @@ namespace quorlen {
 SceneStores ContextSceneStores(AppContext& context) {
     return {.wall = [&context]() -> CBaseSceneManager& { return *context.Part<CBaseSceneManager>(); },
             .matrix = [&context]() -> CBaseSceneManager& { return *context.Part<CMartixSceneManager>(); },
-            .matrixJob = [] { return MatrixScenesJob(); }};
+            .matrixJob = [&context] {
+                return MatrixScenesJob(*context.Part<CMartixSceneManager>(), context.Link());
+            }};
 }
 
 void ReloadSceneStores(AppContext& context) {

@@ -16,6 +16,7 @@
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
+#include "model/ModelParts.h"
 #include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "video/ui/VolumeSetDlg.h"
@@ -51,17 +52,17 @@ void SwitchPageWallViewModel::RefreshSwitchPage() {
     }
 }
 
-CSwitchPage* InstallSwitchPage(ViewArea& view, SwitchPageWallViewModel& model) {
-    auto* page = new CSwitchPage;
+CSwitchPage* InstallSwitchPage(ModelParts& parts, ViewArea& view, SwitchPageWallViewModel& model) {
+    auto* page = new CSwitchPage(parts);
     page->SetZoomLevel(view.GetSwitchZoomLevel());
     CSwitchPage::Hooks hooks;
-    hooks.refreshAll = [] {
-        CInitialManager* runner = GetInitialManager();
+    hooks.refreshAll = [&parts] {
+        CInitialManager* runner = parts.runner.get();
         runner->SetTask(CInitialManager::kTaskRefreshSources);
         runner->RunTask(true);
     };
-    hooks.runVolumeDialog = [page](const std::string& label) {
-        CVolumeSetDlg dialog(*GetCommunicateManager(), label, page);
+    hooks.runVolumeDialog = [&parts, page](const std::string& label) {
+        CVolumeSetDlg dialog(*parts.link, label, page);
         dialog.exec();
         return static_cast<int>(dialog.GetVolume());
     };
@@ -108,7 +109,7 @@ CSwitchPage* InstallSwitchPage(ViewArea& view, SwitchPageWallViewModel& model) {
                                                           }),
                                                           Qt::QueuedConnection);
                             }});
-    const std::shared_ptr<LoadTargets> targets = GetInitialManager()->SharedTargets();
+    const std::shared_ptr<LoadTargets> targets = parts.runner->SharedTargets();
     targets->SetSwitchPage(page->MakeLoadTarget());
     QObject::connect(page, &QObject::destroyed, [&model, targets] {
         model.SetPageHooks({});

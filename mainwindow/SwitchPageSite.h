@@ -11,6 +11,7 @@
 namespace quorlen {
 
 class CSwitchPage;
+class ModelParts;
 class ViewArea;
 
 class SwitchPageWallViewModel : public WallViewModel {
@@ -34,7 +35,7 @@ private:
 
 // Makes the page, puts it into the view area and installs it as the loads' switch page; `model` is the
 // frame's wall view state.
-CSwitchPage* InstallSwitchPage(ViewArea& view, SwitchPageWallViewModel& model);
+CSwitchPage* InstallSwitchPage(ModelParts& parts, ViewArea& view, SwitchPageWallViewModel& model);
 // The zoom level kept for the next run: read at start, written at exit.
 int LoadSwitchZoomLevel();
 void SaveSwitchZoomLevel(int level);

@@ -95,8 +95,8 @@ CMartixSceneManager* GetMartixSceneManager() {
     return ContextBinding<ContextShelf>::Get().Part<CMartixSceneManager>().get();
 }
 
-StoredSceneJob MatrixScenesJob() {
-    return {GetMartixSceneManager(), kMatrixWall, kMatrixRecordWall};
+StoredSceneJob MatrixScenesJob(CMartixSceneManager& store, CCommunicateManager& link) {
+    return {&store, &link, kMatrixWall, kMatrixRecordWall};
 }
 
 } // namespace quorlen

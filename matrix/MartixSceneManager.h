@@ -38,6 +38,6 @@ protected:
 CMartixSceneManager* GetMartixSceneManager();
 
 // The matrix store's scenes: asked with the letter N, filed with wall 7.
-StoredSceneJob MatrixScenesJob();
+StoredSceneJob MatrixScenesJob(CMartixSceneManager& store, CCommunicateManager& link);
 
 } // namespace quorlen

@@ -32,7 +32,8 @@ std::optional<int> ReadRenameType(CCommunicateManager& link, const MatrixRename&
 // Keeps the name and `type` in "PortName.ini"; without a type the file is left alone (ListOnly).
 MatrixRenameResult StoreMatrixRename(const MatrixRename& rename, std::optional<int> type);
 
-// All three steps at once, on the program's link.
-MatrixRenameResult RenameMatrixInput(CInputManager& inputs, int position, const std::string& typed);
+// All three steps at once, on `link`.
+MatrixRenameResult RenameMatrixInput(CCommunicateManager& link, CInputManager& inputs, int position,
+                                     const std::string& typed);
 
 } // namespace quorlen

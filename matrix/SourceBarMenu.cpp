@@ -64,19 +64,18 @@ std::optional<SourceMenuRow> SourceMenuRowOf(const CInputManager& inputs, int po
     return r;
 }
 
-SourceMenuFacts ReadSourceMenuFacts(const SourceMenuRow& row) {
+SourceMenuFacts ReadSourceMenuFacts(CCommunicateManager& link, const SourceMenuRow& row) {
     SourceMenuFacts f;
     f.listType = row.listType;
     f.displayType = row.displayType;
     f.subPortCode = row.subPortCode;
     f.addressLevel = row.addressLevel;
 
-    CCommunicateManager* link = GetCommunicateManager();
     const auto address = static_cast<std::uint32_t>(row.address);
-    f.mode = ask([&](int& v) { return link->CmdGPM3(address, kPrefixInput, v); });
-    f.cardType = ask([&](int& v) { return link->CmdGCTP(address, kPrefixInput, v); });
+    f.mode = ask([&](int& v) { return link.CmdGPM3(address, kPrefixInput, v); });
+    f.cardType = ask([&](int& v) { return link.CmdGCTP(address, kPrefixInput, v); });
     if (f.cardType == kCardBoardList && (f.addressLevel == 0 || f.addressLevel == 1)) {
-        f.boardMode = ask([&](int& v) { return link->CmdGPM3(address, kPrefixInput, v); });
+        f.boardMode = ask([&](int& v) { return link.CmdGPM3(address, kPrefixInput, v); });
         f.boardCodes = GetCommandHandleToUI()->CmdGPTN(address);
     }
     if (f.addressLevel == 0) {
@@ -87,12 +86,13 @@ SourceMenuFacts ReadSourceMenuFacts(const SourceMenuRow& row) {
     return f;
 }
 
-std::optional<SourceMenuFacts> ReadSourceMenuFacts(const CInputManager& inputs, int position) {
+std::optional<SourceMenuFacts> ReadSourceMenuFacts(CCommunicateManager& link, const CInputManager& inputs,
+                                                   int position) {
     const auto row = SourceMenuRowOf(inputs, position);
     if (!row) {
         return std::nullopt;
     }
-    return ReadSourceMenuFacts(*row);
+    return ReadSourceMenuFacts(link, *row);
 }
 
 std::vector<PortMenuEntry> PlanSourceMenu(const SourceMenuFacts& f) {
@@ -127,20 +127,21 @@ std::vector<PortMenuEntry> PlanSourceMenu(const SourceMenuFacts& f) {
     return menu;
 }
 
-SourceMenuOutcome RunSourceMenuCommand(CInputManager& inputs, COutputManager& outputs, int position, int id) {
+SourceMenuOutcome RunSourceMenuCommand(CCommunicateManager& link, CInputManager& inputs,
+                                       COutputManager& outputs, int position, int id) {
     SourceMenuOutcome out;
     const std::int32_t address = inputs.GetPortAddress(position);
     if (address < 0) {
         return out;
     }
-    if (const auto ok = WriteForcedModeChoice(inputs, position, id)) {
+    if (const auto ok = WriteForcedModeChoice(link, inputs, position, id)) {
         if (!*ok) {
             out.notice = Notice{GetLangText(kSection, "strMessbox3"), GetLangText(kSection, "strMessbox1"),
                                 MsgIcon::Error};
         }
         return out;
     }
-    if (const auto ok = WriteBoardModeChoice(inputs, position, id)) {
+    if (const auto ok = WriteBoardModeChoice(link, inputs, position, id)) {
         if (!*ok) {
             out.notice = Notice{GetLangText("KDTreeCtrl", "strMessBox3"),
                                 GetLangText("KDTreeCtrl", "strMessBox2"), MsgIcon::Error};
@@ -174,7 +175,7 @@ SourceMenuOutcome RunSourceMenuCommand(CInputManager& inputs, COutputManager& ou
         break;
     case cmd::kOpenSecondSubport:
     case cmd::kCloseSecondSubport:
-        SwitchSecondSubport(address, id == cmd::kOpenSecondSubport);
+        SwitchSecondSubport(link, address, id == cmd::kOpenSecondSubport);
         out.refreshSources = true;
         break;
     default:

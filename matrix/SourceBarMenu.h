@@ -11,6 +11,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInputManager;
 class COutputManager;
 
@@ -42,9 +43,10 @@ struct SourceMenuRow {
 std::optional<SourceMenuRow> SourceMenuRowOf(const CInputManager& inputs, int position);
 
 // Asks the device about the input of `row`, on the thread that may wait for it.
-SourceMenuFacts ReadSourceMenuFacts(const SourceMenuRow& row);
+SourceMenuFacts ReadSourceMenuFacts(CCommunicateManager& link, const SourceMenuRow& row);
 // The same for the input at `position` of the matrix input list; nothing, and nothing asked, outside it.
-std::optional<SourceMenuFacts> ReadSourceMenuFacts(const CInputManager& inputs, int position);
+std::optional<SourceMenuFacts> ReadSourceMenuFacts(CCommunicateManager& link, const CInputManager& inputs,
+                                                   int position);
 
 std::vector<PortMenuEntry> PlanSourceMenu(const SourceMenuFacts& facts);
 
@@ -59,7 +61,8 @@ struct SourceMenuOutcome {
 
 // Carries out entry `id` for the input at `position`: `inputs` is the matrix input list and `outputs`
 // the matrix output list.
-SourceMenuOutcome RunSourceMenuCommand(CInputManager& inputs, COutputManager& outputs, int position, int id);
+SourceMenuOutcome RunSourceMenuCommand(CCommunicateManager& link, CInputManager& inputs,
+                                       COutputManager& outputs, int position, int id);
 // Whether entry `id` only talks to the device, and so may run on the link's worker: the rename and the
 // signal properties open an editor, the EDID update asks the operator for its file first.
 bool SourceMenuCommandRunsOnTheLink(int id);

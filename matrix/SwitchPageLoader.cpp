@@ -2,22 +2,22 @@
 
 #include <utility>
 
-#include "model/InputManager.h"
-#include "model/OutputManager.h"
+#include "model/ModelParts.h"
 
 namespace quorlen {
 
-SwitchPageLoader::SwitchPageLoader(Sinks sinks) : m_sinks(std::move(sinks)) {}
+SwitchPageLoader::SwitchPageLoader(ModelParts& parts, Sinks sinks)
+    : m_parts(parts), m_sinks(std::move(sinks)) {}
 
 void SwitchPageLoader::LoadInputVolumes(int matrixInputCount) {
-    LoadPortVolumes(*GetMatrixInputManager(), matrixInputCount, false);
+    LoadPortVolumes(*m_parts.matrixInputs, matrixInputCount, false);
     if (m_sinks.volumes) {
         m_sinks.volumes();
     }
 }
 
 void SwitchPageLoader::LoadOutputVolumes(int matrixOutputCount) {
-    LoadPortVolumes(*GetMatrixOutputManager(), matrixOutputCount, true);
+    LoadPortVolumes(*m_parts.matrixOutputs, matrixOutputCount, true);
     if (m_sinks.volumes) {
         m_sinks.volumes();
     }
@@ -25,12 +25,12 @@ void SwitchPageLoader::LoadOutputVolumes(int matrixOutputCount) {
 
 void SwitchPageLoader::LoadOutputTree() {
     if (m_sinks.tree) {
-        m_sinks.tree(BuildOutputTreeEntries(*GetMatrixOutputManager()));
+        m_sinks.tree(BuildOutputTreeEntries(*m_parts.matrixOutputs));
     }
 }
 
 void SwitchPageLoader::LoadBlockedCrosspoints() {
-    BlockedCrosspoints blocked = quorlen::LoadBlockedCrosspoints(*GetMatrixInputManager());
+    BlockedCrosspoints blocked = quorlen::LoadBlockedCrosspoints(*m_parts.matrixInputs);
     if (m_sinks.blocked) {
         m_sinks.blocked(std::move(blocked));
     }

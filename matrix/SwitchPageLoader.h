@@ -11,6 +11,8 @@
 
 namespace quorlen {
 
+class ModelParts;
+
 class SwitchPageLoader : public SwitchPageTarget {
 public:
     struct Sinks {
@@ -19,7 +21,8 @@ public:
         std::function<void()> volumes;
     };
 
-    explicit SwitchPageLoader(Sinks sinks);
+    // Reads `parts`' matrix lists.
+    SwitchPageLoader(ModelParts& parts, Sinks sinks);
 
     void LoadInputVolumes(int matrixInputCount) override;
     void LoadOutputVolumes(int matrixOutputCount) override;
@@ -27,6 +30,7 @@ public:
     void LoadBlockedCrosspoints() override;
 
 private:
+    ModelParts& m_parts;
     Sinks m_sinks;
 };
 

@@ -22,16 +22,20 @@ constexpr int kMaxCatchUp = 60;
 
 class LinkPlanTargets : public PlanTargets {
 public:
+    explicit LinkPlanTargets(ContextPart<CCommunicateManager>& link) : m_link(link) {}
+
     void SendController(std::string_view bytes) override {
-        (void)GetCommunicateManager()->SendRaw(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                               static_cast<int>(bytes.size()));
+        (void)m_link->SendRaw(reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<int>(bytes.size()));
     }
-    int SendLoop(int flag, const std::string& text) override {
-        return GetCommunicateManager()->CmdWBYP(flag, text);
-    }
+    int SendLoop(int flag, const std::string& text) override { return m_link->CmdWBYP(flag, text); }
     void SendExternal(const std::string& device, std::string_view bytes) override {
         (void)SendToThirdPartyDevice(device, bytes);
     }
+
+private:
+    // The context's link, whichever object it holds when a plan sends.
+    ContextPart<CCommunicateManager>& m_link;
 };
 
 int LocalSecondOfDay() {
@@ -58,8 +62,8 @@ std::optional<std::string> HexBytes(const std::string& gbk) {
 
 } // namespace
 
-std::shared_ptr<PlanTargets> MakeLinkPlanTargets() {
-    return std::make_shared<LinkPlanTargets>();
+std::shared_ptr<PlanTargets> MakeLinkPlanTargets(ContextPart<CCommunicateManager>& link) {
+    return std::make_shared<LinkPlanTargets>(link);
 }
 
 PlanSet BuildPlanSet(const PlanAttributeMap& attributes) {

@@ -17,10 +17,13 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/ContextPart.h"
 #include "platform/WorkerThread.h"
 #include "scenes/PlanFiles.h"
 
 namespace quorlen {
+
+class CCommunicateManager;
 
 // Where plan commands go.
 class PlanTargets {
@@ -34,8 +37,8 @@ public:
     virtual void SendExternal(const std::string& device, std::string_view bytes) = 0;
 };
 
-// The device link and the external device list.
-std::shared_ptr<PlanTargets> MakeLinkPlanTargets();
+// The device link `link` and the external device list.
+std::shared_ptr<PlanTargets> MakeLinkPlanTargets(ContextPart<CCommunicateManager>& link);
 
 inline constexpr const char* kPlanCommandFormatWrong = "命令格式不正确";
 inline constexpr const char* kPlanCommandTooLong = "命令超过2999字节,未发送!";

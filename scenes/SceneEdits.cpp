@@ -53,7 +53,8 @@ std::optional<SceneSaveRefusal> CheckSceneToSave(int sceneId, std::string_view u
     return std::nullopt;
 }
 
-SceneEditsResult ApplySceneEdits(CBaseSceneManager& store, int wall, const std::vector<SceneRowEdit>& rows) {
+SceneEditsResult ApplySceneEdits(CCommunicateManager& link, CBaseSceneManager& store, int wall,
+                                 const std::vector<SceneRowEdit>& rows) {
     SceneEditsResult result;
     // All rows are checked first, so a long name cannot leave the device and the store half-changed.
     for (const SceneRowEdit& row : rows) {
@@ -76,7 +77,7 @@ SceneEditsResult ApplySceneEdits(CBaseSceneManager& store, int wall, const std::
             info.scene = row.sceneId;
             info.wallIndex = wall;
             info.name = row.name;
-            GetCommunicateManager()->CmdWSCN(info);
+            link.CmdWSCN(info);
             ++result.namesSent;
         }
         scene->SetName(row.name);

@@ -34,12 +34,12 @@ void SceneSaver::Wait() {
     m_job.Join();
 }
 
-bool SceneSaver::Run(int sceneId, int wall, Post post, Done done) {
+bool SceneSaver::Run(CCommunicateManager& link, int sceneId, int wall, Post post, Done done) {
     m_job.SetPopup(text("strMessBox2"));
     auto outcome = std::make_shared<SceneSaveOutcome>();
     const bool started = m_job.Start(
-        [sceneId, wall, outcome](JobControl& control) {
-            const int status = GetCommunicateManager()->CmdSAVE(kUnitDevice, kPrefixNone, sceneId, wall);
+        [&link, sceneId, wall, outcome](JobControl& control) {
+            const int status = link.CmdSAVE(kUnitDevice, kPrefixNone, sceneId, wall);
             const Waits waits = GetWaits();
             control.Pause(waits.sceneSavePause);
             control.SetProgress(SceneSaveText(status));
@@ -58,7 +58,8 @@ bool SceneSaver::Run(int sceneId, int wall, Post post, Done done) {
     return started;
 }
 
-bool ApplySavedScene(CBaseSceneManager& store, const SceneSaveOutcome& outcome, const std::string& name) {
+bool ApplySavedScene(CCommunicateManager& link, CBaseSceneManager& store, const SceneSaveOutcome& outcome,
+                     const std::string& name) {
     if (!outcome.saved) {
         return false;
     }
@@ -68,7 +69,7 @@ bool ApplySavedScene(CBaseSceneManager& store, const SceneSaveOutcome& outcome, 
     info.scene = outcome.sceneId;
     info.wallIndex = outcome.wall;
     info.name = name;
-    GetCommunicateManager()->CmdWSCN(info);
+    link.CmdWSCN(info);
     if (CSceneHeadInfo* scene = store.FindScene(outcome.sceneId, outcome.wall)) {
         scene->SetName(name);
         // Written now: the store never writes on its way out, so a rename kept in memory would be lost.

@@ -14,6 +14,7 @@
 namespace quorlen {
 
 class CBaseSceneManager;
+class CCommunicateManager;
 
 struct SceneSaveOutcome {
     int sceneId = 0;
@@ -36,7 +37,7 @@ public:
 
     // Starts the worker and shows the busy popup until the worker closes it. False, with nothing
     // started, while an earlier save still runs.
-    bool Run(int sceneId, int wall, Post post, Done done);
+    bool Run(CCommunicateManager& link, int sceneId, int wall, Post post, Done done);
     bool IsRunning() const;
     // Waits for the worker of the last save.
     void Wait();
@@ -48,6 +49,7 @@ private:
 // What the GUI does with a successful save: writes the name to the device (its status is not looked at)
 // and files a new scene, or renames the scene the store has, saving the store in both cases. True when
 // the store was changed (a failed save changes nothing).
-bool ApplySavedScene(CBaseSceneManager& store, const SceneSaveOutcome& outcome, const std::string& name);
+bool ApplySavedScene(CCommunicateManager& link, CBaseSceneManager& store, const SceneSaveOutcome& outcome,
+                     const std::string& name);
 
 } // namespace quorlen

@@ -40,8 +40,8 @@ struct StoredSceneLoader::State {
     }
 };
 
-StoredSceneJob WallScenesJob(int wall) {
-    return {GetBaseSceneManager(), wall, wall};
+StoredSceneJob WallScenesJob(CBaseSceneManager& store, CCommunicateManager& link, int wall) {
+    return {&store, &link, wall, wall};
 }
 
 StoredSceneLoader::StoredSceneLoader(LoadedNotice notice)
@@ -52,7 +52,7 @@ StoredSceneLoader::~StoredSceneLoader() {
 }
 
 bool StoredSceneLoader::Run(const StoredSceneJob& job) {
-    if (!job.store || IsRunning()) {
+    if (!job.store || !job.link || IsRunning()) {
         return false;
     }
     auto state = std::make_shared<State>();
@@ -108,7 +108,7 @@ int StoredSceneLoader::ExitCode() const {
 void StoredSceneLoader::Work(JobControl& control, State& state, StoredSceneJob job) {
     const Waits waits = GetWaits();
     CBaseSceneManager& store = *job.store;
-    CCommunicateManager* link = GetCommunicateManager();
+    CCommunicateManager* link = job.link;
     const auto finish = [&](int code) {
         // The file must match the store also when no scene was added after the clear.
         store.Save(nullptr, 1);

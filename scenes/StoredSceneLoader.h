@@ -15,16 +15,18 @@
 namespace quorlen {
 
 class CBaseSceneManager;
+class CCommunicateManager;
 
 // What one load works on.
 struct StoredSceneJob {
     CBaseSceneManager* store = nullptr;
-    int wireWall = 0;   // the wall asked on the wire: 0-5, or 20 (letter N) for the matrix
-    int recordWall = 0; // the wall written into the records found
+    CCommunicateManager* link = nullptr; // asked on the wire
+    int wireWall = 0;                    // the wall asked on the wire: 0-5, or 20 (letter N) for the matrix
+    int recordWall = 0;                  // the wall written into the records found
 };
 
 // The wall store's scenes of wall 0-5.
-StoredSceneJob WallScenesJob(int wall);
+StoredSceneJob WallScenesJob(CBaseSceneManager& store, CCommunicateManager& link, int wall);
 
 class StoredSceneLoader {
 public:
@@ -38,7 +40,7 @@ public:
 
     // Starts the worker on `job` and shows the busy popup until the worker closes it. An operator's
     // Escape stops the load after the scene being asked (the scenes found so far stay). False, with
-    // nothing started, while an earlier load still runs or without a store.
+    // nothing started, while an earlier load still runs or without a store or a link.
     bool Run(const StoredSceneJob& job);
     bool IsRunning() const;
     // Waits for the worker of the last load (it must not need the calling thread to end).

@@ -35,25 +35,24 @@ LanguageChoice StoredLanguageChoice(std::vector<std::string> names) {
     return choice;
 }
 
-int PrepareLanguage(bool* ok) {
+int PrepareLanguage(CAppData& appData, bool* ok) {
     // The pack comes from the list the login's language box shows, also on a first start, so that the
     // login's texts and its box agree.
-    CAppData* appData = GetAppData();
-    LanguageNamesWritingDefault(*appData);
+    LanguageNamesWritingDefault(appData);
     int index = CSysConfManager().GetInt("Lang", "CurLang", 0);
     if (index == -1) {
         index = 0; // no language chosen yet
     }
-    const bool loaded = LoadLanguagePack(index, appData->GetLanguageFileNames()) == 1;
+    const bool loaded = LoadLanguagePack(index, appData.GetLanguageFileNames()) == 1;
     if (ok) {
         *ok = loaded;
     }
     return index;
 }
 
-void SaveSessionAtExit() {
+void SaveSessionAtExit(CAppData& appData) {
     CSysConfManager().SetLastDevConfig(GetDeviceFolderName());
-    GetAppData()->Save();
+    appData.Save();
 }
 
 } // namespace quorlen

@@ -21,9 +21,9 @@ LanguageChoice StoredLanguageChoice(std::vector<std::string> names);
 // Reads the language index from the settings file and points every text lookup at its pack (or at the
 // English pack when that one is missing). Returns the index in use; false in `ok` when not even the English
 // pack could be written.
-int PrepareLanguage(bool* ok = nullptr);
+int PrepareLanguage(CAppData& appData, bool* ok = nullptr);
 
-// Writes what outlives the run: the last device folder name and the application data.
-void SaveSessionAtExit();
+// Writes what outlives the run: the last device folder name and `appData`.
+void SaveSessionAtExit(CAppData& appData);
 
 } // namespace quorlen

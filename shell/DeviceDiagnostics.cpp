@@ -32,19 +32,18 @@ std::filesystem::path DeviceDiagnostics::RunStateLogPath() {
     return DeviceInfoFolder() / (GetDeviceFolderName() + "run_state.log");
 }
 
-int DeviceDiagnostics::DumpRunState(const CInputManager& inputs) {
+int DeviceDiagnostics::DumpRunState(CCommunicateManager& link, const CInputManager& inputs) {
     const std::filesystem::path file = RunStateLogPath();
     CreateParentFolders(file);
-    CCommunicateManager* link = GetCommunicateManager();
     int written = 0;
     for (const tagBasePort& port : inputs.GetPorts()) {
         const int count = GetCommandHandleToUI()->CmdGDRSCount(static_cast<std::uint32_t>(port.address));
         for (int item = 0; item < count; ++item) {
             // Nothing more can be asked once the link is gone.
-            if (!link->IsConnected()) {
+            if (!link.IsConnected()) {
                 return written;
             }
-            const auto reply = link->CmdGDRS(static_cast<std::uint32_t>(port.address), item);
+            const auto reply = link.CmdGDRS(static_cast<std::uint32_t>(port.address), item);
             if (AppendLine(file, reply)) {
                 ++written;
             }

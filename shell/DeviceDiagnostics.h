@@ -6,6 +6,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInputManager;
 
 class DeviceDiagnostics {
@@ -15,8 +16,8 @@ public:
     static std::filesystem::path RunStateLogPath();
 
     // Blocks for one count query per input and one exchange per item; the file is only ever appended to.
-    // Returns the number of answers written.
-    static int DumpRunState(const CInputManager& inputs);
+    // Returns the number of answers written. Asked through `link`.
+    static int DumpRunState(CCommunicateManager& link, const CInputManager& inputs);
 };
 
 } // namespace quorlen

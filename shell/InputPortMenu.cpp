@@ -92,9 +92,8 @@ Notice forcedNotice(bool ok) {
               : Notice{text("strMessBox3"), text("strMessBox2"), MsgIcon::Error};
 }
 
-bool writeForcedMode(std::int32_t address, int value) {
-    return IsAccepted(
-        GetCommunicateManager()->CmdWPM3(static_cast<std::uint32_t>(address), kPrefixInput, value));
+bool writeForcedMode(CCommunicateManager& link, std::int32_t address, int value) {
+    return IsAccepted(link.CmdWPM3(static_cast<std::uint32_t>(address), kPrefixInput, value));
 }
 
 } // namespace
@@ -109,21 +108,21 @@ InputMenuRow InputMenuRowOf(const CInputManager& inputs, int row) {
     return r;
 }
 
-InputMenuFacts ReadInputMenuFacts(const InputMenuRow& row, std::int32_t selectedSource) {
+InputMenuFacts ReadInputMenuFacts(CCommunicateManager& link, const InputMenuRow& row,
+                                  std::int32_t selectedSource) {
     InputMenuFacts f;
-    CCommunicateManager* link = GetCommunicateManager();
     const auto address = static_cast<std::uint32_t>(row.address);
-    f.forcedMode = ask([&](int& v) { return link->CmdGPM3(address, kPrefixInput, v); });
-    f.signalType = ask([&](int& v) { return link->CmdRPM3(address, kPrefixInput, v); });
+    f.forcedMode = ask([&](int& v) { return link.CmdGPM3(address, kPrefixInput, v); });
+    f.signalType = ask([&](int& v) { return link.CmdRPM3(address, kPrefixInput, v); });
     f.cardType = ask(
-        [&](int& v) { return link->CmdGCTP(static_cast<std::uint32_t>(selectedSource), kPrefixInput, v); });
+        [&](int& v) { return link.CmdGCTP(static_cast<std::uint32_t>(selectedSource), kPrefixInput, v); });
     f.subPortCode = row.subPortCode;
-    f.boardId = link->CmdRDID(address, kPrefixInput);
+    f.boardId = link.CmdRDID(address, kPrefixInput);
     f.addressLevel = row.addressLevel;
     f.switchCapability = row.switchCapability;
     f.switchMode = row.switchMode;
     if ((f.cardType == kCard4k60 && f.addressLevel == 0) || f.cardType == kCardBoardList) {
-        f.channelMode = ask([&](int& v) { return link->CmdGPM3(address, kPrefixInput, v); });
+        f.channelMode = ask([&](int& v) { return link.CmdGPM3(address, kPrefixInput, v); });
     }
     if (f.cardType == kCardBoardList) {
         f.boardCodes = GetCommandHandleToUI()->CmdGPTN(address);
@@ -136,8 +135,9 @@ InputMenuFacts ReadInputMenuFacts(const InputMenuRow& row, std::int32_t selected
     return f;
 }
 
-InputMenuFacts ReadInputMenuFacts(const CInputManager& inputs, int row, std::int32_t selectedSource) {
-    return ReadInputMenuFacts(InputMenuRowOf(inputs, row), selectedSource);
+InputMenuFacts ReadInputMenuFacts(CCommunicateManager& link, const CInputManager& inputs, int row,
+                                  std::int32_t selectedSource) {
+    return ReadInputMenuFacts(link, InputMenuRowOf(inputs, row), selectedSource);
 }
 
 std::vector<PortMenuEntry> PlanInputMenu(const InputMenuFacts& f) {
@@ -202,8 +202,8 @@ bool IsForcedModeCommand(int id) {
                        [id](const auto& b) { return b.second.commandId == id; });
 }
 
-std::optional<Notice> ApplyForcedMode(CInputManager& inputs, int row, int id) {
-    if (const auto ok = WriteForcedModeChoice(inputs, row, id)) {
+std::optional<Notice> ApplyForcedMode(CCommunicateManager& link, CInputManager& inputs, int row, int id) {
+    if (const auto ok = WriteForcedModeChoice(link, inputs, row, id)) {
         return forcedNotice(*ok);
     }
     const std::int32_t address = inputs.GetPortAddress(row);
@@ -212,7 +212,7 @@ std::optional<Notice> ApplyForcedMode(CInputManager& inputs, int row, int id) {
         if (c.id != id) {
             continue;
         }
-        const bool ok = writeForcedMode(address, c.value);
+        const bool ok = writeForcedMode(link, address, c.value);
         if (ok) {
             inputs.SetPortType(row, c.value);
             const std::string base = std::string(c.prefix) + port + std::to_string(address);
@@ -226,17 +226,16 @@ std::optional<Notice> ApplyForcedMode(CInputManager& inputs, int row, int id) {
         return forcedNotice(ok);
     }
     // A successful board switch shows nothing.
-    if (const auto ok = WriteBoardModeChoice(inputs, row, id); ok && !*ok) {
+    if (const auto ok = WriteBoardModeChoice(link, inputs, row, id); ok && !*ok) {
         return forcedNotice(false);
     }
     return std::nullopt;
 }
 
-Notice ApplySwitchMode(CInputManager& inputs, int row, int mode) {
+Notice ApplySwitchMode(CCommunicateManager& link, CInputManager& inputs, int row, int mode) {
     const auto address = static_cast<std::uint32_t>(inputs.GetPortAddress(row));
-    const bool ok = IsAccepted(
-        GetCommunicateManager()->CmdWBKP(address, kPrefixInput, inputs.GetSwitchCapability(row),
-                                         inputs.GetSwitchInput(row), inputs.GetSwitchParam(row), mode));
+    const bool ok = IsAccepted(link.CmdWBKP(address, kPrefixInput, inputs.GetSwitchCapability(row),
+                                            inputs.GetSwitchInput(row), inputs.GetSwitchParam(row), mode));
     if (ok) {
         inputs.SetSwitchMode(row, mode);
     }
@@ -246,9 +245,9 @@ Notice ApplySwitchMode(CInputManager& inputs, int row, int mode) {
             ok ? MsgIcon::Information : MsgIcon::Error};
 }
 
-void ApplySecondSubport(CInputManager& wallInputs, CInputManager& matrixInputs, std::int32_t address,
-                        bool open, MainFrameTarget& panes, WallViewTarget& view) {
-    SwitchSecondSubport(address, open);
+void ApplySecondSubport(CCommunicateManager& link, CInputManager& wallInputs, CInputManager& matrixInputs,
+                        std::int32_t address, bool open, MainFrameTarget& panes, WallViewTarget& view) {
+    SwitchSecondSubport(link, address, open);
     matrixInputs.LoadMatrixFromDevice();
     wallInputs.LoadFromDevice(panes, view);
 }
@@ -333,10 +332,10 @@ PortMenuEntry PlanSecondSubportEntry(int subPortCode) {
                             : entry(cmd::kCloseSecondSubport, "strMenu25");
 }
 
-std::optional<bool> WriteForcedModeChoice(CInputManager& inputs, int row, int id) {
+std::optional<bool> WriteForcedModeChoice(CCommunicateManager& link, CInputManager& inputs, int row, int id) {
     for (const ForcedChoice& c : kForcedChoices) {
         if (c.id == id) {
-            const bool ok = writeForcedMode(inputs.GetPortAddress(row), c.value);
+            const bool ok = writeForcedMode(link, inputs.GetPortAddress(row), c.value);
             if (ok) {
                 inputs.SetPortType(row, c.stored);
             }
@@ -346,13 +345,13 @@ std::optional<bool> WriteForcedModeChoice(CInputManager& inputs, int row, int id
     return std::nullopt;
 }
 
-std::optional<bool> WriteBoardModeChoice(CInputManager& inputs, int row, int id) {
+std::optional<bool> WriteBoardModeChoice(CCommunicateManager& link, CInputManager& inputs, int row, int id) {
     for (const auto& [code, board] : InitBoardTypeNames()) {
         if (board.commandId != id) {
             continue;
         }
         const std::int32_t address = inputs.GetPortAddress(row);
-        if (!writeForcedMode(address, code)) {
+        if (!writeForcedMode(link, address, code)) {
             return false;
         }
         const bool dp = board.name.find("DP-4K60") != std::string::npos;
@@ -369,8 +368,8 @@ bool SwitchDoubleInput(std::int32_t address, bool open) {
     return GetPortQueryHelper()->CmdSPTX(static_cast<std::uint32_t>(address), open ? 1 : 0, 2);
 }
 
-void SwitchSecondSubport(std::int32_t address, bool open) {
-    GetCommunicateManager()->CmdSPMD(static_cast<std::uint32_t>(address), kPrefixInput, open ? 1 : 0);
+void SwitchSecondSubport(CCommunicateManager& link, std::int32_t address, bool open) {
+    link.CmdSPMD(static_cast<std::uint32_t>(address), kPrefixInput, open ? 1 : 0);
 }
 
 } // namespace quorlen

@@ -11,6 +11,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInputManager;
 class MainFrameTarget;
 class WallViewTarget;
@@ -43,11 +44,13 @@ struct InputMenuRow {
 };
 InputMenuRow InputMenuRowOf(const CInputManager& inputs, int row);
 
-// Asks the device about the input of `row`, on the thread that may wait for it; the card type is asked of
-// `selectedSource`.
-InputMenuFacts ReadInputMenuFacts(const InputMenuRow& row, std::int32_t selectedSource);
+// Asks the device through `link` about the input of `row`, on the thread that may wait for it; the card type
+// is asked of `selectedSource`.
+InputMenuFacts ReadInputMenuFacts(CCommunicateManager& link, const InputMenuRow& row,
+                                  std::int32_t selectedSource);
 // The same for the input at `row` of `inputs`.
-InputMenuFacts ReadInputMenuFacts(const CInputManager& inputs, int row, std::int32_t selectedSource);
+InputMenuFacts ReadInputMenuFacts(CCommunicateManager& link, const CInputManager& inputs, int row,
+                                  std::int32_t selectedSource);
 
 // One entry; a submenu has id 0 and its entries. `current` marks the submenu's current entry.
 struct PortMenuEntry {
@@ -66,13 +69,13 @@ std::vector<PortMenuEntry> PlanInputMenu(const InputMenuFacts& facts);
 // The forced modes, the 4K60 channels and the board switches: the ids ApplyForcedMode carries out.
 bool IsForcedModeCommand(int id);
 // The forced modes, the 4K60 channels and the board switches (WPM3). Nothing for another id.
-std::optional<Notice> ApplyForcedMode(CInputManager& inputs, int row, int id);
+std::optional<Notice> ApplyForcedMode(CCommunicateManager& link, CInputManager& inputs, int row, int id);
 // Auto (0) or forced input (1) switching (WBKP).
-Notice ApplySwitchMode(CInputManager& inputs, int row, int mode);
+Notice ApplySwitchMode(CCommunicateManager& link, CInputManager& inputs, int row, int mode);
 // SPMD, then both input lists are read again whatever the device answered; the wall list's load tells
 // the main window's `panes` and the wall `view`.
-void ApplySecondSubport(CInputManager& wallInputs, CInputManager& matrixInputs, std::int32_t address,
-                        bool open, MainFrameTarget& panes, WallViewTarget& view);
+void ApplySecondSubport(CCommunicateManager& link, CInputManager& wallInputs, CInputManager& matrixInputs,
+                        std::int32_t address, bool open, MainFrameTarget& panes, WallViewTarget& view);
 // SPTX (open: 1, close: 0; then 2). The notice to show on success, after which the caller reads the
 // input ports again; nothing when the device refused.
 std::optional<Notice> ApplyDoubleInput(std::int32_t address, bool open);
@@ -100,13 +103,13 @@ PortMenuEntry PlanDoubleInputEntry(bool open);
 PortMenuEntry PlanSecondSubportEntry(int subPortCode);
 // WPM3 for a forced mode; on success the row keeps the type the device then reports. Nothing for an id
 // that is not a forced mode, else whether the device accepted it.
-std::optional<bool> WriteForcedModeChoice(CInputManager& inputs, int row, int id);
+std::optional<bool> WriteForcedModeChoice(CCommunicateManager& link, CInputManager& inputs, int row, int id);
 // WPM3 for a board of the board table; on success the row takes the board's type, display type and
 // name. Nothing for an id that is not a board, else whether the device accepted it.
-std::optional<bool> WriteBoardModeChoice(CInputManager& inputs, int row, int id);
+std::optional<bool> WriteBoardModeChoice(CCommunicateManager& link, CInputManager& inputs, int row, int id);
 // SPTX; true when the device acknowledged it.
 bool SwitchDoubleInput(std::int32_t address, bool open);
 // SPMD; what the device answers is not looked at, the callers read the ports again in any case.
-void SwitchSecondSubport(std::int32_t address, bool open);
+void SwitchSecondSubport(CCommunicateManager& link, std::int32_t address, bool open);
 
 } // namespace quorlen

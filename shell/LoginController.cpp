@@ -29,8 +29,8 @@ bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) 
 
 } // namespace
 
-LoginController::LoginController(int runningLanguage)
-    : m_runningLanguage(runningLanguage), m_languageIndex(runningLanguage) {}
+LoginController::LoginController(CAppData& appData, int runningLanguage)
+    : m_appData(appData), m_runningLanguage(runningLanguage), m_languageIndex(runningLanguage) {}
 
 int LoginController::SelectInitialAccount(const std::vector<std::string>& names,
                                           const tagUserData& currentUser, const std::string& lastUserName) {
@@ -61,7 +61,7 @@ void LoginController::Open() {
     }
     m_initialAccount = SelectInitialAccount(m_accountNames, GetCurrentUser(), settings.GetLastUserName());
 
-    LanguageChoice languages = StoredLanguageChoice(LanguageNamesWritingDefault(*GetAppData()));
+    LanguageChoice languages = StoredLanguageChoice(LanguageNamesWritingDefault(m_appData));
     m_languageNames = std::move(languages.names);
     m_initialLanguage = languages.selected;
 }

@@ -13,6 +13,8 @@
 
 namespace quorlen {
 
+class CAppData;
+
 class LoginController {
 public:
     enum class Result {
@@ -24,8 +26,8 @@ public:
     enum class Field { None, NewPassword, Confirmation };
 
     // `runningLanguage` is the language index whose pack the program runs with now. Reads the user store
-    // (which then holds an administrator).
-    explicit LoginController(int runningLanguage);
+    // (which then holds an administrator). The language list is `appData`'s.
+    LoginController(CAppData& appData, int runningLanguage);
 
     // Reads the stored language and last user name and the language list; when the list is empty, the
     // default application data is written out and read again first.
@@ -70,6 +72,7 @@ private:
     void finishLogin(const tagUserData& account);
     std::optional<tagUserData> accountById(int id) const;
 
+    CAppData& m_appData;
     CUserManager m_users;
     int m_runningLanguage;
     int m_languageIndex;

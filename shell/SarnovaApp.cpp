@@ -80,7 +80,7 @@ bool CSarnovaApp::InitInstance() {
     readRestartFlag();
 
     bool loaded = false;
-    m_languageIndex = PrepareLanguage(&loaded);
+    m_languageIndex = PrepareLanguage(m_context.AppData(), &loaded);
     if (!loaded) {
         PostNotice(Notice{kPackFailure});
     }
@@ -89,8 +89,8 @@ bool CSarnovaApp::InitInstance() {
 
     // A run started by a language switch goes on as the user who switched; every other start logs in.
     std::optional<int> chosen;
-    if (m_restarted &&
-        LoginController(m_languageIndex).ResumeLastLogin(m_context.AppData().GetLanguageList())) {
+    if (m_restarted && LoginController(m_context.AppData(), m_languageIndex)
+                           .ResumeLastLogin(m_context.AppData().GetLanguageList())) {
         chosen = m_languageIndex;
     } else {
         chosen = m_host.RunLogin(m_languageIndex);
@@ -129,7 +129,7 @@ int CSarnovaApp::ExitInstance() {
     StopAllWorkers();
     m_host.DestroyMainWindow();
     ReleaseManagers();
-    SaveSessionAtExit();
+    SaveSessionAtExit(m_context.AppData());
     // The log's writer thread may still hold lines; they reach their files before the process ends.
     CLogManager::Flush();
     return m_exitCode;
@@ -154,7 +154,7 @@ int CSarnovaApp::ConnectAtStartup() {
 }
 
 int CSarnovaApp::LoadLanguagePack(int& index) {
-    return quorlen::LoadLanguagePack(index, GetAppData()->GetLanguageFileNames());
+    return quorlen::LoadLanguagePack(index, m_context.AppData().GetLanguageFileNames());
 }
 
 void CSarnovaApp::StartInitialManager() {

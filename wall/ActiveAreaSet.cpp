@@ -61,10 +61,10 @@ bool given(const LinkReply<AreaRead>& reply) {
     return !reply.Cancelled() && IsAccepted(reply.Value().result);
 }
 
-void readArea(const LinkCallReceiver& receiver, int wall, const tagPortRect& start,
-              std::function<void(const LinkReply<AreaRead>&)> done) {
+void readArea(CCommunicateManager& device, const LinkCallReceiver& receiver, int wall,
+              const tagPortRect& start, std::function<void(const LinkReply<AreaRead>&)> done) {
     CallLinkFromWindow<AreaRead>(
-        GetCommunicateManager()->Calls(), receiver, "GACT",
+        device.Calls(), receiver, "GACT",
         [wall, start](CCommunicateManager& link) {
             AreaRead read{kResultFailed, start};
             read.result =
@@ -81,27 +81,29 @@ int answerOf(const LinkReply<int>& reply) {
 
 } // namespace
 
-void ReadDeviceActiveArea(WallViewModel& model, int wall, const LinkCallReceiver& receiver,
-                          std::function<void(bool given)> done) {
+void ReadDeviceActiveArea(CCommunicateManager& link, WallViewModel& model, int wall,
+                          const LinkCallReceiver& receiver, std::function<void(bool given)> done) {
     const tagPortRect start =
         model.WithPage([wall](const CDrawWndPage& page) { return page.GetActiveArea(wall); });
-    readArea(receiver, wall, start, [&model, wall, done = std::move(done)](const LinkReply<AreaRead>& reply) {
-        if (given(reply)) {
-            model.WithPage([&](CDrawWndPage& page) {
-                page.SetActiveArea(wall, page.HasActiveArea(wall), reply.Value().area);
-            });
-        }
-        done(given(reply));
-    });
+    readArea(link, receiver, wall, start,
+             [&model, wall, done = std::move(done)](const LinkReply<AreaRead>& reply) {
+                 if (given(reply)) {
+                     model.WithPage([&](CDrawWndPage& page) {
+                         page.SetActiveArea(wall, page.HasActiveArea(wall), reply.Value().area);
+                     });
+                 }
+                 done(given(reply));
+             });
 }
 
-void ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wall, int x, int y, int w, int h,
-                     const LinkCallReceiver& receiver, std::function<void(const ActiveAreaOutcome&)> done) {
+void ApplyActiveArea(CCommunicateManager& link, WallViewModel& model, const tagSpliceModel& layout, int wall,
+                     int x, int y, int w, int h, const LinkCallReceiver& receiver,
+                     std::function<void(const ActiveAreaOutcome&)> done) {
     if (w < 1 || h < 1 || x >= layout.nTotalWidth || y >= layout.nTotalHeight) {
         done({false, told("MessBox1", MsgIcon::Error)});
         return;
     }
-    CCommunicateManager& device = *GetCommunicateManager();
+    CCommunicateManager& device = link;
     CallLinkFromWindow<int>(
         device.Calls(), receiver, "SACT",
         [wall, x, y, w, h](CCommunicateManager& link) { return link.CmdSACT(wall, x, y, w, h); },
@@ -126,7 +128,7 @@ void ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wal
                 done({false, told("MessBox3", MsgIcon::Information)});
                 return;
             }
-            readArea(receiver, wall, tagPortRect{x, y, x + w, y + h},
+            readArea(device, receiver, wall, tagPortRect{x, y, x + w, y + h},
                      [&model, wall, done](const LinkReply<AreaRead>& read) {
                          const tagPortRect area = given(read) ? read.Value().area : tagPortRect{};
                          model.WithPage([&](CDrawWndPage& page) {

@@ -12,6 +12,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class LinkCallReceiver;
 
 struct ActiveAreaBox {
@@ -29,17 +30,18 @@ struct ActiveAreaOutcome {
 // (0, 0, total width, total height) grown by every screen of the wall turned about its centre.
 ActiveAreaBox WallExtent(const CDrawWndPage& page, const tagSpliceModel& layout, int wall);
 
-// GACT for the wall into the page's area record; the flag stays. `done` is told whether the device gave
-// one. Asked on the GUI thread the read goes through the link's calls and `done` runs once the device
+// GACT on `link` for the wall into the page's area record; the flag stays. `done` is told whether the device
+// gave one. Asked on the GUI thread the read goes through the link's calls and `done` runs once the device
 // answered, never once `receiver` is gone; elsewhere it runs before the call returns. The page changes in
 // short steps through `WithPage`, never while the device is asked.
-void ReadDeviceActiveArea(WallViewModel& model, int wall, const LinkCallReceiver& receiver,
-                          std::function<void(bool given)> done);
+void ReadDeviceActiveArea(CCommunicateManager& link, WallViewModel& model, int wall,
+                          const LinkCallReceiver& receiver, std::function<void(bool given)> done);
 
 // Apply: SACT; on an answer the device took or refused SHUT and the wall's windows closed; on one it took
 // GACT for the area it now has. Each exchange is a call of its own, in that order, the same way as the
-// read above; `done` gets the outcome.
-void ApplyActiveArea(WallViewModel& model, const tagSpliceModel& layout, int wall, int x, int y, int w, int h,
-                     const LinkCallReceiver& receiver, std::function<void(const ActiveAreaOutcome&)> done);
+// read above, all on `link`; `done` gets the outcome.
+void ApplyActiveArea(CCommunicateManager& link, WallViewModel& model, const tagSpliceModel& layout, int wall,
+                     int x, int y, int w, int h, const LinkCallReceiver& receiver,
+                     std::function<void(const ActiveAreaOutcome&)> done);
 
 } // namespace quorlen

@@ -8,6 +8,7 @@
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "model/MachinePanelTool.h"
+#include "model/ModelParts.h"
 #include "model/ScreenRecord.h"
 #include "platform/Clock.h"
 #include "platform/Waits.h"
@@ -26,26 +27,11 @@ std::string text(const char* key) {
     return GetLangText(kSection, key);
 }
 
-// The process's link, which the steps without an exchange handed in use.
-CCommunicateManager& device() {
-    return *GetCommunicateManager();
-}
-
-bool linkUp() {
-    return device().IsConnected() != 0;
-}
-
-void endBusy() {
-    CInitialManager* tasks = GetInitialManager();
-    tasks->SetBusyOperation(0);
-    tasks->FinishTask();
-}
-
 } // namespace
 
-SpliceExchange ImmediateSpliceExchange() {
-    return [](const std::string& /*name*/, const std::function<int(CCommunicateManager&)>& work,
-              const std::function<void(int)>& then) { then(work(device())); };
+SpliceExchange ImmediateSpliceExchange(CCommunicateManager& link) {
+    return [&link](const std::string& /*name*/, const std::function<int(CCommunicateManager&)>& work,
+                   const std::function<void(int)>& then) { then(work(link)); };
 }
 
 void SpliceApplyTarget::Pause(std::chrono::milliseconds duration) {
@@ -112,10 +98,10 @@ namespace {
 // OK's sequence, one step per answer; it keeps itself alive through the continuations it hands on.
 class SpliceApplySteps : public std::enable_shared_from_this<SpliceApplySteps> {
 public:
-    SpliceApplySteps(SpliceSetting& setting, int columnsField, const SpliceSyncValues& sync,
-                     SpliceApplyTarget& target, tagSpliceModel& callerRecord, SpliceExchange exchange,
-                     std::function<void(const SpliceApplyOutcome&)> done)
-        : m_setting(setting), m_columnsField(columnsField), m_sync(sync), m_target(target),
+    SpliceApplySteps(ModelParts& parts, SpliceSetting& setting, int columnsField,
+                     const SpliceSyncValues& sync, SpliceApplyTarget& target, tagSpliceModel& callerRecord,
+                     SpliceExchange exchange, std::function<void(const SpliceApplyOutcome&)> done)
+        : m_parts(parts), m_setting(setting), m_columnsField(columnsField), m_sync(sync), m_target(target),
           m_callerRecord(callerRecord), m_exchange(std::move(exchange)), m_done(std::move(done)),
           m_wall(setting.Wall()) {}
 
@@ -187,7 +173,7 @@ private:
             finish();
             return;
         }
-        CInitialManager* tasks = GetInitialManager();
+        CInitialManager* tasks = m_parts.runner.get();
         tasks->SetTask(CInitialManager::kTaskApplyLayout);
         tasks->SetBusyOperation(1);
         tasks->RunTask(false);
@@ -218,10 +204,10 @@ private:
     void sendScreen(std::size_t index) {
         if (index >= m_screens.size()) {
             m_target.AfterLayout(m_wall);
-            m_setting.SaveLastTrySettings(m_outcome.record);
+            m_setting.SaveLastTrySettings(m_outcome.record, *m_parts.Log());
             m_target.PauseThen(GetWaits().layoutOutputListPause, [self = shared_from_this()] {
                 self->m_target.RefreshOutputList();
-                endBusy();
+                self->endBusy();
                 self->finish();
             });
             return;
@@ -243,6 +229,15 @@ private:
         }
     }
 
+    // A failed write with the link still up is the device's refusal.
+    bool linkUp() const { return m_parts.link->IsConnected() != 0; }
+    void endBusy() {
+        CInitialManager* tasks = m_parts.runner.get();
+        tasks->SetBusyOperation(0);
+        tasks->FinishTask();
+    }
+
+    ModelParts& m_parts;
     SpliceSetting& m_setting;
     int m_columnsField;
     SpliceSyncValues m_sync;
@@ -258,18 +253,21 @@ private:
 
 } // namespace
 
-void ApplySpliceLayoutThen(SpliceSetting& setting, int columnsField, const SpliceSyncValues& sync,
-                           SpliceApplyTarget& target, tagSpliceModel& callerRecord, SpliceExchange exchange,
+void ApplySpliceLayoutThen(ModelParts& parts, SpliceSetting& setting, int columnsField,
+                           const SpliceSyncValues& sync, SpliceApplyTarget& target,
+                           tagSpliceModel& callerRecord, SpliceExchange exchange,
                            std::function<void(const SpliceApplyOutcome&)> done) {
-    std::make_shared<SpliceApplySteps>(setting, columnsField, sync, target, callerRecord, std::move(exchange),
-                                       std::move(done))
+    std::make_shared<SpliceApplySteps>(parts, setting, columnsField, sync, target, callerRecord,
+                                       std::move(exchange), std::move(done))
         ->Start();
 }
 
-SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, int columnsField, const SpliceSyncValues& sync,
-                                     SpliceApplyTarget& target, tagSpliceModel& callerRecord) {
+SpliceApplyOutcome ApplySpliceLayout(ModelParts& parts, SpliceSetting& setting, int columnsField,
+                                     const SpliceSyncValues& sync, SpliceApplyTarget& target,
+                                     tagSpliceModel& callerRecord) {
     SpliceApplyOutcome outcome;
-    ApplySpliceLayoutThen(setting, columnsField, sync, target, callerRecord, ImmediateSpliceExchange(),
+    ApplySpliceLayoutThen(parts, setting, columnsField, sync, target, callerRecord,
+                          ImmediateSpliceExchange(*parts.link),
                           [&outcome](const SpliceApplyOutcome& result) { outcome = result; });
     return outcome;
 }
@@ -331,9 +329,9 @@ void TakeSpliceChassisRead(SpliceSyncGroup& group) {
     }
 }
 
-SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode, const std::function<bool()>& stop) {
+SpliceSyncGroup SetUpSpliceSync(CCommunicateManager& link, int wall, int screenMode,
+                                const std::function<bool()>& stop) {
     SpliceSyncGroup group = SpliceSyncBeforeReplies(wall, screenMode);
-    CCommunicateManager& link = device();
     TakeSpliceChassisCode(group, ReadSpliceChassisCode(link));
     TakeSpliceSyncReply(group, screenMode, ReadSpliceSyncValues(link, -1));
     ReadSpliceChassis(stop);
@@ -341,12 +339,12 @@ SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode, const std::function<bo
     return group;
 }
 
-SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode) {
+SpliceSyncOutcome SendSpliceSync(CCommunicateManager& link, const SpliceSyncValues& values, int screenMode) {
     SpliceSyncOutcome outcome;
     if (!SpliceSyncMaySend(values, screenMode, outcome)) {
         return outcome;
     }
-    return SpliceSyncSent(device().CmdSYNC(values.first, values.mode, values.source, values.option));
+    return SpliceSyncSent(link.CmdSYNC(values.first, values.mode, values.source, values.option));
 }
 
 bool SpliceSyncMaySend(const SpliceSyncValues& values, int screenMode, SpliceSyncOutcome& refused) {
@@ -378,8 +376,9 @@ SpliceSyncOutcome SpliceSyncSent(int result) {
     return outcome;
 }
 
-SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values) {
-    return SpliceSyncRead(values, ReadSpliceSyncValues(device(), values.option));
+SpliceSyncReadOutcome ReadSpliceSync(CCommunicateManager& link, const CInputManager& inputs,
+                                     SpliceSyncValues& values) {
+    return SpliceSyncRead(inputs, values, ReadSpliceSyncValues(link, values.option));
 }
 
 std::optional<SpliceSyncValues> ReadSpliceSyncValues(CCommunicateManager& link, int option) {
@@ -390,7 +389,8 @@ std::optional<SpliceSyncValues> ReadSpliceSyncValues(CCommunicateManager& link, 
     return SpliceSyncValues{read->first, read->mode, read->source, read->option};
 }
 
-SpliceSyncReadOutcome SpliceSyncRead(SpliceSyncValues& values, const std::optional<SpliceSyncValues>& reply) {
+SpliceSyncReadOutcome SpliceSyncRead(const CInputManager& inputs, SpliceSyncValues& values,
+                                     const std::optional<SpliceSyncValues>& reply) {
     SpliceSyncReadOutcome outcome;
     outcome.notice.caption = text("strMessBox15");
     if (!reply) {
@@ -406,12 +406,11 @@ SpliceSyncReadOutcome SpliceSyncRead(SpliceSyncValues& values, const std::option
     } else if (mode == 2) {
         outcome.field = text("strSyncMode3");
     } else if (mode == 1) {
-        const CInputManager* inputs = GetInputManager();
-        const int p = inputs->IndexFromAddress(source);
+        const int p = inputs.IndexFromAddress(source);
         std::string name;
         if (p >= 0) {
-            const bool split = inputs->GetSubPortCode(p, true) == kSplitSubPortCode;
-            name = inputs->GetPortName(split ? p + 1 : p).value_or(std::string());
+            const bool split = inputs.GetSubPortCode(p, true) == kSplitSubPortCode;
+            name = inputs.GetPortName(split ? p + 1 : p).value_or(std::string());
         }
         if (name.empty()) {
             name = text("strSource") + std::to_string(source);

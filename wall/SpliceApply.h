@@ -25,14 +25,16 @@
 namespace quorlen {
 
 class CCommunicateManager;
+class CInputManager;
+class ModelParts;
 class WallViewModel;
 
 // One device exchange of a sequence: `work` runs on the link, `then` gets its result (a failure status
 // when it did not run). `then` may come later, or never once the sequence's owner is gone.
 using SpliceExchange = std::function<void(std::string name, std::function<int(CCommunicateManager&)> work,
                                           std::function<void(int)> then)>;
-// The exchange that runs at once on the calling thread, for callers already off the GUI thread.
-SpliceExchange ImmediateSpliceExchange();
+// The exchange that runs at once on `link` on the calling thread, for callers already off the GUI thread.
+SpliceExchange ImmediateSpliceExchange(CCommunicateManager& link);
 
 // What the sequence changes outside the device: the wall view's state and the main window.
 class SpliceApplyTarget {
@@ -96,12 +98,15 @@ struct SpliceApplyOutcome {
 
 // Runs OK's sequence for `setting` on its wall with `columnsField` as the columns field reads. On success
 // the caller's record takes the new one.
-SpliceApplyOutcome ApplySpliceLayout(SpliceSetting& setting, int columnsField, const SpliceSyncValues& sync,
-                                     SpliceApplyTarget& target, tagSpliceModel& callerRecord);
+// The busy state is `parts`' runner's; the exchanges go to its link.
+SpliceApplyOutcome ApplySpliceLayout(ModelParts& parts, SpliceSetting& setting, int columnsField,
+                                     const SpliceSyncValues& sync, SpliceApplyTarget& target,
+                                     tagSpliceModel& callerRecord);
 // The same through `exchange`: `done` gets the outcome once the last step answered. `setting`, `target`
 // and `callerRecord` must live until then, or until the exchange drops the rest.
-void ApplySpliceLayoutThen(SpliceSetting& setting, int columnsField, const SpliceSyncValues& sync,
-                           SpliceApplyTarget& target, tagSpliceModel& callerRecord, SpliceExchange exchange,
+void ApplySpliceLayoutThen(ModelParts& parts, SpliceSetting& setting, int columnsField,
+                           const SpliceSyncValues& sync, SpliceApplyTarget& target,
+                           tagSpliceModel& callerRecord, SpliceExchange exchange,
                            std::function<void(const SpliceApplyOutcome&)> done);
 
 // ---- The sync group (first wall only) ----
@@ -117,7 +122,8 @@ struct SpliceSyncGroup {
 };
 
 // GBMG, GYNC and the chassis read of the dialog's set-up; `stop` (or a quit) ends the chassis read.
-SpliceSyncGroup SetUpSpliceSync(int wall, int screenMode, const std::function<bool()>& stop = {});
+SpliceSyncGroup SetUpSpliceSync(CCommunicateManager& link, int wall, int screenMode,
+                                const std::function<bool()>& stop = {});
 // The same in steps, for a dialog that reads as it opens: the group before any reply, then each reply
 // in the order asked (GBMG, GYNC, the chassis read). A failed GBMG passes an all-zero chassis, a failed
 // GYNC nothing.
@@ -141,7 +147,7 @@ struct SpliceSyncOutcome {
 
 // SYNC with the group's values once a mode was chosen (option 0) and its child dialog answered. In the
 // full mode list a negative source sends nothing and fails.
-SpliceSyncOutcome SendSpliceSync(const SpliceSyncValues& values, int screenMode);
+SpliceSyncOutcome SendSpliceSync(CCommunicateManager& link, const SpliceSyncValues& values, int screenMode);
 // In steps: false (with the outcome's notice) when nothing may be sent; else the SYNC's result makes the
 // outcome.
 bool SpliceSyncMaySend(const SpliceSyncValues& values, int screenMode, SpliceSyncOutcome& refused);
@@ -153,16 +159,19 @@ struct SpliceSyncReadOutcome {
     std::string field; // the current-mode text
     Notice notice;
 };
-SpliceSyncReadOutcome ReadSpliceSync(SpliceSyncValues& values);
+// The current mode's text names a port of `inputs`.
+SpliceSyncReadOutcome ReadSpliceSync(CCommunicateManager& link, const CInputManager& inputs,
+                                     SpliceSyncValues& values);
 // GYNC with `option` as the fourth value asked; nothing when the device did not answer.
 std::optional<SpliceSyncValues> ReadSpliceSyncValues(CCommunicateManager& link, int option);
 // In steps: the GYNC reply (nothing when it failed) makes the outcome; the option is kept in `values`.
-SpliceSyncReadOutcome SpliceSyncRead(SpliceSyncValues& values, const std::optional<SpliceSyncValues>& reply);
+SpliceSyncReadOutcome SpliceSyncRead(const CInputManager& inputs, SpliceSyncValues& values,
+                                     const std::optional<SpliceSyncValues>& reply);
 
 // "Update Grid line": the view's aligning grid, then WLGN with the wall number, the grid rows and the grid
 // columns; its result is not examined.
 void UpdateGridLines(SpliceSetting& setting, int gridColumns, int gridRows, SpliceApplyTarget* target,
-                     const SpliceExchange& exchange = ImmediateSpliceExchange());
+                     const SpliceExchange& exchange);
 
 // The chassis the panel model last read is the 1.5U one (code 15), which has no backplane sync.
 bool IsOneAndHalfUnitChassis();

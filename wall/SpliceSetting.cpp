@@ -576,7 +576,7 @@ void SpliceSetting::LoadLastTrySettings() {
          m_vertBlend, m_selHorz, -1);
 }
 
-bool SpliceSetting::SaveLastTrySettings(const tagSpliceModel& record) const {
+bool SpliceSetting::SaveLastTrySettings(const tagSpliceModel& record, CLogManager& log) const {
     CSysConfManager ini(LastTryIniPath(m_wall));
     ini.SetInt(kIniSection, "LastTryHorzScreenNumber", m_columns);
     ini.SetInt(kIniSection, "LastTryVertScreenNumber", m_rows);
@@ -595,7 +595,7 @@ bool SpliceSetting::SaveLastTrySettings(const tagSpliceModel& record) const {
     }
     const LtsFileOutcome written = SaveLtsFile(LastTryLtsPath(m_wall), record, m_screens);
     if (!written.ok) {
-        GetLogManager()->AppendLog(written.error + " " + LastTryLtsPath(m_wall).string());
+        log.AppendLog(written.error + " " + LastTryLtsPath(m_wall).string());
     }
     return written.ok;
 }

@@ -18,6 +18,8 @@
 
 namespace quorlen {
 
+class CLogManager;
+
 enum SpliceMode : int { kSpliceSimple = 0, kSpliceComplex = 1, kSpliceCustom = 2, kSpliceRotate = 3 };
 
 // What a click in the preview hit.
@@ -175,8 +177,8 @@ public:
     // Reads the stored offset lists (complex mode only).
     void LoadLastTrySettings();
     // Writes the INI keys and the ".lts" file of `record` and the working list. False when the layout
-    // file could not be written (the INI keys are written regardless).
-    bool SaveLastTrySettings(const tagSpliceModel& record) const;
+    // file could not be written (the INI keys are written regardless); that failure goes to `log`.
+    bool SaveLastTrySettings(const tagSpliceModel& record, CLogManager& log) const;
 
 private:
     bool timingValid() const;

@@ -50,7 +50,8 @@ bool UsesFullSyncList(int screenMode, int viewMode) {
     return screenMode == 0 && viewMode != 1;
 }
 
-WallSyncSettings::WallSyncSettings(bool fullList) : m_fullList(fullList) {}
+WallSyncSettings::WallSyncSettings(const CInputManager& inputs, bool fullList)
+    : m_inputs(inputs), m_fullList(fullList) {}
 
 std::vector<std::string> WallSyncSettings::ModeTexts() const {
     if (m_fullList) {
@@ -82,10 +83,6 @@ int SendWallSync(CCommunicateManager& link, const SyncValues& values) {
     return link.CmdSYNC(values.first, values.mode, values.source, values.option);
 }
 
-int WallSyncSettings::Open(bool preselectBackplane) {
-    return Opened(preselectBackplane, ReadWallSync(*GetCommunicateManager(), m_values.option));
-}
-
 int WallSyncSettings::Opened(bool preselectBackplane, const std::optional<SyncValues>& reply) {
     m_values.first = 1;
     int entry = -1;
@@ -94,16 +91,6 @@ int WallSyncSettings::Opened(bool preselectBackplane, const std::optional<SyncVa
         entry = EntryOfMode(m_values.mode);
     }
     return preselectBackplane ? BackplaneEntry() : entry;
-}
-
-WallSyncSettings::ApplyOutcome WallSyncSettings::Apply(int entry, const Choices& choices) {
-    ApplyOutcome refused;
-    const std::optional<SyncValues> values = Choose(entry, choices, refused);
-    if (!values) {
-        return refused;
-    }
-    return Applied(
-        GetCommunicateManager()->CmdSYNC(values->first, values->mode, values->source, values->option));
 }
 
 std::optional<SyncValues> WallSyncSettings::Choose(int entry, const Choices& choices, ApplyOutcome& refused) {
@@ -127,7 +114,7 @@ std::optional<SyncValues> WallSyncSettings::Choose(int entry, const Choices& cho
                 return std::nullopt;
             }
             // An empty list chooses position -1, which has no address.
-            source = GetInputManager()->GetPortAddress(chosen->first);
+            source = m_inputs.GetPortAddress(chosen->first);
             option = chosen->second;
         } else if (mode == kSyncToBackplane) {
             const std::optional<int> chosen = choices.backplane ? choices.backplane() : std::nullopt;
@@ -157,10 +144,6 @@ WallSyncSettings::ApplyOutcome WallSyncSettings::Applied(int result) const {
     return outcome;
 }
 
-WallSyncSettings::ReadOutcome WallSyncSettings::Read() {
-    return Read(ReadWallSync(*GetCommunicateManager(), m_values.option));
-}
-
 WallSyncSettings::ReadOutcome WallSyncSettings::Read(const std::optional<SyncValues>& reply) {
     if (!reply) {
         return {false, {}, {text("strMessBox14"), text("strMessBox15"), MsgIcon::Error}};
@@ -174,12 +157,11 @@ WallSyncSettings::ReadOutcome WallSyncSettings::Read(const std::optional<SyncVal
     } else if (mode == kSyncToBackplane) {
         outcome.modeText = text("strSyncMode3");
     } else if (mode == kSyncToInput) {
-        const CInputManager* inputs = GetInputManager();
-        int p = inputs->IndexFromAddress(source);
-        if (p >= 0 && inputs->GetSubPortCode(p) == kSubPortFollowedByMain) {
+        int p = m_inputs.IndexFromAddress(source);
+        if (p >= 0 && m_inputs.GetSubPortCode(p) == kSubPortFollowedByMain) {
             ++p;
         }
-        std::string name = p >= 0 ? inputs->GetPortName(p).value_or(std::string()) : std::string();
+        std::string name = p >= 0 ? m_inputs.GetPortName(p).value_or(std::string()) : std::string();
         if (name.empty()) {
             name = text("strSource") + std::to_string(source);
         }

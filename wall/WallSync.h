@@ -65,7 +65,8 @@ public:
         Notice message;
     };
 
-    explicit WallSyncSettings(bool fullList);
+    // The input entry chooses among, and the read names, the ports of `inputs`.
+    WallSyncSettings(const CInputManager& inputs, bool fullList);
 
     bool IsFullList() const { return m_fullList; }
     std::vector<std::string> ModeTexts() const;
@@ -73,14 +74,10 @@ public:
     int EntryOfMode(int mode) const;
     int BackplaneEntry() const { return m_fullList ? 2 : 1; }
 
-    // GYNC; the entry to select (-1 none). With the preselection the backplane entry wins.
-    int Open(bool preselectBackplane);
-    ApplyOutcome Apply(int entry, const Choices& choices);
-    ReadOutcome Read();
-
-    // The same in steps, for a dialog whose exchanges answer later. Opened takes GYNC's reply as it
-    // opens. Choose runs the child dialogs: nothing to send (the outcome to show is in `refused`), or the
-    // values to send with SYNC, whose result Applied takes. Read takes GYNC's reply to "read".
+    // In steps, for a dialog whose exchanges answer later. Opened takes GYNC's reply as it opens; the
+    // entry to select (-1 none), the backplane entry winning with the preselection. Choose runs the child
+    // dialogs: nothing to send (the outcome to show is in `refused`), or the values to send with SYNC, whose
+    // result Applied takes. Read takes GYNC's reply to "read".
     int Opened(bool preselectBackplane, const std::optional<SyncValues>& reply);
     std::optional<SyncValues> Choose(int entry, const Choices& choices, ApplyOutcome& refused);
     ApplyOutcome Applied(int result) const;
@@ -89,6 +86,7 @@ public:
     const SyncValues& Values() const { return m_values; }
 
 private:
+    const CInputManager& m_inputs;
     bool m_fullList;
     SyncValues m_values;
 };

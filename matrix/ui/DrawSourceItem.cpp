@@ -49,8 +49,8 @@ void drawElided(QPainter& p, const QRect& r, const QString& text, Qt::Alignment 
 
 } // namespace
 
-void CDrawSourceItem::Draw(QPainter& p) const {
-    const SourceCellLook look = DescribeSourceCell(*GetMatrixInputManager(), m_position);
+void CDrawSourceItem::Draw(QPainter& p, const CInputManager& inputs) const {
+    const SourceCellLook look = DescribeSourceCell(inputs, m_position);
     const SourceCellBackground background = m_hovered           ? SourceCellBackground::Hovered
                                             : look.unidentified ? SourceCellBackground::Unidentified
                                                                 : SourceCellBackground::Plain;

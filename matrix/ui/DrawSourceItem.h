@@ -7,6 +7,8 @@ class QPainter;
 
 namespace quorlen {
 
+class CInputManager;
+
 class CDrawSourceItem {
 public:
     CDrawSourceItem() = default;
@@ -18,7 +20,8 @@ public:
     void SetHover(bool hovered) { m_hovered = hovered; }
     bool IsHovered() const { return m_hovered; }
 
-    void Draw(QPainter& p) const;
+    // `inputs` is the matrix input list the position is in.
+    void Draw(QPainter& p, const CInputManager& inputs) const;
 
 private:
     int m_position = 0;

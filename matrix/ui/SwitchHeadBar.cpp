@@ -13,6 +13,7 @@
 #include "link/CommunicateManager.h"
 #include "matrix/SwitchLayout.h"
 #include "matrix/SwitchPageLoads.h"
+#include "model/ModelParts.h"
 #include "model/OutputManager.h"
 
 namespace quorlen {
@@ -78,7 +79,7 @@ void drawAudioMark(QPainter& p, const QRect& square, int attribute) {
 
 } // namespace
 
-CSwitchHeadBar::CSwitchHeadBar(QWidget* parent) : QWidget(parent) {
+CSwitchHeadBar::CSwitchHeadBar(ModelParts& parts, QWidget* parent) : QWidget(parent), m_parts(parts) {
     setObjectName(QStringLiteral("switchHeadBar"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -174,7 +175,7 @@ void CSwitchHeadBar::paintEvent(QPaintEvent*) {
     back.setColorAt(1, QColor(196, 208, 240));
     p.fillRect(rect(), back);
 
-    COutputManager* outputs = GetMatrixOutputManager();
+    COutputManager* outputs = m_parts.matrixOutputs.get();
     const std::vector<tagBasePort> ports = outputs->GetPorts();
     const int cw = m_metrics.columnWidth;
     const int h = m_metrics.headerCellHeight;
@@ -242,7 +243,7 @@ void CSwitchHeadBar::checkLeft() {
 }
 
 void CSwitchHeadBar::wheelEvent(QWheelEvent* event) {
-    const int count = GetMatrixOutputManager()->GetPortCount();
+    const int count = m_parts.matrixOutputs->GetPortCount();
     const int delta = static_cast<std::int16_t>(event->angleDelta().y());
     const int first = WheelOutputsFrom(g_nFirstOutput, m_metrics.columnCount, count, delta);
     if (first != g_nFirstOutput) {
@@ -259,14 +260,14 @@ void CSwitchHeadBar::OpenVolume(int column) {
     if (column < 0) {
         return;
     }
-    COutputManager* outputs = GetMatrixOutputManager();
+    COutputManager* outputs = m_parts.matrixOutputs.get();
     const std::int32_t address = outputs->GetPortAddress(g_nFirstOutput + column - 1);
     if (address == -1 || !m_hooks.runVolumeDialog) {
         return;
     }
     const std::string label = MatrixOutputLabel(address);
     CallLink<bool>(
-        GetCommunicateManager()->Calls(), m_calls, "GFNS",
+        m_parts.link->Calls(), m_calls, "GFNS",
         [label](CCommunicateManager&) { return SupportsVolume(label); },
         [this, outputs, address, label](const LinkReply<bool>& reply) {
             if (reply.Cancelled() || !reply.Value() || !m_hooks.runVolumeDialog) {

@@ -15,6 +15,8 @@ class QToolButton;
 
 namespace quorlen {
 
+class ModelParts;
+
 class CSwitchHeadBar : public QWidget {
     Q_OBJECT
 public:
@@ -43,7 +45,8 @@ public:
         std::function<bool()> sourceEditing;
     };
 
-    explicit CSwitchHeadBar(QWidget* parent = nullptr);
+    // The bar heads `parts`' matrix outputs and asks through its link.
+    explicit CSwitchHeadBar(ModelParts& parts, QWidget* parent = nullptr);
 
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     void SetMetrics(const tagSwitchMetrics& metrics) { m_metrics = metrics; }
@@ -73,6 +76,7 @@ private:
     void checkLeft();
     void invalidateColumn(int column);
 
+    ModelParts& m_parts;
     Hooks m_hooks;
     tagSwitchMetrics m_metrics;
     QRect m_rect;

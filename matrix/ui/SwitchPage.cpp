@@ -15,6 +15,7 @@
 #include "matrix/ui/SwitchSelectBar.h"
 #include "matrix/ui/SwitchSourceBar.h"
 #include "model/InputManager.h"
+#include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "platform/HandOffMark.h"
 #include "widgets/PortHelpText.h"
@@ -56,14 +57,14 @@ QFont pageFont(int pixels, bool bold) {
 
 } // namespace
 
-CSwitchPage::CSwitchPage(QWidget* parent) : QWidget(parent) {
+CSwitchPage::CSwitchPage(ModelParts& parts, QWidget* parent) : QWidget(parent), m_parts(parts) {
     setObjectName(QStringLiteral("switchPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    m_head = new CSwitchHeadBar(this);
-    m_source = new CSwitchSourceBar(this);
+    m_head = new CSwitchHeadBar(m_parts, this);
+    m_source = new CSwitchSourceBar(m_parts, this);
     m_source->setObjectName(QStringLiteral("switchSourceBar"));
-    m_grid = new CSwitchSelectBar(this);
+    m_grid = new CSwitchSelectBar(m_parts, this);
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("matrixOutputTree"));
     m_tree->setHeaderHidden(true);
@@ -130,12 +131,12 @@ void CSwitchPage::SetZoomLevel(int level) {
     repaint();
 }
 
-int CSwitchPage::matrixOutputCount() {
-    return GetMatrixOutputManager()->GetPortCount();
+int CSwitchPage::matrixOutputCount() const {
+    return m_parts.matrixOutputs->GetPortCount();
 }
 
-int CSwitchPage::matrixInputCount() {
-    return GetMatrixInputManager()->GetPortCount();
+int CSwitchPage::matrixInputCount() const {
+    return m_parts.matrixInputs->GetPortCount();
 }
 
 void CSwitchPage::RecalcLayout() {
@@ -289,7 +290,7 @@ void CSwitchPage::ScrollInputsLast() {
 // ---- Routing and loads ----
 
 void CSwitchPage::ApplySwitchList(std::span<const std::int32_t> values) {
-    ApplySwitchListToRouting(values, *GetMatrixInputManager(), *GetMatrixOutputManager());
+    ApplySwitchListToRouting(values, *m_parts.matrixInputs, *m_parts.matrixOutputs);
     QMetaObject::invokeMethod(
         this, [this] { RoutingChanged(); }, Qt::QueuedConnection);
 }
@@ -317,7 +318,7 @@ void CSwitchPage::SetOutputTreeEntries(const std::vector<OutputTreeEntry>& entri
 }
 
 void CSwitchPage::ReloadOutputTree() {
-    SetOutputTreeEntries(BuildOutputTreeEntries(*GetMatrixOutputManager()));
+    SetOutputTreeEntries(BuildOutputTreeEntries(*m_parts.matrixOutputs));
 }
 
 void CSwitchPage::RenameOutput(QTreeWidgetItem* item) {
@@ -365,7 +366,7 @@ std::shared_ptr<SwitchPageTarget> CSwitchPage::MakeLoadTarget() {
             }
         });
     };
-    return std::make_shared<SwitchPageLoader>(std::move(sinks));
+    return std::make_shared<SwitchPageLoader>(m_parts, std::move(sinks));
 }
 
 // ---- Help window ----
@@ -420,7 +421,7 @@ void CSwitchPage::InvalidateHelpText() {
 
 std::vector<QString> CSwitchPage::BandNames() const {
     std::vector<QString> names;
-    COutputManager* outputs = GetMatrixOutputManager();
+    COutputManager* outputs = m_parts.matrixOutputs.get();
     for (int i = 1; i < m_metrics.columnCount; ++i) {
         names.push_back(QString::fromStdString(MatrixOutputBandName(*outputs, g_nFirstOutput + i - 1)));
     }
@@ -457,7 +458,7 @@ void CSwitchPage::paintEvent(QPaintEvent*) {
     const QRect countRect(m_layoutRect.left() + 5, m_layoutRect.top() + 1, m.sourceWidth - 10,
                           m.topStripHeight - 1);
     const QString counts =
-        QString::fromStdString(SwitchPortCountText(*GetMatrixInputManager(), *GetMatrixOutputManager()));
+        QString::fromStdString(SwitchPortCountText(*m_parts.matrixInputs, *m_parts.matrixOutputs));
     p.drawText(countRect, Qt::AlignCenter | Qt::TextSingleLine,
                p.fontMetrics().elidedText(counts, Qt::ElideRight, countRect.width()));
     drawOutputLabels(p);

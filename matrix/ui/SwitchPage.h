@@ -27,6 +27,7 @@ namespace quorlen {
 class CSwitchHeadBar;
 class CSwitchSelectBar;
 class CSwitchSourceBar;
+class ModelParts;
 class SwitchPageTarget;
 
 class CSwitchPage : public QWidget {
@@ -46,7 +47,8 @@ public:
         std::function<std::optional<QString>(const QString& current)> askOutputName;
     };
 
-    explicit CSwitchPage(QWidget* parent = nullptr);
+    // The page shows `parts`' matrix lists and switches through their link.
+    explicit CSwitchPage(ModelParts& parts, QWidget* parent = nullptr);
     ~CSwitchPage() override;
 
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
@@ -110,8 +112,8 @@ protected:
 
 private:
     // How many matrix outputs and inputs the lists hold now.
-    static int matrixOutputCount();
-    static int matrixInputCount();
+    int matrixOutputCount() const;
+    int matrixInputCount() const;
     void buttonPressed(int id);
     void setFirstOutput(int first);
     void setFirstInput(int first);
@@ -120,6 +122,7 @@ private:
     void placeScrollBar();
     void drawOutputLabels(QPainter& p);
 
+    ModelParts& m_parts;
     Hooks m_hooks;
     int m_zoomLevel = 3;
     QRect m_layoutRect{0, 0, 800, 600};

@@ -9,6 +9,7 @@
 #include "matrix/SwitchLayout.h"
 #include "model/InputManager.h"
 #include "model/ModelNotice.h"
+#include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "widgets/NoticePresenter.h"
 
@@ -39,7 +40,7 @@ void outline(QPainter& p, const QColor& colour, int width, Qt::PenStyle style, i
 
 } // namespace
 
-CSwitchSelectBar::CSwitchSelectBar(QWidget* parent) : QWidget(parent) {
+CSwitchSelectBar::CSwitchSelectBar(ModelParts& parts, QWidget* parent) : QWidget(parent), m_parts(parts) {
     setObjectName(QStringLiteral("switchSelectBar"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -80,8 +81,8 @@ void CSwitchSelectBar::ClickCrosspoint(int column, int row) {
     if (column < 0 || row < 0) {
         return;
     }
-    CInputManager* inputs = GetMatrixInputManager();
-    COutputManager* outputs = GetMatrixOutputManager();
+    CInputManager* inputs = m_parts.matrixInputs.get();
+    COutputManager* outputs = m_parts.matrixOutputs.get();
     const int inputPosition = g_nFirstInput + row;
     const int key = inputs->GetPortKey(inputPosition);
     if (key == -1) {
@@ -93,7 +94,7 @@ void CSwitchSelectBar::ClickCrosspoint(int column, int row) {
             return;
         }
         CallLink<bool>(
-            GetCommunicateManager()->Calls(), m_calls, "SWCH",
+            m_parts.link->Calls(), m_calls, "SWCH",
             [outputs, outputPosition, key](CCommunicateManager&) {
                 return outputs->SwitchOutput(outputPosition, key, true);
             },
@@ -101,7 +102,7 @@ void CSwitchSelectBar::ClickCrosspoint(int column, int row) {
         return;
     }
     CallLink<bool>(
-        GetCommunicateManager()->Calls(), m_calls, "SWCH",
+        m_parts.link->Calls(), m_calls, "SWCH",
         [outputs, key](CCommunicateManager&) { return outputs->SwitchAllOutputs(key); },
         [this](const LinkReply<bool>& reply) {
             switched(reply);
@@ -163,8 +164,8 @@ void CSwitchSelectBar::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), kBackground);
     outline(p, kBorder, 1, Qt::SolidLine, 0, 0, width(), height());
 
-    const std::vector<tagBasePort> inputs = GetMatrixInputManager()->GetPorts();
-    COutputManager* outputs = GetMatrixOutputManager();
+    const std::vector<tagBasePort> inputs = m_parts.matrixInputs->GetPorts();
+    COutputManager* outputs = m_parts.matrixOutputs.get();
     const std::vector<tagBasePort> outputPorts = outputs->GetPorts();
     const auto [hc, hr] = m_hover;
     for (int i = 0; i < m_metrics.visibleRowCount; ++i) {

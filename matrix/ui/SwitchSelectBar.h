@@ -14,6 +14,8 @@
 
 namespace quorlen {
 
+class ModelParts;
+
 class CSwitchSelectBar : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +27,8 @@ public:
         std::function<void()> allOutputsSwitched;
     };
 
-    explicit CSwitchSelectBar(QWidget* parent = nullptr);
+    // The grid of `parts`' matrix lists; it switches through their link.
+    explicit CSwitchSelectBar(ModelParts& parts, QWidget* parent = nullptr);
 
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     void SetMetrics(const tagSwitchMetrics& metrics);
@@ -54,6 +57,7 @@ private:
     void checkLeft();
     void switched(const LinkReply<bool>& reply);
 
+    ModelParts& m_parts;
     Hooks m_hooks;
     tagSwitchMetrics m_metrics;
     std::pair<int, int> m_hover{-1, -1};

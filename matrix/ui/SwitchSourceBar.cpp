@@ -27,6 +27,7 @@
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
 #include "model/ModelNotice.h"
+#include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "shell/CommandIds.h"
 #include "widgets/BnItem.h"
@@ -52,11 +53,6 @@ QRect toQt(const SourceCellRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
-// Every exchange of the bar goes through the link's calls.
-CLinkCalls& linkCalls() {
-    return GetCommunicateManager()->Calls();
-}
-
 } // namespace
 
 struct CSwitchSourceBar::Impl {
@@ -79,7 +75,8 @@ struct CSwitchSourceBar::Impl {
     LinkCallReceiver calls; // last: no reply reaches a bar being destroyed
 };
 
-CSwitchSourceBar::CSwitchSourceBar(QWidget* parent) : QWidget(parent), m_impl(new Impl) {
+CSwitchSourceBar::CSwitchSourceBar(ModelParts& parts, QWidget* parent)
+    : QWidget(parent), m_parts(parts), m_impl(new Impl) {
     setObjectName(QStringLiteral("switchSourceBar"));
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -133,7 +130,7 @@ void CSwitchSourceBar::SetMetrics(const tagSwitchMetrics& metrics) {
 }
 
 int CSwitchSourceBar::inputCount() const {
-    return GetMatrixInputManager()->GetPortCount();
+    return m_parts.matrixInputs->GetPortCount();
 }
 
 // ---- Cells ----
@@ -333,8 +330,10 @@ void CSwitchSourceBar::RefreshHoveredSource() {
     // Read on the link's calls; the cell shows the answer once it came.
     const int position = cell->GetPosition();
     CallLink<int>(
-        linkCalls(), m_impl->calls, "RPM3",
-        [position](CCommunicateManager&) { return GetMatrixInputManager()->RefreshPortStatus(position); },
+        m_parts.link->Calls(), m_impl->calls, "RPM3",
+        [inputs = m_parts.matrixInputs.get(), position](CCommunicateManager&) {
+            return inputs->RefreshPortStatus(position);
+        },
         [this](const LinkReply<int>&) { update(); });
 }
 
@@ -346,7 +345,7 @@ void CSwitchSourceBar::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(kSourceScrollBarWidth, 0, width() - kSourceScrollBarWidth - 1, height() - 1);
     for (const auto& cell : m_impl->cells) {
-        cell->Draw(p);
+        cell->Draw(p, *m_parts.matrixInputs);
     }
 }
 
@@ -399,7 +398,7 @@ void CSwitchSourceBar::trackHover(const QPoint& pt) {
         repaintCell(m_impl->hovered);
         m_impl->hovered = index;
         const CDrawSourceItem* cell = GetItem(index);
-        if (!cell || !OffersSourceRefresh(*GetMatrixInputManager(), cell->GetPosition())) {
+        if (!cell || !OffersSourceRefresh(*m_parts.matrixInputs, cell->GetPosition())) {
             m_impl->refresh->hide();
         } else {
             placeRefreshButton();
@@ -527,7 +526,7 @@ void CSwitchSourceBar::contextMenuEvent(QContextMenuEvent* event) {
     }
     m_impl->hoverWatch.stop();
     const int position = cell->GetPosition();
-    const CInputManager* inputs = GetMatrixInputManager();
+    const CInputManager* inputs = m_parts.matrixInputs.get();
     const auto row = SourceMenuRowOf(*inputs, position);
     if (!row) {
         return;
@@ -536,8 +535,8 @@ void CSwitchSourceBar::contextMenuEvent(QContextMenuEvent* event) {
     // still waits.
     m_impl->menuCalls.Cancel();
     CallLinkFromWindow<SourceMenuFacts>(
-        linkCalls(), m_impl->menuCalls, "source menu",
-        [row = *row](CCommunicateManager&) { return ReadSourceMenuFacts(row); },
+        m_parts.link->Calls(), m_impl->menuCalls, "source menu",
+        [row = *row](CCommunicateManager& link) { return ReadSourceMenuFacts(link, row); },
         [this, inputs, position, address = row->address,
          at = event->globalPos()](const LinkReply<SourceMenuFacts>& reply) {
             // A lost link, a rename begun meanwhile or a list read again: the click's menu is no more.
@@ -568,8 +567,8 @@ void CSwitchSourceBar::runCommand(int id, int position) {
     if (id == 0) {
         return;
     }
-    CInputManager* inputs = GetMatrixInputManager();
-    COutputManager* outputs = GetMatrixOutputManager();
+    CInputManager* inputs = m_parts.matrixInputs.get();
+    COutputManager* outputs = m_parts.matrixOutputs.get();
     const std::int32_t address = inputs->GetPortAddress(position);
     const int listType = inputs->GetPortType(position);
     if (id == cmd::kEdidUpdate) {
@@ -577,18 +576,19 @@ void CSwitchSourceBar::runCommand(int id, int position) {
         return;
     }
     if (!SourceMenuCommandRunsOnTheLink(id)) {
-        applyOutcome(RunSourceMenuCommand(*inputs, *outputs, position, id), position, address, listType);
+        applyOutcome(RunSourceMenuCommand(*m_parts.link, *inputs, *outputs, position, id), position, address,
+                     listType);
         return;
     }
     // The writes go to the device in the order they were chosen; the bar shows what it answered.
     CallLinkFromWindow<SourceMenuOutcome>(
-        linkCalls(), m_impl->calls, "source menu command",
-        [inputs, outputs, position, address, id](CCommunicateManager&) {
+        m_parts.link->Calls(), m_impl->calls, "source menu command",
+        [inputs, outputs, position, address, id](CCommunicateManager& link) {
             // The list was read again meanwhile: the entry was for an input no longer there.
             if (inputs->GetPortAddress(position) != address) {
                 return SourceMenuOutcome{};
             }
-            return RunSourceMenuCommand(*inputs, *outputs, position, id);
+            return RunSourceMenuCommand(link, *inputs, *outputs, position, id);
         },
         [this, position, address, listType](const LinkReply<SourceMenuOutcome>& reply) {
             applyOutcome(reply.Cancelled() ? SourceMenuOutcome{} : reply.Value(), position, address,
@@ -607,7 +607,7 @@ void CSwitchSourceBar::updateEdid(const CInputManager& inputs, int position) {
         return;
     }
     CallLinkFromWindow<EdidOutcome>(
-        linkCalls(), m_impl->calls, "WEDI",
+        m_parts.link->Calls(), m_impl->calls, "WEDI",
         [upload = std::get<EdidUpload>(upload)](CCommunicateManager& link) {
             return CInputManager::SendEdid(link, upload);
         },
@@ -632,14 +632,14 @@ void CSwitchSourceBar::applyOutcome(const SourceMenuOutcome& out, int position, 
         m_impl->hooks.routingChanged();
     }
     if (out.signalProperties) {
-        OpenSourcePropertyDialog(this, *GetCommunicateManager(), *GetInputManager(), address, listType);
+        OpenSourcePropertyDialog(this, *m_parts.link, *m_parts.inputs, address, listType);
     }
     if (out.rename) {
         m_impl->editIndex = position - g_nFirstInput;
         BeginEdit();
     }
     if (out.refreshSources) {
-        GetInitialManager()->StartSourceRefresh();
+        m_parts.runner->StartSourceRefresh();
     }
 }
 
@@ -659,7 +659,7 @@ void CSwitchSourceBar::BeginEdit() {
     m_impl->scroll->setEnabled(false);
     CInplaceEdit* edit = m_impl->edit;
     edit->setGeometry(toQt(cell->GetRect()).adjusted(kEditInset, kEditInset, -kEditInset, -kEditInset));
-    const auto name = GetMatrixInputManager()->GetPortName(m_impl->editIndex + g_nFirstInput);
+    const auto name = m_parts.matrixInputs->GetPortName(m_impl->editIndex + g_nFirstInput);
     edit->setText(QString::fromStdString(name.value_or(std::string{})));
     edit->selectAll();
     edit->show();
@@ -679,10 +679,10 @@ void CSwitchSourceBar::commitEdit() {
     if (m_impl->editIndex != -1) {
         const int index = m_impl->editIndex;
         // The list takes the name at once; the file keeps it once the device told the card's type.
-        if (const auto rename = NameMatrixInput(*GetMatrixInputManager(), index + g_nFirstInput,
+        if (const auto rename = NameMatrixInput(*m_parts.matrixInputs, index + g_nFirstInput,
                                                 m_impl->edit->text().toStdString())) {
             CallLinkFromWindow<std::optional<int>>(
-                linkCalls(), m_impl->calls, "GCTP",
+                m_parts.link->Calls(), m_impl->calls, "GCTP",
                 [rename = *rename](CCommunicateManager& link) { return ReadRenameType(link, rename); },
                 [rename = *rename](const LinkReply<std::optional<int>>& reply) {
                     StoreMatrixRename(rename, reply.Cancelled() ? std::nullopt : reply.Value());

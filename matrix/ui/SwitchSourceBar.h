@@ -12,6 +12,7 @@ namespace quorlen {
 
 class CDrawSourceItem;
 class CInputManager;
+class ModelParts;
 class CPortHelpText;
 struct SourceMenuFacts;
 struct SourceMenuOutcome;
@@ -33,7 +34,8 @@ public:
         std::function<void()> routingChanged;
     };
 
-    explicit CSwitchSourceBar(QWidget* parent = nullptr);
+    // The bar shows `parts`' matrix inputs and sends through its link.
+    explicit CSwitchSourceBar(ModelParts& parts, QWidget* parent = nullptr);
     ~CSwitchSourceBar() override;
     CSwitchSourceBar(const CSwitchSourceBar&) = delete;
     CSwitchSourceBar& operator=(const CSwitchSourceBar&) = delete;
@@ -92,6 +94,7 @@ private:
     void repaintCell(int index);
     int inputCount() const;
 
+    ModelParts& m_parts;
     struct Impl;
     Impl* m_impl;
 };

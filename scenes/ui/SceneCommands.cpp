@@ -31,9 +31,10 @@ bool isMatrixMode(FrameSite& site) {
 
 } // namespace
 
-SceneCommands::SceneCommands(FrameSite& site, SceneStores stores)
+SceneCommands::SceneCommands(FrameSite& site, SceneStores stores, ContextPart<CCommunicateManager>& link)
     : QObject(site.Window()), m_site(site), m_stores(std::move(stores)),
-      m_source(std::make_shared<StoreSceneSource>(m_stores)), m_loader([this](std::function<void()> handled) {
+      m_source(std::make_shared<StoreSceneSource>(m_stores)), m_link(link),
+      m_loader([this](std::function<void()> handled) {
           // The frame's "scenes loaded" message, handed over by the load on the GUI thread.
           QMetaObject::invokeMethod(this, MarkHandOff([this, handled] {
                                         m_site.UpdateQuickCallButtons();
@@ -63,7 +64,7 @@ SceneCommands::~SceneCommands() {
 }
 
 bool SceneCommands::OpenSceneDialog(int mode) {
-    CSceneManagerDlg dlg(m_site, mode, m_stores, m_site.Window());
+    CSceneManagerDlg dlg(m_site, m_stores, *m_link, mode, m_site.Window());
     return dlg.exec() == QDialog::Accepted;
 }
 
@@ -72,12 +73,12 @@ bool SceneCommands::OpenTourDialog() {
         CSceneLoopDlg dlg(m_stores.matrix(), m_site.Window());
         return dlg.exec() == QDialog::Accepted;
     }
-    CDlgSceneLoopAll dlg(m_site.Window());
+    CDlgSceneLoopAll dlg(m_stores.wall(), m_site.Window());
     return dlg.exec() == QDialog::Accepted;
 }
 
 bool SceneCommands::IsQuickCallEnabled(int n) const {
-    return m_source->HasScene(isMatrixMode(m_site), m_site.View().GetCurrentWall(), n);
+    return StoreSceneSource(m_stores).HasScene(isMatrixMode(m_site), m_site.View().GetCurrentWall(), n);
 }
 
 bool SceneCommands::IsQuickCallChecked(int n) const {
@@ -96,8 +97,9 @@ void SceneCommands::QuickCall(int n) {
 }
 
 void SceneCommands::LoadStoredScenes() {
-    const StoredSceneJob job =
-        isMatrixMode(m_site) ? m_stores.matrixJob() : WallScenesJob(m_site.View().GetCurrentWall());
+    const StoredSceneJob job = isMatrixMode(m_site)
+                                   ? m_stores.matrixJob()
+                                   : WallScenesJob(m_stores.wall(), *m_link, m_site.View().GetCurrentWall());
     if (!m_loader.Run(job)) {
         return;
     }
@@ -112,10 +114,9 @@ void SceneCommands::rebuild() {
 
 SceneCommands* RegisterSceneCommands(FrameSite& site, AppContext& context,
                                      std::shared_ptr<SceneWallTarget> wall, SceneStores stores) {
-    (void)context;
     stores.wall().SetWallTarget(wall);
     stores.matrix().SetWallTarget(std::move(wall));
-    auto* commands = new SceneCommands(site, std::move(stores));
+    auto* commands = new SceneCommands(site, std::move(stores), context.Model().link);
     // Asked while the window lives only: the scene managers outlive it.
     CBaseSceneManager::SetCurrentWallSource(
         [&site] { return GetFrameSite() == &site ? site.View().GetCurrentWall() : 0; });

@@ -4,13 +4,14 @@
 #include <QObject>
 #include <memory>
 
+#include "platform/ContextPart.h"
 #include "scenes/SceneStores.h"
 #include "scenes/StoredSceneLoader.h"
 
 namespace quorlen {
 
 class AppContext;
-
+class CCommunicateManager;
 class FrameSite;
 class SceneWallTarget;
 class StoreSceneSource;
@@ -18,8 +19,8 @@ class StoreSceneSource;
 class SceneCommands : public QObject {
     Q_OBJECT
 public:
-    // Owned by the window; works on `stores`.
-    SceneCommands(FrameSite& site, SceneStores stores);
+    // Owned by the window; it calls and loads `stores`' scenes, asking through `link`.
+    SceneCommands(FrameSite& site, SceneStores stores, ContextPart<CCommunicateManager>& link);
     ~SceneCommands() override;
 
     // Calls scene n (1-10) of the current mode's store; a missing scene gets "The scene not existed".
@@ -44,6 +45,7 @@ private:
     FrameSite& m_site;
     SceneStores m_stores;
     std::shared_ptr<StoreSceneSource> m_source;
+    ContextPart<CCommunicateManager>& m_link;
     StoredSceneLoader m_loader;
 };
 

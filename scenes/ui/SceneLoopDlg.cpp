@@ -425,8 +425,8 @@ void CSceneTourDlgBase::OnTimer() {
 
 // ---- All walls ----
 
-CDlgSceneLoopAll::CDlgSceneLoopAll(QWidget* parent)
-    : CSceneTourDlgBase(*GetBaseSceneManager(), false, parent) {
+CDlgSceneLoopAll::CDlgSceneLoopAll(CBaseSceneManager& store, QWidget* parent)
+    : CSceneTourDlgBase(store, false, parent) {
     setObjectName(QStringLiteral("dlgSceneLoopAll"));
     build();
     for (int wall = 0; wall < kWallTabs; ++wall) {

@@ -90,7 +90,7 @@ private:
 class CDlgSceneLoopAll : public CSceneTourDlgBase {
     Q_OBJECT
 public:
-    explicit CDlgSceneLoopAll(QWidget* parent = nullptr);
+    explicit CDlgSceneLoopAll(CBaseSceneManager& store, QWidget* parent = nullptr);
     ~CDlgSceneLoopAll() override;
 
 protected:

@@ -48,9 +48,11 @@ const PackSection lang{kSection};
 
 } // namespace
 
-CSceneManagerDlg::CSceneManagerDlg(FrameSite& site, int mode, const SceneStores& stores, QWidget* parent)
+CSceneManagerDlg::CSceneManagerDlg(FrameSite& site, const SceneStores& stores, CCommunicateManager& link,
+                                   int mode, QWidget* parent)
     : QDialog(parent), m_site(site), m_mode(mode), m_matrix(site.View().GetViewMode() == kViewModeMatrix),
-      m_wall(m_matrix ? kMatrixWall : site.View().GetCurrentWall()), m_store(&stores.Of(m_matrix)) {
+      m_wall(m_matrix ? kMatrixWall : site.View().GetCurrentWall()), m_store(&stores.Of(m_matrix)),
+      m_link(link) {
     setObjectName(QStringLiteral("sceneManagerDlg"));
     build();
     fillList();
@@ -278,7 +280,7 @@ void CSceneManagerDlg::saveScene() {
     // The outcome is filed a moment after the popup ended; the window stays live meanwhile.
     auto popupEnded = std::make_shared<std::optional<Clock::TimePoint>>();
     const bool started = m_saver.Run(
-        id, m_wall,
+        m_link, id, m_wall,
         [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(work))); },
         [this, alive, popupEnded](const SceneSaveOutcome& outcome) {
             if (*alive) {
@@ -308,7 +310,7 @@ void CSceneManagerDlg::whenDue(std::shared_ptr<std::optional<Clock::TimePoint>> 
 }
 
 void CSceneManagerDlg::onSaved(const SceneSaveOutcome& outcome) {
-    if (!ApplySavedScene(*m_store, outcome, m_sceneName->text().toStdString())) {
+    if (!ApplySavedScene(m_link, *m_store, outcome, m_sceneName->text().toStdString())) {
         return;
     }
     fillList();
@@ -334,7 +336,7 @@ void CSceneManagerDlg::applyEdits() {
         rows.push_back({row->text(kColId).toInt(), row->data(kColId, kIconRole).toInt(),
                         row->text(kColName).toStdString(), row->text(kColShortcut) == kCheckMark});
     }
-    if (!ApplySceneEdits(*m_store, m_wall, rows).applied) {
+    if (!ApplySceneEdits(m_link, *m_store, m_wall, rows).applied) {
         message("strMessBox8", "strText3");
         return;
     }

@@ -25,6 +25,7 @@ class QTreeWidgetItem;
 namespace quorlen {
 
 class CBaseSceneManager;
+class CCommunicateManager;
 class FrameSite;
 
 class CSceneManagerDlg : public QDialog {
@@ -33,8 +34,9 @@ public:
     enum Mode { kModeSave = 0, kModeLoad = 1, kModeManage = 2 };
     enum Column { kColId, kColName, kColShortcut };
 
-    // Lists the store of the view's mode from `stores`.
-    CSceneManagerDlg(FrameSite& site, int mode, const SceneStores& stores, QWidget* parent = nullptr);
+    // Works on the store of the view's mode among `stores`; saves and renames through `link`.
+    CSceneManagerDlg(FrameSite& site, const SceneStores& stores, CCommunicateManager& link, int mode,
+                     QWidget* parent = nullptr);
     ~CSceneManagerDlg() override;
 
     int Mode() const { return m_mode; }
@@ -72,6 +74,7 @@ private:
     bool m_matrix;
     int m_wall;
     CBaseSceneManager* m_store;
+    CCommunicateManager& m_link;
 
     QTreeWidget* m_list = nullptr;
     QGroupBox* m_manageGroup = nullptr;

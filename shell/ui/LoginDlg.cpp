@@ -26,7 +26,8 @@ const PackSection lang{"LoginDlg"};
 
 } // namespace
 
-CLoginDlg::CLoginDlg(int runningLanguage, QWidget* parent) : QDialog(parent), m_controller(runningLanguage) {
+CLoginDlg::CLoginDlg(CAppData& appData, int runningLanguage, QWidget* parent)
+    : QDialog(parent), m_controller(appData, runningLanguage) {
     setFixedSize(dluX(198), dluY(138));
     setAttribute(Qt::WA_OpaquePaintEvent);
 

@@ -15,7 +15,7 @@ class CLoginDlg : public QDialog {
     Q_OBJECT
 public:
     // `runningLanguage` is the language index whose pack the program shows now.
-    explicit CLoginDlg(int runningLanguage, QWidget* parent = nullptr);
+    CLoginDlg(CAppData& appData, int runningLanguage, QWidget* parent = nullptr);
 
     // After acceptance: the chosen language index, and whether it differs from the running one (the
     // program restarts to show it).

@@ -22,8 +22,9 @@ void RegisterShellCommands(FrameSite& site, AppContext& context) {
                           CUserDlg dialog(parent);
                           return dialog.exec() == QDialog::Accepted;
                       }});
-    registry.Register(cmd::kSwitchUser, {.dialog = [&site, parent] {
-                          CLoginDlg dialog(CSysConfManager().GetInt("Lang", "CurLang", 0), parent);
+    registry.Register(cmd::kSwitchUser, {.dialog = [&site, &context, parent] {
+                          CLoginDlg dialog(context.AppData(), CSysConfManager().GetInt("Lang", "CurLang", 0),
+                                           parent);
                           const bool ok = dialog.exec() == QDialog::Accepted;
                           if (ok) {
                               site.UpdateCommandStates(); // the new user's ribbon

@@ -109,7 +109,7 @@ TEST_F(MatrixSceneStoreTest, StoredScenesAreAskedWithLetterNAndFiledWithWall7) {
         ++notices;
         handled();
     });
-    ASSERT_TRUE(loader.Run(MatrixScenesJob()));
+    ASSERT_TRUE(loader.Run(MatrixScenesJob(*GetMartixSceneManager(), *GetCommunicateManager())));
     loader.Wait();
     EXPECT_EQ(loader.ExitCode(), 0);
     EXPECT_EQ(notices, 1);

@@ -77,7 +77,7 @@ TEST_F(SceneTourTest, TheMatrixSavesWithLetterNIntoItsOwnStore) {
     std::vector<std::function<void()>> posted;
     std::optional<SceneSaveOutcome> outcome;
     ASSERT_TRUE(saver.Run(
-        3, 20,
+        *GetCommunicateManager(), 3, 20,
         [&](std::function<void()> work) {
             std::lock_guard lock(mutex);
             posted.push_back(std::move(work));
@@ -88,7 +88,7 @@ TEST_F(SceneTourTest, TheMatrixSavesWithLetterNIntoItsOwnStore) {
         work();
     }
     ASSERT_TRUE(outcome.has_value());
-    ASSERT_TRUE(ApplySavedScene(matrix, *outcome, "Mx"));
+    ASSERT_TRUE(ApplySavedScene(*GetCommunicateManager(), matrix, *outcome, "Mx"));
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SAVE,3N>", "<WSCN,3N,4,\"2\"Mx>"}));
     ASSERT_NE(matrix.FindScene(3, 20), nullptr);
     EXPECT_EQ(matrix.FindScene(3, 20)->m_wallType, 20);

@@ -287,7 +287,8 @@ protected:
     }
 
     SourceMenuOutcome Run(int position, int id) {
-        return RunSourceMenuCommand(*GetMatrixInputManager(), *GetMatrixOutputManager(), position, id);
+        return RunSourceMenuCommand(*GetCommunicateManager(), *GetMatrixInputManager(),
+                                    *GetMatrixOutputManager(), position, id);
     }
 
     std::vector<int> Routed() const {
@@ -315,7 +316,7 @@ TEST_F(SourceMenuDeviceTest, FactsAskTheModeAndTypeThenWhatTheCardTakes) {
         return r.prefix == "2X" ? "<2X,GPTX,1,2>" : "<GPTX,RTNS>";
     });
 
-    const auto board = ReadSourceMenuFacts(*GetMatrixInputManager(), 1);
+    const auto board = ReadSourceMenuFacts(*GetCommunicateManager(), *GetMatrixInputManager(), 1);
     ASSERT_TRUE(board);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<2X,GPM3>", "<2X,GCTP>", "<2X,GPM3>", "<2X,GPTN>",
                                                        "<2X,GFNS,848>", "<2X,GPTX>"}));
@@ -327,7 +328,7 @@ TEST_F(SourceMenuDeviceTest, FactsAskTheModeAndTypeThenWhatTheCardTakes) {
 
     // A sub-port asks nothing about double input; a plain card asks no board list.
     m_sim.ClearRequests();
-    const auto sub = ReadSourceMenuFacts(*GetMatrixInputManager(), 2);
+    const auto sub = ReadSourceMenuFacts(*GetCommunicateManager(), *GetMatrixInputManager(), 2);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<3.2X,GPM3>", "<3.2X,GCTP>"}));
     EXPECT_EQ(sub->cardType, 10);
     EXPECT_EQ(sub->addressLevel, 1);
@@ -335,14 +336,14 @@ TEST_F(SourceMenuDeviceTest, FactsAskTheModeAndTypeThenWhatTheCardTakes) {
 
     m_sim.ClearRequests();
     m_sim.InjectFault(SimFault::Refuse, "GPM3");
-    const auto plain = ReadSourceMenuFacts(*GetMatrixInputManager(), 0);
+    const auto plain = ReadSourceMenuFacts(*GetCommunicateManager(), *GetMatrixInputManager(), 0);
     EXPECT_EQ(plain->mode, -1) << "a refused query reads as -1";
     EXPECT_EQ(plain->cardType, 6);
     EXPECT_FALSE(plain->doubleInputOpen);
 
     // An input outside the list has no menu and nothing is asked for it.
     m_sim.ClearRequests();
-    EXPECT_FALSE(ReadSourceMenuFacts(*GetMatrixInputManager(), 3));
+    EXPECT_FALSE(ReadSourceMenuFacts(*GetCommunicateManager(), *GetMatrixInputManager(), 3));
     EXPECT_TRUE(Frames(m_sim).empty());
 }
 
@@ -458,7 +459,8 @@ TEST_F(SourceMenuDeviceTest, EdidUploadGoesToTheMatrixInput) {
 
 TEST_F(SourceMenuDeviceTest, RenameAddsThePlaceAndStoresNameAndTypeUnderThePosition) {
     m_state->With([](SimInputState& s) { s.ports["3.2X"].type = 22; });
-    EXPECT_EQ(RenameMatrixInput(*GetMatrixInputManager(), 2, "Camera"), MatrixRenameResult::Stored);
+    EXPECT_EQ(RenameMatrixInput(*GetCommunicateManager(), *GetMatrixInputManager(), 2, "Camera"),
+              MatrixRenameResult::Stored);
     EXPECT_EQ(GetMatrixInputManager()->GetPortName(2), "Camera(Port3.2)");
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<3.2X,GCTP>"}));
     const CSysConfManager names(CInputManager::PortNameFile());
@@ -468,18 +470,20 @@ TEST_F(SourceMenuDeviceTest, RenameAddsThePlaceAndStoresNameAndTypeUnderThePosit
         << "the loader finds it again for a card of the same type";
 
     // The place goes after whatever was typed, a place typed already included.
-    RenameMatrixInput(*GetMatrixInputManager(), 0, "Desk(Port1)");
+    RenameMatrixInput(*GetCommunicateManager(), *GetMatrixInputManager(), 0, "Desk(Port1)");
     EXPECT_EQ(GetMatrixInputManager()->GetPortName(0), "Desk(Port1)(Port1)");
 }
 
 TEST_F(SourceMenuDeviceTest, RenameWithoutTheTypeKeepsTheFileAsItWas) {
     m_sim.InjectFault(SimFault::Refuse, "GCTP");
-    EXPECT_EQ(RenameMatrixInput(*GetMatrixInputManager(), 0, "Desk"), MatrixRenameResult::ListOnly);
+    EXPECT_EQ(RenameMatrixInput(*GetCommunicateManager(), *GetMatrixInputManager(), 0, "Desk"),
+              MatrixRenameResult::ListOnly);
     EXPECT_EQ(GetMatrixInputManager()->GetPortName(0), "Desk(Port1)");
     EXPECT_EQ(CSysConfManager(CInputManager::PortNameFile()).GetMatrixInPortName(0), "");
 
     m_sim.ClearRequests();
-    EXPECT_EQ(RenameMatrixInput(*GetMatrixInputManager(), 3, "Nobody"), MatrixRenameResult::NoInput);
+    EXPECT_EQ(RenameMatrixInput(*GetCommunicateManager(), *GetMatrixInputManager(), 3, "Nobody"),
+              MatrixRenameResult::NoInput);
     EXPECT_TRUE(Frames(m_sim).empty());
 }
 

@@ -196,7 +196,8 @@ TEST_F(SwitchPageLoadsTest, TheLoaderHandsWholeResultsToItsSinks) {
     std::vector<BlockedCrosspoints> blocked;
     std::vector<std::vector<OutputTreeEntry>> trees;
     int volumes = 0;
-    SwitchPageLoader loader({.blocked = [&](BlockedCrosspoints b) { blocked.push_back(std::move(b)); },
+    SwitchPageLoader loader(test::Context().Model(),
+                            {.blocked = [&](BlockedCrosspoints b) { blocked.push_back(std::move(b)); },
                              .tree = [&](std::vector<OutputTreeEntry> t) { trees.push_back(std::move(t)); },
                              .volumes = [&] { ++volumes; }});
     loader.LoadInputVolumes(Inputs().GetPortCount());

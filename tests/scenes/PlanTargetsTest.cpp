@@ -49,7 +49,8 @@ protected:
 
     DeviceSimulator m_sim;
     Texts m_reports;
-    PlanRunner m_runner{MakeLinkPlanTargets(), [this](const std::string& m) { m_reports.push_back(m); }};
+    PlanRunner m_runner{MakeLinkPlanTargets(test::Context().Model().link),
+                        [this](const std::string& m) { m_reports.push_back(m); }};
 };
 
 TEST_F(PlanTargetsTest, ControllerGetsTheTextAsTypedAndTheLoopPortGetsWbyp) {

@@ -44,6 +44,11 @@ protected:
         return loader.ExitCode();
     }
 
+    // The context's wall store, asked through its link.
+    static StoredSceneJob wallJob(int wall) {
+        return WallScenesJob(*GetBaseSceneManager(), *GetCommunicateManager(), wall);
+    }
+
     static fs::path File() { return CurrentDeviceFolder() / "Scene.tmp"; }
 
     std::vector<std::string> Names(int wall) const {
@@ -70,7 +75,7 @@ TEST_F(StoredSceneLoadTest, FillsTheWallsListWithTheScenesTheDeviceHolds) {
         store->AddScene(MakeStoredScene(2, 0, "Other wall"));
         m_sim.ClearRequests();
 
-        EXPECT_EQ(Load(WallScenesJob(1)), 0);
+        EXPECT_EQ(Load(wallJob(1)), 0);
 
         EXPECT_EQ(Ids(store->CopyScenes(1)), (std::vector<int>{1, 2, 3, 4, 6, 7, 8, 9, 10}));
         EXPECT_EQ(Names(1), (std::vector<std::string>{"Hall1", "Hall2", "Hall3", "Hall4", "Hall6", "Hall7",
@@ -112,7 +117,7 @@ TEST_F(StoredSceneLoadTest, FillsTheWallsListWithTheScenesTheDeviceHolds) {
 TEST_F(StoredSceneLoadTest, ASceneWithoutAReadableNameIsCalledSceneAndItsId) {
     StoreOnDevice('A', 7, "");
     StoreOnDevice('A', 8, "Eight");
-    EXPECT_EQ(Load(WallScenesJob(0)), 0);
+    EXPECT_EQ(Load(wallJob(0)), 0);
     EXPECT_EQ(Names(0), (std::vector<std::string>{"Scene7", "Eight"}));
     EXPECT_EQ(m_notices, 1);
 }
@@ -122,7 +127,7 @@ TEST_F(StoredSceneLoadTest, ADeviceThatStopsAnsweringKeepsTheScenesFoundSoFar) {
         StoreOnDevice('A', id, "S" + std::to_string(id));
     }
     m_scenes->SetSilentFrom(40);
-    EXPECT_EQ(Load(WallScenesJob(0)), -1);
+    EXPECT_EQ(Load(wallJob(0)), -1);
 
     std::vector<int> expected;
     for (int id = 1; id <= 39; ++id) {
@@ -142,7 +147,7 @@ TEST_F(StoredSceneLoadTest, AFailureAtTheFirstSceneLeavesTheWallEmptyAlsoInTheFi
     store->AddScene(MakeStoredScene(3, 2, "gone"));
     store->AddScene(MakeStoredScene(4, 1, "kept"));
     test::Renew(test::Context().Model().link); // no link
-    EXPECT_EQ(Load(WallScenesJob(2)), -1);
+    EXPECT_EQ(Load(wallJob(2)), -1);
     EXPECT_EQ(store->GetSceneCount(2), 0);
     EXPECT_EQ(FileIds(File()), std::vector<int>{4});
     EXPECT_EQ(m_popup->ShownTexts(), (std::vector<std::string>{kLoading, kFailed}));
@@ -153,13 +158,13 @@ TEST_F(StoredSceneLoadTest, EscapeStopsTheLoadWithoutTheNotice) {
         StoreOnDevice('A', id, "S");
     }
     m_popup->QueueEscape();
-    EXPECT_EQ(Load(WallScenesJob(0)), -1);
+    EXPECT_EQ(Load(wallJob(0)), -1);
     EXPECT_EQ(m_notices, 0);
     EXPECT_LT(GetBaseSceneManager()->GetSceneCount(0), 128);
     EXPECT_EQ(static_cast<int>(FileIds(File()).size()), GetBaseSceneManager()->GetSceneCount(0));
 
     // A stopped loader takes the next load.
-    EXPECT_EQ(Load(WallScenesJob(0)), 0);
+    EXPECT_EQ(Load(wallJob(0)), 0);
     EXPECT_EQ(GetBaseSceneManager()->GetSceneCount(0), 128);
 }
 
@@ -167,14 +172,14 @@ TEST_F(StoredSceneLoadTest, AStopReleasesAWorkerWaitingForTheNotice) {
     StoreOnDevice('A', 1, "One");
     std::atomic<bool> noticed{false};
     StoredSceneLoader loader([&](std::function<void()>) { noticed = true; }); // never handled
-    ASSERT_TRUE(loader.Run(WallScenesJob(0)));
+    ASSERT_TRUE(loader.Run(wallJob(0)));
     // Bounded only against a hang; the notice comes as soon as scene 128 has been asked.
     for (int i = 0; i < 20000 && !noticed; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(noticed);
     EXPECT_TRUE(loader.IsRunning());
-    EXPECT_FALSE(loader.Run(WallScenesJob(0))); // one load at a time
+    EXPECT_FALSE(loader.Run(wallJob(0))); // one load at a time
     loader.Stop();
     EXPECT_FALSE(loader.IsRunning());
     EXPECT_EQ(loader.ExitCode(), 0);

@@ -20,7 +20,7 @@ class AppSessionTest : public test::DataHomeTest {};
 TEST_F(AppSessionTest, FirstStartUsesThePackOfTheDefaultListsFirstLanguage) {
     ASSERT_FALSE(std::filesystem::exists(CAppData::FilePath()));
     bool ok = false;
-    EXPECT_EQ(PrepareLanguage(&ok), 0);
+    EXPECT_EQ(PrepareLanguage(*GetAppData(), &ok), 0);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(std::filesystem::exists(CAppData::FilePath()));
     EXPECT_EQ(GetLanguageFilePath(), ModuleDirectory() / "Config" / "CHN.ini");
@@ -44,7 +44,7 @@ TEST_F(AppSessionTest, LanguageIndexFromSettingsSelectsThePack) {
         SCOPED_TRACE(c.stored);
         CSysConfManager().SetInt("Lang", "CurLang", c.stored);
         bool ok = false;
-        EXPECT_EQ(PrepareLanguage(&ok), c.index);
+        EXPECT_EQ(PrepareLanguage(*GetAppData(), &ok), c.index);
         EXPECT_TRUE(ok);
         EXPECT_EQ(GetLanguageFilePath(), c.pack);
         EXPECT_EQ(GetLangText("LoginDlg", "strLanguage"), c.label);
@@ -53,7 +53,7 @@ TEST_F(AppSessionTest, LanguageIndexFromSettingsSelectsThePack) {
 
 TEST_F(AppSessionTest, ExitKeepsDeviceFolderNameAndApplicationData) {
     SetDeviceFolderName("10-1-2-3");
-    SaveSessionAtExit();
+    SaveSessionAtExit(*GetAppData());
     EXPECT_EQ(CSysConfManager().GetString("LastDevConfig", "LastDevConfig", ""), "10-1-2-3");
     EXPECT_TRUE(std::filesystem::exists(CAppData::FilePath()));
     SetDeviceFolderName("");

@@ -58,7 +58,7 @@ TEST_F(DeviceDiagnosticsTest, LogNameRunsOnFromTheDeviceFolderName) {
 
 TEST_F(DeviceDiagnosticsTest, EveryItemOfEveryPortIsAppendedAsOneLine) {
     Connect(m_sim);
-    EXPECT_EQ(DeviceDiagnostics::DumpRunState(m_inputs), 5);
+    EXPECT_EQ(DeviceDiagnostics::DumpRunState(*GetCommunicateManager(), m_inputs), 5);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{
                                  "<3X,GDRS,0>", "<3X,GDRS,0>", "<3X,GDRS,1>", "<3X,GDRS,2>", "<4.2X,GDRS,0>",
                                  "<4.2X,GDRS,0>", "<4.2X,GDRS,1>",
@@ -71,13 +71,13 @@ TEST_F(DeviceDiagnosticsTest, EveryItemOfEveryPortIsAppendedAsOneLine) {
 TEST_F(DeviceDiagnosticsTest, SecondRunIsAppendedAfterTheFirst) {
     Connect(m_sim);
     test::WriteBytes(DeviceDiagnostics::RunStateLogPath(), "kept\r\n");
-    DeviceDiagnostics::DumpRunState(m_inputs);
-    DeviceDiagnostics::DumpRunState(m_inputs);
+    DeviceDiagnostics::DumpRunState(*GetCommunicateManager(), m_inputs);
+    DeviceDiagnostics::DumpRunState(*GetCommunicateManager(), m_inputs);
     EXPECT_EQ(LogText(), std::string("kept\r\n") + kOneRun + kOneRun);
 }
 
 TEST_F(DeviceDiagnosticsTest, WithoutALinkNothingIsWritten) {
-    EXPECT_EQ(DeviceDiagnostics::DumpRunState(m_inputs), 0);
+    EXPECT_EQ(DeviceDiagnostics::DumpRunState(*GetCommunicateManager(), m_inputs), 0);
     EXPECT_EQ(LogText(), "");
 }
 

@@ -66,7 +66,7 @@ private:
 
 TEST_F(LoginControllerTest, FirstStartOffersTheBuiltInAdminAndTheDefaultLanguages) {
     ASSERT_TRUE(GetAppData()->GetLanguageList().empty()) << "each test's context reads its own data home";
-    LoginController login(0);
+    LoginController login(*GetAppData(), 0);
     login.Open();
     EXPECT_EQ(login.GetAccountNames(), std::vector<std::string>{"Admin"});
     EXPECT_EQ(login.GetInitialAccount(), 0);
@@ -77,7 +77,7 @@ TEST_F(LoginControllerTest, FirstStartOffersTheBuiltInAdminAndTheDefaultLanguage
 }
 
 TEST_F(LoginControllerTest, AdminWithoutPasswordMustSetOneThatFollowsThePasswordRules) {
-    LoginController login(0);
+    LoginController login(*GetAppData(), 0);
     login.Open();
     ASSERT_EQ(login.Login("Admin", "", 1), Result::NewPasswordRequired);
     EXPECT_LT(GetCurrentUser().id, 0) << "nobody is logged in before the new password is stored";
@@ -111,7 +111,7 @@ TEST_F(LoginControllerTest, AdminWithoutPasswordMustSetOneThatFollowsThePassword
     EXPECT_TRUE(CUserManager::CheckPassword(current, "secret_1"));
     EXPECT_EQ(CSysConfManager().GetLastUserName(), "Admin");
 
-    LoginController again(1);
+    LoginController again(*GetAppData(), 1);
     again.Open();
     EXPECT_EQ(again.Login("Admin", "", 1), Result::Stay);
     EXPECT_EQ(takeTexts(), std::vector<std::string>{kWrongPassword});
@@ -119,7 +119,7 @@ TEST_F(LoginControllerTest, AdminWithoutPasswordMustSetOneThatFollowsThePassword
 }
 
 TEST_F(LoginControllerTest, CancellingTheFirstPasswordLogsNobodyIn) {
-    LoginController login(0);
+    LoginController login(*GetAppData(), 0);
     login.Open();
     ASSERT_EQ(login.Login("Admin", "", 0), Result::NewPasswordRequired);
     login.CancelFirstPassword();
@@ -143,7 +143,7 @@ TEST_F(LoginControllerTest, EveryLevelIsRefusedAWrongPasswordButKeepsTheChosenLa
         SCOPED_TRACE(a.name);
         CSysConfManager().SetInt("Lang", "CurLang", 0);
         SetCurrentUser(tagUserData{});
-        LoginController login(0);
+        LoginController login(*GetAppData(), 0);
         login.Open();
         EXPECT_EQ(login.Login(a.name, std::string(a.password) + "x", 1), Result::Stay);
         EXPECT_EQ(takeTexts(), std::vector<std::string>{kWrongPassword});
@@ -162,7 +162,7 @@ TEST_F(LoginControllerTest, EveryLevelIsRefusedAWrongPasswordButKeepsTheChosenLa
 TEST_F(LoginControllerTest, UnknownOrEmptyNamesAreRefusedBeforeTheLanguageIsStored) {
     addAccount("Operator", "op_pw", kLevelNormalUser);
     CSysConfManager().SetInt("Lang", "CurLang", 2);
-    LoginController login(2);
+    LoginController login(*GetAppData(), 2);
     login.Open();
     struct Case {
         const char* name;
@@ -186,7 +186,7 @@ TEST_F(LoginControllerTest, UnknownOrEmptyNamesAreRefusedBeforeTheLanguageIsStor
 TEST_F(LoginControllerTest, NoLanguageChosenIsReportedAndTakenAsTheFirst) {
     addAccount("op", "op_pw", kLevelNormalUser);
     CSysConfManager().SetInt("Lang", "CurLang", 1);
-    LoginController login(1);
+    LoginController login(*GetAppData(), 1);
     login.Open();
     EXPECT_EQ(login.Login("op", "op_pw", -1), Result::LoggedIn);
     EXPECT_EQ(takeTexts(), std::vector<std::string>{"Check AppData.xml!"});
@@ -206,7 +206,7 @@ TEST_F(LoginControllerTest, TheChosenLanguageEntrySetsTheWindowLanguage) {
          {Case{1, UiLanguage::English}, Case{2, UiLanguage::Default}, Case{0, UiLanguage::Default}}) {
         SCOPED_TRACE(c.entry);
         SetUiLanguage(UiLanguage::Default);
-        LoginController login(0);
+        LoginController login(*GetAppData(), 0);
         login.Open();
         ASSERT_EQ(login.Login("op", "op_pw", c.entry), Result::LoggedIn);
         EXPECT_EQ(GetUiLanguage(), c.expected);
@@ -229,7 +229,7 @@ TEST_F(LoginControllerTest, ResumingAfterARestartGoesOnAsTheLastUserInTheRunning
         SetCurrentUser(tagUserData{});
         SetUiLanguage(UiLanguage::Default);
         CSysConfManager().SetLastUserName(c.lastUserName);
-        LoginController login(1);
+        LoginController login(*GetAppData(), 1);
         EXPECT_EQ(login.ResumeLastLogin({"中文", "英文", "繁体"}), c.resumed);
         EXPECT_EQ(GetCurrentUser().name, c.resumed ? c.lastUserName : "");
         EXPECT_EQ(GetUiLanguage(), c.resumed ? UiLanguage::English : UiLanguage::Default);
@@ -282,14 +282,14 @@ TEST_F(LoginControllerTest, OpeningSelectsTheStoredLanguageAndLastUser) {
     CSysConfManager settings;
     settings.SetInt("Lang", "CurLang", 2);
     settings.SetLastUserName("ab2");
-    LoginController login(2);
+    LoginController login(*GetAppData(), 2);
     login.Open();
     EXPECT_EQ(login.GetAccountNames(), (std::vector<std::string>{"Admin", "ab2", "ab"}));
     EXPECT_EQ(login.GetInitialAccount(), 2);
     EXPECT_EQ(login.GetInitialLanguage(), 2);
 
     settings.SetInt("Lang", "CurLang", 9);
-    LoginController outOfRange(0);
+    LoginController outOfRange(*GetAppData(), 0);
     outOfRange.Open();
     EXPECT_EQ(outOfRange.GetInitialLanguage(), -1);
 }

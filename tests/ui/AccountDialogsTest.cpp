@@ -23,6 +23,7 @@
 #include "support/QuickAccount.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 #include "widgets/QtUiNotifier.h"
 
 namespace quorlen {
@@ -66,7 +67,7 @@ private:
 };
 
 TEST_F(AccountDialogsTest, FirstLoginAsAdminSetsAPasswordFirst) {
-    CLoginDlg login(0);
+    CLoginDlg login(test::Context().AppData(), 0);
     login.show();
     auto* user = child<QComboBox>(login, "userName");
     auto* language = child<QComboBox>(login, "language");
@@ -115,7 +116,7 @@ TEST_F(AccountDialogsTest, TheNewPasswordDialogShowsTheRuleInEveryPack) {
     for (const PackCase& c : cases) {
         SCOPED_TRACE(c.pack);
         SetLanguageFilePath(ModuleDirectory() / "Config" / c.pack);
-        LoginController controller(0);
+        LoginController controller(test::Context().AppData(), 0);
         NewPasswordDlg dlg(controller);
         dlg.show();
         auto* rule = child<QLabel>(dlg, "passwordRule");
@@ -129,7 +130,7 @@ TEST_F(AccountDialogsTest, TheNewPasswordDialogShowsTheRuleInEveryPack) {
 }
 
 TEST_F(AccountDialogsTest, CancellingTheFirstPasswordStaysInTheLogin) {
-    CLoginDlg login(0);
+    CLoginDlg login(test::Context().AppData(), 0);
     login.show();
     WhenVisible<NewPasswordDlg> giveUp(
         [&](NewPasswordDlg* dlg) { QTest::mouseClick(child<QPushButton>(*dlg, "cancel"), Qt::LeftButton); });
@@ -141,7 +142,7 @@ TEST_F(AccountDialogsTest, CancellingTheFirstPasswordStaysInTheLogin) {
 
 TEST_F(AccountDialogsTest, WrongPasswordIsToldAndTheLanguageIsStoredAnyway) {
     addAccount("op", "op_pw", kLevelNormalUser);
-    CLoginDlg login(0);
+    CLoginDlg login(test::Context().AppData(), 0);
     login.show();
     child<QComboBox>(login, "userName")->setCurrentText(QStringLiteral("op"));
     child<QComboBox>(login, "language")->setCurrentIndex(1);
@@ -169,7 +170,7 @@ TEST_F(AccountDialogsTest, LoginStartsOnTheLastUserNameInListOrder) {
     addAccount("ab2", "pw", kLevelNormalUser);
     addAccount("ab", "pw", kLevelNormalUser);
     CSysConfManager().SetLastUserName("ab2");
-    CLoginDlg login(0);
+    CLoginDlg login(test::Context().AppData(), 0);
     EXPECT_EQ(child<QComboBox>(login, "userName")->currentText(), QStringLiteral("ab"));
 }
 

@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(DeviceInfoDialogsTest, AboutBoxListsEveryCardClassAndMarksTheFaultyOnes) {
-    CAboutDlg about;
+    CAboutDlg about(test::Context().Model());
     int tabs = 0;
     test::WhenVisible<CDlgDeviceInfoList> info([&](CDlgDeviceInfoList* dialog) {
         auto* tabWidget = dialog->findChild<QTabWidget*>("tabs");

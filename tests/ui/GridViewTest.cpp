@@ -127,7 +127,7 @@ protected:
 TEST_F(GridViewTest, TheFirstFitWaitsForTheWallsScreens) {
     // A canvas shown before the start-up load brought any screen.
     WallViewModel model;
-    CGridView view(model, nullptr);
+    CGridView view(model, nullptr, CanvasPartsOf(test::Context()));
     view.resize(1200, 1000);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -148,7 +148,7 @@ TEST_F(GridViewTest, TheDevicesWallScreensFitTheCanvasAgainAfterTheRestoredLayou
     // 1024 x 768) is there before the canvas, whose first fit is made on it.
     WallViewModel model;
     model.RestoreLastTriedLayout();
-    CGridView view(model, nullptr);
+    CGridView view(model, nullptr, CanvasPartsOf(test::Context()));
     view.resize(1200, 1000);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

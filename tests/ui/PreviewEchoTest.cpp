@@ -269,7 +269,7 @@ TEST_F(PreviewTest, ADroppedCellOpensAWindowOnItsSource) {
                                                       {4, 4, 1024, 768, 2047, 1535, 0}},
                            layout, 0);
     model.SetZoom(0.5);
-    CGridView view(model, nullptr);
+    CGridView view(model, nullptr, CanvasPartsOf(test::Context()));
     view.resize(1200, 1000);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

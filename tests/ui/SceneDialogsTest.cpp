@@ -116,6 +116,7 @@ protected:
         }
         return out;
     }
+    static SceneStores Stores() { return ContextSceneStores(test::Context()); }
     template <class W> static W* child(QWidget& dlg, const char* name) {
         auto* w = dlg.findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -145,7 +146,7 @@ TEST_F(SceneDialogsTest, SaveModeProposesTheFreeIdChecksTheFieldsAndSavesOnTheDe
     ASSERT_NO_FATAL_FAILURE(Store(0, 2, "Two"));
     CMainFrame frame(test::Context());
     frame.show();
-    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeSave, ContextSceneStores(test::Context()),
+    CSceneManagerDlg dlg(*GetFrameSite(), Stores(), *GetCommunicateManager(), CSceneManagerDlg::kModeSave,
                          &frame);
     dlg.show();
     auto* id = child<QLineEdit>(dlg, "sceneId");
@@ -210,7 +211,7 @@ TEST_F(SceneDialogsTest, TheSavedSceneIsFiledAPauseAfterThePopupWhileTheWindowSt
     SetWaits(w);
     CMainFrame frame(test::Context());
     frame.show();
-    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeSave, ContextSceneStores(test::Context()),
+    CSceneManagerDlg dlg(*GetFrameSite(), Stores(), *GetCommunicateManager(), CSceneManagerDlg::kModeSave,
                          &frame);
     dlg.show();
     auto clock = std::make_shared<ManualClock>();
@@ -239,8 +240,8 @@ TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
         static_cast<QDialog*>(dialog)->accept();
     });
     {
-        CSceneManagerDlg save(*GetFrameSite(), CSceneManagerDlg::kModeSave,
-                              ContextSceneStores(test::Context()), &frame);
+        CSceneManagerDlg save(*GetFrameSite(), Stores(), *GetCommunicateManager(),
+                              CSceneManagerDlg::kModeSave, &frame);
         save.show();
         QTest::mouseClick(child<QPushButton>(save, "layoutFileButton"), Qt::LeftButton);
     }
@@ -251,8 +252,8 @@ TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
     m_notifier->Clear();
     m_sim.ClearRequests();
     {
-        CSceneManagerDlg load(*GetFrameSite(), CSceneManagerDlg::kModeLoad,
-                              ContextSceneStores(test::Context()), &frame);
+        CSceneManagerDlg load(*GetFrameSite(), Stores(), *GetCommunicateManager(),
+                              CSceneManagerDlg::kModeLoad, &frame);
         load.show();
         QTest::mouseClick(child<QPushButton>(load, "layoutFileButton"), Qt::LeftButton);
     }
@@ -260,8 +261,8 @@ TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,0A>"}));
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Scene file loaded!"}));
 
-    CSceneManagerDlg manage(*GetFrameSite(), CSceneManagerDlg::kModeManage,
-                            ContextSceneStores(test::Context()), &frame);
+    CSceneManagerDlg manage(*GetFrameSite(), Stores(), *GetCommunicateManager(),
+                            CSceneManagerDlg::kModeManage, &frame);
     manage.show();
     EXPECT_FALSE(child<QPushButton>(manage, "layoutFileButton")->isVisible());
 }
@@ -272,7 +273,7 @@ TEST_F(SceneDialogsTest, ManageModeAppliesOnlyChangedNamesAndRelabelsTheQuickCal
     }
     CMainFrame frame(test::Context());
     frame.show();
-    CSceneManagerDlg dlg(*GetFrameSite(), CSceneManagerDlg::kModeManage, ContextSceneStores(test::Context()),
+    CSceneManagerDlg dlg(*GetFrameSite(), Stores(), *GetCommunicateManager(), CSceneManagerDlg::kModeManage,
                          &frame);
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Scene management"));
@@ -317,7 +318,7 @@ TEST_F(SceneDialogsTest, WallTourDialogOrdersRowsAndKeepsTourTimesInTheSceneFile
     }
     CMainFrame frame(test::Context());
     frame.show();
-    CDlgSceneLoopAll dlg(&frame);
+    CDlgSceneLoopAll dlg(*GetBaseSceneManager(), &frame);
     dlg.show();
     QTreeWidget* list = dlg.List(0);
     EXPECT_EQ(dlg.ListCount(), 6);
@@ -371,7 +372,7 @@ TEST_F(SceneDialogsTest, MatrixTourDialogKeepsFiveSecondsAndWillNotCloseWhileTou
     ASSERT_NO_FATAL_FAILURE(Store(kMatrixWall, 1, "M1"));
     ASSERT_NO_FATAL_FAILURE(Store(kMatrixWall, 2, "M2"));
     GetMartixSceneManager()->FindScene(1, kMatrixWall)->m_loopTime = 3900000;
-    CSceneLoopDlg dlg(*test::Context().Part<CMartixSceneManager>(), &frame);
+    CSceneLoopDlg dlg(*GetMartixSceneManager(), &frame);
     dlg.show();
     QTreeWidget* list = dlg.List(0);
     EXPECT_EQ(column(list, 0), (QStringList{"0", "1"}));

@@ -102,7 +102,7 @@ protected:
     // The canvas over the model, then the dialog opened as the command opens it.
     CScreenWallSetDlg* open() {
         if (!m_view) {
-            m_view = std::make_unique<CGridView>(m_model, nullptr);
+            m_view = std::make_unique<CGridView>(m_model, nullptr, CanvasPartsOf(test::Context()));
             m_view->resize(1000, 800);
             m_view->show();
             m_view->SyncFromModel();
@@ -302,7 +302,7 @@ TEST_F(ScreenWallSetDlgTest, StaysBoundToItsWallWhenTheViewShowsAnother) {
     buildWall(1, layoutOf(2, 1, 0, 0, kLayoutSimple), grid(2, 1, 0, 0, 5));
     loadWindows(m_model, {1, 1, 5, 1, 0, 0, 0, 499, 399, 1, 2, 6, 2, 0, 600, 0, 999, 399}, 0);
     loadWindows(m_model, {1, 1, 5, 1, 0, 0, 0, 499, 399}, 1);
-    m_view = std::make_unique<CGridView>(m_model, nullptr);
+    m_view = std::make_unique<CGridView>(m_model, nullptr, CanvasPartsOf(test::Context()));
     m_view->show();
     m_view->SyncFromModel();
     CDrawWndPage& page = m_view->Page();

@@ -97,7 +97,7 @@ TEST_F(SpliceSettingDlgTest, OkOnTheFirstWallShutsTheWallAsksThenAppliesTheLayou
     int outputListRefreshes = 0;
     SpliceChildDialogs children = SpliceChildDialogs::Standard();
     children.refreshOutputList = [&] { ++outputListRefreshes; };
-    CSpliceSettingDlg dialog(&record, *m_view, nullptr, children);
+    CSpliceSettingDlg dialog(test::Context().Model(), &record, *m_view, nullptr, children);
     Settle(dialog);
     EXPECT_EQ(dialog.windowTitle().toStdString(),
               "Setting for screen joint(Screen wall1)- Normal jointing scheme");
@@ -151,7 +151,7 @@ TEST_F(SpliceSettingDlgTest, OtherWallsHideTheSyncGroupAndSendNoSync) {
     m_model.SetCurrentWall(2);
     m_view->SyncFromModel();
     tagSpliceModel record;
-    CSpliceSettingDlg dialog(&record, *m_view);
+    CSpliceSettingDlg dialog(test::Context().Model(), &record, *m_view);
     Settle(dialog);
     EXPECT_TRUE(Child<QGroupBox>(dialog, "syncGroup")->isHidden());
     m_sim.ClearRequests();
@@ -164,7 +164,7 @@ TEST_F(SpliceSettingDlgTest, OtherWallsHideTheSyncGroupAndSendNoSync) {
 
 TEST_F(SpliceSettingDlgTest, EnterEditsAFieldAndNeverClosesAndEscapeIsSwallowed) {
     tagSpliceModel record = m_layout;
-    CSpliceSettingDlg dialog(&record, *m_view);
+    CSpliceSettingDlg dialog(test::Context().Model(), &record, *m_view);
     Settle(dialog);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -187,7 +187,7 @@ TEST_F(SpliceSettingDlgTest, EnterEditsAFieldAndNeverClosesAndEscapeIsSwallowed)
 
 TEST_F(SpliceSettingDlgTest, APendingEditIsOfferedBeforeAnotherScreenIsChosen) {
     tagSpliceModel record = m_layout;
-    CSpliceSettingDlg dialog(&record, *m_view);
+    CSpliceSettingDlg dialog(test::Context().Model(), &record, *m_view);
     Settle(dialog);
     Child<QSpinBox>(dialog, "hSpace")->setValue(40);
     m_notifier->QueueAnswer(kIdYes);
@@ -204,7 +204,7 @@ TEST_F(SpliceSettingDlgTest, APendingEditIsOfferedBeforeAnotherScreenIsChosen) {
 }
 
 TEST_F(SpliceSettingDlgTest, WithoutALayoutRecordTheDialogEndsWithCancel) {
-    CSpliceSettingDlg dialog(nullptr, *m_view);
+    CSpliceSettingDlg dialog(test::Context().Model(), nullptr, *m_view);
     Settle(dialog);
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(m_notifier->Texts(),
@@ -214,7 +214,7 @@ TEST_F(SpliceSettingDlgTest, WithoutALayoutRecordTheDialogEndsWithCancel) {
 
 TEST_F(SpliceSettingDlgTest, GridLinesAndSyncButtonsActAtOnce) {
     tagSpliceModel record = m_layout;
-    CSpliceSettingDlg dialog(&record, *m_view);
+    CSpliceSettingDlg dialog(test::Context().Model(), &record, *m_view);
     Settle(dialog);
     m_sim.ClearRequests();
     Child<QSpinBox>(dialog, "gridColumns")->setValue(2);
@@ -296,7 +296,8 @@ TEST_F(SpliceSettingDlgTest, TheSyncGroupOpensTheSyncDialogsAndSendsTheirChoice)
         SCOPED_TRACE(c.name);
         m_chassis.Walls().With([&](SimWallState& s) { s.sync[0] = {"1", "0", c.gyncSource, "0"}; });
         tagSpliceModel record = m_layout;
-        CSpliceSettingDlg dialog(&record, *m_view, nullptr, SpliceChildDialogs::Standard(), c.screenMode);
+        CSpliceSettingDlg dialog(test::Context().Model(), &record, *m_view, nullptr,
+                                 SpliceChildDialogs::Standard(), c.screenMode);
         Settle(dialog);
         Child<QComboBox>(dialog, "syncModes")->setCurrentIndex(c.entry);
         m_sim.ClearRequests();
@@ -318,7 +319,7 @@ TEST_F(SpliceSettingDlgTest, TheSyncGroupOpensTheSyncDialogsAndSendsTheirChoice)
 
 TEST_F(SpliceSettingDlgTest, TheTimingButtonsOpenTheEditorOnTheStore) {
     tagSpliceModel record = m_layout;
-    CSpliceSettingDlg dialog(&record, *m_view);
+    CSpliceSettingDlg dialog(test::Context().Model(), &record, *m_view);
     Settle(dialog);
     auto* slider = Child<QSlider>(dialog, "timingSlider");
     auto* label = Child<QLabel>(dialog, "timingLabel");
@@ -381,7 +382,7 @@ TEST_F(SpliceSettingDlgTest, AScreenModeOneDeviceIsOfferedTheSimpleModeOnly) {
             }
             dialog->reject();
         });
-        EXPECT_FALSE(OpenSpliceSetting(*m_view, nullptr));
+        EXPECT_FALSE(OpenSpliceSetting(test::Context().Model(), test::Context().Global(), *m_view, nullptr));
         EXPECT_EQ(shown, screenMode == 1 ? (std::vector<bool>{true, false, false, false})
                                          : (std::vector<bool>{true, true, true, true}))
             << screenMode;

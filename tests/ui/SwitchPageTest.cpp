@@ -72,7 +72,7 @@ protected:
         m_chassis->Sim().ClearRequests();
         g_nFirstOutput = 0;
         g_nFirstInput = 0;
-        m_page = std::make_unique<CSwitchPage>();
+        m_page = std::make_unique<CSwitchPage>(test::Context().Model());
         m_page->resize(1024 + CSwitchPage::kTreeWidth, 768);
         m_page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));
@@ -246,7 +246,7 @@ TEST_F(SwitchPageTest, SwitchListsAndLoadsFromAWorkerReachThePage) {
     // The switch list reaches a page as the main window installs it: through the wall view.
     SwitchPageWallViewModel view;
     ViewArea area;
-    InstallSwitchPage(area, view);
+    InstallSwitchPage(test::Context().Model(), area, view);
     ASSERT_EQ(GetMatrixOutputManager()->GetRoutedInput(0), -1);
     std::thread worker([&] {
         loads->LoadBlockedCrosspoints();

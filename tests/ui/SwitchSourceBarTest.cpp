@@ -90,7 +90,7 @@ protected:
 
         m_host = std::make_unique<QWidget>();
         m_host->resize(400, 300);
-        m_bar = new CSwitchSourceBar(m_host.get());
+        m_bar = new CSwitchSourceBar(test::Context().Model(), m_host.get());
         m_bar->SetMetrics(Metrics(kRows));
         m_bar->setGeometry(0, 0, 240, kRows * kCellHeight);
         m_bar->Relayout();
@@ -840,7 +840,7 @@ TEST_F(SwitchSourceBarMenuAsyncTest, TheBarClosedBeforeTheAnswerRunsNothingOnIt)
         SCOPED_TRACE(write ? "write" : "menu");
         if (!m_host) {
             m_host = std::make_unique<QWidget>();
-            m_bar = new CSwitchSourceBar(m_host.get());
+            m_bar = new CSwitchSourceBar(test::Context().Model(), m_host.get());
             m_bar->SetMetrics(Metrics(kRows));
             m_bar->setGeometry(0, 0, 240, kRows * kCellHeight);
             m_bar->Relayout();

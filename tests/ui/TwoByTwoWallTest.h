@@ -15,6 +15,7 @@
 #include "link/ScreenInfo.h"
 #include "model/SpliceModel.h"
 #include "shell/CurrentUser.h"
+#include "support/context/TestContext.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
 
@@ -49,7 +50,7 @@ protected:
     // The canvas over the wall at half size, shown and in step with the model.
     void ShowCanvasAtHalfSize() {
         m_model.SetZoom(0.5);
-        m_view = std::make_unique<CGridView>(m_model, nullptr);
+        m_view = std::make_unique<CGridView>(m_model, nullptr, CanvasPartsOf(test::Context()));
         m_view->resize(1200, 1000);
         m_view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
@@ -57,7 +58,7 @@ protected:
     }
     // The canvas over the wall, not shown, in step with the model.
     void MakeCanvas() {
-        m_view = std::make_unique<CGridView>(m_model, nullptr);
+        m_view = std::make_unique<CGridView>(m_model, nullptr, CanvasPartsOf(test::Context()));
         m_view->resize(800, 600);
         m_view->SyncFromModel();
     }

@@ -62,7 +62,7 @@ protected:
                                   layout, 0);
         m_model->SetZoom(0.5);
         m_model->SetOutputCardTable({{0, {1, 2, 3, 4}, 0}});
-        m_view = std::make_unique<CGridView>(*m_model, nullptr);
+        m_view = std::make_unique<CGridView>(*m_model, nullptr, CanvasPartsOf(test::Context()));
         // The tour reaches the canvas as the window hands it over.
         m_seams = std::make_shared<WallViewSeams>(m_model, m_view.get());
         m_loop.SetWallTarget(m_seams);
@@ -279,7 +279,7 @@ TEST_F(WallLockDialogsUiTest, ATourRunningWhileThePropertyAndLayoutDialogsWorkSt
         screens->close();
         {
             tagSpliceModel record = m_model->GetWallLayout(0);
-            CSpliceSettingDlg layout(&record, *m_view, nullptr);
+            CSpliceSettingDlg layout(test::Context().Model(), &record, *m_view, nullptr);
         }
         paintNow();
         m_clock->Advance(6s);

@@ -82,7 +82,7 @@ protected:
     }
 
     std::unique_ptr<CSpliceSettingDlg> openLayout() {
-        auto dialog = std::make_unique<CSpliceSettingDlg>(&m_record, *m_view);
+        auto dialog = std::make_unique<CSpliceSettingDlg>(test::Context().Model(), &m_record, *m_view);
         dialog->show();
         return dialog;
     }
@@ -206,7 +206,8 @@ TEST_F(WallSyncAsyncUiTest, TheSyncDialogShowsAtOnceAndSelectsWhatTheDeviceAnswe
         Relink(m_sim);
         m_notifier->Clear();
         Fault(m_sim, answer, "GYNC");
-        auto dialog = std::make_unique<CDialogSynSet>(test::Context().Link(), true);
+        auto dialog =
+            std::make_unique<CDialogSynSet>(test::Context().Link(), *test::Context().Model().inputs, true);
         dialog->show();
         EXPECT_FALSE(Settled());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -257,7 +258,8 @@ TEST_F(WallSyncAsyncUiTest, ADialogClosedBeforeTheAnswerTakesNothingFromIt) {
         {"sync dialog opening",
          "GYNC",
          [] {
-             auto dialog = std::make_unique<CDialogSynSet>(test::Context().Link(), true);
+             auto dialog = std::make_unique<CDialogSynSet>(test::Context().Link(),
+                                                           *test::Context().Model().inputs, true);
              dialog->show();
              return std::unique_ptr<QDialog>(std::move(dialog));
          },

@@ -70,7 +70,8 @@ protected:
 
     // Shows the dialog as its command does and waits for its read.
     std::unique_ptr<CDialogSynSet> open(bool fullList, bool preselect = false) {
-        auto dialog = std::make_unique<CDialogSynSet>(test::Context().Link(), fullList);
+        auto dialog = std::make_unique<CDialogSynSet>(test::Context().Link(), *test::Context().Model().inputs,
+                                                      fullList);
         dialog->SetPreselectBackplane(preselect);
         dialog->show();
         settle();
@@ -197,7 +198,7 @@ TEST_F(WallSyncDialogsTest, BackplaneEntryRunsTheBackplaneDialogInEitherList) {
 }
 
 TEST_F(WallSyncDialogsTest, InputDialogListsOnlyPortsThatCanCarryTheSync) {
-    CDlgSyncInput input;
+    CDlgSyncInput input(*test::Context().Model().inputs);
     input.show();
     QComboBox* list = input.findChild<QComboBox*>("portList");
     QStringList names;

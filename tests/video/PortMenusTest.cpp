@@ -166,7 +166,7 @@ TEST_F(PortActionsTest, MenuFactsComeFromThePortsAnswers) {
         return r.prefix == "5X" ? "<5X,RDID,28753>" : "<RDID,1>";
     });
     m_sim.On("GPTX", "<GPTX,1,2>");
-    const InputMenuFacts f = ReadInputMenuFacts(m_inputs, 0, 5);
+    const InputMenuFacts f = ReadInputMenuFacts(*GetCommunicateManager(), m_inputs, 0, 5);
     EXPECT_EQ(f.forcedMode, 38);
     EXPECT_EQ(f.channelMode, 38);
     EXPECT_EQ(f.signalType, 1);
@@ -180,7 +180,7 @@ TEST_F(PortActionsTest, MenuFactsComeFromThePortsAnswers) {
     // A refusal reads as -1; a sub-port asks nothing about double input.
     m_sim.InjectFault(SimFault::Refuse, "RPM3");
     m_sim.ClearRequests();
-    const InputMenuFacts sub = ReadInputMenuFacts(m_inputs, 1, kSubPort51);
+    const InputMenuFacts sub = ReadInputMenuFacts(*GetCommunicateManager(), m_inputs, 1, kSubPort51);
     EXPECT_EQ(sub.signalType, -1);
     EXPECT_FALSE(sub.doubleInputOpen);
     for (const std::string& frame : Frames(m_sim)) {
@@ -189,23 +189,23 @@ TEST_F(PortActionsTest, MenuFactsComeFromThePortsAnswers) {
 }
 
 TEST_F(PortActionsTest, ForcedModeStoresTheTypeTheDeviceReports) {
-    const auto notice = ApplyForcedMode(m_inputs, 0, cmd::kForce4kHdbaset);
+    const auto notice = ApplyForcedMode(*GetCommunicateManager(), m_inputs, 0, cmd::kForce4kHdbaset);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<5X,WPM3,23>"}));
     ASSERT_TRUE(notice);
     EXPECT_EQ(*notice, (Notice{"Forced mode success", "Forced mode", MsgIcon::Information}));
     EXPECT_EQ(m_inputs.GetPortType(0), 7);
 
-    ApplyForcedMode(m_inputs, 0, cmd::kForceVga);
+    ApplyForcedMode(*GetCommunicateManager(), m_inputs, 0, cmd::kForceVga);
     EXPECT_EQ(m_inputs.GetPortType(0), 2);
 
     m_sim.InjectFault(SimFault::Refuse, "WPM3");
-    EXPECT_EQ(*ApplyForcedMode(m_inputs, 0, cmd::kForceDvi),
+    EXPECT_EQ(*ApplyForcedMode(*GetCommunicateManager(), m_inputs, 0, cmd::kForceDvi),
               (Notice{"Forced mode failed", "Forced mode", MsgIcon::Error}));
     EXPECT_EQ(m_inputs.GetPortType(0), 2) << "a refused mode keeps the stored type";
 }
 
 TEST_F(PortActionsTest, FourK60ChannelRenamesThePortAndItsSubPorts) {
-    const auto notice = ApplyForcedMode(m_inputs, 0, cmd::kChannelHdmi4k60);
+    const auto notice = ApplyForcedMode(*GetCommunicateManager(), m_inputs, 0, cmd::kChannelHdmi4k60);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<5X,WPM3,38>"}));
     EXPECT_EQ(notice->text, "Forced mode success");
     EXPECT_EQ(m_inputs.GetPortType(0), 38);
@@ -213,37 +213,38 @@ TEST_F(PortActionsTest, FourK60ChannelRenamesThePortAndItsSubPorts) {
     for (int row = 0; row < 3; ++row) {
         EXPECT_EQ(m_inputs.GetDisplayType(row), 22);
     }
-    ApplyForcedMode(m_inputs, 0, cmd::kChannelDp4k60);
+    ApplyForcedMode(*GetCommunicateManager(), m_inputs, 0, cmd::kChannelDp4k60);
     EXPECT_EQ(Names()[2], "DP4K60Port5.2");
     EXPECT_EQ(m_inputs.GetDisplayType(1), 9);
 }
 
 TEST_F(PortActionsTest, BoardSwitchNamesThePortAfterTheBoardAndShowsNothingOnSuccess) {
-    EXPECT_FALSE(ApplyForcedMode(m_inputs, 1, 35201)); // DP-4K60-1
+    EXPECT_FALSE(ApplyForcedMode(*GetCommunicateManager(), m_inputs, 1, 35201)); // DP-4K60-1
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<5.1X,WPM3,283>"}));
     EXPECT_EQ(m_inputs.GetPortType(1), 25);
     EXPECT_EQ(m_inputs.GetDisplayType(1), 9);
     EXPECT_EQ(*m_inputs.GetPortName(1), "DP4K60Port5.1");
 
-    ApplyForcedMode(m_inputs, 0, 35204); // HDMI-4K60-2
+    ApplyForcedMode(*GetCommunicateManager(), m_inputs, 0, 35204); // HDMI-4K60-2
     EXPECT_EQ(m_inputs.GetPortType(0), 38);
     EXPECT_EQ(*m_inputs.GetPortName(0), "HDMI4K60Port5");
 
     m_sim.InjectFault(SimFault::Refuse, "WPM3");
-    EXPECT_EQ(ApplyForcedMode(m_inputs, 0, 35199)->text, "Forced mode failed");
+    EXPECT_EQ(ApplyForcedMode(*GetCommunicateManager(), m_inputs, 0, 35199)->text, "Forced mode failed");
     EXPECT_EQ(m_inputs.GetPortType(0), 38);
 }
 
 TEST_F(PortActionsTest, SwitchModeSendsThePortsSwitchSettingsWithTheNewMode) {
-    EXPECT_EQ(ApplySwitchMode(m_inputs, 0, 0),
+    EXPECT_EQ(ApplySwitchMode(*GetCommunicateManager(), m_inputs, 0, 0),
               (Notice{"Auto mode success", "Switch mode", MsgIcon::Information}));
     EXPECT_EQ(m_inputs.GetSwitchMode(0), 0);
-    EXPECT_EQ(ApplySwitchMode(m_inputs, 0, 1),
+    EXPECT_EQ(ApplySwitchMode(*GetCommunicateManager(), m_inputs, 0, 1),
               (Notice{"Forced input mode success", "Forced mode success", MsgIcon::Information}));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<5X,WBKP,2,1,3,0>", "<5X,WBKP,2,1,3,1>"}));
 
     m_sim.InjectFault(SimFault::Refuse, "WBKP");
-    EXPECT_EQ(ApplySwitchMode(m_inputs, 0, 0), (Notice{"Auto mode failed", "Switch mode", MsgIcon::Error}));
+    EXPECT_EQ(ApplySwitchMode(*GetCommunicateManager(), m_inputs, 0, 0),
+              (Notice{"Auto mode failed", "Switch mode", MsgIcon::Error}));
     EXPECT_EQ(m_inputs.GetSwitchMode(0), 1);
 }
 
@@ -257,7 +258,7 @@ TEST_F(PortActionsTest, SecondSubportReloadsBothListsWhateverTheAnswer) {
         CInputManager matrix;
         MainFrameTarget panes;
         WallViewTarget view;
-        ApplySecondSubport(m_inputs, matrix, kSubPort51, true, panes, view);
+        ApplySecondSubport(*GetCommunicateManager(), m_inputs, matrix, kSubPort51, true, panes, view);
         const auto frames = Frames(m_sim);
         ASSERT_GE(frames.size(), 3u);
         EXPECT_EQ(frames[0], "<5.1X,SPMD,1>");

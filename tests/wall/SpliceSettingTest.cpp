@@ -297,7 +297,8 @@ TEST_F(SpliceApplySimTest, OkOnWallASendsTheSequenceAndWritesTheFiles) {
     SpliceSetting setting(Record(3, 2), {}, {}, 0);
     RecordingTarget target(m_model, m_chassis.Sim());
     tagSpliceModel caller = Record(3, 2);
-    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, 3, {1, 1, 7, 1}, target, caller);
+    const SpliceApplyOutcome outcome =
+        ApplySpliceLayout(test::Context().Model(), setting, 3, {1, 1, 7, 1}, target, caller);
     ASSERT_EQ(outcome.kind, SpliceApplyOutcome::Applied);
 
     const std::vector<std::string> expected = {
@@ -355,19 +356,21 @@ TEST_F(SpliceApplySimTest, OtherWallsSendNoSyncAndHideTheSyncGroup) {
         SpliceSetting setting(Record(1, 1), {}, {}, wall);
         RecordingTarget target(m_model, m_chassis.Sim());
         tagSpliceModel caller;
-        ASSERT_EQ(ApplySpliceLayout(setting, 1, {}, target, caller).kind, SpliceApplyOutcome::Applied);
+        ASSERT_EQ(ApplySpliceLayout(test::Context().Model(), setting, 1, {}, target, caller).kind,
+                  SpliceApplyOutcome::Applied);
         EXPECT_TRUE(test::SimFrames(m_chassis.Sim(), "SYNC").empty());
         ASSERT_EQ(test::SimFrames(m_chassis.Sim(), "WCN" + std::to_string(wall + 1)).size(), 1u);
-        EXPECT_FALSE(SetUpSpliceSync(wall, 0).visible);
+        EXPECT_FALSE(SetUpSpliceSync(*GetCommunicateManager(), wall, 0).visible);
     }
-    EXPECT_TRUE(SetUpSpliceSync(0, 0).visible);
+    EXPECT_TRUE(SetUpSpliceSync(*GetCommunicateManager(), 0, 0).visible);
 }
 
 TEST_F(SpliceApplySimTest, WithoutALinkOkSucceedsSilently) {
     SpliceSetting setting(Record(2, 1), {}, {}, 0);
     RecordingTarget target(m_model, m_chassis.Sim());
     tagSpliceModel caller;
-    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, 2, {}, target, caller);
+    const SpliceApplyOutcome outcome =
+        ApplySpliceLayout(test::Context().Model(), setting, 2, {}, target, caller);
     EXPECT_EQ(outcome.kind, SpliceApplyOutcome::Applied);
     EXPECT_TRUE(outcome.notice.text.empty());
     EXPECT_EQ(caller.nHorzScreens, 2);
@@ -384,7 +387,8 @@ TEST_F(SpliceApplySimTest, AFailedWriteAsksToRetryAndTheRetryRepeatsTheResetAndT
     // A screen of the old layout still uses output 1.
     m_model.BuildWallScreens(std::vector<tagScreenInfo>{{1, 1, 0, 0, 1919, 1079, 0}}, Record(1, 1), 0);
     m_chassis.Sim().InjectFault(SimFault::Refuse, "WCN1");
-    const SpliceApplyOutcome failed = ApplySpliceLayout(setting, 2, {}, target, caller);
+    const SpliceApplyOutcome failed =
+        ApplySpliceLayout(test::Context().Model(), setting, 2, {}, target, caller);
     EXPECT_EQ(failed.kind, SpliceApplyOutcome::WriteFailed);
     EXPECT_EQ(failed.notice.text, "Screen wall setting failed, retry?");
     EXPECT_EQ(failed.notice.caption, "Setting for screen joint");
@@ -397,7 +401,8 @@ TEST_F(SpliceApplySimTest, AFailedWriteAsksToRetryAndTheRetryRepeatsTheResetAndT
     EXPECT_EQ(outputs->GetWallIndex(outputs->GetIndexByAddress(1)), -1);
 
     m_chassis.Sim().ClearRequests();
-    EXPECT_EQ(ApplySpliceLayout(setting, 2, {}, target, caller).kind, SpliceApplyOutcome::Applied);
+    EXPECT_EQ(ApplySpliceLayout(test::Context().Model(), setting, 2, {}, target, caller).kind,
+              SpliceApplyOutcome::Applied);
     const std::vector<std::string> sent = Sent();
     ASSERT_GE(sent.size(), 4u);
     EXPECT_EQ(sent[0], "<SACT,1,0,0,-1,-1>");
@@ -412,7 +417,8 @@ TEST_F(SpliceApplySimTest, AFailedResetStopsBeforeAnythingElse) {
     SpliceSetting setting(Record(2, 1), {}, {}, 0);
     RecordingTarget target(m_model, m_chassis.Sim());
     tagSpliceModel caller;
-    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, 2, {}, target, caller);
+    const SpliceApplyOutcome outcome =
+        ApplySpliceLayout(test::Context().Model(), setting, 2, {}, target, caller);
     EXPECT_EQ(outcome.kind, SpliceApplyOutcome::ActiveAreaFailed);
     EXPECT_EQ(outcome.notice.text, "Active area set failed");
     EXPECT_EQ(outcome.notice.caption, "Reset active area");
@@ -430,7 +436,8 @@ TEST_F(SpliceApplySimTest, NoToTheQuestionLeavesTheWallShutAndAsynchronousAndWri
     RecordingTarget target(m_model, m_chassis.Sim());
     target.answer = false;
     tagSpliceModel caller = Record(1, 1);
-    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, 2, {1, 2, 7, 1}, target, caller);
+    const SpliceApplyOutcome outcome =
+        ApplySpliceLayout(test::Context().Model(), setting, 2, {1, 2, 7, 1}, target, caller);
     EXPECT_EQ(outcome.kind, SpliceApplyOutcome::Stopped);
     EXPECT_TRUE(outcome.notice.text.empty());
     EXPECT_EQ(Sent(), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>", "<SHUT,0A>", "<SYNC,1,0,7,1>"}));
@@ -453,7 +460,8 @@ TEST_F(SpliceApplySimTest, NoColumnsAreRefusedAfterTheResetAndBeforeTheShut) {
     SpliceSetting setting(Record(2, 1), {}, {}, 0);
     RecordingTarget target(m_model, m_chassis.Sim());
     tagSpliceModel caller;
-    const SpliceApplyOutcome outcome = ApplySpliceLayout(setting, 0, {}, target, caller);
+    const SpliceApplyOutcome outcome =
+        ApplySpliceLayout(test::Context().Model(), setting, 0, {}, target, caller);
     EXPECT_EQ(outcome.kind, SpliceApplyOutcome::Refused);
     EXPECT_EQ(outcome.notice.text, "Screen wall property parameter cannot be zero");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"<SACT,1,0,0,-1,-1>"}));
@@ -472,7 +480,8 @@ TEST_F(SpliceApplySimTest, RefusalsOfTheUnexaminedStepsLeaveTheSequenceGoing) {
         SpliceSetting setting(Record(2, 1), {}, {}, 0);
         RecordingTarget target(m_model, m_chassis.Sim());
         tagSpliceModel caller;
-        EXPECT_EQ(ApplySpliceLayout(setting, 2, {}, target, caller).kind, SpliceApplyOutcome::Applied);
+        EXPECT_EQ(ApplySpliceLayout(test::Context().Model(), setting, 2, {}, target, caller).kind,
+                  SpliceApplyOutcome::Applied);
         EXPECT_EQ(test::SimFrames(m_chassis.Sim(), "SOPS").size(), 2u);
     }
 }
@@ -480,13 +489,14 @@ TEST_F(SpliceApplySimTest, RefusalsOfTheUnexaminedStepsLeaveTheSequenceGoing) {
 TEST_F(SpliceApplySimTest, WithoutASyncReplyOkSendsTheUnknownSourceAndOption) {
     ConnectSim();
     m_chassis.Sim().InjectFault(SimFault::Refuse, "GYNC");
-    const SpliceSyncGroup group = SetUpSpliceSync(0, 0);
+    const SpliceSyncGroup group = SetUpSpliceSync(*GetCommunicateManager(), 0, 0);
     EXPECT_EQ(group.selection, -1);
     m_chassis.Sim().ClearRequests();
     SpliceSetting setting(Record(1, 1), {}, {}, 0);
     RecordingTarget target(m_model, m_chassis.Sim());
     tagSpliceModel caller;
-    ASSERT_EQ(ApplySpliceLayout(setting, 1, group.values, target, caller).kind, SpliceApplyOutcome::Applied);
+    ASSERT_EQ(ApplySpliceLayout(test::Context().Model(), setting, 1, group.values, target, caller).kind,
+              SpliceApplyOutcome::Applied);
     EXPECT_EQ(test::SimFrames(m_chassis.Sim(), "SYNC"), (std::vector<std::string>{"<SYNC,1,0,-1,-1>"}));
 }
 
@@ -495,7 +505,7 @@ TEST_F(SpliceApplySimTest, GridLinesGoOutAsRowsThenColumns) {
     m_model.SetCurrentWall(1);
     SpliceSetting setting(Record(2, 2), {}, {}, 1);
     WallViewLayoutTarget target(m_model);
-    UpdateGridLines(setting, 2, 3, &target);
+    UpdateGridLines(setting, 2, 3, &target, ImmediateSpliceExchange(*GetCommunicateManager()));
     EXPECT_EQ(Sent(), (std::vector<std::string>{"<WLGN,2,3,2>"}));
     EXPECT_EQ(m_model.GetWallLayout(1).nHorzLines, 2);
     EXPECT_EQ(m_model.GetWallLayout(1).nVertLines, 3);
@@ -505,26 +515,26 @@ TEST_F(SpliceApplySimTest, GridLinesGoOutAsRowsThenColumns) {
 TEST_F(SpliceApplySimTest, SyncGroupStartsFromTheDeviceAndSendsTheChosenMode) {
     ConnectSim();
     m_chassis.Walls().With([](SimWallState& s) { s.sync = {"1", "2", "-1", "1"}; });
-    SpliceSyncGroup group = SetUpSpliceSync(0, 0);
+    SpliceSyncGroup group = SetUpSpliceSync(*GetCommunicateManager(), 0, 0);
     EXPECT_EQ(group.modes.size(), 3u);
     EXPECT_EQ(group.selection, 2);
     EXPECT_EQ(group.values.option, 1);
-    EXPECT_EQ(SetUpSpliceSync(0, 1).selection, 1);
+    EXPECT_EQ(SetUpSpliceSync(*GetCommunicateManager(), 0, 1).selection, 1);
 
     // The full list refuses a missing source without sending; the reduced list sends it.
     m_chassis.Sim().ClearRequests();
     group.values.mode = SyncModeOfEntry(0, 0);
     group.values.option = 0;
-    SpliceSyncOutcome refused = SendSpliceSync(group.values, 0);
+    SpliceSyncOutcome refused = SendSpliceSync(*GetCommunicateManager(), group.values, 0);
     EXPECT_FALSE(refused.sent);
     EXPECT_EQ(refused.notice.text, "Sync set failed");
     EXPECT_TRUE(Sent().empty());
     group.values.mode = SyncModeOfEntry(1, 1);
-    SpliceSyncOutcome reduced = SendSpliceSync(group.values, 1);
+    SpliceSyncOutcome reduced = SendSpliceSync(*GetCommunicateManager(), group.values, 1);
     EXPECT_EQ(reduced.notice.text, "Sync set success");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"<SYNC,1,2,-1,0>"}));
 
-    SpliceSyncReadOutcome read = ReadSpliceSync(group.values);
+    SpliceSyncReadOutcome read = ReadSpliceSync(*GetCommunicateManager(), *GetInputManager(), group.values);
     EXPECT_TRUE(read.ok);
     EXPECT_EQ(read.field, "Sync to backplane");
     EXPECT_EQ(read.notice.text, "Sync mode read done");

@@ -126,7 +126,9 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
     const InputMenuRow row = InputMenuRowOf(*inputs, index);
     CallLinkFromWindow<InputMenuFacts>(
         m_parts.link->Calls(), m_menuCalls, "input menu",
-        [row, source = g_nSelectedSource](CCommunicateManager&) { return ReadInputMenuFacts(row, source); },
+        [row, source = g_nSelectedSource](CCommunicateManager& link) {
+            return ReadInputMenuFacts(link, row, source);
+        },
         [this, index, address = row.address, globalPos](const LinkReply<InputMenuFacts>& reply) {
             // A lost link, or a list read again meanwhile: the click is for a row that is no more.
             if (reply.Cancelled() || m_parts.inputs.get()->GetPortAddress(index) != address) {
@@ -151,7 +153,9 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         // The port's row takes what the device accepted, off the window; the texts follow the answer.
         CallLinkFromWindow<std::optional<Notice>>(
             m_parts.link->Calls(), m_commandCalls, "forced mode",
-            [inputs, index, id](CCommunicateManager&) { return ApplyForcedMode(*inputs, index, id); },
+            [inputs, index, id](CCommunicateManager& link) {
+                return ApplyForcedMode(link, *inputs, index, id);
+            },
             [this](const LinkReply<std::optional<Notice>>& reply) {
                 if (!reply.Cancelled() && reply.Value()) {
                     show(*reply.Value());
@@ -171,8 +175,8 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
     case cmd::kSwitchForcedInput:
         CallLinkFromWindow<Notice>(
             m_parts.link->Calls(), m_commandCalls, "switch mode",
-            [inputs, index, mode = id == cmd::kSwitchAuto ? 0 : 1](CCommunicateManager&) {
-                return ApplySwitchMode(*inputs, index, mode);
+            [inputs, index, mode = id == cmd::kSwitchAuto ? 0 : 1](CCommunicateManager& link) {
+                return ApplySwitchMode(link, *inputs, index, mode);
             },
             [](const LinkReply<Notice>& reply) {
                 if (!reply.Cancelled()) {
@@ -244,10 +248,10 @@ void PortTreeMenus::switchSecondSubport(std::int32_t address, bool open) {
     CallLinkFromWindow<HeldReload>(
         m_parts.link->Calls(), m_commandCalls, "second sub-port",
         [inputs = m_parts.inputs.get(), matrix = m_parts.matrixInputs.get(), address, open,
-         viewExists = m_view && m_view->Exists()](CCommunicateManager&) {
+         viewExists = m_view && m_view->Exists()](CCommunicateManager& link) {
             HeldPanes panes;
             HeldCardTable view(viewExists);
-            ApplySecondSubport(*inputs, *matrix, address, open, panes, view);
+            ApplySecondSubport(link, *inputs, *matrix, address, open, panes, view);
             return HeldReload{panes.sources, panes.outputs, std::move(view.table)};
         },
         [this](const LinkReply<HeldReload>& reply) {

@@ -31,8 +31,9 @@ SyncReply replied(const LinkReply<SyncReply>& reply) {
 
 } // namespace
 
-CDialogSynSet::CDialogSynSet(CCommunicateManager& link, bool fullList, QWidget* parent)
-    : QDialog(parent), m_link(link), m_settings(fullList) {
+CDialogSynSet::CDialogSynSet(CCommunicateManager& link, const CInputManager& inputs, bool fullList,
+                             QWidget* parent)
+    : QDialog(parent), m_link(link), m_inputs(inputs), m_settings(inputs, fullList) {
     setObjectName(QStringLiteral("syncSettingsDialog"));
     setWindowTitle(TemplateText("Syn Set", "同步设置", "同步設定"));
     auto* layout = new QVBoxLayout(this);
@@ -89,7 +90,7 @@ void CDialogSynSet::showEvent(QShowEvent* event) {
 void CDialogSynSet::OnApply() {
     WallSyncSettings::Choices choices;
     choices.input = [this]() -> std::optional<std::pair<int, int>> {
-        CDlgSyncInput dialog(this);
+        CDlgSyncInput dialog(m_inputs, this);
         if (dialog.exec() != QDialog::Accepted) {
             return std::nullopt;
         }

@@ -14,13 +14,16 @@ class QPushButton;
 namespace quorlen {
 
 class CCommunicateManager;
+class CInputManager;
 class CReadingGate;
 
 class CDialogSynSet : public QDialog {
     Q_OBJECT
 public:
-    // `fullList`: see UsesFullSyncList. The dialog's exchanges go to `link`.
-    CDialogSynSet(CCommunicateManager& link, bool fullList, QWidget* parent = nullptr);
+    // `fullList`: see UsesFullSyncList. The dialog's exchanges go to `link`; the sync source is one of
+    // `inputs`.
+    CDialogSynSet(CCommunicateManager& link, const CInputManager& inputs, bool fullList,
+                  QWidget* parent = nullptr);
 
     // Before the dialog is shown: the backplane entry is selected whatever the device reported.
     void SetPreselectBackplane(bool flag) { m_preselect = flag; }
@@ -38,6 +41,7 @@ protected:
 
 private:
     CCommunicateManager& m_link;
+    const CInputManager& m_inputs;
     WallSyncSettings m_settings;
     QComboBox* m_modes = nullptr;
     QLineEdit* m_current = nullptr;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "base/LangText.h"
+#include "model/ModelParts.h"
 #include "wall/ui/GridView.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/NumberEdit.h"
@@ -76,7 +77,7 @@ CDlgActiveAreaSet::CDlgActiveAreaSet(CGridView& view, QWidget* parent) : QDialog
     showArea();
     m_gate = new CReadingGate(this, {cancel});
     m_gate->Expect();
-    ReadDeviceActiveArea(view.Model(), m_wall, m_calls, [this](bool) {
+    ReadDeviceActiveArea(*view.Parts().model.link, view.Model(), m_wall, m_calls, [this](bool) {
         m_view.PushActiveArea(m_wall);
         showArea();
         m_gate->Arrived();
@@ -112,8 +113,8 @@ void CDlgActiveAreaSet::OnOK() {
     m_applying = true;
     m_apply->setEnabled(false);
     m_defaults->setEnabled(false);
-    ApplyActiveArea(model, layout, m_wall, m_area[0]->text().toInt(), m_area[1]->text().toInt(),
-                    m_area[2]->text().toInt(), m_area[3]->text().toInt(), m_calls,
+    ApplyActiveArea(*m_view.Parts().model.link, model, layout, m_wall, m_area[0]->text().toInt(),
+                    m_area[1]->text().toInt(), m_area[2]->text().toInt(), m_area[3]->text().toInt(), m_calls,
                     [this](const ActiveAreaOutcome& outcome) { applied(outcome); });
 }
 

@@ -78,7 +78,7 @@ int SyncOptionPanel::Option() const {
     return m_radios[1] && m_radios[1]->isChecked() ? 1 : 0;
 }
 
-CDlgSyncInput::CDlgSyncInput(QWidget* parent) : QDialog(parent) {
+CDlgSyncInput::CDlgSyncInput(const CInputManager& inputs, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("syncInputDialog"));
     setWindowTitle(TemplateText("Sync to input port", "同步到输入端口", "同步到輸入埠"));
     auto* layout = new QVBoxLayout(this);
@@ -99,7 +99,7 @@ CDlgSyncInput::CDlgSyncInput(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgSyncInput::onOK);
     m_panel = new SyncOptionPanel(*this, advanced, group);
 
-    for (const SyncInputEntry& entry : ListSyncInputs(*GetInputManager())) {
+    for (const SyncInputEntry& entry : ListSyncInputs(inputs)) {
         m_ports->addItem(QString::fromStdString(entry.name));
         m_table.push_back(entry.position);
     }

@@ -15,6 +15,8 @@ class QRadioButton;
 
 namespace quorlen {
 
+class CInputManager;
+
 // The "Advanced" button and the vertical-sync group the two dialogs share.
 class SyncOptionPanel : public QObject {
     Q_OBJECT
@@ -38,7 +40,8 @@ private:
 class CDlgSyncInput : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgSyncInput(QWidget* parent = nullptr);
+    // Lists the ports of `inputs` a wall can sync to.
+    explicit CDlgSyncInput(const CInputManager& inputs, QWidget* parent = nullptr);
 
     void ToggleAdvanced() { m_panel->ToggleAdvanced(); }
     bool IsExpanded() const { return m_panel->IsExpanded(); }

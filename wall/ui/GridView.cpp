@@ -24,6 +24,7 @@
 
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
+#include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "platform/HandOffMark.h"
 #include "platform/Paths.h"
@@ -60,8 +61,8 @@ QString settingsFile() {
 
 } // namespace
 
-CGridView::CGridView(WallViewModel& model, FrameCommands* commands, QWidget* parent)
-    : QAbstractScrollArea(parent), m_model(model), m_commands(commands),
+CGridView::CGridView(WallViewModel& model, FrameCommands* commands, CanvasParts parts, QWidget* parent)
+    : QAbstractScrollArea(parent), m_model(model), m_commands(commands), m_parts(parts),
       m_page(model.WithPage([](CDrawWndPage& page) -> CDrawWndPage& { return page; })),
       m_live(std::make_shared<CLiveWindows>(*this)),
       m_tracker(m_page, TrackerSettings{
@@ -577,7 +578,7 @@ void CGridView::DropOutput(std::int32_t port, const QPoint& clientPoint) {
 }
 
 void CGridView::dropOutputChecked(std::int32_t output, const QPoint& clientPoint) {
-    if (const auto refusal = CheckOutputDrop(output, GetPortTreeView(), *GetOutputManager())) {
+    if (const auto refusal = CheckOutputDrop(output, GetPortTreeView(), *m_parts.model.outputs)) {
         PresentNotice(Notice(*refusal));
         return;
     }

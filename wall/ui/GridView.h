@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ContextPart.h"
 #include "wall/DrawWndPage.h"
 #include "wall/LayoutFile.h"
 #include "wall/WallViewModel.h"
@@ -25,9 +26,20 @@ class QTimer;
 
 namespace quorlen {
 
+class AppContext;
 class FrameCommands;
 class CLiveWindows;
+class CRecordCardCtrl;
 class CScreenWallSetDlg;
+class ModelParts;
+
+// What the canvas reads beside its wall model: the wall lists and the preview cards.
+struct CanvasParts {
+    ModelParts& model;
+    ContextPart<CRecordCardCtrl>& cards;
+};
+// The canvas's parts as `context` keeps them.
+CanvasParts CanvasPartsOf(AppContext& context);
 
 class CGridView : public QAbstractScrollArea {
     Q_OBJECT
@@ -36,7 +48,7 @@ public:
     static constexpr double kZoomMin = 0.05;
 
     // `commands` gives the frame's switches (auto-fit, snapping) and shows the zoom; may be null.
-    CGridView(WallViewModel& model, FrameCommands* commands, QWidget* parent = nullptr);
+    CGridView(WallViewModel& model, FrameCommands* commands, CanvasParts parts, QWidget* parent = nullptr);
     ~CGridView() override;
 
     // The model's page, for the user-interface thread; the start-up load may change it meanwhile, so
@@ -47,6 +59,7 @@ public:
     // The windows' live pictures.
     CLiveWindows& Live() { return *m_live; }
     WallViewModel& Model() { return m_model; }
+    const CanvasParts& Parts() const { return m_parts; }
     CWndTracker& Tracker() { return m_tracker; }
 
     // Takes the user's rights and the model's placement of the canvas; true when the canvas moved.
@@ -157,6 +170,7 @@ private:
 
     WallViewModel& m_model;
     FrameCommands* m_commands;
+    CanvasParts m_parts;
     CDrawWndPage& m_page;
     std::shared_ptr<CLiveWindows> m_live;
     int m_livePressed = -1;

@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "model/InputManager.h"
+#include "model/ModelParts.h"
 #include "platform/HandOffMark.h"
 #include "platform/Waits.h"
 #include "shell/RecordCardCtrl.h"
+#include "shell/AppContext.h"
 #include "wall/LivePicture.h"
 #include "wall/ui/GridView.h"
 
@@ -22,6 +24,10 @@ bool onGuiThread(const QObject& object) {
 }
 
 } // namespace
+
+CanvasParts CanvasPartsOf(AppContext& context) {
+    return {context.Model(), context.Part<CRecordCardCtrl>()};
+}
 
 CLiveVideoWindow::CLiveVideoWindow(CLiveWindows& live, CDrawWndObj& window) : m_live(live), m_window(window) {
     // A window the start-up load makes on its worker gets its widget at its first use on this thread.
@@ -52,7 +58,7 @@ CLiveVideoWindow::~CLiveVideoWindow() {
 }
 
 void CLiveVideoWindow::RefreshPreviewFields() {
-    const CInputManager* inputs = GetInputManager();
+    const CInputManager* inputs = m_live.View().Parts().model.inputs.get();
     const std::int32_t source = m_window.GetSource();
     m_areaCount = inputs->GetPreviewAreaCount(source);
     m_displayCode = inputs->GetPreviewMode(source);
@@ -88,7 +94,7 @@ void CLiveVideoWindow::RegisterTargets() {
     if (m_attached || !m_widget || m_areaCount <= 0) {
         return;
     }
-    const auto areas = GetInputManager()->GetPreviewAreas(m_window.GetSource());
+    const auto areas = m_live.View().Parts().model.inputs->GetPreviewAreas(m_window.GetSource());
     if (!areas) {
         return;
     }
@@ -113,7 +119,7 @@ void CLiveVideoWindow::RegisterTargets() {
 
 void CLiveVideoWindow::Detach() {
     if (!m_registered.empty()) {
-        GetRecordCardCtrl()->RemoveTargets(m_registeredChannel, m_registered);
+        m_live.View().Parts().cards->RemoveTargets(m_registeredChannel, m_registered);
         m_registered.clear();
     }
     m_attached = false;
@@ -173,7 +179,7 @@ void CLiveWindows::AttachWall(int wall) {
 }
 
 int CLiveWindows::PreviewMode() const {
-    return GetRecordCardCtrl()->GetPreviewMode();
+    return m_view.Parts().cards->GetPreviewMode();
 }
 
 void CLiveWindows::ScheduleAttachStep() {
@@ -194,7 +200,7 @@ void CLiveWindows::AttachAllWindows(int notedWall) {
     if (notedWall < 0) {
         notedWall = page.GetCurrentWall();
     }
-    const CRecordCardCtrl* ctrl = GetRecordCardCtrl();
+    const CRecordCardCtrl* ctrl = m_view.Parts().cards.get();
     // An echo that started since the step was scheduled shows the pictures; the windows stay hidden.
     if (ctrl->GetPreviewMode() == kPreviewWallEcho) {
         return;

@@ -26,6 +26,7 @@
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "model/InputManager.h"
+#include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "platform/BackgroundJob.h"
 #include "shell/GlobalManager.h"
@@ -147,15 +148,15 @@ SpliceChildDialogs SpliceChildDialogs::Standard() {
         }
         return dialog.GetOption();
     };
-    c.syncInput = [](QWidget* parent) -> std::optional<SpliceSyncInputChoice> {
-        CDlgSyncInput dialog(parent);
+    c.syncInput = [](QWidget* parent, const CInputManager& inputs) -> std::optional<SpliceSyncInputChoice> {
+        CDlgSyncInput dialog(inputs, parent);
         if (dialog.exec() != QDialog::Accepted) {
             return std::nullopt;
         }
         // The dialog lists wall input positions; the sync source is looked up by the port's key.
         SpliceSyncInputChoice choice;
         choice.option = dialog.GetOption();
-        const std::vector<tagBasePort> ports = GetInputManager()->GetPorts();
+        const std::vector<tagBasePort> ports = inputs.GetPorts();
         const int position = dialog.GetPosition();
         if (position >= 0 && static_cast<std::size_t>(position) < ports.size()) {
             choice.key = ports[static_cast<std::size_t>(position)].key;
@@ -253,9 +254,9 @@ private:
 
 // ---- Dialog ----
 
-CSpliceSettingDlg::CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QWidget* parent,
-                                     SpliceChildDialogs children, int screenMode)
-    : QDialog(parent), m_record(record), m_view(view), m_link(*GetCommunicateManager()),
+CSpliceSettingDlg::CSpliceSettingDlg(ModelParts& parts, tagSpliceModel* record, CGridView& view,
+                                     QWidget* parent, SpliceChildDialogs children, int screenMode)
+    : QDialog(parent), m_record(record), m_view(view), m_parts(parts), m_link(*parts.link),
       m_children(std::move(children)) {
     setObjectName(QStringLiteral("spliceSettingDialog"));
     view.SyncFromModel();
@@ -271,7 +272,7 @@ CSpliceSettingDlg::CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QW
         }
     });
     std::vector<std::int32_t> outputs;
-    const COutputManager* list = GetOutputManager();
+    const COutputManager* list = m_parts.outputs.get();
     for (int k = 0; k < list->GetPortCount(); ++k) {
         outputs.push_back(list->GetPortAddress(k));
     }
@@ -801,8 +802,8 @@ void CSpliceSettingDlg::OnOK() {
     }
     m_applying = true;
     m_ok->setEnabled(false);
-    ApplySpliceLayoutThen(*m_setting, m_columns->value(), m_sync.values, *m_target, *m_record, exchange(),
-                          [this](const SpliceApplyOutcome& outcome) { applied(outcome); });
+    ApplySpliceLayoutThen(m_parts, *m_setting, m_columns->value(), m_sync.values, *m_target, *m_record,
+                          exchange(), [this](const SpliceApplyOutcome& outcome) { applied(outcome); });
 }
 
 void CSpliceSettingDlg::applied(const SpliceApplyOutcome& outcome) {
@@ -845,11 +846,11 @@ void CSpliceSettingDlg::OnApplySync() {
         values.option = *option;
     }
     if (screenMode == 0 && values.mode == 1 && m_children.syncInput) {
-        const std::optional<SpliceSyncInputChoice> choice = m_children.syncInput(this);
+        const std::optional<SpliceSyncInputChoice> choice = m_children.syncInput(this, *m_parts.inputs);
         if (!choice) {
             return;
         }
-        values.source = GetInputManager()->GetPortAddress(choice->key, true);
+        values.source = m_parts.inputs->GetPortAddress(choice->key, true);
         values.option = choice->option;
     }
     SpliceSyncOutcome refused;
@@ -877,8 +878,8 @@ void CSpliceSettingDlg::OnReadSync() {
             return ReadSpliceSyncValues(link, option);
         },
         [this](const LinkReply<SyncReply>& reply) {
-            const SpliceSyncReadOutcome outcome =
-                SpliceSyncRead(m_sync.values, reply.Cancelled() ? std::nullopt : reply.Value());
+            const SpliceSyncReadOutcome outcome = SpliceSyncRead(
+                *m_parts.inputs, m_sync.values, reply.Cancelled() ? std::nullopt : reply.Value());
             if (outcome.ok) {
                 m_syncCurrent->setText(QString::fromStdString(outcome.field));
             }
@@ -893,7 +894,8 @@ void CSpliceSettingDlg::OnUpdateGridLines() {
     m_view.viewport()->update();
 }
 
-bool OpenSpliceSetting(CGridView& view, QWidget* parent, std::function<void()> refreshOutputList) {
+bool OpenSpliceSetting(ModelParts& parts, const CGlobalManager& global, CGridView& view, QWidget* parent,
+                       std::function<void()> refreshOutputList) {
     view.SyncFromModel();
     const int wall = view.Model().GetCurrentWall();
     tagSpliceModel record = view.Model().GetWallLayout(wall);
@@ -904,18 +906,18 @@ bool OpenSpliceSetting(CGridView& view, QWidget* parent, std::function<void()> r
         record.timing = {};
     }
     // Screen mode 1 devices get fewer layout modes, no negative gaps and the reduced sync list.
-    const int screenMode = GetGlobalManager()->GetDeviceSubType();
+    const int screenMode = global.GetDeviceSubType();
     SpliceChildDialogs children = SpliceChildDialogs::Standard();
     children.refreshOutputList = std::move(refreshOutputList);
-    CSpliceSettingDlg dialog(&record, view, parent, std::move(children), screenMode);
+    CSpliceSettingDlg dialog(parts, &record, view, parent, std::move(children), screenMode);
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (ok) {
         view.SyncFromModel();
         view.viewport()->update();
         // The first wall's new layout asks for its sync next, unless the chassis has no backplane sync.
         if (wall == 0 && !IsOneAndHalfUnitChassis()) {
-            CDialogSynSet sync(dialog.Link(), UsesFullSyncList(screenMode, view.Model().GetViewMode()),
-                               parent);
+            CDialogSynSet sync(dialog.Link(), *parts.inputs,
+                               UsesFullSyncList(screenMode, view.Model().GetViewMode()), parent);
             sync.SetPreselectBackplane(true);
             sync.exec();
         }

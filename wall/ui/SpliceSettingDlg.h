@@ -26,7 +26,10 @@ class QSpinBox;
 namespace quorlen {
 
 class CCommunicateManager;
+class CGlobalManager;
 class CGridView;
+class CInputManager;
+class ModelParts;
 class CReadingGate;
 class SplicePreview;
 
@@ -43,8 +46,8 @@ struct SpliceChildDialogs {
     std::function<std::optional<tagTiming>(QWidget*, const tagTiming&, int)> editTiming;
     // Backplane sync (CDlgSyncToBackBoard): the option 0 or 1, or nothing for Cancel.
     std::function<std::optional<int>(QWidget*)> backplaneSync;
-    // Sync input (CDlgSyncInput): the chosen port and option, or nothing for Cancel.
-    std::function<std::optional<SpliceSyncInputChoice>(QWidget*)> syncInput;
+    // Sync input (CDlgSyncInput) over the wall inputs: the chosen port and option, or nothing for Cancel.
+    std::function<std::optional<SpliceSyncInputChoice>(QWidget*, const CInputManager&)> syncInput;
     // The window snapping dialog.
     std::function<void(QWidget*)> snapSettings;
     // The main window's output list, after an applied layout gave the wall's outputs back.
@@ -59,7 +62,8 @@ class CSpliceSettingDlg : public QDialog {
 public:
     // `record` is the wall's layout, replaced by a successful OK; null shows the invalid-parameter
     // message and the dialog ends with Cancel.
-    CSpliceSettingDlg(tagSpliceModel* record, CGridView& view, QWidget* parent = nullptr,
+    // The dialog reads `parts`' wall lists and sends through its link.
+    CSpliceSettingDlg(ModelParts& parts, tagSpliceModel* record, CGridView& view, QWidget* parent = nullptr,
                       SpliceChildDialogs children = SpliceChildDialogs::Standard(), int screenMode = 0);
     ~CSpliceSettingDlg() override;
 
@@ -117,6 +121,7 @@ private:
 
     tagSpliceModel* m_record;
     CGridView& m_view;
+    ModelParts& m_parts;
     CCommunicateManager& m_link;
     SpliceChildDialogs m_children;
     std::unique_ptr<SpliceSetting> m_setting;
@@ -157,7 +162,9 @@ private:
 };
 
 // The layout command of the view: the dialog on the current wall's layout (an all-zero one for a wall
-// without screens); after OK the canvas takes the new layout. True when the dialog ended with OK.
-bool OpenSpliceSetting(CGridView& view, QWidget* parent, std::function<void()> refreshOutputList = {});
+// without screens), for the device type `global` read; after OK the canvas takes the new layout. True when
+// the dialog ended with OK.
+bool OpenSpliceSetting(ModelParts& parts, const CGlobalManager& global, CGridView& view, QWidget* parent,
+                       std::function<void()> refreshOutputList = {});
 
 } // namespace quorlen

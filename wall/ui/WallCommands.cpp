@@ -37,7 +37,7 @@ void registerDeviceDialogs(FrameSite& site, AppContext& context, const QPointer<
                              }});
     FrameView& frameView = site.View();
     site.Commands().Register(cmd::kSyncSettings, {.dialog = [parent, &frameView, &context] {
-                                 CDialogSynSet dialog(context.Link(),
+                                 CDialogSynSet dialog(context.Link(), *context.Model().inputs,
                                                       UsesFullSyncList(context.Global().GetDeviceSubType(),
                                                                        frameView.GetViewMode()),
                                                       parent);
@@ -83,7 +83,7 @@ void registerCanvasCommands(FrameSite& site, const QPointer<CGridView>& canvas) 
     }
 }
 
-void registerCanvasDialogs(FrameSite& site, const QPointer<CGridView>& canvas,
+void registerCanvasDialogs(FrameSite& site, AppContext& context, const QPointer<CGridView>& canvas,
                            const QPointer<QWidget>& parent) {
     // The ribbon's button and the window menu's "Property" (through the canvas's runner).
     site.Commands().Register(
@@ -109,21 +109,21 @@ void registerCanvasDialogs(FrameSite& site, const QPointer<CGridView>& canvas,
                  CDlgActiveAreaSet dialog(*canvas, parent);
                  return dialog.exec() == QDialog::Accepted;
              }});
-    site.Commands().Register(cmd::kLayoutPlan, {.enabled =
-                                                    [canvas] {
-                                                        return canvas && canvas->isEnabled() &&
-                                                               canvas->IsCommandEnabled(cmd::kNewWindow) &&
-                                                               !canvas->GetScreenWallSettings();
-                                                    },
-                                                .dialog =
-                                                    [canvas, parent, &site] {
-                                                        if (!canvas) {
-                                                            return false;
-                                                        }
-                                                        return OpenSpliceSetting(*canvas, parent, [&site] {
-                                                            site.RefreshOutputList();
-                                                        });
-                                                    }});
+    site.Commands().Register(cmd::kLayoutPlan,
+                             {.enabled =
+                                  [canvas] {
+                                      return canvas && canvas->isEnabled() &&
+                                             canvas->IsCommandEnabled(cmd::kNewWindow) &&
+                                             !canvas->GetScreenWallSettings();
+                                  },
+                              .dialog =
+                                  [canvas, parent, &site, &context] {
+                                      if (!canvas) {
+                                          return false;
+                                      }
+                                      return OpenSpliceSetting(context.Model(), context.Global(), *canvas,
+                                                               parent, [&site] { site.RefreshOutputList(); });
+                                  }});
     // Modeless; a second run while it is open does nothing.
     site.Commands().Register(
         cmd::kScreenWallSettings,
@@ -172,7 +172,7 @@ void RegisterWallCommands(FrameSite& site, AppContext& context) {
     view->SetCommandRunner([&registry](int id) { registry.Trigger(id); });
     followSourceTree(site, context, canvas);
     registerCanvasCommands(site, canvas);
-    registerCanvasDialogs(site, canvas, parent);
+    registerCanvasDialogs(site, context, canvas, parent);
     registerLayoutFiles(site, canvas);
 }
 
