@@ -179,7 +179,7 @@ bool QtAppHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QtAppHost::StartServiceThreads() {
-    quorlen::StartServiceThreads();
+    quorlen::StartServiceThreads(m_context->Model());
 }
 
 void QtAppHost::StopPreviewChannels() {

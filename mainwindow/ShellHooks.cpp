@@ -59,8 +59,8 @@ bool ExecConnectConfig(QWidget* parent, QMainWindow* window) {
         LoopSerialOpener(frame ? frame->findChild<PowerCommands*>() : nullptr));
 }
 
-void StartServiceThreads() {
-    StartSoapServer();
+void StartServiceThreads(ModelParts& parts) {
+    StartSoapServer(parts);
 }
 
 void StopPreviewVideo() {

@@ -7,6 +7,7 @@ class QWidget;
 namespace quorlen {
 
 class AppContext;
+class ModelParts;
 
 // The main window, or null when it cannot be created.
 QMainWindow* MakeMainWindow(AppContext& context);
@@ -20,8 +21,8 @@ void SetFrameViewMode(QMainWindow* window, int viewMode);
 bool ExecConnectNotice();
 bool ExecConnectConfig(QWidget* parent, QMainWindow* window);
 
-// After each start-up load: the remote control service.
-void StartServiceThreads();
+// After each start-up load: the remote control service, acting on `parts`.
+void StartServiceThreads(ModelParts& parts);
 // Shutdown: the preview cards' video channels; the service and tour threads (stopped and joined).
 void StopPreviewVideo();
 void StopServiceThreads();
