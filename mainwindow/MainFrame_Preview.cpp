@@ -164,7 +164,7 @@ int CMainFrame::previewStart() {
     startDecoders();
     // The preview dialog starts the streams and posts 0x855 once its cells are in.
     ctrl->SetPreviewMode(kPreviewSignals);
-    auto* dialog = new CPreviewDlg(*ctrl, *GetInputManager(), nullptr);
+    auto* dialog = new CPreviewDlg(m_context.Link(), *ctrl, *m_context.Model().inputs, nullptr);
     connect(
         dialog, &CPreviewDlg::cellsAttached, this, [this] { OnAttachWallWindows(); }, Qt::QueuedConnection);
     connect(dialog, &CPreviewDlg::previewFlagsToClear, this, &CMainFrame::ClearPreviewFlags);
@@ -336,7 +336,7 @@ void CMainFrame::CloseAllPreviews() {
         destroyEchoWindow();
     }
     // Echo and the port tooltips run channels without a preview pane too: every channel stops.
-    ClosePreviewStreams();
+    ClosePreviewStreams(*m_context.Part<CRecordCardCtrl>());
     if (m_previewPane) {
         delete m_previewPane;
     }
