@@ -53,7 +53,7 @@ CAboutDlg::UrlOpener CAboutDlg::SetUrlOpener(UrlOpener opener) {
     return opener;
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(AppContext& context, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutDlg"));
     setWindowTitle(
         TemplateText("About Quorlen Controller", "关于 Quorlen Controller", "關於 Quorlen Controller"));
@@ -75,8 +75,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 
     auto* tools = new QHBoxLayout;
     QPushButton* deviceInfo = NewDialogButton(aboutText("strGetDevInfo"), "deviceInfo", this);
-    connect(deviceInfo, &QPushButton::clicked, this,
-            [this] { RunDeviceInfoDlg(this, *GetCommunicateManager()); });
+    connect(deviceInfo, &QPushButton::clicked, this, [this, &context] { RunDeviceInfoDlg(this, context); });
     tools->addWidget(deviceInfo);
     QPushButton* openConfig = NewDialogButton(aboutText("strOpenIniFile"), "openConfig", this);
     connect(openConfig, &QPushButton::clicked, this, &CAboutDlg::onOpenConfigFolder);
