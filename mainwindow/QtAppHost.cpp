@@ -82,7 +82,7 @@ QtAppHost::~QtAppHost() {
 void QtAppHost::Register(AppContext& context) {
     m_context = &context;
     InstallSceneStores(context);
-    InstallPreviewCardCtrl(context.Targets(), context.SharedPart<CRecordCardCtrl>());
+    InstallPreviewCardCtrl(context.Targets(), context.SharedPart<CRecordCardCtrl>(), context.Model().link);
 }
 
 QMainWindow* QtAppHost::MainWindow() const {

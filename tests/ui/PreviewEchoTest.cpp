@@ -80,7 +80,8 @@ protected:
         w.previewCellsPause = std::chrono::milliseconds(0);
         w.echoClosePause = std::chrono::milliseconds(0);
         SetWaits(w);
-        InstallPreviewCardCtrl(m_loadTargets, test::Context().SharedPart<CRecordCardCtrl>());
+        InstallPreviewCardCtrl(m_loadTargets, test::Context().SharedPart<CRecordCardCtrl>(),
+                               test::Context().Model().link);
         CInputManager* inputs = GetInputManager();
         inputs->RemoveAllPorts();
         for (int a = 1; a <= 12; ++a) {

@@ -27,7 +27,7 @@ protected:
             d.cards[1].network[5] = 0xAB;
         });
         Connect(m_sim);
-        ASSERT_EQ(m_ctrl.LoadCards(), 1);
+        ASSERT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 1);
         m_sim.ClearRequests();
     }
     Sends Sent() {
