@@ -13,6 +13,7 @@
 #include "link/LinkStatus.h"
 #include "model/3dSyncPortManager.h"
 #include "model/CtrlCard.h"
+#include "model/MachinePanelTool.h"
 #include "platform/FileReplace.h"
 #include "platform/TextCodec.h"
 #include "shell/AppContext.h"
@@ -193,7 +194,7 @@ std::string fileTextOf(const DeviceInfoSources& sources) {
 DeviceInfoSources DeviceInfoSourcesOf(AppContext& context) {
     ModelParts& parts = context.Model();
     return {&context.Link(), &*parts.ctrlCard, context.Part<CRecordCardCtrl>()->GetCardCount(),
-            parts.syncPorts->GetPortCount()};
+            parts.syncPorts->GetPortCount(), &*context.Part<CMachinePanelTool>()};
 }
 
 std::string DeviceInfoTabTitle(int tab) {

@@ -15,6 +15,7 @@ namespace quorlen {
 class AppContext;
 class CCommunicateManager;
 class CCtrlCard;
+class CMachinePanelTool;
 
 // The tables in tab order; the card tabs come first, the faulty cards last.
 enum DeviceInfoTab : int {
@@ -67,6 +68,7 @@ struct DeviceInfoSources {
     const CCtrlCard* cards = nullptr;
     int previewCards = 0;
     int syncPorts = 0;
+    CMachinePanelTool* panelTool = nullptr; // reads the chassis for the sketch map
 };
 // The context's link, inventory and lists as they are now.
 DeviceInfoSources DeviceInfoSourcesOf(AppContext& context);

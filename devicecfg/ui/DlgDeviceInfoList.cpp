@@ -30,7 +30,7 @@ QString qt(const std::string& text) {
 } // namespace
 
 CDlgDeviceInfoList::CDlgDeviceInfoList(const DeviceInfoSources& sources, QWidget* parent)
-    : QDialog(parent), m_link(*sources.link) {
+    : QDialog(parent), m_link(*sources.link), m_panelTool(sources.panelTool) {
     setObjectName(QStringLiteral("deviceInfoDlg"));
     setWindowTitle(TemplateText("Device info", "设备信息", "裝置資訊"));
     setWindowIcon(QApplication::windowIcon());
@@ -147,12 +147,17 @@ void CDlgDeviceInfoList::OnSketchMap() {
         PresentNotice(Notice("please connect!"));
         return;
     }
+    if (m_panelTool == nullptr) {
+        return;
+    }
     BackgroundJob job("machine panel read");
     job.SetPopup(
         TemplateText("Reading the device information...", "正在读取设备信息...", "正在讀取裝置資訊...")
             .toStdString());
-    std::optional<MachinePanelModel> model = job.Run<MachinePanelModel>(
-        [](JobControl& control) { return ReadMachinePanel([&control] { return control.Cancelled(); }); });
+    std::optional<MachinePanelModel> model =
+        job.Run<MachinePanelModel>([&tool = *m_panelTool](JobControl& control) {
+            return ReadMachinePanel(tool, [&control] { return control.Cancelled(); });
+        });
     if (!model || job.Cancelled()) {
         return;
     }

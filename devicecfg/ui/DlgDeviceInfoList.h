@@ -37,6 +37,7 @@ private:
     void FillErrorList(QTableWidget* list);
 
     CCommunicateManager& m_link;
+    CMachinePanelTool* m_panelTool;
     QTabWidget* m_tabs = nullptr;
     std::vector<DeviceInfoError> m_errors;
     bool m_fileWritten = false;

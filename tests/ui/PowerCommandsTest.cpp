@@ -74,7 +74,8 @@ protected:
     }
     // Every pause of the frame's sequences is recorded instead of slept.
     PowerCommands* powerOf(CMainFrame& frame) {
-        PowerCommands* power = GetPowerCommands();
+        auto* power =
+            frame.findChild<PowerCommands*>(QStringLiteral("powerCommands"), Qt::FindDirectChildrenOnly);
         EXPECT_NE(power, nullptr);
         EXPECT_EQ(power->parent(), &frame);
         power->GetOrder().SetSleeper([this](std::chrono::milliseconds d) { m_pauses.push_back(d); });
