@@ -137,7 +137,7 @@ bool QtAppHost::RunConnectNotice() {
 }
 
 bool QtAppHost::RunConnectConfig() {
-    return ExecConnectConfig(nullptr, m_mainWindow);
+    return ExecConnectConfig(m_context->Link(), nullptr, m_mainWindow);
 }
 
 int QtAppHost::RunEventLoop() {

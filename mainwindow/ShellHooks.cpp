@@ -47,10 +47,10 @@ bool ExecConnectNotice() {
     return PresentNotice(notice.Asking(MsgButtons::OkCancel)) == kIdOk;
 }
 
-bool ExecConnectConfig(QWidget* parent, QMainWindow* window) {
+bool ExecConnectConfig(CCommunicateManager& link, QWidget* parent, QMainWindow* window) {
     QPointer<CMainFrame> frame = qobject_cast<CMainFrame*>(window);
     return RunConnectConfigDlg(
-        parent,
+        link, parent,
         [frame] {
             if (frame) {
                 frame->RefreshSwitchPage();

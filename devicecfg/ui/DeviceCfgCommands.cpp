@@ -38,9 +38,9 @@ void RegisterDeviceCfgCommands(FrameSite& site, AppContext& context) {
                                               }
                                           },
                                       .dialog =
-                                          [parent, &site, power] {
+                                          [parent, &site, &parts, power] {
                                               return RunConnectConfigDlg(
-                                                  parent, [&site] { site.RefreshSwitchPage(); },
+                                                  *parts.link, parent, [&site] { site.RefreshSwitchPage(); },
                                                   LoopSerialOpener(power));
                                           }});
 

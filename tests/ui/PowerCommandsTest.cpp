@@ -185,7 +185,7 @@ TEST_F(PowerCommandsTest, ConnectionDialogsLoopOutButtonOpensThePortSettings) {
 
 TEST_F(PowerCommandsTest, ConnectionDialogWithoutThePanelLeavesTheLoopOutButtonDisabled) {
     test::SignInAs(kLevelAdministrator);
-    CConnectConfigDlg dialog;
+    CConnectConfigDlg dialog(*GetCommunicateManager());
     auto* button = dialog.findChild<QPushButton*>(QStringLiteral("loopSerialButton"));
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->isEnabled());
