@@ -82,7 +82,7 @@ private:
         SoapServerOptions options;
         options.host = "127.0.0.1";
         SetSoapServerOptions(options);
-        if (!StartSoapServer(0)) {
+        if (!StartSoapServer(ContextBinding<ModelParts>::Get(), 0)) {
             throw std::runtime_error("service did not start");
         }
         m_port = SoapServerPort();

@@ -13,9 +13,11 @@
 #include "link/LinkStatus.h"
 #include "model/3dSyncPortManager.h"
 #include "model/CtrlCard.h"
+#include "model/MachinePanelTool.h"
 #include "platform/FileReplace.h"
 #include "platform/TextCodec.h"
 #include "shell/RecordCardCtrl.h"
+#include "shell/AppContext.h"
 #include "shell/ResourceStrings.h"
 
 namespace quorlen {
@@ -88,8 +90,8 @@ std::vector<CardPlace> addressedPlaces(const std::vector<std::int32_t>& addresse
     return places;
 }
 
-DeviceInfoRow rowOf(int tab, const CardPlace& place, DeviceInfoError& error) {
-    const CardInfoAnswers a = QueryCardInfo(place.unit, place.prefixType);
+DeviceInfoRow rowOf(CCommunicateManager& link, int tab, const CardPlace& place, DeviceInfoError& error) {
+    const CardInfoAnswers a = QueryCardInfo(link, place.unit, place.prefixType);
     DeviceInfoRow row;
     const std::string slot = std::to_string(place.record.slot);
     const std::string number = std::to_string(place.record.cardInfo);
@@ -105,12 +107,11 @@ DeviceInfoRow rowOf(int tab, const CardPlace& place, DeviceInfoError& error) {
     row.cells.push_back(hex(a.functionCode));
     row.cells.push_back(hex(a.running));
     if (tab == kInfoOutput) {
-        CCommunicateManager* link = GetCommunicateManager();
-        const int temperature = link->CmdGTMP(place.unit, place.prefixType);
+        const int temperature = link.CmdGTMP(place.unit, place.prefixType);
         row.cells.push_back(IsFailedResult(temperature) ? res(kIdsUnknown)
                                                         : format("%.1f", temperature * 0.1));
         // A card that does not answer is not reported as synchronised.
-        const int sync = link->CmdGYNCValue(place.unit, place.prefixType);
+        const int sync = link.CmdGYNCValue(place.unit, place.prefixType);
         row.cells.push_back(IsFailedResult(sync) ? res(kIdsUnknown)
                                                  : res(sync != kCardAsync ? kIdsSync : kIdsAsync));
     }
@@ -154,7 +155,7 @@ std::string fileTextOf(const DeviceInfoSources& sources) {
         text += std::string(section.title) + "\r\n";
         for (std::size_t i = 0; i < section.places.size(); ++i) {
             const CardPlace& place = section.places[i];
-            const CardInfoAnswers a = QueryCardInfo(place.unit, place.prefixType);
+            const CardInfoAnswers a = QueryCardInfo(*sources.link, place.unit, place.prefixType);
             const std::string fw = GetLangText(kSection, "strFWver") + std::to_string(a.versions[1]) +
                                    FormatVersionText(a.versions[2]);
             const std::string date = GetLangText(kSection, "strDate") + format("%d-%d", a.date[0], a.date[1]);
@@ -190,8 +191,10 @@ std::string fileTextOf(const DeviceInfoSources& sources) {
 
 } // namespace
 
-DeviceInfoSources DeviceInfoSources::Current() {
-    return {GetCtrlCard(), GetRecordCardCtrl()->GetCardCount(), Get3dSyncPortManager()->GetPortCount()};
+DeviceInfoSources DeviceInfoSourcesOf(AppContext& context) {
+    ModelParts& parts = context.Model();
+    return {&context.Link(), &*parts.ctrlCard, context.Part<CRecordCardCtrl>()->GetCardCount(),
+            parts.syncPorts->GetPortCount(), &*context.Part<CMachinePanelTool>()};
 }
 
 std::string DeviceInfoTabTitle(int tab) {
@@ -231,15 +234,14 @@ std::string FormatVersionText(std::int32_t value) {
     return format("(V%d.%d.%d)", pairs[0], pairs[1], pairs[2]);
 }
 
-CardInfoAnswers QueryCardInfo(std::uint32_t unit, int prefixType) {
-    CCommunicateManager* link = GetCommunicateManager();
+CardInfoAnswers QueryCardInfo(CCommunicateManager& link, std::uint32_t unit, int prefixType) {
     CardInfoAnswers a;
-    a.functionCode = link->CmdRDFN(unit, prefixType);
-    a.id = link->CmdRDID(unit, prefixType);
-    link->CmdGVER(unit, prefixType, a.versions);
-    link->CmdGFWD(unit, prefixType, a.date);
-    a.ready = link->CmdGRDY(unit, prefixType);
-    a.running = link->CmdGRUN(unit, prefixType);
+    a.functionCode = link.CmdRDFN(unit, prefixType);
+    a.id = link.CmdRDID(unit, prefixType);
+    link.CmdGVER(unit, prefixType, a.versions);
+    link.CmdGFWD(unit, prefixType, a.date);
+    a.ready = link.CmdGRDY(unit, prefixType);
+    a.running = link.CmdGRUN(unit, prefixType);
     return a;
 }
 
@@ -249,7 +251,7 @@ DeviceInfoTables ReadDeviceInfo(const DeviceInfoSources& sources) {
     const auto fill = [&](int tab, const std::vector<CardPlace>& places) {
         for (const CardPlace& place : places) {
             DeviceInfoError error;
-            tables.cards[static_cast<std::size_t>(tab)].push_back(rowOf(tab, place, error));
+            tables.cards[static_cast<std::size_t>(tab)].push_back(rowOf(*sources.link, tab, place, error));
             if (error.ready != 1 && tab != kInfoSystem) {
                 tables.errors.push_back(std::move(error));
             }

@@ -12,7 +12,10 @@
 
 namespace quorlen {
 
+class AppContext;
+class CCommunicateManager;
 class CCtrlCard;
+class CMachinePanelTool;
 
 // The tables in tab order; the card tabs come first, the faulty cards last.
 enum DeviceInfoTab : int {
@@ -58,16 +61,17 @@ struct DeviceInfoTables {
     std::vector<DeviceInfoError> errors;
 };
 
-// What the list reads besides the device: the card inventory, the number of preview cards and of 3D sync
-// ports.
+// The link the cards are asked through, and what the list reads besides the device: the card inventory,
+// the number of preview cards and of 3D sync ports.
 struct DeviceInfoSources {
+    CCommunicateManager* link = nullptr;
     const CCtrlCard* cards = nullptr;
     int previewCards = 0;
     int syncPorts = 0;
-
-    // The program's own inventory and lists.
-    static DeviceInfoSources Current();
+    CMachinePanelTool* panelTool = nullptr; // reads the chassis for the sketch map
 };
+// The context's link, inventory and lists as they are now.
+DeviceInfoSources DeviceInfoSourcesOf(AppContext& context);
 
 std::string DeviceInfoTabTitle(int tab);
 std::vector<std::string> DeviceInfoColumns(int tab);
@@ -75,7 +79,7 @@ std::vector<std::string> DeviceInfoColumns(int tab);
 // "(V%d.%d.%d)" of the number's three digit pairs, written as six digits: 10203 gives "(V1.2.3)".
 std::string FormatVersionText(std::int32_t value);
 
-CardInfoAnswers QueryCardInfo(std::uint32_t unit, int prefixType);
+CardInfoAnswers QueryCardInfo(CCommunicateManager& link, std::uint32_t unit, int prefixType);
 
 // Queries every card and fills the tables (the audio and 3D sync addresses are asked of the device).
 DeviceInfoTables ReadDeviceInfo(const DeviceInfoSources& sources);

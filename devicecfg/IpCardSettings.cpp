@@ -24,13 +24,13 @@ std::int64_t firstPortOf(std::int32_t cardNumber) {
 
 } // namespace
 
-std::vector<IpCardRow> ReadIpCards(const CCtrlCard& cards, const CInputManager& inputs) {
-    CCommunicateManager* link = GetCommunicateManager();
+std::vector<IpCardRow> ReadIpCards(CCommunicateManager& link, const CCtrlCard& cards,
+                                   const CInputManager& inputs) {
     std::vector<IpCardRow> rows;
     for (int i = 0; i < cards.GetInputCardCount(); ++i) {
         const std::int32_t number = cards.GetInputCardAt(i).cardInfo;
         const auto unit = static_cast<std::uint32_t>(number);
-        if (link->CmdRDID(unit, kPrefixP) != kIpCardId) {
+        if (link.CmdRDID(unit, kPrefixP) != kIpCardId) {
             continue;
         }
         IpCardRow row;
@@ -41,30 +41,30 @@ std::vector<IpCardRow> ReadIpCards(const CCtrlCard& cards, const CInputManager& 
             row.name = inputs.GetPortNameByAddress(static_cast<std::int32_t>(port)).value_or("");
         }
         NetworkRecord record{};
-        link->CmdRNET(unit, kPrefixP, record);
+        link.CmdRNET(unit, kPrefixP, record);
         row.network = NetworkInputsOfRecord(record);
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-IpCardApply ApplyIpCard(std::int32_t cardNumber, const NetworkInputs& texts) {
+IpCardApply ApplyIpCard(CCommunicateManager& link, std::int32_t cardNumber, const NetworkInputs& texts) {
     NetworkRecord record{};
     if (ReadNetworkInputs(texts, record, MacGroups::UpToSix) != NetworkInputField::None) {
         return IpCardApply::Invalid;
     }
-    const int result =
-        GetCommunicateManager()->CmdWNET(static_cast<std::uint32_t>(cardNumber), kPrefixP, record);
+    const int result = link.CmdWNET(static_cast<std::uint32_t>(cardNumber), kPrefixP, record);
     return result == kResultOk ? IpCardApply::Applied : IpCardApply::Failed;
 }
 
-std::vector<IpCardApply> ApplyIpCards(const std::vector<std::pair<std::int32_t, NetworkInputs>>& cards) {
+std::vector<IpCardApply> ApplyIpCards(CCommunicateManager& link,
+                                      const std::vector<std::pair<std::int32_t, NetworkInputs>>& cards) {
     std::vector<IpCardApply> results;
     for (const auto& [number, texts] : cards) {
         if (!results.empty()) {
             GetClock()->SleepFor(kBetweenCards);
         }
-        results.push_back(ApplyIpCard(number, texts));
+        results.push_back(ApplyIpCard(link, number, texts));
     }
     return results;
 }

@@ -11,6 +11,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CCtrlCard;
 class CInputManager;
 
@@ -25,7 +26,8 @@ struct IpCardRow {
 };
 
 // The IP cards among the input cards, in inventory order, with their settings.
-std::vector<IpCardRow> ReadIpCards(const CCtrlCard& cards, const CInputManager& inputs);
+std::vector<IpCardRow> ReadIpCards(CCommunicateManager& link, const CCtrlCard& cards,
+                                   const CInputManager& inputs);
 
 enum class IpCardApply {
     Applied, // the card took the settings
@@ -35,8 +37,9 @@ enum class IpCardApply {
 
 // Writes one card's settings. Addresses need four decimal groups 0-255; the MAC up to six hexadecimal
 // groups (missing ones are 0).
-IpCardApply ApplyIpCard(std::int32_t cardNumber, const NetworkInputs& texts);
+IpCardApply ApplyIpCard(CCommunicateManager& link, std::int32_t cardNumber, const NetworkInputs& texts);
 // One card after another, with a short pause between cards; results in the same order.
-std::vector<IpCardApply> ApplyIpCards(const std::vector<std::pair<std::int32_t, NetworkInputs>>& cards);
+std::vector<IpCardApply> ApplyIpCards(CCommunicateManager& link,
+                                      const std::vector<std::pair<std::int32_t, NetworkInputs>>& cards);
 
 } // namespace quorlen

@@ -15,13 +15,9 @@ MachinePanelModel MachinePanelModelOf(const tagPanelInfo& info) {
     return panel;
 }
 
-MachinePanelModel ReadMachinePanel(const std::function<bool()>& stop) {
-    CMachinePanelTool* tool = GetMachinePanelTool();
-    if (tool == nullptr) {
-        return {};
-    }
-    tool->ReadChassis(stop);
-    return MachinePanelModelOf(tool->GetPanelInfo());
+MachinePanelModel ReadMachinePanel(CMachinePanelTool& tool, const std::function<bool()>& stop) {
+    tool.ReadChassis(stop);
+    return MachinePanelModelOf(tool.GetPanelInfo());
 }
 
 std::optional<PanelSize> MachinePanelWindowSize(std::int32_t chassisSize) {

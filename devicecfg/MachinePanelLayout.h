@@ -10,6 +10,8 @@
 
 namespace quorlen {
 
+class CMachinePanelTool;
+
 struct tagPanelInfo;
 
 // What the chassis picture needs of the chassis panel model (a copy, safe to hold in a widget).
@@ -34,9 +36,9 @@ struct MachinePanelModel {
 };
 
 MachinePanelModel MachinePanelModelOf(const tagPanelInfo& info);
-// Reads the chassis of the connected device (the chassis panel model) and copies it; `stop` (or a quit)
-// ends the read.
-MachinePanelModel ReadMachinePanel(const std::function<bool()>& stop = {});
+// Reads the chassis of the connected device with `tool` (the chassis panel model) and copies it; `stop` (or a
+// quit) ends the read.
+MachinePanelModel ReadMachinePanel(CMachinePanelTool& tool, const std::function<bool()>& stop = {});
 
 struct PanelRect {
     int x = 0;

@@ -61,12 +61,10 @@ std::vector<PortTarget> ResetTargets(ResetTab tab, const ResetSources& sources) 
     }
 }
 
-std::vector<RowResult> ResetEach(std::span<const PortTarget> targets, const std::function<bool()>& stopped) {
+std::vector<RowResult> ResetEach(CCommunicateManager& link, std::span<const PortTarget> targets,
+                                 const std::function<bool()>& stopped) {
     return SendToEach(
-        targets,
-        [](const PortTarget& t) {
-            return !IsFailedResult(GetCommunicateManager()->CmdRSTF(t.unit, t.prefixType));
-        },
+        targets, [&link](const PortTarget& t) { return !IsFailedResult(link.CmdRSTF(t.unit, t.prefixType)); },
         stopped);
 }
 

@@ -10,6 +10,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CCtrlCard;
 
 enum class ResetTab { kSystemCard, kInputCard, kOutputCard, kInputPort, kOutputPort };
@@ -31,7 +32,7 @@ std::string ResetTabName(ResetTab tab);
 std::vector<PortTarget> ResetTargets(ResetTab tab, const ResetSources& sources);
 
 // RSTF to each target in order; a failed one does not stop the rest.
-std::vector<RowResult> ResetEach(std::span<const PortTarget> targets,
+std::vector<RowResult> ResetEach(CCommunicateManager& link, std::span<const PortTarget> targets,
                                  const std::function<bool()>& stopped = {});
 
 } // namespace quorlen

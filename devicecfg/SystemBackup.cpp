@@ -46,8 +46,8 @@ BackupRunOutcome writeFailed() {
 
 class Backup {
 public:
-    Backup(const BackupChoice& choice, JobControl& control)
-        : m_choice(choice), m_control(control), m_link(*GetCommunicateManager()), m_waits(GetWaits()) {}
+    Backup(const SystemParts& parts, const BackupChoice& choice, JobControl& control)
+        : m_parts(parts), m_choice(choice), m_control(control), m_link(parts.link), m_waits(GetWaits()) {}
 
     BackupRunOutcome Run() {
         if (!m_choice.deviceParameters && !m_choice.userParameters) {
@@ -174,7 +174,7 @@ private:
 
     StepResult PortInfo() {
         std::vector<tagPortBackupInfo> inputs;
-        for (const tagBasePort& port : GetInputManager()->GetPorts()) {
+        for (const tagBasePort& port : m_parts.inputs.GetPorts()) {
             if (m_control.Cancelled()) {
                 return BackupRunOutcome::Failed();
             }
@@ -189,7 +189,7 @@ private:
             return failure;
         }
         std::vector<tagPortBackupInfo> outputs;
-        for (const tagBasePort& port : GetOutputManager()->GetPorts()) {
+        for (const tagBasePort& port : m_parts.outputs.GetPorts()) {
             if (m_control.Cancelled()) {
                 return BackupRunOutcome::Failed();
             }
@@ -255,13 +255,14 @@ private:
             }
             return true;
         };
-        if (!writeAll("InPortName", GetInputManager()->GetPorts()) ||
-            !writeAll("OutPortName", GetOutputManager()->GetPorts())) {
+        if (!writeAll("InPortName", m_parts.inputs.GetPorts()) ||
+            !writeAll("OutPortName", m_parts.outputs.GetPorts())) {
             return writeFailed();
         }
         return {};
     }
 
+    const SystemParts& m_parts;
     const BackupChoice& m_choice;
     JobControl& m_control;
     CCommunicateManager& m_link;
@@ -280,8 +281,8 @@ bool HasSignalProperties(CCommunicateManager& link, std::uint32_t unit, int port
            mode <= 2;
 }
 
-BackupRunOutcome BackupSystem(const BackupChoice& choice, JobControl& control) {
-    return Backup(choice, control).Run();
+BackupRunOutcome BackupSystem(const SystemParts& parts, const BackupChoice& choice, JobControl& control) {
+    return Backup(parts, choice, control).Run();
 }
 
 BackupRunOutcome RunBackupJob(const char* name, const char* section, const char* popupKey,
@@ -298,9 +299,10 @@ BackupRunOutcome RunBackupJob(const char* name, const char* section, const char*
     return outcome.value_or(BackupRunOutcome::Failed());
 }
 
-BackupRunOutcome RunSystemBackup(const BackupChoice& choice) {
-    return RunBackupJob("system backup", kSection, "strProcessBackuping",
-                        [choice](JobControl& control) { return BackupSystem(choice, control); });
+BackupRunOutcome RunSystemBackup(const SystemParts& parts, const BackupChoice& choice) {
+    return RunBackupJob(
+        "system backup", kSection, "strProcessBackuping",
+        [parts, choice](JobControl& control) { return BackupSystem(parts, choice, control); });
 }
 
 } // namespace quorlen

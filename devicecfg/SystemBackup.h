@@ -16,7 +16,21 @@
 namespace quorlen {
 
 class CCommunicateManager;
+class CInitialManager;
+class CInputManager;
+class COutputManager;
 class JobControl;
+class LoadTargets;
+
+// What a backup or a restore works on: the link, the wall port lists, and for the restore the task runner
+// (which reads the wall layouts back) and the load targets (whose wall scene store it refills).
+struct SystemParts {
+    CCommunicateManager& link;
+    CInputManager& inputs;
+    COutputManager& outputs;
+    CInitialManager& runner;
+    LoadTargets& targets;
+};
 
 struct BackupChoice {
     bool deviceParameters = true;
@@ -44,7 +58,7 @@ struct BackupRunOutcome {
 bool HasSignalProperties(CCommunicateManager& link, std::uint32_t unit, int portType);
 
 // The steps on the calling thread (a worker); looks at the control's cancel between device reads.
-BackupRunOutcome BackupSystem(const BackupChoice& choice, JobControl& control);
+BackupRunOutcome BackupSystem(const SystemParts& parts, const BackupChoice& choice, JobControl& control);
 
 // The frame the backup and the restore share: `steps` on a worker while the busy popup shows the text of
 // `popupKey` (language-pack section `section`), then the popup shows the result a moment and closes.
@@ -54,6 +68,6 @@ BackupRunOutcome RunBackupJob(const char* name, const char* section, const char*
 
 // The backup as the dialog runs it: the steps on a worker while the busy popup shows "Backuping", then the
 // popup shows the result a moment and closes. Returns once the popup has closed.
-BackupRunOutcome RunSystemBackup(const BackupChoice& choice);
+BackupRunOutcome RunSystemBackup(const SystemParts& parts, const BackupChoice& choice);
 
 } // namespace quorlen

@@ -22,6 +22,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
+#include "shell/AppContext.h"
 
 namespace quorlen {
 
@@ -88,8 +89,9 @@ bool samePorts(const std::vector<tagPortBackupInfo>& records, const std::vector<
 
 class Restore {
 public:
-    Restore(const RestoreChoice& choice, JobControl& control, RestoreViewTarget& view)
-        : m_choice(choice), m_control(control), m_view(view), m_link(*GetCommunicateManager()) {}
+    Restore(const SystemParts& parts, const RestoreChoice& choice, JobControl& control,
+            RestoreViewTarget& view)
+        : m_parts(parts), m_choice(choice), m_control(control), m_view(view), m_link(parts.link) {}
 
     BackupRunOutcome Run() {
         RestoreSet set;
@@ -112,7 +114,7 @@ public:
             }
         }
         // The device's own view of what it now holds.
-        GetInitialManager()->LoadWallLayouts();
+        m_parts.runner.LoadWallLayouts();
         ReadBackWindows();
         m_view.RefreshSwitchPage();
         return BackupRunOutcome::Succeeded();
@@ -165,8 +167,8 @@ private:
                 }
                 *records = std::move(read.records);
             }
-            if (!samePorts(set.inputs, GetInputManager()->GetPorts()) ||
-                !samePorts(set.outputs, GetOutputManager()->GetPorts())) {
+            if (!samePorts(set.inputs, m_parts.inputs.GetPorts()) ||
+                !samePorts(set.outputs, m_parts.outputs.GetPorts())) {
                 return failedWith(text("strMessBox4"));
             }
         }
@@ -180,11 +182,11 @@ private:
             }
             const CIniSnapshot snapshot = ini.Snapshot();
             set.inputNames = namesOf(snapshot, "InPortName");
-            if (set.inputNames.size() != static_cast<std::size_t>(GetInputManager()->GetPortCount())) {
+            if (set.inputNames.size() != static_cast<std::size_t>(m_parts.inputs.GetPortCount())) {
                 return failedWith(text("strMessBox11"));
             }
             set.outputNames = namesOf(snapshot, "OutPortName");
-            if (set.outputNames.size() != static_cast<std::size_t>(GetOutputManager()->GetPortCount())) {
+            if (set.outputNames.size() != static_cast<std::size_t>(m_parts.outputs.GetPortCount())) {
                 return failedWith(text("strMessBox12"));
             }
         }
@@ -209,7 +211,7 @@ private:
 
     StepResult Scenes(const RestoreSet& set) {
         // The wall scene store, as the loads reach it.
-        const std::shared_ptr<WallSceneTarget> store = GetInitialManager()->Targets().WallScenes();
+        const std::shared_ptr<WallSceneTarget> store = m_parts.targets.WallScenes();
         for (int wall = 0; wall < kBackupWallCount; ++wall) {
             store->ClearScenes(wall);
             const std::vector<SaveSceneInfo>& records = set.scenes[static_cast<std::size_t>(wall)];
@@ -233,7 +235,7 @@ private:
     }
 
     StepResult PortInfo(const RestoreSet& set) {
-        CInputManager* inputs = GetInputManager();
+        CInputManager* inputs = &m_parts.inputs;
         const std::vector<tagBasePort> inputPorts = inputs->GetPorts();
         for (std::size_t i = 0; i < set.inputs.size(); ++i) {
             const tagPortBackupInfo& record = set.inputs[i];
@@ -250,7 +252,7 @@ private:
                 return BackupRunOutcome::Failed();
             }
         }
-        COutputManager* outputs = GetOutputManager();
+        COutputManager* outputs = &m_parts.outputs;
         const std::vector<tagBasePort> outputPorts = outputs->GetPorts();
         for (std::size_t j = 0; j < set.outputs.size(); ++j) {
             const tagPortBackupInfo& record = set.outputs[j];
@@ -284,7 +286,7 @@ private:
         if (!CreateParentFolders(path) || !ini.Open(path)) {
             return failedWith(text("strMessBoxPortNames"));
         }
-        CInputManager* inputs = GetInputManager();
+        CInputManager* inputs = &m_parts.inputs;
         bool ok = true;
         for (std::size_t i = 0; i < set.inputNames.size() && ok; ++i) {
             const int index = static_cast<int>(i);
@@ -297,7 +299,7 @@ private:
                  ini.SetString("PortType", key,
                                CInputManager::FormatStoredType(inputs->GetDisplayType(index)));
         }
-        COutputManager* outputs = GetOutputManager();
+        COutputManager* outputs = &m_parts.outputs;
         for (std::size_t j = 0; j < set.outputNames.size() && ok; ++j) {
             outputs->SetPortName(static_cast<int>(j), set.outputNames[j]);
             ok = ini.SetString("OutPortName", std::to_string(j), set.outputNames[j]);
@@ -306,6 +308,7 @@ private:
         return ok ? StepResult() : failedWith(text("strMessBoxPortNames"));
     }
 
+    const SystemParts& m_parts;
     const RestoreChoice& m_choice;
     JobControl& m_control;
     RestoreViewTarget& m_view;
@@ -314,14 +317,21 @@ private:
 
 } // namespace
 
-BackupRunOutcome RestoreSystem(const RestoreChoice& choice, JobControl& control, RestoreViewTarget& view) {
-    return Restore(choice, control, view).Run();
+SystemParts SystemPartsOf(AppContext& context) {
+    ModelParts& model = context.Model();
+    return {*model.link, *model.inputs, *model.outputs, *model.runner, context.Targets()};
 }
 
-BackupRunOutcome RunSystemRestore(const RestoreChoice& choice, std::shared_ptr<RestoreViewTarget> view) {
+BackupRunOutcome RestoreSystem(const SystemParts& parts, const RestoreChoice& choice, JobControl& control,
+                               RestoreViewTarget& view) {
+    return Restore(parts, choice, control, view).Run();
+}
+
+BackupRunOutcome RunSystemRestore(const SystemParts& parts, const RestoreChoice& choice,
+                                  std::shared_ptr<RestoreViewTarget> view) {
     return RunBackupJob(
         "system restore", kSection, "strProcessRestoring",
-        [choice, view](JobControl& control) { return RestoreSystem(choice, control, *view); });
+        [parts, choice, view](JobControl& control) { return RestoreSystem(parts, choice, control, *view); });
 }
 
 } // namespace quorlen

@@ -14,8 +14,12 @@
 
 namespace quorlen {
 
+class AppContext;
 class JobControl;
 class RestoreViewTarget;
+
+// The context's link, wall port lists, task runner and wall scene store.
+SystemParts SystemPartsOf(AppContext& context);
 
 struct RestoreChoice {
     bool deviceParameters = true;
@@ -26,10 +30,12 @@ struct RestoreChoice {
 // The steps on the calling thread (a worker). `view` shows the port lists as each step leaves them; after
 // a successful restore the wall layouts are read back into the loads' wall view, and the walls' windows
 // and the matrix page into `view`.
-BackupRunOutcome RestoreSystem(const RestoreChoice& choice, JobControl& control, RestoreViewTarget& view);
+BackupRunOutcome RestoreSystem(const SystemParts& parts, const RestoreChoice& choice, JobControl& control,
+                               RestoreViewTarget& view);
 
 // The restore as the dialog runs it: on a worker while the busy popup shows "Restoring system...", which
 // then shows the result a moment and closes. Returns once the popup has closed.
-BackupRunOutcome RunSystemRestore(const RestoreChoice& choice, std::shared_ptr<RestoreViewTarget> view);
+BackupRunOutcome RunSystemRestore(const SystemParts& parts, const RestoreChoice& choice,
+                                  std::shared_ptr<RestoreViewTarget> view);
 
 } // namespace quorlen

@@ -5,6 +5,7 @@
 #include "link/LinkStatus.h"
 #include "link/TestPatternRecord.h"
 #include "model/InputManager.h"
+#include "model/ModelParts.h"
 #include "model/OutputManager.h"
 
 namespace quorlen {
@@ -43,17 +44,15 @@ std::array<std::string, kOsdPositionCount> OsdPositionNames() {
             GetLangText("TestPatternDlg", "strFlag3"), GetLangText("TestPatternDlg", "strFlag4")};
 }
 
-std::vector<PortTarget> TestPatternTargets(bool outputs, bool matrixPage) {
+std::vector<PortTarget> TestPatternTargets(ModelParts& parts, bool outputs, bool matrixPage) {
     if (outputs) {
-        const COutputManager* list = matrixPage ? GetMatrixOutputManager() : GetOutputManager();
-        return PortTargetsOf(*list, kPrefixOutput);
+        return PortTargetsOf(matrixPage ? *parts.matrixOutputs : *parts.outputs, kPrefixOutput);
     }
-    const CInputManager* list = matrixPage ? GetMatrixInputManager() : GetInputManager();
-    return PortTargetsOf(*list, kPrefixInput);
+    return PortTargetsOf(matrixPage ? *parts.matrixInputs : *parts.inputs, kPrefixInput);
 }
 
-bool SendTestAction(TestAction action, const PortTarget& target, const TestSettings& settings) {
-    CCommunicateManager* link = GetCommunicateManager();
+bool SendTestAction(CCommunicateManager& link, TestAction action, const PortTarget& target,
+                    const TestSettings& settings) {
     const std::uint32_t unit = target.unit;
     const int prefix = target.prefixType;
     int result = kResultFailed;
@@ -63,37 +62,38 @@ bool SendTestAction(TestAction action, const PortTarget& target, const TestSetti
         TestPatternRecord pattern;
         pattern.mode = action == TestAction::kBackgroundTest ? kTestBackground : kTestCancelBackground;
         pattern.colour = ColourRef(settings);
-        result = link->SendTestPattern(unit, prefix, pattern);
+        result = link.SendTestPattern(unit, prefix, pattern);
         break;
     }
     case TestAction::kDisplayOsd:
-        result = link->CmdYOSD(unit, prefix, settings.osdPosition);
+        result = link.CmdYOSD(unit, prefix, settings.osdPosition);
         break;
     case TestAction::kCancelOsd:
-        result = link->CmdCOSD(unit, prefix);
+        result = link.CmdCOSD(unit, prefix);
         break;
     case TestAction::kSetBackground:
-        result = link->CmdSBGC(unit, prefix, kColourSet, Channel(settings.red), Channel(settings.green),
-                               Channel(settings.blue));
+        result = link.CmdSBGC(unit, prefix, kColourSet, Channel(settings.red), Channel(settings.green),
+                              Channel(settings.blue));
         break;
     case TestAction::kDefaultBackground:
-        result = link->CmdSBGC(unit, prefix, kColourDefault, 0, 0, 0);
+        result = link.CmdSBGC(unit, prefix, kColourDefault, 0, 0, 0);
         break;
     case TestAction::kSetWindowColour:
-        result = link->CmdSWDC(unit, prefix, kColourSet, Channel(settings.red), Channel(settings.green),
-                               Channel(settings.blue));
+        result = link.CmdSWDC(unit, prefix, kColourSet, Channel(settings.red), Channel(settings.green),
+                              Channel(settings.blue));
         break;
     case TestAction::kDefaultWindowColour:
-        result = link->CmdSWDC(unit, prefix, kColourDefault, 0, 0, 0);
+        result = link.CmdSWDC(unit, prefix, kColourDefault, 0, 0, 0);
         break;
     }
     return !IsFailedResult(result);
 }
 
-std::vector<RowResult> SendTestActionToEach(TestAction action, std::span<const PortTarget> targets,
+std::vector<RowResult> SendTestActionToEach(CCommunicateManager& link, TestAction action,
+                                            std::span<const PortTarget> targets,
                                             const TestSettings& settings) {
-    return SendToEach(targets,
-                      [&](const PortTarget& target) { return SendTestAction(action, target, settings); });
+    return SendToEach(
+        targets, [&](const PortTarget& target) { return SendTestAction(link, action, target, settings); });
 }
 
 } // namespace quorlen

@@ -12,6 +12,9 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
+class ModelParts;
+
 enum class TestAction {
     kBackgroundTest,      // TST0 0, colour
     kCancelTest,          // TST0 255, colour
@@ -39,12 +42,14 @@ struct TestSettings {
 
 // The rows of the input list (input labels) or the output list (output labels), in list order: the
 // matrix lists while the matrix page is shown, else the wall lists.
-std::vector<PortTarget> TestPatternTargets(bool outputs, bool matrixPage);
+std::vector<PortTarget> TestPatternTargets(ModelParts& parts, bool outputs, bool matrixPage);
 
 // The action's request to one port; true when the device accepted it.
-bool SendTestAction(TestAction action, const PortTarget& target, const TestSettings& settings);
+bool SendTestAction(CCommunicateManager& link, TestAction action, const PortTarget& target,
+                    const TestSettings& settings);
 // The request to each target in order; a failed one does not stop the rest.
-std::vector<RowResult> SendTestActionToEach(TestAction action, std::span<const PortTarget> targets,
+std::vector<RowResult> SendTestActionToEach(CCommunicateManager& link, TestAction action,
+                                            std::span<const PortTarget> targets,
                                             const TestSettings& settings);
 
 } // namespace quorlen

@@ -11,6 +11,7 @@
 #include "FuzzSupport.h"
 #include "remote/SoapConnection.h"
 #include "remote/SoapServer.h"
+#include "shell/AppContext.h"
 
 // The service's namespace table, defined beside the server.
 extern SOAP_NMAC struct Namespace namespaces[];
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     connection.receiveTimeout = std::chrono::milliseconds(0);
     connection.sendTimeout = std::chrono::milliseconds(1000);
     connection.description = fuzz::Home(); // no "ns.wsdl": a description query gets 404
+    connection.parts = &fuzz::Context().Model();
 
     struct soap* soap = soap_new();
     soap_set_namespaces(soap, namespaces);

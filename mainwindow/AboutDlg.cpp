@@ -17,6 +17,7 @@
 #include "model/ModelParts.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Paths.h"
+#include "shell/AppContext.h"
 #include "shell/BuildVersion.h"
 #include "shell/DeviceDiagnostics.h"
 #include "shell/UiLanguage.h"
@@ -54,7 +55,7 @@ CAboutDlg::UrlOpener CAboutDlg::SetUrlOpener(UrlOpener opener) {
     return opener;
 }
 
-CAboutDlg::CAboutDlg(ModelParts& parts, QWidget* parent) : QDialog(parent), m_parts(parts) {
+CAboutDlg::CAboutDlg(AppContext& context, QWidget* parent) : QDialog(parent), m_parts(context.Model()) {
     setObjectName(QStringLiteral("aboutDlg"));
     setWindowTitle(
         TemplateText("About Quorlen Controller", "关于 Quorlen Controller", "關於 Quorlen Controller"));
@@ -76,8 +77,7 @@ CAboutDlg::CAboutDlg(ModelParts& parts, QWidget* parent) : QDialog(parent), m_pa
 
     auto* tools = new QHBoxLayout;
     QPushButton* deviceInfo = NewDialogButton(aboutText("strGetDevInfo"), "deviceInfo", this);
-    connect(deviceInfo, &QPushButton::clicked, this,
-            [this] { RunDeviceInfoDlg(this, *GetCommunicateManager()); });
+    connect(deviceInfo, &QPushButton::clicked, this, [this, &context] { RunDeviceInfoDlg(this, context); });
     tools->addWidget(deviceInfo);
     QPushButton* openConfig = NewDialogButton(aboutText("strOpenIniFile"), "openConfig", this);
     connect(openConfig, &QPushButton::clicked, this, &CAboutDlg::onOpenConfigFolder);

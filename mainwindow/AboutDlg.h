@@ -10,12 +10,13 @@ class QUrl;
 namespace quorlen {
 
 class ModelParts;
+class AppContext;
 
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
-    // The run-state dump asks about `parts`' wall inputs through its link.
-    explicit CAboutDlg(ModelParts& parts, QWidget* parent = nullptr);
+    // The device information it opens reads `context`'s link and lists.
+    explicit CAboutDlg(AppContext& context, QWidget* parent = nullptr);
 
     // Opens a folder or file with the desktop's default handler; tests install their own.
     using UrlOpener = std::function<bool(const QUrl&)>;

@@ -204,7 +204,7 @@ void CMainFrame::registerCommands() {
                           .checked = [this] { return !statusBar()->isHidden(); }});
     m_registry->Register(cmd::kAppExit, {.run = [this] { close(); }});
     m_registry->Register(cmd::kAbout, {.dialog = [this] {
-                             CAboutDlg dialog(m_context.Model(), this);
+                             CAboutDlg dialog(m_context, this);
                              return dialog.exec() == QDialog::Accepted;
                          }});
     for (const int id : FrameCommands::CommandIds()) {

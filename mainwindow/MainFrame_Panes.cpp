@@ -32,8 +32,8 @@ constexpr int kPreviewPaneHeight = 200;
 constexpr int kZoomSliderWidth = 150;
 constexpr int kTreeIconSize = 20;
 
-QTreeWidget* makePortTree(const char* name, int kind) {
-    auto* tree = new CKDTreeCtrl(kind);
+QTreeWidget* makePortTree(ModelParts& parts, const char* name, int kind) {
+    auto* tree = new CKDTreeCtrl(parts, kind);
     tree->setObjectName(QString::fromLatin1(name));
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(true);
@@ -103,7 +103,7 @@ void CMainFrame::SetZoomLabelText(const QString& text) {
 
 void CMainFrame::createSourcePane() {
     m_sourcePane = new COutlookBar(PackText("MainFrm", "strSourceList"), kSourcePaneId, this);
-    m_sourceTree = makePortTree("sourceTree", CKDTreeCtrl::kInputTree);
+    m_sourceTree = makePortTree(m_context.Model(), "sourceTree", CKDTreeCtrl::kInputTree);
     m_sourcePane->AddPage(m_sourceTree, PackText("MainFrm", "strSourceList"), FrameIcons::PageImage(1));
     auto* planPage = new QWidget;
     planPage->setObjectName(QStringLiteral("planPage"));
@@ -134,7 +134,7 @@ COutlookBar* CMainFrame::CreateOutputListPane() {
         return m_outputPane;
     }
     m_outputPane = new COutlookBar(PackText("MainFrm", "strOutputList"), kOutputPaneId, this);
-    m_outputTree = makePortTree("outputTree", CKDTreeCtrl::kOutputTree);
+    m_outputTree = makePortTree(m_context.Model(), "outputTree", CKDTreeCtrl::kOutputTree);
     m_outputPane->AddPage(m_outputTree, PackText("MainFrm", "strOutputList"), FrameIcons::PortImage(3));
     addDockWidget(Qt::RightDockWidgetArea, m_outputPane);
     resizeDocks({m_outputPane}, {kOutputPaneWidth}, Qt::Horizontal);

@@ -164,7 +164,7 @@ int CMainFrame::previewStart() {
     startDecoders();
     // The preview dialog starts the streams and posts 0x855 once its cells are in.
     ctrl->SetPreviewMode(kPreviewSignals);
-    auto* dialog = new CPreviewDlg(*ctrl, *GetInputManager(), nullptr);
+    auto* dialog = new CPreviewDlg(m_context.Link(), *ctrl, *m_context.Model().inputs, nullptr);
     connect(
         dialog, &CPreviewDlg::cellsAttached, this, [this] { OnAttachWallWindows(); }, Qt::QueuedConnection);
     connect(dialog, &CPreviewDlg::previewFlagsToClear, this, &CMainFrame::ClearPreviewFlags);
@@ -189,12 +189,12 @@ struct CardLayoutRead {
 
 void CMainFrame::readCardLayout(int mode, int echoWall, std::function<void(bool laidOut)> then) {
     m_cardLayoutPending = true;
-    CRecordCardCtrl* cards = GetRecordCardCtrl();
+    CRecordCardCtrl* cards = m_context.Part<CRecordCardCtrl>().get();
     CallLinkFromWindow<CardLayoutRead>(
-        GetCommunicateManager()->Calls(), m_layoutCalls, "GMNN",
-        [cards, mode, echoWall](CCommunicateManager& link) {
+        m_context.Link().Calls(), m_layoutCalls, "GMNN",
+        [cards, &inputs = *m_context.Model().inputs, mode, echoWall](CCommunicateManager& link) {
             CardLayoutRead read;
-            read.laidOut = cards->BuildCardLayout(mode);
+            read.laidOut = cards->BuildCardLayout(link, inputs, mode);
             if (read.laidOut != 0 && echoWall >= 0) {
                 std::array<std::int32_t, 4>& e = read.echo;
                 link.CmdGMNR(kUnitDevice, kPrefixNone, echoWall + 1, e[0], e[1], e[2], e[3]);
@@ -336,7 +336,7 @@ void CMainFrame::CloseAllPreviews() {
         destroyEchoWindow();
     }
     // Echo and the port tooltips run channels without a preview pane too: every channel stops.
-    ClosePreviewStreams();
+    ClosePreviewStreams(*m_context.Part<CRecordCardCtrl>());
     if (m_previewPane) {
         delete m_previewPane;
     }

@@ -82,7 +82,7 @@ QtAppHost::~QtAppHost() {
 void QtAppHost::Register(AppContext& context) {
     m_context = &context;
     InstallSceneStores(context);
-    InstallPreviewCardCtrl(context.Targets(), context.SharedPart<CRecordCardCtrl>());
+    InstallPreviewCardCtrl(context.Targets(), context.SharedPart<CRecordCardCtrl>(), context.Model().link);
 }
 
 QMainWindow* QtAppHost::MainWindow() const {
@@ -140,7 +140,7 @@ bool QtAppHost::RunConnectNotice() {
 }
 
 bool QtAppHost::RunConnectConfig() {
-    return ExecConnectConfig(nullptr, m_mainWindow);
+    return ExecConnectConfig(m_context->Link(), nullptr, m_mainWindow);
 }
 
 int QtAppHost::RunEventLoop() {
@@ -182,7 +182,7 @@ bool QtAppHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QtAppHost::StartServiceThreads() {
-    quorlen::StartServiceThreads();
+    quorlen::StartServiceThreads(m_context->Model());
 }
 
 void QtAppHost::StopPreviewChannels() {

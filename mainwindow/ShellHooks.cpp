@@ -47,10 +47,10 @@ bool ExecConnectNotice() {
     return PresentNotice(notice.Asking(MsgButtons::OkCancel)) == kIdOk;
 }
 
-bool ExecConnectConfig(QWidget* parent, QMainWindow* window) {
+bool ExecConnectConfig(CCommunicateManager& link, QWidget* parent, QMainWindow* window) {
     QPointer<CMainFrame> frame = qobject_cast<CMainFrame*>(window);
     return RunConnectConfigDlg(
-        parent,
+        link, parent,
         [frame] {
             if (frame) {
                 frame->RefreshSwitchPage();
@@ -59,8 +59,8 @@ bool ExecConnectConfig(QWidget* parent, QMainWindow* window) {
         LoopSerialOpener(frame ? frame->findChild<PowerCommands*>() : nullptr));
 }
 
-void StartServiceThreads() {
-    StartSoapServer();
+void StartServiceThreads(ModelParts& parts) {
+    StartSoapServer(parts);
 }
 
 void StopPreviewVideo() {

@@ -7,6 +7,8 @@ class QWidget;
 namespace quorlen {
 
 class AppContext;
+class CCommunicateManager;
+class ModelParts;
 
 // The main window, or null when it cannot be created.
 QMainWindow* MakeMainWindow(AppContext& context);
@@ -18,10 +20,10 @@ void SetFrameViewMode(QMainWindow* window, int viewMode);
 // The start-up notice without a device, and the connection settings; true for OK. The connection
 // settings refresh the switch page of `window` (may be null) after each attempt.
 bool ExecConnectNotice();
-bool ExecConnectConfig(QWidget* parent, QMainWindow* window);
+bool ExecConnectConfig(CCommunicateManager& link, QWidget* parent, QMainWindow* window);
 
-// After each start-up load: the remote control service.
-void StartServiceThreads();
+// After each start-up load: the remote control service, acting on `parts`.
+void StartServiceThreads(ModelParts& parts);
 // Shutdown: the preview cards' video channels; the service and tour threads (stopped and joined).
 void StopPreviewVideo();
 void StopServiceThreads();

@@ -11,22 +11,24 @@ constexpr int kTimeZoneEntries = 8;
 
 } // namespace
 
-std::vector<ClockOutput> ListClockOutputs(const ClockReadStop& stop) {
-    std::vector<ClockOutput> outputs;
+std::vector<ClockOutput> ListClockOutputs(const CClockCommand& clocks, const COutputManager& outputs,
+                                          const ClockReadStop& stop) {
+    std::vector<ClockOutput> listed;
     // One copy of the list: a reload during the support queries cannot mix two lists.
-    for (const tagBasePort& port : GetOutputManager()->GetPorts()) {
+    for (const tagBasePort& port : outputs.GetPorts()) {
         if (stop && stop()) {
             break;
         }
-        if (GetClockCommand()->SupportsClock(CClockCommand::Channel(port.address))) {
-            outputs.push_back({port.name, port.address});
+        if (clocks.SupportsClock(CClockCommand::Channel(port.address))) {
+            listed.push_back({port.name, port.address});
         }
     }
-    return outputs;
+    return listed;
 }
 
-ClockSettings ReadClockSettings(const std::string& channel, int clockId, const ClockReadStop& stop) {
-    const CClockCommand* cmd = GetClockCommand();
+ClockSettings ReadClockSettings(const CClockCommand& clocks, const std::string& channel, int clockId,
+                                const ClockReadStop& stop) {
+    const CClockCommand* cmd = &clocks;
     // A query's answer; once stopped, none and nothing sent.
     const auto ask = [&stop](auto query) -> decltype(query()) {
         if (stop && stop()) {
@@ -67,14 +69,15 @@ ClockSettings ReadClockSettings(const std::string& channel, int clockId, const C
     return s;
 }
 
-std::vector<std::int32_t> SaveAllClockSettings(const ClockReadStop& stop) {
+std::vector<std::int32_t> SaveAllClockSettings(const CClockCommand& clocks, const COutputManager& outputs,
+                                               const ClockReadStop& stop) {
     std::vector<std::int32_t> failed;
-    for (const tagBasePort& port : GetOutputManager()->GetPorts()) {
+    for (const tagBasePort& port : outputs.GetPorts()) {
         if (stop && stop()) {
             break;
         }
         const std::string channel = CClockCommand::Channel(port.address);
-        if (GetClockCommand()->SupportsClock(channel) && !GetClockCommand()->SaveClockSettings(channel)) {
+        if (clocks.SupportsClock(channel) && !clocks.SaveClockSettings(channel)) {
             failed.push_back(port.address);
         }
     }

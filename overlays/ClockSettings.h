@@ -9,6 +9,9 @@
 
 namespace quorlen {
 
+class CClockCommand;
+class COutputManager;
+
 struct ClockOutput {
     std::string name;
     std::int32_t address = 0;
@@ -46,12 +49,15 @@ struct ClockSettings {
 using ClockReadStop = std::function<bool()>;
 
 // The wall outputs that answer the clock support query, in list order.
-std::vector<ClockOutput> ListClockOutputs(const ClockReadStop& stop = {});
+std::vector<ClockOutput> ListClockOutputs(const CClockCommand& clocks, const COutputManager& outputs,
+                                          const ClockReadStop& stop = {});
 
-ClockSettings ReadClockSettings(const std::string& channel, int clockId, const ClockReadStop& stop = {});
+ClockSettings ReadClockSettings(const CClockCommand& clocks, const std::string& channel, int clockId,
+                                const ClockReadStop& stop = {});
 
 // Saves the clock settings of every wall output that offers clocks; the addresses of the outputs whose
 // save the device did not acknowledge, in list order. Once `stop` holds, the outputs left are not asked.
-std::vector<std::int32_t> SaveAllClockSettings(const ClockReadStop& stop = {});
+std::vector<std::int32_t> SaveAllClockSettings(const CClockCommand& clocks, const COutputManager& outputs,
+                                               const ClockReadStop& stop = {});
 
 } // namespace quorlen

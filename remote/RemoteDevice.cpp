@@ -8,11 +8,11 @@
 
 namespace quorlen {
 
-int RecallRemoteScene(int scene, int wallIndex, std::vector<RemoteWindow>& windows) {
+int RecallRemoteScene(CCommunicateManager& link, int scene, int wallIndex,
+                      std::vector<RemoteWindow>& windows) {
     std::vector<std::int32_t> values;
     int count = 0;
-    const int result = GetCommunicateManager()->CallScene(kUnitDevice, kPrefixNone, scene, values, count, 1,
-                                                          0, wallIndex, 0);
+    const int result = link.CallScene(kUnitDevice, kPrefixNone, scene, values, count, 1, 0, wallIndex, 0);
     windows.clear();
     if (result == kResultOk && wallIndex != kMatrixWall) {
         values.resize(static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(values.size()))));
@@ -21,8 +21,8 @@ int RecallRemoteScene(int scene, int wallIndex, std::vector<RemoteWindow>& windo
     return result;
 }
 
-int StoreRemoteScene(int scene, int wallIndex) {
-    return GetCommunicateManager()->CmdSAVE(kUnitDevice, kPrefixNone, scene, wallIndex);
+int StoreRemoteScene(CCommunicateManager& link, int scene, int wallIndex) {
+    return link.CmdSAVE(kUnitDevice, kPrefixNone, scene, wallIndex);
 }
 
 std::vector<RemoteWindow> RemoteWindowsFromSceneList(const std::vector<std::int32_t>& values, int wallIndex) {

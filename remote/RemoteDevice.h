@@ -1,11 +1,13 @@
 #pragma once
 // What the remote control service does on the device beyond the window commands (the communication
-// manager's Cmd…Text methods): the scene calls, sent through the one manager on the connection's thread.
+// manager's Cmd…Text methods): the scene calls, sent through the link on the connection's thread.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace quorlen {
+
+class CCommunicateManager;
 
 // One window of a recalled scene as the service reports it.
 struct RemoteWindow {
@@ -20,9 +22,10 @@ struct RemoteWindow {
 
 // Recalls scene `scene` of wall `wallIndex` (0 to 5, or the matrix) and reads back its windows (none
 // for the matrix, whose read-back is a switch list). 0 when the device recalled it; else the failure.
-int RecallRemoteScene(int scene, int wallIndex, std::vector<RemoteWindow>& windows);
+int RecallRemoteScene(CCommunicateManager& link, int scene, int wallIndex,
+                      std::vector<RemoteWindow>& windows);
 // Has the device store the wall's (or the matrix's) current state as the scene. 0 when accepted.
-int StoreRemoteScene(int scene, int wallIndex);
+int StoreRemoteScene(CCommunicateManager& link, int scene, int wallIndex);
 
 // The windows of a flat scene list (9 values per window, ids without their letter) of a wall 0 to 5.
 // A list that does not split into whole windows (an empty scene reads as the single value 0) has none.

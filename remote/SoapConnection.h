@@ -15,6 +15,8 @@
 
 namespace quorlen {
 
+class ModelParts;
+
 // A connection reading a request is Receiving, and Serving once the request is whole; a kept connection
 // waiting for its next request is Idle. At the cap the server may take the place of an Idle or a Receiving
 // connection (-> Evicted), while the connection claims it back with the next request's first byte
@@ -35,6 +37,7 @@ struct SoapConnection {
     std::atomic<std::int64_t> lastByteAt{0};
 
     // Used by the connection's own thread only.
+    ModelParts* parts = nullptr; // what the operations act on: the server's, null outside a server
     HttpRequestLimit request;
     std::chrono::milliseconds receiveTimeout{};
     std::chrono::milliseconds sendTimeout{};

@@ -41,6 +41,7 @@ struct ServerState {
     SoapServerOptions running; // what the current server started with
     WorkerThread thread;
     std::uint16_t requestedPort = kSoapDefaultPort;
+    ModelParts* parts = nullptr; // the last start's, handed to each connection
     std::uint16_t boundPort = 0;
     bool serving = false; // RunSoapServer is between its start and its end
     bool listening = false;
@@ -296,6 +297,7 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     std::unique_lock lock(s.mutex);
     SoapConnection& connection = s.connections.emplace_back();
     connection.socket = w.socket;
+    connection.parts = s.parts;
     connection.receiveTimeout = options.receiveTimeout;
     connection.sendTimeout = options.sendTimeout;
     connection.description = options.descriptionFolder;
@@ -585,7 +587,7 @@ int SoapServerThreadProc() {
     return 0;
 }
 
-bool StartSoapServer(std::uint16_t port) {
+bool StartSoapServer(ModelParts& parts, std::uint16_t port) {
     std::lock_guard life(g_lifecycle);
     ServerState& s = state();
     std::list<SoapConnection> finished;
@@ -601,6 +603,7 @@ bool StartSoapServer(std::uint16_t port) {
     s.thread.Join();
     std::unique_lock lock(s.mutex);
     s.requestedPort = port;
+    s.parts = &parts;
     s.stopRequested = false;
     s.bindDone = false;
     if (!s.thread.Start("remote service", SoapServerThreadProc, [&s] { cutAll(s); })) {

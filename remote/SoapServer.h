@@ -14,6 +14,8 @@
 
 namespace quorlen {
 
+class ModelParts;
+
 constexpr std::uint16_t kSoapDefaultPort = 8087;
 // The longest request body taken (413 above it): a request is a few hundred bytes.
 constexpr std::size_t kSoapMaxRequestBody = 65536;
@@ -42,8 +44,9 @@ void SetSoapServerOptions(const SoapServerOptions& options);
 SoapServerOptions GetSoapServerOptions();
 
 // Starts the server thread unless one is listening, and waits until it listens or gave up. Port 0
-// takes any free port. True when a server listens on return.
-bool StartSoapServer(std::uint16_t port = kSoapDefaultPort);
+// takes any free port. True when a server listens on return. The operations act on `parts` (the link,
+// the wall input list), which must outlive the server: stop it before the context releases them.
+bool StartSoapServer(ModelParts& parts, std::uint16_t port = kSoapDefaultPort);
 void StopSoapServer();
 bool IsSoapServerListening();
 // The listening server's port, 0 when none listens.

@@ -10,14 +10,19 @@ namespace {
 
 class ModelWallInputs final : public IWallInputSource {
 public:
+    explicit ModelWallInputs(const CInputManager& inputs) : m_inputs(inputs) {}
+
     std::vector<std::string> WallInputAddresses() const override {
         std::vector<std::string> labels;
-        for (const tagBasePort& port : GetInputManager()->GetPorts()) {
+        for (const tagBasePort& port : m_inputs.GetPorts()) {
             labels.push_back(
                 FormatWallInputLabel(port.address, port.addressLevel, port.subIndex, port.subSubIndex));
         }
         return labels;
     }
+
+private:
+    const CInputManager& m_inputs;
 };
 
 std::mutex g_sourceMutex;
@@ -31,14 +36,14 @@ std::shared_ptr<const IWallInputSource> SetWallInputSource(std::shared_ptr<const
     return source;
 }
 
-std::vector<std::string> WallInputAddresses() {
+std::vector<std::string> WallInputAddresses(const CInputManager& inputs) {
     std::shared_ptr<const IWallInputSource> source;
     {
         std::lock_guard lock(g_sourceMutex);
         source = g_source;
     }
     if (source == nullptr) {
-        return ModelWallInputs().WallInputAddresses();
+        return ModelWallInputs(inputs).WallInputAddresses();
     }
     return source->WallInputAddresses();
 }

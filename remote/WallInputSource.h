@@ -8,6 +8,8 @@
 
 namespace quorlen {
 
+class CInputManager;
+
 class IWallInputSource {
 public:
     virtual ~IWallInputSource() = default;
@@ -17,7 +19,8 @@ public:
 
 // Null puts the model's wall input list back. Returns the source that was set before (null: the model).
 std::shared_ptr<const IWallInputSource> SetWallInputSource(std::shared_ptr<const IWallInputSource> source);
-std::vector<std::string> WallInputAddresses();
+// The labels of the source set, or else of `inputs` (the model's wall input list).
+std::vector<std::string> WallInputAddresses(const CInputManager& inputs);
 
 // A port's label by its addressing depth: 0 the whole address ("%d"); 1 the port number (low 16 bits)
 // and the first sub-port index + 1 ("%d.%d"); 2 also the second sub-port index + 1 ("%d.%d.%d").

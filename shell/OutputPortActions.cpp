@@ -50,8 +50,8 @@ std::optional<std::string> CheckOutputDrop(std::int32_t output, const PortTreeVi
     return std::nullopt;
 }
 
-UnmapOutcome DeleteOutputMappings(std::int32_t output, const PortTreeView& view, CInputManager& outputs,
-                                  const std::function<void()>& afterEach) {
+UnmapOutcome DeleteOutputMappings(CCommunicateManager& link, std::int32_t output, const PortTreeView& view,
+                                  CInputManager& outputs, const std::function<void()>& afterEach) {
     const int wall = currentWall(view);
     if (wallHoldsWindows(view, wall)) {
         return UnmapOutcome::WindowsOpen;
@@ -81,7 +81,7 @@ UnmapOutcome DeleteOutputMappings(std::int32_t output, const PortTreeView& view,
             afterEach();
         }
     };
-    UnmapWallOutputs(*GetCommunicateManager(), outputs, request);
+    UnmapWallOutputs(link, outputs, request);
     return UnmapOutcome::Unmapped;
 }
 

@@ -12,6 +12,8 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 class CInputManager;
 
 // The card's group of four outputs an address belongs to, numbered from 1: (first, last).
@@ -31,8 +33,8 @@ enum class UnmapOutcome {
 
 // Releases every screen of the current wall driven by `output`: the model forgets the mapping, then
 // SOPS tells the device (its answer is not checked). `afterEach` runs after every released screen.
-UnmapOutcome DeleteOutputMappings(std::int32_t output, const PortTreeView& view, CInputManager& outputs,
-                                  const std::function<void()>& afterEach);
+UnmapOutcome DeleteOutputMappings(CCommunicateManager& link, std::int32_t output, const PortTreeView& view,
+                                  CInputManager& outputs, const std::function<void()>& afterEach);
 // The text to show for an outcome, empty for none.
 std::string UnmapOutcomeText(UnmapOutcome outcome);
 

@@ -114,40 +114,39 @@ private:
 
 } // namespace
 
-int CRecordCardCtrl::ReadCardCount() {
+int CRecordCardCtrl::ReadCardCount(CCommunicateManager& link) {
     std::int32_t count = 0;
-    const bool read = !IsFailure(GetCommunicateManager()->CmdGMNN(0, kPrefixNone, count));
+    const bool read = !IsFailure(link.CmdGMNN(0, kPrefixNone, count));
     std::lock_guard lock(m_mutex);
     m_cardCount = read ? count : 0;
     return read ? count : -1;
 }
 
-int CRecordCardCtrl::LoadCards() {
-    const int count = ReadCardCount();
+int CRecordCardCtrl::LoadCards(CCommunicateManager& link) {
+    const int count = ReadCardCount(link);
     std::vector<recordCard> cards;
-    CCommunicateManager* link = GetCommunicateManager();
     for (int c = 0; c < count; ++c) {
         recordCard card;
         const auto number = static_cast<std::uint32_t>(c + 1);
         std::int32_t a = 0;
         std::int32_t b = 0;
         std::int32_t d = 0;
-        if (!IsFailure(link->CmdGMNT(number, kPrefixR, 1, a, b, d))) {
+        if (!IsFailure(link.CmdGMNT(number, kPrefixR, 1, a, b, d))) {
             card.encoding = a;
         }
-        if (!IsFailure(link->CmdGMNT(number, kPrefixR, 2, a, b, d))) {
+        if (!IsFailure(link.CmdGMNT(number, kPrefixR, 2, a, b, d))) {
             card.bitRate = a;
         }
-        if (!IsFailure(link->CmdGMNT(number, kPrefixR, 3, a, b, d))) {
+        if (!IsFailure(link.CmdGMNT(number, kPrefixR, 3, a, b, d))) {
             card.thirdSetting = a;
         }
-        if (!IsFailure(link->CmdGMNT(number, kPrefixR, 4, a, b, d))) {
+        if (!IsFailure(link.CmdGMNT(number, kPrefixR, 4, a, b, d))) {
             card.refreshRate = a;
             card.width = b;
             card.height = d;
         }
-        link->CmdRNETEx(kPrefixR, number, card.network);
-        link->CmdGMNP(kUnitDevice, kPrefixNone, c + 1, card.rows, card.columns);
+        link.CmdRNETEx(kPrefixR, number, card.network);
+        link.CmdGMNP(kUnitDevice, kPrefixNone, c + 1, card.rows, card.columns);
         cards.push_back(std::move(card));
     }
     {
@@ -217,7 +216,7 @@ tagPortRect CRecordCardCtrl::GetSourceCropRect(std::span<const tagPortRect> cell
     return r;
 }
 
-int CRecordCardCtrl::BuildCardLayout(int mode) {
+int CRecordCardCtrl::BuildCardLayout(CCommunicateManager& link, CInputManager& inputs, int mode) {
     // The pass works on a copy, since it talks to the device, and hands it back at its end.
     std::vector<recordCard> cards;
     std::uint64_t generation = 0;
@@ -229,23 +228,21 @@ int CRecordCardCtrl::BuildCardLayout(int mode) {
         cards = m_cards;
         generation = m_cardsGeneration;
     }
-    CInputManager& inputs = *GetInputManager();
     for (int p = 0; p < inputs.GetPortCount(); ++p) {
         inputs.SetPreviewAreas(inputs.GetPortAddress(p), {});
     }
-    const int reported = ReadCardCount();
+    const int reported = ReadCardCount(link);
     if (reported < 0) {
         return 0;
     }
-    CCommunicateManager* link = GetCommunicateManager();
     // Cards that appeared since the load have no record to fill; they wait for the next load.
     const int count = std::min(reported, static_cast<int>(cards.size()));
     for (int c = 0; c < count; ++c) {
         recordCard& card = cards[static_cast<std::size_t>(c)];
         if (mode != kPreviewSingleSignal && mode != kPreviewIdle) {
-            link->CmdSMNM(kUnitDevice, kPrefixNone, c + 1, mode, 0);
+            link.CmdSMNM(kUnitDevice, kPrefixNone, c + 1, mode, 0);
         }
-        link->CmdGMNP(kUnitDevice, kPrefixNone, c + 1, card.rows, card.columns);
+        link.CmdGMNP(kUnitDevice, kPrefixNone, c + 1, card.rows, card.columns);
         if (card.rows <= 0 || card.columns <= 0) {
             continue;
         }
@@ -262,8 +259,8 @@ int CRecordCardCtrl::BuildCardLayout(int mode) {
         };
         for (std::int32_t n = 1; n <= card.rows * card.columns; ++n) {
             RecordNode node;
-            if (IsFailure(link->CmdGMNI(c + 1, n, node.source, node.displayCode, node.cells[0], node.cells[1],
-                                        node.cells[2], node.cells[3])) ||
+            if (IsFailure(link.CmdGMNI(c + 1, n, node.source, node.displayCode, node.cells[0], node.cells[1],
+                                       node.cells[2], node.cells[3])) ||
                 node.source == 0) {
                 continue;
             }
@@ -435,16 +432,17 @@ int GetPreviewStreamPort() {
 }
 
 int CPreviewCardTarget::LoadCards() {
-    return m_cards->cards->LoadCards();
+    return m_cards->cards->LoadCards(*m_link);
 }
 
 void CPreviewCardTarget::Destroy() {
     m_cards->End();
 }
 
-void InstallPreviewCardCtrl(LoadTargets& targets, std::shared_ptr<ContextPart<CRecordCardCtrl>> cards) {
+void InstallPreviewCardCtrl(LoadTargets& targets, std::shared_ptr<ContextPart<CRecordCardCtrl>> cards,
+                            const ContextPart<CCommunicateManager>& link) {
     auto end = std::make_shared<PreviewCardsEnd>(std::move(cards));
-    targets.SetPreviewCards(std::make_shared<CPreviewCardTarget>(end));
+    targets.SetPreviewCards(std::make_shared<CPreviewCardTarget>(end, link));
     SetPreviewGuard(std::make_shared<RecordCardGuard>(end));
 }
 

@@ -26,6 +26,9 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
+class CInputManager;
+
 // One source on a card.
 struct RecordNode {
     std::int32_t source = 0; // device address; 0 for an empty cell
@@ -80,10 +83,10 @@ public:
     CRecordCardCtrl& operator=(const CRecordCardCtrl&) = delete;
 
     // Re-reads the cards and their settings: 1, or 0 when the device reports more than four cards.
-    int LoadCards();
+    int LoadCards(CCommunicateManager& link);
     // Puts the cards into `mode` and lays the sources out into the input ports' preview fields: 1, or 0
     // when the device reports more than four cards.
-    int BuildCardLayout(int mode);
+    int BuildCardLayout(CCommunicateManager& link, CInputManager& inputs, int mode);
     // The crop of a one-picture source in cell `cellIndex` (from 0).
     static tagPortRect GetSourceCropRect(std::span<const tagPortRect> cells, int cellIndex,
                                          std::int32_t displayCode);
@@ -123,7 +126,7 @@ public:
     void SetCanvasTarget(std::shared_ptr<VideoCanvasTarget> canvas);
 
 private:
-    int ReadCardCount();
+    int ReadCardCount(CCommunicateManager& link);
     void repaintCanvas();
     std::size_t CardListSize() const;
 
@@ -170,17 +173,21 @@ int GetPreviewStreamPort();
 // The start-up load's way to the controller.
 class CPreviewCardTarget : public PreviewCardTarget {
 public:
-    explicit CPreviewCardTarget(std::shared_ptr<PreviewCardsEnd> cards) : m_cards(std::move(cards)) {}
+    // The start-up load reads the cards through `link`, which it runs while the context lasts.
+    CPreviewCardTarget(std::shared_ptr<PreviewCardsEnd> cards, const ContextPart<CCommunicateManager>& link)
+        : m_cards(std::move(cards)), m_link(link) {}
     int LoadCards() override;
     void Destroy() override;
 
 private:
     std::shared_ptr<PreviewCardsEnd> m_cards;
+    const ContextPart<CCommunicateManager>& m_link;
 };
 
 // Installs the context's controller `cards` as the start-up load's preview-card target and as the link's
 // preview guard. The guard keeps the part, so a window command after the context ended finds no cards.
-void InstallPreviewCardCtrl(LoadTargets& targets, std::shared_ptr<ContextPart<CRecordCardCtrl>> cards);
+void InstallPreviewCardCtrl(LoadTargets& targets, std::shared_ptr<ContextPart<CRecordCardCtrl>> cards,
+                            const ContextPart<CCommunicateManager>& link);
 void UninstallPreviewCardCtrl(LoadTargets& targets);
 
 } // namespace quorlen

@@ -81,9 +81,10 @@ void SendCameraPick(CCommunicateManager& link, const CameraPick& pick) {
     }
 }
 
-CameraPickOutcome SendCameraToInput(const CNetCamera& camera, CInputManager& inputs, int portIndex) {
+CameraPickOutcome SendCameraToInput(CCommunicateManager& link, const CNetCamera& camera,
+                                    CInputManager& inputs, int portIndex) {
     const CameraPick pick = PlanCameraPick(camera, inputs, portIndex);
-    SendCameraPick(*GetCommunicateManager(), pick);
+    SendCameraPick(link, pick);
     return pick.outcome;
 }
 

@@ -40,6 +40,7 @@ CameraPick PlanCameraPick(const CNetCamera& camera, const CInputManager& inputs,
 void SendCameraPick(CCommunicateManager& link, const CameraPick& pick);
 
 // Plans and sends at once, on the program's link.
-CameraPickOutcome SendCameraToInput(const CNetCamera& camera, CInputManager& inputs, int portIndex);
+CameraPickOutcome SendCameraToInput(CCommunicateManager& link, const CNetCamera& camera,
+                                    CInputManager& inputs, int portIndex);
 
 } // namespace quorlen

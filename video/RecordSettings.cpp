@@ -131,7 +131,7 @@ void CRecordSettings::sendStreamSettings(CCommunicateManager& link, std::uint32_
     }
 }
 
-RecordSetupResult CRecordSettings::Setup(int card, const RecordCardPage& page) {
+RecordSetupResult CRecordSettings::Setup(CCommunicateManager& link, int card, const RecordCardPage& page) {
     RecordSetupResult result;
     const int mode = m_ctrl.GetPreviewMode();
     if (mode == kPreviewSignals || mode == kPreviewWallEcho) {
@@ -142,7 +142,6 @@ RecordSetupResult CRecordSettings::Setup(int card, const RecordCardPage& page) {
         result.outcome = RecordSetupOutcome::Failed;
         return result;
     }
-    CCommunicateManager* link = GetCommunicateManager();
     // The edits land on a copy while the device is asked, then on the controller's card.
     std::vector<recordCard> cards = m_ctrl.GetCards();
     if (static_cast<std::size_t>(card) >= cards.size()) {
@@ -161,14 +160,14 @@ RecordSetupResult CRecordSettings::Setup(int card, const RecordCardPage& page) {
     std::copy(page.mask.begin(), page.mask.end(), network.begin() + 10);
     std::copy(page.gateway.begin(), page.gateway.end(), network.begin() + 14);
     if (network != opened.network) {
-        if (IsAccepted(link->CmdWNETEx(kPrefixR, number, network))) {
+        if (IsAccepted(link.CmdWNETEx(kPrefixR, number, network))) {
             opened.network = network;
             c.network = network;
         } else {
             failed("Set WNET Fail!");
         }
     }
-    sendStreamSettings(*link, number, page, opened, c, result.failures);
+    sendStreamSettings(link, number, page, opened, c, result.failures);
     // The layout is sent whether it changed or not.
     std::int32_t rows = c.rows;
     std::int32_t columns = c.columns;
@@ -176,7 +175,7 @@ RecordSetupResult CRecordSettings::Setup(int card, const RecordCardPage& page) {
         rows = kLayouts[static_cast<std::size_t>(page.layoutIndex)].first;
         columns = kLayouts[static_cast<std::size_t>(page.layoutIndex)].second;
     }
-    if (IsAccepted(link->CmdSMNP(kUnitDevice, kPrefixNone, card + 1, rows, columns))) {
+    if (IsAccepted(link.CmdSMNP(kUnitDevice, kPrefixNone, card + 1, rows, columns))) {
         opened.layoutIndex = page.layoutIndex;
         c.rows = rows;
         c.columns = columns;

@@ -53,7 +53,7 @@ public:
     // The page of card `card`; reads its image quality from "sys.ini" into the card record.
     RecordCardPage ShowCard(int card);
     // Writes the page's changes to card `card`.
-    RecordSetupResult Setup(int card, const RecordCardPage& page);
+    RecordSetupResult Setup(CCommunicateManager& link, int card, const RecordCardPage& page);
 
     static int EncodingIndex(std::int32_t encoding);
     static int ResolutionIndex(std::int32_t width, std::int32_t height, std::int32_t refresh);

@@ -52,14 +52,13 @@ void RtspSourceEditor::TakeRead(int index, const std::string& current) {
     m_inputs.SetRtspAddress(index, current);
 }
 
-RtspSourceEditor::EditOutcome RtspSourceEditor::EditRtspSource(int index, int x, int y,
-                                                               const AddressPrompt& askAddress,
+RtspSourceEditor::EditOutcome RtspSourceEditor::EditRtspSource(CCommunicateManager& link, int index, int x,
+                                                               int y, const AddressPrompt& askAddress,
                                                                const CredentialsOpener& openCredentials) {
     const auto port = PortOf(index);
     if (!port || !askAddress) {
         return EditOutcome::Ended;
     }
-    CCommunicateManager& link = *GetCommunicateManager();
     const std::string current = ReadAddress(link, *port);
     TakeRead(index, current);
 
@@ -93,14 +92,14 @@ RtspSourceEditor::EditOutcome RtspSourceEditor::TakeWriteAnswer(int index, const
     }
 }
 
-RtspSourceEditor::CredentialsStep RtspSourceEditor::SubmitCredentials(int index, const std::string& entered,
+RtspSourceEditor::CredentialsStep RtspSourceEditor::SubmitCredentials(CCommunicateManager& link, int index,
+                                                                      const std::string& entered,
                                                                       const std::string& user,
                                                                       const std::string& password) {
     const auto port = PortOf(index);
     // An input that went away meanwhile is reported like an exchange without a usable reply.
-    return StepOf(
-        port ? WriteAddress(*GetCommunicateManager(), *port, ComposeRtspAddress(user, password, entered))
-             : kStatusFailure);
+    return StepOf(port ? WriteAddress(link, *port, ComposeRtspAddress(user, password, entered))
+                       : kStatusFailure);
 }
 
 RtspSourceEditor::CredentialsStep RtspSourceEditor::StepOf(int result) {

@@ -36,8 +36,8 @@ public:
     // Edits the wall inputs of `inputs`.
     explicit RtspSourceEditor(CInputManager& inputs);
 
-    EditOutcome EditRtspSource(int index, int x, int y, const AddressPrompt& askAddress,
-                               const CredentialsOpener& openCredentials);
+    EditOutcome EditRtspSource(CCommunicateManager& link, int index, int x, int y,
+                               const AddressPrompt& askAddress, const CredentialsOpener& openCredentials);
     // The credentials dialog's OK, in two steps. SubmitCredentials sends the address with the
     // credentials; when the device does not take it, the step holds why (when known) and the question
     // whether to try again, which the dialog shows. AnswerRetry turns the operator's answer into what the
@@ -47,8 +47,8 @@ public:
         std::optional<Notice> reason;
         Notice question;
     };
-    CredentialsStep SubmitCredentials(int index, const std::string& entered, const std::string& user,
-                                      const std::string& password);
+    CredentialsStep SubmitCredentials(CCommunicateManager& link, int index, const std::string& entered,
+                                      const std::string& user, const std::string& password);
     static CredentialsOutcome AnswerRetry(const CredentialsStep& step, int answer);
 
     // The same steps for a caller whose exchanges run on the link's worker: the device address of input

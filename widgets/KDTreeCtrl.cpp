@@ -11,6 +11,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "model/InputManager.h"
+#include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "platform/Clock.h"
 #include "shell/OutputPortActions.h"
@@ -62,7 +63,8 @@ const QPixmap& SwitchBadge(int switchInput) {
 // A selected port stays marked while another control has the focus; inputs show their switch badge.
 class PortItemDelegate : public QStyledItemDelegate {
 public:
-    explicit PortItemDelegate(CKDTreeCtrl* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+    PortItemDelegate(CKDTreeCtrl* tree, const ModelParts& parts)
+        : QStyledItemDelegate(tree), m_tree(tree), m_parts(parts) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -94,7 +96,7 @@ public:
         }
         if (m_tree->GetKind() == CKDTreeCtrl::kInputTree) {
             const int port = index.data(CKDTreeCtrl::kIndexRole).toInt();
-            const QPixmap& badge = SwitchBadge(GetInputManager()->GetSwitchInput(port));
+            const QPixmap& badge = SwitchBadge(m_parts.inputs->GetSwitchInput(port));
             if (!badge.isNull()) {
                 painter->drawPixmap(textRight, textRect.top(), badge);
             }
@@ -103,19 +105,17 @@ public:
 
 private:
     CKDTreeCtrl* m_tree;
+    const ModelParts& m_parts;
 };
 
 Clock::TimePoint now() {
     return GetClock()->Now();
 }
 
-const CInputManager& listOf(int kind) {
-    return kind == CKDTreeCtrl::kInputTree ? *GetInputManager() : *GetOutputManager();
-}
-
 } // namespace
 
-CKDTreeCtrl::CKDTreeCtrl(int kind, QWidget* parent) : QTreeWidget(parent), m_kind(kind) {
+CKDTreeCtrl::CKDTreeCtrl(ModelParts& parts, int kind, QWidget* parent)
+    : QTreeWidget(parent), m_parts(parts), m_kind(kind) {
     setHeaderHidden(true);
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -126,8 +126,12 @@ CKDTreeCtrl::CKDTreeCtrl(int kind, QWidget* parent) : QTreeWidget(parent), m_kin
     // Items stay expanded so that rows stay port indexes.
     setItemsExpandable(false);
     connect(this, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* item) { item->setExpanded(true); });
-    setItemDelegate(new PortItemDelegate(this));
+    setItemDelegate(new PortItemDelegate(this, m_parts));
     m_dragRunner = [](QDrag& drag) { drag.exec(Qt::CopyAction); };
+}
+
+const CInputManager& CKDTreeCtrl::portList() const {
+    return m_kind == kInputTree ? *m_parts.inputs : *m_parts.outputs;
 }
 
 CKDTreeCtrl::~CKDTreeCtrl() {
@@ -156,7 +160,7 @@ int CKDTreeCtrl::GetPortIndex(const QTreeWidgetItem* item) {
 }
 
 std::int32_t CKDTreeCtrl::GetPortAddress(const QTreeWidgetItem* item) const {
-    return item ? listOf(m_kind).GetPortAddress(GetPortIndex(item)) : -1;
+    return item ? portList().GetPortAddress(GetPortIndex(item)) : -1;
 }
 
 QTreeWidgetItem* CKDTreeCtrl::findByIndex(int index) const {
@@ -258,7 +262,7 @@ void CKDTreeCtrl::startDrag(Qt::DropActions /*supportedActions*/) {
     if (image.isNull() || !OnBeginDrag(item)) {
         return;
     }
-    const std::int32_t address = listOf(m_kind).GetPortAddress(m_dragIndex);
+    const std::int32_t address = portList().GetPortAddress(m_dragIndex);
     auto* drag = new QDrag(this);
     auto* mime = new QMimeData;
     const std::string port =

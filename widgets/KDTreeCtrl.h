@@ -14,7 +14,9 @@ class QDrag;
 
 namespace quorlen {
 
+class CInputManager;
 class CPortHelpText;
+class ModelParts;
 
 class CKDTreeCtrl : public QTreeWidget {
     Q_OBJECT
@@ -26,7 +28,8 @@ public:
     // The list index an item shows, as the main window stores it.
     static constexpr int kIndexRole = Qt::UserRole;
 
-    explicit CKDTreeCtrl(int kind, QWidget* parent = nullptr);
+    // The trees show the wall input or output list of `parts`.
+    CKDTreeCtrl(ModelParts& parts, int kind, QWidget* parent = nullptr);
     ~CKDTreeCtrl() override;
 
     int GetKind() const { return m_kind; }
@@ -84,7 +87,10 @@ private:
     void hideInputTooltip();
     void hideOutputTooltip();
     QTreeWidgetItem* findByIndex(int index) const;
+    // The list the tree shows now (its kind may change).
+    const CInputManager& portList() const;
 
+    ModelParts& m_parts;
     int m_kind;
     std::vector<CPortHelpText*> m_inputTips;
     CPortHelpText* m_currentTip = nullptr;

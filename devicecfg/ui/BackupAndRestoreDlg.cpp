@@ -26,7 +26,8 @@ std::string text(const char* key) {
 
 } // namespace
 
-CBackupAndRestoreDlg::CBackupAndRestoreDlg(QWidget* parent) : BackupFolderDlg(parent) {
+CBackupAndRestoreDlg::CBackupAndRestoreDlg(const SystemParts& parts, QWidget* parent)
+    : BackupFolderDlg(parent), m_parts(parts) {
     setObjectName(QStringLiteral("CBackupAndRestoreDlg"));
     setWindowTitle(TemplateText("System Backup", "系统备份", "系統備份"));
     m_options->setTitle(TemplateText("Backup Options", "备份选项", "備份選項"));
@@ -40,13 +41,14 @@ CBackupAndRestoreDlg::CBackupAndRestoreDlg(QWidget* parent) : BackupFolderDlg(pa
 }
 
 void CBackupAndRestoreDlg::OnOk() {
-    if (!GetCommunicateManager()->IsConnected()) {
+    if (!m_parts.link.IsConnected()) {
         PresentNotice(Notice::FromPack("BackupAndRestoreDlg", "strMessBox1", {}, MsgIcon::Information,
                                        text("strMessBox2")));
         return;
     }
     const QString folder = FolderText();
-    const BackupRunOutcome outcome = RunSystemBackup({DeviceParameters(), UserParameters(), Folder()});
+    const BackupRunOutcome outcome =
+        RunSystemBackup(m_parts, {DeviceParameters(), UserParameters(), Folder()});
     if (!outcome.ok) {
         if (outcome.notice) {
             PresentNotice(*outcome.notice);

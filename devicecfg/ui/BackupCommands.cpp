@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "devicecfg/SystemRestore.h"
 #include "devicecfg/ui/BackupAndRestoreDlg.h"
 #include "devicecfg/ui/RestoreDlg.h"
 #include "shell/CommandIds.h"
@@ -12,15 +13,14 @@
 namespace quorlen {
 
 void RegisterBackupCommands(FrameSite& site, AppContext& context, std::shared_ptr<RestoreViewTarget> view) {
-    (void)context;
     CommandRegistry& registry = site.Commands();
     const QPointer<QWidget> parent = site.Window();
-    registry.Register(cmd::kBackup, {.dialog = [parent] {
-                          CBackupAndRestoreDlg dialog(parent);
+    registry.Register(cmd::kBackup, {.dialog = [parent, &context] {
+                          CBackupAndRestoreDlg dialog(SystemPartsOf(context), parent);
                           return dialog.exec() == QDialog::Accepted;
                       }});
-    registry.Register(cmd::kRestore, {.dialog = [parent, view = std::move(view)] {
-                          CRestoreDlg dialog(view, parent);
+    registry.Register(cmd::kRestore, {.dialog = [parent, &context, view = std::move(view)] {
+                          CRestoreDlg dialog(SystemPartsOf(context), view, parent);
                           return dialog.exec() == QDialog::Accepted;
                       }});
 }

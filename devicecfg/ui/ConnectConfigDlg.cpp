@@ -94,9 +94,10 @@ std::string textOf(const QLineEdit* edit) {
 
 } // namespace
 
-CConnectConfigDlg::CConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage,
+CConnectConfigDlg::CConnectConfigDlg(CCommunicateManager& link, QWidget* parent,
+                                     std::function<void()> refreshSwitchPage,
                                      std::function<void(QWidget*)> openLoopSerial)
-    : QDialog(parent), m_link(*GetCommunicateManager()), m_refreshSwitchPage(std::move(refreshSwitchPage)),
+    : QDialog(parent), m_link(link), m_refreshSwitchPage(std::move(refreshSwitchPage)),
       m_openLoopSerial(std::move(openLoopSerial)) {
     setObjectName(QStringLiteral("connectConfigDlg"));
     setWindowTitle(TemplateText("Communication configuration", "通讯配置", "通訊配置"));
@@ -581,9 +582,9 @@ void CConnectConfigDlg::ApplyBaudRate() {
         });
 }
 
-bool RunConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage,
+bool RunConnectConfigDlg(CCommunicateManager& link, QWidget* parent, std::function<void()> refreshSwitchPage,
                          std::function<void(QWidget*)> openLoopSerial) {
-    CConnectConfigDlg dialog(parent, std::move(refreshSwitchPage), std::move(openLoopSerial));
+    CConnectConfigDlg dialog(link, parent, std::move(refreshSwitchPage), std::move(openLoopSerial));
     return dialog.exec() == QDialog::Accepted;
 }
 

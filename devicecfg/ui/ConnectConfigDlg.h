@@ -32,7 +32,9 @@ public:
     // `refreshSwitchPage` (may be empty) lays the window's switch page out again after every connect or
     // disconnect attempt. `openLoopSerial` opens the loop-out serial port settings over the dialog;
     // without one that button stays disabled.
-    explicit CConnectConfigDlg(QWidget* parent = nullptr, std::function<void()> refreshSwitchPage = {},
+    // Connects, searches and sets the device through `link`.
+    explicit CConnectConfigDlg(CCommunicateManager& link, QWidget* parent = nullptr,
+                               std::function<void()> refreshSwitchPage = {},
                                std::function<void(QWidget*)> openLoopSerial = {});
     ~CConnectConfigDlg() override;
 
@@ -118,7 +120,8 @@ private:
 };
 
 // Runs the dialog modally; true when it ended after a successful connection.
-bool RunConnectConfigDlg(QWidget* parent, std::function<void()> refreshSwitchPage = {},
+bool RunConnectConfigDlg(CCommunicateManager& link, QWidget* parent,
+                         std::function<void()> refreshSwitchPage = {},
                          std::function<void(QWidget*)> openLoopSerial = {});
 
 } // namespace quorlen

@@ -30,7 +30,7 @@ void RegisterDeviceCfgCommands(FrameSite& site, AppContext& context) {
     CommandRegistry& registry = site.Commands();
     ModelParts& parts = context.Model();
     const QPointer<QWidget> parent = site.Window();
-    auto* power = new PowerCommands(*site.Window());
+    auto* power = new PowerCommands(*site.Window(), *parts.link);
     registry.Register(cmd::kConnect, {.run =
                                           [&registry, &parts] {
                                               if (registry.RunDialog(cmd::kConnect)) {
@@ -38,9 +38,9 @@ void RegisterDeviceCfgCommands(FrameSite& site, AppContext& context) {
                                               }
                                           },
                                       .dialog =
-                                          [parent, &site, power] {
+                                          [parent, &site, &parts, power] {
                                               return RunConnectConfigDlg(
-                                                  parent, [&site] { site.RefreshSwitchPage(); },
+                                                  *parts.link, parent, [&site] { site.RefreshSwitchPage(); },
                                                   LoopSerialOpener(power));
                                           }});
 

@@ -18,7 +18,8 @@ void RegisterDeviceInfoCommands(FrameSite& site, AppContext& context) {
     ModelParts& parts = context.Model();
     CommandRegistry& registry = site.Commands();
     // The frame runs the command and decides when it may (an IP input present); the dialog is ours.
-    registry.Register(cmd::kIpCardSettings, {.dialog = [parent] { return RunDlgIpCardSet(parent); }});
+    registry.Register(cmd::kIpCardSettings,
+                      {.dialog = [parent, &parts] { return RunDlgIpCardSet(parts, parent); }});
     // The lists are looked up when the dialog opens: a reconnection may have renewed them.
     registry.Register(cmd::k3DSyncSettings, {.dialog = [parent, &parts] {
                           CDlg3DSync dialog(*parts.link, *parts.syncPorts, parent);

@@ -29,8 +29,8 @@ QString qt(const std::string& text) {
 
 } // namespace
 
-CDlgDeviceInfoList::CDlgDeviceInfoList(CCommunicateManager& link, QWidget* parent)
-    : QDialog(parent), m_link(link) {
+CDlgDeviceInfoList::CDlgDeviceInfoList(const DeviceInfoSources& sources, QWidget* parent)
+    : QDialog(parent), m_link(*sources.link), m_panelTool(sources.panelTool) {
     setObjectName(QStringLiteral("deviceInfoDlg"));
     setWindowTitle(TemplateText("Device info", "设备信息", "裝置資訊"));
     setWindowIcon(QApplication::windowIcon());
@@ -44,7 +44,7 @@ CDlgDeviceInfoList::CDlgDeviceInfoList(CCommunicateManager& link, QWidget* paren
     job.SetPopup(
         TemplateText("Reading the device information...", "正在读取设备信息...", "正在讀取裝置資訊...")
             .toStdString());
-    Reading read = job.Run<Reading>([sources = DeviceInfoSources::Current()](JobControl&) {
+    Reading read = job.Run<Reading>([sources](JobControl&) {
                           Reading r;
                           r.fileWritten = WriteDeviceInfoFile(sources, DeviceInfoFilePath());
                           r.tables = ReadDeviceInfo(sources);
@@ -147,12 +147,17 @@ void CDlgDeviceInfoList::OnSketchMap() {
         PresentNotice(Notice("please connect!"));
         return;
     }
+    if (m_panelTool == nullptr) {
+        return;
+    }
     BackgroundJob job("machine panel read");
     job.SetPopup(
         TemplateText("Reading the device information...", "正在读取设备信息...", "正在讀取裝置資訊...")
             .toStdString());
-    std::optional<MachinePanelModel> model = job.Run<MachinePanelModel>(
-        [](JobControl& control) { return ReadMachinePanel([&control] { return control.Cancelled(); }); });
+    std::optional<MachinePanelModel> model =
+        job.Run<MachinePanelModel>([&tool = *m_panelTool](JobControl& control) {
+            return ReadMachinePanel(tool, [&control] { return control.Cancelled(); });
+        });
     if (!model || job.Cancelled()) {
         return;
     }
@@ -161,8 +166,8 @@ void CDlgDeviceInfoList::OnSketchMap() {
     panel.exec();
 }
 
-void RunDeviceInfoDlg(QWidget* parent, CCommunicateManager& link) {
-    CDlgDeviceInfoList dialog(link, parent);
+void RunDeviceInfoDlg(QWidget* parent, AppContext& context) {
+    CDlgDeviceInfoList dialog(DeviceInfoSourcesOf(context), parent);
     if (!dialog.FileWritten()) {
         const QString text = TemplateText("The device information file could not be written:\n%1",
                                           "无法写入设备信息文件：\n%1", "無法寫入設備資訊檔案：\n%1")

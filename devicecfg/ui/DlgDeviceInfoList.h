@@ -21,7 +21,7 @@ class CDlgDeviceInfoList : public QDialog {
     Q_OBJECT
 public:
     // The link serves "Sketch Map".
-    explicit CDlgDeviceInfoList(CCommunicateManager& link, QWidget* parent = nullptr);
+    explicit CDlgDeviceInfoList(const DeviceInfoSources& sources, QWidget* parent = nullptr);
 
     // False when "DeviceInfo.dat" could not be written.
     bool FileWritten() const { return m_fileWritten; }
@@ -37,6 +37,7 @@ private:
     void FillErrorList(QTableWidget* list);
 
     CCommunicateManager& m_link;
+    CMachinePanelTool* m_panelTool;
     QTabWidget* m_tabs = nullptr;
     std::vector<DeviceInfoError> m_errors;
     bool m_fileWritten = false;
@@ -44,6 +45,6 @@ private:
 
 // Runs the dialog modally (its reads run behind the busy popup); tells the operator when the file could not
 // be written.
-void RunDeviceInfoDlg(QWidget* parent, CCommunicateManager& link);
+void RunDeviceInfoDlg(QWidget* parent, AppContext& context);
 
 } // namespace quorlen

@@ -14,6 +14,7 @@
 #include "devicecfg/IpCardSettings.h"
 #include "model/CtrlCard.h"
 #include "model/InputManager.h"
+#include "model/ModelParts.h"
 #include "platform/BackgroundJob.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/OtherEditCtrl.h"
@@ -47,7 +48,7 @@ constexpr ColumnSpec kColumns[CDlgIpCardSet::kColumnCount] = {
 
 } // namespace
 
-CDlgIpCardSet::CDlgIpCardSet(QWidget* parent) : QDialog(parent) {
+CDlgIpCardSet::CDlgIpCardSet(ModelParts& parts, QWidget* parent) : QDialog(parent), m_parts(parts) {
     setObjectName(QStringLiteral("ipCardSetDlg"));
     setWindowTitle(TemplateText("IP card settings", "IP卡设置", "IP卡設定"));
     setWindowIcon(QApplication::windowIcon());
@@ -95,9 +96,10 @@ void CDlgIpCardSet::FillCardList() {
     BackgroundJob job("IP card read");
     job.SetPopup(TemplateText("Reading the IP cards...", "正在读取IP卡...", "正在讀取IP卡...").toStdString());
     const std::vector<IpCardRow> rows =
-        job.Run<std::vector<IpCardRow>>([cards = GetCtrlCard(), inputs = GetInputManager()](JobControl&) {
-               return ReadIpCards(*cards, *inputs);
-           })
+        job.Run<std::vector<IpCardRow>>(
+               [&link = *m_parts.link, &cards = *m_parts.ctrlCard, &inputs = *m_parts.inputs](JobControl&) {
+                   return ReadIpCards(link, cards, inputs);
+               })
             .value_or(std::vector<IpCardRow>{});
     m_list->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
@@ -153,8 +155,8 @@ void CDlgIpCardSet::OnApply() {
     job.SetPopup(
         TemplateText("Applying the IP card settings...", "正在应用IP卡设置...", "正在應用IP卡設定...")
             .toStdString());
-    const std::optional<std::vector<IpCardApply>> applied =
-        job.Run<std::vector<IpCardApply>>([cards](JobControl&) { return ApplyIpCards(cards); });
+    const std::optional<std::vector<IpCardApply>> applied = job.Run<std::vector<IpCardApply>>(
+        [&link = *m_parts.link, cards](JobControl&) { return ApplyIpCards(link, cards); });
     if (!applied) {
         return; // the program is closing
     }
@@ -183,8 +185,8 @@ void CDlgIpCardSet::OnApply() {
                                    GetLangText("InputConfigDlg", "strMessBox2")));
 }
 
-bool RunDlgIpCardSet(QWidget* parent) {
-    CDlgIpCardSet dialog(parent);
+bool RunDlgIpCardSet(ModelParts& parts, QWidget* parent) {
+    CDlgIpCardSet dialog(parts, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -9,13 +9,14 @@
 namespace quorlen {
 
 class COtherEditCtrl;
+class ModelParts;
 
 class CDlgIpCardSet : public QDialog {
     Q_OBJECT
 public:
     enum Column { kNo, kName, kIp, kGateway, kMask, kMac, kApplyState, kColumnCount };
 
-    explicit CDlgIpCardSet(QWidget* parent = nullptr);
+    explicit CDlgIpCardSet(ModelParts& parts, QWidget* parent = nullptr);
 
     COtherEditCtrl* List() const { return m_list; }
     void OnApply();
@@ -24,10 +25,11 @@ private:
     void FillCardList();
     void colourRow(int row, const QColor& background);
 
+    ModelParts& m_parts;
     COtherEditCtrl* m_list = nullptr;
     std::vector<std::int32_t> m_cardNumbers; // by row
 };
 
-bool RunDlgIpCardSet(QWidget* parent);
+bool RunDlgIpCardSet(ModelParts& parts, QWidget* parent);
 
 } // namespace quorlen

@@ -27,12 +27,12 @@ void RegisterPortDialogCommands(FrameSite& site, AppContext& context) {
         }
         return ResetSources{&*parts.ctrlCard, &*parts.inputs, &*parts.outputs};
     };
-    registry.Register(cmd::kPortReset, {.dialog = [parent, resetSources] {
-                          RunPortReSetDlg(parent, resetSources());
+    registry.Register(cmd::kPortReset, {.dialog = [&parts, parent, resetSources] {
+                          RunPortReSetDlg(*parts.link, parent, resetSources());
                           return true;
                       }});
-    registry.Register(cmd::kTestPattern, {.dialog = [parent, matrixPage] {
-                          RunTestPatternDlg(parent, matrixPage());
+    registry.Register(cmd::kTestPattern, {.dialog = [&parts, parent, matrixPage] {
+                          RunTestPatternDlg(parts, parent, matrixPage());
                           return true;
                       }});
 }

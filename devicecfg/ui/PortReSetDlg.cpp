@@ -21,7 +21,8 @@ const PackSection lang{"PortReSetDlg"};
 
 } // namespace
 
-CPortReSetDlg::CPortReSetDlg(const ResetSources& sources, QWidget* parent) : QDialog(parent) {
+CPortReSetDlg::CPortReSetDlg(CCommunicateManager& link, const ResetSources& sources, QWidget* parent)
+    : QDialog(parent), m_link(link) {
     setWindowTitle(TemplateText("Port Resets", "端口复位", "端口復位"));
     auto* group = new QGroupBox(TemplateText("System Resets", "系统复位", "系統復位"), this);
     m_tabs = new QTabWidget(group);
@@ -106,14 +107,14 @@ void CPortReSetDlg::OnReset() {
     }
     // A reset per row: behind the busy popup, whose Escape stops before the next row.
     m_run.Start<std::vector<RowResult>>(
-        [targets = std::move(targets)](JobControl& control) {
-            return ResetEach(targets, [&control] { return control.Cancelled(); });
+        [&link = m_link, targets = std::move(targets)](JobControl& control) {
+            return ResetEach(link, targets, [&control] { return control.Cancelled(); });
         },
         [list, rows](std::vector<RowResult> results) { list->ShowResults(rows, results); });
 }
 
-void RunPortReSetDlg(QWidget* parent, const ResetSources& sources) {
-    CPortReSetDlg dialog(sources, parent);
+void RunPortReSetDlg(CCommunicateManager& link, QWidget* parent, const ResetSources& sources) {
+    CPortReSetDlg dialog(link, sources, parent);
     dialog.exec();
 }
 

@@ -14,12 +14,13 @@ class QTabWidget;
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CheckedPortList;
 
 class CPortReSetDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CPortReSetDlg(const ResetSources& sources, QWidget* parent = nullptr);
+    CPortReSetDlg(CCommunicateManager& link, const ResetSources& sources, QWidget* parent = nullptr);
 
     QTabWidget* Tabs() const { return m_tabs; }
     CheckedPortList* List(ResetTab tab) const { return m_lists[static_cast<std::size_t>(tab)]; }
@@ -34,6 +35,7 @@ public:
 private:
     ResetTab currentTab() const;
 
+    CCommunicateManager& m_link;
     QTabWidget* m_tabs = nullptr;
     std::array<CheckedPortList*, kResetTabCount> m_lists{};
     std::array<std::vector<PortTarget>, kResetTabCount> m_targets;
@@ -41,6 +43,6 @@ private:
 };
 
 // Runs the dialog modally over `parent` on the lists the main window's page uses.
-void RunPortReSetDlg(QWidget* parent, const ResetSources& sources);
+void RunPortReSetDlg(CCommunicateManager& link, QWidget* parent, const ResetSources& sources);
 
 } // namespace quorlen

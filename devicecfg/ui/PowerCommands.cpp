@@ -6,12 +6,11 @@
 #include "devicecfg/ui/LoopCOMDialog.h"
 
 #include "link/CommunicateManager.h"
-#include "widgets/FrameSite.h"
 
 namespace quorlen {
 
-PowerCommands::PowerCommands(QWidget& window)
-    : QObject(&window), m_window(window), m_order(m_port, *GetCommunicateManager()) {
+PowerCommands::PowerCommands(QWidget& window, CCommunicateManager& link)
+    : QObject(&window), m_window(window), m_link(link), m_order(m_port, link) {
     setObjectName(QStringLiteral("powerCommands"));
 }
 
@@ -21,20 +20,13 @@ PassThroughContext PowerCommands::GetContext() {
     PassThroughContext context;
     context.port = &m_port;
     context.order = &m_order;
-    context.link = GetCommunicateManager();
+    context.link = &m_link;
     return context;
 }
 
 void PowerCommands::ShowSettings() {
     COnOffScreenSet dialog(GetContext(), &m_window);
     dialog.exec();
-}
-
-PowerCommands* GetPowerCommands() {
-    FrameSite* site = GetFrameSite();
-    return site ? site->Window()->findChild<PowerCommands*>(QStringLiteral("powerCommands"),
-                                                            Qt::FindDirectChildrenOnly)
-                : nullptr;
 }
 
 std::function<void(QWidget*)> LoopSerialOpener(PowerCommands* power) {

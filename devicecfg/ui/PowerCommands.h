@@ -14,11 +14,14 @@ class QWidget;
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 class PowerCommands : public QObject {
     Q_OBJECT
 public:
-    // Owned by the window, the parent of its dialogs.
-    explicit PowerCommands(QWidget& window);
+    // Owned by the window, the parent of its dialogs; the power sequences and their settings go through
+    // `link`.
+    PowerCommands(QWidget& window, CCommunicateManager& link);
     ~PowerCommands() override;
 
     CSerialPortOther& GetPort() { return m_port; }
@@ -30,12 +33,10 @@ public:
 
 private:
     QWidget& m_window;
+    CCommunicateManager& m_link;
     CSerialPortOther m_port;
     PowerOrder m_order;
 };
-
-// The power panel of the main window, or null while there is none.
-PowerCommands* GetPowerCommands();
 
 // What the connection dialog's loop-out button runs: the panel's loop-out port settings, modal over the
 // dialog; nothing once the panel is gone.

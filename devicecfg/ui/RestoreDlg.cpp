@@ -25,8 +25,8 @@ QString qtext(const char* key) {
 
 } // namespace
 
-CRestoreDlg::CRestoreDlg(std::shared_ptr<RestoreViewTarget> view, QWidget* parent)
-    : BackupFolderDlg(parent), m_view(std::move(view)) {
+CRestoreDlg::CRestoreDlg(const SystemParts& parts, std::shared_ptr<RestoreViewTarget> view, QWidget* parent)
+    : BackupFolderDlg(parent), m_parts(parts), m_view(std::move(view)) {
     setObjectName(QStringLiteral("CRestoreDlg"));
     setWindowTitle(qtext("strTitle"));
     m_ok->setText(qtext("strIDOKText"));
@@ -37,13 +37,13 @@ CRestoreDlg::CRestoreDlg(std::shared_ptr<RestoreViewTarget> view, QWidget* paren
 }
 
 void CRestoreDlg::OnOk() {
-    if (!GetCommunicateManager()->IsConnected()) {
+    if (!m_parts.link.IsConnected()) {
         PresentNotice(
             Notice::FromPack("RestoreDlg", "strMessBox1", {}, MsgIcon::Information, text("strMessBox2")));
         return;
     }
     const BackupRunOutcome outcome =
-        RunSystemRestore({DeviceParameters(), UserParameters(), Folder()}, m_view);
+        RunSystemRestore(m_parts, {DeviceParameters(), UserParameters(), Folder()}, m_view);
     if (!outcome.ok) {
         if (outcome.notice) {
             PresentNotice(*outcome.notice);

@@ -3,6 +3,7 @@
 // It closes with OK after a successful restore; the folder is not remembered.
 #include <memory>
 
+#include "devicecfg/SystemBackup.h"
 #include "devicecfg/ui/BackupFolderDlg.h"
 
 namespace quorlen {
@@ -13,12 +14,13 @@ class CRestoreDlg : public BackupFolderDlg {
     Q_OBJECT
 public:
     // `view` shows what the restore wrote.
-    explicit CRestoreDlg(std::shared_ptr<RestoreViewTarget> view, QWidget* parent = nullptr);
+    CRestoreDlg(const SystemParts& parts, std::shared_ptr<RestoreViewTarget> view, QWidget* parent = nullptr);
 
 protected:
     void OnOk() override;
 
 private:
+    const SystemParts m_parts;
     std::shared_ptr<RestoreViewTarget> m_view;
 };
 

@@ -16,6 +16,7 @@
 
 #include "base/LangText.h"
 #include "devicecfg/ui/CheckedPortList.h"
+#include "model/ModelParts.h"
 #include "platform/BackgroundJob.h"
 #include "widgets/ColourButton.h"
 #include "widgets/PackText.h"
@@ -66,14 +67,15 @@ QString previewButtonText(const QString& text, bool shown) {
 
 } // namespace
 
-CTestPatternDlg::CTestPatternDlg(bool matrixPage, QWidget* parent) : QDialog(parent) {
+CTestPatternDlg::CTestPatternDlg(ModelParts& parts, bool matrixPage, QWidget* parent)
+    : QDialog(parent), m_parts(parts) {
     setWindowTitle(TemplateText("Image Test", "图像测试", "圖像測試"));
     const CheckedPortList::Texts texts{lang("strNO"), lang("strName"), lang("strResult"), lang("strSuccess"),
                                        lang("strFailed")};
     m_tabs = new QTabWidget(this);
     for (std::size_t i = 0; i < m_lists.size(); ++i) {
         const bool outputs = i == 1;
-        m_targets[i] = TestPatternTargets(outputs, matrixPage);
+        m_targets[i] = TestPatternTargets(parts, outputs, matrixPage);
         m_lists[i] = new CheckedPortList(texts, true, m_tabs);
         m_lists[i]->Fill(m_targets[i]);
         m_tabs->addTab(m_lists[i], lang(outputs ? "strTab2" : "strTab1"));
@@ -189,8 +191,10 @@ void CTestPatternDlg::RunAction(TestAction action) {
     BackgroundJob job("test pattern");
     job.SetPopup(
         TemplateText("Sending to the ports...", "正在发送到端口...", "正在發送到端口...").toStdString());
-    const std::optional<std::vector<RowResult>> results = job.Run<std::vector<RowResult>>(
-        [action, targets, settings](JobControl&) { return SendTestActionToEach(action, targets, settings); });
+    const std::optional<std::vector<RowResult>> results =
+        job.Run<std::vector<RowResult>>([&link = *m_parts.link, action, targets, settings](JobControl&) {
+            return SendTestActionToEach(link, action, targets, settings);
+        });
     if (results) {
         list->ShowResults(rows, *results);
     }
@@ -238,8 +242,8 @@ void CTestPatternDlg::updatePreviewColour() {
     m_preview->update();
 }
 
-void RunTestPatternDlg(QWidget* parent, bool matrixPage) {
-    CTestPatternDlg dialog(matrixPage, parent);
+void RunTestPatternDlg(ModelParts& parts, QWidget* parent, bool matrixPage) {
+    CTestPatternDlg dialog(parts, matrixPage, parent);
     dialog.exec();
 }
 

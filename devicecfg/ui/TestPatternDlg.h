@@ -18,12 +18,13 @@ namespace quorlen {
 
 class CheckedPortList;
 class ColourButton;
+class ModelParts;
 
 class CTestPatternDlg : public QDialog {
     Q_OBJECT
 public:
     // The wall input and output lists, or the matrix ones while the matrix page is shown.
-    explicit CTestPatternDlg(bool matrixPage, QWidget* parent = nullptr);
+    CTestPatternDlg(ModelParts& parts, bool matrixPage, QWidget* parent = nullptr);
 
     QTabWidget* Tabs() const { return m_tabs; }
     CheckedPortList* InputList() const { return m_lists[0]; }
@@ -48,6 +49,7 @@ private:
     void applyPreviewWidth();
     void updatePreviewColour();
 
+    ModelParts& m_parts;
     QTabWidget* m_tabs = nullptr;
     std::array<CheckedPortList*, 2> m_lists{};
     std::array<std::vector<PortTarget>, 2> m_targets;
@@ -60,6 +62,6 @@ private:
     bool m_previewShown = false;
 };
 
-void RunTestPatternDlg(QWidget* parent, bool matrixPage);
+void RunTestPatternDlg(ModelParts& parts, QWidget* parent, bool matrixPage);
 
 } // namespace quorlen

@@ -16,7 +16,7 @@ namespace quorlen {
 void RegisterBaseMapCommands(FrameSite& site, AppContext& context) {
     const QPointer<QWidget> parent = site.Window();
     FrameView& view = site.View();
-    CAppData& appData = *GetAppData();
+    CAppData& appData = context.AppData();
     site.Commands().Register(
         cmd::kBaseMaps,
         {.enabled = [&context,

@@ -14,8 +14,8 @@ namespace quorlen {
 
 void RegisterClockCommands(FrameSite& site, AppContext& context) {
     site.Commands().Register(cmd::kClockSettings,
-                             {.dialog = [&parts = context.Model(), owner = QPointer<QWidget>(site.Window())] {
-                                 CClockSetDlg dlg(*parts.link, owner);
+                             {.dialog = [&context, owner = QPointer<QWidget>(site.Window())] {
+                                 CClockSetDlg dlg(ClockDialogPartsOf(context), owner);
                                  return dlg.exec() == QDialog::Accepted;
                              }});
 }

@@ -60,27 +60,26 @@ void CClockImageDialog::ShowSettings(const ClockImageSettings& settings) {
 }
 
 void CClockImageDialog::onSetPosition() {
-    m_host->SendClockWrite(
-        [x = ClockCoordinateOf(m_x), y = ClockCoordinateOf(m_y)](const std::string& channel, int clockId) {
-            return GetClockCommand()->SetImagePosition(channel, clockId, x, y);
-        },
-        "Set Fail!", true);
+    m_host->SendClockWrite([x = ClockCoordinateOf(m_x), y = ClockCoordinateOf(m_y)](
+                               const CClockCommand& clocks, const std::string& channel,
+                               int clockId) { return clocks.SetImagePosition(channel, clockId, x, y); },
+                           "Set Fail!", true);
 }
 
 void CClockImageDialog::onSetBackTransparency() {
     m_host->SendClockWrite(
-        [value = m_backTransparency->currentIndex()](const std::string& channel, int clockId) {
-            return GetClockCommand()->SetImageBackTransparency(channel, clockId, value);
+        [value = m_backTransparency->currentIndex()](const CClockCommand& clocks, const std::string& channel,
+                                                     int clockId) {
+            return clocks.SetImageBackTransparency(channel, clockId, value);
         },
         "Set Fail!");
 }
 
 void CClockImageDialog::onSetTransparency() {
-    m_host->SendClockWrite(
-        [value = m_transparency->currentIndex()](const std::string& channel, int clockId) {
-            return GetClockCommand()->SetImageTransparency(channel, clockId, value);
-        },
-        "Set Fail！");
+    m_host->SendClockWrite([value = m_transparency->currentIndex()](
+                               const CClockCommand& clocks, const std::string& channel,
+                               int clockId) { return clocks.SetImageTransparency(channel, clockId, value); },
+                           "Set Fail！");
 }
 
 } // namespace quorlen

@@ -16,12 +16,14 @@
 #include "link/ClockCommand.h"
 #include "link/CommunicateManager.h"
 #include "link/HexParameterFile.h"
+#include "model/OutputManager.h"
 #include "overlays/ClockSettings.h"
 #include "overlays/ClockTexts.h"
 #include "overlays/ui/ClockImageDialog.h"
 #include "overlays/ui/ClockMessageBoxes.h"
 #include "overlays/ui/ClockTextDialog.h"
 #include "platform/BackgroundJob.h"
+#include "shell/AppContext.h"
 #include "shell/UiLanguage.h"
 #include "widgets/DropListCombo.h"
 #include "widgets/TemplateText.h"
@@ -51,9 +53,14 @@ template <class R> std::optional<R> readClocks(std::function<R(JobControl&)> wor
 
 } // namespace
 
-CClockSetDlg::CClockSetDlg(CCommunicateManager& link, QWidget* parent)
+ClockDialogParts ClockDialogPartsOf(AppContext& context) {
+    return {context.Link(), *context.Part<CClockCommand>(), context.Model().outputs,
+            *context.Part<CHexParameterFile>()};
+}
+
+CClockSetDlg::CClockSetDlg(const ClockDialogParts& parts, QWidget* parent)
     : QDialog(parent), m_form(GetUiLanguage()), m_timeZones(ClockTimeZoneNames(ClockTextsInChinese(m_form))),
-      m_link(link) {
+      m_parts(parts) {
     setWindowTitle(TemplateText("Clock Set", "时钟设置", "時鐘設定"));
     m_chooseFile = [](QWidget* owner) {
         return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("所有文件 (*)"));
@@ -64,12 +71,13 @@ CClockSetDlg::CClockSetDlg(CCommunicateManager& link, QWidget* parent)
         std::vector<ClockOutput> outputs;
         std::optional<ClockSettings> first;
     };
-    const std::optional<Opening> opening = readClocks<Opening>([](JobControl& control) {
+    const std::optional<Opening> opening = readClocks<Opening>([parts = m_parts](JobControl& control) {
         Opening o;
         const auto stop = [&control] { return control.Cancelled(); };
-        o.outputs = ListClockOutputs(stop);
+        o.outputs = ListClockOutputs(parts.clocks, *parts.outputs, stop);
         if (!o.outputs.empty() && !control.Cancelled()) {
-            o.first = ReadClockSettings(CClockCommand::Channel(o.outputs.front().address), 1, stop);
+            o.first =
+                ReadClockSettings(parts.clocks, CClockCommand::Channel(o.outputs.front().address), 1, stop);
         }
         return o;
     });
@@ -217,8 +225,8 @@ void CClockSetDlg::LoadClockSettings(const std::string& channel, int clockId) {
         return;
     }
     const std::optional<ClockSettings> read =
-        readClocks<ClockSettings>([channel, clockId](JobControl& control) {
-            return ReadClockSettings(channel, clockId, [&control] { return control.Cancelled(); });
+        readClocks<ClockSettings>([&clocks = m_parts.clocks, channel, clockId](JobControl& control) {
+            return ReadClockSettings(clocks, channel, clockId, [&control] { return control.Cancelled(); });
         });
     if (read) {
         showClockSettings(*read, clockId);
@@ -296,10 +304,9 @@ void CClockSetDlg::SendClockWrite(ClockWrite write, std::string failText, bool t
     }
     ++m_writesOut;
     CallLinkFromWindow<bool>(
-        m_link.Calls(), m_calls, "clock setting",
-        [write = std::move(write), channel = clock->first, id = clock->second](CCommunicateManager&) {
-            return write(channel, id);
-        },
+        m_parts.link.Calls(), m_calls, "clock setting",
+        [write = std::move(write), &clocks = m_parts.clocks, channel = clock->first,
+         id = clock->second](CCommunicateManager&) { return write(clocks, channel, id); },
         [this, failText = std::move(failText), tellSuccess](const LinkReply<bool>& reply) {
             --m_writesOut;
             if (reply.Cancelled() || !reply.Value()) {
@@ -353,33 +360,32 @@ void CClockSetDlg::afterWrites(std::function<void()> then) {
 }
 
 void CClockSetDlg::onSetTimeZone() {
-    SendClockWrite(
-        [position = m_timeZone->currentIndex() + 1](const std::string& channel, int clockId) {
-            return GetClockCommand()->SetTimeZone(channel, clockId, position);
-        },
-        "Set Fail!");
+    SendClockWrite([position = m_timeZone->currentIndex() +
+                               1](const CClockCommand& clocks, const std::string& channel,
+                                  int clockId) { return clocks.SetTimeZone(channel, clockId, position); },
+                   "Set Fail!");
 }
 
 void CClockSetDlg::onSetDisplayMode() {
-    SendClockWrite(
-        [mode = m_display->currentIndex()](const std::string& channel, int clockId) {
-            return GetClockCommand()->SetDisplayMode(channel, clockId, mode);
-        },
-        "Set Fail!");
+    SendClockWrite([mode = m_display->currentIndex()](
+                       const CClockCommand& clocks, const std::string& channel,
+                       int clockId) { return clocks.SetDisplayMode(channel, clockId, mode); },
+                   "Set Fail!");
 }
 
 void CClockSetDlg::onSaveCurrent() {
-    SendClockWrite(
-        [](const std::string& channel, int) { return GetClockCommand()->SaveClockSettings(channel); },
-        "Set Fail!", true);
+    SendClockWrite([](const CClockCommand& clocks, const std::string& channel,
+                      int) { return clocks.SaveClockSettings(channel); },
+                   "Set Fail!", true);
 }
 
 void CClockSetDlg::onSaveAll() {
     afterWrites([this] {
         const std::optional<std::vector<std::int32_t>> failed = runClockJob<std::vector<std::int32_t>>(
             TemplateText("Saving the clocks...", "正在固化时钟设置...", "正在固化時鐘設置..."),
-            [](JobControl& control) {
-                return SaveAllClockSettings([&control] { return control.Cancelled(); });
+            [parts = m_parts](JobControl& control) {
+                return SaveAllClockSettings(parts.clocks, *parts.outputs,
+                                            [&control] { return control.Cancelled(); });
             });
         // Ended by its Escape: the outputs not reached yet were not saved, and nothing is told.
         if (!failed) {
@@ -407,7 +413,7 @@ void CClockSetDlg::onReadFromDevice() {
     }
     // The transfer reports its own failures and cancel.
     bool written = false;
-    runTransfer([] { return GetHexParameterFile()->ReadClockDataToFile(); }, written);
+    runTransfer([&file = m_parts.dataFile] { return file.ReadClockDataToFile(); }, written);
 }
 
 void CClockSetDlg::onWriteToDevice() {
@@ -420,9 +426,10 @@ void CClockSetDlg::onWriteToDevice() {
     }
     const std::string localPath = QFile::encodeName(path).toStdString();
     bool downloaded = false;
-    runTransfer([localPath] { return GetHexParameterFile()->LoadHexParameterFile(localPath); }, downloaded);
+    runTransfer([&file = m_parts.dataFile, localPath] { return file.LoadHexParameterFile(localPath); },
+                downloaded);
     // The download reports its own outcome; a file that could not be read has not reached it.
-    const std::string& why = GetHexParameterFile()->GetLastError();
+    const std::string& why = m_parts.dataFile.GetLastError();
     if (!downloaded && !why.empty()) {
         ShowClockNotice((TextsInChinese() ? "文件读取失败!\n" : "The file could not be read!\n") + why);
     }

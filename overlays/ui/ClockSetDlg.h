@@ -15,6 +15,7 @@
 
 #include "link/LinkCalls.h"
 #include "overlays/ClockSettings.h"
+#include "platform/ContextPart.h"
 #include "shell/UiLanguage.h"
 
 class QListWidget;
@@ -23,17 +24,31 @@ class QTabWidget;
 
 namespace quorlen {
 
+class AppContext;
+class CClockCommand;
 class CCommunicateManager;
+class CHexParameterFile;
+class COutputManager;
 class CClockImageDialog;
 class CClockTextDialog;
 class DropListCombo;
+
+// What the dialog works on: the link its writes go through, the clock commands, the wall output list
+// (read when asked, as it may be loaded again) and the clock data file.
+struct ClockDialogParts {
+    CCommunicateManager& link;
+    const CClockCommand& clocks;
+    const ContextPart<COutputManager>& outputs;
+    CHexParameterFile& dataFile;
+};
+ClockDialogParts ClockDialogPartsOf(AppContext& context);
 
 class CClockSetDlg : public QDialog {
     Q_OBJECT
 public:
     // Asks the device which outputs offer clocks and loads clock 1 of the first, off the window's thread
     // behind the busy popup.
-    explicit CClockSetDlg(CCommunicateManager& link, QWidget* parent = nullptr);
+    explicit CClockSetDlg(const ClockDialogParts& parts, QWidget* parent = nullptr);
     ~CClockSetDlg() override;
 
     // Reads one clock of one output into the dialog and both pages (a job behind the busy popup).
@@ -45,7 +60,8 @@ public:
     // One write of the selected clock (nothing without a selected output): `write` runs off the window
     // with the clock's channel and id as selected now; a write the device did not take (or did not answer)
     // shows `failText`, one it took the success notice when `tellSuccess`.
-    using ClockWrite = std::function<bool(const std::string& channel, int clockId)>;
+    using ClockWrite =
+        std::function<bool(const CClockCommand& clocks, const std::string& channel, int clockId)>;
     void SendClockWrite(ClockWrite write, std::string failText, bool tellSuccess = false);
 
     // Asks for the clock data file to download; an empty path means cancelled.
@@ -93,7 +109,7 @@ private:
     QPushButton* m_setTimeZone = nullptr;
     FileChooser m_chooseFile;
     bool m_transferRunning = false;
-    CCommunicateManager& m_link;
+    const ClockDialogParts m_parts;
     int m_writesOut = 0;
     std::vector<std::function<void()>> m_afterWrites;
     std::vector<std::function<void()>> m_notices;

@@ -100,44 +100,42 @@ void CClockTextDialog::ShowSettings(const ClockTextSettings& settings) {
 }
 
 void CClockTextDialog::onSetPosition() {
-    m_host->SendClockWrite(
-        [x = ClockCoordinateOf(m_x), y = ClockCoordinateOf(m_y)](const std::string& channel, int clockId) {
-            return GetClockCommand()->SetTextPosition(channel, clockId, x, y);
-        },
-        "Set Fail!", true);
+    m_host->SendClockWrite([x = ClockCoordinateOf(m_x), y = ClockCoordinateOf(m_y)](
+                               const CClockCommand& clocks, const std::string& channel,
+                               int clockId) { return clocks.SetTextPosition(channel, clockId, x, y); },
+                           "Set Fail!", true);
 }
 
 void CClockTextDialog::onSetFormat() {
-    m_host->SendClockWrite(
-        [format = m_format->currentIndex()](const std::string& channel, int clockId) {
-            return GetClockCommand()->SetTextFormat(channel, clockId, format);
-        },
-        "Set Fail");
+    m_host->SendClockWrite([format = m_format->currentIndex()](
+                               const CClockCommand& clocks, const std::string& channel,
+                               int clockId) { return clocks.SetTextFormat(channel, clockId, format); },
+                           "Set Fail");
 }
 
 void CClockTextDialog::onSetColours() {
     m_host->SendClockWrite(
-        [back = ClockColourToWire(m_backColour->Colour()),
-         font = ClockColourToWire(m_fontColour->Colour())](const std::string& channel, int clockId) {
-            return GetClockCommand()->SetTextColors(channel, clockId, back, font);
+        [back = ClockColourToWire(m_backColour->Colour()), font = ClockColourToWire(m_fontColour->Colour())](
+            const CClockCommand& clocks, const std::string& channel, int clockId) {
+            return clocks.SetTextColors(channel, clockId, back, font);
         },
         "Set Fail！", true);
 }
 
 void CClockTextDialog::onSetBackTransparency() {
     m_host->SendClockWrite(
-        [value = m_backTransparency->currentIndex()](const std::string& channel, int clockId) {
-            return GetClockCommand()->SetTextBackTransparency(channel, clockId, value);
+        [value = m_backTransparency->currentIndex()](const CClockCommand& clocks, const std::string& channel,
+                                                     int clockId) {
+            return clocks.SetTextBackTransparency(channel, clockId, value);
         },
         "Set Fail");
 }
 
 void CClockTextDialog::onSetTextTransparency() {
-    m_host->SendClockWrite(
-        [value = m_textTransparency->currentIndex()](const std::string& channel, int clockId) {
-            return GetClockCommand()->SetTextTransparency(channel, clockId, value);
-        },
-        "Set Fail！");
+    m_host->SendClockWrite([value = m_textTransparency->currentIndex()](
+                               const CClockCommand& clocks, const std::string& channel,
+                               int clockId) { return clocks.SetTextTransparency(channel, clockId, value); },
+                           "Set Fail！");
 }
 
 } // namespace quorlen

@@ -25,9 +25,9 @@ void RegisterSubtitleCommands(FrameSite& site, AppContext& context) {
                                              cache.GetItemCount(frame->View().GetCurrentWall()) >= 1;
                                   },
                               .dialog =
-                                  [parent, &model, frame] {
+                                  [parent, &context, &model, frame] {
                                       CDlgSubtitleSet dlg(frame->View().GetCurrentWall(), *model.link,
-                                                          *model.subtitles, *GetAppData(), parent);
+                                                          *model.subtitles, context.AppData(), parent);
                                       dlg.exec();
                                       return false; // closed with its close box: nothing to accept
                                   }});

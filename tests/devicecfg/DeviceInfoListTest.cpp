@@ -19,7 +19,7 @@ using Cells = std::vector<std::string>;
 class DeviceInfoListTest : public test::CardChassisTest {
 protected:
     DeviceInfoSources Sources(int previewCards = 0, int syncPorts = 0) const {
-        return {&m_cards, previewCards, syncPorts};
+        return {GetCommunicateManager(), &m_cards, previewCards, syncPorts};
     }
 };
 

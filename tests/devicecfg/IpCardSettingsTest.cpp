@@ -35,21 +35,22 @@ protected:
 };
 
 TEST_F(IpCardSettingsTest, OnlyCardsAnsweringTheIpCardIdAreListedWithTheirFirstPortsName) {
-    const std::vector<IpCardRow> rows = ReadIpCards(m_cards, m_inputs);
+    const std::vector<IpCardRow> rows = ReadIpCards(*GetCommunicateManager(), m_cards, m_inputs);
     EXPECT_EQ(rows, (std::vector<IpCardRow>{
                         {2, "Lobby", {"127.0.0.23", "255.0.0.0", "127.0.0.1", "00-11-22-33-44-03"}}}));
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<1P,RDID>", "<2P,RDID>", "<2P,RNET>"}));
 
     // A card whose settings cannot be read is still listed, with zeros.
     m_chassis.Sim().InjectFault(SimFault::Refuse, "RNET");
-    const std::vector<IpCardRow> again = ReadIpCards(m_cards, m_inputs);
+    const std::vector<IpCardRow> again = ReadIpCards(*GetCommunicateManager(), m_cards, m_inputs);
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].network, (NetworkInputs{"0.0.0.0", "0.0.0.0", "0.0.0.0", "00-00-00-00-00-00"}));
 }
 
 TEST_F(IpCardSettingsTest, ValidSettingsGoToTheCardAlone) {
     const Network device = m_chassis.Identity().Get().network;
-    EXPECT_EQ(ApplyIpCard(2, {"127.0.0.40", "255.255.0.0", "127.0.0.254", "0a-0b-0c-0d-0e"}),
+    EXPECT_EQ(ApplyIpCard(*GetCommunicateManager(), 2,
+                          {"127.0.0.40", "255.255.0.0", "127.0.0.254", "0a-0b-0c-0d-0e"}),
               IpCardApply::Applied);
     EXPECT_EQ(Frames(),
               (std::vector<std::string>{"<2P,WNET,10,11,12,13,14,0,127,0,0,40,255,255,0,0,127,0,0,254>"}));
@@ -73,7 +74,7 @@ TEST_F(IpCardSettingsTest, TextsThatAreNoAddressSendNothing) {
         {"MAC byte above FF", {good.ipAddress, good.subnetMask, good.gateway, "00-11-22-33-44-100"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ApplyIpCard(2, c.texts), IpCardApply::Invalid) << c.what;
+        EXPECT_EQ(ApplyIpCard(*GetCommunicateManager(), 2, c.texts), IpCardApply::Invalid) << c.what;
     }
     EXPECT_TRUE(Frames().empty());
 }
@@ -81,11 +82,11 @@ TEST_F(IpCardSettingsTest, TextsThatAreNoAddressSendNothing) {
 TEST_F(IpCardSettingsTest, ARefusingCardFailsWithoutHoldingUpTheOthers) {
     m_chassis.Sim().InjectFault(SimFault::Refuse, "WNET");
     const NetworkInputs texts{"127.0.0.41", "255.0.0.0", "127.0.0.1", "00-11-22-33-44-66"};
-    EXPECT_EQ(ApplyIpCards({{2, texts}, {2, texts}}),
+    EXPECT_EQ(ApplyIpCards(*GetCommunicateManager(), {{2, texts}, {2, texts}}),
               (std::vector<IpCardApply>{IpCardApply::Failed, IpCardApply::Applied}));
     EXPECT_EQ(test::SimFrames(m_chassis.Sim(), "WNET").size(), 2u);
     EXPECT_EQ(BoardNetwork()[9], 41);
-    EXPECT_TRUE(ApplyIpCards({}).empty());
+    EXPECT_TRUE(ApplyIpCards(*GetCommunicateManager(), {}).empty());
 }
 
 } // namespace

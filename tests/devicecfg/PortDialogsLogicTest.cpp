@@ -105,7 +105,7 @@ TEST_F(PortDialogsLogicTest, EachResetListNamesAndAddressesItsRows) {
         const std::vector<PortTarget> rows = ResetTargets(c.tab, Sources());
         EXPECT_EQ(rows, c.rows) << tab;
         m_sim.ClearRequests();
-        EXPECT_EQ(ResetEach(rows), Results(rows.size(), kOk)) << tab;
+        EXPECT_EQ(ResetEach(*GetCommunicateManager(), rows), Results(rows.size(), kOk)) << tab;
         EXPECT_EQ(Sent(), c.frames) << tab;
     }
     EXPECT_EQ(m_outputs.Get().resets.at(""), 1);
@@ -115,14 +115,14 @@ TEST_F(PortDialogsLogicTest, EachResetListNamesAndAddressesItsRows) {
 TEST_F(PortDialogsLogicTest, RefusedResetMarksItsRowAndTheRestAreStillSent) {
     const std::vector<PortTarget> rows = ResetTargets(ResetTab::kInputCard, Sources());
     m_sim.InjectFault(SimFault::Refuse, "RSTF");
-    EXPECT_EQ(ResetEach(rows), (Results{kFail, kOk}));
+    EXPECT_EQ(ResetEach(*GetCommunicateManager(), rows), (Results{kFail, kOk}));
     EXPECT_EQ(Sent(), (Frames{"<4P,RSTF>", "<12P,RSTF>"}));
     // A device that stops answering takes the link with it: the rows after it fail unsent.
     m_sim.ClearRequests();
     m_sim.InjectFault(SimFault::Silence, "RSTF");
-    EXPECT_EQ(ResetEach(rows), (Results{kFail, kFail}));
+    EXPECT_EQ(ResetEach(*GetCommunicateManager(), rows), (Results{kFail, kFail}));
     EXPECT_EQ(Sent(), (Frames{"<4P,RSTF>"}));
-    EXPECT_TRUE(ResetEach({}).empty());
+    EXPECT_TRUE(ResetEach(*GetCommunicateManager(), {}).empty());
 }
 
 TEST_F(PortDialogsLogicTest, ResetListsWithoutSourcesAreEmpty) {
@@ -157,10 +157,10 @@ TEST_F(PortDialogsLogicTest, EachTestActionSendsItsRequestWithTheColourAndPositi
         m_sim.ClearRequests();
         Frames expected;
         if (!c.outputOnly) {
-            EXPECT_TRUE(SendTestAction(c.action, input, settings)) << action;
+            EXPECT_TRUE(SendTestAction(*GetCommunicateManager(), c.action, input, settings)) << action;
             expected.push_back(c.inputFrame);
         }
-        EXPECT_TRUE(SendTestAction(c.action, output, settings)) << action;
+        EXPECT_TRUE(SendTestAction(*GetCommunicateManager(), c.action, output, settings)) << action;
         expected.push_back(c.outputFrame);
         EXPECT_EQ(Sent(), expected) << action;
     }
@@ -174,11 +174,15 @@ TEST_F(PortDialogsLogicTest, EachTestActionSendsItsRequestWithTheColourAndPositi
 TEST_F(PortDialogsLogicTest, RefusedTestRequestMarksItsRowOnly) {
     const std::vector<PortTarget> rows = PortTargetsOf(m_outputList, kPrefixOutput);
     m_sim.InjectFault(SimFault::Refuse, "SWDC");
-    EXPECT_EQ(SendTestActionToEach(TestAction::kSetWindowColour, rows, {1, 2, 3, 0}), (Results{kFail, kOk}));
-    EXPECT_EQ(SendTestActionToEach(TestAction::kDisplayOsd, rows, {}), (Results{kOk, kOk}));
+    EXPECT_EQ(
+        SendTestActionToEach(*GetCommunicateManager(), TestAction::kSetWindowColour, rows, {1, 2, 3, 0}),
+        (Results{kFail, kOk}));
+    EXPECT_EQ(SendTestActionToEach(*GetCommunicateManager(), TestAction::kDisplayOsd, rows, {}),
+              (Results{kOk, kOk}));
     EXPECT_EQ(Sent(), (Frames{"<2Y,SWDC,1,1,2,3>", "<4Y,SWDC,1,1,2,3>", "<2Y,YOSD,16,0>", "<4Y,YOSD,16,0>"}));
     GetCommunicateManager()->Disconnect();
-    EXPECT_EQ(SendTestActionToEach(TestAction::kCancelOsd, rows, {}), (Results{kFail, kFail}));
+    EXPECT_EQ(SendTestActionToEach(*GetCommunicateManager(), TestAction::kCancelOsd, rows, {}),
+              (Results{kFail, kFail}));
 }
 
 TEST_F(PortDialogsLogicTest, OsdPositionsInTheOrderTheirIndexIsSent) {

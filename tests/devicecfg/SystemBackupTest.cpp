@@ -19,6 +19,7 @@
 #include "platform/BackgroundJob.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "support/context/TestContext.h"
 #include "widgets/NoticePresenter.h"
 
 namespace quorlen {
@@ -77,12 +78,13 @@ class SystemBackupTest : public test::BackupTest {
 protected:
     BackupRunOutcome Backup(bool device = true, bool user = true) {
         JobControl control;
-        return BackupSystem({device, user, Folder()}, control);
+        return BackupSystem(SystemPartsOf(test::Context()), {device, user, Folder()}, control);
     }
     BackupRunOutcome Restore(bool device = true, bool user = true) {
         JobControl control;
         m_restoreView = RecordingRestoreView{};
-        return RestoreSystem({device, user, Folder()}, control, m_restoreView);
+        return RestoreSystem(SystemPartsOf(test::Context()), {device, user, Folder()}, control,
+                             m_restoreView);
     }
 
     RecordingRestoreView m_restoreView;

@@ -46,7 +46,8 @@ protected:
 
     void SetUp() override {
         LoadTest::SetUp();
-        InstallPreviewCardCtrl(Targets(), test::Context().SharedPart<CRecordCardCtrl>());
+        InstallPreviewCardCtrl(Targets(), test::Context().SharedPart<CRecordCardCtrl>(),
+                               test::Context().Model().link);
         CInitialManager::Hooks hooks;
         hooks.stopSendQueue = [this] { m_events.push_back("stop send queue"); };
         hooks.startSoapServer = [this] { ++m_soapStarts; };

@@ -156,7 +156,7 @@ TEST_F(ClockCommandTest, ReadingAClockAsksEverythingInOrder) {
         o["1Y"].zones = {1, 2, std::nullopt, 9, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
         o["1Y"].clocks[1] = SimClock{3, 1, 10, 20, 1, 2, 30, 40, 4, 16711680, 65280, 0, 1};
     });
-    const ClockSettings s = ReadClockSettings("1Y", 2);
+    const ClockSettings s = ReadClockSettings(m_cmd, "1Y", 2);
     EXPECT_EQ(Codes(), (std::vector<std::string>{"GCKN", "GCKU", "GCKU", "GCKU", "GCKU", "GCKU", "GCKU",
                                                  "GCKU", "GCKU", "GCKI", "GCKE", "GCKP", "GCKR", "GCKB",
                                                  "GTXP", "GTXF", "GTXC", "GTXR", "GTXB"}));
@@ -178,7 +178,7 @@ TEST_F(ClockCommandTest, ReadingAClockAsksEverythingInOrder) {
 
 TEST_F(ClockCommandTest, WithoutClocksZoneAndDisplayAreNotAskedButThePartsAre) {
     m_clocks.Update([](SimClockOutputs& o) { o["1Y"].replies = {{"GCKN", "0"}}; });
-    const ClockSettings s = ReadClockSettings("1Y", 1);
+    const ClockSettings s = ReadClockSettings(m_cmd, "1Y", 1);
     const auto codes = Codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "GCKI"), 0);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "GCKE"), 0);
@@ -192,7 +192,7 @@ TEST_F(ClockCommandTest, APartWithOneUnansweredQueryIsLeftOut) {
     for (const char* code : {"GCKP", "GCKR", "GCKB"}) {
         SCOPED_TRACE(code);
         m_sim.InjectFault(SimFault::Refuse, code);
-        const ClockSettings s = ReadClockSettings("1Y", 1);
+        const ClockSettings s = ReadClockSettings(m_cmd, "1Y", 1);
         EXPECT_FALSE(s.image);
         EXPECT_TRUE(s.text);
     }
@@ -200,7 +200,7 @@ TEST_F(ClockCommandTest, APartWithOneUnansweredQueryIsLeftOut) {
         SCOPED_TRACE(code);
         m_sim.InjectFault(SimFault::Refuse, code);
         m_sim.ClearRequests();
-        const ClockSettings s = ReadClockSettings("1Y", 1);
+        const ClockSettings s = ReadClockSettings(m_cmd, "1Y", 1);
         EXPECT_TRUE(s.image);
         EXPECT_FALSE(s.text);
         EXPECT_EQ(m_sim.Requests().back().code, "GTXB") << "the later queries still go out";
@@ -214,7 +214,7 @@ TEST_F(ClockCommandTest, OutputsAndSavesCoverOnlyOutputsWithClocks) {
         o["2Y"];
         o["3Y"].support = 0;
     });
-    const auto outputs = ListClockOutputs();
+    const auto outputs = ListClockOutputs(m_cmd, *GetOutputManager());
     ASSERT_EQ(outputs.size(), 3u);
     EXPECT_EQ(outputs[0].name, "Out 1");
     EXPECT_EQ(outputs[1].address, 65537);
@@ -222,7 +222,7 @@ TEST_F(ClockCommandTest, OutputsAndSavesCoverOnlyOutputsWithClocks) {
 
     m_clocks.Update([](SimClockOutputs& o) { o["65537Y"].refused.insert("SVCK"); });
     m_sim.ClearRequests();
-    EXPECT_EQ(SaveAllClockSettings(), (std::vector<std::int32_t>{65537}));
+    EXPECT_EQ(SaveAllClockSettings(m_cmd, *GetOutputManager()), (std::vector<std::int32_t>{65537}));
     EXPECT_EQ(Frames(),
               (std::vector<std::string>{"<1Y,GFNS,772>", "<1Y,SVCK>", "<3Y,GFNS,772>", "<65537Y,GFNS,772>",
                                         "<65537Y,SVCK>", "<2Y,GFNS,772>", "<2Y,SVCK>"}));
@@ -239,12 +239,14 @@ TEST_F(ClockCommandTest, AStoppedReadSendsNoFurtherQuery) {
         SCOPED_TRACE(n);
         m_sim.ClearRequests();
         const auto stop = [this, n] { return m_sim.RequestCount() >= n; };
-        const ClockSettings s = ReadClockSettings("1Y", 1, stop);
+        const ClockSettings s = ReadClockSettings(m_cmd, "1Y", 1, stop);
         EXPECT_EQ(Codes().size(), n);
         EXPECT_FALSE(s.text);
     }
     m_sim.ClearRequests();
-    EXPECT_EQ(ListClockOutputs([this] { return m_sim.RequestCount() >= 1; }).size(), 1u);
+    EXPECT_EQ(
+        ListClockOutputs(m_cmd, *GetOutputManager(), [this] { return m_sim.RequestCount() >= 1; }).size(),
+        1u);
     EXPECT_EQ(Frames(), std::vector<std::string>{"<1Y,GFNS,772>"});
 }
 

@@ -214,7 +214,7 @@ void SoapServiceTest::TearDown() {
 void SoapServiceTest::RestartServer(const SoapServerOptions& options) {
     StopSoapServer();
     SetSoapServerOptions(options);
-    ASSERT_TRUE(StartSoapServer(0));
+    ASSERT_TRUE(StartSoapServer(test::Context().Model(), 0));
     m_port = SoapServerPort();
     ASSERT_NE(m_port, 0);
 }

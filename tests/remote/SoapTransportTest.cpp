@@ -17,6 +17,7 @@
 
 #include "SoapTestSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen::test {
 namespace {
@@ -427,8 +428,8 @@ TEST_F(SoapTransportTest, TheServiceGoesOnAcceptingAfterTheAcceptTimeOut) {
 
 TEST_F(SoapTransportTest, RepeatedStartsKeepOneListener) {
     const std::uint16_t port = m_port;
-    EXPECT_TRUE(StartSoapServer(0));
-    EXPECT_TRUE(StartSoapServer(kSoapDefaultPort));
+    EXPECT_TRUE(StartSoapServer(test::Context().Model(), 0));
+    EXPECT_TRUE(StartSoapServer(test::Context().Model(), kSoapDefaultPort));
     EXPECT_EQ(SoapServerPort(), port);
     EXPECT_EQ(ElementText(HttpExchange(port, shutRequest("1A")).body, "result"), "0");
 }
@@ -445,7 +446,7 @@ TEST_F(SoapTransportTest, AnOccupiedPortLeavesTheServiceDown) {
     socklen_t length = sizeof(address);
     ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
 
-    EXPECT_FALSE(StartSoapServer(ntohs(address.sin_port)));
+    EXPECT_FALSE(StartSoapServer(test::Context().Model(), ntohs(address.sin_port)));
     EXPECT_FALSE(IsSoapServerListening());
     EXPECT_EQ(SoapServerPort(), 0);
     ::close(holder);

@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(AboutDlgTest, EnglishLayoutShowsTheBuildAndHasNoRunStateButton) {
-    CAboutDlg dialog(test::Context().Model());
+    CAboutDlg dialog(test::Context());
     const QString version = find<QLabel>(dialog, "buildVersion")->text();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Build Version:\\d{8}-\\d{2}:\\d{2}:\\d{2}$"))
                     .match(version)
@@ -66,7 +66,7 @@ TEST_F(AboutDlgTest, EnglishLayoutShowsTheBuildAndHasNoRunStateButton) {
 
 TEST_F(AboutDlgTest, FolderAndUpdateLogOpenWithTheDesktopHandler) {
     SetDeviceFolderName("10-1-2-3");
-    CAboutDlg dialog(test::Context().Model());
+    CAboutDlg dialog(test::Context());
     find(dialog, "openConfig")->click();
     find(dialog, "updateLog")->click();
     ASSERT_EQ(m_opened.size(), 2u);
@@ -96,7 +96,7 @@ TEST_F(AboutDlgTest, SimplifiedLayoutDumpsTheRunningStateOnEachPress) {
         p.address = i + 1;
         GetInputManager()->AddPort(p);
     }
-    CAboutDlg dialog(test::Context().Model());
+    CAboutDlg dialog(test::Context());
     ASSERT_NE(find<QLabel>(dialog, "appName"), nullptr);
     EXPECT_EQ(find<QLabel>(dialog, "appName")->text().toStdString(), GetLangText("AboutDlg", "strAppName"));
     QPushButton* runStateButton = find(dialog, "runState");

@@ -21,6 +21,7 @@
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
 #include "devicecfg/RestoreViewTarget.h"
+#include "devicecfg/SystemRestore.h"
 #include "devicecfg/ui/BackupAndRestoreDlg.h"
 #include "devicecfg/ui/RestoreDlg.h"
 #include "link/CommunicateManager.h"
@@ -85,7 +86,7 @@ protected:
 };
 
 TEST_F(BackupDialogsTest, TheBackupDialogWritesTheSetIntoTheChosenFolderAndRemembersIt) {
-    CBackupAndRestoreDlg dialog;
+    CBackupAndRestoreDlg dialog(SystemPartsOf(test::Context()));
     dialog.show();
     // Without a folder used before, the dialog starts in the configuration folder.
     EXPECT_EQ(child<QLineEdit>(dialog, "folder")->text().toStdString(), (ConfigFolder() / "").string());
@@ -112,7 +113,7 @@ TEST_F(BackupDialogsTest, TheBackupDialogWritesTheSetIntoTheChosenFolderAndRemem
 }
 
 TEST_F(BackupDialogsTest, TheBackupDialogStaysOpenWhenThereIsNothingToBackUpFrom) {
-    CBackupAndRestoreDlg dialog;
+    CBackupAndRestoreDlg dialog(SystemPartsOf(test::Context()));
     dialog.show();
     child<QLineEdit>(dialog, "folder")->setText(folderText(Folder()));
 
@@ -140,7 +141,7 @@ TEST_F(BackupDialogsTest, TheBackupDialogStaysOpenWhenThereIsNothingToBackUpFrom
 
 TEST_F(BackupDialogsTest, TheRestoreDialogWritesASetBackAndTellsWhatItRefused) {
     {
-        CBackupAndRestoreDlg backup;
+        CBackupAndRestoreDlg backup(SystemPartsOf(test::Context()));
         backup.show();
         child<QLineEdit>(backup, "folder")->setText(folderText(Folder()));
         click(backup, "ok");
@@ -157,7 +158,7 @@ TEST_F(BackupDialogsTest, TheRestoreDialogWritesASetBackAndTellsWhatItRefused) {
         std::atomic<int> refreshes{0};
     };
     auto panes = std::make_shared<CountingPanes>();
-    CRestoreDlg dialog(panes);
+    CRestoreDlg dialog(SystemPartsOf(test::Context()), panes);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), restoreText("strTitle"));
     EXPECT_EQ(child<QPushButton>(dialog, "ok")->text().toStdString(), restoreText("strIDOKText"));

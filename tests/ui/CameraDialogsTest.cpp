@@ -167,7 +167,7 @@ void Fill(CNetCameraDlg& dlg, const CNetCamera& c) {
 TEST_F(CameraDialogsTest, ManagementAddsAtTheTopDeletesSelectedRowsAndSavesOnClose) {
     ASSERT_EQ(SaveNetCameras({{"old", "rtsp://o/s", "10.0.0.1", "", ""}}, kNetCameraBaseName),
               NetCameraSave::Saved);
-    CNetCameraDlg dlg;
+    CNetCameraDlg dlg(*GetCameraManager());
     dlg.show();
     auto* list = child<QTableWidget>(&dlg, "cameraList");
     ASSERT_EQ(list->rowCount(), 1);
@@ -199,7 +199,7 @@ TEST_F(CameraDialogsTest, ManagementAddsAtTheTopDeletesSelectedRowsAndSavesOnClo
 }
 
 TEST_F(CameraDialogsTest, AFailedSaveIsToldAndKeepsTheDialogWithItsRows) {
-    CNetCameraDlg dlg;
+    CNetCameraDlg dlg(*GetCameraManager());
     dlg.show();
     fs::create_directories(NetCameraFilePath(kNetCameraBaseName)); // a folder where the file should be
     Fill(dlg, {"a", "rtsp://a/s", "10.0.0.2", "u", "pw"});
@@ -219,7 +219,7 @@ TEST_F(CameraDialogsTest, AFailedSaveIsToldAndKeepsTheDialogWithItsRows) {
 TEST_F(CameraDialogsTest, AnUnreadableFileIsToldOnceAndKeptUntilSaved) {
     test::WriteBytes(NetCameraFilePath(kNetCameraBaseName), "garbage");
     {
-        CCameraListDlg picker(*GetCommunicateManager());
+        CCameraListDlg picker(*GetCommunicateManager(), *GetInputManager(), *GetCameraManager());
         EXPECT_EQ(child<QTableWidget>(&picker, "cameraList")->rowCount(), 0);
     }
     ASSERT_EQ(m_notifier->Messages().size(), 1u);
@@ -248,7 +248,7 @@ protected:
 };
 
 TEST_F(CameraPickerTest, ADoubleClickSendsTheFirstSelectedCameraToThePort) {
-    CCameraListDlg dlg(*GetCommunicateManager());
+    CCameraListDlg dlg(*GetCommunicateManager(), *GetInputManager(), *GetCameraManager());
     dlg.SetPortIndex(0);
     dlg.show();
     auto* list = child<QTableWidget>(&dlg, "cameraList");
@@ -333,7 +333,8 @@ TEST_F(CameraAsyncTest, SetAndPickDoNotHoldTheDialogForTheDevice) {
          {"Set color mode failed"}},
         {"WIIP",
          [] {
-             auto dlg = std::make_unique<CCameraListDlg>(*GetCommunicateManager());
+             auto dlg = std::make_unique<CCameraListDlg>(*GetCommunicateManager(), *GetInputManager(),
+                                                         *GetCameraManager());
              dlg->SetPortIndex(0);
              return dlg;
          },

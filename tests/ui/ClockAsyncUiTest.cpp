@@ -15,6 +15,7 @@
 #include "link/SimLinkSupport.h"
 #include "model/OutputManager.h"
 #include "overlays/ui/ClockSetDlg.h"
+#include "support/context/TestContext.h"
 #include "widgets/QtBusyPopup.h"
 
 namespace quorlen {
@@ -45,7 +46,7 @@ protected:
     // Opens the dialog (it reads clock 1 of output 1 as it opens) and clears what it sent.
     void Open() {
         Relink(m_sim);
-        m_dialog = std::make_unique<CClockSetDlg>(*GetCommunicateManager());
+        m_dialog = std::make_unique<CClockSetDlg>(ClockDialogPartsOf(test::Context()));
         m_dialog->show();
         ASSERT_TRUE(QTest::qWaitFor([] { return Settled(); }, 10000));
         // Its first paint (slow in the sanitized build under load) is not what is timed.

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(ClockDataDialogTest, ReadWritesTheDevicesBlocksAndDownloadPutsThemBack) {
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     std::atomic<int> popups{0};
     WhenVisible<CWaittingMsg> popup([&](CWaittingMsg* p) {
         ++popups;
@@ -91,7 +91,7 @@ TEST_F(ClockDataDialogTest, AnOmittedPieceFailsTheReadAndWritesNoFile) {
         SCOPED_TRACE(code);
         fs::remove(generated());
         m_clockData.Omit(code, 2);
-        CClockSetDlg dlg(*GetCommunicateManager());
+        CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
         MessageBoxScript boxes;
         child<QPushButton>(&dlg, "readFileFromDevice")->click();
         EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("数据读取失败!")}));
@@ -103,7 +103,7 @@ TEST_F(ClockDataDialogTest, AnOmittedPieceFailsTheReadAndWritesNoFile) {
 
 TEST_F(ClockDataDialogTest, EscapeOnThePopupCancelsTheRead) {
     holdUntilCancelled([](const SimRequest& r) { return r.code == "RHXP" && r.args[0] == "512"; });
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     WhenVisible<CWaittingMsg> escape([](CWaittingMsg* p) { QTest::keyClick(p, Qt::Key_Escape); });
     MessageBoxScript boxes;
     child<QPushButton>(&dlg, "readFileFromDevice")->click();
@@ -116,7 +116,7 @@ TEST_F(ClockDataDialogTest, EscapeOnThePopupCancelsTheRead) {
 }
 
 TEST_F(ClockDataDialogTest, EscapeOnThePopupCancelsTheDownload) {
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     {
         MessageBoxScript boxes;
         child<QPushButton>(&dlg, "readFileFromDevice")->click();
@@ -132,7 +132,7 @@ TEST_F(ClockDataDialogTest, EscapeOnThePopupCancelsTheDownload) {
 }
 
 TEST_F(ClockDataDialogTest, AFileThatCannotBeReadIsReportedAndNothingIsSent) {
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     test::WriteBytes(m_home.Root() / "broken.xml", "<File><HexFile type='1'/></File>");
     m_sim.ClearRequests();
     int popups = 0;
@@ -158,7 +158,7 @@ TEST_F(ClockDataDialogTest, AFileThatCannotBeReadIsReportedAndNothingIsSent) {
 }
 
 TEST_F(ClockDataDialogTest, ADownloadTheDeviceDoesNotTakeIsReportedAsFailed) {
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     {
         MessageBoxScript boxes;
         child<QPushButton>(&dlg, "readFileFromDevice")->click();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ClockDialogFixture.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 class ClockSetDlgTest : public test::ClockDialogTest {};
 
 TEST_F(ClockSetDlgTest, OpensWithTheOutputsThatHaveClocksAndLoadsClockOneOfTheFirst) {
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     auto* outputs = child<QListWidget>(&dlg, "outputs");
     ASSERT_EQ(outputs->count(), 2);
     EXPECT_EQ(outputs->item(0)->text(), QStringLiteral("Output 1"));
@@ -53,7 +54,7 @@ TEST_F(ClockSetDlgTest, OpensWithTheOutputsThatHaveClocksAndLoadsClockOneOfTheFi
 
 TEST_F(ClockSetDlgTest, ChineseSessionsGetTheChineseFixedTexts) {
     test::ScopedEnv chinese("LC_ALL", "zh_CN.UTF-8");
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     EXPECT_EQ(child<QComboBox>(&dlg, "timeZone")->itemText(0), QStringLiteral("北京"));
     EXPECT_EQ(child<QComboBox>(&dlg, "display")->itemText(3), QStringLiteral("两者同时显示"));
     EXPECT_EQ(child<QTabWidget>(&dlg, "pages")->tabText(1), QStringLiteral("时钟文本"));
@@ -63,7 +64,7 @@ TEST_F(ClockSetDlgTest, ChineseSessionsGetTheChineseFixedTexts) {
 
 TEST_F(ClockSetDlgTest, ADeviceWithoutClocksGivesAnEmptyDialogThatSendsNothing) {
     m_clocks.Update([](SimClockOutputs& o) { o.clear(); });
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     EXPECT_EQ(child<QListWidget>(&dlg, "outputs")->count(), 0);
     EXPECT_EQ(child<QComboBox>(&dlg, "clockId")->count(), 0);
     EXPECT_EQ(child<QComboBox>(&dlg, "timeZone")->count(), 0);
@@ -80,7 +81,7 @@ TEST_F(ClockSetDlgTest, ADeviceWithoutClocksGivesAnEmptyDialogThatSendsNothing) 
 }
 
 TEST_F(ClockSetDlgTest, ChangingTheOutputLoadsClockOneAndChangingTheClockReloadsTheOutput) {
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     m_sim.ClearRequests();
     child<QListWidget>(&dlg, "outputs")->setCurrentRow(1);
     EXPECT_EQ(frames().front(), "<3Y,GCKN>");
@@ -109,7 +110,7 @@ TEST_F(ClockSetDlgTest, ZoneIdsOutsideTheTableAndNoClocksAreShownAsTheDeviceSays
                          std::nullopt};
         o["1Y"].replies = {{"GCKN", "0"}};
     });
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     EXPECT_EQ(items(child<QComboBox>(&dlg, "timeZone")), (QStringList{"", "Beijing"}));
     EXPECT_EQ(child<QComboBox>(&dlg, "clockId")->count(), 0);
     EXPECT_TRUE(frames("GCKI").empty());
@@ -124,7 +125,7 @@ TEST_F(ClockSetDlgTest, ZoneIdsOutsideTheTableAndNoClocksAreShownAsTheDeviceSays
 }
 
 TEST_F(ClockSetDlgTest, TimeZoneAndDisplaySetsAndTheirKeys) {
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     m_sim.ClearRequests();
     MessageBoxScript boxes;
     auto* zones = child<QComboBox>(&dlg, "timeZone");
@@ -159,7 +160,7 @@ TEST_F(ClockSetDlgTest, SavingOneOutputOrAllOfThem) {
         o["4Y"];
         o["3Y"].refused = {"SVCK"};
     });
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     MessageBoxScript boxes;
     child<QPushButton>(&dlg, "saveCurrent")->click();
     ASSERT_TRUE(settled());
@@ -182,11 +183,11 @@ TEST_F(ClockSetDlgTest, SavingOneOutputOrAllOfThem) {
 TEST_F(ClockSetDlgTest, EnglishAndTraditionalFormsHaveNoSaveAllButton) {
     for (const UiLanguage form : {UiLanguage::English, UiLanguage::TraditionalChinese}) {
         SetUiLanguage(form);
-        CClockSetDlg dlg(*GetCommunicateManager());
+        CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
         EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("saveAll")), nullptr);
     }
     SetUiLanguage(UiLanguage::English);
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     MessageBoxScript boxes;
     child<QPushButton>(&dlg, "saveCurrent")->click();
     ASSERT_TRUE(settled());
@@ -196,7 +197,7 @@ TEST_F(ClockSetDlgTest, EnglishAndTraditionalFormsHaveNoSaveAllButton) {
 
 TEST_F(ClockSetDlgTest, PicturePageSetsTheClockTheDialogSelected) {
     m_clocks.Update([](SimClockOutputs& o) { o["1Y"].clocks[1].imageBack = 2; });
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     auto* clockId = child<QComboBox>(&dlg, "clockId");
     clockId->setCurrentIndex(1);
     emit clockId->activated(1);
@@ -230,7 +231,7 @@ TEST_F(ClockSetDlgTest, PicturePageSetsTheClockTheDialogSelected) {
 
 TEST_F(ClockSetDlgTest, PositionsTakeDigitsOnlyButShowTheDevicesSign) {
     m_clocks.Update([](SimClockOutputs& o) { o["1Y"].clocks[0].imageX = -40; });
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     auto* x = child<QLineEdit>(child<QWidget>(&dlg, "imagePage"), "x");
     EXPECT_EQ(x->text(), QStringLiteral("-40"));
     x->clear();
@@ -239,7 +240,7 @@ TEST_F(ClockSetDlgTest, PositionsTakeDigitsOnlyButShowTheDevicesSign) {
 }
 
 TEST_F(ClockSetDlgTest, TextPageSendsBothColoursAndEveryValue) {
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     QWidget* page = child<QWidget>(&dlg, "textPage");
     m_sim.ClearRequests();
     MessageBoxScript boxes;
@@ -278,7 +279,7 @@ TEST_F(ClockSetDlgTest, TextPageSendsBothColoursAndEveryValue) {
 
 TEST_F(ClockSetDlgTest, AFormatWithoutAnEntryIsSentAsNoSelection) {
     m_clocks.Update([](SimClockOutputs& o) { o["1Y"].clocks[0].format = 7; });
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     QWidget* page = child<QWidget>(&dlg, "textPage");
     EXPECT_EQ(child<QComboBox>(page, "format")->currentIndex(), -1);
     m_sim.ClearRequests();
@@ -290,7 +291,7 @@ TEST_F(ClockSetDlgTest, AFormatWithoutAnEntryIsSentAsNoSelection) {
 
 // A page whose queries did not all answer keeps what it showed.
 TEST_F(ClockSetDlgTest, APageWithAnUnansweredQueryKeepsItsValues) {
-    CClockSetDlg dlg(*GetCommunicateManager());
+    CClockSetDlg dlg(ClockDialogPartsOf(test::Context()));
     QWidget* image = child<QWidget>(&dlg, "imagePage");
     QWidget* text = child<QWidget>(&dlg, "textPage");
     m_clocks.Update([](SimClockOutputs& o) {

@@ -176,7 +176,7 @@ protected:
 
 TEST_F(ConnectConfigDlgTest, ConnectsOverTcpAndEndsWithTheDeviceIdentified) {
     CSysConfManager().SetDefaultIP("");
-    CConnectConfigDlg dialog;
+    CConnectConfigDlg dialog(*GetCommunicateManager());
     dialog.show();
     auto* address = child<QLineEdit>(&dialog, "deviceAddress");
     EXPECT_EQ(address->text(), QStringLiteral("192.168.1.200")); // an empty stored address
@@ -203,7 +203,7 @@ TEST_F(ConnectConfigDlgTest, ARefusedDeviceIsToldTheLinkClosedAndTheDialogStays)
     m_identity.Edit([](SimIdentity& d) { d.model = 1407; });
     CMainFrame frame(test::Context());
     frame.CreatePreviewPane(new QLabel);
-    CConnectConfigDlg dialog(&frame);
+    CConnectConfigDlg dialog(*GetCommunicateManager(), &frame);
     dialog.show();
     child<QLineEdit>(&dialog, "deviceAddress")->setText(QStringLiteral("127.0.0.1"));
 
@@ -247,7 +247,7 @@ TEST_F(ConnectConfigDlgTest, AFailedConnectAndADisconnectLeaveNoWindowOfThePrevi
     m_identity.Edit([](SimIdentity& d) { d.model = 1407; });
     MessageBoxScript boxes;
     {
-        CConnectConfigDlg dialog(&frame);
+        CConnectConfigDlg dialog(*GetCommunicateManager(), &frame);
         dialog.show();
         child<QLineEdit>(&dialog, "deviceAddress")->setText(QStringLiteral("127.0.0.1"));
         QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
@@ -260,7 +260,7 @@ TEST_F(ConnectConfigDlgTest, AFailedConnectAndADisconnectLeaveNoWindowOfThePrevi
     }
     // The connected device's windows, then a disconnect from the dialog opened again.
     putWindows();
-    CConnectConfigDlg dialog(&frame);
+    CConnectConfigDlg dialog(*GetCommunicateManager(), &frame);
     dialog.show();
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
     ASSERT_EQ(g_nLinkState.load(), kLinkNone);
@@ -272,7 +272,7 @@ TEST_F(ConnectConfigDlgTest, AFailedConnectAndADisconnectLeaveNoWindowOfThePrevi
 TEST_F(ConnectConfigDlgTest, EveryConnectAttemptRefreshesTheSwitchPage) {
     int refreshes = 0;
     m_identity.Edit([](SimIdentity& d) { d.model = 1407; });
-    CConnectConfigDlg dialog(nullptr, [&refreshes] { ++refreshes; });
+    CConnectConfigDlg dialog(*GetCommunicateManager(), nullptr, [&refreshes] { ++refreshes; });
     dialog.show();
     child<QLineEdit>(&dialog, "deviceAddress")->setText(QStringLiteral("127.0.0.1"));
     MessageBoxScript boxes;
@@ -286,7 +286,7 @@ TEST_F(ConnectConfigDlgTest, EveryConnectAttemptRefreshesTheSwitchPage) {
 
 TEST_F(ConnectConfigDlgTest, ConnectsOverUdpWhenChosen) {
     CSysConfManager().SetTCPorUDP(0);
-    CConnectConfigDlg dialog;
+    CConnectConfigDlg dialog(*GetCommunicateManager());
     dialog.show();
     auto* udp = child<QRadioButton>(&dialog, "protocolUdp");
     QTest::mouseClick(udp, Qt::LeftButton, {}, QPoint(4, udp->height() / 2)); // on the indicator
@@ -301,7 +301,7 @@ TEST_F(ConnectConfigDlgTest, ConnectsOverUdpWhenChosen) {
 }
 
 TEST_F(ConnectConfigDlgTest, InvalidInputsAreRefusedWithAClearMessage) {
-    CConnectConfigDlg dialog;
+    CConnectConfigDlg dialog(*GetCommunicateManager());
     dialog.show();
     MessageBoxScript boxes;
     for (const char* bad : {"300.1.1.1", "", "device.example"}) {
@@ -316,7 +316,7 @@ TEST_F(ConnectConfigDlgTest, InvalidInputsAreRefusedWithAClearMessage) {
 
 TEST_F(ConnectConfigDlgTest, DeviceNetworkSettingsAreReadAndOnlyValidOnesWritten) {
     ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
-    CConnectConfigDlg dialog;
+    CConnectConfigDlg dialog(*GetCommunicateManager());
     dialog.show();
     auto* advanced = child<QPushButton>(&dialog, "advancedButton");
     EXPECT_EQ(advanced->text(), QStringLiteral("Advanced>>"));
@@ -376,7 +376,7 @@ void expectColumnsFit(QTreeWidget* list) {
 TEST_F(ConnectConfigDlgTest, SweepListsTheDeviceAndIgnoresAHostWithoutBanner) {
     StartLanDevices({5, 7});
     m_lan[7]->SetGreeting(""); // accepts connections, never greets
-    CConnectConfigDlg dialog;
+    CConnectConfigDlg dialog(*GetCommunicateManager());
     dialog.show();
 
     MessageBoxScript boxes;
@@ -410,7 +410,7 @@ TEST_F(ConnectConfigDlgTest, BroadcastSearchListsEachAnswerWithItsType) {
     ASSERT_TRUE(segment.Start("127.0.0.9", GetLanDiscoverySettings().devicePort));
     segment.AddAnswer("<RNET,0,17,34,51,68,85,127,0,0,5,255,0,0,0,127,0,0,1>", "127.0.0.5");
     segment.AddAnswer("<RNET,1,2,3,4,5,6,127,0,0,6,255,0,0,0,127,0,0>", "127.0.0.6"); // 18 fields
-    CConnectConfigDlg dialog;
+    CConnectConfigDlg dialog(*GetCommunicateManager());
     dialog.show();
     auto* empty = child<QTreeWidget>(&dialog, "searchList");
     EXPECT_EQ(empty->headerItem()->text(0), QStringLiteral("Serial NO."));
@@ -431,7 +431,7 @@ TEST_F(ConnectConfigDlgTest, BroadcastSearchListsEachAnswerWithItsType) {
 
 TEST_F(ConnectConfigDlgTest, KeysDoNotCloseItAndLevelsHideTheAdvancedPart) {
     {
-        CConnectConfigDlg dialog;
+        CConnectConfigDlg dialog(*GetCommunicateManager());
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QTest::keyClick(&dialog, Qt::Key_Return);
@@ -443,7 +443,7 @@ TEST_F(ConnectConfigDlgTest, KeysDoNotCloseItAndLevelsHideTheAdvancedPart) {
     tagUserData user;
     user.level = kLevelNormalUser;
     SetCurrentUser(user);
-    CConnectConfigDlg dialog;
+    CConnectConfigDlg dialog(*GetCommunicateManager());
     dialog.show();
     EXPECT_FALSE(child<QPushButton>(&dialog, "advancedButton")->isVisible());
     EXPECT_FALSE(child<QPushButton>(&dialog, "loopSerialButton")->isVisible());
@@ -469,7 +469,7 @@ TEST_F(ConnectConfigDlgTest, ModalRunEndsAcceptedAfterConnecting) {
                               Qt::LeftButton);
         });
     });
-    EXPECT_TRUE(RunConnectConfigDlg(nullptr));
+    EXPECT_TRUE(RunConnectConfigDlg(*GetCommunicateManager(), nullptr));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Device connected, click OK to initialization")});
 }
 

@@ -40,7 +40,7 @@ TEST(ContextPartsTest, GettersReachTheInnermostContextsParts) {
 TEST(ContextPartsTest, TheRunnersEndReleasesTheStoresAndCardsAndTheNextStartMakesThemAgain) {
     AppContext& context = test::Context();
     InstallSceneStores(context);
-    InstallPreviewCardCtrl(context.Targets(), context.SharedPart<CRecordCardCtrl>());
+    InstallPreviewCardCtrl(context.Targets(), context.SharedPart<CRecordCardCtrl>(), context.Model().link);
     context.Runner().SetTargets(context.SharedTargets());
     GetBaseSceneManager();
     GetCameraManager();
@@ -65,7 +65,7 @@ TEST(ContextPartsTest, TheRunnersEndReleasesTheStoresAndCardsAndTheNextStartMake
 TEST(ContextPartsTest, ThePreviewGuardOfAnEndedContextHoldsNothing) {
     {
         AppContext run;
-        InstallPreviewCardCtrl(run.Targets(), run.SharedPart<CRecordCardCtrl>());
+        InstallPreviewCardCtrl(run.Targets(), run.SharedPart<CRecordCardCtrl>(), run.Model().link);
         run.Part<CRecordCardCtrl>()->SetPreviewMode(1);
         EXPECT_TRUE(PreviewHoldsWindowEdits());
     }

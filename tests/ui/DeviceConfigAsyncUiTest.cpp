@@ -204,14 +204,14 @@ TEST_F(DeviceConfigAsyncUiTest, TheEchoAreaShowsAtOnceAndTakesTheDevicesAreaOrTh
     context.totalWidth = 3840;
     context.totalHeight = 2160;
     {
-        CDlgEchoSet first(context, *GetRecordCardCtrl());
+        CDlgEchoSet first(context, *GetCommunicateManager(), *GetRecordCardCtrl());
         first.show();
         ASSERT_TRUE(WaitSettled());
     }
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
         SCOPED_TRACE(test::AnswerName(answer));
         Start(m_sim, answer, "GMNR");
-        auto dialog = std::make_unique<CDlgEchoSet>(context, *GetRecordCardCtrl());
+        auto dialog = std::make_unique<CDlgEchoSet>(context, *GetCommunicateManager(), *GetRecordCardCtrl());
         EXPECT_TRUE(dialog->Reading());
         Prepare(*dialog);
         EXPECT_TRUE(LoopKeepsRunningThrough([&] { dialog->show(); }));

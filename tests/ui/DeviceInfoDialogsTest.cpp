@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(DeviceInfoDialogsTest, AboutBoxListsEveryCardClassAndMarksTheFaultyOnes) {
-    CAboutDlg about(test::Context().Model());
+    CAboutDlg about(test::Context());
     int tabs = 0;
     test::WhenVisible<CDlgDeviceInfoList> info([&](CDlgDeviceInfoList* dialog) {
         auto* tabWidget = dialog->findChild<QTabWidget*>("tabs");
@@ -100,7 +100,7 @@ TEST_F(DeviceInfoDialogsTest, SketchMapShowsTheChassisWithTheFaultySlotsRed) {
         d.columns = 10;
         d.fourth = 1;
     });
-    CDlgDeviceInfoList dialog(*GetCommunicateManager());
+    CDlgDeviceInfoList dialog(DeviceInfoSourcesOf(test::Context()));
     EXPECT_EQ(dialog.FaultySlots(), (std::vector<std::int32_t>{4, 8}));
     m_chassis.Sim().ClearRequests();
     QImage shown;

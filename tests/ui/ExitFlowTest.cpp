@@ -53,6 +53,7 @@
 #include "shell/ui/LoginDlg.h"
 #include "support/QuickAccount.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -136,7 +137,8 @@ bool startLoadRunning() {
                 },
                 [&host] {
                     QTimer::singleShot(0, [&host] {
-                        auto* dialog = new CClockSetDlg(*GetCommunicateManager(), host.MainWindow());
+                        auto* dialog =
+                            new CClockSetDlg(ClockDialogPartsOf(test::Context()), host.MainWindow());
                         dialog->setAttribute(Qt::WA_DeleteOnClose);
                         dialog->show();
                         QTest::mouseClick(

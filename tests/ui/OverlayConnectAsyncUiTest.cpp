@@ -87,7 +87,7 @@ protected:
         m_dialog->show();
     }
     void openConnect() {
-        m_dialog = std::make_unique<CConnectConfigDlg>();
+        m_dialog = std::make_unique<CConnectConfigDlg>(*GetCommunicateManager());
         m_dialog->show();
     }
     // Opened, its reads answered, nothing recorded yet.

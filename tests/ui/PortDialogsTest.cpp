@@ -132,7 +132,8 @@ protected:
 };
 
 TEST_F(PortDialogsTest, ResetTabsListCardsAndPortsAndResetTheCheckedRowsOfTheCurrentTab) {
-    CPortReSetDlg dialog(ResetSources{GetCtrlCard(), GetInputManager(), GetOutputManager()});
+    CPortReSetDlg dialog(*GetCommunicateManager(),
+                         ResetSources{GetCtrlCard(), GetInputManager(), GetOutputManager()});
     QTabWidget* tabs = dialog.Tabs();
     ASSERT_EQ(tabs->count(), 5);
     QStringList titles;
@@ -197,7 +198,8 @@ TEST_F(PortDialogsTest, ResetsRunBehindTheBusyPopupAndEscapeStopsBeforeTheNextRo
     SetWaits(waits);
     auto popup = std::make_shared<QtBusyPopup>();
     SetBusyPopup(popup);
-    CPortReSetDlg dialog(ResetSources{GetCtrlCard(), GetInputManager(), GetOutputManager()});
+    CPortReSetDlg dialog(*GetCommunicateManager(),
+                         ResetSources{GetCtrlCard(), GetInputManager(), GetOutputManager()});
     dialog.show();
     dialog.Tabs()->setCurrentIndex(static_cast<int>(ResetTab::kInputPort));
     CheckedPortList* inputs = dialog.CurrentList();
@@ -221,7 +223,7 @@ TEST_F(PortDialogsTest, ResetsRunBehindTheBusyPopupAndEscapeStopsBeforeTheNextRo
 }
 
 TEST_F(PortDialogsTest, ImageTestSendsEachActionToTheCheckedPortsOfTheVisibleList) {
-    CTestPatternDlg dialog(false);
+    CTestPatternDlg dialog(test::Context().Model(), false);
     CheckedPortList* inputs = dialog.InputList();
     EXPECT_EQ(Names(inputs), (QStringList{"1 Camera", "2 Desk", "3 Lectern", "4 Roof"}));
     EXPECT_EQ(dialog.VisibleList(), inputs);
@@ -266,7 +268,7 @@ TEST_F(PortDialogsTest, ImageTestSendsEachActionToTheCheckedPortsOfTheVisibleLis
 }
 
 TEST_F(PortDialogsTest, OutputOnlyActionsWorkOnTheOutputTabAndKeepEarlierResults) {
-    CTestPatternDlg dialog(false);
+    CTestPatternDlg dialog(test::Context().Model(), false);
     dialog.Tabs()->setCurrentIndex(1);
     CheckedPortList* outputs = dialog.OutputList();
     EXPECT_EQ(dialog.VisibleList(), outputs);
@@ -292,7 +294,7 @@ TEST_F(PortDialogsTest, OutputOnlyActionsWorkOnTheOutputTabAndKeepEarlierResults
 }
 
 TEST_F(PortDialogsTest, ImageTestIgnoresEscapeAndEnterAndTogglesItsPreview) {
-    CTestPatternDlg dialog(false);
+    CTestPatternDlg dialog(test::Context().Model(), false);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QPushButton* preview = find(dialog, "preview");

@@ -74,7 +74,8 @@ protected:
     }
     // Every pause of the frame's sequences is recorded instead of slept.
     PowerCommands* powerOf(CMainFrame& frame) {
-        PowerCommands* power = GetPowerCommands();
+        auto* power =
+            frame.findChild<PowerCommands*>(QStringLiteral("powerCommands"), Qt::FindDirectChildrenOnly);
         EXPECT_NE(power, nullptr);
         EXPECT_EQ(power->parent(), &frame);
         power->GetOrder().SetSleeper([this](std::chrono::milliseconds d) { m_pauses.push_back(d); });
@@ -184,7 +185,7 @@ TEST_F(PowerCommandsTest, ConnectionDialogsLoopOutButtonOpensThePortSettings) {
 
 TEST_F(PowerCommandsTest, ConnectionDialogWithoutThePanelLeavesTheLoopOutButtonDisabled) {
     test::SignInAs(kLevelAdministrator);
-    CConnectConfigDlg dialog;
+    CConnectConfigDlg dialog(*GetCommunicateManager());
     auto* button = dialog.findChild<QPushButton*>(QStringLiteral("loopSerialButton"));
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->isEnabled());

@@ -96,7 +96,7 @@ TEST_F(PreviewCardUiTest, SettingsShowEachCardAndSetupWritesTheShownCard) {
     CRecordCardCtrl& ctrl = *GetRecordCardCtrl();
     ASSERT_EQ(test::LoadCardsOffTheGuiThread(), 1);
     int closed = 0;
-    CDlgRecordSet dlg(ctrl, [&] { ++closed; });
+    CDlgRecordSet dlg(*GetCommunicateManager(), ctrl, [&] { ++closed; });
     dlg.show();
     ASSERT_EQ(dlg.Tabs()->count(), 2);
     EXPECT_EQ(dlg.Tabs()->tabText(1).toStdString(), "Preview card2");
@@ -137,7 +137,7 @@ TEST_F(PreviewCardUiTest, SetupDoesNotHoldTheDialogForTheDevice) {
         Relink(m_sim);
         m_notifier->Clear();
         int closed = 0;
-        CDlgRecordSet dlg(*GetRecordCardCtrl(), [&] { ++closed; });
+        CDlgRecordSet dlg(*GetCommunicateManager(), *GetRecordCardCtrl(), [&] { ++closed; });
         dlg.show();
         dlg.Page()->m_bitRate->setCurrentIndex(0);
         Fault(m_sim, answer, "SMNT");
@@ -164,7 +164,7 @@ TEST_F(PreviewCardUiTest, ADialogClosedWhileItsSetupIsOutTakesNoReply) {
     Fault(m_sim, test::Answer::Late, "SMNT");
     int closed = 0;
     {
-        CDlgRecordSet dlg(*GetRecordCardCtrl(), [&] { ++closed; });
+        CDlgRecordSet dlg(*GetCommunicateManager(), *GetRecordCardCtrl(), [&] { ++closed; });
         dlg.show();
         dlg.Page()->m_bitRate->setCurrentIndex(0);
         QTest::mouseClick(dlg.SetupButton(), Qt::LeftButton);

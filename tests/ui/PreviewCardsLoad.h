@@ -3,16 +3,24 @@
 // the program's GUI thread.
 #include <future>
 
+#include "link/CommunicateManager.h"
+#include "model/InputManager.h"
 #include "shell/RecordCardCtrl.h"
 
 namespace quorlen::test {
 
 inline int LoadCardsOffTheGuiThread() {
-    return std::async(std::launch::async, [] { return GetRecordCardCtrl()->LoadCards(); }).get();
+    return std::async(std::launch::async,
+                      [] { return GetRecordCardCtrl()->LoadCards(*GetCommunicateManager()); })
+        .get();
 }
 
 inline int BuildCardLayoutOffTheGuiThread(int mode) {
-    return std::async(std::launch::async, [mode] { return GetRecordCardCtrl()->BuildCardLayout(mode); })
+    return std::async(std::launch::async,
+                      [mode] {
+                          return GetRecordCardCtrl()->BuildCardLayout(*GetCommunicateManager(),
+                                                                      *GetInputManager(), mode);
+                      })
         .get();
 }
 

@@ -80,7 +80,8 @@ protected:
         w.previewCellsPause = std::chrono::milliseconds(0);
         w.echoClosePause = std::chrono::milliseconds(0);
         SetWaits(w);
-        InstallPreviewCardCtrl(m_loadTargets, test::Context().SharedPart<CRecordCardCtrl>());
+        InstallPreviewCardCtrl(m_loadTargets, test::Context().SharedPart<CRecordCardCtrl>(),
+                               test::Context().Model().link);
         CInputManager* inputs = GetInputManager();
         inputs->RemoveAllPorts();
         for (int a = 1; a <= 12; ++a) {
@@ -130,7 +131,8 @@ protected:
     }
 
     std::unique_ptr<CPreviewDlg> Pane(int width, int height) {
-        auto pane = std::make_unique<CPreviewDlg>(*GetRecordCardCtrl(), *GetInputManager());
+        auto pane =
+            std::make_unique<CPreviewDlg>(*GetCommunicateManager(), *GetRecordCardCtrl(), *GetInputManager());
         pane->resize(width, height);
         return pane;
     }
@@ -472,7 +474,7 @@ protected:
 
 TEST_F(EchoTest, TheSettingsShowTheWholeWallForAnUnsetAreaAndSendTheEditedOne) {
     UseQtGuiThread();
-    CDlgEchoSet dialog(Context(1), *GetRecordCardCtrl());
+    CDlgEchoSet dialog(Context(1), *GetCommunicateManager(), *GetRecordCardCtrl());
     ASSERT_TRUE(PumpUntil([&] { return !dialog.Reading(); }));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<GMNR,2>"}));
     EXPECT_EQ(dialog.GetWallList()->currentText(), "Screen Wall2");
@@ -491,7 +493,7 @@ TEST_F(EchoTest, TheSettingsShowTheWholeWallForAnUnsetAreaAndSendTheEditedOne) {
     EXPECT_EQ(GetRecordCardCtrl()->GetPreviewMode(), kPreviewIdle);
 
     // The device keeps it: the next opening shows it.
-    CDlgEchoSet again(Context(1), *GetRecordCardCtrl());
+    CDlgEchoSet again(Context(1), *GetCommunicateManager(), *GetRecordCardCtrl());
     ASSERT_TRUE(PumpUntil([&] { return !again.Reading(); }));
     EXPECT_EQ(again.GetEdit(2)->text(), "1920");
     QTest::mouseClick(again.GetWholeScreenButton(), Qt::LeftButton);
@@ -509,7 +511,7 @@ TEST_F(EchoTest, TurningEchoOffWithoutAWindowOnlyEndsEcho) {
                         .hasEchoWindow = [] { return false; },
                         .closeEchoWindow = [&] { ++closes; },
                         .rebuildEchoWindow = [&](int, int, int, int) { ++closes; }},
-                       *GetRecordCardCtrl());
+                       *GetCommunicateManager(), *GetRecordCardCtrl());
     ASSERT_TRUE(PumpUntil([&] { return !dialog.Reading(); }));
     dialog.GetTurnOffBox()->setChecked(true);
     m_sim.ClearRequests();
@@ -527,7 +529,8 @@ TEST_F(EchoTest, TilesRegisterOnceScaleWithTheWindowAndLeaveOnClose) {
     inputs.SetPreviewAreas(11, three);
     const std::vector<EchoWindowSource> windows{
         {{0, 0, 402, 90}, 10}, {{100, 100, 300, 200}, 11}, {{0, 0, 50, 50}, 4}, {{10, 10, 60, 60}, 0}};
-    CDlgEchoMainWnd echo({0, 0, 800, 400}, QPoint(30, 30), windows, inputs, *GetRecordCardCtrl());
+    CDlgEchoMainWnd echo({0, 0, 800, 400}, QPoint(30, 30), windows, *GetCommunicateManager(), inputs,
+                         *GetRecordCardCtrl());
     ASSERT_EQ(echo.GetTiles().size(), 3u);
     echo.show();
     // Four quarters of 10, two halves of 11, source 4 whole.
@@ -728,7 +731,8 @@ TEST_F(EchoTest, EchoStartingAndEndingWhileATourRecallsTheWallStaysSound) {
 }
 
 TEST_F(EchoTest, TheEchoWindowIsDraggedByItsBackground) {
-    CDlgEchoMainWnd echo({0, 0, 400, 200}, QPoint(100, 100), {}, *GetInputManager(), *GetRecordCardCtrl());
+    CDlgEchoMainWnd echo({0, 0, 400, 200}, QPoint(100, 100), {}, *GetCommunicateManager(), *GetInputManager(),
+                         *GetRecordCardCtrl());
     echo.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&echo));
     EXPECT_TRUE(echo.GetTiles().empty());
@@ -759,8 +763,8 @@ TEST_F(EchoTest, ATileShowsItsPartOfTheCardPicture) {
     // Source 6 shows the card picture's top-left quarter, red in the fixture's picture.
     const std::array<tagPortRect, 1> topLeft{{{0, 0, 160, 90}}};
     GetInputManager()->SetPreviewAreas(6, topLeft);
-    CDlgEchoMainWnd echo({0, 0, 400, 200}, QPoint(10, 10), {{{0, 0, 200, 100}, 6}}, *GetInputManager(),
-                         *GetRecordCardCtrl());
+    CDlgEchoMainWnd echo({0, 0, 400, 200}, QPoint(10, 10), {{{0, 0, 200, 100}, 6}}, *GetCommunicateManager(),
+                         *GetInputManager(), *GetRecordCardCtrl());
     echo.show();
     StartVideoChannel(0, fixture.Url());
     const auto* red = echo.GetTiles()[0];

@@ -55,17 +55,19 @@ protected:
         Connect(m_sim);
     }
 
+    CameraPickOutcome Send(const CNetCamera& camera, int portIndex) {
+        return SendCameraToInput(*GetCommunicateManager(), camera, m_inputs, portIndex);
+    }
+
     DeviceSimulator m_sim;
     CInputManager m_inputs;
 };
 
 TEST_F(CameraSourcePickerTest, SendsTheAddressWithCredentialsToThePort) {
     const CNetCamera camera{"Gate", "rtsp://10.0.0.5/s", "10.0.0.5", "u", "p"};
-    EXPECT_EQ(SendCameraToInput(camera, m_inputs, 0), CameraPickOutcome::Sent);
-    EXPECT_EQ(SendCameraToInput({"", "rtsp://10.0.0.6/s", "", "", "p"}, m_inputs, 1),
-              CameraPickOutcome::Sent);
-    EXPECT_EQ(SendCameraToInput({"", "rtsp://10.0.0.7/s", "", "u", "a,b>c"}, m_inputs, 0),
-              CameraPickOutcome::Sent);
+    EXPECT_EQ(Send(camera, 0), CameraPickOutcome::Sent);
+    EXPECT_EQ(Send({"", "rtsp://10.0.0.6/s", "", "", "p"}, 1), CameraPickOutcome::Sent);
+    EXPECT_EQ(Send({"", "rtsp://10.0.0.7/s", "", "u", "a,b>c"}, 0), CameraPickOutcome::Sent);
     EXPECT_EQ(Frames(m_sim),
               (std::vector<std::string>{"<5X,WIIP,rtsp://u:p@10.0.0.5/s>", "<5.1X,WIIP,rtsp://10.0.0.6/s>",
                                         "<5X,WIIP,rtsp://u:a%2Cb%3Ec@10.0.0.7/s>"}));
@@ -75,11 +77,10 @@ TEST_F(CameraSourcePickerTest, SendsTheAddressWithCredentialsToThePort) {
 TEST_F(CameraSourcePickerTest, NothingIsSentForAnUnsafeAddressOrAMissingPort) {
     for (const std::string& address : {std::string("rtsp://a/<b"), std::string("rtsp://a>/b"),
                                        std::string("rtsp://a/\r\n"), std::string("rtsp://a\0b", 10)}) {
-        EXPECT_EQ(SendCameraToInput({"", address, "", "u", "p"}, m_inputs, 0),
-                  CameraPickOutcome::UnsafeAddress);
+        EXPECT_EQ(Send({"", address, "", "u", "p"}, 0), CameraPickOutcome::UnsafeAddress);
     }
-    EXPECT_EQ(SendCameraToInput({"", "rtsp://a/s", "", "u", "p"}, m_inputs, 7), CameraPickOutcome::NoPort);
-    EXPECT_EQ(SendCameraToInput({"", "rtsp://a/s", "", "u", "p"}, m_inputs, -1), CameraPickOutcome::NoPort);
+    EXPECT_EQ(Send({"", "rtsp://a/s", "", "u", "p"}, 7), CameraPickOutcome::NoPort);
+    EXPECT_EQ(Send({"", "rtsp://a/s", "", "u", "p"}, -1), CameraPickOutcome::NoPort);
     EXPECT_TRUE(Frames(m_sim).empty());
 }
 

@@ -372,7 +372,8 @@ TEST_F(OutputActionsTest, DeleteMappingsReleasesEveryScreenOfTheCurrentWallTheOu
     Assign(3, 0);
     m_screens = {{1, 3, {0, 0, 1920, 1080}}, {2, 4, {1920, 0, 3840, 1080}}, {3, 3, {0, 1080, 1920, 2160}}};
     int refreshed = 0;
-    EXPECT_EQ(DeleteOutputMappings(3, m_view, m_outputs, [&] { ++refreshed; }), UnmapOutcome::Unmapped);
+    EXPECT_EQ(DeleteOutputMappings(*GetCommunicateManager(), 3, m_view, m_outputs, [&] { ++refreshed; }),
+              UnmapOutcome::Unmapped);
     EXPECT_EQ(Frames(m_sim),
               (std::vector<std::string>{"<SOPS,1A,0,0,0,1919,1079>", "<SOPS,3A,0,0,1080,1919,2159>"}));
     EXPECT_EQ(m_screenChanges, (std::vector<std::string>{"0:0=-1", "0:2=-1"}));
@@ -383,14 +384,17 @@ TEST_F(OutputActionsTest, DeleteMappingsReleasesEveryScreenOfTheCurrentWallTheOu
 
 TEST_F(OutputActionsTest, DeleteMappingsRefusals) {
     m_screens = {{1, 3, {0, 0, 1920, 1080}}};
-    EXPECT_EQ(DeleteOutputMappings(3, m_view, m_outputs, {}), UnmapOutcome::NotAssigned);
+    EXPECT_EQ(DeleteOutputMappings(*GetCommunicateManager(), 3, m_view, m_outputs, {}),
+              UnmapOutcome::NotAssigned);
     EXPECT_EQ(UnmapOutcomeText(UnmapOutcome::NotAssigned), "");
     Assign(3, 1);
-    EXPECT_EQ(DeleteOutputMappings(3, m_view, m_outputs, {}), UnmapOutcome::OtherWall);
+    EXPECT_EQ(DeleteOutputMappings(*GetCommunicateManager(), 3, m_view, m_outputs, {}),
+              UnmapOutcome::OtherWall);
     EXPECT_EQ(UnmapOutcomeText(UnmapOutcome::OtherWall),
               "The output port is not assgned to current screen wall");
     m_windows = 1;
-    EXPECT_EQ(DeleteOutputMappings(3, m_view, m_outputs, {}), UnmapOutcome::WindowsOpen);
+    EXPECT_EQ(DeleteOutputMappings(*GetCommunicateManager(), 3, m_view, m_outputs, {}),
+              UnmapOutcome::WindowsOpen);
     EXPECT_EQ(UnmapOutcomeText(UnmapOutcome::WindowsOpen), "Please close all windows before this operation");
     EXPECT_TRUE(Frames(m_sim).empty());
     EXPECT_EQ(m_outputs.GetWallIndex(2), 1);

@@ -36,7 +36,8 @@ protected:
         ModelTest::SetUp();
         InstallPreviewHandlers(m_sim, m_preview);
         InstallWindowHandlers(m_sim, m_windows);
-        InstallPreviewCardCtrl(m_loadTargets, test::Context().SharedPart<CRecordCardCtrl>());
+        InstallPreviewCardCtrl(m_loadTargets, test::Context().SharedPart<CRecordCardCtrl>(),
+                               test::Context().Model().link);
         Connect(m_sim);
     }
     void TearDown() override {
@@ -80,7 +81,7 @@ TEST_F(RecordCardCtrlTest, LoadingReadsEachCardsSettingsNetworkAndGrid) {
         d.cards[1].groups[3] = {30, 2560, 1440};
         d.cards[1].network[9] = 3;
     });
-    EXPECT_EQ(m_ctrl.LoadCards(), 1);
+    EXPECT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 1);
     EXPECT_EQ(Frames(),
               (std::vector<std::string>{"<GMNN>", "<1R,GMNT,1>", "<1R,GMNT,2>", "<1R,GMNT,3>", "<1R,GMNT,4>",
                                         "<1R,RNET>", "<GMNP,1>", "<2R,GMNT,1>", "<2R,GMNT,2>", "<2R,GMNT,3>",
@@ -103,14 +104,14 @@ TEST_F(RecordCardCtrlTest, CardCountsTheDeviceCannotHaveOrDoesNotGiveLoadNoCard)
         d.cards.resize(1);
         d.reportedCount = 5;
     });
-    EXPECT_EQ(m_ctrl.LoadCards(), 0);
+    EXPECT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 0);
     EXPECT_TRUE(m_ctrl.GetCards().empty());
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"错误，预监卡启动失败！"});
     EXPECT_EQ(Frames(), std::vector<std::string>{"<GMNN>"});
 
     m_sim.ClearRequests();
     m_sim.InjectFault(SimFault::Silence, "GMNN");
-    EXPECT_EQ(m_ctrl.LoadCards(), 1);
+    EXPECT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 1);
     EXPECT_TRUE(m_ctrl.GetCards().empty());
     EXPECT_EQ(Frames(), std::vector<std::string>{"<GMNN>"});
 }
@@ -122,7 +123,7 @@ TEST_F(RecordCardCtrlTest, ReadersSeeAWholeListWhileALoadRuns) {
     std::atomic<bool> loaded{false};
     std::thread load([&] {
         for (int n = 0; n < 3; ++n) {
-            EXPECT_EQ(m_ctrl.LoadCards(), 1);
+            EXPECT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 1);
         }
         loaded = true;
     });
@@ -177,9 +178,9 @@ TEST_F(RecordCardCtrlTest, TheLayoutWritesEachSourcesCardAndCropsIntoItsPort) {
         d.cards[1].columns = 2;
         d.cards[1].cells[1] = {"9", 20, {1, 2, 7, 0}}; // cells 7 and 0 lie outside the grid
     });
-    ASSERT_EQ(m_ctrl.LoadCards(), 1);
+    ASSERT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 1);
     m_sim.ClearRequests();
-    ASSERT_EQ(m_ctrl.BuildCardLayout(kPreviewSignals), 1);
+    ASSERT_EQ(m_ctrl.BuildCardLayout(*GetCommunicateManager(), *GetInputManager(), kPreviewSignals), 1);
     const std::vector<std::string> frames = Frames();
     ASSERT_GE(frames.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.begin() + 3),
@@ -199,7 +200,7 @@ TEST_F(RecordCardCtrlTest, TheLayoutWritesEachSourcesCardAndCropsIntoItsPort) {
     // A second build in idle mode sends no mode and starts from cleared areas.
     m_preview.Edit([](SimPreviewData& d) { d.cards[0].cells.erase(3); });
     m_sim.ClearRequests();
-    ASSERT_EQ(m_ctrl.BuildCardLayout(kPreviewIdle), 1);
+    ASSERT_EQ(m_ctrl.BuildCardLayout(*GetCommunicateManager(), *GetInputManager(), kPreviewIdle), 1);
     for (const std::string& f : Frames()) {
         EXPECT_EQ(f.find("SMNM"), std::string::npos) << f;
     }
@@ -214,10 +215,10 @@ TEST_F(RecordCardCtrlTest, TheLayoutTracesEachPortWithItsFirstAreaForADeveloper)
         d.cards.resize(1);
         d.cards[0].cells[1] = {"1", 0x11, {1}};
     });
-    ASSERT_EQ(m_ctrl.LoadCards(), 1);
+    ASSERT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 1);
     SetDebugOutputWanted(true);
     testing::internal::CaptureStderr();
-    m_ctrl.BuildCardLayout(kPreviewSignals);
+    m_ctrl.BuildCardLayout(*GetCommunicateManager(), *GetInputManager(), kPreviewSignals);
     const std::string traced = testing::internal::GetCapturedStderr();
     SetDebugOutputWanted(false);
     EXPECT_NE(traced.find("\n当前端口:1 名称:"), std::string::npos) << traced;
@@ -226,7 +227,7 @@ TEST_F(RecordCardCtrlTest, TheLayoutTracesEachPortWithItsFirstAreaForADeveloper)
 
     // Off, the same pass writes nothing.
     testing::internal::CaptureStderr();
-    m_ctrl.BuildCardLayout(kPreviewSignals);
+    m_ctrl.BuildCardLayout(*GetCommunicateManager(), *GetInputManager(), kPreviewSignals);
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("当前端口"), std::string::npos);
 }
 
@@ -252,8 +253,8 @@ TEST_F(RecordCardCtrlTest, SubPortsTakeTheirShareOfTheParentsPicture) {
         d.cards[0].cells[3] = {"2", 17, {3}};
         d.cards[0].cells[9] = {"3", 0x2102, {9}};
     });
-    ASSERT_EQ(m_ctrl.LoadCards(), 1);
-    ASSERT_EQ(m_ctrl.BuildCardLayout(kPreviewSignals), 1);
+    ASSERT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 1);
+    ASSERT_EQ(m_ctrl.BuildCardLayout(*GetCommunicateManager(), *GetInputManager(), kPreviewSignals), 1);
     CInputManager& in = *GetInputManager();
     EXPECT_EQ(in.GetPreviewMode(0x10001), 18);
     EXPECT_EQ(Areas(0x10001), (Rects{{0, 0, 480, 270}, {480, 0, 960, 270}}));
@@ -272,12 +273,12 @@ TEST_F(RecordCardCtrlTest, SubPortsTakeTheirShareOfTheParentsPicture) {
 TEST_F(RecordCardCtrlTest, ALayoutStaysWithinTheCardsLoadedAndFailsOnTooManyCards) {
     AddInput(1);
     m_preview.Edit([](SimPreviewData& d) { d.cards.resize(1); });
-    ASSERT_EQ(m_ctrl.LoadCards(), 1);
+    ASSERT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 1);
     m_preview.Edit([](SimPreviewData& d) {
         d.cards.resize(2);
         d.cards[1].cells[1] = {"1", 17, {1}};
     });
-    ASSERT_EQ(m_ctrl.BuildCardLayout(kPreviewSignals), 1);
+    ASSERT_EQ(m_ctrl.BuildCardLayout(*GetCommunicateManager(), *GetInputManager(), kPreviewSignals), 1);
     for (const std::string& f : Frames()) { // card 2 was not loaded
         for (const char* card2 : {"<SMNM,2,", "<GMNP,2>", "<GMNI,2,"}) {
             EXPECT_NE(f.rfind(card2, 0), 0u) << f;
@@ -289,7 +290,7 @@ TEST_F(RecordCardCtrlTest, ALayoutStaysWithinTheCardsLoadedAndFailsOnTooManyCard
         d.cards[0].cells[1] = {"1", 17, {1}};
         d.reportedCount = 5;
     });
-    EXPECT_EQ(m_ctrl.BuildCardLayout(kPreviewSignals), 0);
+    EXPECT_EQ(m_ctrl.BuildCardLayout(*GetCommunicateManager(), *GetInputManager(), kPreviewSignals), 0);
     EXPECT_EQ(GetInputManager()->GetPreviewAreaCount(1), 0);
 }
 
@@ -302,7 +303,7 @@ TEST_F(RecordCardCtrlTest, AllCardsStartOnceTwoSecondsApartAndAStopDropsTheStart
             card.network[9] = 1;
         }
     });
-    ASSERT_EQ(m_ctrl.LoadCards(), 1);
+    ASSERT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 1);
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> waiting;
     m_ctrl.SetScheduler([&](std::chrono::milliseconds delay, std::function<void()> work) {
         waiting.emplace_back(delay, std::move(work));
@@ -355,7 +356,7 @@ TEST_F(RecordCardCtrlTest, ACardWhoseStreamFailsIsNamed) {
             card.network[9] = 1;
         }
     });
-    ASSERT_EQ(m_ctrl.LoadCards(), 1);
+    ASSERT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 1);
     EXPECT_EQ(m_ctrl.ConnectCard(1), 1);
     ASSERT_TRUE(test::WaitUntil([] { return !IsVideoChannelRunning(1); }));
     EXPECT_EQ(notices.TakeTexts(), std::vector<std::string>{"Preview card2connection failed!"});

@@ -27,7 +27,7 @@ protected:
             d.cards[1].network[5] = 0xAB;
         });
         Connect(m_sim);
-        ASSERT_EQ(m_ctrl.LoadCards(), 1);
+        ASSERT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 1);
         m_sim.ClearRequests();
     }
     Sends Sent() {
@@ -45,14 +45,14 @@ TEST_F(RecordSettingsTest, EachChangeSendsItsOwnCommandAndTheLayoutIsAlwaysSent)
     CRecordSettings settings(m_ctrl);
     const RecordCardPage shown = settings.ShowCard(0);
 
-    RecordSetupResult r = settings.Setup(0, shown);
+    RecordSetupResult r = settings.Setup(*GetCommunicateManager(), 0, shown);
     EXPECT_EQ(r.outcome, RecordSetupOutcome::Updated);
     EXPECT_TRUE(r.closePreviews);
     EXPECT_EQ(Sent(), Sends{"<SMNP,1,2,2>"});
 
     RecordCardPage page = shown;
     page.bitRateIndex = 2;
-    EXPECT_EQ(settings.Setup(0, page).outcome, RecordSetupOutcome::Updated);
+    EXPECT_EQ(settings.Setup(*GetCommunicateManager(), 0, page).outcome, RecordSetupOutcome::Updated);
     EXPECT_EQ(Sent(), (Sends{"<1R,SMNT,2,3>", "<SMNP,1,2,2>"}));
     EXPECT_EQ(m_ctrl.GetCards()[0].bitRate, 3);
 
@@ -60,7 +60,7 @@ TEST_F(RecordSettingsTest, EachChangeSendsItsOwnCommandAndTheLayoutIsAlwaysSent)
     page.layoutIndex = 3;
     page.ip = {127, 0, 0, 9};
     page.mac = "0a-1B-2c";
-    EXPECT_EQ(settings.Setup(0, page).outcome, RecordSetupOutcome::Updated);
+    EXPECT_EQ(settings.Setup(*GetCommunicateManager(), 0, page).outcome, RecordSetupOutcome::Updated);
     EXPECT_EQ(Sent(), (Sends{"<1R,WNET,10,27,44,0,0,0,127,0,0,9,255,255,255,0,127,0,0,1>",
                              "<1R,SMNT,4,30,2560,1440>", "<SMNP,1,4,8>"}));
     EXPECT_EQ(m_ctrl.GetCards()[0].width, 2560);
@@ -73,13 +73,13 @@ TEST_F(RecordSettingsTest, NothingIsSentWhileTheCardsPreview) {
     page.bitRateIndex = 0;
     for (int mode : {kPreviewSignals, kPreviewWallEcho}) {
         m_ctrl.SetPreviewMode(mode);
-        const RecordSetupResult r = settings.Setup(0, page);
+        const RecordSetupResult r = settings.Setup(*GetCommunicateManager(), 0, page);
         EXPECT_EQ(r.outcome, RecordSetupOutcome::InPreviewMode);
         EXPECT_FALSE(r.closePreviews);
         EXPECT_TRUE(Sent().empty());
     }
     m_ctrl.SetPreviewMode(kPreviewSingleSignal);
-    EXPECT_EQ(settings.Setup(0, page).outcome, RecordSetupOutcome::Updated);
+    EXPECT_EQ(settings.Setup(*GetCommunicateManager(), 0, page).outcome, RecordSetupOutcome::Updated);
 }
 
 TEST_F(RecordSettingsTest, ARefusedWriteIsSentAgainByTheNextSetup) {
@@ -87,16 +87,16 @@ TEST_F(RecordSettingsTest, ARefusedWriteIsSentAgainByTheNextSetup) {
     RecordCardPage page = settings.ShowCard(1);
     page.bitRateIndex = 0;
     m_sim.InjectFault(SimFault::Refuse, "SMNT");
-    RecordSetupResult r = settings.Setup(1, page);
+    RecordSetupResult r = settings.Setup(*GetCommunicateManager(), 1, page);
     EXPECT_EQ(r.outcome, RecordSetupOutcome::Failed);
     EXPECT_EQ(r.failures, std::vector<std::string>{"Set SMNT Fail!"});
     EXPECT_EQ(m_ctrl.GetCards()[1].bitRate, 2); // the card's value stays
     EXPECT_EQ(Sent(), (Sends{"<2R,SMNT,2,1>", "<SMNP,2,4,4>"}));
 
-    r = settings.Setup(1, page);
+    r = settings.Setup(*GetCommunicateManager(), 1, page);
     EXPECT_EQ(r.outcome, RecordSetupOutcome::Updated);
     EXPECT_EQ(Sent(), (Sends{"<2R,SMNT,2,1>", "<SMNP,2,4,4>"}));
-    settings.Setup(1, page);
+    settings.Setup(*GetCommunicateManager(), 1, page);
     EXPECT_EQ(Sent(), Sends{"<SMNP,2,4,4>"});
 }
 
@@ -116,7 +116,7 @@ TEST_F(RecordSettingsTest, EachCardShowsItsOwnValuesAndImageQuality) {
 
     RecordCardPage page = first;
     page.qualityIndex = 1;
-    settings.Setup(0, page);
+    settings.Setup(*GetCommunicateManager(), 0, page);
     EXPECT_EQ(CSysConfManager().GetInt("RecordQuality", "0", 0), 2);
 }
 

@@ -46,7 +46,7 @@ protected:
     Credentials Submit(int index, const std::string& entered, const std::string& user,
                        const std::string& password) {
         const RtspSourceEditor::CredentialsStep step =
-            m_editor.SubmitCredentials(index, entered, user, password);
+            m_editor.SubmitCredentials(*GetCommunicateManager(), index, entered, user, password);
         int answer = kIdNo;
         if (!step.accepted) {
             if (step.reason) {
@@ -66,6 +66,12 @@ protected:
         return texts;
     }
 
+    RtspSourceEditor::EditOutcome EditSource(int index, int x, int y,
+                                             const RtspSourceEditor::AddressPrompt& ask,
+                                             const RtspSourceEditor::CredentialsOpener& open) {
+        return m_editor.EditRtspSource(*GetCommunicateManager(), index, x, y, ask, open);
+    }
+
     DeviceSimulator m_sim;
     CInputManager m_inputs;
     RtspSourceEditor m_editor{m_inputs};
@@ -74,7 +80,7 @@ protected:
 };
 
 TEST_F(RtspSourceEditorTest, AcceptedAddressBecomesThePortsStreamAddress) {
-    EXPECT_EQ(m_editor.EditRtspSource(1, 40, 60, Answer("rtsp://10.0.0.9/main"), Opener()), Edit::Stored);
+    EXPECT_EQ(EditSource(1, 40, 60, Answer("rtsp://10.0.0.9/main"), Opener()), Edit::Stored);
     EXPECT_EQ(m_shown, (std::vector<std::string>{"rtsp://10.0.0.5/live@40,60"}));
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<2X,RIIP>", "<2X,WIIP,rtsp://10.0.0.9/main>"}));
     EXPECT_EQ(m_inputs.GetRtspAddress(1), "rtsp://10.0.0.9/main");
@@ -83,15 +89,15 @@ TEST_F(RtspSourceEditorTest, AcceptedAddressBecomesThePortsStreamAddress) {
 }
 
 TEST_F(RtspSourceEditorTest, CancelOrEmptyTextSendsNoWrite) {
-    EXPECT_EQ(m_editor.EditRtspSource(0, 0, 0, Answer(std::nullopt), Opener()), Edit::Ended);
+    EXPECT_EQ(EditSource(0, 0, 0, Answer(std::nullopt), Opener()), Edit::Ended);
     EXPECT_EQ(m_inputs.GetRtspAddress(0), "rtsp://10.0.0.5/live") << "the address read is kept";
-    EXPECT_EQ(m_editor.EditRtspSource(0, 0, 0, Answer(""), Opener()), Edit::Ended);
+    EXPECT_EQ(EditSource(0, 0, 0, Answer(""), Opener()), Edit::Ended);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<1X,RIIP>", "<1X,RIIP>"}));
 }
 
 TEST_F(RtspSourceEditorTest, IndexOutsideTheListAsksNothing) {
-    EXPECT_EQ(m_editor.EditRtspSource(3, 0, 0, Answer("rtsp://x"), Opener()), Edit::Ended);
-    EXPECT_EQ(m_editor.EditRtspSource(-1, 0, 0, Answer("rtsp://x"), Opener()), Edit::Ended);
+    EXPECT_EQ(EditSource(3, 0, 0, Answer("rtsp://x"), Opener()), Edit::Ended);
+    EXPECT_EQ(EditSource(-1, 0, 0, Answer("rtsp://x"), Opener()), Edit::Ended);
     EXPECT_TRUE(m_shown.empty());
     EXPECT_TRUE(Frames(m_sim).empty());
 }
@@ -99,7 +105,7 @@ TEST_F(RtspSourceEditorTest, IndexOutsideTheListAsksNothing) {
 TEST_F(RtspSourceEditorTest, FailedReadShowsAnEmptyAddress) {
     m_sim.InjectFault(SimFault::Refuse, "RIIP");
     m_inputs.SetRtspAddress(2, "old");
-    EXPECT_EQ(m_editor.EditRtspSource(2, 0, 0, Answer(std::nullopt), Opener()), Edit::Ended);
+    EXPECT_EQ(EditSource(2, 0, 0, Answer(std::nullopt), Opener()), Edit::Ended);
     EXPECT_EQ(m_shown, (std::vector<std::string>{"@0,0"}));
     EXPECT_EQ(m_inputs.GetRtspAddress(2), "");
 }
@@ -121,7 +127,7 @@ TEST_F(RtspSourceEditorTest, DeviceAnswersDecideWhatFollows) {
         m_opened.clear();
         m_inputs.SetRtspAddress(0, "");
         m_sim.InjectFault(c.fault, "WIIP");
-        EXPECT_EQ(m_editor.EditRtspSource(0, 0, 0, Answer("cam.local/stream"), Opener()), c.outcome);
+        EXPECT_EQ(EditSource(0, 0, 0, Answer("cam.local/stream"), Opener()), c.outcome);
         EXPECT_EQ(m_notifier->Texts(), c.messages);
         for (const auto& message : m_notifier->Messages()) {
             EXPECT_EQ(message.caption, "RTSP address setting");
@@ -135,7 +141,7 @@ TEST_F(RtspSourceEditorTest, DeviceAnswersDecideWhatFollows) {
 
 TEST_F(RtspSourceEditorTest, NoUsableReplyIsReportedAsUnknownError) {
     m_sim.InjectFault(SimFault::Silence, "WIIP");
-    EXPECT_EQ(m_editor.EditRtspSource(0, 0, 0, Answer("cam.local/stream"), Opener()), Edit::UnknownError);
+    EXPECT_EQ(EditSource(0, 0, 0, Answer("cam.local/stream"), Opener()), Edit::UnknownError);
     EXPECT_EQ(TextsAfterTheLinksOwn(), (std::vector<std::string>{"Unknow the RTSP source error"}));
 }
 
@@ -196,7 +202,7 @@ TEST_F(RtspSourceEditorTest, RefusedCredentialsExplainAndAskWhetherToRetry) {
 TEST_F(RtspSourceEditorTest, ARefusalAsksThroughItsOutcomeAndTheAnswerDecides) {
     m_sim.InjectFault(SimFault::NoPassword, "WIIP");
     const RtspSourceEditor::CredentialsStep step =
-        m_editor.SubmitCredentials(0, "10.0.0.5/live", "admin", "");
+        m_editor.SubmitCredentials(*GetCommunicateManager(), 0, "10.0.0.5/live", "admin", "");
     EXPECT_FALSE(step.accepted);
     EXPECT_TRUE(m_notifier->Messages().empty()) << "the editor waits for no box";
     ASSERT_TRUE(step.reason);

@@ -15,8 +15,8 @@ namespace quorlen {
 void RegisterCameraCommands(FrameSite& site, AppContext& context) {
     CommandRegistry& registry = site.Commands();
     const QPointer<QWidget> owner = site.Window();
-    registry.Register(cmd::kNetworkCamera, {.dialog = [owner] {
-                          CNetCameraDlg dlg(owner);
+    registry.Register(cmd::kNetworkCamera, {.dialog = [owner, &context] {
+                          CNetCameraDlg dlg(*context.Part<CCameraManager>(), owner);
                           return dlg.exec() == QDialog::Accepted;
                       }});
     // Nothing of its result is used.

@@ -28,7 +28,9 @@ void readOnlyRow(QTableWidget* table, int row, const QStringList& texts) {
 
 } // namespace
 
-CCameraListDlg::CCameraListDlg(CCommunicateManager& link, QWidget* parent) : QDialog(parent), m_link(link) {
+CCameraListDlg::CCameraListDlg(CCommunicateManager& link, const CInputManager& inputs,
+                               const CCameraManager& cameras, QWidget* parent)
+    : QDialog(parent), m_link(link), m_inputs(inputs) {
     setWindowTitle(QStringLiteral("Camera list"));
     m_list = MakeCameraTable({QStringLiteral("\u540D\u79F0"), QStringLiteral("rtsp"),
                               QStringLiteral("IP\u5730\u5740"), QStringLiteral("\u7528\u6237\u540D"),
@@ -41,7 +43,7 @@ CCameraListDlg::CCameraListDlg(CCommunicateManager& link, QWidget* parent) : QDi
     layout->addWidget(hint);
     connect(m_list, &QTableWidget::itemDoubleClicked, this, [this] { OnDblClkList(); });
 
-    m_cameras = ReadCamerasTellingFaults();
+    m_cameras = ReadCamerasTellingFaults(cameras);
     for (std::size_t i = 0; i < m_cameras.size(); ++i) {
         const CNetCamera& c = m_cameras[i];
         readOnlyRow(m_list, static_cast<int>(i),
@@ -63,7 +65,7 @@ void CCameraListDlg::OnDblClkList() {
     if (row >= m_cameras.size()) {
         return;
     }
-    const CameraPick pick = PlanCameraPick(m_cameras[row], *GetInputManager(), m_portIndex);
+    const CameraPick pick = PlanCameraPick(m_cameras[row], m_inputs, m_portIndex);
     if (pick.outcome == CameraPickOutcome::UnsafeAddress) {
         PresentNotice(Notice::FromPack("CameraManagement", "strUnsafeAddress", {}, MsgIcon::Warning,
                                        GetLangText("CameraManagement", "strCaption")));

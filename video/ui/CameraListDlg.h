@@ -11,12 +11,16 @@ class QTableWidget;
 
 namespace quorlen {
 
+class CCameraManager;
 class CCommunicateManager;
+class CInputManager;
 
 class CCameraListDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CCameraListDlg(CCommunicateManager& link, QWidget* parent = nullptr);
+    // A pick goes to an input of `inputs` through `link`; the cameras are those `cameras` stores.
+    CCameraListDlg(CCommunicateManager& link, const CInputManager& inputs, const CCameraManager& cameras,
+                   QWidget* parent = nullptr);
 
     // The input's index in the wall input list.
     void SetPortIndex(int index) { m_portIndex = index; }
@@ -35,6 +39,7 @@ protected:
 
 private:
     CCommunicateManager& m_link;
+    const CInputManager& m_inputs;
     QTableWidget* m_list;
     NetCameraList m_cameras;
     int m_portIndex = -1;

@@ -21,8 +21,8 @@ QTableWidget* MakeCameraTable(const QStringList& headers, QWidget* parent) {
     return table;
 }
 
-NetCameraList ReadCamerasTellingFaults() {
-    NetCameraLoad load = GetCameraManager()->Load();
+NetCameraList ReadCamerasTellingFaults(const CCameraManager& cameras) {
+    NetCameraLoad load = cameras.Load();
     if (load.unreadable) {
         PresentNotice(Notice::FromPack("CameraManagement", "strFileUnreadable", {}, MsgIcon::Warning,
                                        GetLangText("CameraManagement", "strCaption")));

@@ -16,7 +16,7 @@ inline const QString kMaskedPassword = QStringLiteral("******");
 QTableWidget* MakeCameraTable(const QStringList& headers, QWidget* parent);
 
 // Reads the stored list; an unreadable file is told to the operator (and left for a later save).
-NetCameraList ReadCamerasTellingFaults();
+NetCameraList ReadCamerasTellingFaults(const CCameraManager& cameras);
 
 // Tells the operator why the list was not saved; nothing for Saved.
 void TellSaveFault(NetCameraSave outcome);

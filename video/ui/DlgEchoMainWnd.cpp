@@ -57,9 +57,9 @@ void CDlgEchoChild::resizeEvent(QResizeEvent* event) {
 // ---- The echo window ----
 
 CDlgEchoMainWnd::CDlgEchoMainWnd(const tagPortRect& canvasRect, const QPoint& screenTopLeft,
-                                 const std::vector<EchoWindowSource>& windows, CInputManager& inputs,
-                                 CRecordCardCtrl& cards, QWidget* parent)
-    : QWidget(parent), m_inputs(inputs), m_cards(cards) {
+                                 const std::vector<EchoWindowSource>& windows, CCommunicateManager& link,
+                                 CInputManager& inputs, CRecordCardCtrl& cards, QWidget* parent)
+    : QWidget(parent), m_link(link), m_inputs(inputs), m_cards(cards) {
     setObjectName(QStringLiteral("echoWindow"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setGeometry(
@@ -119,7 +119,7 @@ void CDlgEchoMainWnd::showEvent(QShowEvent* event) {
 
 void CDlgEchoMainWnd::AttachTiles() {
     ++m_attachRuns;
-    CCommunicateManager* link = GetCommunicateManager();
+    CCommunicateManager* link = &m_link;
     const int cards = std::min(m_cards.GetCardCount(), static_cast<int>(m_cards.GetCards().size()));
     for (int c = 0; c < cards; ++c) {
         bool used = false;

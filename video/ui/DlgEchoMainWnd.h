@@ -15,6 +15,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInputManager;
 class CRecordCardCtrl;
 
@@ -58,8 +59,8 @@ public:
     // `canvasRect`: the echo area on the canvas; `screenTopLeft`: where that lands on the screen.
     // `windows`: the wall's windows in list order, bottom to top.
     CDlgEchoMainWnd(const tagPortRect& canvasRect, const QPoint& screenTopLeft,
-                    const std::vector<EchoWindowSource>& windows, CInputManager& inputs,
-                    CRecordCardCtrl& cards, QWidget* parent = nullptr);
+                    const std::vector<EchoWindowSource>& windows, CCommunicateManager& link,
+                    CInputManager& inputs, CRecordCardCtrl& cards, QWidget* parent = nullptr);
     ~CDlgEchoMainWnd() override;
 
     const std::vector<CDlgEchoChild*>& GetTiles() const { return m_tiles; }
@@ -83,6 +84,7 @@ private:
     void placeTiles();
     void removeTargets();
 
+    CCommunicateManager& m_link;
     CInputManager& m_inputs;
     CRecordCardCtrl& m_cards;
     std::vector<CDlgEchoChild*> m_tiles;

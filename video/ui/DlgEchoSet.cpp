@@ -26,8 +26,9 @@ constexpr int kWalls = 6;
 
 } // namespace
 
-CDlgEchoSet::CDlgEchoSet(EchoSetContext context, CRecordCardCtrl& cards, QWidget* parent)
-    : QDialog(parent), m_context(std::move(context)), m_cards(cards) {
+CDlgEchoSet::CDlgEchoSet(EchoSetContext context, CCommunicateManager& link, CRecordCardCtrl& cards,
+                         QWidget* parent)
+    : QDialog(parent), m_context(std::move(context)), m_link(link), m_cards(cards) {
     setObjectName(QStringLiteral("dlgEchoSet"));
     setWindowTitle(TemplateText("Echo view area settings", "回显区域设置", "回顯區域設定"));
     auto* layout = new QVBoxLayout(this);
@@ -72,7 +73,7 @@ CDlgEchoSet::CDlgEchoSet(EchoSetContext context, CRecordCardCtrl& cards, QWidget
     m_gate->Expect();
     using Area = std::array<std::int32_t, 4>;
     CallLink<Area>(
-        GetCommunicateManager()->Calls(), m_calls, "GMNR",
+        m_link.Calls(), m_calls, "GMNR",
         [wall = m_context.wall + 1](CCommunicateManager& link) {
             Area a{};
             link.CmdGMNR(kUnitDevice, kPrefixNone, wall, a[0], a[1], a[2], a[3]);
@@ -112,7 +113,7 @@ void CDlgEchoSet::OnOK() {
     // Closed once the device has the area (whatever it answered): a closed dialog would cancel the write.
     m_apply->setEnabled(false);
     CallLink<int>(
-        GetCommunicateManager()->Calls(), m_calls, "SMNR",
+        m_link.Calls(), m_calls, "SMNR",
         [wall = m_context.wall + 1, x, y, w, h](CCommunicateManager& link) {
             return link.CmdSMNR(kUnitDevice, kPrefixNone, wall, x, y, x + w, y + h);
         },

@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CReadingGate;
 class CRecordCardCtrl;
 
@@ -32,7 +33,8 @@ struct EchoSetContext {
 class CDlgEchoSet : public QDialog {
     Q_OBJECT
 public:
-    CDlgEchoSet(EchoSetContext context, CRecordCardCtrl& cards, QWidget* parent = nullptr);
+    CDlgEchoSet(EchoSetContext context, CCommunicateManager& link, CRecordCardCtrl& cards,
+                QWidget* parent = nullptr);
 
     QComboBox* GetWallList() const { return m_walls; }
     QLineEdit* GetEdit(int i) const { return m_edits[i]; } // 0 x, 1 y, 2 width, 3 height
@@ -49,6 +51,7 @@ private:
     void finish(int x, int y, int w, int h);
 
     EchoSetContext m_context;
+    CCommunicateManager& m_link;
     CRecordCardCtrl& m_cards;
     QComboBox* m_walls = nullptr;
     QLineEdit* m_edits[4] = {};

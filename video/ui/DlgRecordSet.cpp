@@ -118,9 +118,10 @@ std::optional<RecordCardPage> CDlgRecordChild::Read() const {
     return page;
 }
 
-CDlgRecordSet::CDlgRecordSet(CRecordCardCtrl& ctrl, std::function<void()> closePreviews, QWidget* parent)
+CDlgRecordSet::CDlgRecordSet(CCommunicateManager& link, CRecordCardCtrl& ctrl,
+                             std::function<void()> closePreviews, QWidget* parent)
     : QDialog(parent), m_settings(std::make_shared<CRecordSettings>(ctrl)),
-      m_closePreviews(std::move(closePreviews)) {
+      m_closePreviews(std::move(closePreviews)), m_link(link) {
     setWindowTitle(TemplateText("Preview card settings", "预监卡设置", "預監卡設定"));
     m_tabs = new QTabBar;
     for (int c = 0; c < m_settings->CardCount(); ++c) {
@@ -163,9 +164,9 @@ void CDlgRecordSet::OnSetup() {
     m_setup->setEnabled(false);
     m_tabs->setEnabled(false);
     CallLink<RecordSetupResult>(
-        GetCommunicateManager()->Calls(), m_calls, "SMNT",
-        [settings = m_settings, card, page = *page](CCommunicateManager&) {
-            return settings->Setup(card, page);
+        m_link.Calls(), m_calls, "SMNT",
+        [settings = m_settings, card, page = *page](CCommunicateManager& link) {
+            return settings->Setup(link, card, page);
         },
         [this](const LinkReply<RecordSetupResult>& reply) {
             m_busy = false;

@@ -45,7 +45,8 @@ class CDlgRecordSet : public QDialog {
 public:
     // `closePreviews` runs after a Setup that wrote to a card: the live pictures go and the sources are
     // shown anew.
-    CDlgRecordSet(CRecordCardCtrl& ctrl, std::function<void()> closePreviews, QWidget* parent = nullptr);
+    CDlgRecordSet(CCommunicateManager& link, CRecordCardCtrl& ctrl, std::function<void()> closePreviews,
+                  QWidget* parent = nullptr);
 
     void OnSelChangeTab(int index);
     void OnSetup();
@@ -66,6 +67,7 @@ private:
     CDlgRecordChild* m_page;
     QPushButton* m_setup;
     bool m_busy = false;
+    CCommunicateManager& m_link;
     LinkCallReceiver m_calls; // last: no reply reaches a dialog being destroyed
 };
 

@@ -11,11 +11,11 @@
 
 namespace quorlen {
 
-CDlgSignalShow::CDlgSignalShow(QWidget* parent, CRecordCardCtrl& cards, CInputManager& inputs,
-                               LinkCallReceiver& calls, int cardNumber, std::int32_t source,
-                               std::int32_t displayCode, int cardIndex)
-    : CVideoSinkWidget(parent), m_cards(cards), m_inputs(inputs), m_calls(calls), m_cardNumber(cardNumber),
-      m_source(source), m_displayCode(displayCode), m_cardIndex(cardIndex) {
+CDlgSignalShow::CDlgSignalShow(QWidget* parent, CCommunicateManager& link, CRecordCardCtrl& cards,
+                               CInputManager& inputs, LinkCallReceiver& calls, int cardNumber,
+                               std::int32_t source, std::int32_t displayCode, int cardIndex)
+    : CVideoSinkWidget(parent), m_link(link), m_cards(cards), m_inputs(inputs), m_calls(calls),
+      m_cardNumber(cardNumber), m_source(source), m_displayCode(displayCode), m_cardIndex(cardIndex) {
     setObjectName(QStringLiteral("signalShow"));
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -43,7 +43,7 @@ void CDlgSignalShow::showEvent(QShowEvent* event) {
     const recordCard& card = cards[static_cast<std::size_t>(m_cardIndex)];
     // The card now shows the source alone: its whole picture.
     m_registered = AddDisplayTargetForWindow(m_cardIndex, 0, 0, card.width, card.height, this);
-    if (GetCommunicateManager()->IsConnected()) {
+    if (m_link.IsConnected()) {
         m_cards.ConnectCard(m_cardIndex);
     }
 }
@@ -53,7 +53,7 @@ void CDlgSignalShow::closeEvent(QCloseEvent* event) {
     // One call per card, in card order; nothing waits for their answers.
     for (int c = 1; c <= m_cards.GetCardCount(); ++c) {
         CallLink<int>(
-            GetCommunicateManager()->Calls(), m_calls, "SMNM",
+            m_link.Calls(), m_calls, "SMNM",
             [c](CCommunicateManager& link) {
                 return link.CmdSMNM(kUnitDevice, kPrefixNone, c, kPreviewSignals, 0);
             },

@@ -9,6 +9,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CRecordCardCtrl;
 class CInputManager;
 
@@ -17,8 +18,9 @@ class CDlgSignalShow : public CVideoSinkWidget {
 public:
     // The cards' mode commands of the closing go through `calls`, which outlives the view (it is deleted
     // on close, and its own receiver would cancel them).
-    CDlgSignalShow(QWidget* parent, CRecordCardCtrl& cards, CInputManager& inputs, LinkCallReceiver& calls,
-                   int cardNumber, std::int32_t source, std::int32_t displayCode, int cardIndex);
+    CDlgSignalShow(QWidget* parent, CCommunicateManager& link, CRecordCardCtrl& cards, CInputManager& inputs,
+                   LinkCallReceiver& calls, int cardNumber, std::int32_t source, std::int32_t displayCode,
+                   int cardIndex);
     ~CDlgSignalShow() override;
 
     int GetCardNumber() const { return m_cardNumber; }
@@ -31,6 +33,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    CCommunicateManager& m_link;
     CRecordCardCtrl& m_cards;
     CInputManager& m_inputs;
     LinkCallReceiver& m_calls;

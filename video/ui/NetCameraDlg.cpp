@@ -79,7 +79,8 @@ std::string cellText(const QTableWidget* table, int row, int column, int role = 
 
 } // namespace
 
-CNetCameraDlg::CNetCameraDlg(QWidget* parent) : QDialog(parent) {
+CNetCameraDlg::CNetCameraDlg(const CCameraManager& cameras, QWidget* parent)
+    : QDialog(parent), m_cameras(cameras) {
     setWindowTitle(headerText("strCaption"));
     m_list = MakeCameraTable({headerText("strName"), headerText("strRtsp"), headerText("strIP"),
                               headerText("strUserName"), headerText("strPwd")},
@@ -119,9 +120,9 @@ CNetCameraDlg::CNetCameraDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    const NetCameraList cameras = ReadCamerasTellingFaults();
-    for (std::size_t i = 0; i < cameras.size(); ++i) {
-        insertRow(static_cast<int>(i), cameras[i]);
+    const NetCameraList stored = ReadCamerasTellingFaults(m_cameras);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        insertRow(static_cast<int>(i), stored[i]);
     }
 }
 
@@ -163,7 +164,7 @@ NetCameraList CNetCameraDlg::Cameras() const {
 }
 
 void CNetCameraDlg::closeEvent(QCloseEvent* event) {
-    const NetCameraSave saved = GetCameraManager()->Save(Cameras());
+    const NetCameraSave saved = m_cameras.Save(Cameras());
     if (saved != NetCameraSave::Saved) {
         TellSaveFault(saved);
         event->ignore(); // the rows stay for another try

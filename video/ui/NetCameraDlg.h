@@ -14,7 +14,8 @@ namespace quorlen {
 class CNetCameraDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CNetCameraDlg(QWidget* parent = nullptr);
+    // Lists and saves the cameras of `cameras`.
+    explicit CNetCameraDlg(const CCameraManager& cameras, QWidget* parent = nullptr);
 
     void OnAdd();
     void OnDelete();
@@ -31,6 +32,7 @@ protected:
 private:
     void insertRow(int row, const CNetCamera& camera);
 
+    const CCameraManager& m_cameras;
     QTableWidget* m_list;
     QLineEdit* m_name;
     QLineEdit* m_ip;

@@ -24,6 +24,7 @@
 #include "shell/OutputPortActions.h"
 #include "shell/PortSelection.h"
 #include "shell/PortTreeView.h"
+#include "video/NetCameras.h"
 #include "video/RtspSourceEditor.h"
 #include "video/ui/CameraListDlg.h"
 #include "video/ui/DlgInputPassWordAndUserName.h"
@@ -98,8 +99,8 @@ struct HeldReload {
 } // namespace
 
 PortTreeMenus::PortTreeMenus(FrameSite& site, AppContext& context, std::shared_ptr<WallViewTarget> view)
-    : QObject(site.Window()), m_site(site), m_parts(context.Model()), m_view(std::move(view)),
-      m_window(site.Window()) {
+    : QObject(site.Window()), m_site(site), m_parts(context.Model()),
+      m_cameras(context.Part<CCameraManager>()), m_view(std::move(view)), m_window(site.Window()) {
     if (CKDTreeCtrl* tree = portTree(site.GetSourceTree())) {
         tree->SetMenuHandler(
             [this](CKDTreeCtrl&, QTreeWidgetItem* item, const QPoint& at) { ShowInputMenu(item, at); });
@@ -201,7 +202,7 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         editRtspSource(index, at);
         break;
     case cmd::kCameraSourceList: {
-        CCameraListDlg dialog(*m_parts.link, m_window);
+        CCameraListDlg dialog(*m_parts.link, *m_parts.inputs, *m_cameras, m_window);
         dialog.SetPortIndex(index);
         dialog.SendThrough(m_commandCalls);
         dialog.exec();
@@ -343,7 +344,7 @@ void PortTreeMenus::RunOutputCommand(int id, int index, const QPoint& at) {
         break;
     case cmd::kDeleteOutputMappings: {
         const UnmapOutcome outcome =
-            DeleteOutputMappings(g_nSelectedOutput, GetPortTreeView(), *m_parts.outputs,
+            DeleteOutputMappings(*m_parts.link, g_nSelectedOutput, GetPortTreeView(), *m_parts.outputs,
                                  [this] { m_site.UpdateOutputListTexts(); });
         if (const std::string text = UnmapOutcomeText(outcome); !text.empty()) {
             PresentNotice(Notice(text));

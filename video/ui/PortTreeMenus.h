@@ -13,6 +13,7 @@
 
 #include "link/LinkCalls.h"
 #include "model/InputManager.h"
+#include "platform/ContextPart.h"
 #include "shell/InputPortMenu.h"
 
 class QMenu;
@@ -22,11 +23,12 @@ class QWidget;
 namespace quorlen {
 
 class AppContext;
+class CCameraManager;
 class CCommunicateManager;
 class CKDTreeCtrl;
 class FrameSite;
 class WallViewTarget;
-struct ModelParts;
+class ModelParts;
 
 class PortTreeMenus : public QObject {
     Q_OBJECT
@@ -61,6 +63,7 @@ private:
 
     FrameSite& m_site;
     ModelParts& m_parts;
+    const ContextPart<CCameraManager>& m_cameras;
     std::shared_ptr<WallViewTarget> m_view;
     QWidget* m_window;
     // Last: gone first, so no reply reaches a menu being taken down. A new right-click cancels the menu

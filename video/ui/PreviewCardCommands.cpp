@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/HandOffMark.h"
+#include "shell/AppContext.h"
 #include "shell/CommandIds.h"
 #include "shell/RecordCardCtrl.h"
 #include "shell/VideoChannel.h"
@@ -17,18 +18,18 @@ namespace quorlen {
 
 void RegisterPreviewCardCommands(FrameSite& site, AppContext& context,
                                  std::shared_ptr<VideoCanvasTarget> canvas) {
-    (void)context;
-    GetRecordCardCtrl()->SetCanvasTarget(std::move(canvas));
+    ContextPart<CRecordCardCtrl>& cards = context.Part<CRecordCardCtrl>();
+    cards->SetCanvasTarget(std::move(canvas));
     CommandRegistry& registry = site.Commands();
     CommandRegistry::Command settings;
     settings.run = [&registry] { registry.RunDialog(cmd::kRecordSettings); };
-    settings.enabled = [] { return GetRecordCardCtrl()->GetCardCount() > 0; };
-    settings.dialog = [&site, owner = QPointer<QWidget>(site.Window())] {
+    settings.enabled = [&cards] { return cards->GetCardCount() > 0; };
+    settings.dialog = [&site, &context, &cards, owner = QPointer<QWidget>(site.Window())] {
         CDlgRecordSet dlg(
-            *GetRecordCardCtrl(),
-            [&site] {
+            context.Link(), *cards,
+            [&site, &cards] {
                 site.CloseAllPreviews();
-                ClosePreviewStreams();
+                ClosePreviewStreams(*cards);
                 site.RefreshSourceTree();
             },
             owner);
@@ -47,8 +48,8 @@ void InstallPreviewCards(QObject* context) {
     });
 }
 
-void ClosePreviewStreams() {
-    CRecordCardCtrl* ctrl = GetRecordCardCtrl();
+void ClosePreviewStreams(CRecordCardCtrl& cards) {
+    CRecordCardCtrl* ctrl = &cards;
     ctrl->SetStreamsStarted(0);
     for (int c = 0; c < kVideoChannelCount; ++c) {
         StopVideoChannel(c);

@@ -9,6 +9,7 @@ class QWidget;
 namespace quorlen {
 
 class AppContext;
+class CRecordCardCtrl;
 class FrameSite;
 class VideoCanvasTarget;
 
@@ -23,6 +24,6 @@ void RegisterPreviewCardCommands(FrameSite& site, AppContext& context,
 void InstallPreviewCards(QObject* context);
 
 // Stops every card's stream and leaves preview: what a write to a card or a new connection requires.
-void ClosePreviewStreams();
+void ClosePreviewStreams(CRecordCardCtrl& cards);
 
 } // namespace quorlen

@@ -44,8 +44,10 @@ QRect fromLtrb(int l, int t, int r, int b) {
 
 // ---- One cell ----
 
-CPreviewChildDlg::CPreviewChildDlg(QWidget* parent, std::int32_t source, std::int32_t displayCode, int index)
-    : CVideoSinkWidget(parent), m_source(source), m_displayCode(displayCode), m_index(index) {
+CPreviewChildDlg::CPreviewChildDlg(QWidget* parent, const CInputManager& inputs, std::int32_t source,
+                                   std::int32_t displayCode, int index)
+    : CVideoSinkWidget(parent), m_inputs(inputs), m_source(source), m_displayCode(displayCode),
+      m_index(index) {
     setObjectName(QStringLiteral("previewCell"));
     const int parts = source == 0 ? 0 : displayCode == kSplitTwo ? 2 : displayCode == kSplitFour ? 4 : 0;
     for (int i = 0; i < parts; ++i) {
@@ -113,7 +115,7 @@ void CPreviewChildDlg::dragSource() {
 
 void CPreviewChildDlg::mouseDoubleClickEvent(QMouseEvent* event) {
     m_pressed = false;
-    if (event->button() == Qt::LeftButton && GetInputManager()->GetPreviewAreaCount(m_source) > 0) {
+    if (event->button() == Qt::LeftButton && m_inputs.GetPreviewAreaCount(m_source) > 0) {
         // Queued, so the double click has ended before the view opens.
         QMetaObject::invokeMethod(
             this, [this] { emit openSingleSignal(this); }, Qt::QueuedConnection);
@@ -123,8 +125,9 @@ void CPreviewChildDlg::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // ---- The pane's page ----
 
-CPreviewDlg::CPreviewDlg(CRecordCardCtrl& cards, CInputManager& inputs, QWidget* parent)
-    : QWidget(parent), m_cards(cards), m_inputs(inputs) {
+CPreviewDlg::CPreviewDlg(CCommunicateManager& link, CRecordCardCtrl& cards, CInputManager& inputs,
+                         QWidget* parent)
+    : QWidget(parent), m_link(link), m_cards(cards), m_inputs(inputs) {
     setObjectName(QStringLiteral("previewDlg"));
     const std::vector<recordCard> loaded = cards.GetCards();
     m_cardCount = std::clamp(std::min(cards.GetCardCount(), static_cast<int>(loaded.size())), 0, kCards);
@@ -155,7 +158,7 @@ CPreviewDlg::CPreviewDlg(CRecordCardCtrl& cards, CInputManager& inputs, QWidget*
         const recordCard& card = loaded[static_cast<std::size_t>(c)];
         int k = 0;
         for (const RecordNode& node : card.nodes) {
-            auto* cell = new CPreviewChildDlg(m_tabCtrl, node.source, node.displayCode, k++);
+            auto* cell = new CPreviewChildDlg(m_tabCtrl, m_inputs, node.source, node.displayCode, k++);
             cell->hide();
             connect(cell, &CPreviewChildDlg::openSingleSignal, this, &CPreviewDlg::OnOpenSingleSignal);
             m_cells[static_cast<std::size_t>(c)].push_back(cell);
@@ -382,7 +385,7 @@ void CPreviewDlg::registerCells() {
             }
         }
     }
-    if (GetCommunicateManager()->IsConnected()) {
+    if (m_link.IsConnected()) {
         m_cards.ConnectAllCards();
     }
     emit cellsAttached();
@@ -409,7 +412,7 @@ void CPreviewDlg::OnOpenSingleSignal(CPreviewChildDlg* cell) {
     m_openingSingle = true;
     // The view opens once the card has its mode command, whatever it answered.
     CallLink<int>(
-        GetCommunicateManager()->Calls(), m_calls, "SMNM",
+        m_link.Calls(), m_calls, "SMNM",
         [card, source](CCommunicateManager& link) {
             return link.CmdSMNM(kUnitDevice, kPrefixNone, card, kPreviewSingleSignal, source);
         },
@@ -417,8 +420,8 @@ void CPreviewDlg::OnOpenSingleSignal(CPreviewChildDlg* cell) {
             m_openingSingle = false;
             m_cards.SetPreviewMode(kPreviewSingleSignal);
             const int index = m_inputs.GetPreviewIndex(source);
-            m_single =
-                new CDlgSignalShow(window(), m_cards, m_inputs, m_calls, card, source, displayCode, index);
+            m_single = new CDlgSignalShow(window(), m_link, m_cards, m_inputs, m_calls, card, source,
+                                          displayCode, index);
             m_single->show();
         });
 }

@@ -25,6 +25,7 @@ class QTabBar;
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInputManager;
 class CRecordCardCtrl;
 
@@ -32,7 +33,8 @@ class CRecordCardCtrl;
 class CPreviewChildDlg : public CVideoSinkWidget {
     Q_OBJECT
 public:
-    CPreviewChildDlg(QWidget* parent, std::int32_t source, std::int32_t displayCode, int index);
+    CPreviewChildDlg(QWidget* parent, const CInputManager& inputs, std::int32_t source,
+                     std::int32_t displayCode, int index);
 
     std::int32_t GetSource() const { return m_source; }
     std::int32_t GetDisplayCode() const { return m_displayCode; }
@@ -56,6 +58,7 @@ protected:
 private:
     void dragSource();
 
+    const CInputManager& m_inputs;
     std::int32_t m_source;
     std::int32_t m_displayCode;
     int m_index;
@@ -70,7 +73,8 @@ public:
     static constexpr int kCards = 4;
     static constexpr int kButtonWidth = 40;
 
-    CPreviewDlg(CRecordCardCtrl& cards, CInputManager& inputs, QWidget* parent = nullptr);
+    CPreviewDlg(CCommunicateManager& link, CRecordCardCtrl& cards, CInputManager& inputs,
+                QWidget* parent = nullptr);
     ~CPreviewDlg() override;
 
     const std::vector<CPreviewChildDlg*>& GetCellArray(int card) const;
@@ -116,6 +120,7 @@ private:
     void registerCells();
     void removeRegistrations();
 
+    CCommunicateManager& m_link;
     CRecordCardCtrl& m_cards;
     CInputManager& m_inputs;
     int m_cardCount = 0;
