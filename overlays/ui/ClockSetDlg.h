@@ -17,6 +17,7 @@
 #include "overlays/ClockSettings.h"
 #include "shell/UiLanguage.h"
 
+class QGroupBox;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -63,6 +64,8 @@ protected:
 
 private:
     void buildWidgets();
+    QGroupBox* buildBasicSettings(bool chinese);
+    QGroupBox* buildAdvancedSettings(bool chinese);
     void fillOutputs(const std::vector<ClockOutput>& outputs);
     void showClockSettings(const ClockSettings& settings, int clockId);
     void onOutputChanged();
