@@ -49,6 +49,41 @@ QPushButton* CPortConfigDlg::Button(const char* name) const {
 
 void CPortConfigDlg::build(const QString& caption) {
     setWindowTitle(caption);
+    QGroupBox* portGroup = buildPortGroup();
+    QWidget* rightPanel = buildTimingPanel();
+    auto* top = new QHBoxLayout;
+    top->addWidget(portGroup, 1);
+    top->addWidget(rightPanel);
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    auto* reset = button(TemplateText("Reset channel", "复位通道", "復位通道"), "reset", this);
+    auto* resetAll = button(TemplateText("Reset All", "全部复位", "全部復位"), "resetAll", this);
+    auto* apply = button(TemplateText("Apply", "应用", "應用"), "apply", this);
+    auto* close = button(TemplateText("Close", "关闭", "關閉"), "close", this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(reset);
+    bottom->addWidget(resetAll);
+    bottom->addStretch();
+    bottom->addWidget(apply);
+    bottom->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addWidget(line);
+    layout->addLayout(bottom);
+    resize(1200, 560);
+
+    // Close stays usable while the device is read: the operator may leave before it answers.
+    m_gate = new CReadingGate(this, {close});
+
+    connect(reset, &QPushButton::clicked, this, &CPortConfigDlg::OnResetPorts);
+    connect(resetAll, &QPushButton::clicked, this, &CPortConfigDlg::OnResetAllPorts);
+    connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The port list with its check buttons.
+QGroupBox* CPortConfigDlg::buildPortGroup() {
     m_list = new CMylistCtrl(this);
     m_list->setObjectName(QStringLiteral("portList"));
 
@@ -72,6 +107,16 @@ void CPortConfigDlg::build(const QString& caption) {
     portLayout->addWidget(m_list);
     portLayout->addLayout(checks);
 
+    connect(selectAll, &QPushButton::clicked, this, &CPortConfigDlg::OnSelectAll);
+    connect(uncheck, &QPushButton::clicked, this, &CPortConfigDlg::OnSelectNone);
+    connect(invert, &QPushButton::clicked, this, [this] { OnInvertSelection(); });
+    connect(m_list, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { OnListClick(row, column); });
+    return portGroup;
+}
+
+// The screen timing, the refresh rate and the display modes, beside the port list.
+QWidget* CPortConfigDlg::buildTimingPanel() {
     auto* screenGroup = new QGroupBox(TemplateText("screen resolution", "屏幕分辨率", "螢幕解析度"), this);
     m_slider = new QSlider(Qt::Horizontal, screenGroup);
     m_slider->setObjectName(QStringLiteral("timingSlider"));
@@ -122,47 +167,15 @@ void CPortConfigDlg::build(const QString& caption) {
     right->addWidget(monitorGroup);
     right->addWidget(modeGroup);
     right->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(portGroup, 1);
-    top->addWidget(rightPanel);
 
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    auto* reset = button(TemplateText("Reset channel", "复位通道", "復位通道"), "reset", this);
-    auto* resetAll = button(TemplateText("Reset All", "全部复位", "全部復位"), "resetAll", this);
-    auto* apply = button(TemplateText("Apply", "应用", "應用"), "apply", this);
-    auto* close = button(TemplateText("Close", "关闭", "關閉"), "close", this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(reset);
-    bottom->addWidget(resetAll);
-    bottom->addStretch();
-    bottom->addWidget(apply);
-    bottom->addWidget(close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(line);
-    layout->addLayout(bottom);
-    resize(1200, 560);
-
-    // Close stays usable while the device is read: the operator may leave before it answers.
-    m_gate = new CReadingGate(this, {close});
-
-    connect(selectAll, &QPushButton::clicked, this, &CPortConfigDlg::OnSelectAll);
-    connect(uncheck, &QPushButton::clicked, this, &CPortConfigDlg::OnSelectNone);
-    connect(invert, &QPushButton::clicked, this, [this] { OnInvertSelection(); });
     connect(m_add, &QPushButton::clicked, this, &CPortConfigDlg::OnAddTiming);
     connect(m_delete, &QPushButton::clicked, this, &CPortConfigDlg::OnDeleteTiming);
     connect(m_advanced, &QPushButton::clicked, this, &CPortConfigDlg::OnAdvancedTiming);
-    connect(reset, &QPushButton::clicked, this, &CPortConfigDlg::OnResetPorts);
-    connect(resetAll, &QPushButton::clicked, this, &CPortConfigDlg::OnResetAllPorts);
-    connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         m_current = value;
         ShowTiming(m_current);
     });
-    connect(m_list, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { OnListClick(row, column); });
+    return rightPanel;
 }
 
 void CPortConfigDlg::keyPressEvent(QKeyEvent* event) {

@@ -21,6 +21,7 @@
 #include "widgets/PortDialogWork.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -84,6 +85,8 @@ protected:
     CPortConfigDlg(std::unique_ptr<CInputManager> ports, PortConfigDeps deps, bool output, QWidget* parent);
     // Builds the common layout; the list's columns are the side's own.
     void build(const QString& caption);
+    QGroupBox* buildPortGroup();
+    QWidget* buildTimingPanel();
     std::string text(const char* key) const;
     // Current index: the store's index of a row's (or port 0's) timing, -1 when absent.
     int findPortTiming(int port) const;

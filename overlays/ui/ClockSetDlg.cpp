@@ -118,46 +118,8 @@ void CClockSetDlg::buildWidgets() {
     m_outputs->setObjectName(QStringLiteral("outputs"));
     (new QVBoxLayout(outputBox))->addWidget(m_outputs);
 
-    auto* basic = new QGroupBox(TemplateText("Basic Settings", "基本设置", "基本設定"), this);
-    m_clockId = new DropListCombo(basic);
-    m_clockId->setObjectName(QStringLiteral("clockId"));
-    m_timeZone = new DropListCombo(basic);
-    m_timeZone->setObjectName(QStringLiteral("timeZone"));
-    m_display = new DropListCombo(basic);
-    m_display->setObjectName(QStringLiteral("display"));
-    for (const std::string& entry : ClockDisplayEntries(chinese)) {
-        m_display->addItem(text(entry));
-    }
-    // Both "set" buttons are default buttons: Enter sets the time zone, Escape the display mode.
-    m_setTimeZone = new QPushButton(TemplateText("set", "设置", "設定"), basic);
-    m_setTimeZone->setObjectName(QStringLiteral("setTimeZone"));
-    m_setTimeZone->setDefault(true);
-    auto* setDisplay = new QPushButton(TemplateText("set", "设置", "設定"), basic);
-    setDisplay->setObjectName(QStringLiteral("setDisplay"));
-    setDisplay->setAutoDefault(false);
-    auto* basicGrid = new QGridLayout(basic);
-    basicGrid->addWidget(new QLabel(TemplateText("Clock ID:", "时钟ID：", "時鐘ID："), basic), 0, 0);
-    basicGrid->addWidget(m_clockId, 0, 1);
-    basicGrid->addWidget(new QLabel(TemplateText("Time zone selection:", "时区选择：", "時區選擇："), basic),
-                         1, 0);
-    basicGrid->addWidget(m_timeZone, 1, 1);
-    basicGrid->addWidget(m_setTimeZone, 1, 2);
-    basicGrid->addWidget(new QLabel(TemplateText("Display selection:", "显示选择：", "顯示選擇："), basic), 2,
-                         0);
-    basicGrid->addWidget(m_display, 2, 1);
-    basicGrid->addWidget(setDisplay, 2, 2);
-
-    auto* advanced = new QGroupBox(TemplateText("Advanced settings", "高级设置", "進階設定"), this);
-    m_tabs = new QTabWidget(advanced);
-    m_tabs->setObjectName(QStringLiteral("pages"));
-    m_imagePage = new CClockImageDialog(this, m_tabs);
-    m_imagePage->setObjectName(QStringLiteral("imagePage"));
-    m_textPage = new CClockTextDialog(this, m_tabs);
-    m_textPage->setObjectName(QStringLiteral("textPage"));
-    const auto captions = ClockTabCaptions(chinese);
-    m_tabs->addTab(m_imagePage, text(captions[0]));
-    m_tabs->addTab(m_textPage, text(captions[1]));
-    (new QVBoxLayout(advanced))->addWidget(m_tabs);
+    QGroupBox* basic = buildBasicSettings(chinese);
+    QGroupBox* advanced = buildAdvancedSettings(chinese);
 
     QString saveCaption = QStringLiteral("Save Clock Settings");
     if (form == UiLanguage::Default) {
@@ -196,16 +158,66 @@ void CClockSetDlg::buildWidgets() {
     whole->addLayout(top);
     whole->addLayout(middle, 1);
 
-    connect(m_setTimeZone, &QPushButton::clicked, this, &CClockSetDlg::onSetTimeZone);
-    connect(m_timeZone, &DropListCombo::dropDownClosed, this, &CClockSetDlg::onSetTimeZone);
-    connect(setDisplay, &QPushButton::clicked, this, &CClockSetDlg::onSetDisplayMode);
-    connect(m_display, &DropListCombo::dropDownClosed, this, &CClockSetDlg::onSetDisplayMode);
     connect(saveCurrent, &QPushButton::clicked, this, &CClockSetDlg::onSaveCurrent);
     if (saveAll) {
         connect(saveAll, &QPushButton::clicked, this, &CClockSetDlg::onSaveAll);
     }
     connect(readFile, &QPushButton::clicked, this, &CClockSetDlg::onReadFromDevice);
     connect(writeFile, &QPushButton::clicked, this, &CClockSetDlg::onWriteToDevice);
+}
+
+// Clock ID, time zone and display mode, each zone and mode with its "set".
+QGroupBox* CClockSetDlg::buildBasicSettings(bool chinese) {
+    auto* basic = new QGroupBox(TemplateText("Basic Settings", "基本设置", "基本設定"), this);
+    m_clockId = new DropListCombo(basic);
+    m_clockId->setObjectName(QStringLiteral("clockId"));
+    m_timeZone = new DropListCombo(basic);
+    m_timeZone->setObjectName(QStringLiteral("timeZone"));
+    m_display = new DropListCombo(basic);
+    m_display->setObjectName(QStringLiteral("display"));
+    for (const std::string& entry : ClockDisplayEntries(chinese)) {
+        m_display->addItem(text(entry));
+    }
+    // Both "set" buttons are default buttons: Enter sets the time zone, Escape the display mode.
+    m_setTimeZone = new QPushButton(TemplateText("set", "设置", "設定"), basic);
+    m_setTimeZone->setObjectName(QStringLiteral("setTimeZone"));
+    m_setTimeZone->setDefault(true);
+    auto* setDisplay = new QPushButton(TemplateText("set", "设置", "設定"), basic);
+    setDisplay->setObjectName(QStringLiteral("setDisplay"));
+    setDisplay->setAutoDefault(false);
+    auto* basicGrid = new QGridLayout(basic);
+    basicGrid->addWidget(new QLabel(TemplateText("Clock ID:", "时钟ID：", "時鐘ID："), basic), 0, 0);
+    basicGrid->addWidget(m_clockId, 0, 1);
+    basicGrid->addWidget(new QLabel(TemplateText("Time zone selection:", "时区选择：", "時區選擇："), basic),
+                         1, 0);
+    basicGrid->addWidget(m_timeZone, 1, 1);
+    basicGrid->addWidget(m_setTimeZone, 1, 2);
+    basicGrid->addWidget(new QLabel(TemplateText("Display selection:", "显示选择：", "顯示選擇："), basic), 2,
+                         0);
+    basicGrid->addWidget(m_display, 2, 1);
+    basicGrid->addWidget(setDisplay, 2, 2);
+
+    connect(m_setTimeZone, &QPushButton::clicked, this, &CClockSetDlg::onSetTimeZone);
+    connect(m_timeZone, &DropListCombo::dropDownClosed, this, &CClockSetDlg::onSetTimeZone);
+    connect(setDisplay, &QPushButton::clicked, this, &CClockSetDlg::onSetDisplayMode);
+    connect(m_display, &DropListCombo::dropDownClosed, this, &CClockSetDlg::onSetDisplayMode);
+    return basic;
+}
+
+// The picture and text pages of the clock.
+QGroupBox* CClockSetDlg::buildAdvancedSettings(bool chinese) {
+    auto* advanced = new QGroupBox(TemplateText("Advanced settings", "高级设置", "進階設定"), this);
+    m_tabs = new QTabWidget(advanced);
+    m_tabs->setObjectName(QStringLiteral("pages"));
+    m_imagePage = new CClockImageDialog(this, m_tabs);
+    m_imagePage->setObjectName(QStringLiteral("imagePage"));
+    m_textPage = new CClockTextDialog(this, m_tabs);
+    m_textPage->setObjectName(QStringLiteral("textPage"));
+    const auto captions = ClockTabCaptions(chinese);
+    m_tabs->addTab(m_imagePage, text(captions[0]));
+    m_tabs->addTab(m_textPage, text(captions[1]));
+    (new QVBoxLayout(advanced))->addWidget(m_tabs);
+    return advanced;
 }
 
 void CClockSetDlg::fillOutputs(const std::vector<ClockOutput>& outputs) {

@@ -18,6 +18,7 @@
 #include "platform/ContextPart.h"
 #include "shell/UiLanguage.h"
 
+class QGroupBox;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -79,6 +80,8 @@ protected:
 
 private:
     void buildWidgets();
+    QGroupBox* buildBasicSettings(bool chinese);
+    QGroupBox* buildAdvancedSettings(bool chinese);
     void fillOutputs(const std::vector<ClockOutput>& outputs);
     void showClockSettings(const ClockSettings& settings, int clockId);
     void onOutputChanged();
