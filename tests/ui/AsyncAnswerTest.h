@@ -45,11 +45,12 @@ protected:
         DeviceUiTest::TearDown();
     }
 
-    // Runs `edit` from the event loop with a zero-delay timer posted right behind it: true when the edit
-    // returned long before any answer could come (a late answer takes 2 s, a silent device the exchange
-    // wait) and the timer then fired within 100 ms. Neither can happen while the edit waits for the device.
-    // The edit's own work (building and painting a dialog) is not timed against the 100 ms: under a loaded
-    // sanitized build it alone can take that long.
+    // Runs `edit` from the event loop, then posts a zero-delay timer: true when the edit and the events it
+    // queued returned long before any answer could come (a late answer takes 2 s, a silent device the
+    // exchange wait) and the timer, posted while the device has still not answered, then fired within
+    // 100 ms. Neither can happen while the window waits for the device. The edit's own work (building a
+    // dialog, and the layout and paint it queues) is not timed against the 100 ms: under a
+    // loaded sanitized build it alone can take that long.
     static bool LoopKeepsRunningThrough(const std::function<void()>& edit) {
         bool returnedAtOnce = false;
         bool fired = false;
@@ -58,6 +59,9 @@ protected:
             QElapsedTimer editing;
             editing.start();
             edit();
+            // Its layout and paint, queued behind it (a popup or an answer it posted still waits).
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             returnedAtOnce = editing.elapsed() < kLateAnswer.count() / 2;
             posted.start();
             QTimer::singleShot(0, [&] { fired = posted.elapsed() < 100; });
