@@ -62,7 +62,7 @@ inline int RunInContext(int argc, char** argv, benchmark::BenchmarkReporter* rep
     if (beforeUnlink) {
         beforeUnlink();
     }
-    GetAyncSendQueue()->Stop();
+    context.Link().SendQueue().Stop();
     context.Link().Disconnect();
     std::error_code ec;
     std::filesystem::remove_all(home, ec);

@@ -117,7 +117,7 @@ void BM_SendQueueFrames3000(benchmark::State& state) {
     text += std::string(3000 - text.size() - 1, 'q');
     text += '>';
     const CAyncSendQueue::Frame frame(text.begin(), text.end());
-    CAyncSendQueue* queue = GetAyncSendQueue();
+    CAyncSendQueue* queue = &GetCommunicateManager()->SendQueue();
     bench.Sim().ClearRequests();
     std::size_t expected = 0;
     for (auto _ : state) {

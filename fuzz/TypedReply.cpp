@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto frame = CAbstractCommandManager::SplitReply(GbkToUtf8(bytes), "3Y");
     FUZZ_EXPECT(kTarget, frame.sent == !bytes.empty());
-    const auto classified = GetAbstractCommandManager()->ClassifyReply(frame, echoCode, shortCheckOff);
+    const auto classified = CAbstractCommandManager::ClassifyReply(frame, echoCode, shortCheckOff);
     FUZZ_EXPECT(kTarget, classified.category == ReplyCategory::Data || classified.fields.empty());
     FUZZ_EXPECT(kTarget, classified.fields.size() <= frame.fields.size());
 

@@ -49,19 +49,25 @@ std::vector<std::string> DataFields(std::vector<std::string> v, const std::strin
 
 } // namespace
 
-CAbstractCommandManager::CAbstractCommandManager() {
+CAbstractCommandManager::CAbstractCommandManager(CCommunicateManager& link) : m_link(link) {
     InitMessageMap(m_messageMap);
 }
 
 CAbstractCommandManager::~CAbstractCommandManager() = default;
 
 void CAbstractCommandManager::InitMessageMap(MessageMap& map) {
+    map.merge(DefaultMessageMap());
+}
+
+CAbstractCommandManager::MessageMap CAbstractCommandManager::DefaultMessageMap() {
+    MessageMap map;
     map.emplace("SUCCESS", "成功!");
     map.emplace("FAIL", "失败!");
     map.emplace("WCMS", "使能颜色参数设置");
     map.emplace("WSTN", "设置饱和度");
     map.emplace("WHUE", "设置色调");
     map.emplace("WCTP", "设置色温");
+    return map;
 }
 
 CAbstractCommandManager::MessageMap CAbstractCommandManager::CopyMessageMap() const {
@@ -100,8 +106,8 @@ CAbstractCommandManager::SentFrame CAbstractCommandManager::SendFrame(const std:
                                                                       const std::string& code,
                                                                       const std::string& prefix) const {
     const std::string request = Utf8ToGbk(BuildFrame(args, code, prefix));
-    const auto reply = GetCommunicateManager()->SendRaw(
-        reinterpret_cast<const unsigned char*>(request.data()), static_cast<int>(request.size()));
+    const auto reply = m_link.SendRaw(reinterpret_cast<const unsigned char*>(request.data()),
+                                      static_cast<int>(request.size()));
     // GBK trail bytes never take the values of ',', '<' or '>', so decoding before the split is safe.
     return SplitReply(GbkToUtf8(std::string_view(reinterpret_cast<const char*>(reply.data()), reply.size())),
                       prefix);
@@ -109,7 +115,7 @@ CAbstractCommandManager::SentFrame CAbstractCommandManager::SendFrame(const std:
 
 CAbstractCommandManager::ClassifiedReply CAbstractCommandManager::ClassifyReply(const SentFrame& frame,
                                                                                 const std::string& echoCode,
-                                                                                bool shortCheckOff) const {
+                                                                                bool shortCheckOff) {
     const std::vector<std::string>& v = frame.fields;
     if (!frame.sent) {
         return {ReplyCategory::NoReply, {}};
@@ -125,10 +131,6 @@ CAbstractCommandManager::ClassifiedReply CAbstractCommandManager::ClassifyReply(
         return {Contains(v.front(), "RTOK") ? ReplyCategory::Acknowledged : ReplyCategory::Empty, {}};
     }
     return {ReplyCategory::Data, DataFields(v, echoCode)};
-}
-
-CAbstractCommandManager* GetAbstractCommandManager() {
-    return &CAbstractCommandManager::GetInstance();
 }
 
 } // namespace quorlen

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "link/ManagerFactory.h"
-
 namespace quorlen {
+
+class CCommunicateManager;
 
 enum class ReplyCategory : std::int32_t {
     Data = 0,         // the fields after the command echo
@@ -20,7 +20,7 @@ enum class ReplyCategory : std::int32_t {
     Acknowledged = 5, // RTOK
 };
 
-class CAbstractCommandManager : public ManagerFactory<CAbstractCommandManager> {
+class CAbstractCommandManager {
 public:
     using MessageMap = std::map<std::string, std::string>;
 
@@ -35,31 +35,32 @@ public:
         std::vector<std::string> fields; // empty for every category but Data
     };
 
+    // Frames go out through `link`, which owns this object.
+    explicit CAbstractCommandManager(CCommunicateManager& link);
     virtual ~CAbstractCommandManager();
+    CAbstractCommandManager(const CAbstractCommandManager&) = delete;
+    CAbstractCommandManager& operator=(const CAbstractCommandManager&) = delete;
 
     virtual void InitMessageMap(MessageMap& map);
+    // The texts InitMessageMap puts in.
+    static MessageMap DefaultMessageMap();
     MessageMap CopyMessageMap() const;
 
     // One exchange on the calling thread.
     SentFrame SendFrame(const std::vector<std::string>& args, const std::string& code,
                         const std::string& prefix) const;
     // With `shortCheckOff` false, replies of two to four fields are first examined for status words.
-    ClassifiedReply ClassifyReply(const SentFrame& frame, const std::string& echoCode,
-                                  bool shortCheckOff) const;
+    static ClassifiedReply ClassifyReply(const SentFrame& frame, const std::string& echoCode,
+                                         bool shortCheckOff);
 
     // The wire-independent halves of SendFrame.
     static std::string BuildFrame(const std::vector<std::string>& args, const std::string& code,
                                   const std::string& prefix);
     static SentFrame SplitReply(std::string_view reply, const std::string& prefix);
 
-protected:
-    friend class ManagerFactory<CAbstractCommandManager>;
-    CAbstractCommandManager();
-
 private:
+    CCommunicateManager& m_link;
     MessageMap m_messageMap;
 };
-
-CAbstractCommandManager* GetAbstractCommandManager();
 
 } // namespace quorlen

@@ -3,6 +3,8 @@
 #include "link/CommandHandleToUI.h"
 #include "link/CommandOnlySet.h"
 #include "link/CommandSupportFunction.h"
+#include "link/CommunicateManager.h"
+#include "platform/ContextPart.h"
 
 namespace quorlen {
 
@@ -11,15 +13,15 @@ constexpr const char* kAudioVolumeFunction = "832";
 } // namespace
 
 bool CAudioFunction::SupportsAudio(std::string label) const {
-    return GetCommandSupportFunction()->IsSupported(kAudioVolumeFunction, label);
+    return m_link.FunctionSupport().IsSupported(kAudioVolumeFunction, label);
 }
 
 bool CAudioFunction::WriteVolume(std::string label, std::int32_t volume) const {
-    return GetCommandOnlySet()->ExecuteSetCommand({std::to_string(volume)}, "WADV", label);
+    return m_link.TypedSets().ExecuteSetCommand({std::to_string(volume)}, "WADV", label);
 }
 
 std::optional<std::int32_t> CAudioFunction::ReadPortVolume(std::string label) const {
-    const auto values = GetCommandHandleToUI()->QueryCommand(label, "RADV", {}, false);
+    const auto values = m_link.TypedQueries().QueryCommand(label, "RADV", {}, false);
     if (!values || values->empty()) {
         return std::nullopt;
     }
@@ -27,8 +29,7 @@ std::optional<std::int32_t> CAudioFunction::ReadPortVolume(std::string label) co
 }
 
 CAudioFunction* GetAudioFunction() {
-    static CAudioFunction instance;
-    return &instance;
+    return &ContextBinding<ContextPart<CCommunicateManager>>::Get()->Audio();
 }
 
 } // namespace quorlen

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "link/CommunicateManager.h"
 #include "platform/DebugOutput.h"
 
 namespace quorlen {
@@ -34,15 +33,24 @@ bool Acknowledged(const CAyncSendQueue::Reply& reply) {
 } // namespace
 
 CAyncSendQueue::CAyncSendQueue(std::size_t capacity, Sender sender)
-    : m_capacity(capacity == 0 ? 1 : capacity), m_sender(std::move(sender)) {
-    StartWorker();
-}
+    : m_capacity(capacity == 0 ? 1 : capacity), m_sender(std::move(sender)) {}
 
 CAyncSendQueue::~CAyncSendQueue() {
     Stop();
 }
 
+void CAyncSendQueue::StartOnFirstUse() {
+    if (m_used.load()) {
+        return; // no lock once started: a producer must not wait while Stop joins the worker
+    }
+    std::lock_guard stopLock(m_stopMutex);
+    if (!m_used.exchange(true)) {
+        StartWorker();
+    }
+}
+
 void CAyncSendQueue::Push(Frame frame) {
+    StartOnFirstUse();
     std::lock_guard producer(m_pushMutex);
     {
         std::unique_lock lock(m_mutex);
@@ -139,12 +147,14 @@ void CAyncSendQueue::RequestStop() {
 
 void CAyncSendQueue::Stop() {
     std::lock_guard stopLock(m_stopMutex);
+    m_used = true;
     RequestStop();
     m_worker.Join(); // asked from inside a send, it is let go: the loop ends once the send returns
 }
 
 bool CAyncSendQueue::Restart() {
     std::lock_guard stopLock(m_stopMutex);
+    m_used = true;
     if (m_worker.Joinable()) {
         return false;
     }
@@ -195,15 +205,7 @@ void CAyncSendQueue::Run() {
 
 CAyncSendQueue::Reply CAyncSendQueue::SendOne(const Frame& frame) {
     TraceFrame(frame);
-    if (m_sender) {
-        return m_sender(frame);
-    }
-    // Untagged frames' replies are of no interest: failures surface through the caller's later queries.
-    return GetCommunicateManager()->SendRaw(frame.data(), static_cast<int>(frame.size()));
-}
-
-CAyncSendQueue* GetAyncSendQueue() {
-    return &CAyncSendQueue::GetInstance();
+    return m_sender ? m_sender(frame) : Reply{};
 }
 
 } // namespace quorlen

@@ -4,6 +4,7 @@
 // that must know whether the device took every frame tags its frames (`TaggedUpload`), and the queue keeps
 // per tag how many frames are still waiting or in flight and how many were answered other than "RTOK" or
 // not at all (dropped by Clear or Stop included).
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -14,12 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "link/ManagerFactory.h"
 #include "platform/WorkerThread.h"
 
 namespace quorlen {
 
-class CAyncSendQueue : public ManagerFactory<CAyncSendQueue> {
+class CAyncSendQueue {
 public:
     using Frame = std::vector<unsigned char>;
     using Reply = std::vector<unsigned char>;
@@ -41,9 +41,12 @@ public:
     // Enough for a whole upload; memory is taken per waiting frame, not up front.
     static constexpr std::size_t kCapacity = 1'000'000;
 
-    // Starts the worker. The default sender is the link's raw sender; tests may pass a smaller bound or
-    // a sender of their own.
-    explicit CAyncSendQueue(std::size_t capacity = kCapacity, Sender sender = {});
+    // The worker, started by the first push, sends every frame through `sender` (the owning link's raw
+    // sender; tests may pass a smaller bound or a sender of their own). A link that never queues a frame
+    // keeps no thread.
+    CAyncSendQueue(std::size_t capacity, Sender sender);
+    CAyncSendQueue(const CAyncSendQueue&) = delete;
+    CAyncSendQueue& operator=(const CAyncSendQueue&) = delete;
     // Stops and joins the worker; frames still waiting are not sent.
     ~CAyncSendQueue();
 
@@ -56,8 +59,8 @@ public:
     void Clear();
     // Ends the worker after the frame it is sending; the shutdown calls it before the link goes away.
     void Stop();
-    // Starts the worker again after Stop, asked from outside the worker (the queue outlives a program
-    // run that ended in the same process); nothing while it runs. True when it started it.
+    // Starts the worker again after Stop, asked from outside the worker; nothing while it runs. True when
+    // it started it.
     bool Restart();
 
     // From now on the frames the calling thread pushes carry a new tag, until EndTag. Other threads'
@@ -75,6 +78,7 @@ private:
     };
 
     void StartWorker();
+    void StartOnFirstUse();
     void Run();
     void RequestStop();
     Reply SendOne(const Frame& frame);
@@ -96,6 +100,7 @@ private:
     std::map<Tag, TagState> m_tags;
 
     std::mutex m_stopMutex;
+    std::atomic<bool> m_used{false}; // the worker was started or stopped once
     WorkerThread m_worker;
 };
 
@@ -120,7 +125,5 @@ private:
     CAyncSendQueue& m_queue;
     CAyncSendQueue::Tag m_tag;
 };
-
-CAyncSendQueue* GetAyncSendQueue();
 
 } // namespace quorlen

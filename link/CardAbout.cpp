@@ -4,6 +4,8 @@
 #include <string>
 
 #include "link/CommandHandleToUI.h"
+#include "link/CommunicateManager.h"
+#include "platform/ContextPart.h"
 
 namespace quorlen {
 
@@ -27,9 +29,8 @@ std::int32_t CCardAbout::CardTypeOfKind(int kind) {
     return kCardTypes[static_cast<std::size_t>(kind - 1)];
 }
 
-std::vector<std::int32_t> CCardAbout::QueryCardAddresses(int kind) {
-    auto values =
-        GetCommandHandleToUI()->QueryCommand("", "GBDN", {std::to_string(CardTypeOfKind(kind))}, false);
+std::vector<std::int32_t> CCardAbout::QueryCardAddresses(const CCommandHandleToUI& queries, int kind) {
+    auto values = queries.QueryCommand("", "GBDN", {std::to_string(CardTypeOfKind(kind))}, false);
     if (!values || values->size() <= kLeadingValues) {
         return {};
     }
@@ -37,9 +38,8 @@ std::vector<std::int32_t> CCardAbout::QueryCardAddresses(int kind) {
     return std::move(*values);
 }
 
-std::uint16_t CCardAbout::QueryReadyState(int kind) {
-    const auto values =
-        GetCommandHandleToUI()->QueryCommand("", "GRDY", {std::to_string(CardTypeOfKind(kind))}, true);
+std::uint16_t CCardAbout::QueryReadyState(const CCommandHandleToUI& queries, int kind) {
+    const auto values = queries.QueryCommand("", "GRDY", {std::to_string(CardTypeOfKind(kind))}, true);
     if (!values || values->empty()) {
         return 0;
     }
@@ -47,19 +47,19 @@ std::uint16_t CCardAbout::QueryReadyState(int kind) {
 }
 
 std::vector<std::int32_t> C3DSynCard::GetCardAddresses() const {
-    return QueryCardAddresses(kKind3dSync);
+    return QueryCardAddresses(m_link.TypedQueries(), kKind3dSync);
 }
 
 std::vector<std::int32_t> CAudioCard::GetCardAddresses() const {
-    return QueryCardAddresses(kKindAudio);
+    return QueryCardAddresses(m_link.TypedQueries(), kKindAudio);
 }
 
 C3DSynCard& GetC3DSynCard() {
-    return C3DSynCard::GetInstance();
+    return ContextBinding<ContextPart<CCommunicateManager>>::Get()->SyncCards();
 }
 
 CAudioCard& GetAudioCard() {
-    return CAudioCard::GetInstance();
+    return ContextBinding<ContextPart<CCommunicateManager>>::Get()->AudioCards();
 }
 
 } // namespace quorlen

@@ -9,8 +9,15 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 class CClockCommand {
 public:
+    // Asks through `link`, which owns this object.
+    explicit CClockCommand(CCommunicateManager& link) : m_link(link) {}
+    CClockCommand(const CClockCommand&) = delete;
+    CClockCommand& operator=(const CClockCommand&) = delete;
+
     using Pair = std::pair<std::int32_t, std::int32_t>;
 
     std::optional<std::int32_t> GetClockCount(const std::string& channel) const;
@@ -47,8 +54,12 @@ public:
 
     // The channel of an output: its whole device address as one signed number, then "Y".
     static std::string Channel(std::int32_t address);
+
+private:
+    CCommunicateManager& m_link;
 };
 
+// The clock calls of the link the context owns, for code not handed its link yet.
 CClockCommand* GetClockCommand();
 
 } // namespace quorlen

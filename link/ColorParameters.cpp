@@ -5,16 +5,16 @@
 
 #include "link/AbstractCommandManager.h"
 #include "link/CommandHandleToUI.h"
+#include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 
 namespace quorlen {
 
 namespace {
 
-std::vector<std::string> AskFields(const std::string& prefix, const std::string& code,
-                                   const std::vector<std::string>& args) {
-    const CAbstractCommandManager* core = GetAbstractCommandManager();
-    auto reply = core->ClassifyReply(core->SendFrame(args, code, prefix), code, false);
+std::vector<std::string> AskFields(const CAbstractCommandManager& core, const std::string& prefix,
+                                   const std::string& code, const std::vector<std::string>& args) {
+    auto reply = core.ClassifyReply(core.SendFrame(args, code, prefix), code, false);
     if (reply.category != ReplyCategory::Data) {
         return {};
     }
@@ -27,10 +27,11 @@ int Acknowledged(bool acknowledged) {
 
 } // namespace
 
-ColorParameters ReadColorParameters(std::int32_t outputPort) {
+ColorParameters ReadColorParameters(CCommunicateManager& link, std::int32_t outputPort) {
+    const CAbstractCommandManager& core = link.TypedCore();
     const std::string prefix = std::to_string(outputPort) + "Y";
     ColorParameters parameters;
-    const auto enable = AskFields(prefix, "RCMS", {});
+    const auto enable = AskFields(core, prefix, "RCMS", {});
     parameters.enabled = enable.size() == 1 && enable[0] == "1";
 
     struct Request {
@@ -42,7 +43,7 @@ ColorParameters ReadColorParameters(std::int32_t outputPort) {
                                              Request{"RCTP", &parameters.colourTemperature}};
     for (const std::int32_t channel : kColorChannels) {
         for (const Request& request : requests) {
-            const auto fields = AskFields(prefix, request.code, {std::to_string(channel)});
+            const auto fields = AskFields(core, prefix, request.code, {std::to_string(channel)});
             if (fields.size() != 2) {
                 continue;
             }
@@ -76,18 +77,19 @@ const char* ColorSwitchCode() {
     return "WCMS";
 }
 
-int WriteColorValue(std::int32_t outputPort, ColorGroup group, std::int32_t channel, std::int32_t value) {
-    return Acknowledged(GetCommandHandleToUI()->SetValueCommand(
+int WriteColorValue(CCommunicateManager& link, std::int32_t outputPort, ColorGroup group,
+                    std::int32_t channel, std::int32_t value) {
+    return Acknowledged(link.TypedQueries().SetValueCommand(
         outputPort, ColorWriteCode(group), {std::to_string(channel), std::to_string(value)}));
 }
 
-int WriteColorSwitch(std::int32_t outputPort, bool open) {
+int WriteColorSwitch(CCommunicateManager& link, std::int32_t outputPort, bool open) {
     return Acknowledged(
-        GetCommandHandleToUI()->SetValueCommand(outputPort, ColorSwitchCode(), {open ? "1" : "0"}));
+        link.TypedQueries().SetValueCommand(outputPort, ColorSwitchCode(), {open ? "1" : "0"}));
 }
 
 std::string ColorSwitchOutcomeText(bool taken) {
-    const auto texts = GetAbstractCommandManager()->CopyMessageMap();
+    const auto texts = CAbstractCommandManager::DefaultMessageMap();
     auto text = [&texts](const char* key) {
         const auto it = texts.find(key);
         return it == texts.end() ? std::string() : it->second;

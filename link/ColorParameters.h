@@ -8,6 +8,8 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 // Channel codes in the order the colour dialog lists them: red, green, blue, white.
 inline constexpr std::array<std::int32_t, 4> kColorChannels = {0, 1, 2, 6};
 
@@ -21,7 +23,7 @@ struct ColorParameters {
 
 // RCMS, then RSTN, RHUE and RCTP for every channel, on output port `outputPort`. A request that is refused
 // or unanswered leaves its part at the default; the following requests are still sent.
-ColorParameters ReadColorParameters(std::int32_t outputPort);
+ColorParameters ReadColorParameters(CCommunicateManager& link, std::int32_t outputPort);
 
 // The dialog's value groups: saturation, hue and colour temperature.
 enum class ColorGroup { Saturation, Hue, Temperature };
@@ -33,9 +35,10 @@ const char* ColorSwitchCode();
 
 // Writes `value` of `group` for channel code `channel` on output port `outputPort`: kResultOk when the
 // device acknowledged it, else kResultFailed.
-int WriteColorValue(std::int32_t outputPort, ColorGroup group, std::int32_t channel, std::int32_t value);
+int WriteColorValue(CCommunicateManager& link, std::int32_t outputPort, ColorGroup group,
+                    std::int32_t channel, std::int32_t value);
 // Opens (1) or closes (0) the colour adjustment of output port `outputPort`; results as above.
-int WriteColorSwitch(std::int32_t outputPort, bool open);
+int WriteColorSwitch(CCommunicateManager& link, std::int32_t outputPort, bool open);
 // What the operator is told of a switch the device took or not, in the device's message texts.
 std::string ColorSwitchOutcomeText(bool taken);
 

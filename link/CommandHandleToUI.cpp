@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "link/AbstractCommandManager.h"
+#include "link/CommunicateManager.h"
 #include "link/PortLabel.h"
+#include "platform/ContextPart.h"
 
 namespace quorlen {
 
@@ -32,8 +34,8 @@ std::optional<std::vector<std::string>> CCommandHandleToUI::QueryFields(const st
                                                                         const std::string& code,
                                                                         const std::vector<std::string>& args,
                                                                         bool shortCheckOff) const {
-    const CAbstractCommandManager* core = GetAbstractCommandManager();
-    auto reply = core->ClassifyReply(core->SendFrame(args, code, prefix), code, shortCheckOff);
+    const CAbstractCommandManager& core = m_link.TypedCore();
+    auto reply = core.ClassifyReply(core.SendFrame(args, code, prefix), code, shortCheckOff);
     if (reply.category != ReplyCategory::Data) {
         return std::nullopt;
     }
@@ -61,9 +63,9 @@ CCommandHandleToUI::QueryCommand(const std::string& prefix, const std::string& c
 
 bool CCommandHandleToUI::SetValueCommand(std::int32_t outputPort, const std::string& code,
                                          const std::vector<std::string>& args) const {
-    const CAbstractCommandManager* core = GetAbstractCommandManager();
+    const CAbstractCommandManager& core = m_link.TypedCore();
     const std::string prefix = std::to_string(outputPort) + "Y";
-    return core->ClassifyReply(core->SendFrame(args, code, prefix), code, false).category ==
+    return core.ClassifyReply(core.SendFrame(args, code, prefix), code, false).category ==
            ReplyCategory::Acknowledged;
 }
 
@@ -91,7 +93,7 @@ std::vector<std::int32_t> CCommandHandleToUI::CmdGPTN(std::uint32_t address) con
 }
 
 CCommandHandleToUI* GetCommandHandleToUI() {
-    return &CCommandHandleToUI::GetInstance();
+    return &ContextBinding<ContextPart<CCommunicateManager>>::Get()->TypedQueries();
 }
 
 } // namespace quorlen

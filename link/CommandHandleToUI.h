@@ -8,13 +8,17 @@
 #include <type_traits>
 #include <vector>
 
-#include "link/ManagerFactory.h"
-
 namespace quorlen {
 
-class CCommandHandleToUI : public ManagerFactory<CCommandHandleToUI> {
+class CCommunicateManager;
+
+class CCommandHandleToUI {
 public:
+    // Asks through `link`, which owns this object.
+    explicit CCommandHandleToUI(CCommunicateManager& link) : m_link(link) {}
     virtual ~CCommandHandleToUI();
+    CCommandHandleToUI(const CCommandHandleToUI&) = delete;
+    CCommandHandleToUI& operator=(const CCommandHandleToUI&) = delete;
 
     // Integers, any number of fields (none included).
     std::optional<std::vector<std::int32_t>> QueryCommand(const std::string& prefix, const std::string& code,
@@ -76,17 +80,16 @@ public:
     // Whole field as a decimal integer: optional sign, digits only, within 32 bits.
     static std::optional<std::int32_t> ParseInt32(const std::string& field);
 
-protected:
-    friend class ManagerFactory<CCommandHandleToUI>;
-    CCommandHandleToUI() = default;
-
 private:
     // The data fields of the reply, or nothing when the reply is not data.
     std::optional<std::vector<std::string>> QueryFields(const std::string& prefix, const std::string& code,
                                                         const std::vector<std::string>& args,
                                                         bool shortCheckOff) const;
+
+    CCommunicateManager& m_link;
 };
 
+// The typed queries of the link the context owns, for code not handed its link yet.
 CCommandHandleToUI* GetCommandHandleToUI();
 
 } // namespace quorlen

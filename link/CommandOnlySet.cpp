@@ -1,6 +1,7 @@
 #include "link/CommandOnlySet.h"
 
 #include "link/AbstractCommandManager.h"
+#include "link/CommunicateManager.h"
 
 namespace quorlen {
 
@@ -8,13 +9,9 @@ CCommandOnlySet::~CCommandOnlySet() = default;
 
 bool CCommandOnlySet::ExecuteSetCommand(const std::vector<std::string>& args, const std::string& code,
                                         const std::string& prefix) const {
-    const CAbstractCommandManager* core = GetAbstractCommandManager();
-    return core->ClassifyReply(core->SendFrame(args, code, prefix), code, false).category ==
+    const CAbstractCommandManager& core = m_link.TypedCore();
+    return core.ClassifyReply(core.SendFrame(args, code, prefix), code, false).category ==
            ReplyCategory::Acknowledged;
-}
-
-CCommandOnlySet* GetCommandOnlySet() {
-    return &CCommandOnlySet::GetInstance();
 }
 
 } // namespace quorlen

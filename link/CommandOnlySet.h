@@ -3,22 +3,23 @@
 #include <string>
 #include <vector>
 
-#include "link/ManagerFactory.h"
-
 namespace quorlen {
 
-class CCommandOnlySet : public ManagerFactory<CCommandOnlySet> {
+class CCommunicateManager;
+
+class CCommandOnlySet {
 public:
+    // Sets through `link`, which owns this object.
+    explicit CCommandOnlySet(CCommunicateManager& link) : m_link(link) {}
     virtual ~CCommandOnlySet();
+    CCommandOnlySet(const CCommandOnlySet&) = delete;
+    CCommandOnlySet& operator=(const CCommandOnlySet&) = delete;
 
     bool ExecuteSetCommand(const std::vector<std::string>& args, const std::string& code,
                            const std::string& prefix) const;
 
-protected:
-    friend class ManagerFactory<CCommandOnlySet>;
-    CCommandOnlySet() = default;
+private:
+    CCommunicateManager& m_link;
 };
-
-CCommandOnlySet* GetCommandOnlySet();
 
 } // namespace quorlen

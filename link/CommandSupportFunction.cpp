@@ -1,7 +1,9 @@
 #include "link/CommandSupportFunction.h"
 
 #include "link/AbstractCommandManager.h"
+#include "link/CommunicateManager.h"
 #include "link/PortLabel.h"
+#include "platform/ContextPart.h"
 
 namespace quorlen {
 
@@ -9,9 +11,9 @@ CCommandSupportFunction::~CCommandSupportFunction() = default;
 
 bool CCommandSupportFunction::CheckFunction(const std::string& code, const std::string& argument,
                                             const std::string& prefix) const {
-    const CAbstractCommandManager* core = GetAbstractCommandManager();
+    const CAbstractCommandManager& core = m_link.TypedCore();
     // The device echoes the function number, not the command code, before its answer.
-    return core->ClassifyReply(core->SendFrame({argument}, code, prefix), argument, false).category ==
+    return core.ClassifyReply(core.SendFrame({argument}, code, prefix), argument, false).category ==
            ReplyCategory::Supported;
 }
 
@@ -20,12 +22,12 @@ bool CCommandSupportFunction::IsSupported(const std::string& functionNumber,
     return CheckFunction("GFNS", functionNumber, prefix);
 }
 
-CCommandSupportFunction* GetCommandSupportFunction() {
-    return &CCommandSupportFunction::GetInstance();
+bool CCommandSupportFunction::Supports3DSync(std::uint32_t inputAddress) const {
+    return IsSupported("774", FormatPortLabelX(inputAddress));
 }
 
-bool Supports3DSync(std::uint32_t inputAddress) {
-    return GetCommandSupportFunction()->IsSupported("774", FormatPortLabelX(inputAddress));
+CCommandSupportFunction* GetCommandSupportFunction() {
+    return &ContextBinding<ContextPart<CCommunicateManager>>::Get()->FunctionSupport();
 }
 
 } // namespace quorlen

@@ -1,14 +1,22 @@
 #include "link/CommunicateManager.h"
 
 #include "base/LogManager.h"
+#include "link/AbstractCommandManager.h"
+#include "link/AudioFunction.h"
+#include "link/AyncSendQueue.h"
+#include "link/CardAbout.h"
+#include "link/ClockCommand.h"
+#include "link/CommandHandleToUI.h"
+#include "link/CommandOnlySet.h"
+#include "link/CommandSupportFunction.h"
 #include "link/LinkCalls.h"
+#include "link/PortQueryHelper.h"
 #include "link/SerialPortList.h"
 #include "platform/ContextPart.h"
 #include "platform/ModelLockCheck.h"
 
 namespace quorlen {
 
-std::atomic<int> g_nLinkState{kLinkNone};
 std::atomic<int> g_nViewModeLocked{0};
 
 namespace {
@@ -20,26 +28,49 @@ std::atomic<std::uint64_t> g_connectionsMade{0};
 
 } // namespace
 
-CCommunicateManager::CCommunicateManager() : m_calls(std::make_unique<CLinkCalls>(*this)) {
+struct CCommunicateManager::TypedParts {
+    explicit TypedParts(CCommunicateManager& link)
+        : core(link), queries(link), sets(link), support(link), ports(link), syncCards(link),
+          audioCards(link), audio(link), clock(link) {}
+    CAbstractCommandManager core;
+    CCommandHandleToUI queries;
+    CCommandOnlySet sets;
+    CCommandSupportFunction support;
+    CPortQueryHelper ports;
+    C3DSynCard syncCards;
+    CAudioCard audioCards;
+    CAudioFunction audio;
+    CClockCommand clock;
+};
+
+CCommunicateManager::CCommunicateManager()
+    : m_typed(std::make_unique<TypedParts>(*this)),
+      m_sendQueue(std::make_unique<CAyncSendQueue>(
+          CAyncSendQueue::kCapacity,
+          // Untagged frames' replies are of no interest: failures surface through the caller's later queries.
+          [this](const CAyncSendQueue::Frame& frame) {
+              return SendRaw(frame.data(), static_cast<int>(frame.size()));
+          })),
+      m_calls(std::make_unique<CLinkCalls>(*this)) {
     auto sink = [this](Notice notice) { HoldNotice(std::move(notice)); };
     m_socket.SetNoticeSink(sink);
     m_probeSocket.SetNoticeSink(sink);
     m_serial.SetNoticeSink(sink);
     m_serial.SetFastPollFlag(&m_fastPoll);
+    // A silent peer ends the link from inside the socket.
+    m_socket.SetLinkStateFlag(&m_linkState);
+    m_probeSocket.SetLinkStateFlag(&m_linkState);
 }
 
 CCommunicateManager::~CCommunicateManager() {
+    m_sendQueue->Stop();
     m_calls.reset();
     {
         std::lock_guard lock(m_csExchange);
-        const bool linked = m_socket.IsConnected() || m_serial.IsOpen();
         m_probeSocket.Close();
         m_socket.Close();
         m_serial.Close();
-        // Its transports are gone; a manager made later starts without a link.
-        if (linked) {
-            g_nLinkState = kLinkNone;
-        }
+        m_linkState = kLinkNone;
         m_pendingNotices.clear();
     }
     m_socket.SetNoticeSink({});
@@ -100,28 +131,28 @@ int CCommunicateManager::Connect(const std::string& host, int udp) {
     m_socket.SetHost(host);
     if (!udp) {
         const int connected = m_socket.Connect();
-        g_nLinkState = connected ? kLinkNetwork : kLinkNone;
+        m_linkState = connected ? kLinkNetwork : kLinkNone;
         if (connected) {
             m_connection = ++g_connectionsMade;
         }
         return connected;
     }
     if (!m_socket.Connect()) {
-        g_nLinkState = kLinkNone;
+        m_linkState = kLinkNone;
         return 0;
     }
-    g_nLinkState = kLinkNetwork;
+    m_linkState = kLinkNetwork;
     if (CmdQZKT(kUnitDevice, kPrefixNone) == 1408 && CmdUDPS(kUnitDevice, kPrefixNone) != 1) {
         HoldNotice(Notice::FromPack(
             "CommunicateManager", "MessBox2",
             "The equipment to be connected doesn't support UDP mode, use TCP or UART to connect！",
             MsgIcon::None));
         m_socket.Close();
-        g_nLinkState = kLinkNone;
+        m_linkState = kLinkNone;
         return 0;
     }
     const int opened = m_socket.OpenUdp();
-    g_nLinkState = opened ? kLinkNetwork : kLinkNone;
+    m_linkState = opened ? kLinkNetwork : kLinkNone;
     if (opened) {
         m_connection = ++g_connectionsMade;
     }
@@ -131,7 +162,7 @@ int CCommunicateManager::Connect(const std::string& host, int udp) {
 int CCommunicateManager::OpenSerialLink(int portIndex, int baudRate) {
     ExchangeHold hold(*this);
     const int opened = m_serial.Open(portIndex, baudRate, 8, 0, 0);
-    g_nLinkState = opened ? kLinkSerial : kLinkNone;
+    m_linkState = opened ? kLinkSerial : kLinkNone;
     if (opened) {
         m_connection = ++g_connectionsMade;
     }
@@ -149,7 +180,7 @@ void CCommunicateManager::Disconnect() {
         if (m_serial.IsOpen()) {
             m_serial.Close();
         }
-        g_nLinkState = kLinkNone;
+        m_linkState = kLinkNone;
         GetLogManager()->SetPath(CLogManager::DisconnectedPath());
     }
     // Outside the lock: the handler reaches other managers, which must never wait on the link.
@@ -165,7 +196,7 @@ void CCommunicateManager::Disconnect() {
 }
 
 int CCommunicateManager::IsConnected() const {
-    return g_nLinkState != kLinkNone ? 1 : 0;
+    return m_linkState != kLinkNone ? 1 : 0;
 }
 
 std::uint64_t CCommunicateManager::ConnectionSerial() const {
@@ -194,6 +225,42 @@ void CCommunicateManager::SetLocalUdpPort(std::uint16_t port) {
 void CCommunicateManager::SetDisconnectHandler(std::function<void()> handler) {
     std::lock_guard lock(m_handlerMutex);
     m_disconnectHandler = std::move(handler);
+}
+
+CAbstractCommandManager& CCommunicateManager::TypedCore() const {
+    return m_typed->core;
+}
+
+CCommandHandleToUI& CCommunicateManager::TypedQueries() const {
+    return m_typed->queries;
+}
+
+CCommandOnlySet& CCommunicateManager::TypedSets() const {
+    return m_typed->sets;
+}
+
+CCommandSupportFunction& CCommunicateManager::FunctionSupport() const {
+    return m_typed->support;
+}
+
+CPortQueryHelper& CCommunicateManager::PortQueries() const {
+    return m_typed->ports;
+}
+
+C3DSynCard& CCommunicateManager::SyncCards() const {
+    return m_typed->syncCards;
+}
+
+CAudioCard& CCommunicateManager::AudioCards() const {
+    return m_typed->audioCards;
+}
+
+CAudioFunction& CCommunicateManager::Audio() const {
+    return m_typed->audio;
+}
+
+CClockCommand& CCommunicateManager::ClockCommands() const {
+    return m_typed->clock;
 }
 
 CCommunicateManager* GetCommunicateManager() {

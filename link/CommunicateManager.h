@@ -21,8 +21,17 @@
 
 namespace quorlen {
 
+class C3DSynCard;
+class CAbstractCommandManager;
+class CAudioCard;
+class CAudioFunction;
 class CAyncSendQueue;
+class CClockCommand;
+class CCommandHandleToUI;
+class CCommandOnlySet;
+class CCommandSupportFunction;
 class CLinkCalls;
+class CPortQueryHelper;
 
 class CCommunicateManager {
 public:
@@ -38,6 +47,8 @@ public:
     int OpenSerialLink(int portIndex, int baudRate);
     void Disconnect();
     int IsConnected() const;
+    // kLinkNone, kLinkNetwork or kLinkSerial. Read anywhere; written under the exchange lock.
+    int LinkState() const { return m_linkState.load(); }
     // Tells one link from the next, across managers too: a new number for each connection made, 0
     // without a link. What belongs to the device at the other end is read again for a new number.
     std::uint64_t ConnectionSerial() const;
@@ -87,8 +98,20 @@ public:
     std::string SendFrameAnyReply(std::string_view frame, std::string* logged = nullptr);
     // The window's calls: they run on the link's own worker and answer on the GUI thread (LinkCalls.h).
     CLinkCalls& Calls() { return *m_calls; }
-    // The queue the queued senders (STLT, STLZ, STLC, WTLD over a network link) push onto.
-    CAyncSendQueue& SendQueue() const;
+    // The queue the queued senders (STLT, STLZ, STLC, WTLD over a network link) push onto; its worker
+    // sends through this link.
+    CAyncSendQueue& SendQueue() const { return *m_sendQueue; }
+
+    // ---- The typed request path over this link, one of each part ----
+    CAbstractCommandManager& TypedCore() const;
+    CCommandHandleToUI& TypedQueries() const;
+    CCommandOnlySet& TypedSets() const;
+    CCommandSupportFunction& FunctionSupport() const;
+    CPortQueryHelper& PortQueries() const;
+    C3DSynCard& SyncCards() const;
+    CAudioCard& AudioCards() const;
+    CAudioFunction& Audio() const;
+    CClockCommand& ClockCommands() const;
 
     // ---- Identity commands of the connect path ----
     int CmdQZKT(std::uint32_t unit, int prefixType); // value 0 (1408 expected), −1 on failure
@@ -155,6 +178,7 @@ private:
     void LeaveExchange();
 
     std::atomic<int> m_function256{0};
+    std::atomic<int> m_linkState{kLinkNone};
     CSerialPort m_serial;
     CDeviceSocket m_socket;
     std::atomic<int> m_fastPoll{0};
@@ -165,6 +189,10 @@ private:
     std::vector<Notice> m_pendingNotices; // guarded by m_csExchange
     std::mutex m_handlerMutex;
     std::function<void()> m_disconnectHandler;
+    struct TypedParts;
+    std::unique_ptr<TypedParts> m_typed;
+    // Stopped first by the destructor, while the transports its frame in flight uses are still there.
+    std::unique_ptr<CAyncSendQueue> m_sendQueue;
     // Last: it ends first, while the transports its call in flight uses are still there.
     std::unique_ptr<CLinkCalls> m_calls;
 };

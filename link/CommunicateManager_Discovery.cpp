@@ -33,7 +33,7 @@ void CCommunicateManager::DiscoverDevices(std::span<tagLanDevice> devices, int& 
 
     count = 0;
     ExchangeHold hold(*this);
-    const int linkState = g_nLinkState;
+    const int linkState = m_linkState;
     for (const tagLanDevice& host : hosts) {
         if (static_cast<std::size_t>(count) >= devices.size()) {
             break;
@@ -43,7 +43,7 @@ void CCommunicateManager::DiscoverDevices(std::span<tagLanDevice> devices, int& 
         std::string greeting;
         if (m_probeSocket.Probe(greeting)) {
             // The senders refuse to work without a link.
-            g_nLinkState = kLinkNetwork;
+            m_linkState = kLinkNetwork;
             if (greets(greeting, settings.secondBanner) &&
                 CmdQZKTOnSocket(kUnitDevice, kPrefixNone, m_probeSocket) == kModelAnswer) {
                 // −1 is the failed query; no device this program serves has that value.
@@ -57,9 +57,9 @@ void CCommunicateManager::DiscoverDevices(std::span<tagLanDevice> devices, int& 
             }
         }
         m_probeSocket.Close();
-        g_nLinkState = kLinkNone;
+        m_linkState = kLinkNone;
     }
-    g_nLinkState = linkState;
+    m_linkState = linkState;
 }
 
 } // namespace quorlen

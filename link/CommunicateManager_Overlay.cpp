@@ -147,7 +147,7 @@ int CCommunicateManager::CmdWTLD(std::uint32_t /*unit*/, int /*prefixType*/, int
     const std::string head = ChunkHead("WTLD", *key);
     for (std::size_t offset = 0; offset < picture.size(); offset += kChunkBytes) {
         const std::string frame = ChunkFrame(head, picture, offset);
-        const int linkState = g_nLinkState;
+        const int linkState = m_linkState;
         if (linkState == kLinkNone) {
             return kStatusFailure;
         }
@@ -158,7 +158,7 @@ int CCommunicateManager::CmdWTLD(std::uint32_t /*unit*/, int /*prefixType*/, int
         }
         {
             ExchangeHold hold(*this);
-            if (g_nLinkState == kLinkNone) {
+            if (m_linkState == kLinkNone) {
                 return kStatusFailure;
             }
             if (m_serial.IsOpen()) {
@@ -188,7 +188,7 @@ int CCommunicateManager::CmdWLGD(std::uint32_t unit, int /*prefixType*/,
         const auto* bytes = reinterpret_cast<const unsigned char*>(frame.data());
         // Held per frame: other threads' exchanges may run between the frames of a long upload.
         ExchangeHold hold(*this);
-        if (g_nLinkState == kLinkNone) {
+        if (m_linkState == kLinkNone) {
             return kStatusFailure;
         }
         std::string reply;
@@ -200,7 +200,7 @@ int CCommunicateManager::CmdWLGD(std::uint32_t unit, int /*prefixType*/,
             return kStatusFailure;
         }
         // A silent or closed peer ends the link: that is a lost link, not a refused frame.
-        if (g_nLinkState == kLinkNone) {
+        if (m_linkState == kLinkNone) {
             return kStatusFailure;
         }
         if (!Accepted(reply)) {

@@ -52,7 +52,7 @@ std::optional<std::string> CCommunicateManager::EncodeText(SenderKind sender, co
                                                            std::string_view text, bool hasText,
                                                            int prefixType, std::uint32_t unit,
                                                            std::size_t bufferSize) const {
-    if (g_nLinkState == kLinkNone || code == nullptr) {
+    if (m_linkState == kLinkNone || code == nullptr) {
         return std::nullopt;
     }
     std::string request = EncodeTextRequest(sender, code, prefixType, unit, Utf8ToGbk(text), hasText);
@@ -76,7 +76,7 @@ int CCommunicateManager::SendIntegers(SenderKind sender, const char* code, std::
                                       int argCount, int prefixType, std::uint32_t unit,
                                       CDeviceSocket* socket) {
     ExchangeHold hold(*this);
-    if (g_nLinkState == kLinkNone || code == nullptr) {
+    if (m_linkState == kLinkNone || code == nullptr) {
         return kStatusFailure;
     }
     const std::string request = EncodeIntRequest(sender, code, prefixType, unit, arguments(values, argCount));
@@ -185,7 +185,7 @@ int CCommunicateManager::SendCommandRawReply(const char* code, std::string_view 
 
 std::vector<unsigned char> CCommunicateManager::SendRaw(const unsigned char* frame, int length) {
     ExchangeHold hold(*this);
-    if (g_nLinkState == kLinkNone || frame == nullptr || length < 0) {
+    if (m_linkState == kLinkNone || frame == nullptr || length < 0) {
         return {};
     }
     const std::string request(reinterpret_cast<const char*>(frame), static_cast<std::size_t>(length));
@@ -227,10 +227,6 @@ std::string CCommunicateManager::SendFrameAnyReply(std::string_view frame, std::
         }
     }
     return reply;
-}
-
-CAyncSendQueue& CCommunicateManager::SendQueue() const {
-    return *GetAyncSendQueue();
 }
 
 std::vector<unsigned char> CCommunicateManager::SendRawText(const char* frame, int length) {

@@ -72,6 +72,7 @@ struct CDeviceSocket::Impl {
     std::chrono::milliseconds receiveTimeout{0}; // SO_RCVTIMEO of the TCP socket, 0 while unset
 
     NoticeQueue notices;
+    std::atomic<std::atomic<int>*> linkState{nullptr};
 
     void Notify(Notice notice) { notices.Post(std::move(notice)); }
 
@@ -455,7 +456,9 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
     reply = collector.Frame();
     GetLogManager()->AppendLog("超时跳出");
     CloseSockets();
-    g_nLinkState = kLinkNone;
+    if (std::atomic<int>* state = linkState.load()) {
+        *state = kLinkNone;
+    }
     Notify(DeviceUnreachableNotice(MsgIcon::Error));
     return kStatusFailure;
 }
@@ -473,6 +476,10 @@ int CDeviceSocket::TransactFramedAnyName(const unsigned char* request, std::size
 int CDeviceSocket::TransactBinary(const unsigned char* request, std::size_t length, std::string& reply,
                                   std::size_t capacity) {
     return m_impl->Framed(request, length, reply, capacity, {}, true, true);
+}
+
+void CDeviceSocket::SetLinkStateFlag(std::atomic<int>* state) {
+    m_impl->linkState = state;
 }
 
 void CDeviceSocket::SetNoticeSink(std::function<void(Notice)> sink) {

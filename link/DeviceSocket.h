@@ -1,6 +1,7 @@
 #pragma once
 // The network transport: a TCP connection to the device, or a UDP socket that talks only to it.
 // Callers hold the exchange lock of the communication manager around every call but the two getters.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,9 @@ public:
     // As TransactFramedAnyName, with the request logged byte by byte in hexadecimal.
     int TransactBinary(const unsigned char* request, std::size_t length, std::string& reply,
                        std::size_t capacity);
+
+    // The link state a silent peer sets to kLinkNone (the owning link's); none for a socket of its own.
+    void SetLinkStateFlag(std::atomic<int>* state);
 
     // Where messages raised by exchanges go; without a sink they wait for TakeNotices.
     void SetNoticeSink(std::function<void(Notice)> sink);

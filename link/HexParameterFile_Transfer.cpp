@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "link/CommandOnlySet.h"
+#include "link/CommunicateManager.h"
 #include "link/HexParameterFile.h"
 #include "link/LinkNotice.h"
 #include "platform/BackgroundJob.h"
@@ -50,7 +51,7 @@ std::string prefixOf(const std::string& label) {
 }
 
 bool acknowledged(const std::vector<std::string>& args, const char* code, const std::string& prefix) {
-    return GetCommandOnlySet()->ExecuteSetCommand(args, code, prefix);
+    return GetCommunicateManager()->TypedSets().ExecuteSetCommand(args, code, prefix);
 }
 
 // A label from a file becomes the address prefix of requests: only a port label ("3X", "3.2X", "5Y"),

@@ -75,7 +75,7 @@ constexpr std::optional<PrefixType> PrefixTypeOf(int prefixType) {
     return static_cast<PrefixType>(prefixType);
 }
 
-// Link states of g_nLinkState.
+// Link states (CCommunicateManager::LinkState).
 constexpr int kLinkNone = 0;
 constexpr int kLinkNetwork = 1;
 constexpr int kLinkSerial = 2;
@@ -88,8 +88,6 @@ constexpr bool IsSavingRequest(std::string_view request) {
     return request.find("SAVE") != std::string_view::npos || request.find("SVBG") != std::string_view::npos;
 }
 
-// 0 no link, 1 network (TCP or UDP), 2 serial. Read anywhere; written under the exchange lock.
-extern std::atomic<int> g_nLinkState;
 // 1 while the connected device's type fixes the view mode.
 extern std::atomic<int> g_nViewModeLocked;
 

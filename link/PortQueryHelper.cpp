@@ -6,19 +6,21 @@
 #include "link/CommandHandleToUI.h"
 #include "link/CommandOnlySet.h"
 #include "link/CommandSupportFunction.h"
+#include "link/CommunicateManager.h"
 #include "link/PortLabel.h"
+#include "platform/ContextPart.h"
 
 namespace quorlen {
 
 CPortQueryHelper::~CPortQueryHelper() = default;
 
 bool CPortQueryHelper::CmdSPTX(std::uint32_t address, std::int32_t first, std::int32_t second) const {
-    return GetCommandOnlySet()->ExecuteSetCommand({std::to_string(first), std::to_string(second)}, "SPTX",
-                                                  FormatPortLabelX(address));
+    return m_link.TypedSets().ExecuteSetCommand({std::to_string(first), std::to_string(second)}, "SPTX",
+                                                FormatPortLabelX(address));
 }
 
 std::vector<std::int32_t> CPortQueryHelper::CmdGPTX(std::uint32_t address) const {
-    auto values = GetCommandHandleToUI()->QueryCommand(FormatPortLabelX(address), "GPTX", {}, true);
+    auto values = m_link.TypedQueries().QueryCommand(FormatPortLabelX(address), "GPTX", {}, true);
     if (!values || values->size() != 2) {
         return {};
     }
@@ -27,7 +29,7 @@ std::vector<std::int32_t> CPortQueryHelper::CmdGPTX(std::uint32_t address) const
 
 bool CPortQueryHelper::SupportsGPTX(const std::string& label) const {
     constexpr int kDoubleInputFunction = 848;
-    return GetCommandSupportFunction()->IsSupported(std::to_string(kDoubleInputFunction), label);
+    return m_link.FunctionSupport().IsSupported(std::to_string(kDoubleInputFunction), label);
 }
 
 std::optional<std::int32_t> CPortQueryHelper::DoubleInputFlag(std::uint32_t address) const {
@@ -46,7 +48,7 @@ bool CPortQueryHelper::IsDoubleInputOpen(std::uint32_t address) const {
 }
 
 CPortQueryHelper* GetPortQueryHelper() {
-    return &CPortQueryHelper::GetInstance();
+    return &ContextBinding<ContextPart<CCommunicateManager>>::Get()->PortQueries();
 }
 
 } // namespace quorlen

@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "link/ManagerFactory.h"
-
 namespace quorlen {
 
-class CPortQueryHelper : public ManagerFactory<CPortQueryHelper> {
+class CCommunicateManager;
+
+class CPortQueryHelper {
 public:
+    // Asks through `link`, which owns this object.
+    explicit CPortQueryHelper(CCommunicateManager& link) : m_link(link) {}
     virtual ~CPortQueryHelper();
+    CPortQueryHelper(const CPortQueryHelper&) = delete;
+    CPortQueryHelper& operator=(const CPortQueryHelper&) = delete;
 
     // SPTX with the two values on the input's label; true only on RTOK. (1, 2) opens the double input,
     // (0, 2) closes it.
@@ -30,11 +34,11 @@ public:
     // is asked with GPTX unless the port offers the function.
     bool IsDoubleInputOpen(std::uint32_t address) const;
 
-protected:
-    friend class ManagerFactory<CPortQueryHelper>;
-    CPortQueryHelper() = default;
+private:
+    CCommunicateManager& m_link;
 };
 
+// The port queries of the link the context owns, for code not handed its link yet.
 CPortQueryHelper* GetPortQueryHelper();
 
 } // namespace quorlen

@@ -4,6 +4,7 @@
 
 #include "link/CommandHandleToUI.h"
 #include "link/CommandOnlySet.h"
+#include "link/CommunicateManager.h"
 
 namespace quorlen {
 
@@ -17,28 +18,30 @@ bool ArePlainArguments(const std::vector<std::string>& args) {
     return std::all_of(args.begin(), args.end(), IsPlainArgument);
 }
 
-bool Set(const std::string& code, const std::vector<std::string>& args) {
-    return ArePlainArguments(args) && GetCommandOnlySet()->ExecuteSetCommand(args, code, "");
+bool Set(CCommunicateManager& link, const std::string& code, const std::vector<std::string>& args) {
+    return ArePlainArguments(args) && link.TypedSets().ExecuteSetCommand(args, code, "");
 }
 
 } // namespace
 
-std::optional<std::int32_t> SubTitleCommands::CmdGTLQ(const std::string& wallArgument) {
+std::optional<std::int32_t> SubTitleCommands::CmdGTLQ(CCommunicateManager& link,
+                                                      const std::string& wallArgument) {
     if (!IsPlainArgument(wallArgument)) {
         return std::nullopt;
     }
-    const auto fields = GetCommandHandleToUI()->QueryCommand<std::string, 2>("", "GTLQ", {wallArgument});
+    const auto fields = link.TypedQueries().QueryCommand<std::string, 2>("", "GTLQ", {wallArgument});
     if (!fields) {
         return std::nullopt;
     }
     return CCommandHandleToUI::ParseInt32((*fields)[1]);
 }
 
-std::optional<std::array<std::int32_t, 8>> SubTitleCommands::CmdGTLL(const std::vector<std::string>& args) {
+std::optional<std::array<std::int32_t, 8>> SubTitleCommands::CmdGTLL(CCommunicateManager& link,
+                                                                     const std::vector<std::string>& args) {
     if (!ArePlainArguments(args)) {
         return std::nullopt;
     }
-    const auto fields = GetCommandHandleToUI()->QueryCommand<std::string, 8>("", "GTLL", args);
+    const auto fields = link.TypedQueries().QueryCommand<std::string, 8>("", "GTLL", args);
     if (!fields) {
         return std::nullopt;
     }
@@ -53,24 +56,24 @@ std::optional<std::array<std::int32_t, 8>> SubTitleCommands::CmdGTLL(const std::
     return segment;
 }
 
-bool SubTitleCommands::CmdGTLG(const std::string& wallArgument) {
+bool SubTitleCommands::CmdGTLG(CCommunicateManager& link, const std::string& wallArgument) {
     if (!IsPlainArgument(wallArgument)) {
         return false;
     }
-    const auto fields = GetCommandHandleToUI()->QueryCommand<std::string, 2>("", "GTLG", {wallArgument});
+    const auto fields = link.TypedQueries().QueryCommand<std::string, 2>("", "GTLG", {wallArgument});
     return fields && (*fields)[1] == "1";
 }
 
-bool SubTitleCommands::CmdSTLQ(const std::vector<std::string>& args) {
-    return Set("STLQ", args);
+bool SubTitleCommands::CmdSTLQ(CCommunicateManager& link, const std::vector<std::string>& args) {
+    return Set(link, "STLQ", args);
 }
 
-bool SubTitleCommands::CmdSTLL(const std::vector<std::string>& args) {
-    return Set("STLL", args);
+bool SubTitleCommands::CmdSTLL(CCommunicateManager& link, const std::vector<std::string>& args) {
+    return Set(link, "STLL", args);
 }
 
-bool SubTitleCommands::CmdSTLG(const std::string& wallArgument, bool on) {
-    return Set("STLG", {wallArgument, on ? "1" : "0"});
+bool SubTitleCommands::CmdSTLG(CCommunicateManager& link, const std::string& wallArgument, bool on) {
+    return Set(link, "STLG", {wallArgument, on ? "1" : "0"});
 }
 
 } // namespace quorlen

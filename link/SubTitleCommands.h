@@ -10,21 +10,24 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 class SubTitleCommands {
 public:
     // The wall's segment count; nothing when the read failed.
-    static std::optional<std::int32_t> CmdGTLQ(const std::string& wallArgument);
+    static std::optional<std::int32_t> CmdGTLQ(CCommunicateManager& link, const std::string& wallArgument);
     // Wall argument and segment number → the segment's eight values; nothing unless exactly eight integers
     // came back.
-    static std::optional<std::array<std::int32_t, 8>> CmdGTLL(const std::vector<std::string>& args);
+    static std::optional<std::array<std::int32_t, 8>> CmdGTLL(CCommunicateManager& link,
+                                                              const std::vector<std::string>& args);
     // Multi-segment display on; false also when the read failed.
-    static bool CmdGTLG(const std::string& wallArgument);
+    static bool CmdGTLG(CCommunicateManager& link, const std::string& wallArgument);
 
     // True when the device acknowledges. STLQ: wall argument, segment count. STLL: wall argument, segment
     // number, the segment's values.
-    static bool CmdSTLQ(const std::vector<std::string>& args);
-    static bool CmdSTLL(const std::vector<std::string>& args);
-    static bool CmdSTLG(const std::string& wallArgument, bool on);
+    static bool CmdSTLQ(CCommunicateManager& link, const std::vector<std::string>& args);
+    static bool CmdSTLL(CCommunicateManager& link, const std::vector<std::string>& args);
+    static bool CmdSTLG(CCommunicateManager& link, const std::string& wallArgument, bool on);
 };
 
 } // namespace quorlen

@@ -19,10 +19,9 @@ Sync3DPortRecord MakeRecord(const Sync3DPortStatus& s, const Sync3DPortSettings&
 
 } // namespace
 
-int C3dSyncPortManager::Load(int maxPorts, const std::function<bool()>& stop) {
-    CCommunicateManager* link = GetCommunicateManager();
+int C3dSyncPortManager::Load(CCommunicateManager& link, int maxPorts, const std::function<bool()>& stop) {
     std::int32_t count = 0;
-    if (!IsAccepted(link->CmdGSYN(kUnitDevice, kPrefixNone, count))) {
+    if (!IsAccepted(link.CmdGSYN(kUnitDevice, kPrefixNone, count))) {
         return 0;
     }
     if (count > maxPorts) {
@@ -38,13 +37,13 @@ int C3dSyncPortManager::Load(int maxPorts, const std::function<bool()>& stop) {
     }
     std::vector<Sync3DPortRecord> records;
     for (std::int32_t port = 1; port <= count; ++port) {
-        if (ShouldStop(stop) || link->IsConnected() == 0) {
+        if (ShouldStop(stop) || link.IsConnected() == 0) {
             return 0;
         }
         Sync3DPortStatus status;
         Sync3DPortSettings settings;
-        link->CmdGSYS(static_cast<std::uint32_t>(port), kPrefixT, status);
-        link->CmdGSYP(static_cast<std::uint32_t>(port), kPrefixT, settings);
+        link.CmdGSYS(static_cast<std::uint32_t>(port), kPrefixT, status);
+        link.CmdGSYP(static_cast<std::uint32_t>(port), kPrefixT, settings);
         records.push_back(MakeRecord(status, settings));
     }
     std::lock_guard lock(m_mutex);

@@ -22,6 +22,8 @@ enum Sync3DField : int {
     kSyncEdge = 9,
 };
 
+class CCommunicateManager;
+
 class C3dSyncPortManager {
 public:
     // Reads the port count and, when there is at least one port, every port's record (port n at
@@ -30,7 +32,7 @@ public:
     // A device has no more 3D sync ports than inputs: a count above `maxPorts` is a damaged reply that
     // changes nothing and posts kDamagedDeviceCount. A quit, `stop` or a lost link ends the reads (0,
     // nothing kept).
-    int Load(int maxPorts, const std::function<bool()>& stop = {});
+    int Load(CCommunicateManager& link, int maxPorts, const std::function<bool()>& stop = {});
 
     int GetPortCount() const;
     std::vector<Sync3DPortRecord> GetRecords() const;

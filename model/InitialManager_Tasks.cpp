@@ -145,6 +145,7 @@ void CInitialManager::RunInitialLoad() {
     }
     // No more 3D sync ports than inputs.
     m_parts.syncPorts.get()->Load(
+        *m_parts.link,
         std::max(m_parts.inputs.get()->GetPortCount(), m_parts.matrixInputs.get()->GetPortCount()), stop);
     if (!Pause(waits.loadStepPause)) {
         return;
@@ -157,7 +158,7 @@ void CInitialManager::RunInitialLoad() {
     if (!Pause(waits.loadStepPause)) {
         return;
     }
-    m_parts.wallSyncStatus.get()->Refresh();
+    m_parts.wallSyncStatus.get()->Refresh(*m_parts.link);
     if (!Pause(waits.loadStepPause)) {
         return;
     }

@@ -10,13 +10,12 @@ namespace {
 constexpr std::int32_t kFunctionWallSync = 784;
 } // namespace
 
-void CWallSyncStatus::Refresh() {
+void CWallSyncStatus::Refresh(CCommunicateManager& link) {
     {
         std::lock_guard lock(m_mutex);
         m_values.clear();
     }
-    CCommunicateManager* link = GetCommunicateManager();
-    if (!IsAccepted(link->CmdGFNS(kUnitDevice, kPrefixNone, kFunctionWallSync))) {
+    if (!IsAccepted(link.CmdGFNS(kUnitDevice, kPrefixNone, kFunctionWallSync))) {
         std::lock_guard lock(m_mutex);
         m_supported = 0;
         return;
@@ -24,7 +23,7 @@ void CWallSyncStatus::Refresh() {
     std::vector<std::int32_t> values;
     for (int wall = 0; wall < kWallCount; ++wall) {
         std::int32_t value = 0;
-        link->CmdRRPE(kUnitDevice, kPrefixNone, wall, value);
+        link.CmdRRPE(kUnitDevice, kPrefixNone, wall, value);
         values.push_back(value);
     }
     std::lock_guard lock(m_mutex);

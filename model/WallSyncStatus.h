@@ -6,12 +6,14 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 class CWallSyncStatus {
 public:
     static constexpr int kWallCount = 6;
 
     // Re-reads the support (function 784) and, when supported, the value of every wall.
-    void Refresh();
+    void Refresh(CCommunicateManager& link);
 
     int IsSupported() const;
     // The wall's value; 0 for a wall beyond the values read.

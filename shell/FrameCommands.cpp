@@ -72,7 +72,7 @@ int FrameDeviceState::GetWallSyncStatus(int wall) const {
 }
 
 void FrameDeviceState::RefreshWallSync() {
-    m_parts.wallSyncStatus.get()->Refresh();
+    m_parts.wallSyncStatus.get()->Refresh(*m_parts.link);
 }
 
 bool FrameDeviceState::AnyLogoSupport() const {

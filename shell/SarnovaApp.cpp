@@ -12,6 +12,7 @@
 #include "link/CommunicateManager.h"
 #include "model/InitialManager.h"
 #include "platform/Notice.h"
+#include "platform/SingletonSlot.h"
 #include "shell/AppData.h"
 #include "shell/AppSession.h"
 #include "shell/LoginController.h"
@@ -38,6 +39,13 @@ UiLanguage packVariant(const std::filesystem::path& pack) {
         return UiLanguage::TraditionalChinese;
     }
     return UiLanguage::Default;
+}
+
+// The queue goes with its link; one already released has nothing left to send.
+void StopSendQueue(ModelParts& model) {
+    if (model.link.Alive()) {
+        model.link->SendQueue().Stop();
+    }
 }
 
 } // namespace
@@ -161,7 +169,7 @@ void CSarnovaApp::StartInitialManager() {
     CInitialManager::Hooks hooks;
     hooks.createGlobalManager = [&context = m_context] { context.MakeGlobalManager(); };
     hooks.destroyGlobalManager = [&context = m_context] { context.ReleaseGlobalManager(); };
-    hooks.stopSendQueue = [] { GetAyncSendQueue()->Stop(); };
+    hooks.stopSendQueue = [&model = m_context.Model()] { StopSendQueue(model); };
     hooks.startSoapServer = [&host = m_host] {
         if (!host.IsQuitRequested()) {
             host.StartServiceThreads();
@@ -181,7 +189,8 @@ void CSarnovaApp::registerWorkers() {
     }
     m_workers.push_back(
         RegisterWorker("remote service and tours", {}, [&host = m_host] { host.StopBackgroundThreads(); }));
-    m_workers.push_back(RegisterWorker("send queue", {}, [] { GetAyncSendQueue()->Stop(); }));
+    m_workers.push_back(
+        RegisterWorker("send queue", {}, [&model = m_context.Model()] { StopSendQueue(model); }));
     m_workers.push_back(RegisterWorker("preview channels", {}, [this] {
         if (m_decodersStarted) {
             m_host.StopPreviewChannels();

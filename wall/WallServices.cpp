@@ -83,7 +83,7 @@ int WallWindowLink::SetActiveArea(int wall, int left, int top, int width, int he
 }
 
 bool WallWindowLink::Linked() const {
-    return g_nLinkState.load() != kLinkNone;
+    return link()->LinkState() != kLinkNone;
 }
 
 void WallWindowLink::OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,

@@ -77,7 +77,7 @@ CColorParamDlg::CColorParamDlg(CCommunicateManager& link, std::int32_t outputPor
     m_gate = new CReadingGate(this);
     CallLink<ColorParameters>(
         DialogCalls{m_link, m_calls}, ColorReadCode(),
-        [port = m_port](CCommunicateManager&) { return ReadColorParameters(port); },
+        [port = m_port](CCommunicateManager& link) { return ReadColorParameters(link, port); },
         GatedReply<ColorParameters>(*m_gate, [this](const LinkReply<ColorParameters>& reply) {
             if (!reply.Cancelled()) {
                 m_read = reply.Value();
@@ -126,8 +126,8 @@ void CColorParamDlg::onReleased(int group) {
     // A refused write says nothing.
     CallLink<int>(
         DialogCalls{m_link, m_calls}, ColorWriteCode(which),
-        [port = m_port, which, channel = codeOf(group), value](CCommunicateManager&) {
-            return WriteColorValue(port, which, channel, value);
+        [port = m_port, which, channel = codeOf(group), value](CCommunicateManager& link) {
+            return WriteColorValue(link, port, which, channel, value);
         },
         [](const LinkReply<int>&) {});
 }
@@ -135,7 +135,7 @@ void CColorParamDlg::onReleased(int group) {
 void CColorParamDlg::onSwitch(bool open) {
     CallLink<int>(
         DialogCalls{m_link, m_calls}, ColorSwitchCode(),
-        [port = m_port, open](CCommunicateManager&) { return WriteColorSwitch(port, open); },
+        [port = m_port, open](CCommunicateManager& link) { return WriteColorSwitch(link, port, open); },
         [](const LinkReply<int>& reply) {
             // The caption is the system's own word in every language.
             PresentNotice(Notice(ColorSwitchOutcomeText(Taken(reply)),

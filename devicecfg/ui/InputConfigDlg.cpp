@@ -87,7 +87,7 @@ void CInputConfigDlg::setColumns() {
         [this](std::uint32_t address, std::int32_t mode) {
             CallLink<bool>(
                 dialogCalls(), "WO3D",
-                [address, mode](CCommunicateManager&) { return CmdWO3D(address, mode); },
+                [address, mode](CCommunicateManager& link) { return CmdWO3D(link, address, mode); },
                 [](const LinkReply<bool>& reply) {
                     const bool done = !reply.Cancelled() && reply.Value();
                     // The same words in every language.
@@ -165,7 +165,7 @@ void CInputConfigDlg::read3DMode(int row, std::uint32_t address, int port) {
     using Mode = std::optional<std::int32_t>;
     using Modes = std::optional<std::vector<std::int32_t>>;
     CallLink<Mode>(
-        dialogCalls(), "RO3D", [address](CCommunicateManager&) { return CmdRO3DChecked(address); },
+        dialogCalls(), "RO3D", [address](CCommunicateManager& link) { return CmdRO3DChecked(link, address); },
         GatedReply<Mode>(*m_gate, [this, row, address, port](const LinkReply<Mode>& reply) {
             const Mode mode = reply.Cancelled() ? std::nullopt : reply.Value();
             m_trait->SetRowEditable(row, mode.has_value());
@@ -176,7 +176,8 @@ void CInputConfigDlg::read3DMode(int row, std::uint32_t address, int port) {
             }
             m_list->SetText(row, 5, qs(Mode3DText(*mode)));
             CallLink<Modes>(
-                dialogCalls(), "G3DM", [address](CCommunicateManager&) { return CmdG3DM(address); },
+                dialogCalls(), "G3DM",
+                [address](CCommunicateManager& link) { return CmdG3DM(link, address); },
                 GatedReply<Modes>(*m_gate, [this, row, port](const LinkReply<Modes>& offered) {
                     m_trait->SetRowItems(row,
                                          Mode3DChoices(offered.Cancelled() ? std::nullopt : offered.Value()));

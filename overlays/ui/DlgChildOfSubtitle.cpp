@@ -361,7 +361,8 @@ void CDlgChildOfSubtitle::FillFromRecord(const std::optional<tagSubtitleRecord>&
     const std::string key = SubtitleWallKey(m_wall);
     m_gate.Expect();
     ReadForSubtitleDialog<bool>(
-        m_link, m_calls, "GTLG", [key](CCommunicateManager&) { return SubTitleCommands::CmdGTLG(key); },
+        m_link, m_calls, "GTLG",
+        [key](CCommunicateManager& link) { return SubTitleCommands::CmdGTLG(link, key); },
         [this](const LinkReply<bool>& reply) {
             if (reply.Cancelled()) {
                 m_gate.Arrived();
@@ -423,7 +424,7 @@ void CDlgChildOfSubtitle::sendSegmentDisplay(bool on) {
     const std::string key = SubtitleWallKey(m_wall);
     CallLink<bool>(
         m_link.Calls(), m_calls, "STLG",
-        [key, on](CCommunicateManager&) { return SubTitleCommands::CmdSTLG(key, on); },
+        [key, on](CCommunicateManager& link) { return SubTitleCommands::CmdSTLG(link, key, on); },
         [](const LinkReply<bool>&) {});
 }
 

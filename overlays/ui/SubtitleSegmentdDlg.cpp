@@ -94,7 +94,8 @@ void CSubtitleSegmentdDlg::ReadAsItOpens() {
     const std::string key = SubtitleWallKey(m_wall);
     m_gate.Expect();
     ReadForSubtitleDialog<std::optional<std::int32_t>>(
-        m_link, m_calls, "GTLQ", [key](CCommunicateManager&) { return SubTitleCommands::CmdGTLQ(key); },
+        m_link, m_calls, "GTLQ",
+        [key](CCommunicateManager& link) { return SubTitleCommands::CmdGTLQ(link, key); },
         [this](const LinkReply<std::optional<std::int32_t>>& reply) {
             if (!reply.Cancelled() && reply.Value()) {
                 m_count->setText(QString::number(*reply.Value()));
@@ -126,7 +127,8 @@ void CSubtitleSegmentdDlg::readSegment(bool opening) {
         m_gate.Expect();
     }
     ReadForSubtitleDialog<std::optional<std::array<std::int32_t, 8>>>(
-        m_link, m_calls, "GTLL", [args](CCommunicateManager&) { return SubTitleCommands::CmdGTLL(args); },
+        m_link, m_calls, "GTLL",
+        [args](CCommunicateManager& link) { return SubTitleCommands::CmdGTLL(link, args); },
         [this, opening](const LinkReply<std::optional<std::array<std::int32_t, 8>>>& reply) {
             if (!reply.Cancelled() && reply.Value()) {
                 const std::array<std::int32_t, 8>& values = *reply.Value();
@@ -150,7 +152,7 @@ void CSubtitleSegmentdDlg::OnSetCount() {
     // The list follows the count typed, whatever the device answers.
     CallLink<bool>(
         m_link.Calls(), m_calls, "STLQ",
-        [args](CCommunicateManager&) { return SubTitleCommands::CmdSTLQ(args); },
+        [args](CCommunicateManager& link) { return SubTitleCommands::CmdSTLQ(link, args); },
         [](const LinkReply<bool>&) {});
     fillList(static_cast<int>(count));
 }
@@ -166,7 +168,7 @@ void CSubtitleSegmentdDlg::OnSetSegment() {
     }
     CallLink<bool>(
         m_link.Calls(), m_calls, "STLL",
-        [args](CCommunicateManager&) { return SubTitleCommands::CmdSTLL(args); },
+        [args](CCommunicateManager& link) { return SubTitleCommands::CmdSTLL(link, args); },
         [](const LinkReply<bool>&) {});
 }
 

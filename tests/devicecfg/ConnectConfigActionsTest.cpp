@@ -122,7 +122,7 @@ TEST_F(ConnectConfigActionsTest, ConnectingIdentifiesTheDeviceAndKeepsTheChoice)
     ConnectChoice choice = tcpChoice();
     ASSERT_TRUE(m_actions.ConnectLink(choice, m_hooks));
 
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
     EXPECT_EQ(GetDeviceFolderName(), "1-2-3-4");
     EXPECT_EQ(m_hooks.panelUpdates, 1);
     EXPECT_EQ(m_hooks.viewModes, (std::vector<int>{2})); // a 0xA0 device shows the matrix page
@@ -158,7 +158,7 @@ TEST_F(ConnectConfigActionsTest, ARefusedDeviceIsToldAndLeavesNoLinkNorSettings)
         m_sim.ClearRequests();
         EXPECT_FALSE(m_actions.ConnectLink(tcpChoice(), m_hooks));
         EXPECT_EQ(m_notifier->Texts(), c.texts);
-        EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+        EXPECT_EQ(m_link.LinkState(), kLinkNone);
         EXPECT_FALSE(m_link.IsConnected());
         EXPECT_EQ(GetDeviceFolderName(), "");
         EXPECT_EQ(setting("DefaultAdddresss", "DefaultIP"), "<missing>");
@@ -199,7 +199,7 @@ TEST_F(ConnectConfigActionsTest, AnUnreachableDeviceOrSerialPortIsToldAsSuch) {
     const std::string unreachable = "Error! Device unreachable, check network setting and cables!";
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{unreachable, unreachable}));
     EXPECT_EQ(m_notifier->Messages()[0].icon, MsgIcon::Error);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
 }
 
 TEST_F(ConnectConfigActionsTest, UdpConnectionRunsItsRequestsOverDatagrams) {
@@ -344,7 +344,7 @@ TEST_F(ConnectConfigSerialTest, WithoutALinkTheRateIsSetOnTheSerialPort) {
     EXPECT_EQ(scomCount(), 1);
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Baud rate modification success"});
     // The search leaves no link and no fast polling behind.
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_EQ(m_link.GetFastPoll(), 0);
 }
 
@@ -353,7 +353,7 @@ TEST_F(ConnectConfigSerialTest, ADeviceThatNeverAnswersFailsAfterSevenRates) {
     EXPECT_EQ(m_actions.ApplyBaudRate(6, m_portName), std::nullopt);
     EXPECT_EQ(scomCount(), 7);
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Baud rate modification failed"});
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_EQ(m_link.GetFastPoll(), 0);
     EXPECT_EQ(setting("LastComRate", "LastComRate"), "<missing>");
 }
@@ -362,7 +362,7 @@ TEST_F(ConnectConfigSerialTest, ARateTheDeviceDoesNotConfirmIsAFailure) {
     m_serialSim.On("GCOM", "<GCOM,1>");
     EXPECT_EQ(m_actions.ApplyBaudRate(6, m_portName), std::nullopt);
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Baud rate modification failed"});
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
 }
 
 TEST_F(ConnectConfigSerialTest, ASerialConnectionIsIdentifiedAndKept) {
@@ -372,7 +372,7 @@ TEST_F(ConnectConfigSerialTest, ASerialConnectionIsIdentifiedAndKept) {
     choice.serialPortName = m_portName;
     choice.serialRate = 115200;
     ASSERT_TRUE(m_actions.ConnectLink(choice, m_hooks));
-    EXPECT_EQ(g_nLinkState.load(), kLinkSerial);
+    EXPECT_EQ(m_link.LinkState(), kLinkSerial);
     EXPECT_EQ(setting("DefaultAdddresss", "LastMode"), "1");
     EXPECT_EQ(setting("DefaultAdddresss", "DefaultIP"), "192.168.1.200");
     EXPECT_EQ(m_sim.ConnectionCount(), 0);

@@ -9,6 +9,7 @@
 #include "CardTestSupport.h"
 #include "devicecfg/DeviceInfoList.h"
 #include "link/CardAbout.h"
+#include "link/CommandHandleToUI.h"
 #include "platform/TextCodec.h"
 
 namespace quorlen {
@@ -124,12 +125,12 @@ TEST_F(DeviceInfoListTest, ReadyStateOfACardKindKeepsTheLowSixteenBits) {
     for (const Case& c : cases) {
         m_chassis.Identity().Edit([&](SimIdentity& d) { d.ready = c.ready; });
         m_chassis.Sim().ClearRequests();
-        EXPECT_EQ(CCardAbout::QueryReadyState(c.kind), c.state) << c.kind;
+        EXPECT_EQ(CCardAbout::QueryReadyState(*GetCommandHandleToUI(), c.kind), c.state) << c.kind;
         EXPECT_EQ(test::SimFrames(m_chassis.Sim()), (std::vector<std::string>{c.frame})) << c.kind;
     }
     for (const SimFault fault : {SimFault::Refuse, SimFault::Silence}) {
         m_chassis.FailNth("GRDY", 1, fault);
-        EXPECT_EQ(CCardAbout::QueryReadyState(3), 0);
+        EXPECT_EQ(CCardAbout::QueryReadyState(*GetCommandHandleToUI(), 3), 0);
     }
 }
 

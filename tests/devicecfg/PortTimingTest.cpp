@@ -386,21 +386,21 @@ TEST_F(DemoTimingQueriesTest, LimitsAndThreeDModesComeFromTheChassis) {
     EXPECT_EQ(ReadInputLimits(*GetCommandHandleToUI()).values,
               (std::array<std::int32_t, 4>{300, 4096, 2400, 60000}));
     // Input 1 offers 3D modes and is in 2D; input 8 is in top and bottom; input 2 offers none.
-    EXPECT_EQ(CmdRO3DChecked(1), 0);
-    EXPECT_EQ(CmdRO3DChecked(8), 1);
-    EXPECT_EQ(CmdRO3DChecked(2), std::nullopt);
-    EXPECT_EQ(CmdG3DM(1), (std::vector<std::int32_t>{4, 0, 1, 2, 3}));
-    EXPECT_TRUE(CmdWO3D(1, 2));
-    EXPECT_EQ(CmdRO3D(1), 2);
+    EXPECT_EQ(CmdRO3DChecked(*GetCommunicateManager(), 1), 0);
+    EXPECT_EQ(CmdRO3DChecked(*GetCommunicateManager(), 8), 1);
+    EXPECT_EQ(CmdRO3DChecked(*GetCommunicateManager(), 2), std::nullopt);
+    EXPECT_EQ(CmdG3DM(*GetCommunicateManager(), 1), (std::vector<std::int32_t>{4, 0, 1, 2, 3}));
+    EXPECT_TRUE(CmdWO3D(*GetCommunicateManager(), 1, 2));
+    EXPECT_EQ(CmdRO3D(*GetCommunicateManager(), 1), 2);
     // A mode the port does not offer is refused and the port keeps its mode.
-    EXPECT_FALSE(CmdWO3D(1, 7));
-    EXPECT_EQ(CmdRO3D(1), 2);
+    EXPECT_FALSE(CmdWO3D(*GetCommunicateManager(), 1, 7));
+    EXPECT_EQ(CmdRO3D(*GetCommunicateManager(), 1), 2);
     for (const char* code : {"RO3D", "G3DM", "WO3D"}) {
         m_chassis->Sim().InjectFault(SimFault::Refuse, code);
     }
-    EXPECT_EQ(CmdRO3D(8), std::nullopt);
-    EXPECT_EQ(CmdG3DM(8), std::nullopt);
-    EXPECT_FALSE(CmdWO3D(8, 0));
+    EXPECT_EQ(CmdRO3D(*GetCommunicateManager(), 8), std::nullopt);
+    EXPECT_EQ(CmdG3DM(*GetCommunicateManager(), 8), std::nullopt);
+    EXPECT_FALSE(CmdWO3D(*GetCommunicateManager(), 8, 0));
 }
 
 // Timings sent port after port.

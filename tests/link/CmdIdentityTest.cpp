@@ -163,7 +163,7 @@ TEST_F(IdentityLinkTest, EachCommandsFrameAndResultPerDeviceAnswer) {
         m_sim.InjectFault(SimFault::DeviceError, c.code, "4");
         EXPECT_EQ(c.call(m_link), c.failed);
     }
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
 }
 
 TEST_F(IdentityLinkTest, SilenceEndsTheLinkAndLaterCommandsFailWithoutTraffic) {
@@ -171,14 +171,14 @@ TEST_F(IdentityLinkTest, SilenceEndsTheLinkAndLaterCommandsFailWithoutTraffic) {
         SCOPED_TRACE(c.name);
         m_sim.InjectFault(SimFault::Silence, c.code);
         EXPECT_EQ(test::ThroughSilenceOnManualClock(m_sim, c.code, [&] { return c.call(m_link); }), c.failed);
-        EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+        EXPECT_EQ(m_link.LinkState(), kLinkNone);
         Connect();
     }
     m_sim.SetSilent(true);
     EXPECT_EQ(test::ThroughSilenceOnManualClock(m_sim, "",
                                                 [&] { return m_link.CmdQZKT(kUnitDevice, kPrefixNone); }),
               -1);
-    ASSERT_EQ(g_nLinkState.load(), kLinkNone);
+    ASSERT_EQ(m_link.LinkState(), kLinkNone);
     m_sim.ClearRequests();
     for (const CommandCase& c : kCommands) {
         EXPECT_EQ(c.call(m_link), c.failed) << c.name;

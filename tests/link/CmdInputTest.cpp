@@ -63,7 +63,7 @@ protected:
     }
 
     void Connect() {
-        if (g_nLinkState.load() == kLinkNone) {
+        if (m_link.LinkState() == kLinkNone) {
             EXPECT_EQ(m_link.Connect("127.0.0.1", 0), 1);
         }
     }

@@ -144,7 +144,7 @@ TEST_F(CmdOutputTest, EachCommandSendsItsFrame) {
         ASSERT_EQ(m_sim.RequestCount(), 1u) << c.name;
         EXPECT_EQ(LastRequest(), c.frame) << c.name;
     }
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
 
@@ -159,13 +159,13 @@ TEST_F(CmdOutputTest, RefusedAndErroneousRepliesFail) {
             EXPECT_EQ(m_out, before) << c.name;
         }
     }
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
 }
 
 TEST_F(CmdOutputTest, SilentDeviceEndsTheLinkAndLaterCommandsSendNothing) {
     m_sim.SetSilent(true);
     EXPECT_EQ(m_link.CmdROUT(3, kPrefixOutput, m_out.timing), -1);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_EQ(m_notifier->Messages().size(), 1u);
 
     m_sim.ClearRequests();

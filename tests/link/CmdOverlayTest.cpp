@@ -82,7 +82,7 @@ class OverlayLinkTest : public test::LinkTest {
 protected:
     void SetUp() override {
         LinkTest::SetUp();
-        GetAyncSendQueue()->Clear();
+        Link().SendQueue().Clear();
         m_sim.SetGreeting("");
         InstallOverlayHandlers(m_sim, m_overlays);
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
@@ -91,7 +91,7 @@ protected:
     }
 
     void TearDown() override {
-        GetAyncSendQueue()->Clear();
+        Link().SendQueue().Clear();
         Link().Disconnect();
         m_sim.Stop();
         LinkTest::TearDown();
@@ -185,7 +185,7 @@ TEST_F(OverlayLinkTest, EachCommandsFrameAndResultPerDeviceAnswer) {
         EXPECT_EQ(c.call(), c.refused);
         m_sim.InjectFault(SimFault::DeviceError, c.code, "5");
         EXPECT_EQ(c.call(), c.error);
-        EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+        EXPECT_EQ(Link().LinkState(), kLinkNetwork);
     }
     // The sets reached the device's state.
     const SimOverlays d = m_overlays.Get();
@@ -201,14 +201,14 @@ TEST_F(OverlayLinkTest, SilenceEndsTheLinkAndLaterCommandsFailWithoutTraffic) {
         SCOPED_TRACE(c.code);
         m_sim.InjectFault(SimFault::Silence, c.code);
         EXPECT_EQ(test::ThroughSilenceOnManualClock(m_sim, c.code, [&] { return c.call(); }), c.silent);
-        EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+        EXPECT_EQ(Link().LinkState(), kLinkNone);
         Connect();
     }
     m_sim.SetSilent(true);
     EXPECT_EQ(test::ThroughSilenceOnManualClock(
                   m_sim, "", [&] { return Link().CmdSTLE(kUnitDevice, kPrefixNone, 0, 1, 1); }),
               kFail);
-    ASSERT_EQ(g_nLinkState.load(), kLinkNone);
+    ASSERT_EQ(Link().LinkState(), kLinkNone);
 
     m_sim.ClearRequests();
     for (const CommandCase& c : SynchronousCases()) {
@@ -220,7 +220,7 @@ TEST_F(OverlayLinkTest, SilenceEndsTheLinkAndLaterCommandsFailWithoutTraffic) {
     EXPECT_EQ(Link().CmdSTLZ(kUnitDevice, kPrefixNone, 0, 0, 256, 8), kFail);
     EXPECT_EQ(Link().CmdSTLC(kUnitDevice, kPrefixNone, 0, 0, 1, 2), kFail);
     EXPECT_EQ(Link().CmdWTLD(kUnitDevice, kPrefixNone, 0, 0, picture), kFail);
-    EXPECT_TRUE(GetAyncSendQueue()->IsEmpty());
+    EXPECT_TRUE(Link().SendQueue().IsEmpty());
     EXPECT_EQ(m_sim.RequestCount(), 0u);
     EXPECT_TRUE(m_sim.ReceivedBytes().empty());
 }
@@ -283,7 +283,7 @@ TEST_F(OverlayLinkTest, QueuedCommandsAnswerAtOnceAndLeaveInOrder) {
     EXPECT_EQ(RequestFrames(m_sim),
               (std::vector<std::string>{"<STLT,2A,512,72,1>", "<STLT,1C,512,72,300,72,1>", "<STLZ,2A,512,72>",
                                         "<STLC,2A,255,16777215>"}));
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(Link().LinkState(), kLinkNetwork);
     SettleQueuedFrames();
     const SimOverlays d = m_overlays.Get();
     EXPECT_EQ(d.groups[0][1].textColour, 16777215);
@@ -331,7 +331,7 @@ TEST_F(OverlayLinkTest, LogoUploadStopsAtTheFirstFrameNotAccepted) {
     m_sim.InjectFault(SimFault::DeviceError, "WLGD", "3");
     EXPECT_EQ(Link().CmdWLGD(5, kPrefixInput, picture), kStatusRefused);
     EXPECT_EQ(m_sim.RequestCount(), 1u);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(Link().LinkState(), kLinkNetwork);
 
     // A device going silent mid-upload loses the link.
     m_sim.ClearRequests();
@@ -339,7 +339,7 @@ TEST_F(OverlayLinkTest, LogoUploadStopsAtTheFirstFrameNotAccepted) {
     m_sim.InjectFault(SimFault::Silence, "WLGD");
     EXPECT_EQ(Link().CmdWLGD(5, kPrefixInput, picture), kFail);
     EXPECT_EQ(m_sim.RequestCount(), 2u);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(Link().LinkState(), kLinkNone);
 }
 
 TEST_F(OverlayLinkTest, SubtitleTextCommandsForAWallWithoutALetterCarryNoArguments) {
@@ -361,7 +361,7 @@ TEST_F(OverlayLinkTest, SubtitleTextCommandsForAWallWithoutALetterCarryNoArgumen
         EXPECT_EQ(RequestFrames(m_sim),
                   (std::vector<std::string>{"<STLE,>", "<STLP,>", "<STLM,>", "<STLB,>", "<STLR,>", "<STLT,>",
                                             "<STLT,>", "<STLZ,>", "<STLC,>"}));
-        EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+        EXPECT_EQ(Link().LinkState(), kLinkNetwork);
     }
 }
 
@@ -375,7 +375,7 @@ TEST_F(OverlayLinkTest, SubtitleUploadAndReadRefuseWallsWithoutALetter) {
         EXPECT_EQ(Link().CmdGTLP(kUnitDevice, kPrefixNone, wall, 0, record), kFail);
         EXPECT_EQ(record[0], 7);
     }
-    EXPECT_TRUE(GetAyncSendQueue()->IsEmpty());
+    EXPECT_TRUE(Link().SendQueue().IsEmpty());
     EXPECT_EQ(m_sim.RequestCount(), 0u);
 }
 
@@ -422,7 +422,7 @@ TEST_F(OverlayLinkTest, RawWallRequestsFrameAndResultPerDeviceAnswer) {
         // A raw exchange left unanswered fails without ending the link.
         m_sim.InjectFault(SimFault::Silence, c.code);
         EXPECT_EQ(test::ThroughSilenceOnManualClock(m_sim, c.code, [&] { return c.call(); }), c.refused);
-        EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+        EXPECT_EQ(Link().LinkState(), kLinkNetwork);
     }
     // The requests reached the device's state (a fault changes only the answer), and GBGP reads it back.
     const SimOverlays d = m_overlays.Get();
@@ -491,7 +491,7 @@ TEST_F(OverlayLinkTest, StoringTheBaseMapWaitsTheSavingTimeOut) {
         EXPECT_EQ(exchange.get(), c.expected);
         m_sim.SetReplyDelay(c.code, 0ms);
     }
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(Link().LinkState(), kLinkNetwork);
     m_sim.SetReplyDelayClock(nullptr);
     SetClock(previous);
 }

@@ -150,14 +150,14 @@ TEST_F(CmdPreviewTest, RefusedAndErroneousRepliesFail) {
             }
         }
     }
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
 
 TEST_F(CmdPreviewTest, SilentDeviceEndsTheLinkAndLaterCommandsSendNothing) {
     m_sim.SetSilent(true);
     EXPECT_EQ(m_link.CmdOVNM(kUnitDevice, kPrefixNone, m_out.values[0]), -1);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_EQ(m_notifier->Messages().size(), 1u);
 
     m_sim.ClearRequests();

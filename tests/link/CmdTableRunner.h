@@ -113,7 +113,7 @@ inline void RunCommandCase(DeviceSimulator& sim, CCommunicateManager& link, cons
     EXPECT_EQ(c.call(link), c.silent) << "silent";
     SetWaits(normal);
     EXPECT_EQ(sent(), once) << "silent";
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(link.LinkState(), kLinkNone);
     EXPECT_EQ(c.call(link), c.silent) << "after silence";
     EXPECT_EQ(sim.RequestCount(), 0u);
 }
@@ -139,7 +139,7 @@ protected:
 
     // Connects again when the link is down.
     void Connect() {
-        if (g_nLinkState.load() == kLinkNone) {
+        if (m_link.LinkState() == kLinkNone) {
             ASSERT_EQ(m_link.Connect("127.0.0.1", 0), 1);
         }
         m_sim.ClearRequests();

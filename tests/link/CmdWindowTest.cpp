@@ -302,7 +302,7 @@ TEST_F(CmdWindowTest, OnlyAnAcknowledgementCountsAsDone) {
     EXPECT_EQ(m_link.CmdMOVZ(kUnitDevice, kPrefixNone, 3, 2, 0), -1);
     m_sim.On("SHUT", "<SHUT,NOLK>");
     EXPECT_EQ(m_link.CmdSHUT(kUnitDevice, kPrefixNone, 3, 0), -1);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
 }
 
 } // namespace

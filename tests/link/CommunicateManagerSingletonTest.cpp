@@ -59,7 +59,7 @@ TEST_F(QueuedUploadTest, SubtitleTextsLeaveThroughTheQueueInOrder) {
         EXPECT_EQ(requests[i].bytes, std::string("<") + uploads[i].first + "," + uploads[i].second + ">");
     }
     // The queue finishes its frame before the link goes away.
-    for (int i = 0; i < 1000 && !GetAyncSendQueue()->IsEmpty(); ++i) {
+    for (int i = 0; i < 1000 && !link->SendQueue().IsEmpty(); ++i) {
         std::this_thread::sleep_for(1ms);
     }
 }

@@ -234,7 +234,7 @@ TEST_F(DiscoveryTest, SweepListsExactlyTheDevicesThatGreetAndAnswer) {
     EXPECT_FALSE(Asked(Device(6), "RDFN"));
     EXPECT_TRUE(Device(7).Requests().empty());
 
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_TRUE(m_notifier->Messages().empty());
     const std::string log = CommonLog();
     EXPECT_NE(log.find("connect success"), std::string::npos);
@@ -259,7 +259,7 @@ TEST_F(DiscoveryTest, AHostThatNeverAnswersCostsOneMessageAndLeavesTheLinkAlone)
 
     const std::string unreachable = NoticeText(DeviceUnreachableNotice(MsgIcon::Error));
     ASSERT_EQ(m_notifier->Texts(), (std::vector<std::string>{unreachable}));
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
     EXPECT_TRUE(m_link.LinkSocket().IsConnected());
     EXPECT_EQ(m_link.CmdQZKT(kUnitDevice, kPrefixNone), 1408);
     EXPECT_EQ(linked.Requests().size(), 1u); // the probes never touched the link

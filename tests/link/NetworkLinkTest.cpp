@@ -31,7 +31,7 @@ protected:
 
     void ConnectTcp() {
         ASSERT_EQ(m_link.Connect("127.0.0.1", 0), 1);
-        ASSERT_EQ(g_nLinkState.load(), kLinkNetwork);
+        ASSERT_EQ(m_link.LinkState(), kLinkNetwork);
     }
 
     void Reply(const std::string& code, const std::string& reply) {
@@ -106,7 +106,7 @@ TEST_F(NetworkLinkTest, DeviceAnswersBecomeStatuses) {
     EXPECT_EQ(slots[0], "65541");
 
     // None of these is a failure of the link.
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
 
@@ -147,7 +147,7 @@ TEST_F(NetworkLinkTest, FramingSurvivesSplitsNoiseAndStaleReplies) {
         EXPECT_EQ(m_values[0], 1);
         EXPECT_EQ(m_values[1], 2);
     }
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
 
@@ -166,7 +166,7 @@ TEST_F(NetworkLinkTest, SilentDeviceEndsTheLinkWithOneMessage) {
     ConnectTcp();
     m_sim.SetSilent(true);
     EXPECT_EQ(m_link.SendCommand("GOPS", m_values, 0, kPrefixNone, kUnitDevice), kStatusFailure);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_EQ(m_link.IsConnected(), 0);
     const auto messages = m_notifier->Messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -193,7 +193,7 @@ TEST_F(NetworkLinkTest, ClosedConnectionEndsTheLink) {
     ConnectTcp();
     m_sim.InjectFault(SimFault::CloseConnection, "GOPS");
     EXPECT_EQ(m_link.SendCommand("GOPS", m_values, 0, kPrefixNone, kUnitDevice), kStatusFailure);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_EQ(m_notifier->Messages().size(), 1u);
 }
 
@@ -268,7 +268,7 @@ TEST_F(NetworkLinkTest, SilenceTimesOutOnTheInjectedClock) {
     EXPECT_GE(moved, w.exchange);
     EXPECT_LT(moved, 10 * w.exchange);
     EXPECT_EQ(exchange.get(), kStatusFailure);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
 
     // Once the program is closing no reply is waited for, on the real clock too.
     SetClock(previous);
@@ -285,7 +285,7 @@ TEST_F(NetworkLinkTest, SendRawTimeOutKeepsTheLink) {
     ConnectTcp();
     m_sim.InjectFault(SimFault::Silence, "GVER");
     EXPECT_TRUE(m_link.SendRawText("<GVER>", 6).empty());
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
 
@@ -302,7 +302,7 @@ TEST_F(NetworkLinkTest, ConnectFailsWhereNothingListens) {
     m_sim.Stop();
     m_link.SetDevicePort(port);
     EXPECT_EQ(m_link.Connect("127.0.0.1", 0), 0);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_EQ(m_link.Connect("not an address", 0), 0);
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
@@ -313,7 +313,7 @@ TEST_F(NetworkLinkTest, DisconnectClosesTheLink) {
     int handlerCalls = 0;
     m_link.SetDisconnectHandler([&] { ++handlerCalls; });
     m_link.Disconnect();
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_EQ(g_nViewModeLocked.load(), 0);
     EXPECT_EQ(handlerCalls, 1);
     EXPECT_TRUE(m_sim.WaitForClosedConnections(1, 5s));
@@ -335,7 +335,7 @@ TEST_F(NetworkLinkTest, OversizedRequestsAndRepliesFailWithoutClosingTheLink) {
 
     Reply("GOPS", "<GOPS," + std::string(3000, '1') + ">");
     EXPECT_EQ(m_link.SendCommand("GOPS", m_values, 0, kPrefixNone, kUnitDevice), kStatusFailure);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
 
@@ -374,14 +374,14 @@ TEST_F(NetworkLinkTest, SavingRequestsWaitLongerOnEveryPath) {
     info.name = "SAVE 3";
     EXPECT_EQ(m_link.CmdWSCN(info), kResultOk);
     EXPECT_EQ(LastRequest(), "<WSCN,3A,4,\"6\"SAVE 3>");
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
 
     // Any other request gets the ordinary time, which here is none.
     m_sim.SetReplyDelay("GOPS", std::chrono::milliseconds(50));
     EXPECT_TRUE(raw("<GOPS>").empty());
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
     EXPECT_EQ(m_link.SendCommand("GOPS", m_values, 0, kPrefixNone, kUnitDevice), kStatusFailure);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
 }
 
 // The real time-outs on the manual clock: a raw saving request answered after 10 s arrives in time,
@@ -417,7 +417,7 @@ TEST_F(NetworkLinkTest, RawSaveWaitsThirtySecondsOnTheInjectedClock) {
     ASSERT_EQ(exchange.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(exchange.get(), "");
     // A raw exchange never closes the link.
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
     clock->Advance(std::chrono::seconds(1));
     SetClock(previous);
 }
@@ -452,7 +452,7 @@ TEST_F(NetworkLinkTest, AReadyMadeFrameTakesTheFirstReplyFrame) {
     std::string logged;
     EXPECT_EQ(m_link.SendFrameAnyReply("<GOPS>", &logged), "<SIZE,RTOK>");
     EXPECT_TRUE(logged.ends_with("] <SIZE,RTOK>\r\n")) << logged;
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
 
     m_link.Disconnect();
     m_sim.ClearRequests();
@@ -465,7 +465,7 @@ TEST_F(NetworkLinkTest, AReadyMadeFrameTakesTheFirstReplyFrame) {
 
 TEST_F(NetworkLinkTest, UdpIdentifiesOverTcpThenTalksOverUdp) {
     ASSERT_EQ(m_link.Connect("127.0.0.1", 1), 1);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(m_link.LinkState(), kLinkNetwork);
     auto requests = m_sim.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].bytes, "<QZKT>");
@@ -497,7 +497,7 @@ TEST_F(NetworkLinkTest, UdpRefusedWhenTheDeviceDoesNotSupportIt) {
         m_sim.ClearRequests();
         Reply("UDPS", udps);
         EXPECT_EQ(m_link.Connect("127.0.0.1", 1), 0) << udps;
-        EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+        EXPECT_EQ(m_link.LinkState(), kLinkNone);
         ASSERT_EQ(m_notifier->Messages().size(), 1u);
         EXPECT_FALSE(m_notifier->Messages()[0].text.empty());
         EXPECT_EQ(m_sim.RequestCount(), 2u);

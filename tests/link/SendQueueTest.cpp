@@ -305,7 +305,7 @@ TEST_F(SendQueueLinkTest, FramesFromSeveralProducersLeaveInTheirOrder) {
     auto frameText = [](int producer, int index) {
         return "<STLT,1A," + std::to_string(producer) + "-" + std::to_string(index) + ">";
     };
-    CAyncSendQueue queue;
+    CAyncSendQueue& queue = GetCommunicateManager()->SendQueue();
     std::vector<std::thread> producers;
     for (int p = 0; p < kProducers; ++p) {
         producers.emplace_back([&queue, &frameText, p] {
@@ -337,7 +337,7 @@ TEST_F(SendQueueLinkTest, FramesFromSeveralProducersLeaveInTheirOrder) {
 }
 
 TEST_F(SendQueueLinkTest, LongFramesArriveWholeAndInPushOrder) {
-    CAyncSendQueue queue;
+    CAyncSendQueue& queue = GetCommunicateManager()->SendQueue();
     std::vector<std::string> pushed;
     for (int i = 0; i < 5; ++i) {
         std::string frame = "<WTLD," + std::to_string(i) + ",";

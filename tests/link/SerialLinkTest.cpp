@@ -34,7 +34,7 @@ protected:
 
     void Open() {
         ASSERT_EQ(m_link.OpenSerialLink(m_index, 115200), 1);
-        ASSERT_EQ(g_nLinkState.load(), kLinkSerial);
+        ASSERT_EQ(m_link.LinkState(), kLinkSerial);
     }
 
     void Reply(const std::string& code, const std::string& reply) {
@@ -110,7 +110,7 @@ TEST_F(SerialLinkTest, FailuresKeepThePortOpenAndSilent) {
     EXPECT_EQ(m_link.SendCommand("GVER", m_values, 0, kPrefixNone, kUnitDevice), kStatusFailure);
     m_sim.InjectFault(SimFault::Silence, "GVER");
     EXPECT_TRUE(m_link.SendRawText("<GVER>", 6).empty());
-    EXPECT_EQ(g_nLinkState.load(), kLinkSerial);
+    EXPECT_EQ(m_link.LinkState(), kLinkSerial);
     EXPECT_TRUE(m_notifier->Messages().empty());
     EXPECT_EQ(m_link.SendCommand("QZKT", m_values, 0, kPrefixNone, kUnitDevice), 1);
     EXPECT_EQ(m_values[0], 1408);
@@ -141,7 +141,7 @@ TEST_F(SerialLinkTest, ASilentDevicesPollBudgetRunsOnTheInjectedClock) {
         test::ThroughSilenceOnManualClock(
             m_sim, "QZKT", [&] { return m_link.SendCommand("QZKT", m_values, 0, kPrefixNone, kUnitDevice); }),
         kStatusFailure);
-    EXPECT_EQ(g_nLinkState.load(), kLinkSerial);
+    EXPECT_EQ(m_link.LinkState(), kLinkSerial);
     EXPECT_EQ(m_link.SendCommand("QZKT", m_values, 0, kPrefixNone, kUnitDevice), 1);
 }
 
@@ -157,7 +157,7 @@ TEST_F(SerialLinkTest, FastPollFlagShortensTheWait) {
     m_link.SetFastPoll(1);
     m_sim.InjectFault(SimFault::Silence, "QZKT");
     EXPECT_EQ(m_link.SendCommand("QZKT", m_values, 0, kPrefixNone, kUnitDevice), kStatusFailure);
-    EXPECT_EQ(g_nLinkState.load(), kLinkSerial);
+    EXPECT_EQ(m_link.LinkState(), kLinkSerial);
 }
 
 TEST_F(SerialLinkTest, SerialLinkTakesPrecedenceAndFailedOpenDropsTheLink) {
@@ -172,14 +172,14 @@ TEST_F(SerialLinkTest, SerialLinkTakesPrecedenceAndFailedOpenDropsTheLink) {
     EXPECT_EQ(m_sim.RequestCount(), 1u);
 
     EXPECT_EQ(m_link.OpenSerialLink(100000, 115200), 0);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_EQ(m_link.SerialPort().IsOpen(), 0);
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
 
 TEST_F(SerialLinkTest, RejectedLineSettingsCloseThePortWithAMessage) {
     EXPECT_EQ(m_link.OpenSerialLink(m_index, 12345), 0);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_EQ(m_link.SerialPort().IsOpen(), 0);
     ASSERT_EQ(m_notifier->Messages().size(), 1u);
     EXPECT_EQ(m_notifier->Messages()[0].text, "SetupPort失败!");
@@ -191,7 +191,7 @@ TEST_F(SerialLinkTest, DisconnectClosesThePort) {
     Open();
     m_link.Disconnect();
     EXPECT_EQ(m_link.SerialPort().IsOpen(), 0);
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_EQ(m_link.SendCommand("QZKT", m_values, 0, kPrefixNone, kUnitDevice), kStatusFailure);
 }
 

@@ -93,7 +93,7 @@ const std::vector<std::string> kColourFrames = {
     "<3Y,RSTN,2>", "<3Y,RHUE,2>", "<3Y,RCTP,2>", "<3Y,RSTN,6>", "<3Y,RHUE,6>", "<3Y,RCTP,6>"};
 
 TEST_F(TypedColourTest, ColourReadAsksEveryChannelInOrder) {
-    const ColorParameters p = ReadColorParameters(3);
+    const ColorParameters p = ReadColorParameters(*GetCommunicateManager(), 3);
     EXPECT_EQ(Frames(), kColourFrames);
     EXPECT_TRUE(p.enabled);
     EXPECT_EQ(p.saturation, (Map{{0, 40}, {1, 41}, {2, 42}, {6, 46}}));
@@ -106,7 +106,7 @@ TEST_F(TypedColourTest, ColourReadSurvivesRefusalsErrorsAndOddReplies) {
     m_sim.InjectFault(SimFault::Refuse, "RCMS");
     m_sim.InjectFault(SimFault::DeviceError, "RSTN", "3");
     m_sim.InjectFault(SimFault::Silence, "RHUE");
-    const ColorParameters refused = ReadColorParameters(3);
+    const ColorParameters refused = ReadColorParameters(*GetCommunicateManager(), 3);
     EXPECT_EQ(Frames(), kColourFrames);
     EXPECT_FALSE(refused.enabled);
     EXPECT_EQ(refused.saturation, (Map{{1, 41}, {2, 42}, {6, 46}}));
@@ -128,7 +128,7 @@ TEST_F(TypedColourTest, ColourReadSurvivesRefusalsErrorsAndOddReplies) {
     for (const Case& c : cases) {
         m_sim.On("RCMS", c.rcms);
         m_sim.On("RSTN", c.rstn);
-        const ColorParameters p = ReadColorParameters(3);
+        const ColorParameters p = ReadColorParameters(*GetCommunicateManager(), 3);
         EXPECT_EQ(p.enabled, c.enabled) << c.rcms;
         EXPECT_EQ(p.saturation, c.saturation) << c.rstn;
     }
@@ -157,28 +157,31 @@ TEST_F(TypedColourTest, SegmentCommandsFramesAndResults) {
         }
     };
     const std::vector<Case> cases = {
-        {[&] { return render(S::CmdGTLQ("1B")); }, "<GTLQ,1B>", "0"},
+        {[&] { return render(S::CmdGTLQ(*GetCommunicateManager(), "1B")); }, "<GTLQ,1B>", "0"},
         {[&] {
-             return std::to_string(S::CmdSTLQ({"1B", "3"}));
+             return std::to_string(S::CmdSTLQ(*GetCommunicateManager(), {"1B", "3"}));
          },
          "<STLQ,1B,3>", "1"},
-        {[&] { return render(S::CmdGTLQ("1B")); }, "<GTLQ,1B>", "3"},
-        {[&] { return std::to_string(S::CmdSTLL(segment)); }, "<STLL,1B,2,10,20,300,40,5,6,7,8>", "1"},
+        {[&] { return render(S::CmdGTLQ(*GetCommunicateManager(), "1B")); }, "<GTLQ,1B>", "3"},
+        {[&] { return std::to_string(S::CmdSTLL(*GetCommunicateManager(), segment)); },
+         "<STLL,1B,2,10,20,300,40,5,6,7,8>", "1"},
         {[&] {
-             return render(S::CmdGTLL({"1B", "2"}));
+             return render(S::CmdGTLL(*GetCommunicateManager(), {"1B", "2"}));
          },
          "<GTLL,1B,2>", "10;20;300;40;5;6;7;8;"},
         {[&] {
-             return render(S::CmdGTLL({"1B", "4"}));
+             return render(S::CmdGTLL(*GetCommunicateManager(), {"1B", "4"}));
          },
          "<GTLL,1B,4>", "none"},
-        {[&] { return std::to_string(S::CmdGTLG("1B")); }, "<GTLG,1B>", "0"},
-        {[&] { return std::to_string(S::CmdSTLG("1B", true)); }, "<STLG,1B,1>", "1"},
-        {[&] { return std::to_string(S::CmdGTLG("1B")); }, "<GTLG,1B>", "1"},
-        {[&] { return std::to_string(S::CmdSTLG("1B", false)); }, "<STLG,1B,0>", "1"},
-        {[&] { return std::to_string(S::CmdGTLG("1B")); }, "<GTLG,1B>", "0"},
+        {[&] { return std::to_string(S::CmdGTLG(*GetCommunicateManager(), "1B")); }, "<GTLG,1B>", "0"},
+        {[&] { return std::to_string(S::CmdSTLG(*GetCommunicateManager(), "1B", true)); }, "<STLG,1B,1>",
+         "1"},
+        {[&] { return std::to_string(S::CmdGTLG(*GetCommunicateManager(), "1B")); }, "<GTLG,1B>", "1"},
+        {[&] { return std::to_string(S::CmdSTLG(*GetCommunicateManager(), "1B", false)); }, "<STLG,1B,0>",
+         "1"},
+        {[&] { return std::to_string(S::CmdGTLG(*GetCommunicateManager(), "1B")); }, "<GTLG,1B>", "0"},
         {[&] {
-             return std::to_string(S::CmdSTLQ({"1G", "3"}));
+             return std::to_string(S::CmdSTLQ(*GetCommunicateManager(), {"1G", "3"}));
          },
          "<STLQ,1G,3>", "0"},
     };
@@ -199,76 +202,77 @@ TEST_F(TypedColourTest, SegmentRepliesOfTheWrongShapeGiveNothing) {
                                                                    {"GTLL", "<GTLL,RTER,2>"}};
     for (const auto& [code, reply] : gtll) {
         m_sim.On(code, reply);
-        EXPECT_FALSE(S::CmdGTLL({"1B", "2"}).has_value()) << reply;
+        EXPECT_FALSE(S::CmdGTLL(*GetCommunicateManager(), {"1B", "2"}).has_value()) << reply;
     }
     for (const std::string reply : {"<GTLQ,1B>", "<GTLQ,1B,5,6>", "<GTLQ,1B,five>", "<GTLQ,RTNS>"}) {
         m_sim.On("GTLQ", reply);
-        EXPECT_FALSE(S::CmdGTLQ("1B").has_value()) << reply;
+        EXPECT_FALSE(S::CmdGTLQ(*GetCommunicateManager(), "1B").has_value()) << reply;
     }
     m_sim.On("GTLG", "<GTLG,1B,1,1>");
-    EXPECT_FALSE(S::CmdGTLG("1B"));
+    EXPECT_FALSE(S::CmdGTLG(*GetCommunicateManager(), "1B"));
     m_sim.On("STLG", "<STLG,1B,1,RTOK,5>");
-    EXPECT_FALSE(S::CmdSTLG("1B", true));
+    EXPECT_FALSE(S::CmdSTLG(*GetCommunicateManager(), "1B", true));
     m_sim.InjectFault(SimFault::Silence, "STLQ");
-    EXPECT_FALSE(S::CmdSTLQ({"1B", "3"}));
+    EXPECT_FALSE(S::CmdSTLQ(*GetCommunicateManager(), {"1B", "3"}));
 }
 
 TEST_F(TypedColourTest, ArgumentsThatWouldReshapeTheFrameAreNotSent) {
     using S = SubTitleCommands;
     const std::vector<std::string> bads = {"1B,9", "1B>", "<1B", "1\"5\"", std::string("1B\0", 3)};
     for (const std::string& bad : bads) {
-        EXPECT_FALSE(S::CmdGTLQ(bad).has_value());
-        EXPECT_FALSE(S::CmdGTLL({"1B", bad}).has_value());
-        EXPECT_FALSE(S::CmdGTLG(bad));
-        EXPECT_FALSE(S::CmdSTLQ({bad, "3"}));
-        EXPECT_FALSE(S::CmdSTLL({"1B", "2", bad, "20", "300", "40", "5", "6", "7", "8"}));
-        EXPECT_FALSE(S::CmdSTLG(bad, true));
+        EXPECT_FALSE(S::CmdGTLQ(*GetCommunicateManager(), bad).has_value());
+        EXPECT_FALSE(S::CmdGTLL(*GetCommunicateManager(), {"1B", bad}).has_value());
+        EXPECT_FALSE(S::CmdGTLG(*GetCommunicateManager(), bad));
+        EXPECT_FALSE(S::CmdSTLQ(*GetCommunicateManager(), {bad, "3"}));
+        EXPECT_FALSE(
+            S::CmdSTLL(*GetCommunicateManager(), {"1B", "2", bad, "20", "300", "40", "5", "6", "7", "8"}));
+        EXPECT_FALSE(S::CmdSTLG(*GetCommunicateManager(), bad, true));
     }
     EXPECT_EQ(m_sim.RequestCount(), 0u);
 }
 
 TEST_F(TypedColourTest, ThreeDModeCommands) {
-    EXPECT_EQ(CmdRO3D(0x00010005), 1);
-    EXPECT_EQ(CmdG3DM(5), (std::vector<std::int32_t>{0, 1, 2}));
-    EXPECT_TRUE(CmdWO3D(5, 2));
-    EXPECT_EQ(CmdRO3DChecked(5), 2);
+    EXPECT_EQ(CmdRO3D(*GetCommunicateManager(), 0x00010005), 1);
+    EXPECT_EQ(CmdG3DM(*GetCommunicateManager(), 5), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_TRUE(CmdWO3D(*GetCommunicateManager(), 5, 2));
+    EXPECT_EQ(CmdRO3DChecked(*GetCommunicateManager(), 5), 2);
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<5.1X,RO3D>", "<5X,G3DM>", "<5X,WO3D,2>", "<5X,GFNS,774>",
                                                   "<5X,RO3D>"}));
 
     // A port without 3D sync is not asked for its mode.
     m_sim.ClearRequests();
     m_sim.On("GFNS", "<GFNS,774,0>");
-    EXPECT_FALSE(CmdRO3DChecked(5).has_value());
+    EXPECT_FALSE(CmdRO3DChecked(*GetCommunicateManager(), 5).has_value());
     EXPECT_EQ(Frames(), std::vector<std::string>{"<5X,GFNS,774>"});
 
     m_sim.InjectFault(SimFault::Refuse, "RO3D");
-    EXPECT_FALSE(CmdRO3D(5).has_value());
+    EXPECT_FALSE(CmdRO3D(*GetCommunicateManager(), 5).has_value());
     m_sim.InjectFault(SimFault::DeviceError, "WO3D", "2");
-    EXPECT_FALSE(CmdWO3D(5, 1));
+    EXPECT_FALSE(CmdWO3D(*GetCommunicateManager(), 5, 1));
     m_sim.InjectFault(SimFault::Refuse, "WO3D");
-    EXPECT_FALSE(CmdWO3D(5, 1));
+    EXPECT_FALSE(CmdWO3D(*GetCommunicateManager(), 5, 1));
     m_sim.On("G3DM", "<5X,G3DM,0,RTNS>");
-    EXPECT_FALSE(CmdG3DM(5).has_value());
+    EXPECT_FALSE(CmdG3DM(*GetCommunicateManager(), 5).has_value());
     m_sim.On("G3DM", "<5X,G3DM>");
-    EXPECT_EQ(CmdG3DM(5), std::vector<std::int32_t>{});
+    EXPECT_EQ(CmdG3DM(*GetCommunicateManager(), 5), std::vector<std::int32_t>{});
     m_sim.On("RO3D", "<5X,RO3D,1,2>");
-    EXPECT_FALSE(CmdRO3D(5).has_value());
+    EXPECT_FALSE(CmdRO3D(*GetCommunicateManager(), 5).has_value());
     // The raw exchange does not end the link on silence; the read just gives nothing.
     m_sim.InjectFault(SimFault::Silence, "RO3D");
-    EXPECT_FALSE(CmdRO3D(5).has_value());
+    EXPECT_FALSE(CmdRO3D(*GetCommunicateManager(), 5).has_value());
     EXPECT_EQ(GetCommunicateManager()->IsConnected(), 1);
 }
 
 TEST_F(TypedColourTest, EveryRequestFailsAtOnceWithoutALink) {
     GetCommunicateManager()->Disconnect();
-    const ColorParameters p = ReadColorParameters(3);
+    const ColorParameters p = ReadColorParameters(*GetCommunicateManager(), 3);
     EXPECT_FALSE(p.enabled);
     EXPECT_TRUE(p.saturation.empty() && p.hue.empty() && p.colourTemperature.empty());
-    EXPECT_FALSE(SubTitleCommands::CmdGTLQ("1B").has_value());
-    EXPECT_FALSE(SubTitleCommands::CmdSTLG("1B", true));
-    EXPECT_FALSE(CmdRO3DChecked(5).has_value());
-    EXPECT_FALSE(CmdG3DM(5).has_value());
-    EXPECT_FALSE(CmdWO3D(5, 1));
+    EXPECT_FALSE(SubTitleCommands::CmdGTLQ(*GetCommunicateManager(), "1B").has_value());
+    EXPECT_FALSE(SubTitleCommands::CmdSTLG(*GetCommunicateManager(), "1B", true));
+    EXPECT_FALSE(CmdRO3DChecked(*GetCommunicateManager(), 5).has_value());
+    EXPECT_FALSE(CmdG3DM(*GetCommunicateManager(), 5).has_value());
+    EXPECT_FALSE(CmdWO3D(*GetCommunicateManager(), 5, 1));
     EXPECT_EQ(m_sim.RequestCount(), 0u);
 }
 

@@ -129,7 +129,7 @@ class ClassifyReplyTest : public ::testing::TestWithParam<ClassifyCase> {};
 TEST_P(ClassifyReplyTest, GivesCategoryAndFields) {
     const ClassifyCase& c = GetParam();
     const auto frame = CAbstractCommandManager::SplitReply(c.reply, "");
-    const auto result = GetAbstractCommandManager()->ClassifyReply(frame, c.echo, c.shortCheckOff);
+    const auto result = CAbstractCommandManager::ClassifyReply(frame, c.echo, c.shortCheckOff);
     EXPECT_EQ(result.category, c.category);
     EXPECT_EQ(result.fields, c.fields);
 }
@@ -167,16 +167,16 @@ TEST(TypedInteger, ParsesOnlyWholeDecimalFieldsWithin32Bits) {
 }
 
 TEST(TypedMessages, MapHoldsTheSixBuiltInTexts) {
-    const auto map = GetAbstractCommandManager()->CopyMessageMap();
+    const auto map = GetCommunicateManager()->TypedCore().CopyMessageMap();
     const CAbstractCommandManager::MessageMap expected = {
         {"SUCCESS", "成功!"},   {"FAIL", "失败!"},    {"WCMS", "使能颜色参数设置"},
         {"WSTN", "设置饱和度"}, {"WHUE", "设置色调"}, {"WCTP", "设置色温"},
     };
     EXPECT_EQ(map, expected);
     // A lookup through the copy never adds to the instance's map.
-    auto copy = GetAbstractCommandManager()->CopyMessageMap();
+    auto copy = GetCommunicateManager()->TypedCore().CopyMessageMap();
     (void)copy["MISSING"];
-    EXPECT_EQ(GetAbstractCommandManager()->CopyMessageMap().count("MISSING"), 0u);
+    EXPECT_EQ(GetCommunicateManager()->TypedCore().CopyMessageMap().count("MISSING"), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -227,13 +227,14 @@ TEST_F(TypedLinkTest, OperationsSendTheirFrames) {
          },
          "<3Y,WSTN,1,40>"},
         {[] {
-             GetCommandOnlySet()->ExecuteSetCommand({"1B", "5"}, "STLQ", "");
+             GetCommunicateManager()->TypedSets().ExecuteSetCommand({"1B", "5"}, "STLQ", "");
          },
          "<STLQ,1B,5>"},
         {[] { GetCommandSupportFunction()->IsSupported("816", "3Y"); }, "<3Y,GFNS,816>"},
-        {[] { Supports3DSync(5); }, "<5X,GFNS,774>"},
-        {[] { Supports3DSync(0x00010005); }, "<5.1X,GFNS,774>"},
-        {[] { Supports3DSync(5u | 0x01000000u); }, "<16777221X,GFNS,774>"},
+        {[] { GetCommunicateManager()->FunctionSupport().Supports3DSync(5); }, "<5X,GFNS,774>"},
+        {[] { GetCommunicateManager()->FunctionSupport().Supports3DSync(0x00010005); }, "<5.1X,GFNS,774>"},
+        {[] { GetCommunicateManager()->FunctionSupport().Supports3DSync(5u | 0x01000000u); },
+         "<16777221X,GFNS,774>"},
         {[] { GetCommandHandleToUI()->QueryCommand<std::string, 1>("", "RDID", {}); }, "<RDID>"},
         {[] { GetCommandHandleToUI()->QueryCommand("1.2X", "GPTN", {}, true); }, "<1.2X,GPTN>"},
         {[] { GetCommandHandleToUI()->QueryCommand<std::int32_t, 2>("1Y", "GCKR", {"0"}); }, "<1Y,GCKR,0>"},
@@ -285,7 +286,8 @@ TEST_F(TypedLinkTest, SetCommandsSucceedOnlyOnShortAcknowledgements) {
     for (const auto& c : cases) {
         Reply("WSTN", c.reply);
         EXPECT_EQ(GetCommandHandleToUI()->SetValueCommand(3, "WSTN", {"1", "40"}), c.acknowledged) << c.reply;
-        EXPECT_EQ(GetCommandOnlySet()->ExecuteSetCommand({"1", "40"}, "WSTN", "3Y"), c.acknowledged)
+        EXPECT_EQ(GetCommunicateManager()->TypedSets().ExecuteSetCommand({"1", "40"}, "WSTN", "3Y"),
+                  c.acknowledged)
             << c.reply;
     }
 }
@@ -395,12 +397,11 @@ TEST_F(TypedLinkTest, EveryOperationFailsAtOnceWithoutALink) {
     EXPECT_FALSE(GetCommandHandleToUI()->QueryCommand("1.2X", "GPTN", {}, true).has_value());
     EXPECT_FALSE((GetCommandHandleToUI()->QueryCommand<std::string, 1>("", "RDID", {}).has_value()));
     EXPECT_FALSE(GetCommandHandleToUI()->SetValueCommand(3, "WSTN", {"1", "40"}));
-    EXPECT_FALSE(GetCommandOnlySet()->ExecuteSetCommand({}, "STLG", ""));
+    EXPECT_FALSE(GetCommunicateManager()->TypedSets().ExecuteSetCommand({}, "STLG", ""));
     EXPECT_FALSE(GetCommandSupportFunction()->IsSupported("816", "3Y"));
-    const auto frame = GetAbstractCommandManager()->SendFrame({}, "RCMS", "3Y");
+    const auto frame = GetCommunicateManager()->TypedCore().SendFrame({}, "RCMS", "3Y");
     EXPECT_FALSE(frame.sent);
-    EXPECT_EQ(GetAbstractCommandManager()->ClassifyReply(frame, "RCMS", true).category,
-              ReplyCategory::NoReply);
+    EXPECT_EQ(CAbstractCommandManager::ClassifyReply(frame, "RCMS", true).category, ReplyCategory::NoReply);
     EXPECT_EQ(m_sim.RequestCount(), 0u);
 }
 

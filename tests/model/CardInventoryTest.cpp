@@ -139,7 +139,7 @@ TEST_F(ChassisTest, WallSyncStatusPerWall) {
     });
     CWallSyncStatus status;
     m_sim.InjectFault(SimFault::DeviceError, "RRPE"); // wall 0's read fails: 0
-    status.Refresh();
+    status.Refresh(*GetCommunicateManager());
     EXPECT_EQ(status.IsSupported(), 1);
     EXPECT_EQ(Requested("GFNS"), std::vector<std::string>{"<GFNS,784>"});
     EXPECT_EQ(Requested("RRPE"), (std::vector<std::string>{"<RRPE,1>", "<RRPE,2>", "<RRPE,3>", "<RRPE,4>",
@@ -154,7 +154,7 @@ TEST_F(ChassisTest, WallSyncStatusPerWall) {
     // A device without the function: nothing per wall.
     m_identity.Edit([](SimIdentity& d) { d.functions[784] = 2; });
     m_sim.ClearRequests();
-    status.Refresh();
+    status.Refresh(*GetCommunicateManager());
     EXPECT_EQ(status.IsSupported(), 0);
     EXPECT_TRUE(Requested("RRPE").empty());
     for (int wall = 0; wall < 6; ++wall) {

@@ -150,7 +150,7 @@ TEST_F(OutputDeviceTest, SyncPortsAreReadInPortOrder) {
                        SimSyncPort{{11, 12, 13, 14, 15, 16}, {17, 18, 19, 20}}};
     });
     C3dSyncPortManager sync;
-    EXPECT_EQ(sync.Load(8), 1);
+    EXPECT_EQ(sync.Load(*GetCommunicateManager(), 8), 1);
     EXPECT_EQ(sync.GetPortCount(), 2);
     EXPECT_EQ(sync.GetRecords(), (std::vector<Sync3DPortRecord>{{7, 8, 9, 10, 1, 2, 3, 4, 5, 6},
                                                                 {17, 18, 19, 20, 11, 12, 13, 14, 15, 16}}));
@@ -159,7 +159,7 @@ TEST_F(OutputDeviceTest, SyncPortsAreReadInPortOrder) {
 
     // No ports now: the records read before stay.
     m_outputs.Edit([](SimOutputData& d) { d.syncPorts.clear(); });
-    EXPECT_EQ(sync.Load(8), 0);
+    EXPECT_EQ(sync.Load(*GetCommunicateManager(), 8), 0);
     EXPECT_EQ(sync.GetPortCount(), 0);
     EXPECT_EQ(sync.GetRecords().size(), 2u);
 }
@@ -169,14 +169,14 @@ TEST_F(OutputDeviceTest, SyncPortsAreReadInPortOrder) {
 TEST_F(OutputDeviceTest, ASyncPortCountAboveTheInputsIsADamagedReply) {
     m_outputs.Edit([](SimOutputData& d) { d.syncPorts = {SimSyncPort{{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10}}}; });
     C3dSyncPortManager sync;
-    ASSERT_EQ(sync.Load(8), 1);
+    ASSERT_EQ(sync.Load(*GetCommunicateManager(), 8), 1);
     test::HeldNotices held;
     for (const char* count : {"2147483647", "9"}) {
         m_sim.On("GSYN", [count](const SimRequest&) -> std::optional<std::string> {
             return std::string("<GSYN,") + count + ">";
         });
         m_sim.ClearRequests();
-        EXPECT_EQ(sync.Load(8), 0) << count;
+        EXPECT_EQ(sync.Load(*GetCommunicateManager(), 8), 0) << count;
         EXPECT_EQ(Frames(m_sim), std::vector<std::string>{"<GSYN>"}) << count;
         EXPECT_EQ(sync.GetPortCount(), 1) << count;
         EXPECT_EQ(sync.GetRecords().size(), 1u) << count;
@@ -184,12 +184,12 @@ TEST_F(OutputDeviceTest, ASyncPortCountAboveTheInputsIsADamagedReply) {
     }
     // As many ports as inputs are read.
     m_sim.On("GSYN", [](const SimRequest&) -> std::optional<std::string> { return "<GSYN,2>"; });
-    EXPECT_EQ(sync.Load(2), 1);
+    EXPECT_EQ(sync.Load(*GetCommunicateManager(), 2), 1);
     EXPECT_EQ(sync.GetRecords().size(), 2u);
 
     // A stop ends the port reads.
     m_sim.ClearRequests();
-    EXPECT_EQ(sync.Load(2, [] { return true; }), 0);
+    EXPECT_EQ(sync.Load(*GetCommunicateManager(), 2, [] { return true; }), 0);
     EXPECT_EQ(Frames(m_sim), std::vector<std::string>{"<GSYN>"});
 }
 
@@ -197,12 +197,12 @@ TEST_F(OutputDeviceTest, SyncReadingsTheDeviceDoesNotAnswerStayZero) {
     m_outputs.Edit([](SimOutputData& d) { d.syncPorts = {SimSyncPort{{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10}}}; });
     C3dSyncPortManager sync;
     m_sim.InjectFault(SimFault::Refuse, "GSYS");
-    EXPECT_EQ(sync.Load(8), 1);
+    EXPECT_EQ(sync.Load(*GetCommunicateManager(), 8), 1);
     EXPECT_EQ(sync.GetRecords(), (std::vector<Sync3DPortRecord>{{0, 0, 0, 0, 1, 2, 3, 4, 5, 6}}));
 
     // A failed count request changes nothing.
     m_sim.InjectFault(SimFault::Refuse, "GSYN");
-    EXPECT_EQ(sync.Load(8), 0);
+    EXPECT_EQ(sync.Load(*GetCommunicateManager(), 8), 0);
     EXPECT_EQ(sync.GetPortCount(), 1);
     EXPECT_EQ(sync.GetRecords().size(), 1u);
 }

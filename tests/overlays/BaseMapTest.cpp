@@ -83,7 +83,7 @@ protected:
             return true;
         };
         control.progress = [this](int value) { m_progress.push_back(value); };
-        return UploadBaseMapRows(rows, kBaseMapNumber, wall, *GetAyncSendQueue(), control);
+        return UploadBaseMapRows(rows, kBaseMapNumber, wall, GetCommunicateManager()->SendQueue(), control);
     }
 
     std::vector<std::string> Frames() const { return test::SimFrames(m_sim); }

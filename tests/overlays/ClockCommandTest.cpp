@@ -24,7 +24,7 @@ protected:
             o["65537Y"];
         });
     }
-    CClockCommand m_cmd;
+    CClockCommand m_cmd{*GetCommunicateManager()};
 };
 
 TEST_F(ClockCommandTest, EverySetGoesOutAsItsFrameAndIsTrueOnlyOnRtok) {

@@ -27,7 +27,7 @@ protected:
         m_sim.ClearRequests();
     }
     void TearDown() override {
-        GetAyncSendQueue()->Clear();
+        GetCommunicateManager()->SendQueue().Clear();
         GetCommunicateManager()->Disconnect();
         m_sim.Stop();
         SetWaits(Waits{});

@@ -34,7 +34,7 @@ protected:
     CAyncSendQueue::TagState UploadThreeLines() {
         const TextCanvas canvas = RenderTextCanvas("one\ntwo\nthree", FixedMeasure({300, 24}));
         m_bitmap = BitmapOfCanvas(canvas.image);
-        SubtitleUpload upload(*GetCommunicateManager(), *GetAyncSendQueue());
+        SubtitleUpload upload(*GetCommunicateManager(), GetCommunicateManager()->SendQueue());
         const SubtitleUploadRequest request{.wall = 0,
                                             .index = 0,
                                             .bitmap = &m_bitmap,
@@ -95,7 +95,7 @@ TEST_F(SubtitleUploadTest, ARefusedFrameAnywhereLeavesTheUploadUnconfirmed) {
 TEST_F(SubtitleUploadTest, WithoutALinkTheFirstStepFailsAndNothingIsQueued) {
     GetCommunicateManager()->Disconnect();
     const OneBitBitmap bits = BitmapOfCanvas(QImage(10, 1, QImage::Format_RGB32));
-    SubtitleUpload upload(*GetCommunicateManager(), *GetAyncSendQueue());
+    SubtitleUpload upload(*GetCommunicateManager(), GetCommunicateManager()->SendQueue());
     const SubtitleUploadRequest request{.wall = 0, .index = 0, .bitmap = &bits, .text = false};
     EXPECT_EQ(upload.Send(request), SubtitleUpload::Step::Size);
     EXPECT_EQ(upload.State().pushed, 0u);

@@ -202,7 +202,7 @@ TEST_F(DeviceIdentificationTest, RefusedDevicesCloseTheLinkAndKeepNoFolder) {
         // Only the over-temperature is told; every other refusal is silent.
         EXPECT_EQ(m_notifier->Messages().size(), c.outcome == IdentifyOutcome::OverTemperature ? 2u : 0u);
         EXPECT_EQ(m_link.IsConnected(), 0);
-        EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+        EXPECT_EQ(m_link.LinkState(), kLinkNone);
         EXPECT_TRUE(m_sim.WaitForClosedConnections(++closed, kHangGuard));
         EXPECT_EQ(GetDeviceFolderName(), "");
         EXPECT_EQ(g_nViewModeLocked.load(), 0);

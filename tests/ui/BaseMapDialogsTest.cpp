@@ -100,7 +100,7 @@ protected:
 
     void TearDown() override {
         m_gui.Remove();
-        GetAyncSendQueue()->Clear();
+        GetCommunicateManager()->SendQueue().Clear();
         GetCommunicateManager()->Disconnect();
         m_sim.Stop();
         SetBusyPopup(m_previousPopup);

@@ -78,7 +78,9 @@ protected:
     FrameList Sent(const std::string& code) { return test::SimFrames(m_chassis.Sim(), code); }
     // In the program the start-up load reads the 3D sync ports on its worker.
     static int LoadSyncPorts(C3dSyncPortManager& ports) {
-        return std::async(std::launch::async, [&ports] { return ports.Load(8); }).get();
+        return std::async(std::launch::async,
+                          [&ports, &link = *GetCommunicateManager()] { return ports.Load(link, 8); })
+            .get();
     }
 
     void Clear() {

@@ -190,7 +190,7 @@ TEST_F(ConnectConfigDlgTest, ConnectsOverTcpAndEndsWithTheDeviceIdentified) {
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Device connected, click OK to initialization")});
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(g_nLinkState.load(), kLinkNetwork);
+    EXPECT_EQ(GetCommunicateManager()->LinkState(), kLinkNetwork);
     EXPECT_EQ(GetDeviceFolderName(), "1-2-3-4");
     EXPECT_EQ(connectButton->text(), QStringLiteral("Disconnect"));
     EXPECT_TRUE(connectButton->isChecked());
@@ -215,7 +215,7 @@ TEST_F(ConnectConfigDlgTest, ARefusedDeviceIsToldTheLinkClosedAndTheDialogStays)
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Failed in reading system control card")});
     EXPECT_EQ(boxes.Captions(), QStringList{QStringLiteral("Connect device")});
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(GetCommunicateManager()->LinkState(), kLinkNone);
     EXPECT_TRUE(m_sim.WaitForClosedConnections(1, 5s));
     EXPECT_EQ(child<QLabel>(&frame, "statusLabel1")->text(), lang("strNonConnected"));
     EXPECT_EQ(setting("TCPorUDP", "TCPorUDP"), "<missing>");
@@ -251,7 +251,7 @@ TEST_F(ConnectConfigDlgTest, AFailedConnectAndADisconnectLeaveNoWindowOfThePrevi
         dialog.show();
         child<QLineEdit>(&dialog, "deviceAddress")->setText(QStringLiteral("127.0.0.1"));
         QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
-        ASSERT_EQ(g_nLinkState.load(), kLinkNone);
+        ASSERT_EQ(GetCommunicateManager()->LinkState(), kLinkNone);
         EXPECT_EQ(windowCount(), 0);
 
         m_identity.Edit([](SimIdentity& d) { d.model = 1408; });
@@ -263,7 +263,7 @@ TEST_F(ConnectConfigDlgTest, AFailedConnectAndADisconnectLeaveNoWindowOfThePrevi
     CConnectConfigDlg dialog(*GetCommunicateManager(), &frame);
     dialog.show();
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
-    ASSERT_EQ(g_nLinkState.load(), kLinkNone);
+    ASSERT_EQ(GetCommunicateManager()->LinkState(), kLinkNone);
     EXPECT_EQ(windowCount(), 0);
     EXPECT_TRUE(boxes.Texts().contains(QStringLiteral("Device disconnected")));
 }
@@ -358,7 +358,7 @@ TEST_F(ConnectConfigDlgTest, DeviceNetworkSettingsAreReadAndOnlyValidOnesWritten
     // Disconnecting keeps the dialog open.
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
     EXPECT_EQ(boxes.Texts().value(3), QStringLiteral("Device disconnected"));
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(GetCommunicateManager()->LinkState(), kLinkNone);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(child<QPushButton>(&dialog, "connectButton")->text(), QStringLiteral("Connect"));
 }
@@ -389,7 +389,7 @@ TEST_F(ConnectConfigDlgTest, SweepListsTheDeviceAndIgnoresAHostWithoutBanner) {
               (QStringList{"1", "127.0.0.5", "255.255.255.0", "00-00-00-00-00-00", "Hybrid matrix"}));
     EXPECT_TRUE(m_lan[7]->Requests().empty());
     EXPECT_EQ(m_sim.ConnectionCount(), 0); // another port
-    EXPECT_EQ(g_nLinkState.load(), kLinkNone);
+    EXPECT_EQ(GetCommunicateManager()->LinkState(), kLinkNone);
 
     // Double-clicking the row takes its address; the dialog then connects to that device.
     QTreeWidgetItem* row = list->topLevelItem(0);

@@ -84,7 +84,10 @@ protected:
 TEST_F(DeviceConfigAsyncUiTest, The3DSyncDialogShowsAtOnceAndItsDetectionAndApplyFollowTheDevice) {
     C3dSyncPortManager& ports = *Get3dSyncPortManager();
     // Loaded as the start-up load does, off the window's thread. Port 1: delay 10, mode 1.
-    ASSERT_EQ(std::async(std::launch::async, [&ports] { return ports.Load(8); }).get(), 1);
+    ASSERT_EQ(std::async(std::launch::async,
+                         [&ports, &link = *GetCommunicateManager()] { return ports.Load(link, 8); })
+                  .get(),
+              1);
     {
         // The first window of its kind is polished once, which is not what is measured here.
         CDlg3DSync first(*GetCommunicateManager(), ports);

@@ -114,7 +114,7 @@ bool startLoadRunning() {
         if (state == "scenes") {
             startScenes = std::make_unique<test::OnceReady>(
                 [&] {
-                    return host.MainWindow() && g_nLinkState.load() == kLinkNetwork &&
+                    return host.MainWindow() && GetCommunicateManager()->LinkState() == kLinkNetwork &&
                            GetInitialManager()->GetTask() == CInitialManager::kTaskLoaded &&
                            !GetBusyPopup()->IsBusyDialogVisible();
                 },
@@ -131,7 +131,7 @@ bool startLoadRunning() {
             // inside the click.
             startClock = std::make_unique<test::OnceReady>(
                 [&] {
-                    return host.MainWindow() && g_nLinkState.load() == kLinkNetwork &&
+                    return host.MainWindow() && GetCommunicateManager()->LinkState() == kLinkNetwork &&
                            GetInitialManager()->GetTask() == CInitialManager::kTaskLoaded &&
                            !GetBusyPopup()->IsBusyDialogVisible();
                 },

@@ -33,6 +33,7 @@
 #include "base/LangText.h"
 #include "base/LogManager.h"
 #include "base/SysConfManager.h"
+#include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/QtAppHost.h"
@@ -109,7 +110,7 @@ bool startupOver(const QtAppHost& host) {
 }
 
 bool identified() {
-    return g_nLinkState.load() == kLinkNetwork && GetDeviceFolderName() == "1-2-3-4";
+    return GetCommunicateManager()->LinkState() == kLinkNetwork && GetDeviceFolderName() == "1-2-3-4";
 }
 
 // The language box on the ribbon of the main window, null when there is none.

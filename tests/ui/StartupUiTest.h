@@ -13,7 +13,6 @@
 #include "base/LangText.h"
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimIdentity.h"
-#include "link/AyncSendQueue.h"
 #include "link/LinkStatus.h"
 #include "link/SimLinkSupport.h"
 #include "remote/SoapServer.h"
@@ -56,8 +55,6 @@ protected:
         SetUiLanguage(UiLanguage::Default);
         SetDeviceFolderName("");
         g_nViewModeLocked = 0;
-        // The program's shutdown stopped the process's send queue; later tests here send through it.
-        GetAyncSendQueue()->Restart();
         // The process's application data as a fresh data home has it: no language list.
         CAppData().Save();
         GetAppData()->Reload();

@@ -659,7 +659,8 @@ TEST_F(SubtitleDialogTest, EscapeOnThePopupClearsTheQueueAndShowsSetFail) {
     m_sim.On("WTLD", [&, answer](const SimRequest& r) {
         if (r.bytes.rfind("<WTLD,1A,1,", 0) == 0) {
             // Until the download has dropped what waits behind this frame.
-            EXPECT_TRUE(WaitOffGui([&] { return escaped.load() && GetAyncSendQueue()->IsEmpty(); }));
+            EXPECT_TRUE(
+                WaitOffGui([&] { return escaped.load() && GetCommunicateManager()->SendQueue().IsEmpty(); }));
         }
         return answer(r);
     });
@@ -673,7 +674,7 @@ TEST_F(SubtitleDialogTest, EscapeOnThePopupClearsTheQueueAndShowsSetFail) {
     child<QPushButton>(page, "download")->click();
     EXPECT_TRUE(test::ProcessEventsUntil([&] { return !boxes.Texts().isEmpty(); }));
     EXPECT_EQ(boxes.Texts(), QStringList{"Set Fail!"});
-    EXPECT_TRUE(GetAyncSendQueue()->IsEmpty());
+    EXPECT_TRUE(GetCommunicateManager()->SendQueue().IsEmpty());
     EXPECT_TRUE(test::ProcessEventsUntil([&] { return frames("WTLD").size() >= 1; }));
     // What was waiting behind the held frame never left.
     EXPECT_LT(frames("WTLD").size(), 12u);

@@ -10,7 +10,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "link/AyncSendQueue.h"
 #include "platform/Workers.h"
 
 namespace {
@@ -26,21 +25,14 @@ constexpr const char* kScreens = R"({"screens": [
 ]})";
 
 // The tests share one process, so one that leaves the program closing would silence every notice and
-// refuse every job of the tests after it. Such a test is named and the run fails; one that leaves the
-// send queue stopped is named and the queue started again. A window a test leaves shown would take the
-// mouse of later tests that hover or click where it lies: it is named and hidden.
+// refuse every job of the tests after it. Such a test is named and the run fails. A window a test leaves
+// shown would take the mouse of later tests that hover or click where it lies: it is named and hidden.
 class CleanStateCheck : public ::testing::EmptyTestEventListener {
 public:
     void OnTestEnd(const ::testing::TestInfo& test) override {
         if (quorlen::IsClosing()) {
             std::printf("[  LEAKED  ] %s.%s left the program closing\n", test.test_suite_name(), test.name());
             m_leaked = true;
-        }
-        // A test that ran the program's shutdown stopped the process-wide send queue: every later test's
-        // queued frames would be lost without a word.
-        if (quorlen::GetAyncSendQueue()->Restart()) {
-            std::printf("[  QUEUE   ] %s.%s left the send queue stopped; restarted\n", test.test_suite_name(),
-                        test.name());
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QWidget* window : QApplication::topLevelWidgets()) {
