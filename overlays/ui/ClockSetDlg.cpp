@@ -54,7 +54,7 @@ template <class R> std::optional<R> readClocks(std::function<R(JobControl&)> wor
 } // namespace
 
 ClockDialogParts ClockDialogPartsOf(AppContext& context) {
-    return {context.Link(), *context.Part<CClockCommand>(), context.Model().outputs,
+    return {context.Link(), context.Link().ClockCommands(), context.Model().outputs,
             *context.Part<CHexParameterFile>()};
 }
 
