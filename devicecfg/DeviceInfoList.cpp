@@ -16,8 +16,8 @@
 #include "model/MachinePanelTool.h"
 #include "platform/FileReplace.h"
 #include "platform/TextCodec.h"
-#include "shell/RecordCardCtrl.h"
 #include "shell/AppContext.h"
+#include "shell/RecordCardCtrl.h"
 #include "shell/ResourceStrings.h"
 
 namespace quorlen {

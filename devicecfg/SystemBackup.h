@@ -20,16 +20,14 @@ class CInitialManager;
 class CInputManager;
 class COutputManager;
 class JobControl;
-class LoadTargets;
 
 // What a backup or a restore works on: the link, the wall port lists, and for the restore the task runner
-// (which reads the wall layouts back) and the load targets (whose wall scene store it refills).
+// (which reads the wall layouts back, and through whose targets it refills the wall scene store).
 struct SystemParts {
     CCommunicateManager& link;
     CInputManager& inputs;
     COutputManager& outputs;
     CInitialManager& runner;
-    LoadTargets& targets;
 };
 
 struct BackupChoice {

@@ -211,7 +211,7 @@ private:
 
     StepResult Scenes(const RestoreSet& set) {
         // The wall scene store, as the loads reach it.
-        const std::shared_ptr<WallSceneTarget> store = m_parts.targets.WallScenes();
+        const std::shared_ptr<WallSceneTarget> store = m_parts.runner.Targets().WallScenes();
         for (int wall = 0; wall < kBackupWallCount; ++wall) {
             store->ClearScenes(wall);
             const std::vector<SaveSceneInfo>& records = set.scenes[static_cast<std::size_t>(wall)];
@@ -319,7 +319,7 @@ private:
 
 SystemParts SystemPartsOf(AppContext& context) {
     ModelParts& model = context.Model();
-    return {*model.link, *model.inputs, *model.outputs, *model.runner, context.Targets()};
+    return {*model.link, *model.inputs, *model.outputs, *model.runner};
 }
 
 BackupRunOutcome RestoreSystem(const SystemParts& parts, const RestoreChoice& choice, JobControl& control,

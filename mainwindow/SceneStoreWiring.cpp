@@ -13,9 +13,8 @@ namespace quorlen {
 SceneStores ContextSceneStores(AppContext& context) {
     return {.wall = [&context]() -> CBaseSceneManager& { return *context.Part<CBaseSceneManager>(); },
             .matrix = [&context]() -> CBaseSceneManager& { return *context.Part<CMartixSceneManager>(); },
-            .matrixJob = [&context] {
-                return MatrixScenesJob(*context.Part<CMartixSceneManager>(), context.Link());
-            }};
+            .matrixJob =
+                [&context] { return MatrixScenesJob(*context.Part<CMartixSceneManager>(), context.Link()); }};
 }
 
 void ReloadSceneStores(AppContext& context) {

@@ -435,6 +435,9 @@ protected:
                                                                            {4, 4, 1920, 1080, 3839, 2159, 0}},
                                                 layout, 0);
         m_grid->SyncFromModel();
+        // The canvas fits its screens a moment after it first shows: settled here, not while a case
+        // measures it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_grid->GetZoom() < 1.0; }, 5000));
         m_sim.ClearRequests();
     }
     void TearDown() override {

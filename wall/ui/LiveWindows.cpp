@@ -8,8 +8,8 @@
 #include "model/ModelParts.h"
 #include "platform/HandOffMark.h"
 #include "platform/Waits.h"
-#include "shell/RecordCardCtrl.h"
 #include "shell/AppContext.h"
+#include "shell/RecordCardCtrl.h"
 #include "wall/LivePicture.h"
 #include "wall/ui/GridView.h"
 
