@@ -269,12 +269,12 @@ DeviceInfoTables ReadDeviceInfo(const DeviceInfoSources& sources) {
     fill(kInfoPreview,
          placesOf(
              sources.previewCards, [&](int i) { return cards.GetPreviewCardAt(i); }, rowAddress, kPrefixR));
-    fill(kInfoAudio,
-         addressedPlaces(
-             GetAudioCard().GetCardAddresses(), [&](int i) { return cards.GetAuxCardAt(i); }, kPrefixG));
-    fill(kInfo3dSync,
-         addressedPlaces(
-             GetC3DSynCard().GetCardAddresses(), [&](int i) { return cards.Get3dSyncCardAt(i); }, kPrefixT));
+    fill(kInfoAudio, addressedPlaces(
+                         sources.link->AudioCards().GetCardAddresses(),
+                         [&](int i) { return cards.GetAuxCardAt(i); }, kPrefixG));
+    fill(kInfo3dSync, addressedPlaces(
+                          sources.link->SyncCards().GetCardAddresses(),
+                          [&](int i) { return cards.Get3dSyncCardAt(i); }, kPrefixT));
     for (int i = 0; i < cards.GetUnknownCardCount(); ++i) {
         tables.errors.push_back({std::to_string(cards.GetUnknownCardAt(i).slot), "", "", 0});
     }

@@ -5,7 +5,6 @@
 
 #include "link/CommandHandleToUI.h"
 #include "link/CommunicateManager.h"
-#include "platform/ContextPart.h"
 
 namespace quorlen {
 
@@ -52,14 +51,6 @@ std::vector<std::int32_t> C3DSynCard::GetCardAddresses() const {
 
 std::vector<std::int32_t> CAudioCard::GetCardAddresses() const {
     return QueryCardAddresses(m_link.TypedQueries(), kKindAudio);
-}
-
-C3DSynCard& GetC3DSynCard() {
-    return ContextBinding<ContextPart<CCommunicateManager>>::Get()->SyncCards();
-}
-
-CAudioCard& GetAudioCard() {
-    return ContextBinding<ContextPart<CCommunicateManager>>::Get()->AudioCards();
 }
 
 } // namespace quorlen

@@ -44,8 +44,4 @@ public:
     std::vector<std::int32_t> GetCardAddresses() const override;
 };
 
-// The card lists of the link the context owns, for code not handed its link yet.
-C3DSynCard& GetC3DSynCard();
-CAudioCard& GetAudioCard();
-
 } // namespace quorlen

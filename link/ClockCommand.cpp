@@ -6,7 +6,6 @@
 #include "link/CommandOnlySet.h"
 #include "link/CommandSupportFunction.h"
 #include "link/CommunicateManager.h"
-#include "platform/ContextPart.h"
 
 namespace quorlen {
 
@@ -158,10 +157,6 @@ bool CClockCommand::SupportsClock(const std::string& channel) const {
 
 std::string CClockCommand::Channel(std::int32_t address) {
     return std::to_string(address) + "Y";
-}
-
-CClockCommand* GetClockCommand() {
-    return &ContextBinding<ContextPart<CCommunicateManager>>::Get()->ClockCommands();
 }
 
 } // namespace quorlen

@@ -59,7 +59,4 @@ private:
     CCommunicateManager& m_link;
 };
 
-// The clock calls of the link the context owns, for code not handed its link yet.
-CClockCommand* GetClockCommand();
-
 } // namespace quorlen

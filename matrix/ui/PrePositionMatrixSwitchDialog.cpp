@@ -38,6 +38,10 @@ constexpr int kContentHeight = 290;
 CPrePositionMatrixSwitchDialog::CPrePositionMatrixSwitchDialog(QWidget* parent)
     : QScrollArea(parent), m_http(std::cout) {
     setObjectName(QStringLiteral("PrePositionMatrixSwitchDialog"));
+    // Every switch runs behind the busy popup.
+    m_switch.SetPopup(
+        TemplateText("Switching the front matrix...", "正在切换前置矩阵...", "正在切換前置矩陣...")
+            .toStdString());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
@@ -118,9 +122,6 @@ void CPrePositionMatrixSwitchDialog::OnSwitchToOutput() {
     // Up to four exchanges of one deadline each: off the GUI thread, which keeps drawing and takes a quit.
     const FrontMatrixLogin login{m_data.m_matrixLink, m_data.m_loginUser, m_data.m_loginPassword};
     m_http.Allow();
-    m_switch.SetPopup(
-        TemplateText("Switching the front matrix...", "正在切换前置矩阵...", "正在切換前置矩陣...")
-            .toStdString());
     // The end is handed over once the job no longer runs, so the panel takes presses again when told.
     const bool started = m_switch.Start<FrontMatrixSwitchOutcome>(
         [this, login, input, output](JobControl& control) {

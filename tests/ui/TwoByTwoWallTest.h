@@ -15,6 +15,7 @@
 #include "link/ScreenInfo.h"
 #include "model/SpliceModel.h"
 #include "shell/CurrentUser.h"
+#include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
@@ -33,9 +34,7 @@ protected:
     void SetUp() override {
         Base::SetUp();
         this->Connect(m_sim);
-        tagUserData admin;
-        admin.level = kLevelAdministrator;
-        SetCurrentUser(admin);
+        SignInAs(kLevelAdministrator);
         m_layout.nHorzScreens = 2;
         m_layout.nVertScreens = 2;
     }
