@@ -160,9 +160,6 @@ SourceMenuOutcome RunSourceMenuCommand(CCommunicateManager& link, CInputManager&
         out.routingChanged = true;
         break;
     }
-    case cmd::kEdidUpdate:
-        out.modelNotice = NoticeOf(inputs.UpdateEdid(position));
-        break;
     case cmd::kSignalProperty:
         out.signalProperties = true;
         break;

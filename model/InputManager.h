@@ -170,10 +170,9 @@ public:
     int RefreshPortStatus(int index);
     // The wall view's output-card table from the output slot map; unchanged when it cannot be read.
     void RebuildOutputCardTable(WallViewTarget& view);
-    // Uploads an EDID file the operator picks to the input; the caller shows NoticeOf the outcome.
-    virtual EdidOutcome UpdateEdid(int index, bool byKey = false);
-    // Its two halves, for a caller whose exchanges run on the link's worker: the file the operator picks
-    // for the input, read (or why nothing is sent), then sending it.
+    // The EDID update of an input in two halves, so that the exchange runs on the link's worker: the file
+    // the operator picks for the input, read (or why nothing is sent), then sending it. The caller shows
+    // NoticeOf the outcome.
     std::variant<EdidUpload, EdidOutcome> PrepareEdid(int index, bool byKey = false) const;
     static EdidOutcome SendEdid(CCommunicateManager& link, const EdidUpload& upload);
     // The value of the audio function of a port ("3X", "3.2X"); 0 when it cannot be read.

@@ -385,14 +385,6 @@ void CInputManager::SetEdidFileChooser(FileChooser chooser) {
     g_edidChooser = std::move(chooser);
 }
 
-EdidOutcome CInputManager::UpdateEdid(int index, bool byKey) {
-    const auto upload = PrepareEdid(index, byKey);
-    if (const auto* outcome = std::get_if<EdidOutcome>(&upload)) {
-        return *outcome;
-    }
-    return SendEdid(*GetCommunicateManager(), std::get<EdidUpload>(upload));
-}
-
 std::variant<EdidUpload, EdidOutcome> CInputManager::PrepareEdid(int index, bool byKey) const {
     const auto address = AddressAt(index, byKey);
     if (!address) {

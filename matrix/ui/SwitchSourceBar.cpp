@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
-#include <variant>
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
@@ -26,11 +25,11 @@
 #include "matrix/ui/SourceBarArt.h"
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
-#include "model/ModelNotice.h"
 #include "model/ModelParts.h"
 #include "model/OutputManager.h"
 #include "shell/CommandIds.h"
 #include "widgets/BnItem.h"
+#include "widgets/EdidUploadCall.h"
 #include "widgets/InplaceEdit.h"
 #include "widgets/KDTreeCtrl.h"
 #include "widgets/NoticePresenter.h"
@@ -572,7 +571,7 @@ void CSwitchSourceBar::runCommand(int id, int position) {
     const std::int32_t address = inputs->GetPortAddress(position);
     const int listType = inputs->GetPortType(position);
     if (id == cmd::kEdidUpdate) {
-        updateEdid(*inputs, position);
+        UpdateEdidFromWindow(*m_parts.link, m_impl->calls, *inputs, position);
         return;
     }
     if (!SourceMenuCommandRunsOnTheLink(id)) {
@@ -593,29 +592,6 @@ void CSwitchSourceBar::runCommand(int id, int position) {
         [this, position, address, listType](const LinkReply<SourceMenuOutcome>& reply) {
             applyOutcome(reply.Cancelled() ? SourceMenuOutcome{} : reply.Value(), position, address,
                          listType);
-        });
-}
-
-void CSwitchSourceBar::updateEdid(const CInputManager& inputs, int position) {
-    // The file is picked and read here; the upload goes off the window and its outcome is told when the
-    // device answered.
-    const auto upload = inputs.PrepareEdid(position);
-    if (const auto* outcome = std::get_if<EdidOutcome>(&upload)) {
-        if (const auto notice = NoticeOf(*outcome)) {
-            PresentNotice(*notice);
-        }
-        return;
-    }
-    CallLinkFromWindow<EdidOutcome>(
-        m_parts.link->Calls(), m_impl->calls, "WEDI",
-        [upload = std::get<EdidUpload>(upload)](CCommunicateManager& link) {
-            return CInputManager::SendEdid(link, upload);
-        },
-        [](const LinkReply<EdidOutcome>& reply) {
-            // Dropped by a disconnect: not sent, as a refusal.
-            if (const auto notice = NoticeOf(reply.Cancelled() ? EdidOutcome::Refused : reply.Value())) {
-                PresentNotice(*notice);
-            }
         });
 }
 

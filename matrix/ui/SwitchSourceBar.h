@@ -89,7 +89,6 @@ private:
     void showMenu(const SourceMenuFacts& facts, int position, const QPoint& at);
     void runCommand(int id, int position);
     void applyOutcome(const SourceMenuOutcome& out, int position, std::int32_t address, int listType);
-    void updateEdid(const CInputManager& inputs, int position);
     void showHelp(bool show, const QPoint& at);
     void repaintCell(int index);
     int inputCount() const;

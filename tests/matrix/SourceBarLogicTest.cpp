@@ -442,19 +442,6 @@ TEST_F(SourceMenuDeviceTest, DialogAndRenameEntriesAreLeftToTheBar) {
     EXPECT_TRUE(Frames(m_sim).empty());
 }
 
-TEST_F(SourceMenuDeviceTest, EdidUploadGoesToTheMatrixInput) {
-    const auto file = m_home.Root() / "monitor.dat";
-    test::WriteBytes(file, std::string(128, '\x01'));
-    CInputManager::SetEdidFileChooser([file](const CInputManager::FileDialogRequest&) { return file; });
-    const SourceMenuOutcome out = Run(2, cmd::kEdidUpdate);
-    CInputManager::SetEdidFileChooser({});
-    const auto frames = Frames(m_sim);
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].rfind("<3.2X,WEDI,1,1,", 0), 0u) << frames[0];
-    ASSERT_TRUE(out.modelNotice);
-    EXPECT_EQ(GetLangText(out.modelNotice->section.c_str(), out.modelNotice->key.c_str()), "Update success!");
-}
-
 // ---- Rename ----
 
 TEST_F(SourceMenuDeviceTest, RenameAddsThePlaceAndStoresNameAndTypeUnderThePosition) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "LoadTestSupport.h"
@@ -387,12 +388,20 @@ protected:
         test::WriteBytes(path, bytes);
         return path;
     }
+    // The update as a menu runs it: the file read first, then sent when there is one.
+    static EdidOutcome Update(int index) {
+        const auto upload = GetInputManager()->PrepareEdid(index);
+        if (const auto* outcome = std::get_if<EdidOutcome>(&upload)) {
+            return *outcome;
+        }
+        return CInputManager::SendEdid(*GetCommunicateManager(), std::get<EdidUpload>(upload));
+    }
     CInputManager::FileDialogRequest m_request;
 };
 
 TEST_F(EdidUploadTest, FileIsSentAsSignedBytesPaddedToAFullBlock) {
     Choose(WriteEdid(200));
-    EXPECT_EQ(GetInputManager()->UpdateEdid(1), EdidOutcome::Updated);
+    EXPECT_EQ(Update(1), EdidOutcome::Updated);
     EXPECT_EQ(m_request.defaultExtension, ".dat");
     EXPECT_EQ(m_request.defaultName, "edid");
     EXPECT_EQ(m_request.filter, "dat File(*.dat)|*.dat|All Files (*.*)|*.*|");
@@ -431,7 +440,7 @@ TEST_F(EdidUploadTest, BadFilesAndRefusalsAreReported) {
         if (c.refuse) {
             Chassis().FailNth("WEDI", 1);
         }
-        const EdidOutcome outcome = GetInputManager()->UpdateEdid(0);
+        const EdidOutcome outcome = Update(0);
         ASSERT_TRUE(NoticeOf(outcome));
         EXPECT_EQ(test::NoticeTexts({*NoticeOf(outcome)}), (std::vector<std::string>{c.message}));
         EXPECT_EQ(NoticeOf(outcome)->icon, MsgIcon::Error);
@@ -443,10 +452,10 @@ TEST_F(EdidUploadTest, BadFilesAndRefusalsAreReported) {
 
 TEST_F(EdidUploadTest, CancelSendsNothing) {
     Choose(std::nullopt);
-    EXPECT_EQ(GetInputManager()->UpdateEdid(0), EdidOutcome::NotSent);
+    EXPECT_EQ(Update(0), EdidOutcome::NotSent);
     CInputManager::SetEdidFileChooser({});
-    EXPECT_EQ(GetInputManager()->UpdateEdid(0), EdidOutcome::NotSent);
-    EXPECT_EQ(GetInputManager()->UpdateEdid(5), EdidOutcome::NotSent); // no such input
+    EXPECT_EQ(Update(0), EdidOutcome::NotSent);
+    EXPECT_EQ(Update(5), EdidOutcome::NotSent); // no such input
     EXPECT_FALSE(NoticeOf(EdidOutcome::NotSent));
     EXPECT_EQ(Sim().RequestCount(), 0u);
     EXPECT_TRUE(m_notifier->Texts().empty());

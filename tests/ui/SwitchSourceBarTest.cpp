@@ -101,6 +101,7 @@ protected:
     void TearDown() override {
         m_host.reset();
         CPortHelpText::SetPreviewSink({});
+        CInputManager::SetEdidFileChooser({});
         test::Renew(test::Context().Model().matrixInputs);
         test::Renew(test::Context().Model().matrixOutputs);
         g_nFirstInput = 0;
@@ -679,6 +680,35 @@ TEST_F(SwitchSourceBarMenuTest, ForcedModeFailureShowsTheBoxAndKeepsTheType) {
     EXPECT_EQ(m_notifier->Messages()[0].caption, "Forced mode");
     EXPECT_EQ(m_notifier->Messages()[0].icon, MsgIcon::Error);
     EXPECT_EQ(GetMatrixInputManager()->GetPortType(0), 8);
+}
+
+TEST_F(SwitchSourceBarMenuTest, EdidUpdateSendsTheChosenFileToTheMatrixInputAndTellsTheAnswer) {
+    Connect(m_sim);
+    const auto file = m_home.Root() / "monitor.dat";
+    test::WriteBytes(file, std::string(128, '\x01'));
+    CInputManager::SetEdidFileChooser([file](const auto&) { return std::optional(file); });
+    // The hovered cell is the sub-port 7.2, a matrix input only.
+    g_nFirstInput = 4;
+    m_bar->RenumberCells();
+    MoveTo(InCell(2, kName));
+    const struct {
+        bool refuse;
+        const char* told;
+    } cases[] = {{false, "Update success!"}, {true, "Update failed!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        m_notifier->Clear();
+        m_sim.ClearRequests();
+        if (c.refuse) {
+            m_sim.InjectFault(SimFault::Refuse, "WEDI");
+        }
+        m_bar->RunInputCommand(cmd::kEdidUpdate);
+        ASSERT_TRUE(WaitAnswered());
+        const std::vector<std::string> frames = test::SimFrames(m_sim, "WEDI");
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].rfind("<7.2X,WEDI,1,1,", 0), 0u) << frames[0];
+        EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{c.told});
+    }
 }
 
 // The program's own popup: its modal loop lets the task's end, queued to the window, close it.

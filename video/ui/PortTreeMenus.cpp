@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "base/LangText.h"
@@ -34,6 +33,7 @@
 #include "video/ui/VideoProDlg.h"
 #include "video/ui/VolumeSetDlg.h"
 #include "widgets/ColorParamDlg.h"
+#include "widgets/EdidUploadCall.h"
 #include "widgets/FrameSite.h"
 #include "widgets/KDTreeCtrl.h"
 #include "widgets/NoticePresenter.h"
@@ -196,7 +196,7 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         break;
     }
     case cmd::kEdidUpdate:
-        updateEdid(index);
+        UpdateEdidFromWindow(*m_parts.link, m_commandCalls, *inputs, index);
         break;
     case cmd::kRtspAddress:
         editRtspSource(index, at);
@@ -219,29 +219,6 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
     default:
         break;
     }
-}
-
-void PortTreeMenus::updateEdid(int index) {
-    // The file is picked and read here; the upload goes off the window and its outcome is told when the
-    // device answered.
-    const auto upload = m_parts.inputs.get()->PrepareEdid(index);
-    if (const auto* outcome = std::get_if<EdidOutcome>(&upload)) {
-        if (const auto notice = NoticeOf(*outcome)) {
-            show(*notice);
-        }
-        return;
-    }
-    CallLinkFromWindow<EdidOutcome>(
-        m_parts.link->Calls(), m_commandCalls, "WEDI",
-        [upload = std::get<EdidUpload>(upload)](CCommunicateManager& link) {
-            return CInputManager::SendEdid(link, upload);
-        },
-        [](const LinkReply<EdidOutcome>& reply) {
-            // Dropped by a disconnect: not sent, as a refusal.
-            if (const auto notice = NoticeOf(reply.Cancelled() ? EdidOutcome::Refused : reply.Value())) {
-                show(*notice);
-            }
-        });
 }
 
 void PortTreeMenus::switchSecondSubport(std::int32_t address, bool open) {

@@ -54,7 +54,6 @@ private:
     void refreshSources();
     void renameInput(int index, const QPoint& at);
     void editRtspSource(int index, const QPoint& at);
-    void updateEdid(int index);
     void writeRtspSource(int index, std::uint32_t port, const std::string& entered);
     void renameOutput(int index, const QPoint& at);
     void toggleDoubleInput(std::int32_t address, bool open);
