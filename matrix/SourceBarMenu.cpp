@@ -86,15 +86,6 @@ SourceMenuFacts ReadSourceMenuFacts(CCommunicateManager& link, const SourceMenuR
     return f;
 }
 
-std::optional<SourceMenuFacts> ReadSourceMenuFacts(CCommunicateManager& link, const CInputManager& inputs,
-                                                   int position) {
-    const auto row = SourceMenuRowOf(inputs, position);
-    if (!row) {
-        return std::nullopt;
-    }
-    return ReadSourceMenuFacts(link, *row);
-}
-
 std::vector<PortMenuEntry> PlanSourceMenu(const SourceMenuFacts& f) {
     std::vector<PortMenuEntry> menu;
     menu.push_back(entry(cmd::kSwitchToAllOutputs, "strMenu1"));

@@ -44,9 +44,6 @@ std::optional<SourceMenuRow> SourceMenuRowOf(const CInputManager& inputs, int po
 
 // Asks the device about the input of `row`, on the thread that may wait for it.
 SourceMenuFacts ReadSourceMenuFacts(CCommunicateManager& link, const SourceMenuRow& row);
-// The same for the input at `position` of the matrix input list; nothing, and nothing asked, outside it.
-std::optional<SourceMenuFacts> ReadSourceMenuFacts(CCommunicateManager& link, const CInputManager& inputs,
-                                                   int position);
 
 std::vector<PortMenuEntry> PlanSourceMenu(const SourceMenuFacts& facts);
 

@@ -135,11 +135,6 @@ InputMenuFacts ReadInputMenuFacts(CCommunicateManager& link, const InputMenuRow&
     return f;
 }
 
-InputMenuFacts ReadInputMenuFacts(CCommunicateManager& link, const CInputManager& inputs, int row,
-                                  std::int32_t selectedSource) {
-    return ReadInputMenuFacts(link, InputMenuRowOf(inputs, row), selectedSource);
-}
-
 std::vector<PortMenuEntry> PlanInputMenu(const InputMenuFacts& f) {
     std::vector<PortMenuEntry> menu;
     menu.push_back(entry(cmd::kRefreshSources, "strMenu1"));

@@ -48,9 +48,6 @@ InputMenuRow InputMenuRowOf(const CInputManager& inputs, int row);
 // is asked of `selectedSource`.
 InputMenuFacts ReadInputMenuFacts(CCommunicateManager& link, const InputMenuRow& row,
                                   std::int32_t selectedSource);
-// The same for the input at `row` of `inputs`.
-InputMenuFacts ReadInputMenuFacts(CCommunicateManager& link, const CInputManager& inputs, int row,
-                                  std::int32_t selectedSource);
 
 // One entry; a submenu has id 0 and its entries. `current` marks the submenu's current entry.
 struct PortMenuEntry {

@@ -52,23 +52,6 @@ void RtspSourceEditor::TakeRead(int index, const std::string& current) {
     m_inputs.SetRtspAddress(index, current);
 }
 
-RtspSourceEditor::EditOutcome RtspSourceEditor::EditRtspSource(CCommunicateManager& link, int index, int x,
-                                                               int y, const AddressPrompt& askAddress,
-                                                               const CredentialsOpener& openCredentials) {
-    const auto port = PortOf(index);
-    if (!port || !askAddress) {
-        return EditOutcome::Ended;
-    }
-    const std::string current = ReadAddress(link, *port);
-    TakeRead(index, current);
-
-    const auto entered = askAddress(current, x, y);
-    if (!entered || entered->empty()) {
-        return EditOutcome::Ended;
-    }
-    return TakeWriteAnswer(index, *entered, WriteAddress(link, *port, *entered), openCredentials);
-}
-
 RtspSourceEditor::EditOutcome RtspSourceEditor::TakeWriteAnswer(int index, const std::string& entered,
                                                                 int result,
                                                                 const CredentialsOpener& openCredentials) {
@@ -90,16 +73,6 @@ RtspSourceEditor::EditOutcome RtspSourceEditor::TakeWriteAnswer(int index, const
     default:
         return EditOutcome::Refused;
     }
-}
-
-RtspSourceEditor::CredentialsStep RtspSourceEditor::SubmitCredentials(CCommunicateManager& link, int index,
-                                                                      const std::string& entered,
-                                                                      const std::string& user,
-                                                                      const std::string& password) {
-    const auto port = PortOf(index);
-    // An input that went away meanwhile is reported like an exchange without a usable reply.
-    return StepOf(port ? WriteAddress(link, *port, ComposeRtspAddress(user, password, entered))
-                       : kStatusFailure);
 }
 
 RtspSourceEditor::CredentialsStep RtspSourceEditor::StepOf(int result) {

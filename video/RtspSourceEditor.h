@@ -1,7 +1,8 @@
 #pragma once
 // Editing the stream address of an IP input: the address is read from the device, offered for editing
 // and written back; when the device asks for credentials, a second step builds an address with a user
-// name and password. The dialogs are the caller's: this class only drives them and reports outcomes.
+// name and password. The dialogs and the exchanges are the caller's: this class holds the steps and what
+// follows each answer.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -16,8 +17,6 @@ class CInputManager;
 
 class RtspSourceEditor {
 public:
-    // The address dialog at (x, y) with the current address; nothing when cancelled.
-    using AddressPrompt = std::function<std::optional<std::string>(const std::string& current, int x, int y)>;
     // Opens the credentials dialog for the input and the address the operator entered.
     using CredentialsOpener = std::function<void(int index, const std::string& entered)>;
 
@@ -36,22 +35,17 @@ public:
     // Edits the wall inputs of `inputs`.
     explicit RtspSourceEditor(CInputManager& inputs);
 
-    EditOutcome EditRtspSource(CCommunicateManager& link, int index, int x, int y,
-                               const AddressPrompt& askAddress, const CredentialsOpener& openCredentials);
-    // The credentials dialog's OK, in two steps. SubmitCredentials sends the address with the
-    // credentials; when the device does not take it, the step holds why (when known) and the question
-    // whether to try again, which the dialog shows. AnswerRetry turns the operator's answer into what the
-    // dialog does next.
+    // The credentials dialog's OK: StepOf the answer to the address with the credentials holds whether
+    // the device took it, and when not, why (when known) and the question whether to try again, which the
+    // dialog shows. AnswerRetry turns the operator's answer into what the dialog does next.
     struct CredentialsStep {
         bool accepted = false;
         std::optional<Notice> reason;
         Notice question;
     };
-    CredentialsStep SubmitCredentials(CCommunicateManager& link, int index, const std::string& entered,
-                                      const std::string& user, const std::string& password);
     static CredentialsOutcome AnswerRetry(const CredentialsStep& step, int answer);
 
-    // The same steps for a caller whose exchanges run on the link's worker: the device address of input
+    // The steps, for a caller whose exchanges run on the link's worker: the device address of input
     // `index` (nothing when it has none), the two exchanges, and what follows each answer.
     std::optional<std::uint32_t> PortOf(int index) const;
     static std::string ReadAddress(CCommunicateManager& link, std::uint32_t port);

@@ -286,6 +286,15 @@ protected:
         ModelTest::TearDown();
     }
 
+    // As the bar reads them: the row taken from the list, then asked of the device.
+    static std::optional<SourceMenuFacts> Facts(int position) {
+        const auto row = SourceMenuRowOf(*GetMatrixInputManager(), position);
+        if (!row) {
+            return std::nullopt;
+        }
+        return ReadSourceMenuFacts(*GetCommunicateManager(), *row);
+    }
+
     SourceMenuOutcome Run(int position, int id) {
         return RunSourceMenuCommand(*GetCommunicateManager(), *GetMatrixInputManager(),
                                     *GetMatrixOutputManager(), position, id);
@@ -316,7 +325,7 @@ TEST_F(SourceMenuDeviceTest, FactsAskTheModeAndTypeThenWhatTheCardTakes) {
         return r.prefix == "2X" ? "<2X,GPTX,1,2>" : "<GPTX,RTNS>";
     });
 
-    const auto board = ReadSourceMenuFacts(*GetCommunicateManager(), *GetMatrixInputManager(), 1);
+    const auto board = Facts(1);
     ASSERT_TRUE(board);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<2X,GPM3>", "<2X,GCTP>", "<2X,GPM3>", "<2X,GPTN>",
                                                        "<2X,GFNS,848>", "<2X,GPTX>"}));
@@ -328,7 +337,7 @@ TEST_F(SourceMenuDeviceTest, FactsAskTheModeAndTypeThenWhatTheCardTakes) {
 
     // A sub-port asks nothing about double input; a plain card asks no board list.
     m_sim.ClearRequests();
-    const auto sub = ReadSourceMenuFacts(*GetCommunicateManager(), *GetMatrixInputManager(), 2);
+    const auto sub = Facts(2);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<3.2X,GPM3>", "<3.2X,GCTP>"}));
     EXPECT_EQ(sub->cardType, 10);
     EXPECT_EQ(sub->addressLevel, 1);
@@ -336,14 +345,14 @@ TEST_F(SourceMenuDeviceTest, FactsAskTheModeAndTypeThenWhatTheCardTakes) {
 
     m_sim.ClearRequests();
     m_sim.InjectFault(SimFault::Refuse, "GPM3");
-    const auto plain = ReadSourceMenuFacts(*GetCommunicateManager(), *GetMatrixInputManager(), 0);
+    const auto plain = Facts(0);
     EXPECT_EQ(plain->mode, -1) << "a refused query reads as -1";
     EXPECT_EQ(plain->cardType, 6);
     EXPECT_FALSE(plain->doubleInputOpen);
 
     // An input outside the list has no menu and nothing is asked for it.
     m_sim.ClearRequests();
-    EXPECT_FALSE(ReadSourceMenuFacts(*GetCommunicateManager(), *GetMatrixInputManager(), 3));
+    EXPECT_FALSE(Facts(3));
     EXPECT_TRUE(Frames(m_sim).empty());
 }
 

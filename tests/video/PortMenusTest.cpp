@@ -166,7 +166,7 @@ TEST_F(PortActionsTest, MenuFactsComeFromThePortsAnswers) {
         return r.prefix == "5X" ? "<5X,RDID,28753>" : "<RDID,1>";
     });
     m_sim.On("GPTX", "<GPTX,1,2>");
-    const InputMenuFacts f = ReadInputMenuFacts(*GetCommunicateManager(), m_inputs, 0, 5);
+    const InputMenuFacts f = ReadInputMenuFacts(*GetCommunicateManager(), InputMenuRowOf(m_inputs, 0), 5);
     EXPECT_EQ(f.forcedMode, 38);
     EXPECT_EQ(f.channelMode, 38);
     EXPECT_EQ(f.signalType, 1);
@@ -180,7 +180,8 @@ TEST_F(PortActionsTest, MenuFactsComeFromThePortsAnswers) {
     // A refusal reads as -1; a sub-port asks nothing about double input.
     m_sim.InjectFault(SimFault::Refuse, "RPM3");
     m_sim.ClearRequests();
-    const InputMenuFacts sub = ReadInputMenuFacts(*GetCommunicateManager(), m_inputs, 1, kSubPort51);
+    const InputMenuFacts sub =
+        ReadInputMenuFacts(*GetCommunicateManager(), InputMenuRowOf(m_inputs, 1), kSubPort51);
     EXPECT_EQ(sub.signalType, -1);
     EXPECT_FALSE(sub.doubleInputOpen);
     for (const std::string& frame : Frames(m_sim)) {

@@ -1,10 +1,12 @@
 // The stream-address edit of an IP input and its credentials step, against the simulator.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "link/LinkStatus.h"
 #include "model/InputManager.h"
 #include "model/ModelTestSupport.h"
 #include "video/RtspSourceEditor.h"
@@ -15,6 +17,8 @@ namespace {
 
 using Edit = RtspSourceEditor::EditOutcome;
 using Credentials = RtspSourceEditor::CredentialsOutcome;
+// The address dialog at (x, y) with the current address; nothing when cancelled.
+using AddressPrompt = std::function<std::optional<std::string>(const std::string& current, int x, int y)>;
 
 class RtspSourceEditorTest : public test::ModelTest {
 protected:
@@ -30,7 +34,7 @@ protected:
         Connect(m_sim);
     }
 
-    RtspSourceEditor::AddressPrompt Answer(std::optional<std::string> text) {
+    AddressPrompt Answer(std::optional<std::string> text) {
         return [this, text](const std::string& current, int x, int y) {
             m_shown.push_back(current + "@" + std::to_string(x) + "," + std::to_string(y));
             return text;
@@ -42,11 +46,11 @@ protected:
         };
     }
 
-    // As the credentials dialog's OK: shows why and the question, and hands the answer back.
+    // As the credentials dialog's OK: sends the composed address, shows why and the question, and hands
+    // the answer back.
     Credentials Submit(int index, const std::string& entered, const std::string& user,
                        const std::string& password) {
-        const RtspSourceEditor::CredentialsStep step =
-            m_editor.SubmitCredentials(*GetCommunicateManager(), index, entered, user, password);
+        const RtspSourceEditor::CredentialsStep step = SubmitStep(index, entered, user, password);
         int answer = kIdNo;
         if (!step.accepted) {
             if (step.reason) {
@@ -55,6 +59,15 @@ protected:
             answer = PresentNotice(step.question);
         }
         return RtspSourceEditor::AnswerRetry(step, answer);
+    }
+    RtspSourceEditor::CredentialsStep SubmitStep(int index, const std::string& entered,
+                                                 const std::string& user, const std::string& password) {
+        const auto port = m_editor.PortOf(index);
+        return RtspSourceEditor::StepOf(
+            port ? RtspSourceEditor::WriteAddress(
+                       *GetCommunicateManager(), *port,
+                       RtspSourceEditor::ComposeRtspAddress(user, password, entered))
+                 : kStatusFailure);
     }
 
     // No answer: the link reports the lost device itself, then the editor tells what it means here.
@@ -66,10 +79,21 @@ protected:
         return texts;
     }
 
-    RtspSourceEditor::EditOutcome EditSource(int index, int x, int y,
-                                             const RtspSourceEditor::AddressPrompt& ask,
+    // As the port menu's entry: the address read, offered, and what was entered written.
+    RtspSourceEditor::EditOutcome EditSource(int index, int x, int y, const AddressPrompt& ask,
                                              const RtspSourceEditor::CredentialsOpener& open) {
-        return m_editor.EditRtspSource(*GetCommunicateManager(), index, x, y, ask, open);
+        const auto port = m_editor.PortOf(index);
+        if (!port) {
+            return Edit::Ended;
+        }
+        const std::string current = RtspSourceEditor::ReadAddress(*GetCommunicateManager(), *port);
+        m_editor.TakeRead(index, current);
+        const auto entered = ask(current, x, y);
+        if (!entered || entered->empty()) {
+            return Edit::Ended;
+        }
+        return m_editor.TakeWriteAnswer(
+            index, *entered, RtspSourceEditor::WriteAddress(*GetCommunicateManager(), *port, *entered), open);
     }
 
     DeviceSimulator m_sim;
@@ -201,8 +225,7 @@ TEST_F(RtspSourceEditorTest, RefusedCredentialsExplainAndAskWhetherToRetry) {
 
 TEST_F(RtspSourceEditorTest, ARefusalAsksThroughItsOutcomeAndTheAnswerDecides) {
     m_sim.InjectFault(SimFault::NoPassword, "WIIP");
-    const RtspSourceEditor::CredentialsStep step =
-        m_editor.SubmitCredentials(*GetCommunicateManager(), 0, "10.0.0.5/live", "admin", "");
+    const RtspSourceEditor::CredentialsStep step = SubmitStep(0, "10.0.0.5/live", "admin", "");
     EXPECT_FALSE(step.accepted);
     EXPECT_TRUE(m_notifier->Messages().empty()) << "the editor waits for no box";
     ASSERT_TRUE(step.reason);
