@@ -155,26 +155,6 @@ public:
         const WallModelLockRelease release(m_lock);
         return m_device->ReadCut(wall, id, hStart, vStart, width, height);
     }
-    int ReadCutType(std::int32_t source, int& type) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->ReadCutType(source, type);
-    }
-    int SetScreen(int wall, tagScreenInfo& screen) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->SetScreen(wall, screen);
-    }
-    int SetScreenEx(int wall, tagScreenInfo& screen, int value1, int value2) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->SetScreenEx(wall, screen, value1, value2);
-    }
-    int SetScreenRotation(int wall, int screenNo, int rotation) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->SetScreenRotation(wall, screenNo, rotation);
-    }
-    int SetActiveArea(int wall, int left, int top, int width, int height) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->SetActiveArea(wall, left, top, width, height);
-    }
     bool Linked() const override { return m_device->Linked(); }
 
 private:
