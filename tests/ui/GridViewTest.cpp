@@ -583,6 +583,28 @@ TEST_F(ActiveAreaDialogTest, ApplySetsTheAreaClosesTheWallTwiceAndReadsItBack) {
     EXPECT_EQ(m_model.GetWindowCount(0), 0);
 }
 
+TEST_F(ActiveAreaDialogTest, ApplyOnAnotherWallNamesThatWallInEveryFrameAndLeavesWallAAlone) {
+    m_model.BuildWallScreens(test::TwoByTwoScreens(), m_layout, 2);
+    loadWindows(m_model, std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
+    loadWindows(m_model, std::vector<std::int32_t>{1, 1, 3, 1, 0, 0, 0, 499, 399}, 2);
+    m_model.SetCurrentWall(2);
+    m_view->SyncFromModel();
+    m_sim.ClearRequests();
+    CDlgActiveAreaSet dialog(*m_view);
+    ASSERT_TRUE(sent());
+    m_sim.ClearRequests();
+    fill(dialog, {"0", "0", "1536", "1024"});
+    apply(dialog);
+    // The second SHUT is the page closing its own windows after the dialog's.
+    EXPECT_EQ(Frames(m_sim),
+              (std::vector<std::string>{"<SACT,3,0,0,1535,1023>", "<SHUT,0C>", "<SHUT,0C>", "<GACT,3>"}));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(m_model.IsActiveAreaEnabled(2));
+    EXPECT_EQ(m_model.GetWindowCount(2), 0);
+    EXPECT_EQ(m_model.GetWindowCount(0), 1);
+    EXPECT_FALSE(m_model.IsActiveAreaEnabled(0));
+}
+
 TEST_F(ActiveAreaDialogTest, BadFieldsSendNothingAndARefusalClosesTheWallButKeepsTheArea) {
     loadWindows(m_model, std::vector<std::int32_t>{1, 1, 2, 1, 0, 0, 0, 499, 399}, 0);
     m_view->SyncFromModel();
