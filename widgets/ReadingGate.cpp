@@ -15,12 +15,7 @@ CReadingGate::CReadingGate(QWidget* dialog, QList<QWidget*> kept)
 CReadingGate::~CReadingGate() = default;
 
 void CReadingGate::Expect(int reads) {
-    if (reads <= 0 || !m_dialog) {
-        return;
-    }
-    const bool first = m_outstanding == 0;
-    m_outstanding += reads;
-    if (!first) {
+    if (!m_dialog || !m_reads.Expect(reads)) {
         return;
     }
     for (QWidget* child : m_dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -60,20 +55,13 @@ void CReadingGate::Expect(int reads) {
 }
 
 void CReadingGate::Arrived() {
-    if (m_outstanding <= 0) {
-        return;
-    }
-    if (--m_outstanding == 0) {
+    if (m_reads.Arrived()) {
         close();
     }
 }
 
 void CReadingGate::WhenDone(std::function<void()> then) {
-    if (m_outstanding == 0) {
-        then();
-        return;
-    }
-    m_then.push_back(std::move(then));
+    m_reads.WhenDone(std::move(then));
 }
 
 void CReadingGate::close() {
@@ -87,10 +75,7 @@ void CReadingGate::close() {
         m_hint->hide();
     }
     // What waits may start new reads through this gate.
-    auto then = std::exchange(m_then, {});
-    for (auto& call : then) {
-        call();
-    }
+    m_reads.RunWaiting();
 }
 
 bool CReadingGate::eventFilter(QObject* watched, QEvent* event) {

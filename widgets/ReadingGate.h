@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "widgets/PendingCount.h"
+
 class QLabel;
 class QWidget;
 
@@ -25,8 +27,8 @@ public:
     void Arrived();
     // Runs `then` once nothing is outstanding (at once when nothing is).
     void WhenDone(std::function<void()> then);
-    bool Reading() const { return m_outstanding > 0; }
-    int Outstanding() const { return m_outstanding; }
+    bool Reading() const { return m_reads.Outstanding() > 0; }
+    int Outstanding() const { return m_reads.Outstanding(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,8 +42,7 @@ private:
     QPointer<QLabel> m_hint;
     // The controls the gate disabled; the ones already disabled stay as they were.
     std::vector<QPointer<QWidget>> m_disabled;
-    std::vector<std::function<void()>> m_then;
-    int m_outstanding = 0;
+    PendingCount m_reads;
 };
 
 } // namespace quorlen

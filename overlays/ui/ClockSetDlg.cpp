@@ -231,9 +231,9 @@ void CClockSetDlg::fillOutputs(const std::vector<ClockOutput>& outputs) {
 }
 
 void CClockSetDlg::LoadClockSettings(const std::string& channel, int clockId) {
-    if (m_writesOut > 0 || m_telling) {
+    if (m_writes.Outstanding() > 0) {
         // The device sees the reads after the writes the operator sent before them.
-        afterWrites([this, channel, clockId] { LoadClockSettings(channel, clockId); });
+        m_writes.WhenDone([this, channel, clockId] { LoadClockSettings(channel, clockId); });
         return;
     }
     const std::optional<ClockSettings> read =
@@ -314,19 +314,20 @@ void CClockSetDlg::SendClockWrite(ClockWrite write, std::string failText, bool t
     if (!clock) {
         return;
     }
-    ++m_writesOut;
+    m_writes.Expect();
     CallLinkFromWindow<bool>(
         m_parts.link.Calls(), m_calls, "clock setting",
         [write = std::move(write), &clocks = m_parts.clocks, channel = clock->first,
          id = clock->second](CCommunicateManager&) { return write(clocks, channel, id); },
         [this, failText = std::move(failText), tellSuccess](const LinkReply<bool>& reply) {
-            --m_writesOut;
+            const QPointer<CClockSetDlg> alive(this);
             if (reply.Cancelled() || !reply.Value()) {
                 tell([failText] { ShowClockNotice(failText); });
             } else if (tellSuccess) {
                 tell([] { ShowClockSetSuccess(); });
-            } else {
-                runAfterWrites();
+            }
+            if (alive) {
+                writeArrived();
             }
         });
 }
@@ -338,6 +339,8 @@ void CClockSetDlg::tell(std::function<void()> notice) {
         return;
     }
     m_telling = true;
+    // The boxes hold back what waits for the writes, as a write still out would.
+    m_writes.Expect();
     const QPointer<CClockSetDlg> alive(this);
     while (!m_notices.empty()) {
         const std::function<void()> next = std::move(m_notices.front());
@@ -349,26 +352,13 @@ void CClockSetDlg::tell(std::function<void()> notice) {
         }
     }
     m_telling = false;
-    runAfterWrites();
+    writeArrived();
 }
 
-void CClockSetDlg::runAfterWrites() {
-    if (m_writesOut > 0 || m_telling || m_afterWrites.empty()) {
-        return;
+void CClockSetDlg::writeArrived() {
+    if (m_writes.Arrived()) {
+        m_writes.RunWaiting();
     }
-    const auto waiting = std::move(m_afterWrites);
-    m_afterWrites.clear();
-    for (const auto& then : waiting) {
-        then();
-    }
-}
-
-void CClockSetDlg::afterWrites(std::function<void()> then) {
-    if (m_writesOut == 0 && !m_telling) {
-        then();
-        return;
-    }
-    m_afterWrites.push_back(std::move(then));
 }
 
 void CClockSetDlg::onSetTimeZone() {
@@ -392,7 +382,7 @@ void CClockSetDlg::onSaveCurrent() {
 }
 
 void CClockSetDlg::onSaveAll() {
-    afterWrites([this] {
+    m_writes.WhenDone([this] {
         const std::optional<std::vector<std::int32_t>> failed = runClockJob<std::vector<std::int32_t>>(
             TemplateText("Saving the clocks...", "正在固化时钟设置...", "正在固化時鐘設置..."),
             [parts = m_parts](JobControl& control) {

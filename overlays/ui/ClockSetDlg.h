@@ -17,6 +17,7 @@
 #include "overlays/ClockSettings.h"
 #include "platform/ContextPart.h"
 #include "shell/UiLanguage.h"
+#include "widgets/PendingCount.h"
 
 class QGroupBox;
 class QListWidget;
@@ -93,9 +94,8 @@ private:
     void onReadFromDevice();
     void onWriteToDevice();
     void runTransfer(const std::function<bool()>& transfer, bool& result);
-    // Runs `then` once every write sent so far has been answered and told (at once when none is out).
-    void afterWrites(std::function<void()> then);
-    void runAfterWrites();
+    // One write answered, or the boxes ended; the last runs what waits for the writes.
+    void writeArrived();
     // Shows a write's notice once the boxes before it have closed.
     void tell(std::function<void()> notice);
 
@@ -113,8 +113,8 @@ private:
     FileChooser m_chooseFile;
     bool m_transferRunning = false;
     const ClockDialogParts m_parts;
-    int m_writesOut = 0;
-    std::vector<std::function<void()>> m_afterWrites;
+    // The writes sent and not yet answered and told; reads and the save of all outputs wait for them.
+    PendingCount m_writes;
     std::vector<std::function<void()>> m_notices;
     bool m_telling = false;
     // Last: gone first, so no reply reaches a dialog being taken down.
