@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kDescriptionFile = "ns.wsdl";
 constexpr std::size_t kDescriptionPiece = 2048;
+constexpr const char* kNoDevice = "The service is not connected to a device";
 
 SoapConnection& connectionOf(struct soap* soap) {
     return *static_cast<SoapConnection*>(soap->user);
@@ -280,6 +281,13 @@ void SoapServeRequest(struct soap* soap) {
         } else {
             soap_closesock(soap);
         }
+        return;
+    }
+    // Every operation acts on the server's parts: without them none is served.
+    if (connectionOf(soap).parts == nullptr) {
+        soap->keep_alive = 0; // the body stays unread
+        soap_receiver_fault(soap, kNoDevice, nullptr);
+        soap_send_fault(soap);
         return;
     }
     if (quorlen::soap_serve_request(soap) != SOAP_OK && soap->error != SOAP_OK && soap->error < SOAP_STOP) {

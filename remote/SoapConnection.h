@@ -37,7 +37,7 @@ struct SoapConnection {
     std::atomic<std::int64_t> lastByteAt{0};
 
     // Used by the connection's own thread only.
-    ModelParts* parts = nullptr; // what the operations act on: the server's, null outside a server
+    ModelParts* parts = nullptr; // what the operations act on: the server's; none, no request is served
     HttpRequestLimit request;
     std::chrono::milliseconds receiveTimeout{};
     std::chrono::milliseconds sendTimeout{};

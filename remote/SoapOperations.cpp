@@ -24,7 +24,6 @@ constexpr const char* kBadSignalId = "signlID must be an input address: n, n.m o
 constexpr const char* kBadWall = "wallID must be 0 to 5, or 20 for the matrix";
 constexpr const char* kBadScene = "iSceneID must be 0 to 128";
 constexpr const char* kRecallFailed = "The device did not recall the scene";
-constexpr const char* kNoDevice = "The service is not connected to a device";
 
 bool isWindowId(const char* text) {
     return text != nullptr && IsRemoteWindowId(text);
@@ -38,14 +37,9 @@ int clientFault(struct soap* soap, const char* reason) {
     return soap_sender_fault(soap, reason, nullptr);
 }
 
-int noDevice(struct soap* soap) {
-    return soap_receiver_fault(soap, kNoDevice, nullptr);
-}
-
-// The parts the server was started with; null for a request served outside a server.
-ModelParts* partsOf(struct soap* soap) {
-    const auto* connection = static_cast<const SoapConnection*>(soap->user);
-    return connection != nullptr ? connection->parts : nullptr;
+// The parts the server was started with; the dispatch serves no request without them.
+ModelParts& partsOf(struct soap* soap) {
+    return *static_cast<const SoapConnection*>(soap->user)->parts;
 }
 
 // Texts handed to the runtime live in the request's memory until the response is sent.
@@ -63,11 +57,8 @@ int placeWindow(struct soap* soap, Placement command, int left, int top, int rig
     if (!isPortAddress(sourceID)) {
         return clientFault(soap, kBadSourceId);
     }
-    ModelParts* parts = partsOf(soap);
-    if (parts == nullptr) {
-        return noDevice(soap);
-    }
-    result = ((*parts->link).*command)(Winid, sourceID, left, top, right, bottom);
+    ModelParts& parts = partsOf(soap);
+    result = ((*parts.link).*command)(Winid, sourceID, left, top, right, bottom);
     return SOAP_OK;
 }
 
@@ -80,11 +71,8 @@ int ns__savescene(struct soap* soap, int iSceneID, int wallID, struct ns__savesc
     if (!IsRemoteWallIndex(wallID)) {
         return clientFault(soap, kBadWall);
     }
-    ModelParts* parts = partsOf(soap);
-    if (parts == nullptr) {
-        return noDevice(soap);
-    }
-    response->result = StoreRemoteScene(*parts->link, iSceneID, wallID);
+    ModelParts& parts = partsOf(soap);
+    response->result = StoreRemoteScene(*parts.link, iSceneID, wallID);
     return SOAP_OK;
 }
 
@@ -95,12 +83,9 @@ int ns__callscene(struct soap* soap, int iSceneID, int wallID, struct ns__callsc
     if (!IsRemoteWallIndex(wallID)) {
         return clientFault(soap, kBadWall);
     }
-    ModelParts* parts = partsOf(soap);
-    if (parts == nullptr) {
-        return noDevice(soap);
-    }
+    ModelParts& parts = partsOf(soap);
     std::vector<RemoteWindow> windows;
-    if (RecallRemoteScene(*parts->link, iSceneID, wallID, windows) != 0) {
+    if (RecallRemoteScene(*parts.link, iSceneID, wallID, windows) != 0) {
         // The response has no result field: a failed recall must not read as an empty scene.
         return soap_receiver_fault(soap, kRecallFailed, nullptr);
     }
@@ -121,11 +106,8 @@ int ns__callscene(struct soap* soap, int iSceneID, int wallID, struct ns__callsc
 }
 
 int ns__getSignls(struct soap* soap, char** signlList) {
-    ModelParts* parts = partsOf(soap);
-    if (parts == nullptr) {
-        return noDevice(soap);
-    }
-    *signlList = requestCopy(soap, JoinWallInputLabels(WallInputAddresses(*parts->inputs)));
+    ModelParts& parts = partsOf(soap);
+    *signlList = requestCopy(soap, JoinWallInputLabels(WallInputAddresses(*parts.inputs)));
     return SOAP_OK;
 }
 
@@ -139,11 +121,8 @@ int ns__shutWindow(struct soap* soap, char* Winid, struct ns__shutWindowResponse
     if (!isWindowId(Winid)) {
         return clientFault(soap, kBadWindowId);
     }
-    ModelParts* parts = partsOf(soap);
-    if (parts == nullptr) {
-        return noDevice(soap);
-    }
-    response->result = parts->link->CmdSHUTText(Winid);
+    ModelParts& parts = partsOf(soap);
+    response->result = parts.link->CmdSHUTText(Winid);
     return SOAP_OK;
 }
 
@@ -157,11 +136,8 @@ int ns__MoveWindowLVL(struct soap* soap, char* Winid, int z, struct ns__MoveWind
     if (!isWindowId(Winid)) {
         return clientFault(soap, kBadWindowId);
     }
-    ModelParts* parts = partsOf(soap);
-    if (parts == nullptr) {
-        return noDevice(soap);
-    }
-    response->result = parts->link->CmdMOVZText(Winid, z);
+    ModelParts& parts = partsOf(soap);
+    response->result = parts.link->CmdMOVZText(Winid, z);
     return SOAP_OK;
 }
 
@@ -173,11 +149,8 @@ int ns__MoveWindowSignl(struct soap* soap, char* Winid, char* signlID,
     if (!isPortAddress(signlID)) {
         return clientFault(soap, kBadSignalId);
     }
-    ModelParts* parts = partsOf(soap);
-    if (parts == nullptr) {
-        return noDevice(soap);
-    }
-    response->result = parts->link->CmdMOVSText(Winid, signlID);
+    ModelParts& parts = partsOf(soap);
+    response->result = parts.link->CmdMOVSText(Winid, signlID);
     return SOAP_OK;
 }
 
