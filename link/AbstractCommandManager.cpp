@@ -56,18 +56,12 @@ CAbstractCommandManager::CAbstractCommandManager(CCommunicateManager& link) : m_
 CAbstractCommandManager::~CAbstractCommandManager() = default;
 
 void CAbstractCommandManager::InitMessageMap(MessageMap& map) {
-    map.merge(DefaultMessageMap());
-}
-
-CAbstractCommandManager::MessageMap CAbstractCommandManager::DefaultMessageMap() {
-    MessageMap map;
     map.emplace("SUCCESS", "成功!");
     map.emplace("FAIL", "失败!");
     map.emplace("WCMS", "使能颜色参数设置");
     map.emplace("WSTN", "设置饱和度");
     map.emplace("WHUE", "设置色调");
     map.emplace("WCTP", "设置色温");
-    return map;
 }
 
 CAbstractCommandManager::MessageMap CAbstractCommandManager::CopyMessageMap() const {

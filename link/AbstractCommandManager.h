@@ -41,9 +41,8 @@ public:
     CAbstractCommandManager(const CAbstractCommandManager&) = delete;
     CAbstractCommandManager& operator=(const CAbstractCommandManager&) = delete;
 
+    // Puts in the device's built-in reply texts.
     virtual void InitMessageMap(MessageMap& map);
-    // The texts InitMessageMap puts in.
-    static MessageMap DefaultMessageMap();
     MessageMap CopyMessageMap() const;
 
     // One exchange on the calling thread.

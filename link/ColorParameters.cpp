@@ -88,8 +88,8 @@ int WriteColorSwitch(CCommunicateManager& link, std::int32_t outputPort, bool op
         link.TypedQueries().SetValueCommand(outputPort, ColorSwitchCode(), {open ? "1" : "0"}));
 }
 
-std::string ColorSwitchOutcomeText(bool taken) {
-    const auto texts = CAbstractCommandManager::DefaultMessageMap();
+std::string ColorSwitchOutcomeText(const CCommunicateManager& link, bool taken) {
+    const auto texts = link.TypedCore().CopyMessageMap();
     auto text = [&texts](const char* key) {
         const auto it = texts.find(key);
         return it == texts.end() ? std::string() : it->second;

@@ -39,7 +39,7 @@ int WriteColorValue(CCommunicateManager& link, std::int32_t outputPort, ColorGro
                     std::int32_t channel, std::int32_t value);
 // Opens (1) or closes (0) the colour adjustment of output port `outputPort`; results as above.
 int WriteColorSwitch(CCommunicateManager& link, std::int32_t outputPort, bool open);
-// What the operator is told of a switch the device took or not, in the device's message texts.
-std::string ColorSwitchOutcomeText(bool taken);
+// What the operator is told of a switch the device took or not, in the message texts of `link`.
+std::string ColorSwitchOutcomeText(const CCommunicateManager& link, bool taken);
 
 } // namespace quorlen

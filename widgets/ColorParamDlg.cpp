@@ -136,9 +136,9 @@ void CColorParamDlg::onSwitch(bool open) {
     CallLink<int>(
         DialogCalls{m_link, m_calls}, ColorSwitchCode(),
         [port = m_port, open](CCommunicateManager& link) { return WriteColorSwitch(link, port, open); },
-        [](const LinkReply<int>& reply) {
+        [&link = m_link](const LinkReply<int>& reply) {
             // The caption is the system's own word in every language.
-            PresentNotice(Notice(ColorSwitchOutcomeText(Taken(reply)),
+            PresentNotice(Notice(ColorSwitchOutcomeText(link, Taken(reply)),
                                  "\xE8\x89\xB2\xE5\xBD\xA9\xE5\xB1\x9E\xE6\x80\xA7"));
         });
 }
