@@ -58,15 +58,19 @@ bool Accepted(const std::string& reply) {
     return reply.find("RTOK") != std::string::npos;
 }
 
+// A whole frame sent raw; its reply as text.
+std::string SendRawFrame(CCommunicateManager& link, const std::string& frame) {
+    const std::vector<unsigned char> reply = link.SendRawText(frame.data(), static_cast<int>(frame.size()));
+    return std::string(reply.begin(), reply.end());
+}
+
 // "<CODE,ARGS>" sent raw; its reply as text. Nothing is sent for empty arguments (a wall without base maps).
 std::optional<std::string> SendRawRequest(CCommunicateManager& link, const char* code,
                                           const std::string& args) {
     if (args.empty()) {
         return std::nullopt;
     }
-    const std::string frame = std::string("<") + code + "," + args + ">";
-    const std::vector<unsigned char> reply = link.SendRawText(frame.data(), static_cast<int>(frame.size()));
-    return std::string(reply.begin(), reply.end());
+    return SendRawFrame(link, std::string("<") + code + "," + args + ">");
 }
 
 // A raw request that succeeded when its reply holds `ok`.
@@ -255,16 +259,12 @@ bool CCommunicateManager::CmdSBGI(int which, int wall) {
 
 bool CCommunicateManager::CmdSLGT(std::int32_t inputAddress, int logoWidth, int logoHeight, int contentWidth,
                                   int contentHeight, std::int32_t backColour) {
-    const std::string frame =
-        LogoSizeFrame(inputAddress, logoWidth, logoHeight, contentWidth, contentHeight, backColour);
-    const std::vector<unsigned char> reply = SendRawText(frame.data(), static_cast<int>(frame.size()));
-    return Accepted(std::string(reply.begin(), reply.end()));
+    return Accepted(SendRawFrame(
+        *this, LogoSizeFrame(inputAddress, logoWidth, logoHeight, contentWidth, contentHeight, backColour)));
 }
 
 bool CCommunicateManager::CmdSLGR(std::int32_t inputAddress, bool transparentBack) {
-    const std::string frame = LogoBackFrame(inputAddress, transparentBack);
-    const std::vector<unsigned char> reply = SendRawText(frame.data(), static_cast<int>(frame.size()));
-    return Accepted(std::string(reply.begin(), reply.end()));
+    return Accepted(SendRawFrame(*this, LogoBackFrame(inputAddress, transparentBack)));
 }
 
 bool CCommunicateManager::CmdCLBG(int wall) {
