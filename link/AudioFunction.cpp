@@ -4,7 +4,6 @@
 #include "link/CommandOnlySet.h"
 #include "link/CommandSupportFunction.h"
 #include "link/CommunicateManager.h"
-#include "platform/ContextPart.h"
 
 namespace quorlen {
 
@@ -26,10 +25,6 @@ std::optional<std::int32_t> CAudioFunction::ReadPortVolume(std::string label) co
         return std::nullopt;
     }
     return values->front();
-}
-
-CAudioFunction* GetAudioFunction() {
-    return &ContextBinding<ContextPart<CCommunicateManager>>::Get()->Audio();
 }
 
 } // namespace quorlen

@@ -6,7 +6,6 @@
 #include "link/AbstractCommandManager.h"
 #include "link/CommunicateManager.h"
 #include "link/PortLabel.h"
-#include "platform/ContextPart.h"
 
 namespace quorlen {
 
@@ -90,10 +89,6 @@ std::vector<std::int32_t> CCommandHandleToUI::CmdGPTN(std::uint32_t address) con
     }
     values->erase(values->begin());
     return std::move(*values);
-}
-
-CCommandHandleToUI* GetCommandHandleToUI() {
-    return &ContextBinding<ContextPart<CCommunicateManager>>::Get()->TypedQueries();
 }
 
 } // namespace quorlen

@@ -3,7 +3,6 @@
 #include "link/AbstractCommandManager.h"
 #include "link/CommunicateManager.h"
 #include "link/PortLabel.h"
-#include "platform/ContextPart.h"
 
 namespace quorlen {
 
@@ -24,10 +23,6 @@ bool CCommandSupportFunction::IsSupported(const std::string& functionNumber,
 
 bool CCommandSupportFunction::Supports3DSync(std::uint32_t inputAddress) const {
     return IsSupported("774", FormatPortLabelX(inputAddress));
-}
-
-CCommandSupportFunction* GetCommandSupportFunction() {
-    return &ContextBinding<ContextPart<CCommunicateManager>>::Get()->FunctionSupport();
 }
 
 } // namespace quorlen

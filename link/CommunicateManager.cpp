@@ -263,8 +263,33 @@ CClockCommand& CCommunicateManager::ClockCommands() const {
     return m_typed->clock;
 }
 
-CCommunicateManager* GetCommunicateManager() {
+namespace {
+
+// The link of the context bound to the calling thread; the kept adapters below all reach it here.
+CCommunicateManager* boundLink() {
     return ContextBinding<ContextPart<CCommunicateManager>>::Get().get();
+}
+
+} // namespace
+
+CCommunicateManager* GetCommunicateManager() {
+    return boundLink();
+}
+
+CAudioFunction* GetAudioFunction() {
+    return &boundLink()->Audio();
+}
+
+CCommandHandleToUI* GetCommandHandleToUI() {
+    return &boundLink()->TypedQueries();
+}
+
+CCommandSupportFunction* GetCommandSupportFunction() {
+    return &boundLink()->FunctionSupport();
+}
+
+CPortQueryHelper* GetPortQueryHelper() {
+    return &boundLink()->PortQueries();
 }
 
 } // namespace quorlen

@@ -8,7 +8,6 @@
 #include "link/CommandSupportFunction.h"
 #include "link/CommunicateManager.h"
 #include "link/PortLabel.h"
-#include "platform/ContextPart.h"
 
 namespace quorlen {
 
@@ -45,10 +44,6 @@ std::optional<std::int32_t> CPortQueryHelper::DoubleInputFlag(std::uint32_t addr
 
 bool CPortQueryHelper::IsDoubleInputOpen(std::uint32_t address) const {
     return DoubleInputFlag(address & 0xFFFFu) == 1;
-}
-
-CPortQueryHelper* GetPortQueryHelper() {
-    return &ContextBinding<ContextPart<CCommunicateManager>>::Get()->PortQueries();
 }
 
 } // namespace quorlen
