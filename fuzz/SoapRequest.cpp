@@ -9,9 +9,10 @@
 #include <cstdio>
 
 #include "FuzzSupport.h"
+#include "model/ModelParts.h"
+#include "platform/ContextPart.h"
 #include "remote/SoapConnection.h"
 #include "remote/SoapServer.h"
-#include "shell/AppContext.h"
 
 // The service's namespace table, defined beside the server.
 extern SOAP_NMAC struct Namespace namespaces[];
@@ -58,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     connection.socket = ends[1];
     connection.receiveTimeout = std::chrono::milliseconds(0);
     connection.sendTimeout = std::chrono::milliseconds(1000);
-    connection.description = fuzz::Home(); // no "ns.wsdl": a description query gets 404
-    connection.parts = &fuzz::Context().Model();
+    connection.description = fuzz::Home();                 // no "ns.wsdl": a description query gets 404
+    connection.parts = &ContextBinding<ModelParts>::Get(); // the parts of the context Setup made
 
     struct soap* soap = soap_new();
     soap_set_namespaces(soap, namespaces);

@@ -19,8 +19,6 @@ namespace quorlen::fuzz {
 namespace {
 
 fs::path g_home;
-// Lives until the process ends, so no input ever meets a released manager.
-AppContext* g_context = nullptr;
 
 void removeHome() {
     std::error_code ec;
@@ -48,12 +46,10 @@ void Setup() {
     std::atexit(removeHome);
     // Notices are dropped as they come: a run sees millions of inputs.
     SetNoticeSink([](const Notice&) {});
-    // The managers a target reaches live in an application context, as in the program.
-    g_context = new AppContext();
-}
-
-AppContext& Context() {
-    return *g_context;
+    // The managers a target reaches live in an application context, as in the program; a target reaches
+    // them through the context's bindings. It is never freed, so no input ever meets a released manager.
+    static AppContext* const context = new AppContext();
+    (void)context;
 }
 
 const fs::path& Home() {

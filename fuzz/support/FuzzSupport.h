@@ -7,18 +7,12 @@
 #include <string>
 #include <string_view>
 
-namespace quorlen {
-class AppContext;
-}
-
 namespace quorlen::fuzz {
 
-// Sets QUORLEN_DATA_HOME to a fresh folder (removed at exit), makes the application context and drops
-// notices, so nothing waits for an operator. Call at the start of each input; only the first call does
-// anything.
+// Sets QUORLEN_DATA_HOME to a fresh folder (removed at exit), makes the application context, which binds
+// its parts for the process's life, and drops notices, so nothing waits for an operator. Call at the start
+// of each input; only the first call does anything.
 void Setup();
-// The application context Setup made.
-AppContext& Context();
 const std::filesystem::path& Home();
 
 std::string_view AsText(const std::uint8_t* data, std::size_t size);
