@@ -62,6 +62,12 @@ QLineEdit* edit(QWidget* parent, const char* name, bool digitsOnly) {
     return e;
 }
 
+void addRow(QGridLayout& grid, int row, const QString& label, CMySliderCtrl* s, QLineEdit* e) {
+    grid.addWidget(new QLabel(label), row, 0);
+    grid.addWidget(s, row, 1);
+    grid.addWidget(e, row, 2);
+}
+
 void setQuietly(CMySliderCtrl* s, int value) {
     const QSignalBlocker block(s);
     s->setValue(value);
@@ -90,21 +96,30 @@ CSourcePropertyDlg::CSourcePropertyDlg(CCommunicateManager& link, const CInputMa
     setWindowTitle(TemplateText("Signal Properties", "信号属性", "信號屬性"));
     setWindowIcon(QApplication::windowIcon());
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildBrightnessContrast());
+    layout->addWidget(buildSampling());
+    layout->addWidget(buildPhase());
+    layout->addWidget(buildColorSpace());
+    QPushButton* cancel = buildClosingButtons(*layout);
+    m_gate = new CReadingGate(this, {cancel});
 
-    auto row = [](QGridLayout* grid, int r, const QString& label, CMySliderCtrl* s, QLineEdit* e) {
-        grid->addWidget(new QLabel(label), r, 0);
-        grid->addWidget(s, r, 1);
-        grid->addWidget(e, r, 2);
-    };
+    std::vector<CMySliderCtrl*> all = {m_brightnessSlider, m_contrastSlider, m_phaseSlider};
+    all.insert(all.end(), m_samplingSliders.begin(), m_samplingSliders.end());
+    for (CMySliderCtrl* s : all) {
+        connect(s, &QSlider::valueChanged, this, [this, s](int position) { onSliderMoved(s, position); });
+        connect(s, &CMySliderCtrl::mouseReleased, this, &CSourcePropertyDlg::onSliderReleased);
+    }
+}
 
+QGroupBox* CSourcePropertyDlg::buildBrightnessContrast() {
     auto* bc = new QGroupBox(TemplateText("Brightness/Contrast", "亮度/对比度", "亮度/對比度"), this);
     auto* bcGrid = new QGridLayout(bc);
     m_brightnessSlider = slider(bc, "brightness", 0, 100, 5);
     m_contrastSlider = slider(bc, "contrast", 0, 100, 5);
     m_brightnessEdit = edit(bc, "brightnessEdit", true);
     m_contrastEdit = edit(bc, "contrastEdit", true);
-    row(bcGrid, 0, TemplateText("Brightness", "亮度", "亮度"), m_brightnessSlider, m_brightnessEdit);
-    row(bcGrid, 1, TemplateText("Contrast", "对比度", "對比度"), m_contrastSlider, m_contrastEdit);
+    addRow(*bcGrid, 0, TemplateText("Brightness", "亮度", "亮度"), m_brightnessSlider, m_brightnessEdit);
+    addRow(*bcGrid, 1, TemplateText("Contrast", "对比度", "對比度"), m_contrastSlider, m_contrastEdit);
     auto* bcButtons = new QHBoxLayout;
     m_restoreBC = button(bc, "restoreBC", TemplateText("Restore Default", "恢复默认", "恢復默認"));
     m_detectBC = button(bc, "detectBC", TemplateText("Detection", "检测", "檢測"));
@@ -113,8 +128,13 @@ CSourcePropertyDlg::CSourcePropertyDlg(CCommunicateManager& link, const CInputMa
     bcButtons->addWidget(m_detectBC);
     bcButtons->addWidget(m_applyBC);
     bcGrid->addLayout(bcButtons, 2, 0, 1, 3);
-    layout->addWidget(bc);
+    connect(m_restoreBC, &QPushButton::clicked, this, [this] { readBrightnessContrast(true); });
+    connect(m_detectBC, &QPushButton::clicked, this, [this] { readBrightnessContrast(false); });
+    connect(m_applyBC, &QPushButton::clicked, this, &CSourcePropertyDlg::applyBrightnessContrast);
+    return bc;
+}
 
+QGroupBox* CSourcePropertyDlg::buildSampling() {
     auto* sampling = new QGroupBox(TemplateText("Sampling Properties", "采样属性", "採樣屬性"), this);
     auto* samplingGrid = new QGridLayout(sampling);
     const std::array<const char*, 4> keys = {"left", "top", "width", "height"};
@@ -125,7 +145,7 @@ CSourcePropertyDlg::CSourcePropertyDlg(CCommunicateManager& link, const CInputMa
         m_samplingSliders[i] = slider(sampling, keys[i], 0, 2 * kWindow, 5);
         // Left margin and top edge take digits only.
         m_samplingEdits[i] = edit(sampling, (std::string(keys[i]) + "Edit").c_str(), i == kLeft || i == kTop);
-        row(samplingGrid, static_cast<int>(i), labels[i], m_samplingSliders[i], m_samplingEdits[i]);
+        addRow(*samplingGrid, static_cast<int>(i), labels[i], m_samplingSliders[i], m_samplingEdits[i]);
     }
     auto* samplingButtons = new QHBoxLayout;
     auto* restoreSampling =
@@ -137,21 +157,34 @@ CSourcePropertyDlg::CSourcePropertyDlg(CCommunicateManager& link, const CInputMa
         samplingButtons->addWidget(b);
     }
     samplingGrid->addLayout(samplingButtons, 4, 0, 1, 3);
-    layout->addWidget(sampling);
+    connect(restoreSampling, &QPushButton::clicked, this,
+            [this] { readSampling(SamplingRead::Restore, "strMessBox5"); });
+    connect(autoSampling, &QPushButton::clicked, this,
+            [this] { readSampling(SamplingRead::Auto, "strMessBox6"); });
+    connect(detectSampling, &QPushButton::clicked, this,
+            [this] { readSampling(SamplingRead::Current, "strMessBox7"); });
+    connect(applySampling, &QPushButton::clicked, this, &CSourcePropertyDlg::applySampling);
+    return sampling;
+}
 
+QGroupBox* CSourcePropertyDlg::buildPhase() {
     auto* phase = new QGroupBox(TemplateText("Phase", "相位", "相位"), this);
     auto* phaseGrid = new QGridLayout(phase);
     m_phaseSlider = slider(phase, "phase", 0, 32, 1);
     m_phaseEdit = edit(phase, "phaseEdit", true);
-    row(phaseGrid, 0, TemplateText("Phase", "相位", "相位"), m_phaseSlider, m_phaseEdit);
+    addRow(*phaseGrid, 0, TemplateText("Phase", "相位", "相位"), m_phaseSlider, m_phaseEdit);
     m_detectPhase = button(phase, "detectPhase", TemplateText("Detection", "检测", "檢測"));
     m_applyPhase = button(phase, "applyPhase", TemplateText("Apply", "应用", "應用"));
     auto* phaseButtons = new QHBoxLayout;
     phaseButtons->addWidget(m_detectPhase);
     phaseButtons->addWidget(m_applyPhase);
     phaseGrid->addLayout(phaseButtons, 1, 0, 1, 3);
-    layout->addWidget(phase);
+    connect(m_detectPhase, &QPushButton::clicked, this, &CSourcePropertyDlg::readPhase);
+    connect(m_applyPhase, &QPushButton::clicked, this, &CSourcePropertyDlg::applyPhase);
+    return phase;
+}
 
+QGroupBox* CSourcePropertyDlg::buildColorSpace() {
     auto* colours =
         new QGroupBox(TemplateText("Color space conversion", "色彩空间转换", "色彩空間轉換"), this);
     auto* colourRow = new QHBoxLayout(colours);
@@ -163,43 +196,25 @@ CSourcePropertyDlg::CSourcePropertyDlg(CCommunicateManager& link, const CInputMa
     auto* setup = button(colours, "setupColorSpace", TemplateText("Setup", "设置", "設置"));
     colourRow->addWidget(m_colorSpace, 1);
     colourRow->addWidget(setup);
-    layout->addWidget(colours);
+    connect(setup, &QPushButton::clicked, this, &CSourcePropertyDlg::setupColorSpace);
+    return colours;
+}
 
+QPushButton* CSourcePropertyDlg::buildClosingButtons(QVBoxLayout& layout) {
     auto* closing = new QHBoxLayout;
     closing->addStretch(1);
     auto* ok = button(this, "ok", TemplateText("OK", "确定", "確定"));
     auto* cancel = button(this, "cancel", TemplateText("Cancel", "取消", "取消"));
     closing->addWidget(ok);
     closing->addWidget(cancel);
-    layout->addLayout(closing);
-
-    connect(m_restoreBC, &QPushButton::clicked, this, [this] { readBrightnessContrast(true); });
-    connect(m_detectBC, &QPushButton::clicked, this, [this] { readBrightnessContrast(false); });
-    connect(m_applyBC, &QPushButton::clicked, this, &CSourcePropertyDlg::applyBrightnessContrast);
-    connect(restoreSampling, &QPushButton::clicked, this,
-            [this] { readSampling(SamplingRead::Restore, "strMessBox5"); });
-    connect(autoSampling, &QPushButton::clicked, this,
-            [this] { readSampling(SamplingRead::Auto, "strMessBox6"); });
-    connect(detectSampling, &QPushButton::clicked, this,
-            [this] { readSampling(SamplingRead::Current, "strMessBox7"); });
-    connect(applySampling, &QPushButton::clicked, this, &CSourcePropertyDlg::applySampling);
-    connect(m_detectPhase, &QPushButton::clicked, this, &CSourcePropertyDlg::readPhase);
-    connect(m_applyPhase, &QPushButton::clicked, this, &CSourcePropertyDlg::applyPhase);
-    connect(setup, &QPushButton::clicked, this, &CSourcePropertyDlg::setupColorSpace);
+    layout.addLayout(closing);
     connect(ok, &QPushButton::clicked, this, [this] {
         if (takeEdits()) {
             accept();
         }
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_gate = new CReadingGate(this, {cancel});
-
-    std::vector<CMySliderCtrl*> all = {m_brightnessSlider, m_contrastSlider, m_phaseSlider};
-    all.insert(all.end(), m_samplingSliders.begin(), m_samplingSliders.end());
-    for (CMySliderCtrl* s : all) {
-        connect(s, &QSlider::valueChanged, this, [this, s](int position) { onSliderMoved(s, position); });
-        connect(s, &CMySliderCtrl::mouseReleased, this, &CSourcePropertyDlg::onSliderReleased);
-    }
+    return cancel;
 }
 
 void CSourcePropertyDlg::initialise() {

@@ -12,8 +12,10 @@
 #include "link/LinkCalls.h"
 
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace quorlen {
 
@@ -44,6 +46,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The dialog's parts, each with its controls' connections.
+    QGroupBox* buildBrightnessContrast();
+    QGroupBox* buildSampling();
+    QGroupBox* buildPhase();
+    QGroupBox* buildColorSpace();
+    // OK and Cancel under `layout`; Cancel, which stays usable while the dialog reads.
+    QPushButton* buildClosingButtons(QVBoxLayout& layout);
     void initialise();
     void enableByPortType();
 
