@@ -47,10 +47,10 @@ protected:
 
     // Runs `edit` from the event loop, then posts a zero-delay timer: true when the edit and the events it
     // queued returned long before any answer could come (a late answer takes 2 s, a silent device the
-    // exchange wait) and the timer, posted while the device has still not answered, then fired within
-    // 100 ms. Neither can happen while the window waits for the device. The edit's own work (building a
-    // dialog, and the layout and paint it queues) is not timed against the 100 ms: under a
-    // loaded sanitized build it alone can take that long.
+    // exchange wait), and the timer, posted while the device has still not answered, then fired long
+    // before it too. Neither can happen while the window waits for the device. Both bounds are half the
+    // late answer, not a speed figure: a loaded sanitized build may take a few hundred milliseconds for
+    // the edit's own work (building a dialog, its layout and paint) or for the next turn of the loop.
     static bool LoopKeepsRunningThrough(const std::function<void()>& edit) {
         bool returnedAtOnce = false;
         bool fired = false;
@@ -64,9 +64,11 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             returnedAtOnce = editing.elapsed() < kLateAnswer.count() / 2;
             posted.start();
-            QTimer::singleShot(0, [&] { fired = posted.elapsed() < 100; });
+            QTimer::singleShot(0, [&] { fired = posted.elapsed() < kLateAnswer.count() / 2; });
         });
-        (void)QTest::qWaitFor([&] { return fired || (posted.isValid() && posted.elapsed() >= 100); }, 10000);
+        (void)QTest::qWaitFor(
+            [&] { return fired || (posted.isValid() && posted.elapsed() >= kLateAnswer.count() / 2); },
+            10000);
         QCoreApplication::processEvents();
         return returnedAtOnce && fired;
     }
