@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "platform/ContextPart.h"
+#include "support/AtOnce.h"
 
 namespace quorlen {
 namespace {
@@ -28,18 +28,8 @@ TEST(ContextPartTest, ConcurrentFirstReadsMakeOneObject) {
         Counted::made = 0;
         ContextPart<Counted> part{MadeOnFirstRead{}};
         EXPECT_FALSE(part.Alive()) << "nothing is made before the first read";
-        std::latch start(kThreads);
-        std::vector<Counted*> seen(kThreads, nullptr);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kThreads; ++i) {
-            threads.emplace_back([&, i] {
-                start.arrive_and_wait();
-                seen[i] = part.get();
-            });
-        }
-        for (auto& t : threads) {
-            t.join();
-        }
+        const std::vector<Counted*> seen =
+            test::CallFromThreadsAtOnce(kThreads, [&part] { return part.get(); });
         for (Counted* p : seen) {
             ASSERT_EQ(p, seen[0]) << "round " << round;
         }
