@@ -531,7 +531,7 @@ void HoldLogWriter(bool held) {
 }
 
 CLogManager* GetLogManager() {
-    return ContextBinding<ContextShelf>::Get().Part<CLogManager>().get();
+    return ContextBinding<ContextPart<CLogManager>>::Get().get();
 }
 
 } // namespace quorlen

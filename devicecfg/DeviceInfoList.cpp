@@ -193,8 +193,8 @@ std::string fileTextOf(const DeviceInfoSources& sources) {
 
 DeviceInfoSources DeviceInfoSourcesOf(AppContext& context) {
     ModelParts& parts = context.Model();
-    return {&context.Link(), &*parts.ctrlCard, context.Part<CRecordCardCtrl>()->GetCardCount(),
-            parts.syncPorts->GetPortCount(), &*context.Part<CMachinePanelTool>()};
+    return {&context.Link(), &*parts.ctrlCard, context.PreviewCards()->GetCardCount(),
+            parts.syncPorts->GetPortCount(), &*context.Model().MachinePanel()};
 }
 
 std::string DeviceInfoTabTitle(int tab) {

@@ -45,7 +45,7 @@ bool CHexParameterFile::ReadHexParameterFile(const std::string& path) {
 }
 
 CHexParameterFile* GetHexParameterFile() {
-    return ContextBinding<ContextShelf>::Get().Part<CHexParameterFile>().get();
+    return ContextBinding<ContextPart<CHexParameterFile>>::Get().get();
 }
 
 } // namespace quorlen

@@ -35,6 +35,7 @@
 #include "mainwindow/QtMainFrameTarget.h"
 #include "mainwindow/RibbonBar.h"
 #include "mainwindow/SceneStoreWiring.h"
+#include "mainwindow/SubsystemParts.h"
 #include "mainwindow/SwitchPageSite.h"
 #include "mainwindow/ViewArea.h"
 #include "mainwindow/WallViewSeams.h"
@@ -93,7 +94,8 @@ CMainFrame* GetMainFrame() {
     return g_mainFrame.load();
 }
 
-CMainFrame::CMainFrame(AppContext& context, QWidget* parent) : QMainWindow(parent), m_context(context) {
+CMainFrame::CMainFrame(AppContext& context, SubsystemParts& subsystems, QWidget* parent)
+    : QMainWindow(parent), m_context(context), m_subsystems(subsystems) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QStringLiteral("Quorlen Management and Control Software"));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -225,7 +227,7 @@ void CMainFrame::registerCommands() {
     // Each subsystem's commands.
     RegisterShellCommands(*this, m_context);
     RegisterWallCommands(*this, m_context);
-    RegisterSceneCommands(*this, m_context, m_wallSeams, ContextSceneStores(m_context));
+    RegisterSceneCommands(*this, m_context, m_wallSeams, ContextSceneStores(m_subsystems, m_context));
     RegisterDeviceCfgCommands(*this, m_context);
     RegisterDeviceInfoCommands(*this, m_context);
     RegisterPortDialogCommands(*this, m_context);
@@ -235,12 +237,12 @@ void CMainFrame::registerCommands() {
     RegisterSubtitleCommands(*this, m_context);
     RegisterBaseMapCommands(*this, m_context);
     RegisterInputLogoCommands(*this, m_context);
-    RegisterCameraCommands(*this, m_context);
+    RegisterCameraCommands(*this, m_context, m_subsystems.Cameras());
     RegisterFrontMatrixCommands(*this, m_context);
     RegisterPreviewCardCommands(*this, m_context, m_wallSeams);
     registerPreviewCommands();
     registerEchoCommands();
-    InstallPortTreeMenus(*this, m_context, m_wallView);
+    InstallPortTreeMenus(*this, m_context, m_subsystems.Cameras(), m_wallView);
 }
 
 void CMainFrame::installFrameTarget() {

@@ -47,6 +47,7 @@ class ZoomSlider;
 class FrameSceneSource;
 class BackgroundJob;
 class CGridView;
+class SubsystemParts;
 
 // Pane and bar ids, as the window layout names them.
 constexpr int kSourcePaneId = 185;
@@ -56,8 +57,9 @@ constexpr int kPreviewPaneId = 1429;
 class CMainFrame : public QMainWindow, public FrameSite {
     Q_OBJECT
 public:
-    // `context`: what the application owns, handed to every part the window registers.
-    explicit CMainFrame(AppContext& context, QWidget* parent = nullptr);
+    // `context`: what the application owns, and `subsystems`: the subsystems' parts kept beside it, handed
+    // to every part the window registers.
+    CMainFrame(AppContext& context, SubsystemParts& subsystems, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // ---- Busy popup: forwards to the process popup (any thread) ----
@@ -287,6 +289,7 @@ private:
     std::shared_ptr<QtMainFrameTarget> m_target;
     // Where the loads reach this window and its wall view: the application context's, held by the runner.
     AppContext& m_context;
+    SubsystemParts& m_subsystems;
     std::shared_ptr<LoadTargets> m_loadTargets = m_context.Runner().SharedTargets();
     std::map<int, std::string> m_ribbonCaptions;
     std::shared_ptr<FrameSceneSource> m_scenes;

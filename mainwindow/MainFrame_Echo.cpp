@@ -78,7 +78,7 @@ CDlgEchoMainWnd* CMainFrame::createEchoWindow(int x, int y, int width, int heigh
     // Canvas coordinates are the viewport's plus the scroll position.
     const QPoint screen = grid->viewport()->mapToGlobal(QPoint(area.left, area.top) - grid->ScrollPosition());
     auto* echo = new CDlgEchoMainWnd(area, screen, windows, m_context.Link(), *m_context.Model().inputs,
-                                     *m_context.Part<CRecordCardCtrl>(), grid);
+                                     *m_context.PreviewCards(), grid);
     m_echoWnd = echo;
     echo->show();
     return echo;
@@ -261,7 +261,7 @@ void CMainFrame::OnEchoSettings() {
         destroyEchoWindow(); // its tiles leave the channels as it goes
         createEchoWindow(x, y, w, h);
     };
-    CDlgEchoSet dialog(std::move(context), m_context.Link(), *m_context.Part<CRecordCardCtrl>(), this);
+    CDlgEchoSet dialog(std::move(context), m_context.Link(), *m_context.PreviewCards(), this);
     dialog.exec();
 }
 

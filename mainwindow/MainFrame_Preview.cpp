@@ -189,7 +189,7 @@ struct CardLayoutRead {
 
 void CMainFrame::readCardLayout(int mode, int echoWall, std::function<void(bool laidOut)> then) {
     m_cardLayoutPending = true;
-    CRecordCardCtrl* cards = m_context.Part<CRecordCardCtrl>().get();
+    CRecordCardCtrl* cards = m_context.PreviewCards().get();
     CallLinkFromWindow<CardLayoutRead>(
         m_context.Link().Calls(), m_layoutCalls, "GMNN",
         [cards, &inputs = *m_context.Model().inputs, mode, echoWall](CCommunicateManager& link) {
@@ -336,7 +336,7 @@ void CMainFrame::CloseAllPreviews() {
         destroyEchoWindow();
     }
     // Echo and the port tooltips run channels without a preview pane too: every channel stops.
-    ClosePreviewStreams(*m_context.Part<CRecordCardCtrl>());
+    ClosePreviewStreams(*m_context.PreviewCards());
     if (m_previewPane) {
         delete m_previewPane;
     }

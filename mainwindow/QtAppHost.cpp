@@ -8,6 +8,7 @@
 
 #include "mainwindow/SceneStoreWiring.h"
 #include "mainwindow/ShellHooks.h"
+#include "mainwindow/SubsystemParts.h"
 #include "platform/BackgroundJob.h"
 #include "platform/CrashHandler.h"
 #include "platform/HandOffMark.h"
@@ -81,8 +82,10 @@ QtAppHost::~QtAppHost() {
 
 void QtAppHost::Register(AppContext& context) {
     m_context = &context;
-    InstallSceneStores(context);
-    InstallPreviewCardCtrl(context.Targets(), context.SharedPart<CRecordCardCtrl>(), context.Model().link);
+    m_subsystems.reset(); // an earlier context's, ended before the new ones bind
+    m_subsystems = std::make_unique<SubsystemParts>();
+    InstallSceneStores(context, *m_subsystems);
+    InstallPreviewCardCtrl(context.Targets(), context.SharedPreviewCards(), context.Model().link);
 }
 
 QMainWindow* QtAppHost::MainWindow() const {
@@ -115,7 +118,7 @@ void QtAppHost::SetApplicationName(const std::string& name) {
 }
 
 bool QtAppHost::CreateMainWindow() {
-    QMainWindow* window = m_context ? MakeMainWindow(*m_context) : nullptr;
+    QMainWindow* window = m_context ? MakeMainWindow(*m_context, *m_subsystems) : nullptr;
     if (!window) {
         return false;
     }
@@ -215,7 +218,7 @@ void QtAppHost::SetViewModeAndSwitch(int viewMode) {
 
 void QtAppHost::ReloadSceneStores() {
     if (m_context) {
-        quorlen::ReloadSceneStores(*m_context);
+        quorlen::ReloadSceneStores(*m_subsystems);
     }
 }
 

@@ -19,6 +19,7 @@ class BusyPopup;
 class QtBusyPopup;
 class NoticePresenter;
 class QtUiNotifier;
+class SubsystemParts;
 class UiNotifier;
 
 class QtAppHost : public QObject, public AppHost {
@@ -76,6 +77,8 @@ private:
     std::shared_ptr<BusyPopup> m_previousPopup;
     QPointer<QMainWindow> m_mainWindow;
     AppContext* m_context = nullptr; // the application's, from Register
+    // The subsystems' parts kept beside that context, made when it registers.
+    std::unique_ptr<SubsystemParts> m_subsystems;
     ProcessStarter m_starter;
     std::function<bool(const QString& program)> m_startCheck;
     std::atomic<bool> m_quitRequested{false};

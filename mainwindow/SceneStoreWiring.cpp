@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "mainwindow/SubsystemParts.h"
 #include "matrix/MartixSceneManager.h"
 #include "matrix/MatrixSceneTarget.h"
 #include "scenes/BaseSceneManager.h"
@@ -10,23 +11,21 @@
 
 namespace quorlen {
 
-SceneStores ContextSceneStores(AppContext& context) {
-    return {.wall = [&context]() -> CBaseSceneManager& { return *context.Part<CBaseSceneManager>(); },
-            .matrix = [&context]() -> CBaseSceneManager& { return *context.Part<CMartixSceneManager>(); },
-            .matrixJob =
-                [&context] { return MatrixScenesJob(*context.Part<CMartixSceneManager>(), context.Link()); }};
+SceneStores ContextSceneStores(SubsystemParts& parts, AppContext& context) {
+    return {
+        .wall = [&parts]() -> CBaseSceneManager& { return *parts.WallScenes(); },
+        .matrix = [&parts]() -> CBaseSceneManager& { return *parts.MatrixScenes(); },
+        .matrixJob = [&parts, &context] { return MatrixScenesJob(*parts.MatrixScenes(), context.Link()); }};
 }
 
-void ReloadSceneStores(AppContext& context) {
-    WallSceneStoreTarget(context.Part<CBaseSceneManager>()).Create();
-    MatrixSceneStoreTarget(context.Part<CMartixSceneManager>()).Create();
+void ReloadSceneStores(SubsystemParts& parts) {
+    WallSceneStoreTarget(parts.SharedWallScenes()).Create();
+    MatrixSceneStoreTarget(parts.SharedMatrixScenes()).Create();
 }
 
-void InstallSceneStores(AppContext& context) {
-    context.Targets().SetWallScenes(
-        std::make_shared<WallSceneStoreTarget>(context.Part<CBaseSceneManager>()));
-    context.Targets().SetMatrixScenes(
-        std::make_shared<MatrixSceneStoreTarget>(context.Part<CMartixSceneManager>()));
+void InstallSceneStores(AppContext& context, SubsystemParts& parts) {
+    context.Targets().SetWallScenes(std::make_shared<WallSceneStoreTarget>(parts.SharedWallScenes()));
+    context.Targets().SetMatrixScenes(std::make_shared<MatrixSceneStoreTarget>(parts.SharedMatrixScenes()));
 }
 
 } // namespace quorlen

@@ -13,8 +13,8 @@
 
 namespace quorlen {
 
-QMainWindow* MakeMainWindow(AppContext& context) {
-    return new CMainFrame(context);
+QMainWindow* MakeMainWindow(AppContext& context, SubsystemParts& subsystems) {
+    return new CMainFrame(context, subsystems);
 }
 
 void UpdateFramePanels(QMainWindow* window) {

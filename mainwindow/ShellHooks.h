@@ -9,9 +9,10 @@ namespace quorlen {
 class AppContext;
 class CCommunicateManager;
 class ModelParts;
+class SubsystemParts;
 
 // The main window, or null when it cannot be created.
-QMainWindow* MakeMainWindow(AppContext& context);
+QMainWindow* MakeMainWindow(AppContext& context, SubsystemParts& subsystems);
 // The main frame's device-dependent ribbon panels.
 void UpdateFramePanels(QMainWindow* window);
 // The wall view's mode, then the main frame's switch-mode command.

@@ -92,7 +92,7 @@ void CMartixSceneManager::SetTourScenes(std::span<const int> ids, int) {
 }
 
 CMartixSceneManager* GetMartixSceneManager() {
-    return ContextBinding<ContextShelf>::Get().Part<CMartixSceneManager>().get();
+    return ContextBinding<ContextPart<CMartixSceneManager>>::Get().get();
 }
 
 StoredSceneJob MatrixScenesJob(CMartixSceneManager& store, CCommunicateManager& link) {

@@ -5,14 +5,14 @@
 namespace quorlen {
 
 void MatrixSceneStoreTarget::Create() {
-    if (!m_store.Alive()) {
-        m_store.Replace(std::make_unique<CMartixSceneManager>());
+    if (!m_store->Alive()) {
+        m_store->Replace(std::make_unique<CMartixSceneManager>());
     }
-    m_store->Reload();
+    (*m_store)->Reload();
 }
 
 void MatrixSceneStoreTarget::Destroy() {
-    m_store.Release();
+    m_store->Release();
 }
 
 int MatrixSceneStoreTarget::CallScene(int scene, WallViewTarget& view) {

@@ -55,6 +55,7 @@ void CInitialManager::CreateManagers() {
     }
     // After DestroyManagers the context's parts are made again, empty.
     m_parts.MakeMissing();
+    Targets().PreviewCards()->Create();
     m_parts.link.get()->SetDisconnectHandler([this] { SetReady(0); });
     // A list without ports was just made: it gets its offline ports.
     if (CInputManager* inputs = m_parts.inputs.get(); inputs->GetPortCount() == 0) {

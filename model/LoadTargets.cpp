@@ -64,6 +64,7 @@ void WallViewTarget::StopSubtitleTimer() {}
 int PreviewCardTarget::LoadCards() {
     return 1;
 }
+void PreviewCardTarget::Create() {}
 void PreviewCardTarget::Destroy() {}
 
 // ---- Scene stores ----

@@ -106,6 +106,8 @@ public:
     virtual ~PreviewCardTarget() = default;
     // Re-reads the cards; the start-up load does not look at the result.
     virtual int LoadCards();
+    // Makes the controller again when a stop of the managers released it.
+    virtual void Create();
     virtual void Destroy();
 };
 

@@ -197,7 +197,7 @@ tagPanelInfo CMachinePanelTool::GetPanelInfo() const {
 }
 
 CMachinePanelTool* GetMachinePanelTool() {
-    return ContextBinding<ContextShelf>::Get().Part<CMachinePanelTool>().get();
+    return ContextBinding<ContextPart<CMachinePanelTool>>::Get().get();
 }
 
 const std::map<int, tagBoardTypeName>& InitBoardTypeNames() {

@@ -1,5 +1,8 @@
 #include "model/ModelParts.h"
 
+#include "link/HexParameterFile.h"
+#include "model/MachinePanelTool.h"
+
 namespace quorlen {
 
 namespace {
@@ -12,7 +15,7 @@ template <class T> void makeMissing(ContextPart<T>& part) {
 
 } // namespace
 
-ModelParts::ModelParts(ContextShelf& shelf)
+ModelParts::ModelParts()
     : link(std::make_unique<CCommunicateManager>()), inputs(std::make_unique<CInputManager>()),
       outputs(std::make_unique<COutputManager>()), matrixInputs(std::make_unique<CInputManager>()),
       matrixOutputs(std::make_unique<COutputManager>()), blendInputs(std::make_unique<CBlendInputManager>()),
@@ -20,7 +23,9 @@ ModelParts::ModelParts(ContextShelf& shelf)
       syncPorts(std::make_unique<C3dSyncPortManager>()), ctrlCard(std::make_unique<CCtrlCard>()),
       wallSyncStatus(std::make_unique<CWallSyncStatus>()),
       subtitles(std::make_unique<CSubtitleGroupCache>(link)),
-      runner(std::make_unique<CInitialManager>(*this)), m_shelf(shelf), m_linkScope(link), m_scope(*this) {}
+      runner(std::make_unique<CInitialManager>(*this)),
+      m_hexParameters(std::make_unique<CHexParameterFile>()),
+      m_machinePanel(std::make_unique<CMachinePanelTool>()), m_linkScope(link), m_scope(*this) {}
 
 ModelParts::~ModelParts() {
     // Still bound while the runner stops its workers and releases the rest.
@@ -36,7 +41,9 @@ ModelParts::~ModelParts() {
     syncPorts.Release();
     wallSyncStatus.Release();
     subtitles.Release();
-    Log().Release();
+    m_machinePanel.Release();
+    m_hexParameters.Release();
+    m_log.Release();
 }
 
 } // namespace quorlen
@@ -54,8 +61,9 @@ void ModelParts::MakeMissing() {
     makeMissing(syncPorts);
     makeMissing(ctrlCard);
     makeMissing(wallSyncStatus);
-    // The log and the subsystems' parts.
-    m_shelf.MakeMissing();
+    makeMissing(m_log);
+    makeMissing(m_hexParameters);
+    makeMissing(m_machinePanel);
     if (!subtitles.Alive()) {
         subtitles.Replace(std::make_unique<CSubtitleGroupCache>(link));
     }

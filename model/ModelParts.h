@@ -17,12 +17,16 @@
 
 namespace quorlen {
 
+class CHexParameterFile;
+class CMachinePanelTool;
+
 class ModelParts {
 public:
-    // Makes every part (empty; CInitialManager::CreateManagers gives them their first contents). The
-    // communication log is kept on `shelf`, which the getter of the log reads.
-    explicit ModelParts(ContextShelf& shelf);
-    // The runner first (its DestroyManagers releases the others in their order), then what is left.
+    // Makes every part (empty; CInitialManager::CreateManagers gives them their first contents); the
+    // communication log is made by its first use, once the data folder is settled.
+    ModelParts();
+    // The runner first (its DestroyManagers releases the others in their order), then what is left, the
+    // log last: the others may still write to it on their way out.
     ~ModelParts();
     ModelParts(const ModelParts&) = delete;
     ModelParts& operator=(const ModelParts&) = delete;
@@ -31,7 +35,11 @@ public:
     void MakeMissing();
 
     // The communication log.
-    ContextPart<CLogManager>& Log() { return m_shelf.Part<CLogManager>(); }
+    ContextPart<CLogManager>& Log() { return m_log; }
+    // The clock data file the clock dialogs read and write.
+    ContextPart<CHexParameterFile>& HexParameters() { return m_hexParameters; }
+    // The device's chassis picture and card slots.
+    ContextPart<CMachinePanelTool>& MachinePanel() { return m_machinePanel; }
 
     ContextPart<CCommunicateManager> link;
     ContextPart<CInputManager> inputs;
@@ -47,8 +55,14 @@ public:
     ContextPart<CInitialManager> runner;
 
 private:
-    ContextShelf& m_shelf;
+    ContextPart<CLogManager> m_log{MadeOnFirstRead{}};
+    ContextPart<CHexParameterFile> m_hexParameters;
+    ContextPart<CMachinePanelTool> m_machinePanel;
+    // What the getters kept for code not handed these parts read.
     ContextBinding<ContextPart<CCommunicateManager>>::Scope m_linkScope;
+    ContextBinding<ContextPart<CLogManager>>::Scope m_logScope{m_log};
+    ContextBinding<ContextPart<CHexParameterFile>>::Scope m_hexParametersScope{m_hexParameters};
+    ContextBinding<ContextPart<CMachinePanelTool>>::Scope m_machinePanelScope{m_machinePanel};
     ContextBinding<ModelParts>::Scope m_scope;
 };
 

@@ -5,9 +5,8 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <typeindex>
+#include <type_traits>
 #include <typeinfo>
-#include <vector>
 
 namespace quorlen {
 
@@ -16,12 +15,21 @@ namespace detail {
 [[noreturn]] void FailUnbound(const char* what);
 } // namespace detail
 
-// One object the context owns: made with the context, deleted when the context releases it (at shutdown,
-// in a fixed order). Reading a released part fails loudly instead of making a new, empty object.
+// Asks a part to be made by its first read rather than with its owner.
+struct MadeOnFirstRead {};
+
+// One object the context owns: made with the context (or by its first read), deleted when the context
+// releases it (at shutdown, in a fixed order). Reading a released part fails loudly instead of making a
+// new, empty object; only Replace makes it again.
 template <class T> class ContextPart {
 public:
     ContextPart() = default;
     explicit ContextPart(std::unique_ptr<T> object) : m_object(object.release()) {}
+    // Made, holding a new T, by the first read on any thread: for an object whose constructor reads what
+    // is settled only later (the data folder, the device folder).
+    explicit ContextPart(MadeOnFirstRead) : m_onFirstRead(true) {
+        static_assert(std::is_default_constructible_v<T>);
+    }
     ~ContextPart() { Release(); }
     ContextPart(const ContextPart&) = delete;
     ContextPart& operator=(const ContextPart&) = delete;
@@ -29,7 +37,7 @@ public:
     T& operator*() const {
         T* object = m_object.load(std::memory_order_acquire);
         if (!object) {
-            detail::FailUnbound(typeid(T).name());
+            object = makeFirst();
         }
         return *object;
     }
@@ -39,19 +47,47 @@ public:
 
     // Deletes the object; callers make sure nobody still uses it. The pointer is emptied first, so a
     // destructor that reaches its own getter fails loudly instead of seeing half an object.
-    void Release() { delete m_object.exchange(nullptr, std::memory_order_acq_rel); }
+    void Release() {
+        settleFirst();
+        delete m_object.exchange(nullptr, std::memory_order_acq_rel);
+    }
     // Hands the object over and leaves the part empty, as Release does, for an owner that deletes it
     // outside its own lock.
     std::unique_ptr<T> Take() {
+        settleFirst();
         return std::unique_ptr<T>(m_object.exchange(nullptr, std::memory_order_acq_rel));
     }
     // Puts `object` in the place of the one held (which is deleted).
     void Replace(std::unique_ptr<T> object) {
+        settleFirst();
         delete m_object.exchange(object.release(), std::memory_order_acq_rel);
     }
 
 private:
-    std::atomic<T*> m_object{nullptr};
+    // The object of the first read of a part made on first read, made once however many threads ask;
+    // otherwise (or once released) a loud failure.
+    T* makeFirst() const {
+        if constexpr (std::is_default_constructible_v<T>) {
+            if (m_onFirstRead) {
+                std::call_once(m_first, [this] { m_object.store(new T, std::memory_order_release); });
+            }
+        }
+        T* object = m_object.load(std::memory_order_acquire);
+        if (!object) {
+            detail::FailUnbound(typeid(T).name());
+        }
+        return object;
+    }
+    // A release or replacement before the first read: that read no longer makes anything.
+    void settleFirst() {
+        if (m_onFirstRead) {
+            std::call_once(m_first, [] {});
+        }
+    }
+
+    mutable std::atomic<T*> m_object{nullptr};
+    mutable std::once_flag m_first;
+    const bool m_onFirstRead = false;
 };
 
 // What a kept getter reads: the parts of type `Parts` that their owner bound, for as long as the owner's
@@ -81,63 +117,6 @@ public:
 
 private:
     static constinit inline std::atomic<Parts*> s_bound{nullptr};
-};
-
-// The parts a context keeps for code it cannot name (the subsystems above it, the log below the model):
-// each is made, holding a new T, by the first call for it, on any thread, and released by its owner or
-// all at once at shutdown, the last made first. A released part's reader fails loudly instead of making
-// a new, empty object; only MakeMissing (a start of the managers after a stop) makes it again.
-class ContextShelf {
-public:
-    ContextShelf() = default;
-    ~ContextShelf() { ReleaseAll(); }
-    ContextShelf(const ContextShelf&) = delete;
-    ContextShelf& operator=(const ContextShelf&) = delete;
-
-    template <class T> ContextPart<T>& Part() { return *SharedPart<T>(); }
-
-    // The part itself (not its object) for a holder that may outlive this shelf, such as a guard
-    // installed process-wide: after the shelf is gone it finds the part empty instead of freed.
-    template <class T> std::shared_ptr<ContextPart<T>> SharedPart() {
-        std::lock_guard lock(m_mutex);
-        for (const Shelved& shelved : m_parts) {
-            if (shelved.type == std::type_index(typeid(T))) {
-                return std::shared_ptr<ContextPart<T>>(shelved.part,
-                                                       static_cast<ContextPart<T>*>(shelved.part.get()));
-            }
-        }
-        auto part = std::make_shared<ContextPart<T>>(std::make_unique<T>());
-        std::shared_ptr<ContextPart<T>> made = part;
-        m_parts.push_back({std::type_index(typeid(T)), std::move(part),
-                           [](void* p) { static_cast<ContextPart<T>*>(p)->Release(); },
-                           [](void* p) {
-                               auto& released = *static_cast<ContextPart<T>*>(p);
-                               if (!released.Alive()) {
-                                   released.Replace(std::make_unique<T>());
-                               }
-                           }});
-        return made;
-    }
-
-    // Makes each released part again, holding a new, empty object.
-    void MakeMissing();
-
-    // Deletes every object, the last made first; the parts stay, empty, so that a destructor asking for
-    // one already gone fails loudly.
-    void ReleaseAll();
-
-private:
-    struct Shelved {
-        std::type_index type;
-        std::shared_ptr<void> part;
-        void (*release)(void*);
-        void (*make)(void*);
-    };
-    // Calls `each` on every part, outside the lock, the last made first.
-    void forEachNewestFirst(void (*Shelved::*each)(void*));
-    // Recursive: a part's constructor may ask for another part.
-    std::recursive_mutex m_mutex;
-    std::vector<Shelved> m_parts;
 };
 
 } // namespace quorlen

@@ -402,7 +402,7 @@ void CBaseSceneManager::StopTour() {
 // ---- Singleton ----
 
 CBaseSceneManager* GetBaseSceneManager() {
-    return ContextBinding<ContextShelf>::Get().Part<CBaseSceneManager>().get();
+    return ContextBinding<ContextPart<CBaseSceneManager>>::Get().get();
 }
 
 } // namespace quorlen

@@ -5,14 +5,14 @@
 namespace quorlen {
 
 void WallSceneStoreTarget::Create() {
-    if (!m_store.Alive()) {
-        m_store.Replace(std::make_unique<CBaseSceneManager>());
+    if (!m_store->Alive()) {
+        m_store->Replace(std::make_unique<CBaseSceneManager>());
     }
-    m_store->Reload();
+    (*m_store)->Reload();
 }
 
 void WallSceneStoreTarget::Destroy() {
-    m_store.Release();
+    m_store->Release();
 }
 
 int WallSceneStoreTarget::ReadAllWallWindows(WallViewTarget& view) {
@@ -20,7 +20,7 @@ int WallSceneStoreTarget::ReadAllWallWindows(WallViewTarget& view) {
 }
 
 void WallSceneStoreTarget::ClearScenes(int wall) {
-    m_store->ClearScenes(wall);
+    (*m_store)->ClearScenes(wall);
 }
 
 } // namespace quorlen

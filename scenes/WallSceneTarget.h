@@ -1,5 +1,8 @@
 #pragma once
 // The wall scene store as the start-up load and device identification reach it.
+#include <memory>
+#include <utility>
+
 #include "model/LoadTargets.h"
 #include "platform/ContextPart.h"
 
@@ -9,15 +12,17 @@ class CBaseSceneManager;
 
 class WallSceneStoreTarget : public WallSceneTarget {
 public:
-    // `store`: the context's part, made again by Create when a stop of the managers released it.
-    explicit WallSceneStoreTarget(ContextPart<CBaseSceneManager>& store) : m_store(store) {}
+    // `store`: the program's part, made again by Create when a stop of the managers released it. The
+    // target keeps the part itself: the task runner that holds the target may outlive the part's owner.
+    explicit WallSceneStoreTarget(std::shared_ptr<ContextPart<CBaseSceneManager>> store)
+        : m_store(std::move(store)) {}
     void Create() override;
     void Destroy() override;
     int ReadAllWallWindows(WallViewTarget& view) override;
     void ClearScenes(int wall) override;
 
 private:
-    ContextPart<CBaseSceneManager>& m_store;
+    std::shared_ptr<ContextPart<CBaseSceneManager>> m_store;
 };
 
 } // namespace quorlen

@@ -9,7 +9,7 @@ AppContext::AppContext(LanguageRestart restart) : m_restart(std::move(restart)) 
 AppContext::~AppContext() {
     m_model.runner.Release();
     m_global.Release();
-    m_shelf.ReleaseAll();
+    m_previewCards->Release();
 }
 
 CAppData& AppContext::AppData() {
@@ -27,9 +27,12 @@ CAppData& AppContext::AppData() {
     return *m_appData;
 }
 
-void AppContext::MakeGlobalManager() {
+void AppContext::MakeMissing() {
     if (!m_global.Alive()) {
         m_global.Replace(std::make_unique<CGlobalManager>());
+    }
+    if (!m_previewCards->Alive()) {
+        m_previewCards->Replace(std::make_unique<CRecordCardCtrl>());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/TimeScope.h"
 #include "shell/AppData.h"
 #include "shell/GlobalManager.h"
+#include "shell/RecordCardCtrl.h"
 
 namespace quorlen {
 
@@ -26,7 +27,7 @@ public:
     // `restart` is the application object's; a context made without one refuses a language switch.
     explicit AppContext(LanguageRestart restart = {});
     // The task runner first, while every part is still bound: it stops its workers and releases the
-    // managers in their order.
+    // managers in their order. Then the global manager, the preview cards, and the model's parts.
     ~AppContext();
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
@@ -52,14 +53,16 @@ public:
     // The language switch of the running application (see LanguageRestart).
     bool RestartInLanguage(int languageIndex) const { return m_restart && m_restart(languageIndex); }
 
-    // Makes the global manager again when it was released (a start after a stop of the managers).
-    void MakeGlobalManager();
-    void ReleaseGlobalManager() { m_global.Release(); }
+    // The preview cards' controller.
+    ContextPart<CRecordCardCtrl>& PreviewCards() { return *m_previewCards; }
+    // The part itself, for a holder that may outlive this context (the link's preview guard): once the
+    // context is gone it finds the part empty instead of freed.
+    std::shared_ptr<ContextPart<CRecordCardCtrl>> SharedPreviewCards() const { return m_previewCards; }
 
-    // A part of a subsystem above the shell (a scene store, the preview cards, the cameras), made by the
-    // first call and released when this context ends, the last made first.
-    template <class T> ContextPart<T>& Part() { return m_shelf.Part<T>(); }
-    template <class T> std::shared_ptr<ContextPart<T>> SharedPart() { return m_shelf.SharedPart<T>(); }
+    // Makes the global manager and the preview cards again when they were released (a start after a stop
+    // of the managers; the model's parts are made again by ModelParts::MakeMissing).
+    void MakeMissing();
+    void ReleaseGlobalManager() { m_global.Release(); }
 
 private:
     // The clock and waits this context runs on, in force from before its first part is made until after
@@ -70,10 +73,11 @@ private:
     ContextPart<CWallBackgroundState> m_wallBackground{std::make_unique<CWallBackgroundState>()};
     ContextBinding<ContextPart<CWallBackgroundState>>::Scope m_wallBackgroundScope{m_wallBackground};
     std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>(m_wallBackground.get());
-    ContextShelf m_shelf;
-    ContextBinding<ContextShelf>::Scope m_shelfScope{m_shelf};
-    ModelParts m_model{m_shelf};
+    ModelParts m_model;
     ContextPart<CGlobalManager> m_global{std::make_unique<CGlobalManager>()};
+    std::shared_ptr<ContextPart<CRecordCardCtrl>> m_previewCards =
+        std::make_shared<ContextPart<CRecordCardCtrl>>(std::make_unique<CRecordCardCtrl>());
+    ContextBinding<ContextPart<CRecordCardCtrl>>::Scope m_previewCardsScope{*m_previewCards};
     LanguageRestart m_restart;
     std::mutex m_appDataMutex;
     ContextPart<CAppData> m_appData;

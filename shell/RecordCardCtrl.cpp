@@ -409,7 +409,7 @@ void CRecordCardCtrl::FlushRemovedTargets(const std::function<void()>& done) {
 }
 
 CRecordCardCtrl* GetRecordCardCtrl() {
-    return ContextBinding<ContextShelf>::Get().Part<CRecordCardCtrl>().get();
+    return ContextBinding<ContextPart<CRecordCardCtrl>>::Get().get();
 }
 
 void PreviewCardsEnd::End() {
@@ -426,6 +426,13 @@ void PreviewCardsEnd::End() {
     }
 }
 
+void PreviewCardsEnd::MakeAgain() {
+    std::lock_guard lock(mutex);
+    if (!cards.Alive()) {
+        cards.Replace(std::make_unique<CRecordCardCtrl>());
+    }
+}
+
 int GetPreviewStreamPort() {
     const int port = CSysConfManager().GetInt("PreviewStream", "Port", kDefaultPreviewStreamPort);
     return port >= 1 && port <= 65535 ? port : kDefaultPreviewStreamPort;
@@ -433,6 +440,10 @@ int GetPreviewStreamPort() {
 
 int CPreviewCardTarget::LoadCards() {
     return m_cards->cards->LoadCards(*m_link);
+}
+
+void CPreviewCardTarget::Create() {
+    m_cards->MakeAgain();
 }
 
 void CPreviewCardTarget::Destroy() {

@@ -159,6 +159,8 @@ struct PreviewCardsEnd {
         : cards(*part), m_keep(std::move(part)) {}
     // Deletes the controller (outside the lock), then stops every channel; nothing when it is gone.
     void End();
+    // Makes a new, empty controller when there is none.
+    void MakeAgain();
 
     ContextPart<CRecordCardCtrl>& cards;
     std::mutex mutex;
@@ -177,6 +179,7 @@ public:
     CPreviewCardTarget(std::shared_ptr<PreviewCardsEnd> cards, const ContextPart<CCommunicateManager>& link)
         : m_cards(std::move(cards)), m_link(link) {}
     int LoadCards() override;
+    void Create() override;
     void Destroy() override;
 
 private:

@@ -167,7 +167,7 @@ int CSarnovaApp::LoadLanguagePack(int& index) {
 
 void CSarnovaApp::StartInitialManager() {
     CInitialManager::Hooks hooks;
-    hooks.createGlobalManager = [&context = m_context] { context.MakeGlobalManager(); };
+    hooks.createGlobalManager = [&context = m_context] { context.MakeMissing(); };
     hooks.destroyGlobalManager = [&context = m_context] { context.ReleaseGlobalManager(); };
     hooks.stopSendQueue = [&model = m_context.Model()] { StopSendQueue(model); };
     hooks.startSoapServer = [&host = m_host] {

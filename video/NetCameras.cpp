@@ -136,7 +136,7 @@ NetCameraSave SaveNetCameras(const NetCameraList& cameras, const std::string& ba
 }
 
 CCameraManager* GetCameraManager() {
-    return ContextBinding<ContextShelf>::Get().Part<CCameraManager>().get();
+    return ContextBinding<ContextPart<CCameraManager>>::Get().get();
 }
 
 } // namespace quorlen

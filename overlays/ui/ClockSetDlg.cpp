@@ -55,7 +55,7 @@ template <class R> std::optional<R> readClocks(std::function<R(JobControl&)> wor
 
 ClockDialogParts ClockDialogPartsOf(AppContext& context) {
     return {context.Link(), context.Link().ClockCommands(), context.Model().outputs,
-            *context.Part<CHexParameterFile>()};
+            *context.Model().HexParameters()};
 }
 
 CClockSetDlg::CClockSetDlg(const ClockDialogParts& parts, QWidget* parent)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "model/InputManager.h"
 #include "model/LoadTestSupport.h"
 #include "model/OutputManager.h"
+#include "platform/ContextPart.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/WallSceneTarget.h"
 #include "support/TempDataHome.h"
@@ -33,8 +35,7 @@ protected:
     void SetUp() override {
         LoadTest::SetUp();
         // The wall scene store where a restore reaches it, as the program installs it.
-        Targets().SetWallScenes(
-            std::make_shared<WallSceneStoreTarget>(test::Context().Part<CBaseSceneManager>()));
+        Targets().SetWallScenes(std::make_shared<WallSceneStoreTarget>(m_wallStore));
         Waits w = GetWaits();
         w.backupScenePause = w.backupResultPause = std::chrono::milliseconds(0);
         SetWaits(w);
@@ -45,7 +46,7 @@ protected:
         Sim().ClearRequests();
     }
     void TearDown() override {
-        test::Renew(test::Context().Part<CBaseSceneManager>());
+        m_wallStore->Release();
         LoadTest::TearDown();
     }
 
@@ -92,6 +93,12 @@ protected:
         }
         return writes;
     }
+
+    // The program's wall scene store, which the composition root keeps and the getter reads; made by the
+    // test's first use of it, in the test's data home.
+    std::shared_ptr<ContextPart<CBaseSceneManager>> m_wallStore =
+        std::make_shared<ContextPart<CBaseSceneManager>>(MadeOnFirstRead{});
+    ContextBinding<ContextPart<CBaseSceneManager>>::Scope m_wallStoreScope{*m_wallStore};
 };
 
 } // namespace quorlen::test

@@ -23,10 +23,15 @@ using test::WriteBytes;
 class MatrixSceneStoreTest : public test::SceneStoreTest {
 protected:
     void TearDown() override {
-        test::Renew(test::Context().Part<CMartixSceneManager>());
+        m_matrixStore->Release();
         SceneStoreTest::TearDown();
     }
     static fs::path File() { return CurrentDeviceFolder() / "MartixScene.tmp"; }
+
+    // The program's matrix scene store, which the composition root keeps and the getter reads.
+    std::shared_ptr<ContextPart<CMartixSceneManager>> m_matrixStore =
+        std::make_shared<ContextPart<CMartixSceneManager>>(MadeOnFirstRead{});
+    ContextBinding<ContextPart<CMartixSceneManager>>::Scope m_matrixStoreScope{*m_matrixStore};
 };
 
 TEST_F(MatrixSceneStoreTest, OneListFiledByIdInItsOwnFile) {
@@ -59,8 +64,8 @@ TEST_F(MatrixSceneStoreTest, OneListFiledByIdInItsOwnFile) {
     auto* raw = reinterpret_cast<unsigned char*>(bytes.data());
     ScrambleBuffer(raw, raw, bytes.size());
     WriteBytes(File(), bytes + "xyz");
-    MatrixSceneStoreTarget target(test::Context().Part<CMartixSceneManager>());
-    target.Create(); // the context's store, reloaded
+    MatrixSceneStoreTarget target(m_matrixStore);
+    target.Create(); // the program's store, reloaded
     EXPECT_EQ(Ids(GetMartixSceneManager()->CopyScenes(0)), (std::vector<int>{10, 15, 30, 13}));
     EXPECT_EQ(ReadBytes(File()), bytes + "xyz");
 
@@ -79,7 +84,7 @@ TEST_F(MatrixSceneStoreTest, CallSceneHandsTheSwitchListToTheView) {
         }
         return std::string("<CALL,RTNS>");
     });
-    MatrixSceneStoreTarget target(test::Context().Part<CMartixSceneManager>());
+    MatrixSceneStoreTarget target(m_matrixStore);
     EXPECT_EQ(target.CallScene(7, *m_view), 1);
     EXPECT_EQ(Frames(), std::vector<std::string>{"<CALL,7N>"});
     ASSERT_EQ(m_view->switchLists.size(), 1u);

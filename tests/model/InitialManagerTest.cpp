@@ -46,8 +46,7 @@ protected:
 
     void SetUp() override {
         LoadTest::SetUp();
-        InstallPreviewCardCtrl(Targets(), test::Context().SharedPart<CRecordCardCtrl>(),
-                               test::Context().Model().link);
+        InstallPreviewCardCtrl(Targets(), test::Context().SharedPreviewCards(), test::Context().Model().link);
         CInitialManager::Hooks hooks;
         hooks.stopSendQueue = [this] { m_events.push_back("stop send queue"); };
         hooks.startSoapServer = [this] { ++m_soapStarts; };

@@ -112,7 +112,6 @@ class BaseSceneStoreTest : public test::SceneStoreTest {
 protected:
     void TearDown() override {
         CBaseSceneManager::SetCurrentWallSource({});
-        test::Renew(test::Context().Part<CBaseSceneManager>());
         SceneStoreTest::TearDown();
     }
     static fs::path File() { return CurrentDeviceFolder() / "Scene.tmp"; }

@@ -21,7 +21,9 @@
 #include "model/LoadTargets.h"
 #include "model/ModelTestSupport.h"
 #include "platform/BusyPopup.h"
+#include "platform/ContextPart.h"
 #include "platform/RecordingBusyPopup.h"
+#include "scenes/BaseSceneManager.h"
 #include "scenes/SceneHeadInfo.h"
 #include "scenes/SceneWallTarget.h"
 #include "support/TempDataHome.h"
@@ -86,6 +88,7 @@ protected:
         InstallSceneHandlers(m_sim, m_windows, m_scenes);
     }
     void TearDown() override {
+        m_wallStore.Release();
         GetInitialManager()->SetTargets(nullptr);
         SetBusyPopup(m_previousPopup);
         ModelTest::TearDown();
@@ -125,6 +128,10 @@ protected:
     std::shared_ptr<RecordingBusyPopup> m_popup = std::make_shared<RecordingBusyPopup>();
     std::shared_ptr<RecordingWallView> m_view = std::make_shared<RecordingWallView>();
     std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>();
+    // The program's wall scene store, which the composition root keeps and the getter reads; made by the
+    // test's first use of it, in the test's data home.
+    ContextPart<CBaseSceneManager> m_wallStore{MadeOnFirstRead{}};
+    ContextBinding<ContextPart<CBaseSceneManager>>::Scope m_wallStoreScope{m_wallStore};
 
 private:
     std::shared_ptr<BusyPopup> m_previousPopup;

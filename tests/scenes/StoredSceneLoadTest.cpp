@@ -28,11 +28,6 @@ protected:
         SceneStoreTest::SetUp();
         Connect(m_sim);
     }
-    void TearDown() override {
-        test::Renew(test::Context().Part<CBaseSceneManager>());
-        SceneStoreTest::TearDown();
-    }
-
     // Runs one load to its end as the frame does: popup on this thread, the notice handled at once.
     int Load(const StoredSceneJob& job) {
         StoredSceneLoader loader([this](std::function<void()> handled) {

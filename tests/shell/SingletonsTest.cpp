@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "platform/Waits.h"
 #include "shell/AppContext.h"
 #include "shell/Singletons.h"
+#include "support/AtOnce.h"
 #include "support/context/TestContext.h"
 
 namespace quorlen {
@@ -45,18 +45,8 @@ TEST_F(SingletonSlotTest, ConcurrentFirstCallsCreateOneObject) {
     constexpr int kThreads = 8;
     for (int round = 0; round < 50; ++round) {
         SingletonSlot<Counted> slot;
-        std::latch start(kThreads);
-        std::vector<Counted*> seen(kThreads, nullptr);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kThreads; ++i) {
-            threads.emplace_back([&, i] {
-                start.arrive_and_wait();
-                seen[i] = slot.Get();
-            });
-        }
-        for (auto& t : threads) {
-            t.join();
-        }
+        const std::vector<Counted*> seen =
+            test::CallFromThreadsAtOnce(kThreads, [&slot] { return slot.Get(); });
         ASSERT_NE(seen[0], nullptr);
         for (Counted* p : seen) {
             ASSERT_EQ(p, seen[0]) << "round " << round;

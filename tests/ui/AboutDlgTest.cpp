@@ -20,6 +20,7 @@
 #include "shell/DeviceDiagnostics.h"
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
 
 namespace quorlen {
@@ -113,7 +114,7 @@ TEST_F(AboutDlgTest, SimplifiedLayoutDumpsTheRunningStateOnEachPress) {
 
 TEST_F(AboutDlgTest, AboutCommandOpensTheBox) {
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     test::WhenVisible<CAboutDlg> about(
         [](CAboutDlg* dialog) { dialog->findChild<QPushButton*>("ok")->click(); });
     EXPECT_TRUE(frame.GetCommandRegistry()->Trigger(35167));

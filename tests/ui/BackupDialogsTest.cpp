@@ -34,6 +34,7 @@
 #include "shell/CurrentUser.h"
 #include "shell/UserData.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
 
@@ -190,7 +191,7 @@ TEST_F(BackupDialogsTest, TheRestoreDialogWritesASetBackAndTellsWhatItRefused) {
 TEST_F(BackupDialogsTest, TheMainWindowsCommandsOpenTheDialogs) {
     test::SignInAs(kLevelAdministrator);
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         CommandRegistry& registry = *frame.GetCommandRegistry();
         int opened = 0;
         test::WhenVisible<CBackupAndRestoreDlg> closeBackup([&](CBackupAndRestoreDlg* dlg) {

@@ -51,6 +51,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
 #include "widgets/QtUiNotifier.h"
@@ -392,7 +393,7 @@ TEST_F(BaseMapDialogTest, TheCommandOpensOnlyForAWallWithABaseMap) {
     test::SignInAs(kLevelAdministrator);
     m_overlays.Edit([](SimOverlays& d) { d.background = {1, 0, 2, 0, 0, 0}; });
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         CommandRegistry& commands = *frame.GetCommandRegistry();
         EXPECT_TRUE(commands.IsBound(cmd::kBaseMaps));
         EXPECT_FALSE(commands.IsEnabled(cmd::kBaseMaps)) << "nothing loaded yet";

@@ -31,6 +31,7 @@
 #include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "video/NetCameras.h"
 #include "video/ui/CameraCommands.h"
 #include "video/ui/CameraListDlg.h"
@@ -167,7 +168,7 @@ void Fill(CNetCameraDlg& dlg, const CNetCamera& c) {
 TEST_F(CameraDialogsTest, ManagementAddsAtTheTopDeletesSelectedRowsAndSavesOnClose) {
     ASSERT_EQ(SaveNetCameras({{"old", "rtsp://o/s", "10.0.0.1", "", ""}}, kNetCameraBaseName),
               NetCameraSave::Saved);
-    CNetCameraDlg dlg(*GetCameraManager());
+    CNetCameraDlg dlg(*test::Subsystems().Cameras());
     dlg.show();
     auto* list = child<QTableWidget>(&dlg, "cameraList");
     ASSERT_EQ(list->rowCount(), 1);
@@ -199,7 +200,7 @@ TEST_F(CameraDialogsTest, ManagementAddsAtTheTopDeletesSelectedRowsAndSavesOnClo
 }
 
 TEST_F(CameraDialogsTest, AFailedSaveIsToldAndKeepsTheDialogWithItsRows) {
-    CNetCameraDlg dlg(*GetCameraManager());
+    CNetCameraDlg dlg(*test::Subsystems().Cameras());
     dlg.show();
     fs::create_directories(NetCameraFilePath(kNetCameraBaseName)); // a folder where the file should be
     Fill(dlg, {"a", "rtsp://a/s", "10.0.0.2", "u", "pw"});
@@ -219,7 +220,7 @@ TEST_F(CameraDialogsTest, AFailedSaveIsToldAndKeepsTheDialogWithItsRows) {
 TEST_F(CameraDialogsTest, AnUnreadableFileIsToldOnceAndKeptUntilSaved) {
     test::WriteBytes(NetCameraFilePath(kNetCameraBaseName), "garbage");
     {
-        CCameraListDlg picker(*GetCommunicateManager(), *GetInputManager(), *GetCameraManager());
+        CCameraListDlg picker(*GetCommunicateManager(), *GetInputManager(), *test::Subsystems().Cameras());
         EXPECT_EQ(child<QTableWidget>(&picker, "cameraList")->rowCount(), 0);
     }
     ASSERT_EQ(m_notifier->Messages().size(), 1u);
@@ -248,7 +249,7 @@ protected:
 };
 
 TEST_F(CameraPickerTest, ADoubleClickSendsTheFirstSelectedCameraToThePort) {
-    CCameraListDlg dlg(*GetCommunicateManager(), *GetInputManager(), *GetCameraManager());
+    CCameraListDlg dlg(*GetCommunicateManager(), *GetInputManager(), *test::Subsystems().Cameras());
     dlg.SetPortIndex(0);
     dlg.show();
     auto* list = child<QTableWidget>(&dlg, "cameraList");
@@ -334,7 +335,7 @@ TEST_F(CameraAsyncTest, SetAndPickDoNotHoldTheDialogForTheDevice) {
         {"WIIP",
          [] {
              auto dlg = std::make_unique<CCameraListDlg>(*GetCommunicateManager(), *GetInputManager(),
-                                                         *GetCameraManager());
+                                                         *test::Subsystems().Cameras());
              dlg->SetPortIndex(0);
              return dlg;
          },
@@ -382,7 +383,7 @@ TEST_F(CameraDialogsTest, TheNetworkCameraCommandRunsTheManagementDialog) {
     ASSERT_EQ(SaveNetCameras({{"Gate", "rtsp://10.0.0.5/s", "10.0.0.5", "u", "p"}}, kNetCameraBaseName),
               NetCameraSave::Saved);
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     CommandRegistry& registry = *frame.GetCommandRegistry();
     const QWidget* owner = &frame;
     int managed = 0;
@@ -623,7 +624,7 @@ TEST_F(DeviceCameraListTest, LoginSendsTheSelectedCamerasCredentialsWithThePassw
 
 TEST_F(DeviceCameraListTest, TheCameraListCommandShowsTheDevicesList) {
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     m_chassis->Sim().ClearRequests();
     int listed = 0;
     test::WhenVisible<CDlgCameraList> list([&](CDlgCameraList* dlg) {

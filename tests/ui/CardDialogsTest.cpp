@@ -32,6 +32,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/ColorParamDlg.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/MySliderCtrl.h"
@@ -366,7 +367,7 @@ TEST_F(CardDialogsTest, RibbonCommandsOpenThe3DSyncAndBlendDialogsOfTheContextsL
     test::SignInAs(kLevelAdministrator);
     ASSERT_EQ(LoadSyncPorts(*Get3dSyncPortManager()), 1);
     GetBlendInputManager()->InitPorts();
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.UpdateDevicePanels();
     QApplication::processEvents();
     int syncTabs = -1;
@@ -389,7 +390,7 @@ TEST_F(CardDialogsTest, RibbonCommandsOpenThe3DSyncAndBlendDialogsOfTheContextsL
 
 TEST_F(CardDialogsTest, DevicePanelsFollowTheSyncPortsAndTheBlendList) {
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     auto captions = [&frame] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList out;

@@ -6,6 +6,7 @@
 #include "shell/CommandIds.h"
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 
 namespace quorlen {
 namespace {
@@ -174,7 +175,7 @@ TEST_F(ClockDataDialogTest, ADownloadTheDeviceDoesNotTakeIsReportedAsFailed) {
 TEST_F(ClockDataDialogTest, TheMainWindowsClockCommandRunsTheDialog) {
     test::SignInAs(kLevelAdministrator);
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         int opened = 0;
         WhenVisible<CClockSetDlg> closer([&](CClockSetDlg* dlg) {
             ++opened;
@@ -194,7 +195,7 @@ TEST_F(ClockDataDialogTest, TheMainWindowBindsTheClockCommand) {
     SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
     test::SignInAs(kLevelAdministrator);
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         EXPECT_TRUE(frame.GetCommandRegistry()->IsBound(cmd::kClockSettings));
         EXPECT_TRUE(frame.GetCommandRegistry()->IsEnabled(cmd::kClockSettings));
     }

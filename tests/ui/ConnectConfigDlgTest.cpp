@@ -49,6 +49,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "wall/WallViewModel.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtUiNotifier.h"
@@ -201,7 +202,7 @@ TEST_F(ConnectConfigDlgTest, ConnectsOverTcpAndEndsWithTheDeviceIdentified) {
 
 TEST_F(ConnectConfigDlgTest, ARefusedDeviceIsToldTheLinkClosedAndTheDialogStays) {
     m_identity.Edit([](SimIdentity& d) { d.model = 1407; });
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.CreatePreviewPane(new QLabel);
     CConnectConfigDlg dialog(*GetCommunicateManager(), &frame);
     dialog.show();
@@ -228,7 +229,7 @@ TEST_F(ConnectConfigDlgTest, ARefusedDeviceIsToldTheLinkClosedAndTheDialogStays)
 }
 
 TEST_F(ConnectConfigDlgTest, AFailedConnectAndADisconnectLeaveNoWindowOfThePreviousDevice) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     WallViewModel& walls = frame.GetWallView();
     const auto putWindows = [&] {
         for (int wall = 0; wall < 6; ++wall) {
@@ -450,7 +451,7 @@ TEST_F(ConnectConfigDlgTest, KeysDoNotCloseItAndLevelsHideTheAdvancedPart) {
 }
 
 TEST_F(ConnectConfigDlgTest, TheFrameConnectCommandRunsTheDialog) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     int shown = 0;
     WhenVisible<CConnectConfigDlg> dialogs([&](CConnectConfigDlg* dialog) {
         ++shown;

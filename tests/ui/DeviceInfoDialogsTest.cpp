@@ -26,6 +26,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/OtherEditCtrl.h"
 
@@ -151,7 +152,7 @@ TEST_F(DeviceInfoDialogsTest, IpCardCommandWritesTheTickedCardAndMarksEachOutcom
     inputs->SetPortName(index, "Lobby");
     inputs->SetDisplayType(index, 10);
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
 
     std::vector<std::string> states;
     std::vector<QColor> colours;

@@ -39,6 +39,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "support/ScopedEnv.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtUiNotifier.h"
 
@@ -228,7 +229,7 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
     const test::ScopedEnv desktop("LC_ALL", language.ui == UiLanguage::Default ? "zh_CN.UTF-8" : "C");
     SetUiLanguage(language.ui);
     SetLanguageFilePath(ModuleDirectory() / "Config" / language.pack);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     CommandRegistry& registry = *frame.GetCommandRegistry();
     const QStringList deviceNames = DeviceNames();
     std::vector<std::string> failures;

@@ -25,6 +25,7 @@
 #include "shell/CurrentUser.h"
 #include "support/PauseClock.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
 
 namespace quorlen {
@@ -45,7 +46,7 @@ protected:
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
         Connect(m_sim);
         test::SignInAs(kLevelAdministrator);
-        m_frame = std::make_unique<CMainFrame>(test::Context());
+        m_frame = std::make_unique<CMainFrame>(test::Context(), test::Subsystems());
         m_sim.ClearRequests();
         m_previousClock = SetClock(m_clock);
     }

@@ -30,6 +30,7 @@
 #include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/OpenCloseWallSetDlg.h"
 #include "widgets/CommandRegistry.h"
@@ -129,7 +130,7 @@ TEST_F(FrameCommandsUiTest, TaskEndRunsOnTheGuiThreadAndSkipsDevicePanelsForNorm
 // ---- The frame's commands in the window ----
 
 TEST_F(FrameCommandsUiTest, FrameInstallsItsWallViewAndTheViewAreaSharesModeAndWall) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     const LoadTargets& targets = GetInitialManager()->Targets();
     EXPECT_EQ(targets.MainFrame(), frame.GetFrameTarget());
     EXPECT_EQ(targets.WallView().get(), static_cast<WallViewTarget*>(&frame.GetWallView()));
@@ -142,7 +143,7 @@ TEST_F(FrameCommandsUiTest, FrameInstallsItsWallViewAndTheViewAreaSharesModeAndW
 }
 
 TEST_F(FrameCommandsUiTest, RibbonSnapButtonsAndZoomSliderRunTheirCommands) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     QToolButton* snap = ribbonButton(frame, 35175);
     ASSERT_NE(snap, nullptr);
     snap->click();
@@ -164,7 +165,7 @@ TEST_F(FrameCommandsUiTest, RibbonSnapButtonsAndZoomSliderRunTheirCommands) {
 // A subsystem's dialog command needs its registration and nothing else; the level and view-mode gates
 // still apply to it, and the frame's commands that wrap a dialog take it from the same registration.
 TEST_F(FrameCommandsUiTest, ADialogRegisteredByItsSubsystemAloneIsLiveBehindTheGates) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     CommandRegistry* commands = frame.GetCommandRegistry();
     frame.GetViewArea()->SetViewMode(2);
     commands->Action(kUnregisteredCommand);
@@ -219,7 +220,7 @@ TEST_F(FrameCommandsUiTest, ADialogRegisteredByItsSubsystemAloneIsLiveBehindTheG
 }
 
 TEST_F(FrameCommandsUiTest, WallsOnOffDialogSwitchesAWallAndItsButton) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     CommandRegistry* commands = frame.GetCommandRegistry();
     ASSERT_EQ(wallButtonCommand(frame, 2), 1000);
@@ -262,7 +263,7 @@ TEST_F(FrameCommandsUiTest, WallsOnOffDialogSwitchesAWallAndItsButton) {
 TEST_F(FrameCommandsUiTest, PeriodicRefreshTakesTheIntervalFromItsDialogAndCancelsOnTheNextPress) {
     DeviceSimulator sim;
     Connect(sim);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     CommandRegistry* commands = frame.GetCommandRegistry();
     {
@@ -300,7 +301,7 @@ TEST_F(FrameCommandsUiTest, PeriodicRefreshTakesTheIntervalFromItsDialogAndCance
 
 TEST_F(FrameCommandsUiTest, ALookIsAppliedStoredAndUsedAgainAtTheNextStart) {
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(217));
         EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xd0, 0xd4, 0xdd));
@@ -308,7 +309,7 @@ TEST_F(FrameCommandsUiTest, ALookIsAppliedStoredAndUsedAgainAtTheNextStart) {
                          QSettings::IniFormat);
         EXPECT_EQ(stored.value(QStringLiteral("ApplicationLook")).toInt(), 217);
     }
-    CMainFrame again(test::Context());
+    CMainFrame again(test::Context(), test::Subsystems());
     EXPECT_EQ(again.GetState().look, 217);
     EXPECT_TRUE(again.GetCommandRegistry()->Action(217)->isChecked());
     ASSERT_TRUE(again.GetCommandRegistry()->Trigger(218));

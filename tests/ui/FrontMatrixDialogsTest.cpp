@@ -28,6 +28,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/QtBusyPopup.h"
 #include "widgets/UiNotifier.h"
 #include "widgets/WaittingMsg.h"
@@ -376,7 +377,7 @@ TEST_F(FrontMatrixDialogsTest, TheMainWindowShowsThePanelAndItsMapInTheSourceLis
     test::EnglishPack pack;
     pack.Use();
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     COutlookBar* source = frame.GetSourcePane();
     ASSERT_EQ(source->GetPageCount(), 3);
     auto* panel = qobject_cast<CPrePositionMatrixSwitchDialog*>(source->GetPage(2));

@@ -37,6 +37,7 @@
 #include "shell/PortTreeView.h"
 #include "shell/Singletons.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "wall/DrawScreenObj.h"
 #include "wall/WallViewModel.h"
 #include "wall/WindowSnap.h"
@@ -530,7 +531,7 @@ TEST_F(GridViewTest, TheScreenMenuSetsThroughTheFrameDialogAndResetsTheArea) {
 
 TEST_F(GridViewTest, ADoubleClickedOutputGoesToTheSelectedScreenOfTheMainWindowsCanvas) {
     m_view.reset();
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     WallViewModel& model = frame.GetWallView();
     tagSpliceModel layout;
     layout.nHorzScreens = 2;
@@ -724,7 +725,7 @@ TEST_F(GridViewTest, TheSnapDialogShows26ForAMissingKeyWhileSnappingUses100AndAp
 
 TEST_F(GridViewTest, TheMainWindowShowsTheCanvasAndItsCommandsReachTheDevice) {
     m_view.reset();
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
     ASSERT_TRUE(canvas);
     loadWindows(frame.GetWallView(), std::vector<std::int32_t>{1, 1, 5, 1, 0, 0, 0, 499, 399}, 0);
@@ -745,7 +746,7 @@ TEST_F(GridViewTest, TheMainWindowShowsTheCanvasAndItsCommandsReachTheDevice) {
 
 TEST_F(GridViewTest, ThePropertyDialogOpensFromTheRibbonAndFromTheWindowMenu) {
     m_view.reset();
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
     ASSERT_TRUE(canvas);
     frame.UpdateCommandStates();

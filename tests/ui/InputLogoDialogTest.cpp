@@ -49,6 +49,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/ColourButton.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
@@ -419,7 +420,7 @@ TEST_F(InputLogoDialogTest, AChosenFontAndColourAreKeptFieldForField) {
 TEST_F(InputLogoDialogTest, TheCommandOpensTheDialogWhenAnInputTakesLogos) {
     test::SignInAs(kLevelAdministrator);
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         CommandRegistry& commands = *frame.GetCommandRegistry();
         EXPECT_TRUE(commands.HasDialog(cmd::kInputLogos));
         EXPECT_TRUE(commands.IsEnabled(cmd::kInputLogos));

@@ -32,6 +32,7 @@
 #include "shell/RecordCardCtrl.h"
 #include "shell/VideoChannel.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "video/RtspFixture.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
@@ -113,7 +114,7 @@ protected:
         for (int c = 0; c < kVideoChannelCount; ++c) {
             StopVideoChannel(c);
         }
-        PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
+        PreviewCardsEnd(test::Context().PreviewCards()).End();
         GetInputManager()->RemoveAllPorts();
         SetClock(m_previousClock);
         SetCurrentUser(tagUserData{});
@@ -549,7 +550,7 @@ void SetUpOneCardDevice(SimChassis& chassis, const std::function<void()>& connec
 }
 
 void TearDownOneCardDevice() {
-    PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
+    PreviewCardsEnd(test::Context().PreviewCards()).End();
     GetInputManager()->RemoveAllPorts();
     SetCurrentUser(tagUserData{});
 }
@@ -560,7 +561,7 @@ protected:
     void SetUp() override {
         DeviceUiTest::SetUp();
         SetUpOneCardDevice(m_chassis, [this] { Connect(m_sim); });
-        m_frame = std::make_unique<CMainFrame>(test::Context());
+        m_frame = std::make_unique<CMainFrame>(test::Context(), test::Subsystems());
         m_sim.ClearRequests();
     }
     void TearDown() override {
@@ -766,7 +767,7 @@ protected:
     void SetUp() override {
         AsyncAnswerTest::SetUp();
         SetUpOneCardDevice(m_chassis, [this] { Connect(m_sim); });
-        m_frame = std::make_unique<CMainFrame>(test::Context());
+        m_frame = std::make_unique<CMainFrame>(test::Context(), test::Subsystems());
         m_sim.ClearRequests();
     }
     void TearDown() override {

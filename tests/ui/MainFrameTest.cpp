@@ -49,6 +49,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/UiNotifier.h"
 
@@ -140,7 +141,7 @@ private:
 TEST_F(MainFrameTest, OpensWithTheRibbonPanesBarsAndStatusBar) {
     EXPECT_EQ(GetMainFrame(), nullptr);
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         frame.show();
         EXPECT_EQ(GetMainFrame(), &frame);
         EXPECT_EQ(frame.windowTitle(), QStringLiteral("Quorlen Management and Control Software"));
@@ -202,7 +203,7 @@ TEST_F(MainFrameTest, OpensWithTheRibbonPanesBarsAndStatusBar) {
 
 TEST_F(MainFrameTest, SwitchedOffWallsGetTheDisabledPlaceholder) {
     CSysConfManager().SetInt("WallSetState", "wall3", 1);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     for (int wall = 0; wall < 6; ++wall) {
         frame.GetCommandRegistry()->Bind(35146 + wall, [] {});
     }
@@ -227,7 +228,7 @@ TEST_F(MainFrameTest, SwitchedOffWallsGetTheDisabledPlaceholder) {
 
 TEST_F(MainFrameTest, SwitchUserRebuildsTheRibbonAndGatesCommandsByLevel) {
     test::SignInAs(kLevelSceneUser);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     frame.AddPlanButton(3, "Evening", 2);
     EXPECT_EQ(tabs(frame), (QStringList{"Main Function", "Management Tool"}));
@@ -258,7 +259,7 @@ TEST_F(MainFrameTest, SwitchUserRebuildsTheRibbonAndGatesCommandsByLevel) {
 }
 
 TEST_F(MainFrameTest, DevicePanelsSurviveARibbonRebuild) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     EXPECT_TRUE(panelCaptions(frame, 1).contains("Active area settings"));
     EXPECT_TRUE(panelCaptions(frame, 1).contains("3D sync card"));
     GetGlobalManager()->SetDeviceSubType(1);
@@ -308,7 +309,7 @@ TEST_F(MainFrameTest, ChoosingAnotherLanguageInTheRibbonRestartsTheProgramInIt) 
     std::string flagRefused;
     host.onStep = [&](const std::string& step) {
         if (step == "main window") {
-            frame = std::make_unique<CMainFrame>(GetSarnovaApp()->Context());
+            frame = std::make_unique<CMainFrame>(GetSarnovaApp()->Context(), test::Subsystems());
             frame->show();
         }
         if (step == "destroy main window") {
@@ -373,7 +374,7 @@ TEST_F(MainFrameTest, ChoosingAnotherLanguageInTheRibbonRestartsTheProgramInIt) 
 }
 
 TEST_F(MainFrameTest, PlanButtonRunsItsPlan) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     std::vector<int> ran;
     frame.SetPlanRunner([&](int plan) { ran.push_back(plan); });
@@ -389,7 +390,7 @@ TEST_F(MainFrameTest, SceneListsQuickCallLabelsAndCallsFollowTheMode) {
     auto scenes = std::make_shared<FakeScenes>();
     scenes->walls[0] = {{1, "Lobby", 1, 0}, {2, "Hall", 2, 1}, {5, "Night", 5, 0}};
     scenes->matrix = {{3, "Matrix three", 3, 0}};
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     frame.SetSceneSource(scenes);
     EXPECT_EQ(buttonTexts(frame.GetSceneCallBar()),
@@ -414,7 +415,7 @@ TEST_F(MainFrameTest, SceneListsQuickCallLabelsAndCallsFollowTheMode) {
 }
 
 TEST_F(MainFrameTest, ModeSwitchRearrangesTheWindowAndBack) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     frame.GetCommandRegistry()->Trigger(35128); // the output pane, shown by the operator
     frame.CreatePreviewPane(nullptr);
@@ -469,7 +470,7 @@ TEST_F(MainFrameTest, ModeSwitchRearrangesTheWindowAndBack) {
 }
 
 TEST_F(MainFrameTest, ModeSwitchIsDisabledWhileTheDeviceLocksTheMode) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     g_nViewModeLocked = 1;
     frame.UpdateCommandStates();
@@ -489,7 +490,7 @@ TEST_F(MainFrameTest, ModeSwitchIsDisabledWhileTheDeviceLocksTheMode) {
 
 TEST_F(MainFrameTest, LayoutAndBarVisibilitySurviveARestart) {
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         frame.show();
         frame.resize(1000, 700);
         CommandRegistry* commands = frame.GetCommandRegistry();
@@ -503,7 +504,7 @@ TEST_F(MainFrameTest, LayoutAndBarVisibilitySurviveARestart) {
         EXPECT_FALSE(frame.GetCommandRegistry()->Action(35139)->isChecked());
         frame.close();
     }
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     EXPECT_EQ(frame.size(), QSize(1000, 700));
     EXPECT_FALSE(frame.GetSceneCallBar()->isVisible());
@@ -517,12 +518,12 @@ TEST_F(MainFrameTest, LayoutAndBarVisibilitySurviveARestart) {
 
 TEST_F(MainFrameTest, ClosingOnTheMatrixPageKeepsTheWallCanvasArrangement) {
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         frame.show();
         frame.GetCommandRegistry()->Trigger(35173);
         ASSERT_FALSE(frame.GetSceneCallBar()->isVisible());
     } // destroyed without a close: the layout is kept all the same
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     EXPECT_EQ(frame.GetViewArea()->GetViewMode(), 2);
     EXPECT_TRUE(frame.GetSceneCallBar()->isVisible());
@@ -546,7 +547,7 @@ TEST_F(MainFrameTest, SourceTreeNestsSubPortsAndReportsItsItems) {
     inputs->AddPort(port("HDMI3.1", 6, MakePortAddress(3, 1), 1));
     inputs->AddPort(port("HDMI3.2", 255, MakePortAddress(3, 2), 1));
     inputs->AddPort(port("DVI4", 8, 4, 0));
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.SetFrontMatrixMapSource([] { return FrontMatrixMap{{"4", "2"}}; });
     QSignalSpy refreshed(&frame, &CMainFrame::sourceTreeRefreshed);
     // The task runner rebuilds the tree from its worker; the GUI thread does the work.
@@ -598,7 +599,7 @@ TEST_F(MainFrameTest, OutputListShowsOutputsThatAreOnWithTheirWall) {
         p.outputState = i == 1 ? 0 : 1;
         outputs->AddPort(p);
     }
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     QTreeWidget* tree = frame.GetOutputTree();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Output1(None)(DVI_D Port1)"));
@@ -616,7 +617,7 @@ TEST_F(MainFrameTest, OutputListShowsOutputsThatAreOnWithTheirWall) {
 TEST_F(MainFrameTest, ApplicationMenuListsTheSavedScenesUnderOpen) {
     auto scenes = std::make_shared<FakeScenes>();
     scenes->walls[0] = {{4, "Evening", 4, 0}};
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     frame.SetSceneSource(scenes);
     flush();
@@ -666,7 +667,7 @@ int nearestTo(const QImage& image, const QRect& region, const QColor& colour) {
 }
 
 TEST_F(MainFrameTest, DisabledCommandsShowTheDisabledTextColourInEveryLook) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.GetCommandRegistry()->Bind(35146, [] {});
     // Input settings, held off by their rule.
     frame.GetCommandRegistry()->Register(32907, {.enabled = [] { return false; }});
@@ -745,7 +746,7 @@ TEST_F(MainFrameTest, RibbonIconsAreDrawnSharpAtTwiceThePixelRatio) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_GE(screens.size(), 2);
     ASSERT_EQ(screens[1]->devicePixelRatio(), 2.0);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.setGeometry(QRect(screens[1]->availableGeometry().topLeft() + QPoint(40, 40), QSize(1000, 700)));
     frame.show();
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return frame.devicePixelRatio() == 2.0; }));
@@ -794,7 +795,7 @@ TEST_F(MainFrameTest, PlaceSizeAndMaximisedStateSurviveARestart) {
     ASSERT_GE(screens.size(), 2);
     const QRect onSecond(screens[1]->availableGeometry().topLeft() + QPoint(120, 90), QSize(900, 650));
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         frame.show();
         frame.setGeometry(onSecond);
         frame.close();
@@ -802,14 +803,14 @@ TEST_F(MainFrameTest, PlaceSizeAndMaximisedStateSurviveARestart) {
     const QString file = QString::fromStdString((ConfigFolder() / "Workspace.ini").string());
     EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("MainFrame/Placement").toRect(), onSecond);
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         frame.show();
         EXPECT_EQ(frame.geometry(), onSecond);
         frame.showMaximized();
         ASSERT_TRUE(test::ProcessEventsUntil([&] { return frame.isMaximized(); }));
         frame.close();
     }
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     EXPECT_TRUE(frame.isMaximized());
     EXPECT_EQ(frame.normalGeometry(), onSecond);
@@ -817,12 +818,12 @@ TEST_F(MainFrameTest, PlaceSizeAndMaximisedStateSurviveARestart) {
 
 TEST_F(MainFrameTest, AWindowLeftOnAMissingScreenOpensCentredOnThePrimary) {
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         frame.show();
         frame.setGeometry(QRect(5000, 4000, 900, 650)); // on a screen unplugged since
         frame.close();
     }
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(frame.size(), QSize(900, 650));

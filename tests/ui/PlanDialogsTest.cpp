@@ -39,6 +39,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/UiNotifier.h"
 
@@ -435,7 +436,7 @@ TEST_F(PlanPanelTest, PlanButtonsComeFromIconsAndEnabledCommandsAndRunTheirPlan)
     EXPECT_EQ(added, (std::vector<std::tuple<int, std::string, int>>{{1, "a", 2}, {5, "b", 9}}));
 
     // In the main window: the panel sits on the plan page and the buttons run through it.
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     auto* framePanel = qobject_cast<CSystemPlanDialog*>(frame.GetPlanPage());
     ASSERT_NE(framePanel, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -467,7 +468,7 @@ TEST_F(PlanPanelTest, ATreeFileNestedTooDeeplyIsReportedAtStartAndKept) {
     bytes += "</Items></XML>";
     test::WriteBytes(PlanTreePath(), bytes);
 
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     auto* framePanel = qobject_cast<CSystemPlanDialog*>(frame.GetPlanPage());
     ASSERT_NE(framePanel, nullptr);
     auto* tree = framePanel->findChild<QTreeWidget*>("planTree");

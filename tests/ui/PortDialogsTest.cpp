@@ -40,6 +40,7 @@ void PutCards(SimIdentity& d) {
 #include "shell/ViewModeRules.h"
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "wall/WallViewModel.h"
 #include "widgets/ColourButton.h"
 #include "widgets/CommandRegistry.h"
@@ -321,7 +322,7 @@ TEST_F(PortDialogsTest, ImageTestIgnoresEscapeAndEnterAndTogglesItsPreview) {
 // The window's commands open the dialogs on the lists of the page it shows.
 TEST_F(PortDialogsTest, CommandsOpenTheDialogsOnTheShownPagesLists) {
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     QStringList seen;
     test::WhenVisible<CPortReSetDlg> resets([&](CPortReSetDlg* dialog) {
         seen << Names(dialog->List(ResetTab::kInputPort));

@@ -23,6 +23,7 @@
 #include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "video/ui/DlgInputPassWordAndUserName.h"
 #include "video/ui/DlgRtspUrl.h"
 #include "video/ui/PortTreeMenus.h"
@@ -78,7 +79,7 @@ protected:
                 p.name = "Port" + std::to_string(i + 1);
                 inputs->AddPort(p);
             }
-            m_frame = std::make_unique<CMainFrame>(test::Context());
+            m_frame = std::make_unique<CMainFrame>(test::Context(), test::Subsystems());
             m_frame->show();
             m_frame->RefreshSourceTree();
             QApplication::processEvents();

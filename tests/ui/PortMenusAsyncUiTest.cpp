@@ -24,6 +24,7 @@
 #include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "video/ui/PortTreeMenus.h"
 #include "widgets/ColorParamDlg.h"
 #include "widgets/MySliderCtrl.h"
@@ -78,7 +79,7 @@ protected:
             p.portType = 6;
             p.name = "HDMI Port3";
             inputs->AddPort(p);
-            m_frame = std::make_unique<CMainFrame>(test::Context());
+            m_frame = std::make_unique<CMainFrame>(test::Context(), test::Subsystems());
             m_frame->show();
             m_frame->RefreshSourceTree();
             QApplication::processEvents();

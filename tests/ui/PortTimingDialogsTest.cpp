@@ -36,6 +36,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
 
 namespace quorlen {
@@ -633,7 +634,7 @@ TEST_F(InputCutDialogTest, ApplySendsTheCellsAndCancelShowsTheFullFrame) {
 // The window's commands: the two settings dialogs on its lists, and one cut dialog at a time.
 TEST_F(InputCutDialogTest, CommandsOpenTheSettingsAndHoldOneCutDialog) {
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     std::vector<int> rows;
     std::vector<int> inputNumbers;
     // Each shows at once; its rows come with the device's answers.

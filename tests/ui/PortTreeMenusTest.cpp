@@ -28,6 +28,7 @@
 #include "shell/CurrentUser.h"
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "video/NetCameras.h"
 #include "video/ui/CameraListDlg.h"
 #include "video/ui/DlgInputPassWordAndUserName.h"
@@ -96,7 +97,7 @@ protected:
 
     CMainFrame& Frame() {
         if (!m_frame) {
-            m_frame = std::make_unique<CMainFrame>(test::Context());
+            m_frame = std::make_unique<CMainFrame>(test::Context(), test::Subsystems());
             m_frame->show();
             m_frame->GetOutputPane()->show();
             m_frame->RefreshSourceTree();

@@ -34,6 +34,7 @@
 #include "shell/PortSelection.h"
 #include "shell/PortTreeView.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "video/ui/PortTreeMenus.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
@@ -98,7 +99,7 @@ protected:
 
     CMainFrame& Frame() {
         if (!m_frame) {
-            m_frame = std::make_unique<CMainFrame>(test::Context());
+            m_frame = std::make_unique<CMainFrame>(test::Context(), test::Subsystems());
             m_frame->show();
             m_frame->GetOutputPane()->show();
             m_frame->RefreshSourceTree();

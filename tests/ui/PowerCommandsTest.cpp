@@ -30,6 +30,7 @@
 #include "shell/Singletons.h"
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
 
 using namespace std::chrono_literals;
@@ -93,7 +94,7 @@ TEST_F(PowerCommandsTest, PowerButtonsSendTheirListsThroughTheDevice) {
     connectDevice();
     storeList("turnOnOrder.DAT", "PWR ON\r\n开机\r\nINPUT 1");
     CSysConfManager().SetInt(kSection, "LastDealyTime", 5);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     powerOf(frame);
     CommandRegistry* commands = frame.GetCommandRegistry();
 
@@ -131,7 +132,7 @@ TEST_F(PowerCommandsTest, PowerButtonsSendThroughTheWindowsPassThroughPort) {
     conf.SetInt("LastHexMode", "LastHexMode", 1);
     storeList("turnOnOrder.DAT", "AA01FF\r\n5502\r\n0D");
     storeList("turnOffOrder.DAT", "BB");
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     PowerCommands* power = powerOf(frame);
 
     ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(kPowerOn));
@@ -160,7 +161,7 @@ TEST_F(PowerCommandsTest, PortThatCannotBeOpenedIsReported) {
     conf.SetInt(kSection, "LastConnectMode", 1);
     conf.SetInt(kSection, "LastComID", 999);
     storeList("turnOnOrder.DAT", "X");
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     powerOf(frame);
     ASSERT_TRUE(frame.GetCommandRegistry()->Trigger(kPowerOn));
     EXPECT_EQ(m_notifier->Texts(), Texts{"serial port open failure!"});
@@ -169,7 +170,7 @@ TEST_F(PowerCommandsTest, PortThatCannotBeOpenedIsReported) {
 
 TEST_F(PowerCommandsTest, ConnectionDialogsLoopOutButtonOpensThePortSettings) {
     test::SignInAs(kLevelAdministrator);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     test::WhenVisible<CLoopCOMDialog> close([](CLoopCOMDialog* loop) { loop->reject(); });
     test::WhenVisible<CConnectConfigDlg> connection([](CConnectConfigDlg* dialog) {
         auto* button = dialog->findChild<QPushButton*>(QStringLiteral("loopSerialButton"));

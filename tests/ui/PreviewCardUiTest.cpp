@@ -20,6 +20,7 @@
 #include "shell/CurrentUser.h"
 #include "shell/RecordCardCtrl.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "video/RtspFixture.h"
 #include "video/ui/DlgRecordSet.h"
 #include "video/ui/PreviewCardCommands.h"
@@ -50,7 +51,7 @@ protected:
         Connect(m_sim);
     }
     void TearDown() override {
-        PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
+        PreviewCardsEnd(test::Context().PreviewCards()).End();
         AsyncAnswerTest::TearDown();
     }
     // "Setup", and its writes' replies through the event loop.
@@ -179,7 +180,7 @@ TEST_F(PreviewCardUiTest, TheSettingsCommandNeedsPreviewCards) {
     admin.id = 1;
     admin.level = kLevelAdministrator;
     SetCurrentUser(admin);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     CommandRegistry& registry = frame.Commands();
     EXPECT_FALSE(registry.IsEnabled(cmd::kRecordSettings));
     ASSERT_EQ(test::LoadCardsOffTheGuiThread(), 1);

@@ -40,6 +40,7 @@
 #include "shell/PortTreeView.h"
 #include "shell/RecordCardCtrl.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "video/RtspFixture.h"
 #include "video/ui/DlgEchoMainWnd.h"
 #include "video/ui/DlgEchoSet.h"
@@ -80,7 +81,7 @@ protected:
         w.previewCellsPause = std::chrono::milliseconds(0);
         w.echoClosePause = std::chrono::milliseconds(0);
         SetWaits(w);
-        InstallPreviewCardCtrl(m_loadTargets, test::Context().SharedPart<CRecordCardCtrl>(),
+        InstallPreviewCardCtrl(m_loadTargets, test::Context().SharedPreviewCards(),
                                test::Context().Model().link);
         CInputManager* inputs = GetInputManager();
         inputs->RemoveAllPorts();
@@ -124,7 +125,7 @@ protected:
         CPreviewChildDlg::SetDragRunner({});
         g_nSelectedSource = -1;
         SetCurrentUser(tagUserData{});
-        PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
+        PreviewCardsEnd(test::Context().PreviewCards()).End();
         UninstallPreviewCardCtrl(m_loadTargets);
         GetInputManager()->RemoveAllPorts();
         DeviceUiTest::TearDown();
@@ -418,7 +419,7 @@ protected:
     void SetUp() override {
         PreviewTest::SetUp();
         GetRecordCardCtrl()->SetPreviewMode(kPreviewIdle);
-        m_frame = std::make_unique<CMainFrame>(test::Context());
+        m_frame = std::make_unique<CMainFrame>(test::Context(), test::Subsystems());
         m_frame->resize(1400, 1000);
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));

@@ -31,6 +31,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "wall/WallViewModel.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
@@ -60,12 +61,13 @@ protected:
         InstallSceneHandlers(m_sim, m_windows, m_scenes);
         ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
         m_sim.ClearRequests();
+        test::Subsystems(); // the stores, in this test's device folder
     }
     void TearDown() override {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         test::Renew(test::Context().Model().link);
-        test::Renew(test::Context().Part<CBaseSceneManager>());
-        test::Renew(test::Context().Part<CMartixSceneManager>());
+        test::Renew(test::Subsystems().WallScenes());
+        test::Renew(test::Subsystems().MatrixScenes());
         SetCurrentUser(tagUserData{});
         SetDeviceFolderName("");
         SetUiNotifier(m_previousNotifier);
@@ -119,7 +121,7 @@ private:
 TEST_F(SceneCommandsTest, TheStoresRecallIntoTheWindowsViewOnlyWhileItLives) {
     StoreOnDevice('A', 3, "Stage");
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         m_sim.ClearRequests();
         EXPECT_EQ(GetBaseSceneManager()->CallScene(3, 0), 1);
         EXPECT_EQ(frame.GetWallView().GetWindows(0).size(), 1u);
@@ -134,7 +136,7 @@ TEST_F(SceneCommandsTest, QuickCallButtonsCallStoredScenesAndRefuseMissingOnes) 
     GetBaseSceneManager()->AddScene(MakeStoredScene(1, 0, "Lobby"));
     GetBaseSceneManager()->AddScene(MakeStoredScene(3, 0, "Stage"));
     StoreOnDevice('A', 3, "Stage");
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     frame.UpdateCommandStates();
 
@@ -187,7 +189,7 @@ TEST_F(SceneCommandsTest, LoadCommandRefillsTheStoreBehindThePopupAndRebuildsThe
         StoreOnDevice('A', id, "Hall" + std::to_string(id));
     }
     GetBaseSceneManager()->AddScene(MakeStoredScene(5, 0, "Stale"));
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     EXPECT_EQ(labels(frame)[4], QStringLiteral("Stale"));
 

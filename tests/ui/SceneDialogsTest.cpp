@@ -42,6 +42,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/FrameSite.h"
 #include "widgets/UiNotifier.h"
@@ -70,12 +71,13 @@ protected:
         InstallSceneHandlers(m_sim, m_windows, m_scenes);
         ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
         m_sim.ClearRequests();
+        test::Subsystems(); // the stores, in this test's device folder
     }
     void TearDown() override {
         SetSceneTourState(kTourIdle);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        test::Renew(test::Context().Part<CBaseSceneManager>());
-        test::Renew(test::Context().Part<CMartixSceneManager>());
+        test::Renew(test::Subsystems().WallScenes());
+        test::Renew(test::Subsystems().MatrixScenes());
         test::Renew(test::Context().Model().link);
         SetCurrentUser(tagUserData{});
         SetDeviceFolderName("");
@@ -116,7 +118,7 @@ protected:
         }
         return out;
     }
-    static SceneStores Stores() { return ContextSceneStores(test::Context()); }
+    static SceneStores Stores() { return ContextSceneStores(test::Subsystems(), test::Context()); }
     template <class W> static W* child(QWidget& dlg, const char* name) {
         auto* w = dlg.findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -144,7 +146,7 @@ private:
 TEST_F(SceneDialogsTest, SaveModeProposesTheFreeIdChecksTheFieldsAndSavesOnTheDevice) {
     ASSERT_NO_FATAL_FAILURE(Store(0, 1, "One"));
     ASSERT_NO_FATAL_FAILURE(Store(0, 2, "Two"));
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     CSceneManagerDlg dlg(*GetFrameSite(), Stores(), *GetCommunicateManager(), CSceneManagerDlg::kModeSave,
                          &frame);
@@ -209,7 +211,7 @@ TEST_F(SceneDialogsTest, TheSavedSceneIsFiledAPauseAfterThePopupWhileTheWindowSt
     Waits w = GetWaits();
     w.sceneSavedPause = 200ms;
     SetWaits(w);
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     CSceneManagerDlg dlg(*GetFrameSite(), Stores(), *GetCommunicateManager(), CSceneManagerDlg::kModeSave,
                          &frame);
@@ -232,7 +234,7 @@ TEST_F(SceneDialogsTest, TheSavedSceneIsFiledAPauseAfterThePopupWhileTheWindowSt
 }
 
 TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     const QString file = QString::fromStdString((m_home.Root() / "wall.scr").string());
     test::WhenVisible<QFileDialog> files([&](QFileDialog* dialog) {
@@ -271,7 +273,7 @@ TEST_F(SceneDialogsTest, ManageModeAppliesOnlyChangedNamesAndRelabelsTheQuickCal
     for (const int id : {1, 2, 5}) {
         ASSERT_NO_FATAL_FAILURE(Store(0, id, "S" + std::to_string(id)));
     }
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     CSceneManagerDlg dlg(*GetFrameSite(), Stores(), *GetCommunicateManager(), CSceneManagerDlg::kModeManage,
                          &frame);
@@ -316,7 +318,7 @@ TEST_F(SceneDialogsTest, WallTourDialogOrdersRowsAndKeepsTourTimesInTheSceneFile
     for (const int id : {1, 2, 3}) {
         ASSERT_NO_FATAL_FAILURE(Store(0, id, "S" + std::to_string(id)));
     }
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     CDlgSceneLoopAll dlg(*GetBaseSceneManager(), &frame);
     dlg.show();
@@ -366,7 +368,7 @@ TEST_F(SceneDialogsTest, WallTourDialogOrdersRowsAndKeepsTourTimesInTheSceneFile
 }
 
 TEST_F(SceneDialogsTest, MatrixTourDialogKeepsFiveSecondsAndWillNotCloseWhileTouring) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     frame.GetCommandRegistry()->Trigger(35173); // matrix mode
     ASSERT_NO_FATAL_FAILURE(Store(kMatrixWall, 1, "M1"));
@@ -417,7 +419,7 @@ TEST_F(SceneDialogsTest, MatrixTourDialogKeepsFiveSecondsAndWillNotCloseWhileTou
 }
 
 TEST_F(SceneDialogsTest, TheFramesSceneCommandsOpenTheDialogsOfTheirMode) {
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     std::vector<QString> titles;
     test::WhenVisible<QDialog> dialogs([&](QDialog* d) {

@@ -25,6 +25,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
 #include "wall/ui/ScreenWallSetDlg.h"
@@ -331,7 +332,7 @@ TEST_F(ScreenWallSetDlgTest, StaysBoundToItsWallWhenTheViewShowsAnother) {
 
 TEST_F(ScreenWallSetDlgTest, TheCommandOpensOneDialogThatLocksTheWall) {
     m_view.reset();
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
     ASSERT_TRUE(canvas);

@@ -31,6 +31,7 @@
 #include "shell/GlobalManager.h"
 #include "shell/Singletons.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/DialogSynSet.h"
 #include "wall/ui/DlgSyncInput.h"
@@ -393,7 +394,7 @@ TEST_F(SpliceSettingDlgTest, AScreenModeOneDeviceIsOfferedTheSimpleModeOnly) {
 
 TEST_F(SpliceSettingDlgTest, TheMainWindowsLayoutCommandOpensTheDialogOnTheCurrentWall) {
     m_view.reset();
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     auto* canvas = qobject_cast<CGridView*>(frame.GetViewArea()->GetCanvasWidget());
     ASSERT_TRUE(canvas);
     m_sim.ClearRequests();

@@ -58,6 +58,7 @@
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "widgets/ColourButton.h"
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtBusyPopup.h"
@@ -766,7 +767,7 @@ TEST_F(SubtitleDialogTest, TheFontDialogOffersFamilyStyleAndSizeWithoutEffects) 
 TEST_F(SubtitleDialogTest, TheMainWindowsCommandFollowsTheCacheAndTheCurrentWall) {
     test::SignInAs(kLevelAdministrator);
     {
-        CMainFrame frame(test::Context());
+        CMainFrame frame(test::Context(), test::Subsystems());
         CommandRegistry& registry = *frame.GetCommandRegistry();
         EXPECT_TRUE(registry.HasDialog(cmd::kSubtitles));
         EXPECT_FALSE(registry.IsEnabled(cmd::kSubtitles)); // nothing loaded yet

@@ -20,6 +20,7 @@
 #include "shell/GlobalManager.h"
 #include "shell/Singletons.h"
 #include "support/context/TestContext.h"
+#include "ui/TestSubsystems.h"
 #include "wall/ui/DialogSynSet.h"
 #include "wall/ui/DlgSyncInput.h"
 #include "widgets/CommandRegistry.h"
@@ -303,7 +304,7 @@ TEST_F(WallSyncDialogsTest, TheMainWindowsCommandOpensTheDialog) {
     admin.level = kLevelAdministrator;
     SetCurrentUser(admin);
     setSync({"1", "2", "-1", "0"});
-    CMainFrame frame(test::Context());
+    CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     frame.UpdateCommandStates();
     m_sim.ClearRequests();

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "platform/ContextPart.h"
 #include "platform/DataProtection.h"
 #include "support/TempDataHome.h"
 #include "video/NetCameras.h"
@@ -161,7 +163,11 @@ TEST_F(NetCamerasTest, SavingCreatesTheFolder) {
     EXPECT_EQ(SaveNetCameras({}, kNetCameraBaseName), NetCameraSave::Saved);
     EXPECT_TRUE(LoadNetCameras(kNetCameraBaseName).cameras.empty());
     EXPECT_FALSE(LoadNetCameras(kNetCameraBaseName).unreadable);
-    EXPECT_EQ(GetCameraManager(), GetCameraManager());
+
+    // The getter reads the list the program keeps.
+    ContextPart<CCameraManager> cameras(std::make_unique<CCameraManager>());
+    ContextBinding<ContextPart<CCameraManager>>::Scope bound(cameras);
+    EXPECT_EQ(GetCameraManager(), cameras.get());
 }
 
 } // namespace

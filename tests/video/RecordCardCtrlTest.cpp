@@ -36,7 +36,7 @@ protected:
         ModelTest::SetUp();
         InstallPreviewHandlers(m_sim, m_preview);
         InstallWindowHandlers(m_sim, m_windows);
-        InstallPreviewCardCtrl(m_loadTargets, test::Context().SharedPart<CRecordCardCtrl>(),
+        InstallPreviewCardCtrl(m_loadTargets, test::Context().SharedPreviewCards(),
                                test::Context().Model().link);
         Connect(m_sim);
     }
@@ -45,7 +45,7 @@ protected:
         for (int c = 0; c < kVideoChannelCount; ++c) {
             StopVideoChannel(c);
         }
-        PreviewCardsEnd(test::Context().Part<CRecordCardCtrl>()).End();
+        PreviewCardsEnd(test::Context().PreviewCards()).End();
         UninstallPreviewCardCtrl(m_loadTargets);
         GetInputManager()->RemoveAllPorts();
         ModelTest::TearDown();

@@ -12,11 +12,11 @@
 
 namespace quorlen {
 
-void RegisterCameraCommands(FrameSite& site, AppContext& context) {
+void RegisterCameraCommands(FrameSite& site, AppContext& context, ContextPart<CCameraManager>& cameras) {
     CommandRegistry& registry = site.Commands();
     const QPointer<QWidget> owner = site.Window();
-    registry.Register(cmd::kNetworkCamera, {.dialog = [owner, &context] {
-                          CNetCameraDlg dlg(*context.Part<CCameraManager>(), owner);
+    registry.Register(cmd::kNetworkCamera, {.dialog = [owner, &cameras] {
+                          CNetCameraDlg dlg(*cameras, owner);
                           return dlg.exec() == QDialog::Accepted;
                       }});
     // Nothing of its result is used.

@@ -98,9 +98,10 @@ struct HeldReload {
 
 } // namespace
 
-PortTreeMenus::PortTreeMenus(FrameSite& site, AppContext& context, std::shared_ptr<WallViewTarget> view)
-    : QObject(site.Window()), m_site(site), m_parts(context.Model()),
-      m_cameras(context.Part<CCameraManager>()), m_view(std::move(view)), m_window(site.Window()) {
+PortTreeMenus::PortTreeMenus(FrameSite& site, AppContext& context, const ContextPart<CCameraManager>& cameras,
+                             std::shared_ptr<WallViewTarget> view)
+    : QObject(site.Window()), m_site(site), m_parts(context.Model()), m_cameras(cameras),
+      m_view(std::move(view)), m_window(site.Window()) {
     if (CKDTreeCtrl* tree = portTree(site.GetSourceTree())) {
         tree->SetMenuHandler(
             [this](CKDTreeCtrl&, QTreeWidgetItem* item, const QPoint& at) { ShowInputMenu(item, at); });
@@ -430,8 +431,9 @@ void PortTreeMenus::renameOutput(int index, const QPoint& at) {
     }
 }
 
-void InstallPortTreeMenus(FrameSite& site, AppContext& context, std::shared_ptr<WallViewTarget> view) {
-    new PortTreeMenus(site, context, std::move(view));
+void InstallPortTreeMenus(FrameSite& site, AppContext& context, const ContextPart<CCameraManager>& cameras,
+                          std::shared_ptr<WallViewTarget> view) {
+    new PortTreeMenus(site, context, cameras, std::move(view));
     InstallEdidFileChooser(site.Window());
 }
 

@@ -33,9 +33,10 @@ class ModelParts;
 class PortTreeMenus : public QObject {
     Q_OBJECT
 public:
-    // Owned by the window; works on the context's port lists and link. A reload of the inputs refreshes
-    // the site's panes and `view`'s output-card table.
-    PortTreeMenus(FrameSite& site, AppContext& context, std::shared_ptr<WallViewTarget> view);
+    // Owned by the window; works on the context's port lists and link, and on the camera list `cameras`
+    // keeps. A reload of the inputs refreshes the site's panes and `view`'s output-card table.
+    PortTreeMenus(FrameSite& site, AppContext& context, const ContextPart<CCameraManager>& cameras,
+                  std::shared_ptr<WallViewTarget> view);
     // The EDID upload's file dialog goes with the window that owns it.
     ~PortTreeMenus() override;
 
@@ -73,6 +74,7 @@ private:
 
 // Gives the window's port trees their menus and the EDID upload its file dialog; `view` is the wall view
 // whose output-card table follows a reload of the inputs.
-void InstallPortTreeMenus(FrameSite& site, AppContext& context, std::shared_ptr<WallViewTarget> view);
+void InstallPortTreeMenus(FrameSite& site, AppContext& context, const ContextPart<CCameraManager>& cameras,
+                          std::shared_ptr<WallViewTarget> view);
 
 } // namespace quorlen

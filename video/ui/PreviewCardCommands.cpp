@@ -18,7 +18,7 @@ namespace quorlen {
 
 void RegisterPreviewCardCommands(FrameSite& site, AppContext& context,
                                  std::shared_ptr<VideoCanvasTarget> canvas) {
-    ContextPart<CRecordCardCtrl>& cards = context.Part<CRecordCardCtrl>();
+    ContextPart<CRecordCardCtrl>& cards = context.PreviewCards();
     cards->SetCanvasTarget(std::move(canvas));
     CommandRegistry& registry = site.Commands();
     CommandRegistry::Command settings;

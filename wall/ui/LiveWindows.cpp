@@ -26,7 +26,7 @@ bool onGuiThread(const QObject& object) {
 } // namespace
 
 CanvasParts CanvasPartsOf(AppContext& context) {
-    return {context.Model(), context.Part<CRecordCardCtrl>()};
+    return {context.Model(), context.PreviewCards()};
 }
 
 CLiveVideoWindow::CLiveVideoWindow(CLiveWindows& live, CDrawWndObj& window) : m_live(live), m_window(window) {

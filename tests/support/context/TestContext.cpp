@@ -54,7 +54,7 @@ void RestartManagers() {
     AppContext& context = Context();
     context.Model().runner.Release();
     context.Model().MakeMissing();
-    context.MakeGlobalManager();
+    context.MakeMissing();
 }
 
 } // namespace quorlen::test
