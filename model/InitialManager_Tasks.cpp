@@ -104,7 +104,7 @@ void CInitialManager::RunInitialLoad() {
     }
     ShowText(1);
     const auto stop = [this] { return Stopping(); };
-    if (m_parts.ctrlCard.get()->Refresh(stop) == 0) {
+    if (m_parts.ctrlCard.get()->Refresh(*m_parts.link, stop) == 0) {
         return Fail(2);
     }
     Targets().PreviewCards()->LoadCards();

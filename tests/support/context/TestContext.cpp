@@ -50,6 +50,16 @@ AppContext& Context() {
     return *g_context;
 }
 
+void Renew(ContextPart<CInputManager>& part) {
+    part.Release();
+    Context().Model().MakeMissing();
+}
+
+void Renew(ContextPart<COutputManager>& part) {
+    part.Release();
+    Context().Model().MakeMissing();
+}
+
 void RestartManagers() {
     AppContext& context = Context();
     context.Model().runner.Release();
