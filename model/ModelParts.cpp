@@ -12,8 +12,9 @@ template <class T, class... Parts> void makeMissing(ContextPart<T>& part, Parts&
 
 } // namespace
 
-ModelParts::ModelParts(ContextShelf& shelf)
-    : link(std::make_unique<CCommunicateManager>()), inputs(std::make_unique<CInputManager>(link, outputs)),
+ModelParts::ModelParts(ContextShelf& shelf, const TimeScope& time)
+    : link(std::make_unique<CCommunicateManager>(time)),
+      inputs(std::make_unique<CInputManager>(link, outputs)),
       outputs(std::make_unique<COutputManager>(link, matrixInputs)),
       matrixInputs(std::make_unique<CInputManager>(link, matrixOutputs)),
       matrixOutputs(std::make_unique<COutputManager>(link, matrixInputs)),
@@ -22,7 +23,8 @@ ModelParts::ModelParts(ContextShelf& shelf)
       syncPorts(std::make_unique<C3dSyncPortManager>()), ctrlCard(std::make_unique<CCtrlCard>()),
       wallSyncStatus(std::make_unique<CWallSyncStatus>()),
       subtitles(std::make_unique<CSubtitleGroupCache>(link)),
-      runner(std::make_unique<CInitialManager>(*this)), m_shelf(shelf), m_linkScope(link), m_scope(*this) {}
+      runner(std::make_unique<CInitialManager>(*this)), m_shelf(shelf), m_time(time), m_linkScope(link),
+      m_scope(*this) {}
 
 ModelParts::~ModelParts() {
     // Still bound while the runner stops its workers and releases the rest.
@@ -46,7 +48,7 @@ ModelParts::~ModelParts() {
 namespace quorlen {
 
 void ModelParts::MakeMissing() {
-    makeMissing(link);
+    makeMissing(link, m_time);
     makeMissing(inputs, link, outputs);
     makeMissing(outputs, link, matrixInputs);
     makeMissing(matrixInputs, link, matrixOutputs);

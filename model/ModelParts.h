@@ -14,14 +14,16 @@
 #include "model/SubtitleGroupCache.h"
 #include "model/WallSyncStatus.h"
 #include "platform/ContextPart.h"
+#include "platform/TimeScope.h"
 
 namespace quorlen {
 
 class ModelParts {
 public:
     // Makes every part (empty; CInitialManager::CreateManagers gives them their first contents). The
-    // communication log is kept on `shelf`, which the getter of the log reads.
-    explicit ModelParts(ContextShelf& shelf);
+    // communication log is kept on `shelf`, which the getter of the log reads; the link and the runner
+    // wait on the clock and waits of `time`. Both outlive the parts.
+    ModelParts(ContextShelf& shelf, const TimeScope& time);
     // The runner first (its DestroyManagers releases the others in their order), then what is left.
     ~ModelParts();
     ModelParts(const ModelParts&) = delete;
@@ -32,6 +34,7 @@ public:
 
     // The communication log.
     ContextPart<CLogManager>& Log() { return m_shelf.Part<CLogManager>(); }
+    const TimeScope& Time() const { return m_time; }
 
     ContextPart<CCommunicateManager> link;
     ContextPart<CInputManager> inputs;
@@ -48,6 +51,7 @@ public:
 
 private:
     ContextShelf& m_shelf;
+    const TimeScope& m_time;
     ContextBinding<ContextPart<CCommunicateManager>>::Scope m_linkScope;
     ContextBinding<ModelParts>::Scope m_scope;
 };

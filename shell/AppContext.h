@@ -42,6 +42,8 @@ public:
     CCommunicateManager& Link() { return *m_model.link; }
     CInitialManager& Runner() { return *m_model.runner; }
     CGlobalManager& Global() { return *m_global; }
+    // The clock and waits the context's parts run on.
+    const TimeScope& Time() const { return m_time; }
     // Per wall, the base-map values of the last start-up load.
     CWallBackgroundState& WallBackground() { return *m_wallBackground; }
 
@@ -72,7 +74,7 @@ private:
     std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>(m_wallBackground.get());
     ContextShelf m_shelf;
     ContextBinding<ContextShelf>::Scope m_shelfScope{m_shelf};
-    ModelParts m_model{m_shelf};
+    ModelParts m_model{m_shelf, m_time};
     ContextPart<CGlobalManager> m_global{std::make_unique<CGlobalManager>()};
     LanguageRestart m_restart;
     std::mutex m_appDataMutex;

@@ -60,6 +60,10 @@ void Renew(ContextPart<COutputManager>& part) {
     Context().Model().MakeMissing();
 }
 
+void Renew(ContextPart<CCommunicateManager>& part) {
+    part.Replace(std::make_unique<CCommunicateManager>(Context().Time()));
+}
+
 void RestartManagers() {
     AppContext& context = Context();
     context.Model().runner.Release();
