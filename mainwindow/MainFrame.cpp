@@ -131,8 +131,8 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent) : QMainWindow(paren
 
     registerCommands();
     // The plan panel on the plan page; the plans' ribbon buttons are made once, here.
-    auto* plans =
-        new CSystemPlanDialog(MakeLinkPlanTargets(m_context.Model().link), nullptr, &FrameIcons::PlanImage);
+    auto* plans = new CSystemPlanDialog(MakeLinkPlanTargets(m_context.Model().link), m_context.Time(),
+                                        nullptr, &FrameIcons::PlanImage);
     SetPlanPageWidget(plans);
     SetPlanRunner([plans](int planId) { plans->RunPlan(planId); });
     plans->AddPlanButtonsToRibbon(
