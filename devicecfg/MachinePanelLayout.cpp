@@ -15,8 +15,9 @@ MachinePanelModel MachinePanelModelOf(const tagPanelInfo& info) {
     return panel;
 }
 
-MachinePanelModel ReadMachinePanel(CMachinePanelTool& tool, const std::function<bool()>& stop) {
-    tool.ReadChassis(stop);
+MachinePanelModel ReadMachinePanel(CMachinePanelTool& tool, CCommunicateManager& link,
+                                   const std::function<bool()>& stop) {
+    tool.ReadChassis(link, stop);
     return MachinePanelModelOf(tool.GetPanelInfo());
 }
 

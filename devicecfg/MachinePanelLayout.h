@@ -10,6 +10,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CMachinePanelTool;
 
 struct tagPanelInfo;
@@ -36,9 +37,10 @@ struct MachinePanelModel {
 };
 
 MachinePanelModel MachinePanelModelOf(const tagPanelInfo& info);
-// Reads the chassis of the connected device with `tool` (the chassis panel model) and copies it; `stop` (or a
-// quit) ends the read.
-MachinePanelModel ReadMachinePanel(CMachinePanelTool& tool, const std::function<bool()>& stop = {});
+// Reads the chassis of the device at the other end of `link` with `tool` (the chassis panel model) and
+// copies it; `stop` (or a quit) ends the read.
+MachinePanelModel ReadMachinePanel(CMachinePanelTool& tool, CCommunicateManager& link,
+                                   const std::function<bool()>& stop = {});
 
 struct PanelRect {
     int x = 0;

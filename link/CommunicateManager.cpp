@@ -43,8 +43,9 @@ struct CCommunicateManager::TypedParts {
     CClockCommand clock;
 };
 
-CCommunicateManager::CCommunicateManager()
-    : m_typed(std::make_unique<TypedParts>(*this)),
+CCommunicateManager::CCommunicateManager(const TimeScope& time)
+    : m_time(time), m_serial(time), m_socket(time), m_probeSocket(time),
+      m_typed(std::make_unique<TypedParts>(*this)),
       m_sendQueue(std::make_unique<CAyncSendQueue>(
           CAyncSendQueue::kCapacity,
           // Untagged frames' replies are of no interest: failures surface through the caller's later queries.

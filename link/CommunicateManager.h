@@ -33,9 +33,12 @@ class CCommandSupportFunction;
 class CLinkCalls;
 class CPortQueryHelper;
 
+class TimeScope;
+
 class CCommunicateManager {
 public:
-    CCommunicateManager();
+    // Exchanges wait on the clock and waits of `time`, which outlives the link.
+    explicit CCommunicateManager(const TimeScope& time);
     ~CCommunicateManager();
     CCommunicateManager(const CCommunicateManager&) = delete;
     CCommunicateManager& operator=(const CCommunicateManager&) = delete;
@@ -177,6 +180,7 @@ private:
     void EnterExchange();
     void LeaveExchange();
 
+    const TimeScope& m_time;
     std::atomic<int> m_function256{0};
     std::atomic<int> m_linkState{kLinkNone};
     CSerialPort m_serial;

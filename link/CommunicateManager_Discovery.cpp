@@ -3,6 +3,7 @@
 #include "link/LanDiscoverySettings.h"
 #include "link/LanSweep.h"
 #include "link/LinkNotice.h"
+#include "platform/TimeScope.h"
 
 namespace quorlen {
 
@@ -27,7 +28,7 @@ void CCommunicateManager::DiscoverDevices(std::span<tagLanDevice> devices, int& 
                                     "Error! Failed in reading device IP address！", MsgIcon::Warning));
         return;
     }
-    LanSweep sweep(*local, settings.devicePort);
+    LanSweep sweep(*local, settings.devicePort, m_time.CurrentWaits().connectWindow);
     sweep.Run();
     const std::vector<tagLanDevice> hosts = sweep.Hosts();
 

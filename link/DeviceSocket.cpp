@@ -23,6 +23,7 @@
 #include "link/LinkStatus.h"
 #include "link/ReplyCollector.h"
 #include "platform/Clock.h"
+#include "platform/TimeScope.h"
 #include "platform/Waits.h"
 #include "platform/Workers.h"
 
@@ -33,11 +34,6 @@ using tcp = asio::ip::tcp;
 using udp = asio::ip::udp;
 
 namespace {
-
-// Reply time-outs run on the injected clock: tests let a silent device's minutes pass at once.
-Clock::TimePoint now() {
-    return GetClock()->Now();
-}
 
 constexpr std::size_t kReceiveChunk = 2048;
 constexpr std::size_t kGreetingBytes = 1024;
@@ -57,6 +53,12 @@ std::chrono::milliseconds replyTimeout(const Waits& waits, std::string_view requ
 } // namespace
 
 struct CDeviceSocket::Impl {
+    explicit Impl(const TimeScope& scope) : time(scope) {}
+
+    // Reply time-outs run on the injected clock: tests let a silent device's minutes pass at once.
+    Clock::TimePoint Now() const { return time.SharedClock()->Now(); }
+
+    const TimeScope& time;
     asio::io_context io;
     tcp::socket tcpSocket{io};
     udp::socket udpSocket{io};
@@ -124,7 +126,7 @@ struct CDeviceSocket::Impl {
         } else {
             tcpSocket.async_write_some(buffer, handler);
         }
-        const bool finished = RunFor(done, GetWaits().connectIo) && !ec;
+        const bool finished = RunFor(done, time.CurrentWaits().connectIo) && !ec;
         if (!isUdp) {
             // The event loop made the socket non-blocking again.
             boost::system::error_code ignored;
@@ -140,7 +142,7 @@ struct CDeviceSocket::Impl {
     // time left by more than the slack: a steady exchange time-out costs no extra call. Nothing when the
     // caller should wait with poll() instead (the time-out could not be set).
     std::optional<ssize_t> ReceiveBlocking(int fd, char* buffer, std::size_t max, Clock::Duration left) {
-        const auto wanted = std::min(GetClock()->RealSlice(left), kBlockingSlice);
+        const auto wanted = std::min(time.SharedClock()->RealSlice(left), kBlockingSlice);
         if (wanted.count() <= 0) {
             return std::nullopt;
         }
@@ -167,7 +169,7 @@ struct CDeviceSocket::Impl {
             return Received::Failed;
         }
         if (!udpMode) {
-            if (const auto n = ReceiveBlocking(fd, buffer, max, deadline - now())) {
+            if (const auto n = ReceiveBlocking(fd, buffer, max, deadline - Now())) {
                 if (*n >= 0) {
                     got = static_cast<std::size_t>(*n);
                     return got == 0 ? Received::Closed : Received::Data;
@@ -179,7 +181,7 @@ struct CDeviceSocket::Impl {
             }
         }
         for (;;) {
-            const auto clock = GetClock();
+            const auto clock = time.SharedClock();
             const auto left = deadline - clock->Now();
             if (left <= Clock::Duration::zero()) {
                 return Received::Failed;
@@ -256,7 +258,7 @@ struct CDeviceSocket::Impl {
             ec = e;
             done = true;
         });
-        if (!RunFor(done, GetWaits().connectWindow) || ec) {
+        if (!RunFor(done, time.CurrentWaits().connectWindow) || ec) {
             CloseSockets();
             return false;
         }
@@ -269,7 +271,7 @@ struct CDeviceSocket::Impl {
     }
 };
 
-CDeviceSocket::CDeviceSocket() : m_impl(std::make_unique<Impl>()) {}
+CDeviceSocket::CDeviceSocket(const TimeScope& time) : m_impl(std::make_unique<Impl>(time)) {}
 
 CDeviceSocket::~CDeviceSocket() {
     m_impl->CloseSockets();
@@ -305,11 +307,11 @@ int CDeviceSocket::Connect() {
     if (!s.ConnectTcp(GetHost(), GetPort())) {
         return 0;
     }
-    GetClock()->SleepFor(GetWaits().greetingPause);
+    s.time.SharedClock()->SleepFor(s.time.CurrentWaits().greetingPause);
     // The greeting carries nothing the link needs; a device without one connects all the same.
     char greeting[kGreetingBytes];
     std::size_t got = 0;
-    (void)s.Receive(greeting, sizeof greeting, now() + GetWaits().connectIo, got);
+    (void)s.Receive(greeting, sizeof greeting, s.Now() + s.time.CurrentWaits().connectIo, got);
     return s.connected;
 }
 
@@ -321,7 +323,8 @@ int CDeviceSocket::Probe(std::string& greeting) {
     }
     char buffer[kGreetingBytes];
     std::size_t got = 0;
-    if (s.Receive(buffer, sizeof buffer, now() + GetWaits().probeGreeting, got) == Received::Data) {
+    if (s.Receive(buffer, sizeof buffer, s.Now() + s.time.CurrentWaits().probeGreeting, got) ==
+        Received::Data) {
         greeting.assign(buffer, got);
     }
     GetLogManager()->AppendLog("connect over");
@@ -380,17 +383,17 @@ int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, st
         return 0;
     }
     const std::string_view req(reinterpret_cast<const char*>(request), length);
-    const Waits waits = GetWaits();
+    const Waits waits = s.time.CurrentWaits();
     const auto timeout = replyTimeout(waits, req);
     // The wait for the first reply counts from the request, not from whenever the receive begins.
-    auto deadline = now() + timeout;
+    auto deadline = s.Now() + timeout;
     (void)s.Send(req, false);
     char chunk[kReceiveChunk];
     for (int receives = 1;; ++receives) {
         const std::size_t room = std::min(kReceiveChunk, capacity - std::min(capacity, reply.size()));
         std::size_t got = 0;
         if (receives > 1) {
-            deadline = now() + timeout;
+            deadline = s.Now() + timeout;
         }
         if (room == 0 || s.Receive(chunk, room, deadline, got) != Received::Data) {
             break;
@@ -400,7 +403,7 @@ int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, st
         if (reply.size() >= kReceiveChunk || head.find('>') != std::string_view::npos) {
             break;
         }
-        GetClock()->SleepFor(waits.rawRetryPause);
+        s.time.SharedClock()->SleepFor(waits.rawRetryPause);
         if (receives == kRawReceives) {
             break;
         }
@@ -426,9 +429,9 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
         }
         GetLogManager()->AppendLog(line);
     }
-    const Waits waits = GetWaits();
+    const Waits waits = time.CurrentWaits();
     const auto timeout = replyTimeout(waits, req);
-    auto deadline = now() + timeout;
+    auto deadline = Now() + timeout;
     if (!Send(req, anyName)) {
         if (!anyName) {
             Notify(DeviceUnreachableNotice(MsgIcon::None));
@@ -439,7 +442,7 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
     for (bool first = true;; first = false) {
         std::size_t got = 0;
         if (!first) {
-            deadline = now() + timeout;
+            deadline = Now() + timeout;
         }
         if (Receive(chunk, sizeof chunk, deadline, got) != Received::Data) {
             break;

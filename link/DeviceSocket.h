@@ -15,9 +15,12 @@
 
 namespace quorlen {
 
+class TimeScope;
+
 class CDeviceSocket {
 public:
-    CDeviceSocket();
+    // Waits and reply time-outs run on the clock and waits of `time`, which outlives the socket.
+    explicit CDeviceSocket(const TimeScope& time);
     ~CDeviceSocket();
     CDeviceSocket(const CDeviceSocket&) = delete;
     CDeviceSocket& operator=(const CDeviceSocket&) = delete;

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "link/ArpCache.h"
-#include "platform/Waits.h"
 
 namespace quorlen {
 
@@ -31,8 +30,8 @@ int hostNumber(const std::string& address) {
 
 } // namespace
 
-LanSweep::LanSweep(const std::string& localAddress, std::uint16_t port)
-    : m_prefix(NetworkPrefix(localAddress)), m_port(port) {}
+LanSweep::LanSweep(const std::string& localAddress, std::uint16_t port, std::chrono::milliseconds window)
+    : m_prefix(NetworkPrefix(localAddress)), m_port(port), m_window(window) {}
 
 std::optional<std::string> LanSweep::NetworkPrefix(const std::string& localAddress) {
     boost::system::error_code ec;
@@ -55,7 +54,7 @@ void LanSweep::Run() {
         std::string address;
     };
     asio::io_context io;
-    const auto window = GetWaits().connectWindow;
+    const auto window = m_window;
     int next = kFirstHost;
     std::function<void()> launch = [&] {
         if (next > kLastHost) {

@@ -13,6 +13,7 @@
 #include "link/ReplyCollector.h"
 #include "link/SerialPortList.h"
 #include "platform/Clock.h"
+#include "platform/TimeScope.h"
 #include "platform/Waits.h"
 
 namespace quorlen {
@@ -24,6 +25,9 @@ constexpr std::size_t kReadChunk = 256;
 }
 
 struct CSerialPort::Impl {
+    explicit Impl(const TimeScope& scope) : time(scope) {}
+
+    const TimeScope& time;
     asio::io_context io;
     asio::serial_port port{io};
 
@@ -40,7 +44,7 @@ struct CSerialPort::Impl {
     }
 };
 
-CSerialPort::CSerialPort() : m_impl(std::make_unique<Impl>()) {}
+CSerialPort::CSerialPort(const TimeScope& time) : m_impl(std::make_unique<Impl>(time)) {}
 
 CSerialPort::~CSerialPort() {
     Close();
@@ -209,8 +213,8 @@ int CSerialPort::Transact(const unsigned char* request, std::size_t length, std:
     }
     Purge();
     (void)Write(request, length);
-    const Waits waits = GetWaits();
-    const auto clock = GetClock();
+    const Waits waits = m_impl->time.CurrentWaits();
+    const auto clock = m_impl->time.SharedClock();
     clock->SleepFor(waits.serialWritePause);
     const std::string_view req(reinterpret_cast<const char*>(request), length);
     // The serial link knows no counted data and no command-code test: the first ">" ends a text frame.

@@ -13,9 +13,12 @@
 
 namespace quorlen {
 
+class TimeScope;
+
 class CSerialPort {
 public:
-    CSerialPort();
+    // The polls of an exchange run on the clock and waits of `time`, which outlives the port.
+    explicit CSerialPort(const TimeScope& time);
     ~CSerialPort();
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;

@@ -133,8 +133,8 @@ CMainFrame::CMainFrame(AppContext& context, SubsystemParts& subsystems, QWidget*
 
     registerCommands();
     // The plan panel on the plan page; the plans' ribbon buttons are made once, here.
-    auto* plans =
-        new CSystemPlanDialog(MakeLinkPlanTargets(m_context.Model().link), nullptr, &FrameIcons::PlanImage);
+    auto* plans = new CSystemPlanDialog(MakeLinkPlanTargets(m_context.Model().link), m_context.Time(),
+                                        nullptr, &FrameIcons::PlanImage);
     SetPlanPageWidget(plans);
     SetPlanRunner([plans](int planId) { plans->RunPlan(planId); });
     plans->AddPlanButtonsToRibbon(

@@ -6,6 +6,7 @@
 #include "link/AudioFunction.h"
 #include "link/CommandHandleToUI.h"
 #include "link/CommandSupportFunction.h"
+#include "link/CommunicateManager.h"
 #include "link/PortLabel.h"
 #include "model/BasePort.h"
 #include "model/InputManager.h"
@@ -33,19 +34,19 @@ std::string MatrixOutputLabel(std::int32_t address) {
     return std::to_string(address) + "Y";
 }
 
-std::vector<std::int32_t> QueryBlockedOutputs(const std::string& label) {
-    const auto values = GetCommandHandleToUI()->CmdGCHM(label);
+std::vector<std::int32_t> QueryBlockedOutputs(CCommunicateManager& link, const std::string& label) {
+    const auto values = link.TypedQueries().CmdGCHM(label);
     if (!values || values->size() <= 4) {
         return {};
     }
     return {values->begin() + kBlockedReplySkip, values->end()};
 }
 
-BlockedCrosspoints LoadBlockedCrosspoints(const CInputManager& inputs) {
+BlockedCrosspoints LoadBlockedCrosspoints(CCommunicateManager& link, const CInputManager& inputs) {
     BlockedCrosspoints blocked;
     const std::vector<tagBasePort> ports = inputs.GetPorts();
     for (std::size_t p = 0; p < ports.size(); ++p) {
-        blocked[static_cast<int>(p)] = QueryBlockedOutputs(BlockedQueryLabel(ports[p].address));
+        blocked[static_cast<int>(p)] = QueryBlockedOutputs(link, BlockedQueryLabel(ports[p].address));
     }
     return blocked;
 }
@@ -56,13 +57,13 @@ bool IsCrosspointBlocked(const BlockedCrosspoints& blocked, int inputPosition, s
            std::find(it->second.begin(), it->second.end(), outputAddress) != it->second.end();
 }
 
-bool SupportsVolume(const std::string& label) {
-    return GetCommandSupportFunction()->IsSupported(kVolumeFunction, label);
+bool SupportsVolume(CCommunicateManager& link, const std::string& label) {
+    return link.FunctionSupport().IsSupported(kVolumeFunction, label);
 }
 
 // The record keeps the volume in its audio-support field and the function 832 answer in its audio-value
 // field, as the matrix status load writes them.
-void LoadPortVolumes(CInputManager& ports, int count, bool outputs) {
+void LoadPortVolumes(CCommunicateManager& link, CInputManager& ports, int count, bool outputs) {
     for (int p = 0; p < count; ++p) {
         const std::int32_t address = ports.GetPortAddress(p);
         if (address == -1) {
@@ -70,10 +71,10 @@ void LoadPortVolumes(CInputManager& ports, int count, bool outputs) {
         }
         const std::string label = outputs ? MatrixOutputLabel(address) : MatrixInputLabel(address);
         int volume = -1;
-        if (GetAudioFunction()->SupportsAudio(label) && SupportsVolume(label)) {
-            volume = GetAudioFunction()->ReadPortVolume(label).value_or(-1);
+        if (link.Audio().SupportsAudio(label) && SupportsVolume(link, label)) {
+            volume = link.Audio().ReadPortVolume(label).value_or(-1);
         }
-        const int attribute = CInputManager::QueryPortAudioValue(label);
+        const int attribute = CInputManager::QueryPortAudioValue(link, label);
         // A list rebuilt meanwhile is left alone.
         if (ports.GetPortAddress(p) == address) {
             ports.SetAudioSupport(p, volume);

@@ -14,6 +14,7 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInputManager;
 class COutputManager;
 
@@ -28,18 +29,18 @@ std::string MatrixOutputLabel(std::int32_t address);
 
 // GCHM for one input: the output addresses after the reply's first three values; empty when the query
 // failed or answered with four values or fewer.
-std::vector<std::int32_t> QueryBlockedOutputs(const std::string& label);
+std::vector<std::int32_t> QueryBlockedOutputs(CCommunicateManager& link, const std::string& label);
 // GCHM for every input of the list, each input with an entry.
-BlockedCrosspoints LoadBlockedCrosspoints(const CInputManager& inputs);
+BlockedCrosspoints LoadBlockedCrosspoints(CCommunicateManager& link, const CInputManager& inputs);
 bool IsCrosspointBlocked(const BlockedCrosspoints& blocked, int inputPosition, std::int32_t outputAddress);
 
 // Whether the device offers the port's volume (function 833).
-bool SupportsVolume(const std::string& label);
+bool SupportsVolume(CCommunicateManager& link, const std::string& label);
 
 // Audio value (the volume, or -1 without one) and video attribute (the function 832 answer) of the
 // first `count` ports of the list; ports whose address is -1 are skipped. Outputs are named "%dY",
 // inputs "%dX" / "%d.%dX".
-void LoadPortVolumes(CInputManager& ports, int count, bool outputs);
+void LoadPortVolumes(CCommunicateManager& link, CInputManager& ports, int count, bool outputs);
 // The audio value the page shows (-1 none) and the video attribute, read back.
 int GetPortVolume(const CInputManager& ports, int position);
 int GetPortVideoAttribute(const CInputManager& ports, int position);

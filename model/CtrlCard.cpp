@@ -18,9 +18,8 @@ CCtrlCard::CardList CCtrlCard::ListOfSlotType(std::int32_t slotType) {
     return kListCount;
 }
 
-int CCtrlCard::Refresh(const std::function<bool()>& stop) {
-    CCommunicateManager* link = GetCommunicateManager();
-    const std::uint64_t connection = link->ConnectionSerial();
+int CCtrlCard::Refresh(CCommunicateManager& link, const std::function<bool()>& stop) {
+    const std::uint64_t connection = link.ConnectionSerial();
     {
         std::lock_guard lock(m_mutex);
         for (auto& list : m_lists) {
@@ -31,7 +30,7 @@ int CCtrlCard::Refresh(const std::function<bool()>& stop) {
         }
     }
     std::array<std::int32_t, 3> chassis{};
-    if (!IsAccepted(link->CmdGBMG(chassis))) {
+    if (!IsAccepted(link.CmdGBMG(chassis))) {
         return 0;
     }
     {
@@ -53,7 +52,7 @@ int CCtrlCard::Refresh(const std::function<bool()>& stop) {
             return 0;
         }
         std::array<std::int32_t, 2> card{};
-        if (!IsAccepted(link->CmdRSMG(static_cast<std::int32_t>(slot), card))) {
+        if (!IsAccepted(link.CmdRSMG(static_cast<std::int32_t>(slot), card))) {
             return 0;
         }
         const CardList list = ListOfSlotType(card[0]);

@@ -10,6 +10,8 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 // One card, as RSMG reports its slot. (The leading underscore of the stored name is left out: C++
 // reserves such names.)
 struct BSAECARDINFO {
@@ -26,11 +28,11 @@ public:
     enum CardList : std::size_t { kSystem, kInput, kOutput, kPreview, k3dSync, kAux, kUnknown, kListCount };
     static constexpr std::array<std::int32_t, kListCount> kSlotTypes = {3, 1, 2, 5, 6, 4, 255};
 
-    // Reads the chassis size and every slot. 1 on success; 0 when the chassis reports no slots or a slot
-    // cannot be read (the cards found before that slot stay listed, unsorted). A chassis larger than any
-    // (model/DeviceCounts.h) is a damaged reply: no slot is read and kDamagedDeviceCount is posted. A quit,
-    // or `stop`, ends the slot reads (0).
-    int Refresh(const std::function<bool()>& stop = {});
+    // Reads the chassis size and every slot over `link`. 1 on success; 0 when the chassis reports no slots or
+    // a slot cannot be read (the cards found before that slot stay listed, unsorted). A chassis larger than
+    // any (model/DeviceCounts.h) is a damaged reply: no slot is read and kDamagedDeviceCount is posted. A
+    // quit, or `stop`, ends the slot reads (0).
+    int Refresh(CCommunicateManager& link, const std::function<bool()>& stop = {});
 
     // A copy of the card, or three zeros outside the list.
     BSAECARDINFO GetSystemCardAt(int index) const;

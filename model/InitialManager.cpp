@@ -304,7 +304,7 @@ void CInitialManager::StopWorkers() {
 void CInitialManager::WorkerMain(int task, const std::shared_ptr<PopupWatch>& watch) {
     // The popup must be up before the first text or close reaches it: a close that came earlier would
     // be lost and leave the popup up.
-    if (!Pause(GetWaits().taskStartPause) || (watch->requested && !WaitForPopup(*watch))) {
+    if (!Pause(m_parts.Time().CurrentWaits().taskStartPause) || (watch->requested && !WaitForPopup(*watch))) {
         if (watch->requested) {
             GetBusyPopup()->ShowBusyDialog(false, {});
         }
@@ -340,7 +340,7 @@ void CInitialManager::WorkerMain(int task, const std::shared_ptr<PopupWatch>& wa
 
 bool CInitialManager::Pause(std::chrono::milliseconds duration) {
     std::unique_lock lock(m_mutex);
-    return !GetClock()->WaitFor(lock, m_changed, duration, [this] { return m_stopping; });
+    return !m_parts.Time().SharedClock()->WaitFor(lock, m_changed, duration, [this] { return m_stopping; });
 }
 
 bool CInitialManager::Stopping() const {

@@ -83,13 +83,13 @@ void CInitialManager::SetText(int number) {
 
 void CInitialManager::Fail(int number) {
     SetText(number);
-    Pause(GetWaits().taskStartPause);
+    Pause(m_parts.Time().CurrentWaits().taskStartPause);
 }
 
 // ---- Task 1 ----
 
 void CInitialManager::RunInitialLoad() {
-    const Waits waits = GetWaits();
+    const Waits waits = m_parts.Time().CurrentWaits();
     CCommunicateManager* link = m_parts.link.get();
     const auto frame = Targets().MainFrame();
     // Only a load that completes may arm the link watch, whatever an earlier load left.
@@ -104,7 +104,7 @@ void CInitialManager::RunInitialLoad() {
     }
     ShowText(1);
     const auto stop = [this] { return Stopping(); };
-    if (m_parts.ctrlCard.get()->Refresh(stop) == 0) {
+    if (m_parts.ctrlCard.get()->Refresh(*m_parts.link, stop) == 0) {
         return Fail(2);
     }
     Targets().PreviewCards()->LoadCards();
@@ -174,7 +174,7 @@ void CInitialManager::RunInitialLoad() {
 // ---- Task 2 ----
 
 void CInitialManager::RunRefreshSources() {
-    const Waits waits = GetWaits();
+    const Waits waits = m_parts.Time().CurrentWaits();
     const auto frame = Targets().MainFrame();
     frame->HideSourceTree();
     ShowText(8);
@@ -230,8 +230,10 @@ void CInitialManager::RunProgressWait(int textNumber) {
             lock.lock();
             show();
         }
-        const auto pause = std::max(GetWaits().taskStartPause, std::chrono::milliseconds(1));
-        GetClock()->WaitFor(lock, m_changed, pause, [this] { return m_busyOperation == 0 || m_stopping; });
+        const auto pause =
+            std::max(m_parts.Time().CurrentWaits().taskStartPause, std::chrono::milliseconds(1));
+        m_parts.Time().SharedClock()->WaitFor(lock, m_changed, pause,
+                                              [this] { return m_busyOperation == 0 || m_stopping; });
     }
     // A close before the showing is up would be lost, and a close can also meet an earlier showing on its
     // way down while ours is still opening: close whatever is up until our own showing has returned.

@@ -105,9 +105,7 @@ int CInputManager::ResetPortWithPrefix(int index, bool byKey, int prefixType) {
     if (!address) {
         return 0;
     }
-    return IsAccepted(GetCommunicateManager()->CmdRSTF(static_cast<std::uint32_t>(*address), prefixType))
-               ? 0
-               : -1;
+    return IsAccepted(Link().CmdRSTF(static_cast<std::uint32_t>(*address), prefixType)) ? 0 : -1;
 }
 
 int CInputManager::ResetAllPortsWithPrefix(int prefixType) {
@@ -119,9 +117,23 @@ int CInputManager::ResetAllPortsWithPrefix(int prefixType) {
         }
     }
     for (const std::int32_t address : addresses) {
-        GetCommunicateManager()->CmdRSTF(static_cast<std::uint32_t>(address), prefixType);
+        Link().CmdRSTF(static_cast<std::uint32_t>(address), prefixType);
     }
     return 1;
+}
+
+CCommunicateManager& CInputManager::Link() const {
+    if (m_link == nullptr) {
+        detail::FailUnbound("the link of a port list of its own");
+    }
+    return **m_link;
+}
+
+COutputManager& CInputManager::Outputs() const {
+    if (m_outputs == nullptr) {
+        detail::FailUnbound("the output list of a port list of its own");
+    }
+    return **m_outputs;
 }
 
 std::unique_ptr<CInputManager> CInputManager::CloneWithout(const CInputManager& source, int audioValue) {

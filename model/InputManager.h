@@ -21,10 +21,12 @@
 
 #include "model/BasePort.h"
 #include "model/ModelNotice.h"
+#include "platform/ContextPart.h"
 
 namespace quorlen {
 
 class CCommunicateManager;
+class COutputManager;
 class LoadTargets;
 class MainFrameTarget;
 class WallViewTarget;
@@ -37,7 +39,13 @@ struct EdidUpload {
 
 class CInputManager {
 public:
+    // A list of its own (a copy, a scratch list): it is never loaded, and asking it to talk to the device
+    // fails loudly.
     CInputManager() = default;
+    // A list the context loads over `link`, together with `outputs` (the wall outputs for the wall
+    // inputs, the matrix outputs for the matrix inputs). Both parts outlive the list.
+    CInputManager(const ContextPart<CCommunicateManager>& link, const ContextPart<COutputManager>& outputs)
+        : m_link(&link), m_outputs(&outputs) {}
     virtual ~CInputManager() = default;
     CInputManager(const CInputManager&) = delete;
     CInputManager& operator=(const CInputManager&) = delete;
@@ -176,7 +184,7 @@ public:
     std::variant<EdidUpload, EdidOutcome> PrepareEdid(int index, bool byKey = false) const;
     static EdidOutcome SendEdid(CCommunicateManager& link, const EdidUpload& upload);
     // The value of the audio function of a port ("3X", "3.2X"); 0 when it cannot be read.
-    static int QueryPortAudioValue(const std::string& portLabel);
+    static int QueryPortAudioValue(CCommunicateManager& link, const std::string& portLabel);
 
     // Both matrix lists from the matrix slot map, then the inputs' type, signal and audio state. 1; 0
     // when the slot map could not be read (the operator is told; the lists stay as they were).
@@ -223,6 +231,10 @@ public:
     void PublishSelectedSource() const;
 
 protected:
+    // An output list the context loads over `link`.
+    explicit CInputManager(const ContextPart<CCommunicateManager>& link) : m_link(&link) {}
+    // The link this list is loaded over (fails loudly for a list of its own).
+    CCommunicateManager& Link() const;
     // Swaps in a whole new list in one step, so no reader sees it half built.
     void ReplacePorts(std::vector<tagBasePort> ports);
     int ResetPortWithPrefix(int index, bool byKey, int prefixType);
@@ -269,7 +281,10 @@ private:
     template <class R, class F> R ReadByAddress(std::int32_t address, R fallback, F read) const;
     template <class F> void WriteByAddress(std::int32_t address, F write);
     static std::unique_ptr<CInputManager> CloneWithout(const CInputManager& source, int audioValue);
+    COutputManager& Outputs() const;
 
+    const ContextPart<CCommunicateManager>* m_link = nullptr;
+    const ContextPart<COutputManager>* m_outputs = nullptr;
     mutable std::mutex m_mutex;
     std::vector<tagBasePort> m_ports;
 };

@@ -45,10 +45,9 @@ struct SlotMap {
     std::vector<std::int32_t> outputs;
 };
 
-std::optional<SlotMap> ReadSlotMap(int code) {
+std::optional<SlotMap> ReadSlotMap(CCommunicateManager& link, int code) {
     SlotMap map;
-    if (!IsAccepted(
-            GetCommunicateManager()->CmdGCMG(kUnitDevice, kPrefixNone, code, map.inputs, map.outputs))) {
+    if (!IsAccepted(link.CmdGCMG(kUnitDevice, kPrefixNone, code, map.inputs, map.outputs))) {
         return std::nullopt;
     }
     return map;
@@ -58,8 +57,8 @@ void ShowSlotMapFailure() {
     PostNotice(kSlotMapFailed);
 }
 
-bool IsConnected() {
-    return GetCommunicateManager()->IsConnected() != 0;
+bool IsConnected(const CCommunicateManager& link) {
+    return link.IsConnected() != 0;
 }
 
 struct WallInputEntry {
@@ -67,7 +66,8 @@ struct WallInputEntry {
     bool cutAllowed = true;
 };
 
-std::vector<WallInputEntry> WallInputEntries(const std::vector<std::int32_t>& slots) {
+std::vector<WallInputEntry> WallInputEntries(CCommunicateManager& link,
+                                             const std::vector<std::int32_t>& slots) {
     std::vector<WallInputEntry> entries;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const std::int32_t value = slots[i];
@@ -80,7 +80,7 @@ std::vector<WallInputEntry> WallInputEntries(const std::vector<std::int32_t>& sl
             const std::int32_t code =
                 static_cast<std::int32_t>(static_cast<std::uint32_t>(value) & 0xFFFF0000u);
             // Plain after all when the port itself says it has no sub-ports (GPTX's first value 0).
-            const bool plain = GetPortQueryHelper()->DoubleInputFlag(static_cast<std::uint32_t>(port)) == 0;
+            const bool plain = link.PortQueries().DoubleInputFlag(static_cast<std::uint32_t>(port)) == 0;
             entries.push_back({plain ? port : code + port, true});
         }
     }
@@ -112,8 +112,7 @@ struct OutputNaming {
     bool namesStored = HasStoredPortNames(CInputManager::PortNameFile());
 };
 
-tagBasePort LoadWallOutput(int index, int port, const OutputNaming& naming) {
-    CCommunicateManager* link = GetCommunicateManager();
+tagBasePort LoadWallOutput(CCommunicateManager& link, int index, int port, const OutputNaming& naming) {
     tagBasePort output;
     output.key = index;
     output.address = port;
@@ -126,7 +125,7 @@ tagBasePort LoadWallOutput(int index, int port, const OutputNaming& naming) {
     }
 
     int features = 0;
-    if (!IsAccepted(link->CmdGOFN(kUnitDevice, kPrefixNone, port, features))) {
+    if (!IsAccepted(link.CmdGOFN(kUnitDevice, kPrefixNone, port, features))) {
         features = 0;
     }
     output.featureFlags = features;
@@ -138,18 +137,18 @@ tagBasePort LoadWallOutput(int index, int port, const OutputNaming& naming) {
 
     const auto unit = static_cast<std::uint32_t>(port);
     int type = 0;
-    output.displayType = IsAccepted(link->CmdGCTP(unit, kPrefixOutput, type)) ? type : 0;
+    output.displayType = IsAccepted(link.CmdGCTP(unit, kPrefixOutput, type)) ? type : 0;
     int capability = 0;
-    output.rotationCapability = IsAccepted(link->CmdGRTS(unit, kPrefixOutput, capability)) ? capability : 0;
+    output.rotationCapability = IsAccepted(link.CmdGRTS(unit, kPrefixOutput, capability)) ? capability : 0;
     if (output.rotationCapability == kCanRotate) {
         int aux = 0;
         int rotation = 0;
-        if (IsAccepted(link->CmdRRTN(unit, kPrefixOutput, aux, rotation))) {
+        if (IsAccepted(link.CmdRRTN(unit, kPrefixOutput, aux, rotation))) {
             output.rotationAux = aux;
             output.rotation = rotation;
         }
     }
-    const bool colour = GetCommandSupportFunction()->IsSupported("816", std::to_string(port) + "Y");
+    const bool colour = link.FunctionSupport().IsSupported("816", std::to_string(port) + "Y");
     output.colorSupport = colour ? 1 : 0;
     return output;
 }
@@ -200,29 +199,30 @@ int CInputManager::LoadFromDevice(MainFrameTarget& frame, WallViewTarget& view) 
     frame.RefreshSourceTree();
     frame.RefreshOutputList();
     if (view.Exists()) {
-        view.SetOutputCardTable(FirstCardTable(GetOutputManager()->GetPorts()));
+        view.SetOutputCardTable(FirstCardTable(Outputs().GetPorts()));
         RebuildOutputCardTable(view);
     }
     return 1;
 }
 
 int CInputManager::LoadInputPorts() {
-    const auto map = ReadSlotMap(kWallSlotMap);
+    CCommunicateManager& link = Link();
+    const auto map = ReadSlotMap(link, kWallSlotMap);
     if (!map) {
         ShowSlotMapFailure();
         return 0;
     }
-    const std::vector<WallInputEntry> entries = WallInputEntries(map->inputs);
+    const std::vector<WallInputEntry> entries = WallInputEntries(link, map->inputs);
 
     RemoveAllPorts();
-    PortListBuilder builder(PortListBuilder::Kind::Wall, *this);
+    PortListBuilder builder(PortListBuilder::Kind::Wall, *this, link);
     for (const WallInputEntry& e : entries) {
         builder.AddEntry(e.entry, e.cutAllowed);
     }
     PublishSelectedSource();
 
-    COutputManager* outputs = GetOutputManager();
-    outputs->RemoveAllPorts();
+    COutputManager& outputs = Outputs();
+    outputs.RemoveAllPorts();
     const OutputNaming naming;
     for (std::size_t j = 0; j < map->outputs.size(); ++j) {
         if (IsClosing()) {
@@ -230,7 +230,7 @@ int CInputManager::LoadInputPorts() {
         }
         const std::int32_t entry = WallOutputEntry(map->outputs[j], static_cast<int>(j));
         if (entry != 0) {
-            outputs->AddPort(LoadWallOutput(static_cast<int>(j), PortNumberOf(entry), naming));
+            outputs.AddPort(LoadWallOutput(link, static_cast<int>(j), PortNumberOf(entry), naming));
         }
     }
     return 1;
@@ -239,7 +239,7 @@ int CInputManager::LoadInputPorts() {
 // ---- Status of the inputs ----
 
 int CInputManager::RefreshInputStatus() {
-    CCommunicateManager* link = GetCommunicateManager();
+    CCommunicateManager& link = Link();
     const std::vector<tagBasePort> ports = GetPorts();
     for (std::size_t i = 0; i < ports.size(); ++i) {
         if (IsClosing()) {
@@ -250,10 +250,10 @@ int CInputManager::RefreshInputStatus() {
         const auto unit = static_cast<std::uint32_t>(address);
 
         int type = 0;
-        const bool typeRead = IsAccepted(link->CmdRPM3(unit, kPrefixInput, type));
+        const bool typeRead = IsAccepted(link.CmdRPM3(unit, kPrefixInput, type));
         WritePortAt(index, address, [&](tagBasePort& p) { p.portType = typeRead ? type : kPortTypeUnknown; });
         // A query that failed because the link went down must end the refresh as well.
-        if (!IsConnected()) {
+        if (!IsConnected(link)) {
             return 0;
         }
         if (!typeRead) {
@@ -261,7 +261,7 @@ int CInputManager::RefreshInputStatus() {
         }
 
         DetectedTiming timing;
-        if (!IsAccepted(link->CmdGETR(unit, kPrefixInput, timing))) {
+        if (!IsAccepted(link.CmdGETR(unit, kPrefixInput, timing))) {
             timing = DetectedTiming{};
         }
         WritePortAt(index, address, [&](tagBasePort& p) {
@@ -269,7 +269,7 @@ int CInputManager::RefreshInputStatus() {
             p.height = timing.vActive;
             p.refresh = timing.refresh;
         });
-        if (!IsConnected()) {
+        if (!IsConnected(link)) {
             return 0;
         }
 
@@ -278,7 +278,7 @@ int CInputManager::RefreshInputStatus() {
         int mode = ports[i].switchMode;
         int param = ports[i].switchParam;
         // A port without switch modes gets only its switch input cleared; the other settings stay.
-        if (!IsAccepted(link->CmdRBKP(unit, kPrefixInput, switchInput, capability, mode, param))) {
+        if (!IsAccepted(link.CmdRBKP(unit, kPrefixInput, switchInput, capability, mode, param))) {
             switchInput = capability = mode = param = -1;
         }
         WritePortAt(index, address, [&](tagBasePort& p) {
@@ -287,23 +287,23 @@ int CInputManager::RefreshInputStatus() {
             p.switchMode = mode;
             p.switchParam = param;
         });
-        if (!IsConnected()) {
+        if (!IsConnected(link)) {
             return 0;
         }
 
         std::string stream;
-        link->CmdRIIP(unit, kPrefixInput, stream);
+        link.CmdRIIP(unit, kPrefixInput, stream);
         if (Utf16UnitCount(stream) > kPortRtspTextMax) {
             stream.clear();
         }
         WritePortAt(index, address, [&](tagBasePort& p) { p.rtspText = stream; });
-        if (!IsConnected()) {
+        if (!IsConnected(link)) {
             return 0;
         }
 
-        const bool logos = IsAccepted(link->CmdGFNS(unit, kPrefixInput, 513));
+        const bool logos = IsAccepted(link.CmdGFNS(unit, kPrefixInput, 513));
         std::array<std::int32_t, kPortLogoParamCount> block{};
-        if (logos && !IsAccepted(link->CmdGLGP(unit, kPrefixInput, block))) {
+        if (logos && !IsAccepted(link.CmdGLGP(unit, kPrefixInput, block))) {
             block.fill(0);
         }
         WritePortAt(index, address, [&](tagBasePort& p) {
@@ -312,7 +312,7 @@ int CInputManager::RefreshInputStatus() {
                 p.logoParams = block;
             }
         });
-        if (!IsConnected()) {
+        if (!IsConnected(link)) {
             return 0;
         }
     }
@@ -331,17 +331,17 @@ int CInputManager::RefreshPortStatus(int index) {
         return 0;
     }
     const std::int32_t address = *found;
-    if (!IsConnected()) {
+    CCommunicateManager& link = Link();
+    if (!IsConnected(link)) {
         return 1;
     }
-    CCommunicateManager* link = GetCommunicateManager();
     const auto unit = static_cast<std::uint32_t>(address);
     int type = 0;
-    if (!IsAccepted(link->CmdRPM3(unit, kPrefixInput, type))) {
+    if (!IsAccepted(link.CmdRPM3(unit, kPrefixInput, type))) {
         type = kPortTypeUnknown;
     }
     DetectedTiming timing;
-    if (!IsAccepted(link->CmdGETR(unit, kPrefixInput, timing))) {
+    if (!IsAccepted(link.CmdGETR(unit, kPrefixInput, timing))) {
         timing = DetectedTiming{};
     }
     WritePortAt(index, address, [&](tagBasePort& p) {
@@ -359,7 +359,7 @@ void CInputManager::RebuildOutputCardTable(WallViewTarget& view) {
     if (!view.Exists()) {
         return;
     }
-    const auto map = ReadSlotMap(kWallSlotMap);
+    const auto map = ReadSlotMap(Link(), kWallSlotMap);
     if (!map) {
         return;
     }
@@ -418,8 +418,8 @@ EdidOutcome CInputManager::SendEdid(CCommunicateManager& link, const EdidUpload&
 
 // ---- Audio ----
 
-int CInputManager::QueryPortAudioValue(const std::string& portLabel) {
-    const auto values = GetCommandHandleToUI()->CmdGFNSValues(portLabel, {"832"});
+int CInputManager::QueryPortAudioValue(CCommunicateManager& link, const std::string& portLabel) {
+    const auto values = link.TypedQueries().CmdGFNSValues(portLabel, {"832"});
     return values && values->size() == 2 ? (*values)[1] : 0;
 }
 

@@ -47,7 +47,8 @@ std::vector<MatrixInputEntry> MatrixInputEntries(const std::vector<std::int32_t>
     return entries;
 }
 
-tagBasePort LoadMatrixOutput(int index, std::int32_t entry, const std::string& outputText) {
+tagBasePort LoadMatrixOutput(CCommunicateManager& link, int index, std::int32_t entry,
+                             const std::string& outputText) {
     const int port = PortNumberOf(entry);
     tagBasePort output;
     output.key = index;
@@ -56,8 +57,7 @@ tagBasePort LoadMatrixOutput(int index, std::int32_t entry, const std::string& o
     output.portType = kPortTypeDvi;
     output.timing.lastMember = kUnreadTimingMark;
     int type = 0;
-    const int status =
-        GetCommunicateManager()->CmdGCTP(static_cast<std::uint32_t>(port), kPrefixOutput, type);
+    const int status = link.CmdGCTP(static_cast<std::uint32_t>(port), kPrefixOutput, type);
     output.displayType = IsAccepted(status) ? type : 0;
     // The switching page names matrix outputs itself.
     output.name = CutToUtf16Units(outputText + std::to_string(port), kPortNameMax);
@@ -76,15 +76,15 @@ int CInputManager::LoadMatrixFromDevice() {
 int CInputManager::LoadMatrixPorts() {
     std::vector<std::int32_t> inputSlots;
     std::vector<std::int32_t> outputSlots;
-    if (!IsAccepted(GetCommunicateManager()->CmdGCMG(kUnitDevice, kPrefixNone, kMatrixSlotMap, inputSlots,
-                                                     outputSlots))) {
+    CCommunicateManager& link = Link();
+    if (!IsAccepted(link.CmdGCMG(kUnitDevice, kPrefixNone, kMatrixSlotMap, inputSlots, outputSlots))) {
         PostNotice(kSlotMapFailed);
         return 0;
     }
     const std::vector<MatrixInputEntry> entries = MatrixInputEntries(inputSlots);
 
     RemoveAllPorts();
-    PortListBuilder builder(PortListBuilder::Kind::Matrix, *this);
+    PortListBuilder builder(PortListBuilder::Kind::Matrix, *this, link);
     for (const MatrixInputEntry& e : entries) {
         if (e.dualChannel) {
             builder.AddDualChannelEntry(PortNumberOf(e.entry));
@@ -94,8 +94,8 @@ int CInputManager::LoadMatrixPorts() {
     }
     // The wall canvas's selected source names a wall input: this list leaves it alone.
 
-    COutputManager* outputs = GetMatrixOutputManager();
-    outputs->RemoveAllPorts();
+    COutputManager& outputs = Outputs();
+    outputs.RemoveAllPorts();
     const std::string outputText = GetLangText("InputManager", "strOutput");
     for (std::size_t j = 0; j < outputSlots.size(); ++j) {
         if (IsClosing()) {
@@ -103,16 +103,17 @@ int CInputManager::LoadMatrixPorts() {
         }
         const int port = static_cast<int>(j) + 1;
         if (outputSlots[j] == kSlotPort) {
-            outputs->AddPort(LoadMatrixOutput(static_cast<int>(j), port, outputText));
+            outputs.AddPort(LoadMatrixOutput(link, static_cast<int>(j), port, outputText));
         } else if (outputSlots[j] == kSlotSecondKind) {
-            outputs->AddPort(LoadMatrixOutput(static_cast<int>(j), port | kOutputKind2Marker, outputText));
+            outputs.AddPort(
+                LoadMatrixOutput(link, static_cast<int>(j), port | kOutputKind2Marker, outputText));
         }
     }
     return 1;
 }
 
 int CInputManager::RefreshMatrixStatus() {
-    CCommunicateManager* link = GetCommunicateManager();
+    CCommunicateManager& link = Link();
     std::set<std::int32_t> dropped;
     const std::vector<tagBasePort> ports = GetPorts();
     for (std::size_t i = 0; i < ports.size(); ++i) {
@@ -132,18 +133,18 @@ int CInputManager::RefreshMatrixStatus() {
         }
         const auto unit = static_cast<std::uint32_t>(address);
         int type = 0;
-        if (!IsAccepted(link->CmdRPM3(unit, kPrefixInput, type))) {
+        if (!IsAccepted(link.CmdRPM3(unit, kPrefixInput, type))) {
             WritePortAt(index, address, [](tagBasePort& p) { p.portType = kPortTypeUnknown; });
             dropped.insert(skipKey);
             continue;
         }
         DetectedTiming timing;
-        if (!IsAccepted(link->CmdGETR(unit, kPrefixInput, timing))) {
+        if (!IsAccepted(link.CmdGETR(unit, kPrefixInput, timing))) {
             timing = DetectedTiming{};
         }
         const std::string label = FormatPortLabelX(unit);
-        const bool audio = GetCommandSupportFunction()->IsSupported("832", label);
-        const int audioValue = QueryPortAudioValue(label);
+        const bool audio = link.FunctionSupport().IsSupported("832", label);
+        const int audioValue = QueryPortAudioValue(link, label);
         WritePortAt(index, address, [&](tagBasePort& p) {
             p.portType = type;
             p.width = timing.hActive;

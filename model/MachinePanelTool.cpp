@@ -130,19 +130,19 @@ std::map<std::int32_t, std::string> CMachinePanelTool::BuildPictureMap(bool vert
 
 CMachinePanelTool::CMachinePanelTool() : m_pictures(BuildPictureMap(false)) {}
 
-CMachinePanelTool* CMachinePanelTool::ReadChassis(const std::function<bool()>& stop) {
-    CCommunicateManager* link = GetCommunicateManager();
+CMachinePanelTool* CMachinePanelTool::ReadChassis(CCommunicateManager& link,
+                                                  const std::function<bool()>& stop) {
     {
         std::lock_guard lock(m_mutex);
         m_info.slots.clear();
-        const std::uint64_t connection = link->ConnectionSerial();
+        const std::uint64_t connection = link.ConnectionSerial();
         if (connection != m_infoConnection) {
             m_info = tagPanelInfo{};
             m_infoConnection = connection;
         }
     }
     std::array<std::int32_t, 5> chassis{};
-    const bool read = IsAccepted(link->CmdGBMGEx(chassis));
+    const bool read = IsAccepted(link.CmdGBMGEx(chassis));
 
     std::int64_t slotCount = 0;
     bool damaged = false;
@@ -178,7 +178,7 @@ CMachinePanelTool* CMachinePanelTool::ReadChassis(const std::function<bool()>& s
             return nullptr;
         }
         std::array<std::int32_t, 3> card{};
-        if (!IsAccepted(link->CmdRSMGEx(static_cast<std::int32_t>(slot), card))) {
+        if (!IsAccepted(link.CmdRSMGEx(static_cast<std::int32_t>(slot), card))) {
             return nullptr;
         }
         tagPanelSlot record{card[0], card[1], static_cast<std::int32_t>(slot), card[2], {}};

@@ -11,6 +11,8 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
+
 struct tagPanelSlot {
     std::int32_t slotType = 0;    // card class (RSMG)
     std::int32_t cardInfo = 0;    // board code (RSMG)
@@ -38,12 +40,12 @@ public:
     // The picture map starts in the horizontal form.
     CMachinePanelTool();
 
-    // Re-reads the chassis and every slot. The instance, or null when a slot could not be read (the
-    // slots read before it stay). A failed chassis request keeps the previous chassis values of the same
+    // Re-reads the chassis and every slot over `link`. The instance, or null when a slot could not be read
+    // (the slots read before it stay). A failed chassis request keeps the previous chassis values of the same
     // connection; another connection's chassis is forgotten first.
     // A chassis larger than any (model/DeviceCounts.h) is a damaged reply: no slot is read, the result is
     // null and kDamagedDeviceCount is posted. A quit, or `stop`, ends the slot reads (null).
-    CMachinePanelTool* ReadChassis(const std::function<bool()>& stop = {});
+    CMachinePanelTool* ReadChassis(CCommunicateManager& link, const std::function<bool()>& stop = {});
     tagPanelInfo GetPanelInfo() const;
 
     // The picture of each chassis and board code for a vertical or horizontal chassis.

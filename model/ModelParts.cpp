@@ -7,23 +7,26 @@ namespace quorlen {
 
 namespace {
 
-template <class T> void makeMissing(ContextPart<T>& part) {
+template <class T, class... Parts> void makeMissing(ContextPart<T>& part, Parts&... parts) {
     if (!part.Alive()) {
-        part.Replace(std::make_unique<T>());
+        part.Replace(std::make_unique<T>(parts...));
     }
 }
 
 } // namespace
 
-ModelParts::ModelParts()
-    : link(std::make_unique<CCommunicateManager>()), inputs(std::make_unique<CInputManager>()),
-      outputs(std::make_unique<COutputManager>()), matrixInputs(std::make_unique<CInputManager>()),
-      matrixOutputs(std::make_unique<COutputManager>()), blendInputs(std::make_unique<CBlendInputManager>()),
+ModelParts::ModelParts(const TimeScope& time)
+    : link(std::make_unique<CCommunicateManager>(time)),
+      inputs(std::make_unique<CInputManager>(link, outputs)),
+      outputs(std::make_unique<COutputManager>(link, matrixInputs)),
+      matrixInputs(std::make_unique<CInputManager>(link, matrixOutputs)),
+      matrixOutputs(std::make_unique<COutputManager>(link, matrixInputs)),
+      blendInputs(std::make_unique<CBlendInputManager>()),
       blendOutputs(std::make_unique<CBlendOutputManager>()),
       syncPorts(std::make_unique<C3dSyncPortManager>()), ctrlCard(std::make_unique<CCtrlCard>()),
       wallSyncStatus(std::make_unique<CWallSyncStatus>()),
       subtitles(std::make_unique<CSubtitleGroupCache>(link)),
-      runner(std::make_unique<CInitialManager>(*this)),
+      runner(std::make_unique<CInitialManager>(*this)), m_time(time),
       m_hexParameters(std::make_unique<CHexParameterFile>()),
       m_machinePanel(std::make_unique<CMachinePanelTool>()), m_linkScope(link), m_scope(*this) {}
 
@@ -51,11 +54,11 @@ ModelParts::~ModelParts() {
 namespace quorlen {
 
 void ModelParts::MakeMissing() {
-    makeMissing(link);
-    makeMissing(inputs);
-    makeMissing(outputs);
-    makeMissing(matrixInputs);
-    makeMissing(matrixOutputs);
+    makeMissing(link, m_time);
+    makeMissing(inputs, link, outputs);
+    makeMissing(outputs, link, matrixInputs);
+    makeMissing(matrixInputs, link, matrixOutputs);
+    makeMissing(matrixOutputs, link, matrixInputs);
     makeMissing(blendInputs);
     makeMissing(blendOutputs);
     makeMissing(syncPorts);

@@ -14,6 +14,7 @@
 #include "model/SubtitleGroupCache.h"
 #include "model/WallSyncStatus.h"
 #include "platform/ContextPart.h"
+#include "platform/TimeScope.h"
 
 namespace quorlen {
 
@@ -23,8 +24,9 @@ class CMachinePanelTool;
 class ModelParts {
 public:
     // Makes every part (empty; CInitialManager::CreateManagers gives them their first contents); the
-    // communication log is made by its first use, once the data folder is settled.
-    ModelParts();
+    // communication log is made by its first use, once the data folder is settled. The link and the
+    // runner wait on the clock and waits of `time`, which outlives the parts.
+    explicit ModelParts(const TimeScope& time);
     // The runner first (its DestroyManagers releases the others in their order), then what is left, the
     // log last: the others may still write to it on their way out.
     ~ModelParts();
@@ -40,6 +42,7 @@ public:
     ContextPart<CHexParameterFile>& HexParameters() { return m_hexParameters; }
     // The device's chassis picture and card slots.
     ContextPart<CMachinePanelTool>& MachinePanel() { return m_machinePanel; }
+    const TimeScope& Time() const { return m_time; }
 
     ContextPart<CCommunicateManager> link;
     ContextPart<CInputManager> inputs;
@@ -55,6 +58,7 @@ public:
     ContextPart<CInitialManager> runner;
 
 private:
+    const TimeScope& m_time;
     ContextPart<CLogManager> m_log{MadeOnFirstRead{}};
     ContextPart<CHexParameterFile> m_hexParameters;
     ContextPart<CMachinePanelTool> m_machinePanel;

@@ -85,15 +85,14 @@ bool COutputManager::SwitchOutput(int index, int inputKey, bool toggle, bool byK
     }
     std::int32_t input = 0;
     if (!(toggle && output->routedInput == inputKey)) {
-        input = GetMatrixInputManager()->GetPortAddress(inputKey, true);
+        input = MatrixInputs().GetPortAddress(inputKey, true);
         if (input < 0) {
             return true; // no such input: nothing the device could be asked to show
         }
     }
     InstallMatrixSwitchLookup();
-    const int result =
-        GetCommunicateManager()->CmdSWCHEx(kUnitDevice, kPrefixNone, static_cast<std::uint32_t>(input), 0,
-                                           static_cast<std::uint32_t>(output->address), kSwitchOneOutput);
+    const int result = Link().CmdSWCHEx(kUnitDevice, kPrefixNone, static_cast<std::uint32_t>(input), 0,
+                                        static_cast<std::uint32_t>(output->address), kSwitchOneOutput);
     if (!IsAccepted(result)) {
         return false;
     }
@@ -104,14 +103,14 @@ bool COutputManager::SwitchOutput(int index, int inputKey, bool toggle, bool byK
 bool COutputManager::SwitchAllOutputs(int inputKey) {
     std::int32_t input = 0;
     if (inputKey != -1) {
-        input = GetMatrixInputManager()->GetPortAddress(inputKey, true);
+        input = MatrixInputs().GetPortAddress(inputKey, true);
         if (input < 0) {
             return true;
         }
     }
     InstallMatrixSwitchLookup();
-    const int result = GetCommunicateManager()->CmdSWCH(
-        kUnitDevice, kPrefixNone, static_cast<std::uint32_t>(input), 0, kSwitchAllOutputs);
+    const int result =
+        Link().CmdSWCH(kUnitDevice, kPrefixNone, static_cast<std::uint32_t>(input), 0, kSwitchAllOutputs);
     if (!IsAccepted(result)) {
         return false;
     }
@@ -133,6 +132,13 @@ int COutputManager::GetRotationSupport(int index) const {
 
 int COutputManager::GetOutputFlag(int index) const {
     return ReadPort(index, false, 0, [](const tagBasePort& p) { return static_cast<int>(p.colorSupport); });
+}
+
+CInputManager& COutputManager::MatrixInputs() const {
+    if (m_matrixInputs == nullptr) {
+        detail::FailUnbound("the matrix inputs of a port list of its own");
+    }
+    return **m_matrixInputs;
 }
 
 COutputManager* GetOutputManager() {

@@ -7,6 +7,12 @@ namespace quorlen {
 
 class COutputManager : public CInputManager {
 public:
+    COutputManager() = default;
+    // A list the context loads over `link`; its outputs are switched to the inputs of `matrixInputs`.
+    COutputManager(const ContextPart<CCommunicateManager>& link,
+                   const ContextPart<CInputManager>& matrixInputs)
+        : CInputManager(link), m_matrixInputs(&matrixInputs) {}
+
     // 40 wall outputs, or 20 matrix outputs routed round-robin from the wall input list.
     void InitDefaultPorts() override;
     void InitDefaultMatrixPorts() override;
@@ -33,6 +39,11 @@ public:
     void SetRotation(int index, int value);
     int GetRotationSupport(int index) const; // -1
     int GetOutputFlag(int index) const;      // colorSupport; 0
+
+private:
+    CInputManager& MatrixInputs() const;
+
+    const ContextPart<CInputManager>* m_matrixInputs = nullptr;
 };
 
 COutputManager* GetOutputManager();

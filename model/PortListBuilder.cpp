@@ -25,20 +25,18 @@ constexpr int kDualChannelHdmi = 26;
 constexpr int kDualChannelHdmi60 = 38;
 
 // The card type GCTP reports for an input, 0 when it cannot be read.
-int CardTypeOf(std::int32_t address) {
+int CardTypeOf(CCommunicateManager& link, std::int32_t address) {
     int type = 0;
-    if (!IsAccepted(
-            GetCommunicateManager()->CmdGCTP(static_cast<std::uint32_t>(address), kPrefixInput, type))) {
+    if (!IsAccepted(link.CmdGCTP(static_cast<std::uint32_t>(address), kPrefixInput, type))) {
         return 0;
     }
     return type;
 }
 
 // GPM3 of an input; nothing when it cannot be read.
-std::optional<int> ForcedTypeOf(std::int32_t address) {
+std::optional<int> ForcedTypeOf(CCommunicateManager& link, std::int32_t address) {
     int answer = 0;
-    if (!IsAccepted(
-            GetCommunicateManager()->CmdGPM3(static_cast<std::uint32_t>(address), kPrefixInput, answer))) {
+    if (!IsAccepted(link.CmdGPM3(static_cast<std::uint32_t>(address), kPrefixInput, answer))) {
         return std::nullopt;
     }
     return answer;
@@ -58,8 +56,8 @@ std::int32_t SubPortSkipKey(std::int32_t address) {
     return port % 2 == 1 ? port : address;
 }
 
-PortListBuilder::PortListBuilder(Kind kind, CInputManager& list)
-    : m_kind(kind), m_list(list), m_names(CInputManager::PortNameFile()),
+PortListBuilder::PortListBuilder(Kind kind, CInputManager& list, CCommunicateManager& link)
+    : m_kind(kind), m_list(list), m_link(link), m_names(CInputManager::PortNameFile()),
       m_namesStored(HasStoredPortNames(CInputManager::PortNameFile())),
       m_portWord(GetLangText("KDTreeCtrl", "strPort")) {
     if (m_namesStored) {
@@ -89,11 +87,11 @@ tagBasePort PortListBuilder::StartRecord(bool cutAllowed) {
 
 int PortListBuilder::ResolveDisplayType(int cardType, std::int32_t address, bool subPort) {
     if (cardType == kPortTypeUnresolved) {
-        const auto answer = ForcedTypeOf(address);
+        const auto answer = ForcedTypeOf(m_link, address);
         return answer && IsDpAnswerOfDualMode(*answer) ? kPortTypeDp : kPortTypeHdmi4k;
     }
     if (cardType == kPortTypeHdmi4k60 && m_kind == Kind::Wall) {
-        const auto answer = ForcedTypeOf(address);
+        const auto answer = ForcedTypeOf(m_link, address);
         if (answer == kDualChannelDp) {
             return kPortTypeDp;
         }
@@ -151,7 +149,7 @@ void PortListBuilder::AddEntry(std::int32_t entry, bool cutAllowed) {
 
     tagBasePort port = StartRecord(cutAllowed);
     port.address = n;
-    const int cardType = CardTypeOf(n);
+    const int cardType = CardTypeOf(m_link, n);
     if (m_kind == Kind::Wall) {
         port.boardCode = cardType;
     }
@@ -184,8 +182,7 @@ void PortListBuilder::AddEntry(std::int32_t entry, bool cutAllowed) {
                 continue;
             }
             int state = 0;
-            if (!IsAccepted(GetCommunicateManager()->CmdGPMD(static_cast<std::uint32_t>(sub.address),
-                                                             kPrefixInput, state))) {
+            if (!IsAccepted(m_link.CmdGPMD(static_cast<std::uint32_t>(sub.address), kPrefixInput, state))) {
                 m_dropped.insert(skipKey);
                 sub.childCount = 0;
             } else if (state == 0) {
@@ -212,7 +209,7 @@ void PortListBuilder::AddEntry(std::int32_t entry, bool cutAllowed) {
 void PortListBuilder::AddDualChannelEntry(int n) {
     tagBasePort port = StartRecord(true);
     port.address = n;
-    const int cardType = CardTypeOf(n);
+    const int cardType = CardTypeOf(m_link, n);
     port.key = m_nextKey++;
     port.displayType = ResolveDisplayType(cardType, n, false);
     port.name = NameFor(port.key, port.displayType, cardType, n, 0);

@@ -14,14 +14,15 @@
 
 namespace quorlen {
 
+class CCommunicateManager;
 class CInputManager;
 
 class PortListBuilder {
 public:
     enum class Kind { Wall, Matrix };
 
-    // Records are appended to `list` one by one as they are built.
-    PortListBuilder(Kind kind, CInputManager& list);
+    // Records are appended to `list` one by one as they are built; the ports' cards are asked over `link`.
+    PortListBuilder(Kind kind, CInputManager& list, CCommunicateManager& link);
 
     // One entry: the port number in the low 16 bits and, for a port with sub-ports, the sub-port code
     // above. `cutAllowed` is false for wall ports the input cutting dialog must not offer.
@@ -42,6 +43,7 @@ private:
 
     Kind m_kind;
     CInputManager& m_list;
+    CCommunicateManager& m_link;
     CSysConfManager m_names;
     bool m_namesStored; // false when "PortName.ini" holds no name at all
     std::string m_portWord;

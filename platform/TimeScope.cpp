@@ -36,6 +36,7 @@ TimeScope::TimeScope() {
     TimeBases& all = bases();
     std::lock_guard lock(all.mutex);
     all.stack.push_back(all.stack.back());
+    m_depth = all.stack.size() - 1;
 }
 
 TimeScope::~TimeScope() {
@@ -48,6 +49,18 @@ TimeScope::~TimeScope() {
     }
     ended = std::move(all.stack.back());
     all.stack.pop_back();
+}
+
+std::shared_ptr<Clock> TimeScope::SharedClock() const {
+    TimeBases& all = bases();
+    std::lock_guard lock(all.mutex);
+    return all.stack.at(m_depth).clock;
+}
+
+Waits TimeScope::CurrentWaits() const {
+    TimeBases& all = bases();
+    std::lock_guard lock(all.mutex);
+    return all.stack.at(m_depth).waits;
 }
 
 std::shared_ptr<Clock> GetClock() {

@@ -9,6 +9,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "platform/TextCodec.h"
+#include "platform/TimeScope.h"
 #include "scenes/ThirdPartySend.h"
 
 namespace quorlen {
@@ -113,8 +114,9 @@ std::optional<std::chrono::milliseconds> PollInterval(const PlanAttributes& entr
     return std::chrono::milliseconds(std::max(0LL, seconds * 1000 + 1));
 }
 
-PlanRunner::PlanRunner(std::shared_ptr<PlanTargets> targets, Report report)
-    : m_targets(std::move(targets)), m_report(std::move(report)), m_timeOfDay(LocalSecondOfDay) {}
+PlanRunner::PlanRunner(std::shared_ptr<PlanTargets> targets, Report report, const TimeScope& time)
+    : m_targets(std::move(targets)), m_report(std::move(report)), m_time(time),
+      m_timeOfDay(LocalSecondOfDay) {}
 
 PlanRunner::~PlanRunner() {
     Stop();
@@ -187,7 +189,7 @@ void PlanRunner::Sync() {
 }
 
 void PlanRunner::Loop() {
-    const std::shared_ptr<Clock> clock = GetClock();
+    const std::shared_ptr<Clock> clock = m_time.SharedClock();
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
         std::vector<std::function<void()>> jobs = std::move(m_jobs);
@@ -233,7 +235,7 @@ std::optional<PlanRunner::TimePoint> PlanRunner::NextDue() const {
 }
 
 void PlanRunner::RunDue() {
-    const std::shared_ptr<Clock> clock = GetClock();
+    const std::shared_ptr<Clock> clock = m_time.SharedClock();
     // Each pass handles what is due at the clock's now; a send may move the clock on (a real one).
     for (bool again = true; again;) {
         again = false;
@@ -285,7 +287,7 @@ const PlanAttributes* PlanRunner::EntryOf(int planId) const {
 void PlanRunner::DoSetPlans(PlanSet plans) {
     m_plans = std::move(plans);
     m_pollingOn = false;
-    const TimePoint now = GetClock()->Now();
+    const TimePoint now = m_time.SharedClock()->Now();
     m_tickDue = now + kTimedCallPeriod;
     if (!m_lastSecond) {
         m_lastSecond = m_timeOfDay();
@@ -319,7 +321,8 @@ void PlanRunner::DoRunPlan(int planId) {
         m_delayQueue.push(*command);
     }
     if (m_delayQueue.read_available() > 0) {
-        m_delayDue = GetClock()->Now() + std::chrono::milliseconds(m_delayQueue.front().m_delayTime);
+        m_delayDue =
+            m_time.SharedClock()->Now() + std::chrono::milliseconds(m_delayQueue.front().m_delayTime);
     }
 }
 
@@ -335,7 +338,7 @@ void PlanRunner::DoSetPolling(bool on) {
         }
         if (const auto interval = PollInterval(*entry)) {
             m_pollingOn = true;
-            m_pollTimers[i] = GetClock()->Now() + *interval;
+            m_pollTimers[i] = m_time.SharedClock()->Now() + *interval;
         }
         return;
     }
@@ -358,7 +361,7 @@ void PlanRunner::PollStep(std::size_t index) {
             continue;
         }
         if (const auto interval = PollInterval(*entry)) {
-            m_pollTimers[i] = GetClock()->Now() + *interval;
+            m_pollTimers[i] = m_time.SharedClock()->Now() + *interval;
         }
         return;
     }
@@ -431,7 +434,7 @@ void PlanRunner::Send(const CPlanCommdInfo& command) {
         m_targets->SendController(bytes);
     } else if (toLoop) {
         if (!IsFailedResult(m_targets->SendLoop(textCommand ? 0 : 1, text))) {
-            m_holdUntil = GetClock()->Now() + kLoopSendPause;
+            m_holdUntil = m_time.SharedClock()->Now() + kLoopSendPause;
         }
     } else if (textCommand) {
         m_targets->SendExternal(command.m_controlDev, bytes);

@@ -24,6 +24,7 @@
 namespace quorlen {
 
 class CCommunicateManager;
+class TimeScope;
 
 // Where plan commands go.
 class PlanTargets {
@@ -78,7 +79,8 @@ public:
     // Seconds since local midnight.
     using TimeOfDay = std::function<int()>;
 
-    PlanRunner(std::shared_ptr<PlanTargets> targets, Report report);
+    // Delays, polling and timed calls run on the clock of `time`, which outlives the runner.
+    PlanRunner(std::shared_ptr<PlanTargets> targets, Report report, const TimeScope& time);
     ~PlanRunner();
     PlanRunner(const PlanRunner&) = delete;
     PlanRunner& operator=(const PlanRunner&) = delete;
@@ -123,6 +125,7 @@ private:
 
     std::shared_ptr<PlanTargets> m_targets;
     Report m_report;
+    const TimeScope& m_time;
     TimeOfDay m_timeOfDay;
 
     std::mutex m_mutex;

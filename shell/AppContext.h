@@ -43,6 +43,8 @@ public:
     CCommunicateManager& Link() { return *m_model.link; }
     CInitialManager& Runner() { return *m_model.runner; }
     CGlobalManager& Global() { return *m_global; }
+    // The clock and waits the context's parts run on.
+    const TimeScope& Time() const { return m_time; }
     // Per wall, the base-map values of the last start-up load.
     CWallBackgroundState& WallBackground() { return *m_wallBackground; }
 
@@ -73,7 +75,7 @@ private:
     ContextPart<CWallBackgroundState> m_wallBackground{std::make_unique<CWallBackgroundState>()};
     ContextBinding<ContextPart<CWallBackgroundState>>::Scope m_wallBackgroundScope{m_wallBackground};
     std::shared_ptr<LoadTargets> m_targets = std::make_shared<LoadTargets>(m_wallBackground.get());
-    ModelParts m_model;
+    ModelParts m_model{m_time};
     ContextPart<CGlobalManager> m_global{std::make_unique<CGlobalManager>()};
     std::shared_ptr<ContextPart<CRecordCardCtrl>> m_previewCards =
         std::make_shared<ContextPart<CRecordCardCtrl>>(std::make_unique<CRecordCardCtrl>());

@@ -67,7 +67,7 @@ bool FrameDeviceState::IsWallSyncSupported() const {
     return m_parts.wallSyncStatus.get()->IsSupported() != 0;
 }
 
-int FrameDeviceState::GetWallSyncStatus(int wall) const {
+int FrameDeviceState::WallSyncStatusOf(int wall) const {
     return m_parts.wallSyncStatus.get()->GetStatus(wall);
 }
 
@@ -226,7 +226,7 @@ std::optional<bool> FrameCommands::IsChecked(int id) const {
         return m_state.syncMode == 0;
     case kPreviewSync:
         return m_device->IsWallSyncSupported() && m_view.GetCurrentWall() == 0 &&
-               m_device->GetWallSyncStatus(0) > 0;
+               m_device->WallSyncStatusOf(0) > 0;
     case kPreview:
         return m_preview.previewMode && m_preview.previewMode() == 1;
     case kSyncToScreenWall:
@@ -601,7 +601,7 @@ void FrameCommands::setSyncMode(int mode) {
 
 void FrameCommands::previewSync() {
     const int wall = m_view.GetCurrentWall();
-    const int flag = m_device->GetWallSyncStatus(wall);
+    const int flag = m_device->WallSyncStatusOf(wall);
     m_parts.link.get()->CmdWRPE(wall, flag == 0);
     m_device->RefreshWallSync();
 }

@@ -47,7 +47,7 @@ public:
     virtual ~FrameDeviceState() = default;
     virtual bool IsConnected() const;
     virtual bool IsWallSyncSupported() const;
-    virtual int GetWallSyncStatus(int wall) const;
+    virtual int WallSyncStatusOf(int wall) const;
     virtual void RefreshWallSync();
     // At least one wall input port supports station logos / has the IP display type.
     virtual bool AnyLogoSupport() const;

@@ -318,8 +318,8 @@ void TakeSpliceSyncReply(SpliceSyncGroup& group, int screenMode,
     }
 }
 
-void ReadSpliceChassis(const std::function<bool()>& stop) {
-    GetMachinePanelTool()->ReadChassis(stop);
+void ReadSpliceChassis(CCommunicateManager& link, const std::function<bool()>& stop) {
+    GetMachinePanelTool()->ReadChassis(link, stop);
 }
 
 void TakeSpliceChassisRead(SpliceSyncGroup& group) {
@@ -334,7 +334,7 @@ SpliceSyncGroup SetUpSpliceSync(CCommunicateManager& link, int wall, int screenM
     SpliceSyncGroup group = SpliceSyncBeforeReplies(wall, screenMode);
     TakeSpliceChassisCode(group, ReadSpliceChassisCode(link));
     TakeSpliceSyncReply(group, screenMode, ReadSpliceSyncValues(link, -1));
-    ReadSpliceChassis(stop);
+    ReadSpliceChassis(link, stop);
     TakeSpliceChassisRead(group);
     return group;
 }

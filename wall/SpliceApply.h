@@ -133,7 +133,7 @@ void TakeSpliceChassisCode(SpliceSyncGroup& group, const std::array<std::int32_t
 void TakeSpliceSyncReply(SpliceSyncGroup& group, int screenMode,
                          const std::optional<SpliceSyncValues>& reply);
 // The panel model's chassis read (GBMG, then RSMG per slot); `stop` (or a quit) ends it.
-void ReadSpliceChassis(const std::function<bool()>& stop);
+void ReadSpliceChassis(CCommunicateManager& link, const std::function<bool()>& stop);
 // After the chassis read.
 void TakeSpliceChassisRead(SpliceSyncGroup& group);
 

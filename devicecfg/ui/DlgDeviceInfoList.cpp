@@ -155,8 +155,8 @@ void CDlgDeviceInfoList::OnSketchMap() {
         TemplateText("Reading the device information...", "正在读取设备信息...", "正在讀取裝置資訊...")
             .toStdString());
     std::optional<MachinePanelModel> model =
-        job.Run<MachinePanelModel>([&tool = *m_panelTool](JobControl& control) {
-            return ReadMachinePanel(tool, [&control] { return control.Cancelled(); });
+        job.Run<MachinePanelModel>([&tool = *m_panelTool, &link = m_link](JobControl& control) {
+            return ReadMachinePanel(tool, link, [&control] { return control.Cancelled(); });
         });
     if (!model || job.Cancelled()) {
         return;

@@ -268,7 +268,7 @@ void CSwitchHeadBar::OpenVolume(int column) {
     const std::string label = MatrixOutputLabel(address);
     CallLink<bool>(
         m_parts.link->Calls(), m_calls, "GFNS",
-        [label](CCommunicateManager&) { return SupportsVolume(label); },
+        [label](CCommunicateManager& link) { return SupportsVolume(link, label); },
         [this, outputs, address, label](const LinkReply<bool>& reply) {
             if (reply.Cancelled() || !reply.Value() || !m_hooks.runVolumeDialog) {
                 return;

@@ -55,15 +55,18 @@ bool MaySetUpPlans() {
     return GetCurrentUser().level == kAdministrator;
 }
 
-CSystemPlanDialog::CSystemPlanDialog(std::shared_ptr<PlanTargets> targets, QWidget* parent,
-                                     std::function<QIcon(int)> planIcon, RunEditor editor)
+CSystemPlanDialog::CSystemPlanDialog(std::shared_ptr<PlanTargets> targets, const TimeScope& time,
+                                     QWidget* parent, std::function<QIcon(int)> planIcon, RunEditor editor)
     : QWidget(parent), m_planIcon(std::move(planIcon)), m_editor(std::move(editor)),
-      m_runner(std::move(targets), [this](const std::string& message) {
-          // From the runner's worker: shown on the GUI thread, without holding the worker up.
-          QMetaObject::invokeMethod(
-              this, MarkHandOff([message] { PresentNotice(Notice(message, {}, MsgIcon::Warning)); }),
-              Qt::QueuedConnection);
-      }) {
+      m_runner(
+          std::move(targets),
+          [this](const std::string& message) {
+              // From the runner's worker: shown on the GUI thread, without holding the worker up.
+              QMetaObject::invokeMethod(
+                  this, MarkHandOff([message] { PresentNotice(Notice(message, {}, MsgIcon::Warning)); }),
+                  Qt::QueuedConnection);
+          },
+          time) {
     setObjectName(QStringLiteral("planPanel"));
     if (!m_editor) {
         m_editor = [this](QWidget* owner) {

@@ -26,10 +26,10 @@ class CSystemPlanDialog : public QWidget {
 public:
     using RunEditor = std::function<void(QWidget* parent)>;
 
-    // `targets` receive the commands; `planIcon` draws the icons the editor offers; `editor` replaces
-    // the plan editor (tests).
-    explicit CSystemPlanDialog(std::shared_ptr<PlanTargets> targets, QWidget* parent = nullptr,
-                               std::function<QIcon(int)> planIcon = {}, RunEditor editor = {});
+    // `targets` receive the commands, timed by the clock of `time`; `planIcon` draws the icons the editor
+    // offers; `editor` replaces the plan editor (tests).
+    CSystemPlanDialog(std::shared_ptr<PlanTargets> targets, const TimeScope& time, QWidget* parent = nullptr,
+                      std::function<QIcon(int)> planIcon = {}, RunEditor editor = {});
     ~CSystemPlanDialog() override;
 
     // Reads the plan files again: tree, runner, hot keys. Polling goes off.

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Workers.h"
 #include "support/PauseClock.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -66,7 +67,7 @@ protected:
     }
 
     DeviceSimulator m_sim;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
     BatchSession m_session{m_link};
     std::shared_ptr<test::PauseClock> m_clock = std::make_shared<test::PauseClock>();
     std::shared_ptr<Clock> m_previousClock;

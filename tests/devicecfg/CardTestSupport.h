@@ -50,7 +50,7 @@ protected:
         SetDeviceFolderName("1-2-3-4");
         GetLogManager()->SetPath(CLogManager::DisconnectedPath());
         ASSERT_NO_FATAL_FAILURE(ConnectLinkTo(m_chassis.Sim()));
-        ASSERT_EQ(m_cards.Refresh(), 1);
+        ASSERT_EQ(m_cards.Refresh(test::Context().Link()), 1);
         m_chassis.Sim().ClearRequests();
     }
 

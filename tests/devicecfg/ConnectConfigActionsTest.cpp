@@ -23,6 +23,7 @@
 #include "shell/Singletons.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -113,7 +114,7 @@ protected:
     test::EnglishPack m_pack;
     DeviceSimulator m_sim;
     SimIdentityState m_identity;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
     ConnectConfigActions m_actions{m_link};
     RecordingHooks m_hooks;
 };

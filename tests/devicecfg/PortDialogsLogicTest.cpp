@@ -20,6 +20,7 @@
 #include "platform/Waits.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -54,7 +55,7 @@ protected:
             d.slots = {{1, {3, 9, 0}}, {2, {1, 12, 0}}, {3, {1, 4, 0}}, {4, {2, 6, 0}}, {5, {5, 1, 0}}};
         });
         ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
-        ASSERT_EQ(m_cards.Refresh(), 1);
+        ASSERT_EQ(m_cards.Refresh(test::Context().Link()), 1);
         m_inputs.AddPort(Port(0, 1, "Lobby"));
         m_inputs.AddPort(Port(1, MakePortAddress(3, 2), "Stage"));
         m_outputList.AddPort(Port(0, 2, "Left"));

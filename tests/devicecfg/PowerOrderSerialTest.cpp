@@ -23,6 +23,7 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "support/SessionSupport.h"
+#include "support/context/TestContext.h"
 #include "widgets/NoticePresenter.h"
 
 namespace fs = std::filesystem;
@@ -88,7 +89,7 @@ protected:
 
     test::EnglishPack m_pack;
     test::PassThroughPty m_pty;
-    CCommunicateManager m_link; // never connected: nothing may go through the device
+    CCommunicateManager m_link{test::Context().Time()}; // never connected: nothing may go through the device
     CSerialPortOther m_port;
     PowerOrder m_order{m_port, m_link};
     Pauses m_pauses;

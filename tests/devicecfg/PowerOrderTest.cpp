@@ -25,6 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "support/SessionSupport.h"
+#include "support/context/TestContext.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -87,7 +88,7 @@ protected:
     test::EnglishPack m_pack;
     SimOutputs m_outputs;
     DeviceSimulator m_sim;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
     CSerialPortOther m_port;
     PowerOrder m_order{m_port, m_link};
     Pauses m_pauses;

@@ -12,6 +12,7 @@
 #include "devsim/SimIdentity.h"
 #include "link/CommunicateManager.h"
 #include "link/DeviceIdentity.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -56,7 +57,7 @@ protected:
 
     SimIdentityState m_identity; // before the simulator, whose handlers use it
     DeviceSimulator m_sim;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
 };
 
 struct CommandCase {
@@ -302,7 +303,7 @@ TEST_F(IdentityLinkTest, ChassisRowsAndColumnsKeepTheirPlaceInBothForms) {
 }
 
 TEST_F(IdentityLinkTest, ProbeSocketAsksTheSameQuestions) {
-    CDeviceSocket probe;
+    CDeviceSocket probe(test::Context().Time());
     probe.SetHost("127.0.0.1");
     probe.SetPort(m_sim.Port());
     ASSERT_EQ(probe.Connect(), 1);

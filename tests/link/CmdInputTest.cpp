@@ -16,6 +16,7 @@
 #include "link/CommunicateManager.h"
 #include "link/InputPortValues.h"
 #include "link/TimingList.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -79,7 +80,7 @@ protected:
 
     std::shared_ptr<SimInputs> m_inputs = std::make_shared<SimInputs>();
     DeviceSimulator m_sim;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
 };
 
 // Calls that read one value into an int starting at 77.

@@ -14,6 +14,7 @@
 #include "link/Sync3DPort.h"
 #include "link/TestPatternRecord.h"
 #include "link/TimingList.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -133,7 +134,7 @@ protected:
 
     SimOutputs m_outputs;
     DeviceSimulator m_sim;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
     Outputs m_out;
 };
 

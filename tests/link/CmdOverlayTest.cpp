@@ -20,6 +20,7 @@
 #include "link/CommunicateManager.h"
 #include "link/SerialPortList.h"
 #include "platform/Clock.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -524,7 +525,7 @@ protected:
 
     SimOverlayState m_overlays;
     DeviceSimulator m_sim;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
 };
 
 TEST_F(SerialOverlayTest, UploadFramesAreExchangedOneByOne) {

@@ -10,6 +10,7 @@
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimPreview.h"
 #include "link/CommunicateManager.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -124,7 +125,7 @@ protected:
 
     SimPreview m_preview;
     DeviceSimulator m_sim;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
     Outputs m_out;
 };
 

@@ -17,6 +17,7 @@
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
 #include "platform/Waits.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen::test {
 
@@ -162,7 +163,7 @@ protected:
     }
 
     DeviceSimulator m_sim;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
 };
 
 } // namespace quorlen::test

@@ -15,6 +15,7 @@
 #include "link/CommunicateManager.h"
 #include "link/ScreenInfo.h"
 #include "link/SpliceLayout.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -96,7 +97,7 @@ protected:
 
     std::shared_ptr<SimWalls> m_walls = std::make_shared<SimWalls>();
     DeviceSimulator m_sim;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
 };
 
 TEST_F(CmdWallTest, CommandsOnTheWireAndTheirResults) {

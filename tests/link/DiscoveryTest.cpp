@@ -22,6 +22,7 @@
 #include "link/LanSweep.h"
 #include "link/RnetReply.h"
 #include "support/LoopbackSweep.h"
+#include "support/context/TestContext.h"
 #include "widgets/NoticePresenter.h"
 
 namespace quorlen {
@@ -201,7 +202,7 @@ protected:
 
     LanDiscoverySettings m_settings;
     std::map<int, std::unique_ptr<DeviceSimulator>> m_devices;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
 };
 
 TEST_F(DiscoveryTest, SweepListsExactlyTheDevicesThatGreetAndAnswer) {

@@ -14,6 +14,7 @@
 #include "link/SceneRecords.h"
 #include "platform/Clock.h"
 #include "platform/Workers.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -44,7 +45,7 @@ protected:
     }
 
     DeviceSimulator m_sim;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
     std::array<std::int32_t, 8192> m_values{};
 };
 

@@ -12,6 +12,7 @@
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
 #include "link/SerialPortList.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -42,7 +43,7 @@ protected:
     }
 
     DeviceSimulator m_sim;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
     std::string m_ptyPath;
     int m_index = -1;
     std::array<std::int32_t, 8192> m_values{};
@@ -203,7 +204,7 @@ TEST(SerialPortTest, WriteTimeOutPerByte) {
 }
 
 TEST(SerialPortTest, ClosedPortRefusesExchanges) {
-    CSerialPort port;
+    CSerialPort port(test::Context().Time());
     std::string reply;
     const unsigned char request[] = "<RDID>";
     EXPECT_EQ(port.Transact(request, 6, reply, 2047), kStatusFailure);
@@ -257,7 +258,7 @@ TEST_F(SerialPortListTest, IndexAndEnumerationFollowTheSameList) {
     EXPECT_FALSE(SerialDevicePath(-1).has_value());
 
     std::string text = "x";
-    CCommunicateManager link;
+    CCommunicateManager link(test::Context().Time());
     link.EnumSerialPorts(text);
     std::string expected = "x";
     for (const auto& e : list) {

@@ -112,7 +112,7 @@ TEST_F(SwitchPageLoadsTest, BlockedCrosspointsComeFromGchmOfEveryInput) {
         d.blocked["1"] = {3, 5};
         d.blocked["2.1"] = {6};
     });
-    const BlockedCrosspoints blocked = LoadBlockedCrosspoints(Inputs());
+    const BlockedCrosspoints blocked = LoadBlockedCrosspoints(test::Context().Link(), Inputs());
     const std::vector<std::string> frames = Frames(Sim());
     ASSERT_EQ(static_cast<int>(frames.size()), Inputs().GetPortCount());
     EXPECT_EQ(frames[0], "<GCHM,0,1>");
@@ -133,7 +133,7 @@ TEST_F(SwitchPageLoadsTest, BlockedCrosspointsComeFromGchmOfEveryInput) {
         {"<GCHM,0,1,0,0,7>", {0, 7}}, {"<GCHM,0,1,0,7>", {}}, {"<GCHM,RTNS>", {}}, {"<GCHM,0,1,0,x,7>", {}}};
     for (const auto& [reply, outputs] : replies) {
         Sim().On("GCHM", reply);
-        EXPECT_EQ(QueryBlockedOutputs("1"), outputs) << reply;
+        EXPECT_EQ(QueryBlockedOutputs(test::Context().Link(), "1"), outputs) << reply;
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(SwitchPageLoadsTest, VolumesAreReadOnlyWhereTheDeviceOffersThem) {
     });
     m_chassis->Inputs().With([](SimInputState& s) { s.ports["2Y"].volume = 40; });
     m_chassis->FailNth("RADV", 2);
-    LoadPortVolumes(Outputs(), 4, true);
+    LoadPortVolumes(test::Context().Link(), Outputs(), 4, true);
     const std::vector<std::string> expected = {
         "<1Y,GFNS,832>", "<1Y,GFNS,832>",                                   // no audio: no volume asked
         "<2Y,GFNS,832>", "<2Y,GFNS,833>", "<2Y,RADV>",     "<2Y,GFNS,832>", // the volume read
@@ -163,7 +163,7 @@ TEST_F(SwitchPageLoadsTest, VolumesAreReadOnlyWhereTheDeviceOffersThem) {
 
     // Inputs are named with their sub-port.
     Sim().ClearRequests();
-    LoadPortVolumes(Inputs(), 3, false);
+    LoadPortVolumes(test::Context().Link(), Inputs(), 3, false);
     const std::vector<std::string> frames = test::SimFrames(Sim(), "GFNS");
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front(), "<1X,GFNS,832>");

@@ -62,7 +62,7 @@ TEST_F(ChassisTest, InventoryAsksEverySlotInOrderAndSortsEachListByCardInfo) {
                    {13, {4, 0x7801, 0}}, {14, {255, 9, 0}},    {15, {1, 0x7001, 0}}};
     });
     CCtrlCard cards;
-    EXPECT_EQ(cards.Refresh(), 1);
+    EXPECT_EQ(cards.Refresh(test::Context().Link()), 1);
 
     std::vector<std::string> expected;
     for (int slot = 1; slot <= 20; ++slot) {
@@ -105,7 +105,7 @@ TEST_F(ChassisTest, InventoryStopsAtTheFirstSlotThatCannotBeRead) {
         return "<RSMG," + slot + "," + card + ">";
     });
     CCtrlCard cards;
-    EXPECT_EQ(cards.Refresh(), 0);
+    EXPECT_EQ(cards.Refresh(test::Context().Link()), 0);
     EXPECT_EQ(Requested("RSMG").size(), 5u) << "nothing is asked after the failed slot";
     ASSERT_EQ(cards.GetInputCardCount(), 2);
     EXPECT_EQ(cards.GetInputCardAt(0).slot, 2) << "cards found so far stay, unsorted";
@@ -115,7 +115,7 @@ TEST_F(ChassisTest, InventoryStopsAtTheFirstSlotThatCannotBeRead) {
 TEST_F(ChassisTest, InventoryOfAChassisWithoutSlotsIsEmpty) {
     CCtrlCard cards;
     m_identity.Edit([](SimIdentity& d) { d.slots = {{1, {1, 0x7001, 0}}}; });
-    ASSERT_EQ(cards.Refresh(), 1);
+    ASSERT_EQ(cards.Refresh(test::Context().Link()), 1);
     ASSERT_EQ(cards.GetInputCardCount(), 1);
 
     for (const auto& [rows, columns] : {std::pair{0, 3}, std::pair{2, 0}, std::pair{-1, 4}}) {
@@ -124,12 +124,12 @@ TEST_F(ChassisTest, InventoryOfAChassisWithoutSlotsIsEmpty) {
             d.columns = columns;
         });
         m_sim.ClearRequests();
-        EXPECT_EQ(cards.Refresh(), 0);
+        EXPECT_EQ(cards.Refresh(test::Context().Link()), 0);
         EXPECT_TRUE(Requested("RSMG").empty());
         EXPECT_EQ(cards.GetInputCardCount(), 0) << "the lists are emptied first";
     }
     m_sim.InjectFault(SimFault::DeviceError, "GBMG");
-    EXPECT_EQ(cards.Refresh(), 0);
+    EXPECT_EQ(cards.Refresh(test::Context().Link()), 0);
 }
 
 TEST_F(ChassisTest, WallSyncStatusPerWall) {
@@ -238,16 +238,16 @@ TEST_F(ChassisTest, AChassisLargerThanAnyIsADamagedReplyAndNoSlotIsAsked) {
         CCtrlCard cards;
         CMachinePanelTool tool;
         if (c.damaged) {
-            EXPECT_EQ(cards.Refresh(), 0) << c.rows << " x " << c.columns;
-            EXPECT_EQ(tool.ReadChassis(), nullptr);
+            EXPECT_EQ(cards.Refresh(test::Context().Link()), 0) << c.rows << " x " << c.columns;
+            EXPECT_EQ(tool.ReadChassis(test::Context().Link()), nullptr);
             EXPECT_TRUE(Requested("RSMG").empty());
             EXPECT_EQ(cards.GetInputCardCount(), 0);
             EXPECT_EQ(tool.GetPanelInfo().rows, 0) << "the dialogs lay out no damaged grid";
             EXPECT_EQ(tool.GetPanelInfo().columns, 0);
             EXPECT_EQ(held.TakeTexts(), (std::vector<std::string>{damaged, damaged}));
         } else {
-            EXPECT_EQ(cards.Refresh(), 1);
-            EXPECT_EQ(tool.ReadChassis(), &tool);
+            EXPECT_EQ(cards.Refresh(test::Context().Link()), 1);
+            EXPECT_EQ(tool.ReadChassis(test::Context().Link()), &tool);
             EXPECT_EQ(Requested("RSMG").size(), 2u * 256u);
             EXPECT_EQ(cards.GetInputCardCount(), 1);
             EXPECT_TRUE(held.TakeTexts().empty());
@@ -264,13 +264,13 @@ TEST_F(ChassisTest, AStopEndsTheSlotReads) {
     int asked = 0;
     const auto stopAfterThree = [&asked] { return ++asked > 3; };
     CCtrlCard cards;
-    EXPECT_EQ(cards.Refresh(stopAfterThree), 0);
+    EXPECT_EQ(cards.Refresh(test::Context().Link(), stopAfterThree), 0);
     EXPECT_EQ(Requested("RSMG").size(), 3u);
 
     m_sim.ClearRequests();
     asked = 0;
     CMachinePanelTool tool;
-    EXPECT_EQ(tool.ReadChassis(stopAfterThree), nullptr);
+    EXPECT_EQ(tool.ReadChassis(test::Context().Link(), stopAfterThree), nullptr);
     EXPECT_EQ(Requested("RSMG").size(), 3u);
 }
 
@@ -284,7 +284,7 @@ TEST_F(ChassisTest, PanelOfAVerticalChassis) {
         d.slots = {{1, {3, 0x5802, 0x5817}}, {2, {1, 0x7011, 0x7011}}, {4, {2, 0x7999, 0x7999}}};
     });
     CMachinePanelTool tool;
-    EXPECT_EQ(tool.ReadChassis(), &tool);
+    EXPECT_EQ(tool.ReadChassis(test::Context().Link()), &tool);
     const tagPanelInfo info = tool.GetPanelInfo();
     EXPECT_EQ(info.chassisCode, 120);
     EXPECT_EQ(info.rows, 2);
@@ -311,7 +311,7 @@ TEST_F(ChassisTest, PanelRowsAndColumnsComeFromTheirOwnReplyValues) {
         d.orientation = 0;
     });
     CMachinePanelTool tool;
-    ASSERT_EQ(tool.ReadChassis(), &tool);
+    ASSERT_EQ(tool.ReadChassis(test::Context().Link()), &tool);
     const tagPanelInfo info = tool.GetPanelInfo();
     EXPECT_EQ(info.rows, 1);
     EXPECT_EQ(info.columns, 4);
@@ -330,7 +330,7 @@ TEST_F(ChassisTest, PanelStopsAtAFailedSlotAndKeepsWhatWasRead) {
         }
         return "<RSMG," + r.args.at(0) + ",1,28689,28689>";
     });
-    EXPECT_EQ(tool.ReadChassis(), nullptr);
+    EXPECT_EQ(tool.ReadChassis(test::Context().Link()), nullptr);
     const tagPanelInfo info = tool.GetPanelInfo();
     ASSERT_EQ(info.slots.size(), 4u);
     EXPECT_EQ(info.slots[3].slot, 4);
@@ -345,13 +345,13 @@ TEST_F(ChassisTest, PanelWithoutSlotsOrChassisReply) {
         d.columns = 0;
     });
     CMachinePanelTool tool;
-    EXPECT_EQ(tool.ReadChassis(), &tool);
+    EXPECT_EQ(tool.ReadChassis(test::Context().Link()), &tool);
     EXPECT_TRUE(Requested("RSMG").empty());
     EXPECT_EQ(tool.GetPanelInfo().chassisPicture, "board_image/3U.bmp");
 
     // A failed chassis request keeps the previous chassis values.
     m_sim.InjectFault(SimFault::Refuse, "GBMG");
-    EXPECT_EQ(tool.ReadChassis(), &tool);
+    EXPECT_EQ(tool.ReadChassis(test::Context().Link()), &tool);
     const tagPanelInfo info = tool.GetPanelInfo();
     EXPECT_EQ(info.chassisCode, 30);
     EXPECT_EQ(info.rows, 2);
@@ -367,7 +367,7 @@ TEST_F(ChassisTest, ANewConnectionForgetsTheEarlierChassis) {
         d.columns = 2;
     });
     CMachinePanelTool tool;
-    ASSERT_EQ(tool.ReadChassis(), &tool);
+    ASSERT_EQ(tool.ReadChassis(test::Context().Link()), &tool);
     ASSERT_EQ(tool.GetPanelInfo().chassisCode, 30);
     const std::uint64_t first = GetCommunicateManager()->ConnectionSerial();
     EXPECT_NE(first, 0u);
@@ -378,7 +378,7 @@ TEST_F(ChassisTest, ANewConnectionForgetsTheEarlierChassis) {
     EXPECT_GT(GetCommunicateManager()->ConnectionSerial(), first);
     m_sim.ClearRequests();
     m_sim.InjectFault(SimFault::Refuse, "GBMG");
-    EXPECT_EQ(tool.ReadChassis(), &tool);
+    EXPECT_EQ(tool.ReadChassis(test::Context().Link()), &tool);
     const tagPanelInfo info = tool.GetPanelInfo();
     EXPECT_EQ(info.chassisCode, 0);
     EXPECT_EQ(info.rows, 0);

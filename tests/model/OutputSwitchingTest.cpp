@@ -68,7 +68,8 @@ protected:
 
     SimOutputs m_outputs;
     DeviceSimulator m_sim;
-    COutputManager m_list;
+    // A matrix output list of the test's own, switched over the test's link to the context's matrix inputs.
+    COutputManager m_list{test::Context().Model().link, test::Context().Model().matrixInputs};
 };
 
 TEST_F(OutputDeviceTest, SecondClickOnTheRoutedCellSwitchesTheOutputOff) {
@@ -124,7 +125,7 @@ TEST_F(OutputDeviceTest, RefusedSwitchIsReportedAndLeavesTheModel) {
 }
 
 TEST_F(OutputDeviceTest, PortResetsUseThePrefixOfTheirList) {
-    CInputManager inputs;
+    CInputManager inputs(test::Context().Model().link, test::Context().Model().outputs);
     inputs.AddPort(Port(0, 1));
     inputs.AddPort(Port(1, MakePortAddress(3, 2)));
 

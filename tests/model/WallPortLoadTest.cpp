@@ -466,10 +466,10 @@ TEST_F(WallPortLoadTest, AudioValueIsTheSecondOfExactlyTwoValues) {
         f.answers[{"1X", 832}] = 7;
         f.answers[{"2X", 832}] = 0;
     });
-    EXPECT_EQ(CInputManager::QueryPortAudioValue("1X"), 7);
-    EXPECT_EQ(CInputManager::QueryPortAudioValue("2X"), 0);
+    EXPECT_EQ(CInputManager::QueryPortAudioValue(test::Context().Link(), "1X"), 7);
+    EXPECT_EQ(CInputManager::QueryPortAudioValue(test::Context().Link(), "2X"), 0);
     Chassis().FailNth("GFNS", 1);
-    EXPECT_EQ(CInputManager::QueryPortAudioValue("1X"), 0);
+    EXPECT_EQ(CInputManager::QueryPortAudioValue(test::Context().Link(), "1X"), 0);
 }
 
 } // namespace

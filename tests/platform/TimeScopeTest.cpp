@@ -46,6 +46,28 @@ TEST(TimeScopeTest, AScopeStartsFromTheOneAroundItAndTakesWhatWasSetInItAlong) {
     SetWaits(outerWaits);
 }
 
+// A part made with a scope reads that scope at each use: what a test installs after making it reaches it,
+// and what a scope opened inside it installs does not.
+TEST(TimeScopeTest, AScopesOwnClockAndWaitsAreReadAtEachUse) {
+    TimeScope scope;
+    const auto manual = std::make_shared<ManualClock>();
+    SetClock(manual);
+    SetWaits(withExchange(milliseconds(40)));
+    EXPECT_EQ(scope.SharedClock(), manual);
+    EXPECT_EQ(scope.CurrentWaits().exchange, milliseconds(40));
+    {
+        TimeScope inner;
+        SetClock(nullptr);
+        SetWaits(withExchange(milliseconds(3)));
+        EXPECT_EQ(inner.CurrentWaits().exchange, milliseconds(3));
+        EXPECT_NE(inner.SharedClock(), manual);
+        EXPECT_EQ(scope.SharedClock(), manual);
+        EXPECT_EQ(scope.CurrentWaits().exchange, milliseconds(40));
+    }
+    SetWaits(withExchange(milliseconds(5)));
+    EXPECT_EQ(scope.CurrentWaits().exchange, milliseconds(5));
+}
+
 // Workers read the clock and the waits while the GUI thread opens and ends contexts.
 TEST(TimeScopeTest, ReadersOnOtherThreadsAlwaysFindAClockAndWaitsWhileScopesComeAndGo) {
     std::atomic<bool> stop{false};

@@ -16,6 +16,7 @@
 #include "scenes/PlanRunner.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -112,10 +113,12 @@ protected:
     std::shared_ptr<RecordingTargets> m_targets = std::make_shared<RecordingTargets>();
     std::mutex m_reportMutex;
     Texts m_reports;
-    PlanRunner m_runner{m_targets, [this](const std::string& m) {
+    PlanRunner m_runner{m_targets,
+                        [this](const std::string& m) {
                             std::lock_guard lock(m_reportMutex);
                             m_reports.push_back(m);
-                        }};
+                        },
+                        test::Context().Time()};
 };
 
 TEST_F(PlanRunnerTest, ManualRunSendsUndelayedAtOnceAndDelayedOnesInTurn) {

@@ -50,7 +50,7 @@ protected:
     DeviceSimulator m_sim;
     Texts m_reports;
     PlanRunner m_runner{MakeLinkPlanTargets(test::Context().Model().link),
-                        [this](const std::string& m) { m_reports.push_back(m); }};
+                        [this](const std::string& m) { m_reports.push_back(m); }, test::Context().Time()};
 };
 
 TEST_F(PlanTargetsTest, ControllerGetsTheTextAsTypedAndTheLoopPortGetsWbyp) {

@@ -20,6 +20,7 @@
 #include "shell/DeviceIdentification.h"
 #include "shell/Singletons.h"
 #include "support/TempDataHome.h"
+#include "support/context/TestContext.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -82,7 +83,7 @@ protected:
 
     DeviceSimulator m_sim;
     SimIdentityState m_identity;
-    CCommunicateManager m_link;
+    CCommunicateManager m_link{test::Context().Time()};
     test::RecordingAppHost m_hooks;
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<UiNotifier> m_previousNotifier;

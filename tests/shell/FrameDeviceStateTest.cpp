@@ -47,7 +47,7 @@ TEST_F(FrameDeviceStateTest, TheChassisComesFromTheLoadsReadAndTheRuleAsksNothin
     Connect(m_sim);
     EXPECT_EQ(state.GetChassisCode(), 0) << "the device is not asked before the load reads it";
     EXPECT_EQ(ChassisReads(), 0);
-    cards.Refresh();
+    cards.Refresh(test::Context().Link());
     EXPECT_EQ(state.GetChassisCode(), 15);
     EXPECT_EQ(state.GetChassisCode(), 15);
     EXPECT_EQ(ChassisReads(), 1);
@@ -60,18 +60,18 @@ TEST_F(FrameDeviceStateTest, TheChassisComesFromTheLoadsReadAndTheRuleAsksNothin
     m_sim.ClearRequests();
     ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
     EXPECT_EQ(state.GetChassisCode(), 15);
-    cards.Refresh();
+    cards.Refresh(test::Context().Link());
     EXPECT_EQ(state.GetChassisCode(), 20);
     EXPECT_EQ(ChassisReads(), 1);
 
     // A failed read on a new connection forgets the old chassis; on the same connection it keeps it.
     m_sim.InjectFault(SimFault::Refuse, "GBMG");
-    cards.Refresh();
+    cards.Refresh(test::Context().Link());
     EXPECT_EQ(state.GetChassisCode(), 20) << "same connection: the code read before stays";
     GetCommunicateManager()->Disconnect();
     ASSERT_EQ(GetCommunicateManager()->Connect("127.0.0.1", 0), 1);
     m_sim.InjectFault(SimFault::Refuse, "GBMG");
-    cards.Refresh();
+    cards.Refresh(test::Context().Link());
     EXPECT_EQ(state.GetChassisCode(), 0) << "another connection's chassis is not this device's";
 }
 

@@ -39,7 +39,10 @@ protected:
         DeviceUiTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(Connect(m_chassis.Sim()));
         // In the program the start-up load reads the cards on its worker.
-        ASSERT_EQ(std::async(std::launch::async, [] { return GetCtrlCard()->Refresh(); }).get(), 1);
+        ASSERT_EQ(
+            std::async(std::launch::async, [] { return GetCtrlCard()->Refresh(test::Context().Link()); })
+                .get(),
+            1);
         m_chassis.Sim().ClearRequests();
     }
     void TearDown() override {

@@ -343,7 +343,7 @@ TEST_F(PlanDialogsTest, UntouchedCommandFormGivesTheDefaults) {
 class PlanPanelTest : public PlanDialogsTest {
 protected:
     std::unique_ptr<CSystemPlanDialog> OpenPanel() {
-        auto panel = std::make_unique<CSystemPlanDialog>(m_targets, nullptr, nullptr,
+        auto panel = std::make_unique<CSystemPlanDialog>(m_targets, test::Context().Time(), nullptr, nullptr,
                                                          [this](QWidget*) { ++m_editorRuns; });
         m_panelTree = panel->findChild<QTreeWidget*>("planTree");
         return panel;

@@ -104,7 +104,10 @@ protected:
         m_identity.Edit(PutCards);
         ASSERT_NO_FATAL_FAILURE(Connect(m_sim));
         // In the program the start-up load reads the cards on its worker.
-        ASSERT_EQ(std::async(std::launch::async, [] { return GetCtrlCard()->Refresh(); }).get(), 1);
+        ASSERT_EQ(
+            std::async(std::launch::async, [] { return GetCtrlCard()->Refresh(test::Context().Link()); })
+                .get(),
+            1);
         SetPorts(GetInputManager(),
                  {{1, "Camera"}, {MakePortAddress(3, 2), "Desk"}, {4, "Lectern"}, {6, "Roof"}});
         SetPorts(GetOutputManager(), {{1, "Left"}, {2, "Right"}});

@@ -108,7 +108,8 @@ TEST_F(SwitchPageTest, ClicksSwitchToggleAndRespectForbiddenCrosspoints) {
     m_chassis->Matrix().Edit([](SimMatrixData& d) { d.blocked["1"] = {3}; });
     // Read on a worker, as the page's loads are.
     Grid()->SetBlockedCrosspoints(std::async(std::launch::async, [] {
-                                      return LoadBlockedCrosspoints(*GetMatrixInputManager());
+                                      return LoadBlockedCrosspoints(test::Context().Link(),
+                                                                    *GetMatrixInputManager());
                                   }).get());
     Sim().ClearRequests();
 

@@ -16,6 +16,7 @@
 #include "shell/CommandIds.h"
 #include "shell/InputPortMenu.h"
 #include "shell/OutputPortActions.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -152,7 +153,8 @@ protected:
 
     DeviceSimulator m_sim;
     std::shared_ptr<SimInputs> m_state = std::make_shared<SimInputs>();
-    CInputManager m_inputs;
+    // A wall input list of the test's own, loaded over the test's link with the context's wall outputs.
+    CInputManager m_inputs{test::Context().Model().link, test::Context().Model().outputs};
 };
 
 TEST_F(PortActionsTest, MenuFactsComeFromThePortsAnswers) {
@@ -256,7 +258,7 @@ TEST_F(PortActionsTest, SecondSubportReloadsBothListsWhateverTheAnswer) {
         if (refuse) {
             m_sim.InjectFault(SimFault::Refuse, "SPMD");
         }
-        CInputManager matrix;
+        CInputManager matrix(test::Context().Model().link, test::Context().Model().matrixOutputs);
         MainFrameTarget panes;
         WallViewTarget view;
         ApplySecondSubport(*GetCommunicateManager(), m_inputs, matrix, kSubPort51, true, panes, view);

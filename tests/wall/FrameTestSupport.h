@@ -88,7 +88,7 @@ public:
 
     bool IsConnected() const override { return connected; }
     bool IsWallSyncSupported() const override { return syncSupported; }
-    int GetWallSyncStatus(int wall) const override { return syncStatus.at(static_cast<std::size_t>(wall)); }
+    int WallSyncStatusOf(int wall) const override { return syncStatus.at(static_cast<std::size_t>(wall)); }
     void RefreshWallSync() override { ++syncRefreshes; }
     bool AnyLogoSupport() const override { return logo; }
     bool AnyIpInput() const override { return ip; }

@@ -334,8 +334,8 @@ void CSpliceSettingDlg::readSyncGroup(int screenMode) {
     // A closed dialog ends the slot reads.
     CallLinkFromWindow<int>(
         m_link.Calls(), m_calls, "chassis",
-        [open = m_calls.State()](CCommunicateManager&) {
-            ReadSpliceChassis([open] { return !open->alive; });
+        [open = m_calls.State()](CCommunicateManager& link) {
+            ReadSpliceChassis(link, [open] { return !open->alive; });
             return 0;
         },
         [this](const LinkReply<int>&) {

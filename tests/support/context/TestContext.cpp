@@ -50,6 +50,20 @@ AppContext& Context() {
     return *g_context;
 }
 
+void Renew(ContextPart<CInputManager>& part) {
+    part.Release();
+    Context().Model().MakeMissing();
+}
+
+void Renew(ContextPart<COutputManager>& part) {
+    part.Release();
+    Context().Model().MakeMissing();
+}
+
+void Renew(ContextPart<CCommunicateManager>& part) {
+    part.Replace(std::make_unique<CCommunicateManager>(Context().Time()));
+}
+
 void RestartManagers() {
     AppContext& context = Context();
     context.Model().runner.Release();

@@ -15,6 +15,12 @@ AppContext& Context();
 template <class T> void Renew(ContextPart<T>& part) {
     part.Replace(std::make_unique<T>());
 }
+// A port list of the context is made again as the context makes it: loaded over its link, with its partner
+// lists.
+void Renew(ContextPart<CInputManager>& part);
+void Renew(ContextPart<COutputManager>& part);
+// A fresh link runs on the context's clock and waits.
+void Renew(ContextPart<CCommunicateManager>& part);
 
 // Ends the task runner as shutdown does (it stops its workers and deletes the managers), then makes the
 // context whole again with a new runner and new, empty managers, as the next start would.
