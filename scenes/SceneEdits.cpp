@@ -55,6 +55,11 @@ std::optional<SceneSaveRefusal> CheckSceneToSave(int sceneId, std::string_view u
 
 SceneEditsResult ApplySceneEdits(CCommunicateManager& link, CBaseSceneManager& store, int wall,
                                  const std::vector<SceneRowEdit>& rows) {
+    return ApplySceneEdits([&link](const SceneNameInfo& info) { link.CmdWSCN(info); }, store, wall, rows);
+}
+
+SceneEditsResult ApplySceneEdits(const SceneNameWrite& writeName, CBaseSceneManager& store, int wall,
+                                 const std::vector<SceneRowEdit>& rows) {
     SceneEditsResult result;
     // All rows are checked first, so a long name cannot leave the device and the store half-changed.
     for (const SceneRowEdit& row : rows) {
@@ -77,7 +82,7 @@ SceneEditsResult ApplySceneEdits(CCommunicateManager& link, CBaseSceneManager& s
             info.scene = row.sceneId;
             info.wallIndex = wall;
             info.name = row.name;
-            link.CmdWSCN(info);
+            writeName(info);
             ++result.namesSent;
         }
         scene->SetName(row.name);

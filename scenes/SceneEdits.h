@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scenes/SceneSaver.h"
+
 namespace quorlen {
 
 class CBaseSceneManager;
@@ -37,6 +39,9 @@ struct SceneEditsResult {
 // each row's scene takes the icon (both icons) and shortcut flag; a changed name is sent to the device
 // (WSCN, its status not used) and stored; finally the store saves.
 SceneEditsResult ApplySceneEdits(CCommunicateManager& link, CBaseSceneManager& store, int wall,
+                                 const std::vector<SceneRowEdit>& rows);
+// As above, each changed name going out through `writeName`.
+SceneEditsResult ApplySceneEdits(const SceneNameWrite& writeName, CBaseSceneManager& store, int wall,
                                  const std::vector<SceneRowEdit>& rows);
 
 } // namespace quorlen

@@ -60,6 +60,11 @@ bool SceneSaver::Run(CCommunicateManager& link, int sceneId, int wall, Post post
 
 bool ApplySavedScene(CCommunicateManager& link, CBaseSceneManager& store, const SceneSaveOutcome& outcome,
                      const std::string& name) {
+    return ApplySavedScene([&link](const SceneNameInfo& info) { link.CmdWSCN(info); }, store, outcome, name);
+}
+
+bool ApplySavedScene(const SceneNameWrite& writeName, CBaseSceneManager& store,
+                     const SceneSaveOutcome& outcome, const std::string& name) {
     if (!outcome.saved) {
         return false;
     }
@@ -69,7 +74,7 @@ bool ApplySavedScene(CCommunicateManager& link, CBaseSceneManager& store, const 
     info.scene = outcome.sceneId;
     info.wallIndex = outcome.wall;
     info.name = name;
-    link.CmdWSCN(info);
+    writeName(info);
     if (CSceneHeadInfo* scene = store.FindScene(outcome.sceneId, outcome.wall)) {
         scene->SetName(name);
         // Written now: the store never writes on its way out, so a rename kept in memory would be lost.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "link/SceneRecords.h"
 #include "platform/BackgroundJob.h"
 
 namespace quorlen {
@@ -51,5 +52,11 @@ private:
 // the store was changed (a failed save changes nothing).
 bool ApplySavedScene(CCommunicateManager& link, CBaseSceneManager& store, const SceneSaveOutcome& outcome,
                      const std::string& name);
+
+// Hands a scene's new name to whoever sends it: the link at once, or, from the window, the link's worker.
+using SceneNameWrite = std::function<void(const SceneNameInfo&)>;
+// As above, the name going out through `writeName`.
+bool ApplySavedScene(const SceneNameWrite& writeName, CBaseSceneManager& store,
+                     const SceneSaveOutcome& outcome, const std::string& name);
 
 } // namespace quorlen

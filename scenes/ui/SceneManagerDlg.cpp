@@ -22,6 +22,8 @@
 
 #include "base/LangText.h"
 #include "link/CommandConventions.h"
+#include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "platform/HandOffMark.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
@@ -309,8 +311,17 @@ void CSceneManagerDlg::whenDue(std::shared_ptr<std::optional<Clock::TimePoint>> 
                        [this, popupEnded, work = std::move(work)] { whenDue(popupEnded, work); });
 }
 
+SceneNameWrite CSceneManagerDlg::nameWriter() {
+    // The device's status of a name write is not looked at, so the reply only ends the call.
+    return [this](const SceneNameInfo& info) {
+        CallLinkFromWindow<int>(
+            m_link.Calls(), m_calls, "WSCN", [info](CCommunicateManager& link) { return link.CmdWSCN(info); },
+            [](const LinkReply<int>&) {});
+    };
+}
+
 void CSceneManagerDlg::onSaved(const SceneSaveOutcome& outcome) {
-    if (!ApplySavedScene(m_link, *m_store, outcome, m_sceneName->text().toStdString())) {
+    if (!ApplySavedScene(nameWriter(), *m_store, outcome, m_sceneName->text().toStdString())) {
         return;
     }
     fillList();
@@ -336,7 +347,7 @@ void CSceneManagerDlg::applyEdits() {
         rows.push_back({row->text(kColId).toInt(), row->data(kColId, kIconRole).toInt(),
                         row->text(kColName).toStdString(), row->text(kColShortcut) == kCheckMark});
     }
-    if (!ApplySceneEdits(m_link, *m_store, m_wall, rows).applied) {
+    if (!ApplySceneEdits(nameWriter(), *m_store, m_wall, rows).applied) {
         message("strMessBox8", "strText3");
         return;
     }

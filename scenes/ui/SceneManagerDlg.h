@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "link/LinkCalls.h"
 #include "platform/Clock.h"
 #include "scenes/SceneSaver.h"
 #include "scenes/SceneStores.h"
@@ -63,6 +64,8 @@ private:
     void loadScene();
     void applyEdits();
     void onSaved(const SceneSaveOutcome& outcome);
+    // Sends a scene's new name through the link's worker.
+    SceneNameWrite nameWriter();
     // Runs `work` once the injected clock is the saved-scene pause past the popup's end, looking again
     // from the event loop meanwhile.
     void whenDue(std::shared_ptr<std::optional<Clock::TimePoint>> popupEnded, std::function<void()> work);
@@ -91,6 +94,8 @@ private:
     SceneSaver m_saver;
     // False once the dialog is gone: a save outcome queued for it is then dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The name writes this dialog queued; declared last, so they are dropped first.
+    LinkCallReceiver m_calls;
 };
 
 } // namespace quorlen

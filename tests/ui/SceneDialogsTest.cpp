@@ -25,13 +25,16 @@
 #include "devsim/SimWindows.h"
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "link/SimLinkSupport.h"
 #include "mainwindow/MYToolBar.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/SceneStoreWiring.h"
 #include "matrix/MartixSceneManager.h"
+#include "platform/BackgroundJob.h"
 #include "platform/BusyPopup.h"
 #include "platform/Clock.h"
+#include "platform/HandOffMark.h"
 #include "platform/RecordingBusyPopup.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
@@ -52,6 +55,22 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::ProcessEventsUntil;
+
+// The window's threads as the program has them, for one test: replies of the link's calls come back
+// through Qt's loop, and an exchange started on the GUI thread aborts the test program.
+struct QtGuiThread {
+    QtGuiThread() {
+        SetGuiThread([](std::function<void()> call) {
+            QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(call)), Qt::QueuedConnection);
+        });
+    }
+    ~QtGuiThread() {
+        (void)QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000);
+        SetGuiThread({});
+    }
+    QtGuiThread(const QtGuiThread&) = delete;
+    QtGuiThread& operator=(const QtGuiThread&) = delete;
+};
 
 class SceneDialogsTest : public test::DataHomeTest {
 protected:
@@ -144,6 +163,8 @@ private:
 };
 
 TEST_F(SceneDialogsTest, SaveModeProposesTheFreeIdChecksTheFieldsAndSavesOnTheDevice) {
+    // The window's own threads: the name goes out through the link's worker, never from the GUI thread.
+    const QtGuiThread guiThread;
     ASSERT_NO_FATAL_FAILURE(Store(0, 1, "One"));
     ASSERT_NO_FATAL_FAILURE(Store(0, 2, "Two"));
     CMainFrame frame(test::Context(), test::Subsystems());
@@ -185,6 +206,7 @@ TEST_F(SceneDialogsTest, SaveModeProposesTheFreeIdChecksTheFieldsAndSavesOnTheDe
     QTest::mouseClick(child<QPushButton>(dlg, "okButton"), Qt::LeftButton);
     ASSERT_TRUE(ProcessEventsUntil([&] { return labels(frame)[9] == QStringLiteral("Ten45678"); }));
     EXPECT_TRUE(m_notifier->Messages().empty());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Frames().size() == 2; }));
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SAVE,10A>", "<WSCN,10A,4,\"8\"Ten45678>"}));
     auto* list = child<QTreeWidget>(dlg, "sceneList");
     EXPECT_EQ(column(list, 0), (QStringList{"1", "2", "10"}));
@@ -270,6 +292,7 @@ TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
 }
 
 TEST_F(SceneDialogsTest, ManageModeAppliesOnlyChangedNamesAndRelabelsTheQuickCallButtons) {
+    const QtGuiThread guiThread;
     for (const int id : {1, 2, 5}) {
         ASSERT_NO_FATAL_FAILURE(Store(0, id, "S" + std::to_string(id)));
     }
@@ -295,6 +318,7 @@ TEST_F(SceneDialogsTest, ManageModeAppliesOnlyChangedNamesAndRelabelsTheQuickCal
     EXPECT_TRUE(Frames().empty());
 
     QTest::mouseClick(child<QPushButton>(dlg, "okButton"), Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Frames().empty(); }));
     EXPECT_EQ(Frames(), std::vector<std::string>{"<WSCN,2A,4,\"4\"Hall>"});
     EXPECT_EQ(GetBaseSceneManager()->FindScene(2, 0)->GetName(), "Hall");
     EXPECT_EQ(GetBaseSceneManager()->FindScene(2, 0)->m_shortcut, 1);
