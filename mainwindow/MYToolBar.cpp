@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QToolButton>
 
+#include "widgets/DeleteWhenUnwound.h"
+
 namespace quorlen {
 
 CMYToolBar::CMYToolBar(const QString& caption, const QString& objectName, QWidget* parent)
@@ -35,7 +37,7 @@ void CMYToolBar::SetButtonAction(int index, QAction* action) {
     button->removeAction(old);
     button->setDefaultAction(action);
     if (old && (old->parent() == button || old->parent() == this)) {
-        old->deleteLater();
+        DeleteWhenUnwound(old); // its button may be calling it
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "widgets/DeleteWhenUnwound.h"
+
 namespace quorlen {
 
 namespace {
@@ -72,7 +74,7 @@ void COutlookBar::ReplacePage(int index, QWidget* page) {
     }
     const bool current = m_pages->currentIndex() == index;
     m_pages->removeWidget(old);
-    old->deleteLater();
+    DeleteWhenUnwound(old);
     m_pages->insertWidget(index, page);
     if (current) {
         m_pages->setCurrentIndex(index);

@@ -15,6 +15,7 @@
 #include "mainwindow/RibbonMenu.h"
 #include "mainwindow/RibbonPanelWidget.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/DeleteWhenUnwound.h"
 
 namespace quorlen {
 
@@ -97,12 +98,13 @@ void RibbonBar::SetModel(const CRibbonModel& model) {
     const int keep = GetCurrentCategory();
     m_model = model;
     setUpdatesEnabled(false);
-    // Old widgets go later: the rebuild may run from a click on one of them.
+    // Old widgets go once unwound: the rebuild may run from a click on one of them, even from a dialog
+    // that click opened.
     while (m_pages->count() > 0) {
         QWidget* page = m_pages->widget(0);
         m_pages->removeWidget(page);
         page->hide();
-        page->deleteLater();
+        DeleteWhenUnwound(page);
     }
     const QSignalBlocker block(m_tabs);
     while (m_tabs->count() > 0) {
@@ -168,7 +170,7 @@ QWidget* RibbonBar::buildPage(const RibbonCategory& category) {
 
 void RibbonBar::buildApplicationMenu() {
     if (m_appMenu) {
-        m_appMenu->deleteLater();
+        DeleteWhenUnwound(m_appMenu);
     }
     const RibbonApplicationMenu& model = m_model.GetApplicationMenu();
     auto* menu = new RibbonMenu(this);
@@ -210,7 +212,7 @@ void RibbonBar::buildApplicationMenu() {
 void RibbonBar::buildStyleButton() {
     if (m_styleButton) {
         m_styleButton->hide();
-        m_styleButton->deleteLater();
+        DeleteWhenUnwound(m_styleButton);
         m_styleButton = nullptr;
     }
     if (m_model.GetStyleMenu().empty()) {

@@ -3,6 +3,7 @@
 #include <QStackedLayout>
 
 #include "shell/FrameView.h"
+#include "widgets/DeleteWhenUnwound.h"
 
 namespace quorlen {
 
@@ -84,7 +85,7 @@ void ViewArea::replace(QWidget*& slot, QWidget* widget) {
     const bool wasCurrent = m_stack->currentWidget() == slot;
     const int at = m_stack->indexOf(slot);
     m_stack->removeWidget(slot);
-    slot->deleteLater();
+    DeleteWhenUnwound(slot);
     slot = widget;
     m_stack->insertWidget(at, widget);
     if (wasCurrent) {

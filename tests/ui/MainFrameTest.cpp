@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 #include <thread>
 #include <tuple>
 
+#include "NestedLoops.h"
 #include "WindowScript.h"
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
@@ -40,6 +42,7 @@
 #include "platform/Paths.h"
 #include "platform/ResourceFile.h"
 #include "shell/AppData.h"
+#include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/FrameSceneSource.h"
 #include "shell/RecordingAppHost.h"
@@ -277,6 +280,30 @@ TEST_F(MainFrameTest, DevicePanelsSurviveARibbonRebuild) {
     frame.UpdateDevicePanels();
     EXPECT_EQ(panelCaptions(frame, 1).indexOf("Active area settings"), 2);
     EXPECT_NE(ribbonButton(frame, 35169), nullptr);
+}
+
+// A command run from a ribbon button may open a dialog that rebuilds the ribbon (a saved scene renames the
+// scene lists): the clicked button and its panel's menu outlive the dialog, since the click is still
+// being handled when it returns, and go once the main loop is idle.
+TEST_F(MainFrameTest, ARibbonRebuiltFromADialogKeepsTheClickedButtonUntilTheClickHasEnded) {
+    CMainFrame frame(test::Context(), test::Subsystems());
+    frame.show();
+    QPointer<QToolButton> button = ribbonButton(frame, cmd::kSaveScene);
+    ASSERT_NE(button, nullptr);
+    QPointer<RibbonPanelWidget> panel;
+    for (QObject* up = button; up && !panel; up = up->parent()) {
+        panel = qobject_cast<RibbonPanelWidget*>(up);
+    }
+    ASSERT_NE(panel, nullptr);
+    bool aliveAfterDialog = false;
+    frame.GetCommandRegistry()->Bind(cmd::kSaveScene, [&] {
+        test::InModalLoop([&] { frame.OnUserChanged(); });
+        aliveAfterDialog = !button.isNull() && !panel.isNull();
+    });
+    test::RunInMainLoop([&] { button->click(); }, [&] { return button.isNull(); });
+    EXPECT_TRUE(aliveAfterDialog);
+    EXPECT_TRUE(button.isNull()) << "the old ribbon goes once the click has ended";
+    EXPECT_NE(ribbonButton(frame, cmd::kSaveScene), nullptr);
 }
 
 // The language box of "Setup" lists the application data's languages and shows the stored one. Choosing

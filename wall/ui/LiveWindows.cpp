@@ -12,6 +12,7 @@
 #include "shell/RecordCardCtrl.h"
 #include "wall/LivePicture.h"
 #include "wall/ui/GridView.h"
+#include "widgets/DeleteWhenUnwound.h"
 
 namespace quorlen {
 
@@ -53,7 +54,7 @@ CLiveVideoWindow::~CLiveVideoWindow() {
         }
         // It may be the widget whose mouse handler made the page rebuild its windows; deleteLater also
         // serves a window that goes on a worker.
-        m_widget->deleteLater();
+        DeleteWhenUnwound(m_widget);
     }
 }
 
