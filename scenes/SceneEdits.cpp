@@ -1,6 +1,5 @@
 #include "scenes/SceneEdits.h"
 
-#include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/SceneRecords.h"
 #include "scenes/BaseSceneManager.h"
@@ -51,11 +50,6 @@ std::optional<SceneSaveRefusal> CheckSceneToSave(int sceneId, std::string_view u
         return SceneSaveRefusal::NameTooLong;
     }
     return std::nullopt;
-}
-
-SceneEditsResult ApplySceneEdits(CCommunicateManager& link, CBaseSceneManager& store, int wall,
-                                 const std::vector<SceneRowEdit>& rows) {
-    return ApplySceneEdits([&link](const SceneNameInfo& info) { link.CmdWSCN(info); }, store, wall, rows);
 }
 
 SceneEditsResult ApplySceneEdits(const SceneNameWrite& writeName, CBaseSceneManager& store, int wall,

@@ -11,7 +11,6 @@
 namespace quorlen {
 
 class CBaseSceneManager;
-class CCommunicateManager;
 
 constexpr int kSceneNameMaxChars = 8;
 
@@ -37,10 +36,7 @@ struct SceneEditsResult {
 
 // Every row's name is checked before any row is applied: one over 8 characters applies nothing. Then
 // each row's scene takes the icon (both icons) and shortcut flag; a changed name is sent to the device
-// (WSCN, its status not used) and stored; finally the store saves.
-SceneEditsResult ApplySceneEdits(CCommunicateManager& link, CBaseSceneManager& store, int wall,
-                                 const std::vector<SceneRowEdit>& rows);
-// As above, each changed name going out through `writeName`.
+// through `writeName` (WSCN, its status not used) and stored; finally the store saves.
 SceneEditsResult ApplySceneEdits(const SceneNameWrite& writeName, CBaseSceneManager& store, int wall,
                                  const std::vector<SceneRowEdit>& rows);
 

@@ -58,11 +58,6 @@ bool SceneSaver::Run(CCommunicateManager& link, int sceneId, int wall, Post post
     return started;
 }
 
-bool ApplySavedScene(CCommunicateManager& link, CBaseSceneManager& store, const SceneSaveOutcome& outcome,
-                     const std::string& name) {
-    return ApplySavedScene([&link](const SceneNameInfo& info) { link.CmdWSCN(info); }, store, outcome, name);
-}
-
 bool ApplySavedScene(const SceneNameWrite& writeName, CBaseSceneManager& store,
                      const SceneSaveOutcome& outcome, const std::string& name) {
     if (!outcome.saved) {

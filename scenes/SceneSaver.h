@@ -47,15 +47,12 @@ private:
     BackgroundJob m_job{"scene save"};
 };
 
-// What the GUI does with a successful save: writes the name to the device (its status is not looked at)
-// and files a new scene, or renames the scene the store has, saving the store in both cases. True when
-// the store was changed (a failed save changes nothing).
-bool ApplySavedScene(CCommunicateManager& link, CBaseSceneManager& store, const SceneSaveOutcome& outcome,
-                     const std::string& name);
-
-// Hands a scene's new name to whoever sends it: the link at once, or, from the window, the link's worker.
+// Hands a scene's new name to whoever sends it; from the window, that is the link's worker.
 using SceneNameWrite = std::function<void(const SceneNameInfo&)>;
-// As above, the name going out through `writeName`.
+
+// What the GUI does with a successful save: writes the name to the device through `writeName` (its
+// status is not looked at) and files a new scene, or renames the scene the store has, saving the store in
+// both cases. True when the store was changed (a failed save changes nothing).
 bool ApplySavedScene(const SceneNameWrite& writeName, CBaseSceneManager& store,
                      const SceneSaveOutcome& outcome, const std::string& name);
 

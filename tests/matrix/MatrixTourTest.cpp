@@ -88,7 +88,7 @@ TEST_F(SceneTourTest, TheMatrixSavesWithLetterNIntoItsOwnStore) {
         work();
     }
     ASSERT_TRUE(outcome.has_value());
-    ASSERT_TRUE(ApplySavedScene(*GetCommunicateManager(), matrix, *outcome, "Mx"));
+    ASSERT_TRUE(ApplySavedScene(NamesToDevice(), matrix, *outcome, "Mx"));
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SAVE,3N>", "<WSCN,3N,4,\"2\"Mx>"}));
     ASSERT_NE(matrix.FindScene(3, 20), nullptr);
     EXPECT_EQ(matrix.FindScene(3, 20)->m_wallType, 20);

@@ -64,7 +64,7 @@ TEST_F(SceneSaveTest, ASavedNewSceneIsNamedOnTheDeviceAndFiledAtOnce) {
     EXPECT_FALSE(m_popup->IsBusyDialogVisible());
     EXPECT_TRUE(m_scenes->Scene('A', 12).has_value());
 
-    ASSERT_TRUE(ApplySavedScene(*GetCommunicateManager(), store, outcome, "Scene12"));
+    ASSERT_TRUE(ApplySavedScene(NamesToDevice(), store, outcome, "Scene12"));
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SAVE,12A>", "<WSCN,12A,4,\"7\"Scene12>"}));
     EXPECT_EQ(m_scenes->Scene('A', 12)->name, "Scene12");
     const CSceneHeadInfo* scene = store.FindScene(12, 0);
@@ -84,7 +84,7 @@ TEST_F(SceneSaveTest, SavingOverAnExistingSceneKeepsItsTimesAndFilesTheNewNameAt
     old.m_loopTime = 7000;
     store.AddScene(old);
     const SceneSaveOutcome outcome = Save(5, 0);
-    ASSERT_TRUE(ApplySavedScene(*GetCommunicateManager(), store, outcome, "New"));
+    ASSERT_TRUE(ApplySavedScene(NamesToDevice(), store, outcome, "New"));
     const CSceneHeadInfo* scene = store.FindScene(5, 0);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetName(), "New");
@@ -116,7 +116,7 @@ TEST_F(SceneSaveTest, AFailedSaveSaysWhyAndChangesNothing) {
         const SceneSaveOutcome outcome = Save(2, 1);
         EXPECT_FALSE(outcome.saved);
         EXPECT_EQ(m_popup->ShownTexts(), (std::vector<std::string>{"Save scene", c.text}));
-        EXPECT_FALSE(ApplySavedScene(*GetCommunicateManager(), store, outcome, "Renamed"));
+        EXPECT_FALSE(ApplySavedScene(NamesToDevice(), store, outcome, "Renamed"));
         EXPECT_EQ(Frames(), std::vector<std::string>{"<SAVE,2B>"});
         EXPECT_EQ(store.FindScene(2, 1)->GetName(), "Two");
         EXPECT_EQ(store.GetSceneCount(1), 1);
@@ -156,13 +156,13 @@ TEST_F(SceneSaveTest, ManagementApplyChecksEveryNameBeforeChangingAnything) {
     }
     m_sim.ClearRequests();
     std::vector<SceneRowEdit> rows{{1, 4, "Renamed", true}, {2, 2, "S2", false}, {5, 5, "Ninechars", false}};
-    EXPECT_FALSE(ApplySceneEdits(*GetCommunicateManager(), store, 0, rows).applied);
+    EXPECT_FALSE(ApplySceneEdits(NamesToDevice(), store, 0, rows).applied);
     EXPECT_TRUE(Frames().empty());
     EXPECT_EQ(store.FindScene(1, 0)->GetName(), "S1");
     EXPECT_EQ(store.FindScene(1, 0)->m_shortcut, 0);
 
     rows[2].name = "S5";
-    const SceneEditsResult result = ApplySceneEdits(*GetCommunicateManager(), store, 0, rows);
+    const SceneEditsResult result = ApplySceneEdits(NamesToDevice(), store, 0, rows);
     EXPECT_TRUE(result.applied);
     EXPECT_EQ(result.namesSent, 1);
     EXPECT_EQ(Frames(), std::vector<std::string>{"<WSCN,1A,4,\"7\"Renamed>"});

@@ -25,6 +25,7 @@
 #include "platform/RecordingBusyPopup.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneHeadInfo.h"
+#include "scenes/SceneSaver.h"
 #include "scenes/SceneWallTarget.h"
 #include "support/TempDataHome.h"
 
@@ -110,6 +111,11 @@ protected:
     }
 
     std::vector<std::string> Frames() const { return ModelTest::Frames(m_sim); }
+
+    // A scene's new name written straight to the simulated device, so a test sees it in Frames().
+    static SceneNameWrite NamesToDevice() {
+        return [](const SceneNameInfo& info) { GetCommunicateManager()->CmdWSCN(info); };
+    }
 
     static std::vector<int> Ids(const std::vector<CSceneHeadInfo>& scenes) {
         std::vector<int> ids;

@@ -12,16 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "QtGuiThread.h"
 #include "base/DeviceFolder.h"
 #include "base/LangText.h"
 #include "base/LogManager.h"
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
-#include "link/LinkCalls.h"
 #include "link/SimLinkSupport.h"
-#include "platform/BackgroundJob.h"
 #include "platform/BusyPopup.h"
-#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "platform/RecordingBusyPopup.h"
 #include "platform/Waits.h"
@@ -55,13 +53,7 @@ protected:
     }
 
     void TearDown() override {
-        if (m_qtGuiThread) {
-            EXPECT_TRUE(
-                QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000))
-                << "a reply of the link's calls is still out";
-            SetGuiThread({});
-            m_qtGuiThread = false;
-        }
+        m_gui.Remove();
         test::Renew(test::Context().Model().link);
         SetDeviceFolderName(m_previousFolder);
         SetUiLanguage(m_previousLanguage);
@@ -79,12 +71,7 @@ protected:
 
     // Replies of the link's calls come through Qt's event loop, as in the program. Undone in TearDown,
     // once every reply is in.
-    void UseQtGuiThread() {
-        SetGuiThread([](std::function<void()> call) {
-            QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(call)), Qt::QueuedConnection);
-        });
-        m_qtGuiThread = true;
-    }
+    void UseQtGuiThread() { m_gui.Install(); }
 
     void Connect(DeviceSimulator& sim) {
         ASSERT_NO_FATAL_FAILURE(ConnectLinkTo(sim));
@@ -108,7 +95,7 @@ private:
     EnglishPack m_pack;
     UiLanguage m_previousLanguage = UiLanguage::Default;
     std::string m_previousFolder;
-    bool m_qtGuiThread = false;
+    QtGuiThread m_gui;
 };
 
 // Chooses the entry of an open menu whose command id is `id` the way the keyboard does; closes the

@@ -1,7 +1,7 @@
 #pragma once
-// For a UI fixture that is not a DeviceUiTest: the test thread is the program's GUI thread, the replies
-// of the link's calls come through Qt's event loop as in the program, and an exchange started on it
-// stops the test (link/GuiThreadExchange.cpp).
+// The test thread as the program's GUI thread: the replies of the link's calls come through Qt's event
+// loop as in the program, and an exchange started on it stops the test (link/GuiThreadExchange.cpp).
+// A fixture installs it in SetUp and removes it in TearDown; a test declares one for its own scope.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,6 +27,11 @@ inline bool WaitForLinkCalls(int guardMs = 10000) {
 
 class QtGuiThread {
 public:
+    QtGuiThread() = default;
+    ~QtGuiThread() { Remove(); }
+    QtGuiThread(const QtGuiThread&) = delete;
+    QtGuiThread& operator=(const QtGuiThread&) = delete;
+
     void Install() {
         SetGuiThread([](std::function<void()> call) {
             QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(call)), Qt::QueuedConnection);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "QtGuiThread.h"
 #include "WindowScript.h"
 #include "base/DeviceFolder.h"
 #include "devsim/DeviceSimulator.h"
@@ -25,16 +26,13 @@
 #include "devsim/SimWindows.h"
 #include "link/CommandConventions.h"
 #include "link/CommunicateManager.h"
-#include "link/LinkCalls.h"
 #include "link/SimLinkSupport.h"
 #include "mainwindow/MYToolBar.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/SceneStoreWiring.h"
 #include "matrix/MartixSceneManager.h"
-#include "platform/BackgroundJob.h"
 #include "platform/BusyPopup.h"
 #include "platform/Clock.h"
-#include "platform/HandOffMark.h"
 #include "platform/RecordingBusyPopup.h"
 #include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
@@ -55,22 +53,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::ProcessEventsUntil;
-
-// The window's threads as the program has them, for one test: replies of the link's calls come back
-// through Qt's loop, and an exchange started on the GUI thread aborts the test program.
-struct QtGuiThread {
-    QtGuiThread() {
-        SetGuiThread([](std::function<void()> call) {
-            QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(call)), Qt::QueuedConnection);
-        });
-    }
-    ~QtGuiThread() {
-        (void)QTest::qWaitFor([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }, 10000);
-        SetGuiThread({});
-    }
-    QtGuiThread(const QtGuiThread&) = delete;
-    QtGuiThread& operator=(const QtGuiThread&) = delete;
-};
 
 class SceneDialogsTest : public test::DataHomeTest {
 protected:
@@ -164,7 +146,8 @@ private:
 
 TEST_F(SceneDialogsTest, SaveModeProposesTheFreeIdChecksTheFieldsAndSavesOnTheDevice) {
     // The window's own threads: the name goes out through the link's worker, never from the GUI thread.
-    const QtGuiThread guiThread;
+    test::QtGuiThread guiThread;
+    guiThread.Install();
     ASSERT_NO_FATAL_FAILURE(Store(0, 1, "One"));
     ASSERT_NO_FATAL_FAILURE(Store(0, 2, "Two"));
     CMainFrame frame(test::Context(), test::Subsystems());
@@ -292,7 +275,8 @@ TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
 }
 
 TEST_F(SceneDialogsTest, ManageModeAppliesOnlyChangedNamesAndRelabelsTheQuickCallButtons) {
-    const QtGuiThread guiThread;
+    test::QtGuiThread guiThread;
+    guiThread.Install();
     for (const int id : {1, 2, 5}) {
         ASSERT_NO_FATAL_FAILURE(Store(0, id, "S" + std::to_string(id)));
     }

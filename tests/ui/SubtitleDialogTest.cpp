@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "QtGuiThread.h"
 #include "WindowScript.h"
 #include "base/DeviceFolder.h"
 #include "base/LangText.h"
@@ -45,9 +46,7 @@
 #include "overlays/ui/DlgChildOfSubtitle.h"
 #include "overlays/ui/DlgSubtitleSet.h"
 #include "overlays/ui/SubtitleSegmentdDlg.h"
-#include "platform/BackgroundJob.h"
 #include "platform/BusyPopup.h"
-#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
 #include "shell/AppData.h"
@@ -87,16 +86,9 @@ bool WaitOffGui(const std::function<bool()>& done) {
     return true;
 }
 
-// Replies of the link's calls and background jobs come through Qt's event loop.
-void UseQtGuiThread() {
-    SetGuiThread([](std::function<void()> call) {
-        QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(call)), Qt::QueuedConnection);
-    });
-}
-
 // Until every reply of the link's calls has been handled.
 bool Settle() {
-    return test::ProcessEventsUntil([] { return GetCommunicateManager()->Calls().Outstanding() == 0; });
+    return test::ProcessEventsUntil(test::LinkCallsSettled);
 }
 
 // The start-up load's read of the subtitles, on a thread of its own as the load runs it.
@@ -166,12 +158,11 @@ protected:
         });
         ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
         m_sim.ClearRequests();
-        UseQtGuiThread();
+        m_gui.Install();
     }
 
     void TearDown() override {
-        EXPECT_TRUE(Settle());
-        SetGuiThread({});
+        m_gui.Remove();
         GetCommunicateManager()->Disconnect();
         m_sim.Stop();
         SetBusyPopup(m_previousPopup);
@@ -214,6 +205,7 @@ protected:
     fs::path m_previousPack;
     std::shared_ptr<UiNotifier> m_previousNotifier;
     std::shared_ptr<BusyPopup> m_previousPopup;
+    test::QtGuiThread m_gui;
 };
 
 TEST_F(SubtitleDialogTest, OpeningReloadsTheWallAndShowsEachSubtitleOnItsTab) {
@@ -812,7 +804,8 @@ TEST(SubtitleDemoChassis, TheDemoDeviceShowsItsSubtitlesWhenTheDialogOpens) {
     ASSERT_EQ(file.error, "");
     SimChassis chassis(file.description);
     ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(chassis.Sim()));
-    UseQtGuiThread();
+    test::QtGuiThread gui;
+    gui.Install();
     CAppData appData;
     {
         CDlgSubtitleSet dlg(0, *GetCommunicateManager(), *GetSubtitleGroupCache(), appData);
@@ -826,7 +819,7 @@ TEST(SubtitleDemoChassis, TheDemoDeviceShowsItsSubtitlesWhenTheDialogOpens) {
     CDlgSubtitleSet wallB(1, *GetCommunicateManager(), *GetSubtitleGroupCache(), appData);
     EXPECT_TRUE(ReadAsItOpens(wallB));
     EXPECT_EQ(wallB.Tabs()->count(), 1);
-    SetGuiThread({});
+    gui.Remove();
     GetCommunicateManager()->Disconnect();
     chassis.Sim().Stop();
     SetWaits(Waits{});
