@@ -65,6 +65,7 @@ SceneCommands::~SceneCommands() {
 
 bool SceneCommands::OpenSceneDialog(int mode) {
     CSceneManagerDlg dlg(m_site, m_stores, *m_link, mode, m_site.Window());
+    dlg.SendThrough(m_calls);
     return dlg.exec() == QDialog::Accepted;
 }
 
