@@ -79,7 +79,7 @@ bool SceneCommands::OpenTourDialog() {
 }
 
 bool SceneCommands::IsQuickCallEnabled(int n) const {
-    return StoreSceneSource(m_stores).HasScene(isMatrixMode(m_site), m_site.View().GetCurrentWall(), n);
+    return m_source->HasScene(isMatrixMode(m_site), m_site.View().GetCurrentWall(), n);
 }
 
 bool SceneCommands::IsQuickCallChecked(int n) const {
