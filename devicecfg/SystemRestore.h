@@ -18,7 +18,8 @@ class AppContext;
 class JobControl;
 class RestoreViewTarget;
 
-// The context's link, wall port lists, task runner and wall scene store.
+// The context's link, wall port lists and task runner (through whose targets the restore reaches the wall
+// scene store).
 SystemParts SystemPartsOf(AppContext& context);
 
 struct RestoreChoice {

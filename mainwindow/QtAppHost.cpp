@@ -143,7 +143,8 @@ bool QtAppHost::RunConnectNotice() {
 }
 
 bool QtAppHost::RunConnectConfig() {
-    return ExecConnectConfig(m_context->Link(), nullptr, m_mainWindow);
+    // Without a registered application there is no link to set up, as for the login.
+    return m_context && ExecConnectConfig(m_context->Link(), nullptr, m_mainWindow);
 }
 
 int QtAppHost::RunEventLoop() {
@@ -185,7 +186,9 @@ bool QtAppHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QtAppHost::StartServiceThreads() {
-    quorlen::StartServiceThreads(m_context->Model());
+    if (m_context) {
+        quorlen::StartServiceThreads(m_context->Model());
+    }
 }
 
 void QtAppHost::StopPreviewChannels() {

@@ -39,13 +39,4 @@ MatrixRenameResult StoreMatrixRename(const MatrixRename& rename, std::optional<i
     return MatrixRenameResult::Stored;
 }
 
-MatrixRenameResult RenameMatrixInput(CCommunicateManager& link, CInputManager& inputs, int position,
-                                     const std::string& typed) {
-    const std::optional<MatrixRename> rename = NameMatrixInput(inputs, position, typed);
-    if (!rename) {
-        return MatrixRenameResult::NoInput;
-    }
-    return StoreMatrixRename(*rename, ReadRenameType(link, *rename));
-}
-
 } // namespace quorlen

@@ -11,7 +11,6 @@ class CCommunicateManager;
 class CInputManager;
 
 enum class MatrixRenameResult {
-    NoInput,  // the position is outside the list: nothing changed
     Stored,   // named in the list and in "PortName.ini"
     ListOnly, // named in the list; the type query failed, so the file was left alone
 };
@@ -31,9 +30,5 @@ std::optional<MatrixRename> NameMatrixInput(CInputManager& inputs, int position,
 std::optional<int> ReadRenameType(CCommunicateManager& link, const MatrixRename& rename);
 // Keeps the name and `type` in "PortName.ini"; without a type the file is left alone (ListOnly).
 MatrixRenameResult StoreMatrixRename(const MatrixRename& rename, std::optional<int> type);
-
-// All three steps at once, on `link`.
-MatrixRenameResult RenameMatrixInput(CCommunicateManager& link, CInputManager& inputs, int position,
-                                     const std::string& typed);
 
 } // namespace quorlen

@@ -76,10 +76,10 @@ SourceMenuFacts ReadSourceMenuFacts(CCommunicateManager& link, const SourceMenuR
     f.cardType = ask([&](int& v) { return link.CmdGCTP(address, kPrefixInput, v); });
     if (f.cardType == kCardBoardList && (f.addressLevel == 0 || f.addressLevel == 1)) {
         f.boardMode = ask([&](int& v) { return link.CmdGPM3(address, kPrefixInput, v); });
-        f.boardCodes = GetCommandHandleToUI()->CmdGPTN(address);
+        f.boardCodes = link.TypedQueries().CmdGPTN(address);
     }
     if (f.addressLevel == 0) {
-        if (const auto flag = GetPortQueryHelper()->DoubleInputFlag(address)) {
+        if (const auto flag = link.PortQueries().DoubleInputFlag(address)) {
             f.doubleInputOpen = *flag == 1;
         }
     }

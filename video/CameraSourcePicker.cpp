@@ -81,11 +81,4 @@ void SendCameraPick(CCommunicateManager& link, const CameraPick& pick) {
     }
 }
 
-CameraPickOutcome SendCameraToInput(CCommunicateManager& link, const CNetCamera& camera,
-                                    CInputManager& inputs, int portIndex) {
-    const CameraPick pick = PlanCameraPick(camera, inputs, portIndex);
-    SendCameraPick(link, pick);
-    return pick.outcome;
-}
-
 } // namespace quorlen

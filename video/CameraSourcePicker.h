@@ -39,8 +39,4 @@ CameraPick PlanCameraPick(const CNetCamera& camera, const CInputManager& inputs,
 // Sends a pick whose outcome is Sent on `link`; its answer is not examined.
 void SendCameraPick(CCommunicateManager& link, const CameraPick& pick);
 
-// Plans and sends at once, on the program's link.
-CameraPickOutcome SendCameraToInput(CCommunicateManager& link, const CNetCamera& camera,
-                                    CInputManager& inputs, int portIndex);
-
 } // namespace quorlen

@@ -29,11 +29,6 @@ std::string text(const char* key) {
 
 } // namespace
 
-SpliceExchange ImmediateSpliceExchange(CCommunicateManager& link) {
-    return [&link](const std::string& /*name*/, const std::function<int(CCommunicateManager&)>& work,
-                   const std::function<void(int)>& then) { then(work(link)); };
-}
-
 void SpliceApplyTarget::Pause(std::chrono::milliseconds duration) {
     GetClock()->SleepFor(duration);
 }
@@ -262,16 +257,6 @@ void ApplySpliceLayoutThen(ModelParts& parts, SpliceSetting& setting, int column
         ->Start();
 }
 
-SpliceApplyOutcome ApplySpliceLayout(ModelParts& parts, SpliceSetting& setting, int columnsField,
-                                     const SpliceSyncValues& sync, SpliceApplyTarget& target,
-                                     tagSpliceModel& callerRecord) {
-    SpliceApplyOutcome outcome;
-    ApplySpliceLayoutThen(parts, setting, columnsField, sync, target, callerRecord,
-                          ImmediateSpliceExchange(*parts.link),
-                          [&outcome](const SpliceApplyOutcome& result) { outcome = result; });
-    return outcome;
-}
-
 // ---- Sync group ----
 
 int SyncModeOfEntry(int entry, int screenMode) {
@@ -329,24 +314,6 @@ void TakeSpliceChassisRead(SpliceSyncGroup& group) {
     }
 }
 
-SpliceSyncGroup SetUpSpliceSync(CCommunicateManager& link, int wall, int screenMode,
-                                const std::function<bool()>& stop) {
-    SpliceSyncGroup group = SpliceSyncBeforeReplies(wall, screenMode);
-    TakeSpliceChassisCode(group, ReadSpliceChassisCode(link));
-    TakeSpliceSyncReply(group, screenMode, ReadSpliceSyncValues(link, -1));
-    ReadSpliceChassis(link, stop);
-    TakeSpliceChassisRead(group);
-    return group;
-}
-
-SpliceSyncOutcome SendSpliceSync(CCommunicateManager& link, const SpliceSyncValues& values, int screenMode) {
-    SpliceSyncOutcome outcome;
-    if (!SpliceSyncMaySend(values, screenMode, outcome)) {
-        return outcome;
-    }
-    return SpliceSyncSent(link.CmdSYNC(values.first, values.mode, values.source, values.option));
-}
-
 bool SpliceSyncMaySend(const SpliceSyncValues& values, int screenMode, SpliceSyncOutcome& refused) {
     if (screenMode == 0 && values.source < 0) {
         refused.sent = false;
@@ -374,11 +341,6 @@ SpliceSyncOutcome SpliceSyncSent(int result) {
     outcome.notice.text = text("strMessBox10");
     outcome.notice.icon = MsgIcon::Information;
     return outcome;
-}
-
-SpliceSyncReadOutcome ReadSpliceSync(CCommunicateManager& link, const CInputManager& inputs,
-                                     SpliceSyncValues& values) {
-    return SpliceSyncRead(inputs, values, ReadSpliceSyncValues(link, values.option));
 }
 
 std::optional<SpliceSyncValues> ReadSpliceSyncValues(CCommunicateManager& link, int option) {

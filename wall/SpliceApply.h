@@ -33,8 +33,6 @@ class WallViewModel;
 // when it did not run). `then` may come later, or never once the sequence's owner is gone.
 using SpliceExchange = std::function<void(std::string name, std::function<int(CCommunicateManager&)> work,
                                           std::function<void(int)> then)>;
-// The exchange that runs at once on `link` on the calling thread, for callers already off the GUI thread.
-SpliceExchange ImmediateSpliceExchange(CCommunicateManager& link);
 
 // What the sequence changes outside the device: the wall view's state and the main window.
 class SpliceApplyTarget {
@@ -96,14 +94,10 @@ struct SpliceApplyOutcome {
     tagSpliceModel record; // what was applied
 };
 
-// Runs OK's sequence for `setting` on its wall with `columnsField` as the columns field reads. On success
-// the caller's record takes the new one.
-// The busy state is `parts`' runner's; the exchanges go to its link.
-SpliceApplyOutcome ApplySpliceLayout(ModelParts& parts, SpliceSetting& setting, int columnsField,
-                                     const SpliceSyncValues& sync, SpliceApplyTarget& target,
-                                     tagSpliceModel& callerRecord);
-// The same through `exchange`: `done` gets the outcome once the last step answered. `setting`, `target`
-// and `callerRecord` must live until then, or until the exchange drops the rest.
+// Runs OK's sequence for `setting` on its wall with `columnsField` as the columns field reads, each exchange
+// through `exchange`; the busy state is `parts`' runner's. `done` gets the outcome once the last step
+// answered; on success the caller's record takes the new one. `setting`, `target` and `callerRecord` must
+// live until then, or until the exchange drops the rest.
 void ApplySpliceLayoutThen(ModelParts& parts, SpliceSetting& setting, int columnsField,
                            const SpliceSyncValues& sync, SpliceApplyTarget& target,
                            tagSpliceModel& callerRecord, SpliceExchange exchange,
@@ -121,12 +115,9 @@ struct SpliceSyncGroup {
     SpliceSyncValues values;
 };
 
-// GBMG, GYNC and the chassis read of the dialog's set-up; `stop` (or a quit) ends the chassis read.
-SpliceSyncGroup SetUpSpliceSync(CCommunicateManager& link, int wall, int screenMode,
-                                const std::function<bool()>& stop = {});
-// The same in steps, for a dialog that reads as it opens: the group before any reply, then each reply
-// in the order asked (GBMG, GYNC, the chassis read). A failed GBMG passes an all-zero chassis, a failed
-// GYNC nothing.
+// The dialog's set-up in steps, as it reads while it opens: the group before any reply, then each reply in
+// the order asked (GBMG, GYNC, the chassis read). A failed GBMG passes an all-zero chassis, a failed GYNC
+// nothing.
 SpliceSyncGroup SpliceSyncBeforeReplies(int wall, int screenMode);
 std::array<std::int32_t, 3> ReadSpliceChassisCode(CCommunicateManager& link);
 void TakeSpliceChassisCode(SpliceSyncGroup& group, const std::array<std::int32_t, 3>& chassis);
@@ -145,11 +136,9 @@ struct SpliceSyncOutcome {
     Notice notice;
 };
 
-// SYNC with the group's values once a mode was chosen (option 0) and its child dialog answered. In the
-// full mode list a negative source sends nothing and fails.
-SpliceSyncOutcome SendSpliceSync(CCommunicateManager& link, const SpliceSyncValues& values, int screenMode);
-// In steps: false (with the outcome's notice) when nothing may be sent; else the SYNC's result makes the
-// outcome.
+// SYNC with the group's values once a mode was chosen (option 0) and its child dialog answered, in steps:
+// false (with the outcome's notice) when nothing may be sent, which in the full mode list is a negative
+// source; else the SYNC's result makes the outcome.
 bool SpliceSyncMaySend(const SpliceSyncValues& values, int screenMode, SpliceSyncOutcome& refused);
 int SendSpliceSyncValues(CCommunicateManager& link, const SpliceSyncValues& values);
 SpliceSyncOutcome SpliceSyncSent(int result);
@@ -159,12 +148,10 @@ struct SpliceSyncReadOutcome {
     std::string field; // the current-mode text
     Notice notice;
 };
-// The current mode's text names a port of `inputs`.
-SpliceSyncReadOutcome ReadSpliceSync(CCommunicateManager& link, const CInputManager& inputs,
-                                     SpliceSyncValues& values);
 // GYNC with `option` as the fourth value asked; nothing when the device did not answer.
 std::optional<SpliceSyncValues> ReadSpliceSyncValues(CCommunicateManager& link, int option);
-// In steps: the GYNC reply (nothing when it failed) makes the outcome; the option is kept in `values`.
+// "Read": the GYNC reply (nothing when it failed) makes the outcome, whose current-mode text names a port
+// of `inputs`; the option is kept in `values`.
 SpliceSyncReadOutcome SpliceSyncRead(const CInputManager& inputs, SpliceSyncValues& values,
                                      const std::optional<SpliceSyncValues>& reply);
 

@@ -7,6 +7,7 @@
 #include "devicecfg/ui/InCutDlg.h"
 #include "devicecfg/ui/PortConfigDlg.h"
 #include "link/CommandHandleToUI.h"
+#include "link/CommunicateManager.h"
 #include "link/PortQueryHelper.h"
 #include "shell/AppContext.h"
 #include "shell/CommandIds.h"
@@ -33,9 +34,9 @@ void RegisterPortTimingCommands(FrameSite& site, AppContext& context) {
     };
     registry.Register(cmd::kInputSettings, {.dialog = [parent, deps, matrixPage, &parts] {
                           PortConfigDeps d = deps();
-                          d.limitsQuery = GetCommandHandleToUI();
-                          d.isDoubleInputOpen = [](std::uint32_t address) {
-                              return GetPortQueryHelper()->IsDoubleInputOpen(address);
+                          d.limitsQuery = &parts.link->TypedQueries();
+                          d.isDoubleInputOpen = [&parts](std::uint32_t address) {
+                              return parts.link->PortQueries().IsDoubleInputOpen(address);
                           };
                           CInputConfigDlg dialog(matrixPage() ? *parts.matrixInputs : *parts.inputs,
                                                  std::move(d), parent);

@@ -65,6 +65,7 @@ SceneCommands::~SceneCommands() {
 
 bool SceneCommands::OpenSceneDialog(int mode) {
     CSceneManagerDlg dlg(m_site, m_stores, *m_link, mode, m_site.Window());
+    dlg.SendThrough(m_calls);
     return dlg.exec() == QDialog::Accepted;
 }
 
@@ -78,7 +79,7 @@ bool SceneCommands::OpenTourDialog() {
 }
 
 bool SceneCommands::IsQuickCallEnabled(int n) const {
-    return StoreSceneSource(m_stores).HasScene(isMatrixMode(m_site), m_site.View().GetCurrentWall(), n);
+    return m_source->HasScene(isMatrixMode(m_site), m_site.View().GetCurrentWall(), n);
 }
 
 bool SceneCommands::IsQuickCallChecked(int n) const {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <memory>
 
+#include "link/LinkCalls.h"
 #include "platform/ContextPart.h"
 #include "scenes/SceneStores.h"
 #include "scenes/StoredSceneLoader.h"
@@ -47,6 +48,8 @@ private:
     std::shared_ptr<StoreSceneSource> m_source;
     ContextPart<CCommunicateManager>& m_link;
     StoredSceneLoader m_loader;
+    // The scene dialogs' name writes, which a closed dialog must not drop; last, so gone first.
+    LinkCallReceiver m_calls;
 };
 
 // Gives the window the scene stores as its scene source and registers the scene commands. Both stores'

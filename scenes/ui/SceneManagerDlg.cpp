@@ -313,9 +313,10 @@ void CSceneManagerDlg::whenDue(std::shared_ptr<std::optional<Clock::TimePoint>> 
 
 SceneNameWrite CSceneManagerDlg::nameWriter() {
     // The device's status of a name write is not looked at, so the reply only ends the call.
-    return [this](const SceneNameInfo& info) {
+    const LinkCallReceiver& receiver = m_sendThrough != nullptr ? *m_sendThrough : m_calls;
+    return [&link = m_link, &receiver](const SceneNameInfo& info) {
         CallLinkFromWindow<int>(
-            m_link.Calls(), m_calls, "WSCN", [info](CCommunicateManager& link) { return link.CmdWSCN(info); },
+            link.Calls(), receiver, "WSCN", [info](CCommunicateManager& on) { return on.CmdWSCN(info); },
             [](const LinkReply<int>&) {});
     };
 }

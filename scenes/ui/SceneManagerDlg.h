@@ -41,6 +41,9 @@ public:
     ~CSceneManagerDlg() override;
 
     int Mode() const { return m_mode; }
+    // The name writes go out through `owner`'s calls, which outlive the dialog: the store takes a new name
+    // at once, so a write queued just before the dialog closes is still sent.
+    void SendThrough(const LinkCallReceiver& owner) { m_sendThrough = &owner; }
     // 0-5, or 20 in matrix mode.
     int Wall() const { return m_wall; }
     // Save, load or apply, by mode.
@@ -64,7 +67,7 @@ private:
     void loadScene();
     void applyEdits();
     void onSaved(const SceneSaveOutcome& outcome);
-    // Sends a scene's new name through the link's worker.
+    // Sends a scene's new name through the link's worker, on the owner's calls when it handed them.
     SceneNameWrite nameWriter();
     // Runs `work` once the injected clock is the saved-scene pause past the popup's end, looking again
     // from the event loop meanwhile.
@@ -94,7 +97,8 @@ private:
     SceneSaver m_saver;
     // False once the dialog is gone: a save outcome queued for it is then dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    // The name writes this dialog queued; declared last, so they are dropped first.
+    const LinkCallReceiver* m_sendThrough = nullptr;
+    // Without an owner's: the name writes this dialog queued; declared last, so they are dropped first.
     LinkCallReceiver m_calls;
 };
 

@@ -253,6 +253,16 @@ TEST_F(SourceMenuPlanTest, EntryIdsAreTheCommandsTheyRun) {
 
 // ---- Against the simulator ----
 
+// The bar's rename steps at once, on `link`; nothing for a position outside the list.
+std::optional<MatrixRenameResult> RenameMatrixInput(CCommunicateManager& link, CInputManager& inputs,
+                                                    int position, const std::string& typed) {
+    const std::optional<MatrixRename> rename = NameMatrixInput(inputs, position, typed);
+    if (!rename) {
+        return std::nullopt;
+    }
+    return StoreMatrixRename(*rename, ReadRenameType(link, *rename));
+}
+
 class SourceMenuDeviceTest : public test::ModelTest {
 protected:
     static constexpr std::int32_t kSub32 = 3 | (2 << 16); // port 3, first sub-port index 1
@@ -479,7 +489,7 @@ TEST_F(SourceMenuDeviceTest, RenameWithoutTheTypeKeepsTheFileAsItWas) {
 
     m_sim.ClearRequests();
     EXPECT_EQ(RenameMatrixInput(*GetCommunicateManager(), *GetMatrixInputManager(), 3, "Nobody"),
-              MatrixRenameResult::NoInput);
+              std::nullopt);
     EXPECT_TRUE(Frames(m_sim).empty());
 }
 

@@ -128,5 +128,15 @@ TEST_F(ConnectStartupTest, NoticeThenConnectionDialogThenDeviceLoad) {
     EXPECT_EQ(CSysConfManager().GetDefaultIP(), "127.0.0.1");
 }
 
+// A host no application registered with has no link: its connection settings and services do nothing.
+TEST_F(ConnectStartupTest, AnUnregisteredHostOpensNoConnectionSettingsAndStartsNoService) {
+    QtAppHost host(QtAppHost::Options{false});
+    WhenVisible<CConnectConfigDlg> connection([](CConnectConfigDlg* dlg) { dlg->reject(); });
+    EXPECT_FALSE(host.RunConnectConfig());
+    host.StartServiceThreads();
+    EXPECT_EQ(connection.Count(), 0);
+    EXPECT_FALSE(host.RunLogin(0).has_value());
+}
+
 } // namespace
 } // namespace quorlen

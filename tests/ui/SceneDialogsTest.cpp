@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,6 +321,42 @@ TEST_F(SceneDialogsTest, ManageModeAppliesOnlyChangedNamesAndRelabelsTheQuickCal
     EXPECT_EQ(list->selectedItems().value(0), list->topLevelItem(0));
     EXPECT_EQ(GetBaseSceneManager()->FindScene(5, 0), nullptr);
     EXPECT_TRUE(Frames().empty());
+}
+
+// The store takes a rename at once; the device gets it too when the dialog closes before the link's worker
+// reached the write.
+TEST_F(SceneDialogsTest, ARenameReachesTheDeviceWhenTheDialogClosesBeforeItIsSent) {
+    const QtGuiThread guiThread;
+    ASSERT_NO_FATAL_FAILURE(Store(0, 2, "S2"));
+    CMainFrame frame(test::Context(), test::Subsystems());
+    frame.show();
+    ASSERT_TRUE(ProcessEventsUntil([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }));
+    m_sim.ClearRequests();
+    // The worker is held by a call of its own until the dialog is gone.
+    std::promise<void> release;
+    LinkCallReceiver holder;
+    CallLink<int>(
+        GetCommunicateManager()->Calls(), holder, "hold",
+        [held = release.get_future().share()](CCommunicateManager&) {
+            (void)held.wait_for(30s);
+            return 0;
+        },
+        [](const LinkReply<int>&) {});
+    test::WhenVisible<CSceneManagerDlg> dialogs([&](CSceneManagerDlg* dlg) {
+        auto* list = child<QTreeWidget>(*dlg, "sceneList");
+        list->setCurrentItem(list->topLevelItem(0));
+        auto* rowName = child<QLineEdit>(*dlg, "rowName");
+        rowName->selectAll();
+        QTest::keyClicks(rowName, QStringLiteral("Hall"));
+        QTest::mouseClick(child<QPushButton>(*dlg, "okButton"), Qt::LeftButton);
+        dlg->reject();
+    });
+    frame.GetCommandRegistry()->Trigger(32905);
+    release.set_value();
+    ASSERT_EQ(dialogs.Count(), 1);
+    EXPECT_EQ(GetBaseSceneManager()->FindScene(2, 0)->GetName(), "Hall");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Frames().empty(); }));
+    EXPECT_EQ(Frames(), std::vector<std::string>{"<WSCN,2A,4,\"4\"Hall>"});
 }
 
 TEST_F(SceneDialogsTest, WallTourDialogOrdersRowsAndKeepsTourTimesInTheSceneFile) {

@@ -56,7 +56,10 @@ protected:
     }
 
     CameraPickOutcome Send(const CNetCamera& camera, int portIndex) {
-        return SendCameraToInput(*GetCommunicateManager(), camera, m_inputs, portIndex);
+        // Planned and sent at once, as the camera list's worker call does.
+        const CameraPick pick = PlanCameraPick(camera, m_inputs, portIndex);
+        SendCameraPick(*GetCommunicateManager(), pick);
+        return pick.outcome;
     }
 
     DeviceSimulator m_sim;

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "base/SysConfManager.h"
 #include "devsim/SimChassis.h"
+#include "link/CommunicateManager.h"
 #include "link/SimLinkSupport.h"
 #include "model/InitialManager.h"
+#include "model/InputManager.h"
+#include "model/ModelParts.h"
 #include "model/ModelTestSupport.h"
 #include "model/OutputManager.h"
 #include "model/SpliceModelRecord.h"
@@ -31,6 +36,44 @@ tagSpliceModel Record(int columns, int rows, int mode = kSpliceSimple) {
     record.nMode = mode;
     record.timing = Hd();
     return record;
+}
+
+// The dialog's exchanges and steps, run at once on the calling thread.
+SpliceExchange ImmediateSpliceExchange(CCommunicateManager& link) {
+    return [&link](const std::string& /*name*/, const std::function<int(CCommunicateManager&)>& work,
+                   const std::function<void(int)>& then) { then(work(link)); };
+}
+
+SpliceApplyOutcome ApplySpliceLayout(ModelParts& parts, SpliceSetting& setting, int columnsField,
+                                     const SpliceSyncValues& sync, SpliceApplyTarget& target,
+                                     tagSpliceModel& callerRecord) {
+    SpliceApplyOutcome outcome;
+    ApplySpliceLayoutThen(parts, setting, columnsField, sync, target, callerRecord,
+                          ImmediateSpliceExchange(*parts.link),
+                          [&outcome](const SpliceApplyOutcome& result) { outcome = result; });
+    return outcome;
+}
+
+SpliceSyncGroup SetUpSpliceSync(CCommunicateManager& link, int wall, int screenMode) {
+    SpliceSyncGroup group = SpliceSyncBeforeReplies(wall, screenMode);
+    TakeSpliceChassisCode(group, ReadSpliceChassisCode(link));
+    TakeSpliceSyncReply(group, screenMode, ReadSpliceSyncValues(link, -1));
+    ReadSpliceChassis(link, {});
+    TakeSpliceChassisRead(group);
+    return group;
+}
+
+SpliceSyncOutcome SendSpliceSync(CCommunicateManager& link, const SpliceSyncValues& values, int screenMode) {
+    SpliceSyncOutcome outcome;
+    if (!SpliceSyncMaySend(values, screenMode, outcome)) {
+        return outcome;
+    }
+    return SpliceSyncSent(SendSpliceSyncValues(link, values));
+}
+
+SpliceSyncReadOutcome ReadSpliceSync(CCommunicateManager& link, const CInputManager& inputs,
+                                     SpliceSyncValues& values) {
+    return SpliceSyncRead(inputs, values, ReadSpliceSyncValues(link, values.option));
 }
 
 std::vector<int> Lefts(const SpliceSetting& s) {

@@ -288,8 +288,8 @@ void PortTreeMenus::ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPo
     const std::int32_t output = g_nSelectedOutput;
     CallLinkFromWindow<bool>(
         m_parts.link->Calls(), m_menuCalls, "output menu",
-        [label = outputVolumeLabel(output)](CCommunicateManager&) {
-            return GetAudioFunction()->SupportsAudio(label);
+        [label = outputVolumeLabel(output)](CCommunicateManager& link) {
+            return link.Audio().SupportsAudio(label);
         },
         [this, output, globalPos](const LinkReply<bool>& reply) {
             if (!reply.Cancelled()) {

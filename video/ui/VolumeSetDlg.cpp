@@ -38,7 +38,7 @@ CVolumeSetDlg::CVolumeSetDlg(CCommunicateManager& link, std::string label, QWidg
     m_gate.Expect();
     CallLinkFromWindow<std::optional<std::int32_t>>(
         m_link, m_calls, "RADV",
-        [label = m_label](CCommunicateManager&) { return GetAudioFunction()->ReadPortVolume(label); },
+        [label = m_label](CCommunicateManager& link) { return link.Audio().ReadPortVolume(label); },
         [this](const LinkReply<std::optional<std::int32_t>>& reply) {
             takeVolume(reply.Cancelled() ? std::nullopt : reply.Value());
             m_gate.Arrived();
@@ -67,8 +67,8 @@ void CVolumeSetDlg::accept() {
     const std::int32_t volume = m_slider->value();
     CallLinkFromWindow<bool>(
         m_link, m_calls, "WADV",
-        [label = m_label, volume](CCommunicateManager&) {
-            return GetAudioFunction()->WriteVolume(label, volume);
+        [label = m_label, volume](CCommunicateManager& link) {
+            return link.Audio().WriteVolume(label, volume);
         },
         [this, volume](const LinkReply<bool>&) {
             m_volume = volume;
