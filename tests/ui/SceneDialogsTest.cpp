@@ -326,7 +326,8 @@ TEST_F(SceneDialogsTest, ManageModeAppliesOnlyChangedNamesAndRelabelsTheQuickCal
 // The store takes a rename at once; the device gets it too when the dialog closes before the link's worker
 // reached the write.
 TEST_F(SceneDialogsTest, ARenameReachesTheDeviceWhenTheDialogClosesBeforeItIsSent) {
-    const QtGuiThread guiThread;
+    test::QtGuiThread guiThread;
+    guiThread.Install();
     ASSERT_NO_FATAL_FAILURE(Store(0, 2, "S2"));
     CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
