@@ -93,9 +93,9 @@ namespace {
 // OK's sequence, one step per answer; it keeps itself alive through the continuations it hands on.
 class SpliceApplySteps : public std::enable_shared_from_this<SpliceApplySteps> {
 public:
-    SpliceApplySteps(ModelParts& parts, SpliceSetting& setting, int columnsField,
-                     const SpliceSyncValues& sync, SpliceApplyTarget& target, tagSpliceModel& callerRecord,
-                     SpliceExchange exchange, std::function<void(const SpliceApplyOutcome&)> done)
+    SpliceApplySteps(ModelParts& parts, SpliceSetting& setting, int columnsField, const SyncValues& sync,
+                     SpliceApplyTarget& target, tagSpliceModel& callerRecord, SpliceExchange exchange,
+                     std::function<void(const SpliceApplyOutcome&)> done)
         : m_parts(parts), m_setting(setting), m_columnsField(columnsField), m_sync(sync), m_target(target),
           m_callerRecord(callerRecord), m_exchange(std::move(exchange)), m_done(std::move(done)),
           m_wall(setting.Wall()) {}
@@ -148,7 +148,7 @@ private:
             asynchronous();
             return;
         }
-        const SpliceSyncValues sync = m_sync;
+        const SyncValues sync = m_sync;
         m_exchange(
             "SYNC",
             [sync](CCommunicateManager& link) {
@@ -235,7 +235,7 @@ private:
     ModelParts& m_parts;
     SpliceSetting& m_setting;
     int m_columnsField;
-    SpliceSyncValues m_sync;
+    SyncValues m_sync;
     SpliceApplyTarget& m_target;
     tagSpliceModel& m_callerRecord;
     SpliceExchange m_exchange;
@@ -249,9 +249,8 @@ private:
 } // namespace
 
 void ApplySpliceLayoutThen(ModelParts& parts, SpliceSetting& setting, int columnsField,
-                           const SpliceSyncValues& sync, SpliceApplyTarget& target,
-                           tagSpliceModel& callerRecord, SpliceExchange exchange,
-                           std::function<void(const SpliceApplyOutcome&)> done) {
+                           const SyncValues& sync, SpliceApplyTarget& target, tagSpliceModel& callerRecord,
+                           SpliceExchange exchange, std::function<void(const SpliceApplyOutcome&)> done) {
     std::make_shared<SpliceApplySteps>(parts, setting, columnsField, sync, target, callerRecord,
                                        std::move(exchange), std::move(done))
         ->Start();
@@ -290,8 +289,7 @@ void TakeSpliceChassisCode(SpliceSyncGroup& group, const std::array<std::int32_t
     }
 }
 
-void TakeSpliceSyncReply(SpliceSyncGroup& group, int screenMode,
-                         const std::optional<SpliceSyncValues>& reply) {
+void TakeSpliceSyncReply(SpliceSyncGroup& group, int screenMode, const std::optional<SyncValues>& reply) {
     if (!reply) {
         return;
     }
@@ -314,7 +312,7 @@ void TakeSpliceChassisRead(SpliceSyncGroup& group) {
     }
 }
 
-bool SpliceSyncMaySend(const SpliceSyncValues& values, int screenMode, SpliceSyncOutcome& refused) {
+bool SpliceSyncMaySend(const SyncValues& values, int screenMode, SpliceSyncOutcome& refused) {
     if (screenMode == 0 && values.source < 0) {
         refused.sent = false;
         refused.notice.caption = text("strMessBox12");
@@ -323,10 +321,6 @@ bool SpliceSyncMaySend(const SpliceSyncValues& values, int screenMode, SpliceSyn
         return false;
     }
     return true;
-}
-
-int SendSpliceSyncValues(CCommunicateManager& link, const SpliceSyncValues& values) {
-    return link.CmdSYNC(values.first, values.mode, values.source, values.option);
 }
 
 SpliceSyncOutcome SpliceSyncSent(int result) {
@@ -343,16 +337,8 @@ SpliceSyncOutcome SpliceSyncSent(int result) {
     return outcome;
 }
 
-std::optional<SpliceSyncValues> ReadSpliceSyncValues(CCommunicateManager& link, int option) {
-    const std::optional<SyncValues> read = ReadWallSync(link, option);
-    if (!read) {
-        return std::nullopt;
-    }
-    return SpliceSyncValues{read->first, read->mode, read->source, read->option};
-}
-
-SpliceSyncReadOutcome SpliceSyncRead(const CInputManager& inputs, SpliceSyncValues& values,
-                                     const std::optional<SpliceSyncValues>& reply) {
+SpliceSyncReadOutcome SpliceSyncRead(const CInputManager& inputs, SyncValues& values,
+                                     const std::optional<SyncValues>& reply) {
     SpliceSyncReadOutcome outcome;
     outcome.notice.caption = text("strMessBox15");
     if (!reply) {

@@ -21,6 +21,7 @@
 
 #include "platform/Notice.h"
 #include "wall/SpliceSetting.h"
+#include "wall/WallSync.h"
 
 namespace quorlen {
 
@@ -77,14 +78,6 @@ private:
     WallViewModel& m_model;
 };
 
-// The sync values of the last GYNC reply; (1, -1, -1, -1) until one came.
-struct SpliceSyncValues {
-    int first = 1;
-    int mode = -1;
-    int source = -1;
-    int option = -1;
-};
-
 struct SpliceApplyOutcome {
     // Stopped: the selected timing is invalid, or the operator did not say Yes; the dialog stays open.
     enum Kind { Applied, ActiveAreaFailed, Refused, Stopped, WriteFailed };
@@ -99,9 +92,8 @@ struct SpliceApplyOutcome {
 // answered; on success the caller's record takes the new one. `setting`, `target` and `callerRecord` must
 // live until then, or until the exchange drops the rest.
 void ApplySpliceLayoutThen(ModelParts& parts, SpliceSetting& setting, int columnsField,
-                           const SpliceSyncValues& sync, SpliceApplyTarget& target,
-                           tagSpliceModel& callerRecord, SpliceExchange exchange,
-                           std::function<void(const SpliceApplyOutcome&)> done);
+                           const SyncValues& sync, SpliceApplyTarget& target, tagSpliceModel& callerRecord,
+                           SpliceExchange exchange, std::function<void(const SpliceApplyOutcome&)> done);
 
 // ---- The sync group (first wall only) ----
 
@@ -112,7 +104,7 @@ struct SpliceSyncGroup {
     bool modeListEnabled = true;
     std::vector<std::string> modes;
     int selection = -1;
-    SpliceSyncValues values;
+    SyncValues values; // those of the last GYNC reply; (1, -1, -1, -1) until one came
 };
 
 // The dialog's set-up in steps, as it reads while it opens: the group before any reply, then each reply in
@@ -121,8 +113,7 @@ struct SpliceSyncGroup {
 SpliceSyncGroup SpliceSyncBeforeReplies(int wall, int screenMode);
 std::array<std::int32_t, 3> ReadSpliceChassisCode(CCommunicateManager& link);
 void TakeSpliceChassisCode(SpliceSyncGroup& group, const std::array<std::int32_t, 3>& chassis);
-void TakeSpliceSyncReply(SpliceSyncGroup& group, int screenMode,
-                         const std::optional<SpliceSyncValues>& reply);
+void TakeSpliceSyncReply(SpliceSyncGroup& group, int screenMode, const std::optional<SyncValues>& reply);
 // The panel model's chassis read (GBMG, then RSMG per slot); `stop` (or a quit) ends it.
 void ReadSpliceChassis(CCommunicateManager& link, const std::function<bool()>& stop);
 // After the chassis read.
@@ -139,8 +130,7 @@ struct SpliceSyncOutcome {
 // SYNC with the group's values once a mode was chosen (option 0) and its child dialog answered, in steps:
 // false (with the outcome's notice) when nothing may be sent, which in the full mode list is a negative
 // source; else the SYNC's result makes the outcome.
-bool SpliceSyncMaySend(const SpliceSyncValues& values, int screenMode, SpliceSyncOutcome& refused);
-int SendSpliceSyncValues(CCommunicateManager& link, const SpliceSyncValues& values);
+bool SpliceSyncMaySend(const SyncValues& values, int screenMode, SpliceSyncOutcome& refused);
 SpliceSyncOutcome SpliceSyncSent(int result);
 
 struct SpliceSyncReadOutcome {
@@ -148,12 +138,10 @@ struct SpliceSyncReadOutcome {
     std::string field; // the current-mode text
     Notice notice;
 };
-// GYNC with `option` as the fourth value asked; nothing when the device did not answer.
-std::optional<SpliceSyncValues> ReadSpliceSyncValues(CCommunicateManager& link, int option);
 // "Read": the GYNC reply (nothing when it failed) makes the outcome, whose current-mode text names a port
 // of `inputs`; the option is kept in `values`.
-SpliceSyncReadOutcome SpliceSyncRead(const CInputManager& inputs, SpliceSyncValues& values,
-                                     const std::optional<SpliceSyncValues>& reply);
+SpliceSyncReadOutcome SpliceSyncRead(const CInputManager& inputs, SyncValues& values,
+                                     const std::optional<SyncValues>& reply);
 
 // "Update Grid line": the view's aligning grid, then WLGN with the wall number, the grid rows and the grid
 // columns; its result is not examined.

@@ -45,7 +45,7 @@ SpliceExchange ImmediateSpliceExchange(CCommunicateManager& link) {
 }
 
 SpliceApplyOutcome ApplySpliceLayout(ModelParts& parts, SpliceSetting& setting, int columnsField,
-                                     const SpliceSyncValues& sync, SpliceApplyTarget& target,
+                                     const SyncValues& sync, SpliceApplyTarget& target,
                                      tagSpliceModel& callerRecord) {
     SpliceApplyOutcome outcome;
     ApplySpliceLayoutThen(parts, setting, columnsField, sync, target, callerRecord,
@@ -57,23 +57,23 @@ SpliceApplyOutcome ApplySpliceLayout(ModelParts& parts, SpliceSetting& setting, 
 SpliceSyncGroup SetUpSpliceSync(CCommunicateManager& link, int wall, int screenMode) {
     SpliceSyncGroup group = SpliceSyncBeforeReplies(wall, screenMode);
     TakeSpliceChassisCode(group, ReadSpliceChassisCode(link));
-    TakeSpliceSyncReply(group, screenMode, ReadSpliceSyncValues(link, -1));
+    TakeSpliceSyncReply(group, screenMode, ReadWallSync(link, -1));
     ReadSpliceChassis(link, {});
     TakeSpliceChassisRead(group);
     return group;
 }
 
-SpliceSyncOutcome SendSpliceSync(CCommunicateManager& link, const SpliceSyncValues& values, int screenMode) {
+SpliceSyncOutcome SendSpliceSync(CCommunicateManager& link, const SyncValues& values, int screenMode) {
     SpliceSyncOutcome outcome;
     if (!SpliceSyncMaySend(values, screenMode, outcome)) {
         return outcome;
     }
-    return SpliceSyncSent(SendSpliceSyncValues(link, values));
+    return SpliceSyncSent(SendWallSync(link, values));
 }
 
 SpliceSyncReadOutcome ReadSpliceSync(CCommunicateManager& link, const CInputManager& inputs,
-                                     SpliceSyncValues& values) {
-    return SpliceSyncRead(inputs, values, ReadSpliceSyncValues(link, values.option));
+                                     SyncValues& values) {
+    return SpliceSyncRead(inputs, values, ReadWallSync(link, values.option));
 }
 
 std::vector<int> Lefts(const SpliceSetting& s) {

@@ -323,10 +323,9 @@ void CSpliceSettingDlg::readSyncGroup(int screenMode) {
             TakeSpliceChassisCode(m_sync, reply.Cancelled() ? Chassis{} : reply.Value());
             m_gate->Arrived();
         });
-    using SyncReply = std::optional<SpliceSyncValues>;
+    using SyncReply = std::optional<SyncValues>;
     CallLinkFromWindow<SyncReply>(
-        m_link.Calls(), m_calls, "GYNC",
-        [](CCommunicateManager& link) { return ReadSpliceSyncValues(link, -1); },
+        m_link.Calls(), m_calls, "GYNC", [](CCommunicateManager& link) { return ReadWallSync(link, -1); },
         [this, screenMode](const LinkReply<SyncReply>& reply) {
             TakeSpliceSyncReply(m_sync, screenMode, reply.Cancelled() ? std::nullopt : reply.Value());
             m_gate->Arrived();
@@ -834,7 +833,7 @@ void CSpliceSettingDlg::applied(const SpliceApplyOutcome& outcome) {
 void CSpliceSettingDlg::OnApplySync() {
     const int screenMode = m_setting->ScreenMode();
     const int entry = m_syncModes->currentIndex();
-    SpliceSyncValues& values = m_sync.values;
+    SyncValues& values = m_sync.values;
     values.mode = SyncModeOfEntry(entry, screenMode);
     values.option = 0;
     const bool backplane = values.mode == 2;
@@ -858,9 +857,9 @@ void CSpliceSettingDlg::OnApplySync() {
         PresentNotice(refused.notice);
         return;
     }
-    const SpliceSyncValues sent = values;
+    const SyncValues sent = values;
     exchange()(
-        "SYNC", [sent](CCommunicateManager& link) { return SendSpliceSyncValues(link, sent); },
+        "SYNC", [sent](CCommunicateManager& link) { return SendWallSync(link, sent); },
         [this](int result) {
             const SpliceSyncOutcome outcome = SpliceSyncSent(result);
             PresentNotice(outcome.notice);
@@ -871,12 +870,10 @@ void CSpliceSettingDlg::OnApplySync() {
 }
 
 void CSpliceSettingDlg::OnReadSync() {
-    using SyncReply = std::optional<SpliceSyncValues>;
+    using SyncReply = std::optional<SyncValues>;
     CallLinkFromWindow<SyncReply>(
         m_link.Calls(), m_calls, "GYNC",
-        [option = m_sync.values.option](CCommunicateManager& link) {
-            return ReadSpliceSyncValues(link, option);
-        },
+        [option = m_sync.values.option](CCommunicateManager& link) { return ReadWallSync(link, option); },
         [this](const LinkReply<SyncReply>& reply) {
             const SpliceSyncReadOutcome outcome = SpliceSyncRead(
                 *m_parts.inputs, m_sync.values, reply.Cancelled() ? std::nullopt : reply.Value());
