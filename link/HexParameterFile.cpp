@@ -46,10 +46,7 @@ bool CHexParameterFile::ReadHexParameterFile(const std::string& path) {
 }
 
 CCommunicateManager& CHexParameterFile::Link() const {
-    if (m_link == nullptr) {
-        detail::FailUnbound("the link of a clock data file of its own");
-    }
-    return **m_link;
+    return HandedPart(m_link, "the link of a clock data file of its own");
 }
 
 CHexParameterFile* GetHexParameterFile() {

@@ -67,12 +67,8 @@ void ModelParts::MakeMissing() {
     makeMissing(m_log);
     makeMissing(m_hexParameters, link);
     makeMissing(m_machinePanel);
-    if (!subtitles.Alive()) {
-        subtitles.Replace(std::make_unique<CSubtitleGroupCache>(link));
-    }
-    if (!runner.Alive()) {
-        runner.Replace(std::make_unique<CInitialManager>(*this));
-    }
+    makeMissing(subtitles, link);
+    makeMissing(runner, *this);
 }
 
 } // namespace quorlen
