@@ -152,20 +152,6 @@ void CAyncSendQueue::Stop() {
     m_worker.Join(); // asked from inside a send, it is let go: the loop ends once the send returns
 }
 
-bool CAyncSendQueue::Restart() {
-    std::lock_guard stopLock(m_stopMutex);
-    m_used = true;
-    if (m_worker.Joinable()) {
-        return false;
-    }
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = false;
-    }
-    StartWorker();
-    return true;
-}
-
 void CAyncSendQueue::StartWorker() {
     m_worker.Start(
         "send queue", [this] { Run(); }, [this] { RequestStop(); });

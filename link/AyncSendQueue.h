@@ -58,10 +58,8 @@ public:
     // Drops every frame the worker has not taken yet.
     void Clear();
     // Ends the worker after the frame it is sending; the shutdown calls it before the link goes away.
+    // For good: a link made again brings a queue of its own.
     void Stop();
-    // Starts the worker again after Stop, asked from outside the worker; nothing while it runs. True when
-    // it started it.
-    bool Restart();
 
     // From now on the frames the calling thread pushes carry a new tag, until EndTag. Other threads'
     // pushes stay untagged.

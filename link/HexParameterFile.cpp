@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "link/CommunicateManager.h"
 #include "link/HexParameterXml.h"
 #include "platform/ContextPart.h"
 #include "platform/FileReplace.h"
@@ -42,6 +43,10 @@ bool CHexParameterFile::ReadHexParameterFile(const std::string& path) {
         return false;
     }
     return true;
+}
+
+CCommunicateManager& CHexParameterFile::Link() const {
+    return HandedPart(m_link, "the link of a clock data file of its own");
 }
 
 CHexParameterFile* GetHexParameterFile() {

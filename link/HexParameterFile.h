@@ -7,12 +7,22 @@
 #include <vector>
 
 #include "link/HexParameterContent.h"
+#include "platform/ContextPart.h"
 
 namespace quorlen {
+
+class CCommunicateManager;
 
 class CHexParameterFile {
 public:
     static constexpr const char* kGeneratedFileName = "GenerateXml.xml";
+
+    // A file of its own (a copy read back, a file written): asking it to talk to the device fails loudly.
+    CHexParameterFile() = default;
+    // The context's file: its transfers run over `link`, a part that outlives the file.
+    explicit CHexParameterFile(const ContextPart<CCommunicateManager>& link) : m_link(&link) {}
+    CHexParameterFile(const CHexParameterFile&) = delete;
+    CHexParameterFile& operator=(const CHexParameterFile&) = delete;
 
     // Replaces any earlier "GenerateXml.xml" in the current folder. The instance itself is not changed.
     bool WriteHexParameterFile(const HexParameterContent& content);
@@ -89,7 +99,10 @@ private:
     TransferOutcome ReadPieces(const std::string& prefix, const char* code, int length, std::string& text);
     BlockResult WriteBlock(const std::string& prefix, const std::string& type, const tagFileBlock& block);
     BlockResult WritePieces(const std::string& prefix, const char* code, const std::string& text);
+    // The link the transfers run over (fails loudly for a file of its own).
+    CCommunicateManager& Link() const;
 
+    const ContextPart<CCommunicateManager>* m_link = nullptr;
     HexParameterContent m_content;
     std::string m_lastError;
     std::atomic<bool> m_cancel{false};

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "link/CommandHandleToUI.h"
+#include "link/CommunicateManager.h"
 #include "link/HexParameterFile.h"
 #include "platform/LeadingInteger.h"
 
@@ -14,9 +15,9 @@ namespace {
 constexpr IntegerReading kDigitsOnly{LeadingBlanks::None, LeadingSign::None, OutOfRange::Clamp};
 
 template <std::size_t N>
-std::optional<std::array<std::string, N>> queryTexts(const std::string& prefix, const char* code,
-                                                     const std::vector<std::string>& args) {
-    return GetCommandHandleToUI()->QueryCommand<std::string, N>(prefix, code, args);
+std::optional<std::array<std::string, N>> queryTexts(CCommunicateManager& link, const std::string& prefix,
+                                                     const char* code, const std::vector<std::string>& args) {
+    return link.TypedQueries().QueryCommand<std::string, N>(prefix, code, args);
 }
 
 bool answersYes(const std::optional<std::array<std::string, 2>>& reply) {
@@ -26,7 +27,7 @@ bool answersYes(const std::optional<std::array<std::string, 2>>& reply) {
 } // namespace
 
 std::optional<std::string> CHexParameterFile::QueryHexDeviceId(const std::string& prefix) const {
-    const auto reply = queryTexts<1>(prefix, "RDID", {});
+    const auto reply = queryTexts<1>(Link(), prefix, "RDID", {});
     if (!reply) {
         return std::nullopt;
     }
@@ -35,7 +36,7 @@ std::optional<std::string> CHexParameterFile::QueryHexDeviceId(const std::string
 
 std::optional<CHexParameterFile::HexVersion>
 CHexParameterFile::QueryHexVersion(const std::string& prefix, const std::string& type) const {
-    const auto reply = queryTexts<3>(prefix, "GHXV", {type});
+    const auto reply = queryTexts<3>(Link(), prefix, "GHXV", {type});
     if (!reply) {
         return std::nullopt;
     }
@@ -44,7 +45,7 @@ CHexParameterFile::QueryHexVersion(const std::string& prefix, const std::string&
 
 std::optional<CHexParameterFile::HexBlockInfo>
 CHexParameterFile::QueryHexBlockInfo(const std::string& prefix, const std::string& type, int block) const {
-    const auto reply = queryTexts<4>(prefix, "GHXL", {type, std::to_string(block)});
+    const auto reply = queryTexts<4>(Link(), prefix, "GHXL", {type, std::to_string(block)});
     if (!reply) {
         return std::nullopt;
     }
@@ -54,7 +55,7 @@ CHexParameterFile::QueryHexBlockInfo(const std::string& prefix, const std::strin
 
 std::optional<std::string> CHexParameterFile::ReadHexParaPiece(const std::string& prefix, int offset,
                                                                int count) const {
-    const auto reply = queryTexts<3>(prefix, "RHXP", {std::to_string(offset), std::to_string(count)});
+    const auto reply = queryTexts<3>(Link(), prefix, "RHXP", {std::to_string(offset), std::to_string(count)});
     if (!reply) {
         return std::nullopt;
     }
@@ -63,7 +64,7 @@ std::optional<std::string> CHexParameterFile::ReadHexParaPiece(const std::string
 
 std::optional<std::string> CHexParameterFile::ReadHexDataPiece(const std::string& prefix, int offset,
                                                                int count) const {
-    const auto reply = queryTexts<3>(prefix, "RHXD", {std::to_string(offset), std::to_string(count)});
+    const auto reply = queryTexts<3>(Link(), prefix, "RHXD", {std::to_string(offset), std::to_string(count)});
     if (!reply) {
         return std::nullopt;
     }
@@ -76,11 +77,11 @@ bool CHexParameterFile::CheckHexDeviceId(const std::string& prefix, const std::s
 }
 
 bool CHexParameterFile::CheckHexTypeSupported(const std::string& prefix, const std::string& type) const {
-    return answersYes(queryTexts<2>(prefix, "GHXS", {type}));
+    return answersYes(queryTexts<2>(Link(), prefix, "GHXS", {type}));
 }
 
 bool CHexParameterFile::CheckHexHeader(const std::string& prefix, const tagHexFile& set) const {
-    return answersYes(queryTexts<2>(prefix, "CHEX", {set.type, set.version, set.blocknum}));
+    return answersYes(queryTexts<2>(Link(), prefix, "CHEX", {set.type, set.version, set.blocknum}));
 }
 
 } // namespace quorlen

@@ -50,8 +50,9 @@ std::string prefixOf(const std::string& label) {
     return label == "-1" ? std::string() : label;
 }
 
-bool acknowledged(const std::vector<std::string>& args, const char* code, const std::string& prefix) {
-    return GetCommunicateManager()->TypedSets().ExecuteSetCommand(args, code, prefix);
+bool acknowledged(CCommunicateManager& link, const std::vector<std::string>& args, const char* code,
+                  const std::string& prefix) {
+    return link.TypedSets().ExecuteSetCommand(args, code, prefix);
 }
 
 // A label from a file becomes the address prefix of requests: only a port label ("3X", "3.2X", "5Y"),
@@ -168,7 +169,7 @@ std::optional<tagHexFile> CHexParameterFile::ReadSet(const std::string& label, c
             return std::nullopt;
         }
         const std::vector<std::string> blockArgs = {type, std::to_string(n)};
-        acknowledged(blockArgs, "RHXB", prefix); // the answer tells nothing
+        acknowledged(Link(), blockArgs, "RHXB", prefix); // the answer tells nothing
         tagFileBlock block;
         block.id = info->id;
         block.paraLen = std::to_string(info->paraLength);
@@ -183,7 +184,7 @@ std::optional<tagHexFile> CHexParameterFile::ReadSet(const std::string& label, c
         if (outcome != TransferOutcome::Completed) {
             return std::nullopt;
         }
-        acknowledged(blockArgs, "RHXE", prefix);
+        acknowledged(Link(), blockArgs, "RHXE", prefix);
         set.blocks.push_back(std::move(block));
     }
     outcome = TransferOutcome::Completed;
@@ -244,7 +245,7 @@ CHexParameterFile::BlockResult CHexParameterFile::WritePieces(const std::string&
         const std::string piece = digits.substr(at, kWritePiece);
         const std::vector<std::string> args = {std::to_string(index * (kWritePiece / 2)),
                                                std::to_string(piece.size() / 2), piece};
-        if (!acknowledged(args, code, prefix)) {
+        if (!acknowledged(Link(), args, code, prefix)) {
             return {BlockOutcome::Failed, code};
         }
     }
@@ -254,7 +255,7 @@ CHexParameterFile::BlockResult CHexParameterFile::WritePieces(const std::string&
 CHexParameterFile::BlockResult
 CHexParameterFile::WriteBlock(const std::string& prefix, const std::string& type, const tagFileBlock& block) {
     const std::vector<std::string> blockArgs = {type, block.id};
-    if (!acknowledged(blockArgs, "WHXB", prefix)) {
+    if (!acknowledged(Link(), blockArgs, "WHXB", prefix)) {
         return {BlockOutcome::Failed, "WHXB"};
     }
     for (const auto& [code, text] :
@@ -264,7 +265,7 @@ CHexParameterFile::WriteBlock(const std::string& prefix, const std::string& type
             return pieces;
         }
     }
-    if (!acknowledged(blockArgs, "WHXE", prefix)) {
+    if (!acknowledged(Link(), blockArgs, "WHXE", prefix)) {
         return {BlockOutcome::Failed, "WHXE"};
     }
     return {};

@@ -159,7 +159,7 @@ SourceMenuOutcome RunSourceMenuCommand(CCommunicateManager& link, CInputManager&
         break;
     case cmd::kOpenDoubleInput:
     case cmd::kCloseDoubleInput:
-        out.refreshSources = SwitchDoubleInput(address, id == cmd::kOpenDoubleInput);
+        out.refreshSources = SwitchDoubleInput(link, address, id == cmd::kOpenDoubleInput);
         break;
     case cmd::kOpenSecondSubport:
     case cmd::kCloseSecondSubport:

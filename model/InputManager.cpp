@@ -123,17 +123,11 @@ int CInputManager::ResetAllPortsWithPrefix(int prefixType) {
 }
 
 CCommunicateManager& CInputManager::Link() const {
-    if (m_link == nullptr) {
-        detail::FailUnbound("the link of a port list of its own");
-    }
-    return **m_link;
+    return HandedPart(m_link, "the link of a port list of its own");
 }
 
 COutputManager& CInputManager::Outputs() const {
-    if (m_outputs == nullptr) {
-        detail::FailUnbound("the output list of a port list of its own");
-    }
-    return **m_outputs;
+    return HandedPart(m_outputs, "the output list of a port list of its own");
 }
 
 std::unique_ptr<CInputManager> CInputManager::CloneWithout(const CInputManager& source, int audioValue) {

@@ -27,7 +27,7 @@ ModelParts::ModelParts(const TimeScope& time)
       wallSyncStatus(std::make_unique<CWallSyncStatus>()),
       subtitles(std::make_unique<CSubtitleGroupCache>(link)),
       runner(std::make_unique<CInitialManager>(*this)), m_time(time),
-      m_hexParameters(std::make_unique<CHexParameterFile>()),
+      m_hexParameters(std::make_unique<CHexParameterFile>(link)),
       m_machinePanel(std::make_unique<CMachinePanelTool>()), m_linkScope(link), m_scope(*this) {}
 
 ModelParts::~ModelParts() {
@@ -65,14 +65,10 @@ void ModelParts::MakeMissing() {
     makeMissing(ctrlCard);
     makeMissing(wallSyncStatus);
     makeMissing(m_log);
-    makeMissing(m_hexParameters);
+    makeMissing(m_hexParameters, link);
     makeMissing(m_machinePanel);
-    if (!subtitles.Alive()) {
-        subtitles.Replace(std::make_unique<CSubtitleGroupCache>(link));
-    }
-    if (!runner.Alive()) {
-        runner.Replace(std::make_unique<CInitialManager>(*this));
-    }
+    makeMissing(subtitles, link);
+    makeMissing(runner, *this);
 }
 
 } // namespace quorlen

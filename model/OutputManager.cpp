@@ -135,10 +135,7 @@ int COutputManager::GetOutputFlag(int index) const {
 }
 
 CInputManager& COutputManager::MatrixInputs() const {
-    if (m_matrixInputs == nullptr) {
-        detail::FailUnbound("the matrix inputs of a port list of its own");
-    }
-    return **m_matrixInputs;
+    return HandedPart(m_matrixInputs, "the matrix inputs of a port list of its own");
 }
 
 COutputManager* GetOutputManager() {

@@ -90,6 +90,15 @@ private:
     const bool m_onFirstRead = false;
 };
 
+// The object of a part an object was handed by its owner; `part` is null for an object of its own (a copy,
+// a scratch list), which fails loudly, naming `what`, when asked for it.
+template <class T> T& HandedPart(const ContextPart<T>* part, const char* what) {
+    if (part == nullptr) {
+        detail::FailUnbound(what);
+    }
+    return **part;
+}
+
 // What a kept getter reads: the parts of type `Parts` that their owner bound, for as long as the owner's
 // scope lasts. A scope opened while another is open (an application made inside a test's own context)
 // shadows the earlier one until it ends; scopes open and end on one thread, innermost first.

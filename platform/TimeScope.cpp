@@ -47,6 +47,12 @@ TimeScope::~TimeScope() {
         std::fputs("quorlen: a time scope ended that never began\n", stderr);
         std::abort();
     }
+    // The parts made with a scope read its place among the open ones: an inner one still open would
+    // have them read another scope's clock, or none.
+    if (m_depth != all.stack.size() - 1) {
+        std::fputs("quorlen: a time scope ended while one opened inside it was still open\n", stderr);
+        std::abort();
+    }
     ended = std::move(all.stack.back());
     all.stack.pop_back();
 }

@@ -623,6 +623,7 @@ void StopSoapServer() {
     {
         std::lock_guard lock(s.mutex);
         all.splice(all.end(), s.connections);
+        s.parts = nullptr; // the context may end once the service has: nothing keeps its parts
     }
     joinAll(all);
 }

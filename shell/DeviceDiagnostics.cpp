@@ -37,7 +37,7 @@ int DeviceDiagnostics::DumpRunState(CCommunicateManager& link, const CInputManag
     CreateParentFolders(file);
     int written = 0;
     for (const tagBasePort& port : inputs.GetPorts()) {
-        const int count = GetCommandHandleToUI()->CmdGDRSCount(static_cast<std::uint32_t>(port.address));
+        const int count = link.TypedQueries().CmdGDRSCount(static_cast<std::uint32_t>(port.address));
         for (int item = 0; item < count; ++item) {
             // Nothing more can be asked once the link is gone.
             if (!link.IsConnected()) {

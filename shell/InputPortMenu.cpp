@@ -125,10 +125,10 @@ InputMenuFacts ReadInputMenuFacts(CCommunicateManager& link, const InputMenuRow&
         f.channelMode = ask([&](int& v) { return link.CmdGPM3(address, kPrefixInput, v); });
     }
     if (f.cardType == kCardBoardList) {
-        f.boardCodes = GetCommandHandleToUI()->CmdGPTN(address);
+        f.boardCodes = link.TypedQueries().CmdGPTN(address);
     }
     if (f.addressLevel == 0) {
-        if (const auto flag = GetPortQueryHelper()->DoubleInputFlag(address)) {
+        if (const auto flag = link.PortQueries().DoubleInputFlag(address)) {
             f.doubleInputOpen = *flag == 1;
         }
     }
@@ -247,8 +247,8 @@ void ApplySecondSubport(CCommunicateManager& link, CInputManager& wallInputs, CI
     wallInputs.LoadFromDevice(panes, view);
 }
 
-std::optional<Notice> ApplyDoubleInput(std::int32_t address, bool open) {
-    if (!SwitchDoubleInput(address, open)) {
+std::optional<Notice> ApplyDoubleInput(CCommunicateManager& link, std::int32_t address, bool open) {
+    if (!SwitchDoubleInput(link, address, open)) {
         return std::nullopt;
     }
     return Notice{text(open ? "strOpenDoubleInput" : "strCloseDoubleInput") +
@@ -359,8 +359,8 @@ std::optional<bool> WriteBoardModeChoice(CCommunicateManager& link, CInputManage
     return std::nullopt;
 }
 
-bool SwitchDoubleInput(std::int32_t address, bool open) {
-    return GetPortQueryHelper()->CmdSPTX(static_cast<std::uint32_t>(address), open ? 1 : 0, 2);
+bool SwitchDoubleInput(CCommunicateManager& link, std::int32_t address, bool open) {
+    return link.PortQueries().CmdSPTX(static_cast<std::uint32_t>(address), open ? 1 : 0, 2);
 }
 
 void SwitchSecondSubport(CCommunicateManager& link, std::int32_t address, bool open) {

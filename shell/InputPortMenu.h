@@ -75,7 +75,7 @@ void ApplySecondSubport(CCommunicateManager& link, CInputManager& wallInputs, CI
                         std::int32_t address, bool open, MainFrameTarget& panes, WallViewTarget& view);
 // SPTX (open: 1, close: 0; then 2). The notice to show on success, after which the caller reads the
 // input ports again; nothing when the device refused.
-std::optional<Notice> ApplyDoubleInput(std::int32_t address, bool open);
+std::optional<Notice> ApplyDoubleInput(CCommunicateManager& link, std::int32_t address, bool open);
 
 // ---- Pieces the switch page's input menu shares with this one ----
 
@@ -105,7 +105,7 @@ std::optional<bool> WriteForcedModeChoice(CCommunicateManager& link, CInputManag
 // name. Nothing for an id that is not a board, else whether the device accepted it.
 std::optional<bool> WriteBoardModeChoice(CCommunicateManager& link, CInputManager& inputs, int row, int id);
 // SPTX; true when the device acknowledged it.
-bool SwitchDoubleInput(std::int32_t address, bool open);
+bool SwitchDoubleInput(CCommunicateManager& link, std::int32_t address, bool open);
 // SPMD; what the device answers is not looked at, the callers read the ports again in any case.
 void SwitchSecondSubport(CCommunicateManager& link, std::int32_t address, bool open);
 

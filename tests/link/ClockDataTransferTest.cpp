@@ -17,6 +17,7 @@
 #include "link/SimLinkSupport.h"
 #include "platform/BusyPopup.h"
 #include "platform/RecordingBusyPopup.h"
+#include "support/context/TestContext.h"
 
 namespace fs = std::filesystem;
 
@@ -133,7 +134,7 @@ protected:
     fs::path m_previousFolder;
     DeviceSimulator m_sim;
     SimClockData m_clock{m_sim};
-    CHexParameterFile m_file;
+    CHexParameterFile m_file{test::Context().Model().link};
 };
 
 TEST_F(ClockDataTransferTest, ReadBringsEveryBlockIntoGenerateXml) {
@@ -324,6 +325,24 @@ TEST_F(ClockDataTransferTest, ASetTheDeviceDoesNotTakeIsSkipped) {
     EXPECT_TRUE(m_file.WriteHexParameters({other, SetOf({{"51", "AA", "BB"}})}));
     ASSERT_EQ(m_clock.Written().size(), 1u);
     EXPECT_EQ(m_clock.Written()[0].id, "51");
+}
+
+// A file runs its transfers over the link it was handed, not over whichever link is bound.
+TEST_F(ClockDataTransferTest, TheTransfersRunOverTheLinkTheFileIsHanded) {
+    m_clock.SetBlocks({{"11", "AA", "BB"}});
+    GetCommunicateManager()->Disconnect();
+    ContextPart<CCommunicateManager> own(std::make_unique<CCommunicateManager>(test::Context().Time()));
+    own->SetDevicePort(m_sim.Port());
+    ASSERT_EQ(own->Connect("127.0.0.1", 0), 1);
+    m_sim.ClearRequests();
+    CHexParameterFile file(own);
+
+    const auto read = file.ReadHexParameters({"-1"}, "2100");
+    EXPECT_EQ(read.outcome, CHexParameterFile::TransferOutcome::Completed);
+    EXPECT_EQ(read.content.files.size(), 1u);
+    EXPECT_TRUE(file.WriteHexParameters({SetOf({{"51", "AA", "BB"}})}));
+    EXPECT_EQ(m_clock.Written().size(), 1u);
+    own->Disconnect();
 }
 
 // Texts from a file become request arguments and prefixes; none may add a command of its own.

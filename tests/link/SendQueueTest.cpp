@@ -167,14 +167,6 @@ TEST(SendQueue, StopJoinsTheWorkerAndReleasesBlockedProducers) {
     queue.Push(MakeFrame("after-stop")); // dropped, and never blocks
     queue.Stop();                        // a second stop is harmless
     EXPECT_EQ(link.Sent(), (std::vector<std::string>{"f0"}));
-
-    // Started again (a program run that ended in this process), it sends what comes after, once.
-    queue.Restart();
-    queue.Restart(); // nothing while it runs
-    queue.Push(MakeFrame("restarted"));
-    link.WaitForSends(2);
-    queue.Stop();
-    EXPECT_EQ(link.Sent(), (std::vector<std::string>{"f0", "restarted"}));
 }
 
 TEST(SendQueue, DestructionWithFramesWaitingStopsTheWorker) {

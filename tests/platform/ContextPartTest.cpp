@@ -84,6 +84,14 @@ TEST(ContextPartDeathTest, AReleasedPartFailsLoudly) {
     EXPECT_DEATH(neverRead->value = 3, "asked for while no context holds it");
 }
 
+TEST(ContextPartDeathTest, AnObjectHandedNoPartFailsLoudlyWhenItNeedsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ContextPart<Counted> part(std::make_unique<Counted>());
+    EXPECT_EQ(&HandedPart(&part, "the counter"), part.get());
+    EXPECT_DEATH(HandedPart<Counted>(nullptr, "the counter of a copy"),
+                 "the counter of a copy asked for while no context holds it");
+}
+
 TEST(ContextPartDeathTest, AnUnboundGetterFailsLoudly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(ContextBinding<ContextPart<Counted>>::Get(), "asked for while no context holds it");

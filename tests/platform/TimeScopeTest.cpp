@@ -68,6 +68,17 @@ TEST(TimeScopeTest, AScopesOwnClockAndWaitsAreReadAtEachUse) {
     EXPECT_EQ(scope.CurrentWaits().exchange, milliseconds(5));
 }
 
+TEST(TimeScopeDeathTest, AScopeEndingBeforeOneOpenedInsideItFailsLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto outer = std::make_unique<TimeScope>();
+            auto inner = std::make_unique<TimeScope>();
+            outer.reset();
+        },
+        "a time scope ended while one opened inside it was still open");
+}
+
 // Workers read the clock and the waits while the GUI thread opens and ends contexts.
 TEST(TimeScopeTest, ReadersOnOtherThreadsAlwaysFindAClockAndWaitsWhileScopesComeAndGo) {
     std::atomic<bool> stop{false};

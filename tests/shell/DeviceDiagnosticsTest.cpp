@@ -10,10 +10,12 @@
 
 #include "base/DeviceFolder.h"
 #include "devsim/SimRunState.h"
+#include "link/CommunicateManager.h"
 #include "model/InputManager.h"
 #include "model/ModelTestSupport.h"
 #include "shell/BuildVersion.h"
 #include "shell/DeviceDiagnostics.h"
+#include "support/context/TestContext.h"
 
 namespace quorlen {
 namespace {
@@ -40,8 +42,19 @@ protected:
 
     std::string LogText() const { return test::ReadBytes(DeviceDiagnostics::RunStateLogPath()); }
 
+    // The dump is handed a link of the test's own: the context's link stays without one, so every
+    // question must go through the link handed over.
+    void ConnectOwnLink() {
+        m_sim.SetGreeting("");
+        ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
+        m_link.SetDevicePort(m_sim.Port());
+        ASSERT_EQ(m_link.Connect("127.0.0.1", 0), 1);
+        m_sim.ClearRequests();
+    }
+
     std::shared_ptr<SimRunState> m_runState = std::make_shared<SimRunState>();
     DeviceSimulator m_sim;
+    CCommunicateManager m_link{test::Context().Time()};
     CInputManager m_inputs;
 };
 
@@ -57,8 +70,9 @@ TEST_F(DeviceDiagnosticsTest, LogNameRunsOnFromTheDeviceFolderName) {
 }
 
 TEST_F(DeviceDiagnosticsTest, EveryItemOfEveryPortIsAppendedAsOneLine) {
-    Connect(m_sim);
-    EXPECT_EQ(DeviceDiagnostics::DumpRunState(*GetCommunicateManager(), m_inputs), 5);
+    ConnectOwnLink();
+    ASSERT_EQ(test::Context().Link().IsConnected(), 0);
+    EXPECT_EQ(DeviceDiagnostics::DumpRunState(m_link, m_inputs), 5);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{
                                  "<3X,GDRS,0>", "<3X,GDRS,0>", "<3X,GDRS,1>", "<3X,GDRS,2>", "<4.2X,GDRS,0>",
                                  "<4.2X,GDRS,0>", "<4.2X,GDRS,1>",
@@ -69,15 +83,15 @@ TEST_F(DeviceDiagnosticsTest, EveryItemOfEveryPortIsAppendedAsOneLine) {
 }
 
 TEST_F(DeviceDiagnosticsTest, SecondRunIsAppendedAfterTheFirst) {
-    Connect(m_sim);
+    ConnectOwnLink();
     test::WriteBytes(DeviceDiagnostics::RunStateLogPath(), "kept\r\n");
-    DeviceDiagnostics::DumpRunState(*GetCommunicateManager(), m_inputs);
-    DeviceDiagnostics::DumpRunState(*GetCommunicateManager(), m_inputs);
+    DeviceDiagnostics::DumpRunState(m_link, m_inputs);
+    DeviceDiagnostics::DumpRunState(m_link, m_inputs);
     EXPECT_EQ(LogText(), std::string("kept\r\n") + kOneRun + kOneRun);
 }
 
 TEST_F(DeviceDiagnosticsTest, WithoutALinkNothingIsWritten) {
-    EXPECT_EQ(DeviceDiagnostics::DumpRunState(*GetCommunicateManager(), m_inputs), 0);
+    EXPECT_EQ(DeviceDiagnostics::DumpRunState(m_link, m_inputs), 0);
     EXPECT_EQ(LogText(), "");
 }
 

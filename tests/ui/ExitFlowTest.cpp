@@ -135,10 +135,10 @@ bool startLoadRunning() {
                            GetInitialManager()->GetTask() == CInitialManager::kTaskLoaded &&
                            !GetBusyPopup()->IsBusyDialogVisible();
                 },
-                [&host] {
-                    QTimer::singleShot(0, [&host] {
-                        auto* dialog =
-                            new CClockSetDlg(ClockDialogPartsOf(test::Context()), host.MainWindow());
+                [&host, &app] {
+                    // The parts of the running program's context, whose link is the connected one.
+                    QTimer::singleShot(0, [&host, &app] {
+                        auto* dialog = new CClockSetDlg(ClockDialogPartsOf(app.Context()), host.MainWindow());
                         dialog->setAttribute(Qt::WA_DeleteOnClose);
                         dialog->show();
                         QTest::mouseClick(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devsim/SimInputs.h"
+#include "link/CommunicateManager.h"
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
 #include "model/ModelTestSupport.h"
@@ -151,7 +152,18 @@ protected:
         return {*m_inputs.GetPortName(0), *m_inputs.GetPortName(1), *m_inputs.GetPortName(2)};
     }
 
+    // A link of the test's own on the simulator, the context's link closed: what is handed a link must
+    // ask through it alone.
+    CCommunicateManager& OwnLink() {
+        test::Context().Link().Disconnect();
+        m_own.SetDevicePort(m_sim.Port());
+        EXPECT_EQ(m_own.Connect("127.0.0.1", 0), 1);
+        m_sim.ClearRequests();
+        return m_own;
+    }
+
     DeviceSimulator m_sim;
+    CCommunicateManager m_own{test::Context().Time()};
     std::shared_ptr<SimInputs> m_state = std::make_shared<SimInputs>();
     // A wall input list of the test's own, loaded over the test's link with the context's wall outputs.
     CInputManager m_inputs{test::Context().Model().link, test::Context().Model().outputs};
@@ -168,7 +180,8 @@ TEST_F(PortActionsTest, MenuFactsComeFromThePortsAnswers) {
         return r.prefix == "5X" ? "<5X,RDID,28753>" : "<RDID,1>";
     });
     m_sim.On("GPTX", "<GPTX,1,2>");
-    const InputMenuFacts f = ReadInputMenuFacts(*GetCommunicateManager(), InputMenuRowOf(m_inputs, 0), 5);
+    CCommunicateManager& link = OwnLink();
+    const InputMenuFacts f = ReadInputMenuFacts(link, InputMenuRowOf(m_inputs, 0), 5);
     EXPECT_EQ(f.forcedMode, 38);
     EXPECT_EQ(f.channelMode, 38);
     EXPECT_EQ(f.signalType, 1);
@@ -182,8 +195,7 @@ TEST_F(PortActionsTest, MenuFactsComeFromThePortsAnswers) {
     // A refusal reads as -1; a sub-port asks nothing about double input.
     m_sim.InjectFault(SimFault::Refuse, "RPM3");
     m_sim.ClearRequests();
-    const InputMenuFacts sub =
-        ReadInputMenuFacts(*GetCommunicateManager(), InputMenuRowOf(m_inputs, 1), kSubPort51);
+    const InputMenuFacts sub = ReadInputMenuFacts(link, InputMenuRowOf(m_inputs, 1), kSubPort51);
     EXPECT_EQ(sub.signalType, -1);
     EXPECT_FALSE(sub.doubleInputOpen);
     for (const std::string& frame : Frames(m_sim)) {
@@ -274,15 +286,16 @@ TEST_F(PortActionsTest, SecondSubportReloadsBothListsWhateverTheAnswer) {
 }
 
 TEST_F(PortActionsTest, DoubleInputOpensAndClosesWithTwoValues) {
-    const auto opened = ApplyDoubleInput(5, true);
+    CCommunicateManager& link = OwnLink();
+    const auto opened = ApplyDoubleInput(link, 5, true);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->text, "OpenDoubleInputSuccess!");
-    const auto closed = ApplyDoubleInput(5, false);
+    const auto closed = ApplyDoubleInput(link, 5, false);
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->text.rfind("CloseDoubleInput", 0), 0u);
     EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<5X,SPTX,1,2>", "<5X,SPTX,0,2>"}));
     m_sim.InjectFault(SimFault::Refuse, "SPTX");
-    EXPECT_FALSE(ApplyDoubleInput(5, true));
+    EXPECT_FALSE(ApplyDoubleInput(link, 5, true));
 }
 
 // ---- Outputs ----

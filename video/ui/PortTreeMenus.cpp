@@ -255,8 +255,8 @@ void PortTreeMenus::toggleDoubleInput(std::int32_t address, bool open) {
     CInputManager* inputs = m_parts.inputs.get();
     CallLinkFromWindow<std::optional<Notice>>(
         m_parts.link->Calls(), m_commandCalls, "double input",
-        [inputs, address, open](CCommunicateManager&) {
-            auto notice = ApplyDoubleInput(address, open);
+        [inputs, address, open](CCommunicateManager& link) {
+            auto notice = ApplyDoubleInput(link, address, open);
             if (notice) {
                 inputs->LoadInputPorts();
                 inputs->RefreshInputStatus();
