@@ -65,7 +65,7 @@ SceneCommands::~SceneCommands() {
 
 bool SceneCommands::OpenSceneDialog(int mode) {
     CSceneManagerDlg dlg(m_site, m_stores, *m_link, mode, m_site.Window());
-    dlg.SendThrough(m_calls);
+    dlg.SendThrough(m_calls, m_saver);
     return dlg.exec() == QDialog::Accepted;
 }
 

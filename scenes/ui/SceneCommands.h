@@ -6,6 +6,7 @@
 
 #include "link/LinkCalls.h"
 #include "platform/ContextPart.h"
+#include "scenes/SceneSaver.h"
 #include "scenes/SceneStores.h"
 #include "scenes/StoredSceneLoader.h"
 
@@ -48,6 +49,8 @@ private:
     std::shared_ptr<StoreSceneSource> m_source;
     ContextPart<CCommunicateManager>& m_link;
     StoredSceneLoader m_loader;
+    // The scene dialogs' saves: one the device has not answered yet goes on after its dialog closed.
+    SceneSaver m_saver;
     // The scene dialogs' name writes, which a closed dialog must not drop; last, so gone first.
     LinkCallReceiver m_calls;
 };

@@ -36,6 +36,7 @@
 #include "widgets/FrameSite.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
+#include "widgets/TemplateText.h"
 
 namespace quorlen {
 
@@ -278,10 +279,21 @@ void CSceneManagerDlg::saveScene() {
                           .Asking(MsgButtons::YesNo)) != kIdYes) {
         return;
     }
+    SceneSaver& saver = m_saveThrough != nullptr ? *m_saveThrough : m_saver;
+    if (saver.IsRunning()) {
+        // An earlier save whose popup the operator closed is still waiting for the device.
+        PresentNotice(Notice(TemplateText("The last scene save is still waiting for the device. Try again "
+                                          "once it has ended.",
+                                          "上一次场景保存仍在等待设备应答，请稍后再试。",
+                                          "上一次場景保存仍在等待設備應答，請稍後再試。")
+                                 .toStdString(),
+                             GetLangText(kSection, "strMessBox2"), MsgIcon::Warning));
+        return;
+    }
     const std::shared_ptr<bool> alive = m_alive;
     // The outcome is filed a moment after the popup ended; the window stays live meanwhile.
     auto popupEnded = std::make_shared<std::optional<Clock::TimePoint>>();
-    const bool started = m_saver.Run(
+    const bool started = saver.Run(
         m_link, id, m_wall,
         [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, MarkHandOff(std::move(work))); },
         [this, alive, popupEnded](const SceneSaveOutcome& outcome) {

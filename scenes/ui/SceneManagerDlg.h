@@ -41,9 +41,13 @@ public:
     ~CSceneManagerDlg() override;
 
     int Mode() const { return m_mode; }
-    // The name writes go out through `owner`'s calls, which outlive the dialog: the store takes a new name
-    // at once, so a write queued just before the dialog closes is still sent.
-    void SendThrough(const LinkCallReceiver& owner) { m_sendThrough = &owner; }
+    // The name writes go out through `owner`'s calls and a save runs as `saver`'s job, both outliving the
+    // dialog: the store takes a new name at once, so a write queued just before the dialog closes is
+    // still sent, and a save the device has not answered yet does not hold up the dialog's close.
+    void SendThrough(const LinkCallReceiver& owner, SceneSaver& saver) {
+        m_sendThrough = &owner;
+        m_saveThrough = &saver;
+    }
     // 0-5, or 20 in matrix mode.
     int Wall() const { return m_wall; }
     // Save, load or apply, by mode.
@@ -95,6 +99,7 @@ private:
     QPushButton* m_layoutFile = nullptr;
 
     SceneSaver m_saver;
+    SceneSaver* m_saveThrough = nullptr;
     // False once the dialog is gone: a save outcome queued for it is then dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     const LinkCallReceiver* m_sendThrough = nullptr;

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -40,7 +41,9 @@
 #include "scenes/SceneLoop.h"
 #include "scenes/ui/SceneLoopDlg.h"
 #include "scenes/ui/SceneManagerDlg.h"
+#include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "shell/UiLanguage.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
@@ -64,7 +67,7 @@ protected:
         SetWaits(w);
         m_pack.Use();
         m_previousNotifier = SetUiNotifier(m_notifier);
-        m_previousPopup = SetBusyPopup(std::make_shared<RecordingBusyPopup>());
+        m_previousPopup = SetBusyPopup(m_popup);
         SetDeviceFolderName("1-2-3-4");
         test::SignInAs(kLevelAdministrator);
         SetSceneTourState(kTourIdle);
@@ -138,6 +141,7 @@ protected:
     std::shared_ptr<SimWindowState> m_windows = std::make_shared<SimWindowState>();
     std::shared_ptr<SimSceneState> m_scenes = std::make_shared<SimSceneState>();
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
+    std::shared_ptr<RecordingBusyPopup> m_popup = std::make_shared<RecordingBusyPopup>();
 
 private:
     test::EnglishPack m_pack;
@@ -211,6 +215,46 @@ TEST_F(SceneDialogsTest, SaveModeProposesTheFreeIdChecksTheFieldsAndSavesOnTheDe
     QTest::mouseClick(child<QPushButton>(dlg, "okButton"), Qt::LeftButton);
     ASSERT_EQ(m_notifier->Texts(), std::vector<std::string>{"Scene ID being used, overwrite it?"});
     EXPECT_TRUE(Frames().empty());
+}
+
+// A save the device has not answered yet, whose popup the operator closed, goes on after its dialog: the
+// dialog closes without waiting for the device, and a save asked for meanwhile is refused with a message.
+TEST_F(SceneDialogsTest, AnUnansweredSaveDoesNotHoldUpTheDialogsClose) {
+    test::QtGuiThread guiThread;
+    guiThread.Install();
+    CMainFrame frame(test::Context(), test::Subsystems());
+    frame.show();
+    ASSERT_TRUE(ProcessEventsUntil([] { return GetCommunicateManager()->Calls().Outstanding() == 0; }));
+    m_sim.ClearRequests();
+    std::promise<void> release;
+    std::atomic<bool> answered{false};
+    m_sim.On("SAVE", [save = m_sim.HandlerOf("SAVE"), held = release.get_future().share(),
+                      &answered](const SimRequest& r) {
+        (void)held.wait_for(10s);
+        answered = true;
+        return save(r);
+    });
+    m_popup->QueueEscape();
+    test::WhenVisible<CSceneManagerDlg> dialogs([&](CSceneManagerDlg* dlg) {
+        child<QLineEdit>(*dlg, "sceneId")->setText(QStringLiteral("4"));
+        child<QLineEdit>(*dlg, "sceneName")->setText(QStringLiteral("Four"));
+        QTest::mouseClick(child<QPushButton>(*dlg, "okButton"), Qt::LeftButton);
+        dlg->reject();
+    });
+    frame.GetCommandRegistry()->Trigger(cmd::kSaveScene);
+    EXPECT_FALSE(answered) << "the dialog waited for the device before it closed";
+
+    m_notifier->Clear();
+    SetUiLanguage(UiLanguage::English);
+    frame.GetCommandRegistry()->Trigger(cmd::kSaveScene);
+    SetUiLanguage(UiLanguage::Default);
+    EXPECT_EQ(dialogs.Count(), 2);
+    EXPECT_EQ(m_notifier->Texts(),
+              std::vector<std::string>{
+                  "The last scene save is still waiting for the device. Try again once it has ended."});
+    release.set_value();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return answered.load(); }));
+    EXPECT_EQ(Frames(), std::vector<std::string>{"<SAVE,4A>"});
 }
 
 TEST_F(SceneDialogsTest, TheSavedSceneIsFiledAPauseAfterThePopupWhileTheWindowStaysLive) {
