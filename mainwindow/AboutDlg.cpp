@@ -117,8 +117,10 @@ void CAboutDlg::onRunState() {
                      .toStdString());
     const CInputManager& inputs = *m_parts.inputs;
     CCommunicateManager& link = *m_parts.link;
-    (void)job.Run<int>(
-        [&link, &inputs](JobControl&) { return DeviceDiagnostics::DumpRunState(link, inputs); });
+    (void)job.Run<int>([&link, &inputs](JobControl& control) {
+        // Escape on the popup ends the questions, so the window waits for one exchange at most.
+        return DeviceDiagnostics::DumpRunState(link, inputs, [&control] { return control.Cancelled(); });
+    });
 }
 
 } // namespace quorlen

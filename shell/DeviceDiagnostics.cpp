@@ -32,15 +32,20 @@ std::filesystem::path DeviceDiagnostics::RunStateLogPath() {
     return DeviceInfoFolder() / (GetDeviceFolderName() + "run_state.log");
 }
 
-int DeviceDiagnostics::DumpRunState(CCommunicateManager& link, const CInputManager& inputs) {
+int DeviceDiagnostics::DumpRunState(CCommunicateManager& link, const CInputManager& inputs,
+                                    const std::function<bool()>& stopped) {
     const std::filesystem::path file = RunStateLogPath();
     CreateParentFolders(file);
     int written = 0;
+    const auto stop = [&stopped] { return stopped && stopped(); };
     for (const tagBasePort& port : inputs.GetPorts()) {
+        if (stop()) {
+            return written;
+        }
         const int count = link.TypedQueries().CmdGDRSCount(static_cast<std::uint32_t>(port.address));
         for (int item = 0; item < count; ++item) {
             // Nothing more can be asked once the link is gone.
-            if (!link.IsConnected()) {
+            if (!link.IsConnected() || stop()) {
                 return written;
             }
             const auto reply = link.CmdGDRS(static_cast<std::uint32_t>(port.address), item);

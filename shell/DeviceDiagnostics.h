@@ -3,6 +3,7 @@
 // it reports (GDRS), then for each item, and the raw answers are appended to "<device folder>run_state.log"
 // in the DeviceInfo folder, one line each.
 #include <filesystem>
+#include <functional>
 
 namespace quorlen {
 
@@ -16,8 +17,10 @@ public:
     static std::filesystem::path RunStateLogPath();
 
     // Blocks for one count query per input and one exchange per item; the file is only ever appended to.
-    // Returns the number of answers written. Asked through `link`.
-    static int DumpRunState(CCommunicateManager& link, const CInputManager& inputs);
+    // Returns the number of answers written. Asked through `link`; ends before its next question once
+    // `stopped` says so (the operator closed the popup).
+    static int DumpRunState(CCommunicateManager& link, const CInputManager& inputs,
+                            const std::function<bool()>& stopped = {});
 };
 
 } // namespace quorlen

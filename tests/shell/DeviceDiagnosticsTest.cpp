@@ -90,6 +90,15 @@ TEST_F(DeviceDiagnosticsTest, SecondRunIsAppendedAfterTheFirst) {
     EXPECT_EQ(LogText(), std::string("kept\r\n") + kOneRun + kOneRun);
 }
 
+TEST_F(DeviceDiagnosticsTest, AStopEndsTheQuestionsBeforeTheNextOne) {
+    ConnectOwnLink();
+    int asked = 0;
+    // Stopped once two questions have gone out: the port's count and its first item.
+    EXPECT_EQ(DeviceDiagnostics::DumpRunState(m_link, m_inputs, [&] { return ++asked > 2; }), 1);
+    EXPECT_EQ(Frames(m_sim), (std::vector<std::string>{"<3X,GDRS,0>", "<3X,GDRS,0>"}));
+    EXPECT_EQ(LogText(), "<3X,GDRS,3>\r\n");
+}
+
 TEST_F(DeviceDiagnosticsTest, WithoutALinkNothingIsWritten) {
     EXPECT_EQ(DeviceDiagnostics::DumpRunState(m_link, m_inputs), 0);
     EXPECT_EQ(LogText(), "");
