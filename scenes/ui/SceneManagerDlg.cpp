@@ -273,21 +273,22 @@ void CSceneManagerDlg::saveScene() {
         message(SceneSaveRefusalKey(*refusal), "strMessBox2");
         return;
     }
-    if (m_store->FindSceneIndex(id, m_wall) >= 0 &&
-        PresentNotice(Notice::FromPack(kSection, "strMessBox4", {}, MsgIcon::Warning,
-                                       GetLangText(kSection, "strMessBox2"))
-                          .Asking(MsgButtons::YesNo)) != kIdYes) {
-        return;
-    }
     SceneSaver& saver = m_saveThrough != nullptr ? *m_saveThrough : m_saver;
     if (saver.IsRunning()) {
-        // An earlier save whose popup the operator closed is still waiting for the device.
+        // An earlier save whose popup the operator closed is still waiting for the device; asked before
+        // the overwrite question, whose Yes could not be acted on.
         PresentNotice(Notice(TemplateText("The last scene save is still waiting for the device. Try again "
                                           "once it has ended.",
                                           "上一次场景保存仍在等待设备应答，请稍后再试。",
                                           "上一次場景保存仍在等待設備應答，請稍後再試。")
                                  .toStdString(),
                              GetLangText(kSection, "strMessBox2"), MsgIcon::Warning));
+        return;
+    }
+    if (m_store->FindSceneIndex(id, m_wall) >= 0 &&
+        PresentNotice(Notice::FromPack(kSection, "strMessBox4", {}, MsgIcon::Warning,
+                                       GetLangText(kSection, "strMessBox2"))
+                          .Asking(MsgButtons::YesNo)) != kIdYes) {
         return;
     }
     const std::shared_ptr<bool> alive = m_alive;
