@@ -1,18 +1,20 @@
 #include "remote/HttpRequestLimit.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace quorlen {
 
 namespace {
 
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// HTTP field names and these values are ASCII, compared without regard to case.
 bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -35,26 +37,35 @@ void HttpRequestLimit::Consume(std::string_view bytes) {
         m_bodyReceived += bytes.size();
         return;
     }
-    const std::size_t before = m_header.size();
-    m_header.append(bytes);
-    // The blank line may straddle two pieces; either line ending is accepted.
-    const std::size_t searchFrom = before > 3 ? before - 3 : 0;
-    std::size_t end = m_header.find("\r\n\r\n", searchFrom);
+    // A header that comes whole in one piece, as most do, is read where it is; one that comes in pieces
+    // is gathered, and the blank line may then straddle two of them.
+    std::string_view text = bytes;
+    std::size_t searchFrom = 0;
+    if (!m_header.empty()) {
+        searchFrom = m_header.size() > 3 ? m_header.size() - 3 : 0;
+        m_header.append(bytes);
+        text = m_header;
+    }
+    // Either line ending is accepted.
+    std::size_t end = text.find("\r\n\r\n", searchFrom);
     std::size_t endLength = 4;
-    const std::size_t bare = m_header.find("\n\n", searchFrom);
-    if (bare != std::string::npos && (end == std::string::npos || bare < end)) {
+    const std::size_t bare = text.find("\n\n", searchFrom);
+    if (bare != std::string_view::npos && (end == std::string_view::npos || bare < end)) {
         end = bare;
         endLength = 2;
     }
-    if (end == std::string::npos) {
+    if (end == std::string_view::npos) {
+        if (m_header.empty()) {
+            m_header.assign(bytes);
+        }
         if (m_header.size() > kMaxHeader) {
             m_unbounded = true;
         }
         return;
     }
     m_headerDone = true;
-    m_bodyReceived = m_header.size() - (end + endLength);
-    ParseHeader(std::string_view(m_header).substr(0, end));
+    m_bodyReceived = text.size() - (end + endLength);
+    ParseHeader(text.substr(0, end));
     m_header.clear();
 }
 
@@ -73,6 +84,9 @@ void HttpRequestLimit::ParseHeader(std::string_view header) {
         const std::string_view value = trimmed(line.substr(colon + 1));
         if (sameName(name, "Connection")) {
             m_keepAlive = sameName(value, "keep-alive");
+        }
+        if (sameName(name, "Expect")) {
+            m_continueExpected = sameName(value, "100-continue");
         }
         if (sameName(name, "Transfer-Encoding") && !sameName(value, "identity")) {
             m_unbounded = true; // the runtime reads chunked bodies itself

@@ -20,6 +20,8 @@ public:
     bool Overran() const { return m_headerDone && !m_unbounded && m_bodyReceived > m_bodyLength; }
     // The header asked for the connection to stay open ("Connection: keep-alive").
     bool KeepAliveAsked() const { return m_keepAlive; }
+    // The header asked to be told before the body is sent ("Expect: 100-continue").
+    bool ContinueExpected() const { return m_continueExpected; }
     // The blank line after the header has come.
     bool HeaderDone() const { return m_headerDone; }
     // The body's length as the header declares it; nothing while unknown (see Remaining).
@@ -35,6 +37,7 @@ private:
     std::size_t m_bodyLength = 0;
     std::size_t m_bodyReceived = 0;
     bool m_keepAlive = false;
+    bool m_continueExpected = false;
 };
 
 } // namespace quorlen

@@ -1,10 +1,12 @@
 #include "remote/SoapConnection.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <array>
@@ -93,6 +95,8 @@ void SoapUseConnectionHooks(struct soap* soap) {
     soap->fpreparefinalrecv = SoapRequestWhole;
     soap->frecv = SoapReceiveRequest;
     soap->fsend = SoapSendWithTimeout;
+    connection.runtimeFinalSend = soap->fpreparefinalsend;
+    soap->fpreparefinalsend = SoapSendHeld;
 }
 
 int SoapParseHttp(struct soap* soap) {
@@ -109,6 +113,9 @@ int SoapParseHeader(struct soap* soap, const char* key, const char* value) {
     if (!isRequestLine(soap->msgbuf)) {
         soap->status = kBadRequest;
         return kBadRequest;
+    }
+    if (connectionOf(soap).continueSent && ::strcasecmp(key, "Expect") == 0) {
+        return SOAP_OK; // answered already: the runtime would tell the client to go on a second time
     }
     if (::strcasecmp(key, "Content-Length") == 0) {
         // Plain decimal digits only: the runtime would read "-1" as the largest length there is.
@@ -216,6 +223,8 @@ int SoapRequestWhole(struct soap* soap) {
 
 int SoapResponseHeader(struct soap* soap, int status, ULONG64 count) {
     SoapConnection& connection = connectionOf(soap);
+    // A stored answer's header is written after its body and sent apart from it, just before it.
+    connection.holdNextSend = (soap->omode & SOAP_IO) == SOAP_IO_STORE;
     // Only a plain answer of known length can be followed by another on the same connection.
     connection.keepOpen = status == SOAP_OK && connection.request.KeepAliveAsked() &&
                           connection.request.Remaining() == 0 && !connection.request.Overran() &&
@@ -236,6 +245,7 @@ void SoapServeConnection(struct soap* soap) {
         // Whatever the runtime holds belongs to the request just served: reads stop at a request's end.
         soap->bufidx = soap->buflen = 0;
         SoapServeRequest(soap);
+        connection.continueSent = false;
         const bool again = connection.keepOpen && soap->error == SOAP_OK && soap_valid_socket(soap->socket);
         soap_destroy(soap);
         if (!again) {
@@ -262,6 +272,10 @@ void SoapServeConnection(struct soap* soap) {
 
 void SoapServeRequest(struct soap* soap) {
     soap_begin(soap);
+    // The answer is stored whole and sent with its length: the runtime then writes it once instead of
+    // first counting it with a dry run. For output only (the runtime puts it back after each answer):
+    // on input it would hold back what the runtime sends while reading, such as "100 Continue".
+    soap->omode = (soap->omode & ~SOAP_IO) | SOAP_IO_STORE;
     if (soap_begin_recv(soap) != SOAP_OK || soap_envelope_begin_in(soap) != SOAP_OK ||
         soap_recv_header(soap) != SOAP_OK || soap_body_begin_in(soap) != SOAP_OK) {
         // A kept connection the client closes instead of sending another request just ends.
@@ -295,14 +309,26 @@ void SoapServeRequest(struct soap* soap) {
     }
 }
 
-int SoapSendWithTimeout(struct soap* soap, const char* data, std::size_t size) {
-    SoapConnection& connection = connectionOf(soap);
-    connection.answered = true;
-    while (size > 0) {
-        const ssize_t n = ::send(soap->socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+namespace {
+
+// Sends the pieces in order, all of them, or fails after the send time-out without progress.
+int sendPieces(struct soap* soap, const SoapConnection& connection, std::array<iovec, 2> pieces) {
+    std::size_t first = pieces[0].iov_len == 0 ? 1 : 0;
+    while (first < pieces.size()) {
+        msghdr message{};
+        message.msg_iov = pieces.data() + first;
+        message.msg_iovlen = pieces.size() - first;
+        const ssize_t n = ::sendmsg(soap->socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n >= 0) {
-            data += n;
-            size -= static_cast<std::size_t>(n);
+            auto left = static_cast<std::size_t>(n);
+            while (first < pieces.size() && left >= pieces[first].iov_len) {
+                left -= pieces[first].iov_len;
+                ++first;
+            }
+            if (first < pieces.size()) {
+                pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + left;
+                pieces[first].iov_len -= left;
+            }
             continue;
         }
         if (errno == EINTR) {
@@ -318,6 +344,36 @@ int SoapSendWithTimeout(struct soap* soap, const char* data, std::size_t size) {
         }
     }
     return SOAP_OK;
+}
+
+} // namespace
+
+int SoapSendWithTimeout(struct soap* soap, const char* data, std::size_t size) {
+    SoapConnection& connection = connectionOf(soap);
+    connection.answered = true;
+    if (connection.holdNextSend) {
+        connection.holdNextSend = false;
+        connection.heldHeader.append(data, size);
+        return SOAP_OK;
+    }
+    std::string& header = connection.heldHeader;
+    const int result = sendPieces(soap, connection,
+                                  {iovec{header.data(), header.size()}, iovec{const_cast<char*>(data), size}});
+    header.clear();
+    return result;
+}
+
+int SoapSendHeld(struct soap* soap) {
+    SoapConnection& connection = connectionOf(soap);
+    connection.holdNextSend = false;
+    if (std::string& header = connection.heldHeader; !header.empty()) {
+        const int result = sendPieces(soap, connection, {iovec{header.data(), header.size()}, iovec{}});
+        header.clear();
+        if (result != SOAP_OK) {
+            return result;
+        }
+    }
+    return connection.runtimeFinalSend != nullptr ? connection.runtimeFinalSend(soap) : SOAP_OK;
 }
 
 int SoapHttpGet(struct soap* soap) {
@@ -347,3 +403,31 @@ int SoapHttpGet(struct soap* soap) {
 }
 
 } // namespace quorlen
+
+namespace {
+
+using IdResolution = int (*)(struct soap*);
+
+bool anyIdEntered(const struct soap* soap) {
+    static constexpr std::array<const soap_ilist*, SOAP_IDHASH> kNone{};
+    static_assert(sizeof kNone == sizeof soap->iht);
+    return std::memcmp(soap->iht, kNone.data(), sizeof kNone) != 0;
+}
+
+} // namespace
+
+// Once a request is read, the runtime resolves its id references (SOAP encoding's href="#id") by
+// sweeping its whole id table, two thousand slots, several times over: microseconds on every request,
+// on the path between the request's arrival and its answer. A request without ids or references, which
+// is what this service's clients send, enters nothing in that table and has nothing to resolve; any
+// other goes through the runtime's own resolution, the next definition of this name.
+extern "C" int soap_resolve(struct soap* soap) {
+    if (!anyIdEntered(soap)) {
+        return SOAP_OK;
+    }
+    static const auto runtimeResolve = reinterpret_cast<IdResolution>(::dlsym(RTLD_NEXT, "soap_resolve"));
+    if (runtimeResolve == nullptr) {
+        return soap->error = SOAP_FATAL_ERROR;
+    }
+    return runtimeResolve(soap);
+}

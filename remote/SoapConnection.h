@@ -53,11 +53,17 @@ struct SoapConnection {
     std::size_t received = 0;    // bytes of the current request
     bool keepOpen = false;       // the current response leaves the connection open for the next request
     bool idleTimeoutSet = false; // blocking receives on the socket end after keepAliveIdle
+    bool continueSent = false;   // the server told the client to send the first request's body
     int (*runtimeResponse)(struct soap*, int, ULONG64) = nullptr;
     // The runtime's own HTTP parsers, which the connection's hooks wrap.
     int (*runtimeParse)(struct soap*) = nullptr;
     int (*runtimeParseHeader)(struct soap*, const char*, const char*) = nullptr;
     int (*runtimeFinalRecv)(struct soap*) = nullptr;
+    int (*runtimeFinalSend)(struct soap*) = nullptr;
+    // The runtime sends a stored answer's header and its body apart; the header waits here for the body
+    // so that both leave in one send.
+    bool holdNextSend = false;
+    std::string heldHeader;
 };
 
 // Serves requests until the client closes, asks to close, stays idle for the keep-alive time, or has
@@ -85,8 +91,11 @@ std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size
 // Called by the runtime once the whole request is read, before the operation runs: the connection is
 // Serving from then on, unless the server took its place first (the operation then does not run).
 int SoapRequestWhole(struct soap* soap);
-// Sends everything or fails after the send time-out without progress.
+// Sends everything or fails after the send time-out without progress. The first piece after the
+// response header hook (the header) is held and leaves with the next piece, or at the message's end.
 int SoapSendWithTimeout(struct soap* soap, const char* data, std::size_t size);
+// Called by the runtime once the whole message is handed over: sends what is still held.
+int SoapSendHeld(struct soap* soap);
 
 // Reads the request's HTTP header through the runtime, but answers 400 to a first line that is no
 // request (the runtime would take it for a reply and answer with the caller's own status) and 413 to a

@@ -239,6 +239,7 @@ constexpr std::string_view kServiceUnavailable = "HTTP/1.1 503 Service Unavailab
                                                  "Connection: close\r\nRetry-After: 1\r\n\r\n";
 constexpr std::string_view kRequestTimeout =
     "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 // Past this much without the header's end, the connection goes to a thread, which reads on under the
 // request's time limit.
 constexpr std::size_t kMaxPreRead = 16384;
@@ -254,6 +255,7 @@ struct WaitingConnection {
     HttpRequestLimit request;
     bool ready = false; // nothing more is read here: it waits for a place
     bool whole = false; // ready with the whole request
+    bool continueSent = false; // told to send the body it holds back ("Expect: 100-continue")
 };
 
 // Reads what has come. False when the peer closed or failed.
@@ -275,6 +277,12 @@ bool readWaiting(WaitingConnection& w) {
                       (w.request.HeaderDone() && (!remaining || *declared > kSoapMaxRequestBody)) ||
                       (!w.request.HeaderDone() && w.bytes.size() >= kMaxPreRead) ||
                       w.bytes.size() >= kMaxPreRead + kSoapMaxRequestBody;
+            if (!w.ready && !w.continueSent && w.request.HeaderDone() && w.request.ContinueExpected()) {
+                // The runtime would tell the client to go on only once the request has a place, which it
+                // gets only when whole.
+                (void)!::send(w.socket, kContinue.data(), kContinue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                w.continueSent = true;
+            }
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -308,6 +316,7 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     connection.requestBytes.store(w.bytes.size());
     connection.lastByteAt.store(w.lastByteAt);
     connection.preRead = std::move(w.bytes);
+    connection.continueSent = w.continueSent;
     connection.maxRequests = std::max(options.maxRequestsPerConnection, 1);
     connection.runtimeResponse = copy->fresponse;
     ++s.active;

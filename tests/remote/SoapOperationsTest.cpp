@@ -57,6 +57,11 @@ TEST_F(SoapOperationsTest, WindowOperationsSendTheirCommands) {
               "sourceID>"
               "<Winid>12F</Winid>"),
          "<OPEN,12F,3.1,0,7,1,2,3>"},
+        // Values given by reference to elements after the operation's.
+        {open("<left>0</left><top>0</top><right href=\"#r\"/><bottom>1079</bottom><sourceID href=\"#s\"/>"
+              "<Winid>3A</Winid>") +
+             "<value id=\"r\">1919</value><value id=\"s\">5</value>",
+         "<OPEN,3A,5,0,0,0,1919,1079>"},
         {"<ns:moveWindow><left>-5</left><top>10</top><right>970</right><bottom>560</bottom>"
          "<sourceID>5.1.1</sourceID><Winid>4C</Winid></ns:moveWindow>",
          "<MOVE,4C,5.1.1,0,-5,10,970,560>"},
@@ -110,6 +115,9 @@ TEST_F(SoapOperationsTest, BadInputGetsAFaultAndReachesNoDevice) {
         {"<ns:MoveWindowLVL><Winid>2B</Winid><z>three</z></ns:MoveWindowLVL>", false},
         {"<ns:MoveWindowLVL><Winid>2B</Winid><z>3</z>", false},
         {"<other:shutWindow xmlns:other=\"urn:elsewhere\"><Winid>3A</Winid></other:shutWindow>", false},
+        {open("<left>0</left><top>0</top><right href=\"#nowhere\"/><bottom>1</bottom><sourceID>5</sourceID>"
+              "<Winid>3A</Winid>"),
+         false},
     };
     for (const bool soap12 : {false, true}) {
         for (const auto& c : cases) {

@@ -82,6 +82,27 @@ std::string LoopbackClient::ReadResponse() {
     return received;
 }
 
+std::string LoopbackClient::ReadHeader() {
+    std::string received = std::move(m_pending);
+    m_pending.clear();
+    char buffer[4096];
+    std::size_t end = std::string::npos;
+    while ((end = received.find("\r\n\r\n")) == std::string::npos) {
+        const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            m_peerClosed = n == 0 || errno == ECONNRESET;
+            return {};
+        }
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    m_pending = received.substr(end + 4);
+    received.resize(end + 4);
+    return received;
+}
+
 std::string LoopbackClient::ReadToEnd() {
     std::string received = std::move(m_pending);
     m_pending.clear();

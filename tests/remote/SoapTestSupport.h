@@ -33,6 +33,9 @@ public:
     // One response read by its Content-Length, leaving the connection open; empty when the connection
     // ended first or the response has no length.
     std::string ReadResponse();
+    // Everything up to and with the next blank line (an interim answer's header), leaving the rest; empty
+    // when the connection ended first.
+    std::string ReadHeader();
     // True once ReadToEnd saw the server close or reset the connection, not the wait run out.
     bool PeerClosed() const { return m_peerClosed; }
 

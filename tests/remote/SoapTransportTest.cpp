@@ -119,6 +119,23 @@ TEST_F(SoapTransportTest, AClientThatKeepsItsConnectionIsAnsweredOnItUntilItAsks
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>", "<SHUT,3A>", "<SHUT,4A>"}));
 }
 
+// Clients that send "Expect: 100-continue" hold the body back until told to go on, on a new connection
+// (whose request the service reads before it gives it a place) and on a kept one.
+TEST_F(SoapTransportTest, AClientThatWaitsToSendTheBodyIsToldToGoOnFirst) {
+    LoopbackClient client(m_port);
+    for (const std::string winId : {"1A", "2A"}) {
+        const std::string request = keptShutRequest(winId);
+        const std::size_t headerEnd = request.find("\r\n\r\n");
+        ASSERT_TRUE(client.Send(request.substr(0, headerEnd) + "\r\nExpect: 100-continue\r\n\r\n"));
+        EXPECT_EQ(client.ReadHeader(), "HTTP/1.1 100 Continue\r\n\r\n") << winId;
+        ASSERT_TRUE(client.Send(request.substr(headerEnd + 4)));
+        const HttpResponse response = ParseHttpResponse(client.ReadResponse());
+        EXPECT_EQ(response.status, 200) << winId << "\n" << response.headers;
+        EXPECT_EQ(ElementText(response.body, "result"), "0") << winId;
+    }
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>"}));
+}
+
 TEST_F(SoapTransportTest, AKeptConnectionEndsAfterItsLastRequestOrWhenIdle) {
     SoapServerOptions options = TestOptions();
     options.maxRequestsPerConnection = 2;
