@@ -357,8 +357,8 @@ int SoapSendWithTimeout(struct soap* soap, const char* data, std::size_t size) {
         return SOAP_OK;
     }
     std::string& header = connection.heldHeader;
-    const int result = sendPieces(soap, connection,
-                                  {iovec{header.data(), header.size()}, iovec{const_cast<char*>(data), size}});
+    const int result = sendPieces(
+        soap, connection, {iovec{header.data(), header.size()}, iovec{const_cast<char*>(data), size}});
     header.clear();
     return result;
 }

@@ -253,8 +253,8 @@ struct WaitingConnection {
     std::int64_t lastByteAt = 0; // steady clock ticks
     std::string bytes;
     HttpRequestLimit request;
-    bool ready = false; // nothing more is read here: it waits for a place
-    bool whole = false; // ready with the whole request
+    bool ready = false;        // nothing more is read here: it waits for a place
+    bool whole = false;        // ready with the whole request
     bool continueSent = false; // told to send the body it holds back ("Expect: 100-continue")
 };
 
