@@ -50,10 +50,25 @@ bool LoopbackClient::Send(std::string_view bytes) {
     return true;
 }
 
+bool LoopbackClient::receiveMore(std::string& received) {
+    char buffer[4096];
+    while (true) {
+        const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            m_peerClosed = n == 0 || errno == ECONNRESET;
+            return false;
+        }
+        received.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+}
+
 std::string LoopbackClient::ReadResponse() {
     std::string received = std::move(m_pending);
     m_pending.clear();
-    char buffer[4096];
     std::size_t total = std::string::npos;
     while (total == std::string::npos || received.size() < total) {
         if (total == std::string::npos) {
@@ -67,15 +82,9 @@ std::string LoopbackClient::ReadResponse() {
                 continue;
             }
         }
-        const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            m_peerClosed = n == 0 || errno == ECONNRESET;
+        if (!receiveMore(received)) {
             return {};
         }
-        received.append(buffer, static_cast<std::size_t>(n));
     }
     m_pending = received.substr(total);
     received.resize(total);
@@ -85,18 +94,11 @@ std::string LoopbackClient::ReadResponse() {
 std::string LoopbackClient::ReadHeader() {
     std::string received = std::move(m_pending);
     m_pending.clear();
-    char buffer[4096];
     std::size_t end = std::string::npos;
     while ((end = received.find("\r\n\r\n")) == std::string::npos) {
-        const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            m_peerClosed = n == 0 || errno == ECONNRESET;
+        if (!receiveMore(received)) {
             return {};
         }
-        received.append(buffer, static_cast<std::size_t>(n));
     }
     m_pending = received.substr(end + 4);
     received.resize(end + 4);
@@ -106,18 +108,9 @@ std::string LoopbackClient::ReadHeader() {
 std::string LoopbackClient::ReadToEnd() {
     std::string received = std::move(m_pending);
     m_pending.clear();
-    char buffer[4096];
-    while (true) {
-        const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            m_peerClosed = n == 0 || errno == ECONNRESET;
-            return received;
-        }
-        received.append(buffer, static_cast<std::size_t>(n));
+    while (receiveMore(received)) {
     }
+    return received;
 }
 
 HttpResponse ParseHttpResponse(const std::string& raw) {

@@ -40,6 +40,9 @@ public:
     bool PeerClosed() const { return m_peerClosed; }
 
 private:
+    // Appends what one receive brings; false once the connection ended (closed, reset or timed out).
+    bool receiveMore(std::string& received);
+
     int m_fd = -1;
     bool m_peerClosed = false;
     std::string m_pending; // bytes read past the last response
