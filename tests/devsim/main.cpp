@@ -1,12 +1,14 @@
 // quorlen-devsim: a virtual device on loopback, for running the controller without hardware.
 //   quorlen-devsim [--chassis wall-demo|matrix-demo|FILE.json] [--address 127.0.0.1] [--port 62452]
 //                  [--serial] [--log] [--fault CODE:refuse|error[:n]|silence|delay[:ms]]...
+//                  [--fault-file FILE]   (SIGUSR1 arms the faults in FILE)
 // Listens on loopback only; with --serial it also answers on a new pseudo-terminal and prints its path.
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,12 +25,14 @@ using quorlen::SimFault;
 
 constexpr const char* kUsage =
     "usage: quorlen-devsim [--chassis NAME|FILE.json] [--address 127.x.y.z] [--port N] [--serial] [--log]\n"
-    "                      [--fault CODE:refuse|error[:n]|silence|delay[:ms]]...\n"
+    "                      [--fault CODE:refuse|error[:n]|silence|delay[:ms]]... [--fault-file FILE]\n"
     "  --chassis  a chassis shipped beside the program (wall-demo, matrix-demo) or a description file;\n"
     "             default wall-demo\n"
     "  --log      print every request as it arrives\n"
     "  --fault    the next request with CODE (\"*\": any request) is refused, answered with a device\n"
-    "             error, not answered, or answered late; may be given more than once\n";
+    "             error, not answered, or answered late; may be given more than once\n"
+    "  --fault-file  on SIGUSR1, read more faults from FILE, one per line, and apply them (a fault in\n"
+    "             the middle of a session: kill -USR1 <pid>)\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -85,6 +89,28 @@ std::optional<FaultOption> parseFault(const std::string& text) {
     return f;
 }
 
+void injectFromFile(quorlen::DeviceSimulator& sim, const std::string& path) {
+    std::ifstream in(path);
+    if (path.empty() || !in) {
+        std::fprintf(stderr, "quorlen-devsim: no fault file to read (--fault-file)\n");
+        return;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) {
+            continue;
+        }
+        const auto fault = parseFault(line);
+        if (!fault) {
+            std::fprintf(stderr, "quorlen-devsim: cannot read the fault \"%s\"\n", line.c_str());
+            continue;
+        }
+        sim.InjectFault(fault->fault, fault->code, fault->parameter);
+        std::printf("fault armed: %s\n", line.c_str());
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +120,7 @@ int main(int argc, char** argv) {
     bool serial = false;
     bool log = false;
     std::vector<FaultOption> faults;
+    std::string faultFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--address" && i + 1 < argc) {
@@ -113,6 +140,8 @@ int main(int argc, char** argv) {
             serial = true;
         } else if (arg == "--log") {
             log = true;
+        } else if (arg == "--fault-file" && i + 1 < argc) {
+            faultFile = argv[++i];
         } else if (arg == "--fault" && i + 1 < argc) {
             const auto fault = parseFault(argv[++i]);
             if (!fault) {
@@ -142,6 +171,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     quorlen::SimChassis device(description.description);
@@ -172,7 +202,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     int received = 0;
-    sigwait(&stopSignals, &received);
+    while (sigwait(&stopSignals, &received) == 0 && received == SIGUSR1) {
+        injectFromFile(sim, faultFile);
+    }
     sim.Stop();
     return 0;
 }
