@@ -7,7 +7,8 @@ namespace {
 struct Entry {
     int id;
     const char* english;
-    const char* chinese; // null: the English text serves every variant
+    const char* chinese;               // null: the English text serves every variant
+    const char* traditional = nullptr; // null: the Chinese text serves the traditional variant too
 };
 
 constexpr Entry kTable[] = {
@@ -17,7 +18,7 @@ constexpr Entry kTable[] = {
      nullptr},
     // The table has this text in Chinese only; every variant shows it.
     {kIdsNoDeviceLinked, "未连接设备！", nullptr},
-    {kIdsAppName, "Quorlen Management and Control Software", "拼接处理器控制程序"},
+    {kIdsAppName, "Quorlen Management and Control Software", "拼接处理器控制程序", "拼接處理器控制程式"},
     {kIdsScreenNoOutput, "Output Port:None", nullptr},
     {kIdsScreenOutputPort, "output port", nullptr},
     // The device information list's tabs, columns and values.
@@ -60,6 +61,9 @@ std::string GetResourceString(int id, UiLanguage variant) {
     for (const Entry& e : kTable) {
         if (e.id != id) {
             continue;
+        }
+        if (variant == UiLanguage::TraditionalChinese && e.traditional) {
+            return e.traditional;
         }
         if (variant != UiLanguage::English && e.chinese) {
             return e.chinese;
