@@ -17,6 +17,7 @@
 #include "shell/AppContext.h"
 #include "shell/RecordCardCtrl.h"
 #include "shell/ResourceStrings.h"
+#include "shell/UiLanguage.h"
 #include "shell/ui/LoginDlg.h"
 #include "video/ui/PreviewCardCommands.h"
 #include "widgets/NoticePresenter.h"
@@ -116,10 +117,11 @@ std::optional<int> QtAppHost::RunLogin(int runningLanguage) {
     return login.GetLanguageIndex();
 }
 
-void QtAppHost::SetInterfaceLanguage(UiLanguage language) {
-    QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName, language)));
+void QtAppHost::SetInterfaceLanguage(std::optional<UiLanguage> language) {
+    const UiLanguage applied = language.value_or(GetUiLanguage());
+    QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName, applied)));
     // Without Qt's catalogue (a set-up that lacks it) its own texts stay English; nothing else changes.
-    m_translations->Apply(language);
+    m_translations->Apply(applied);
 }
 
 bool QtAppHost::CreateMainWindow() {

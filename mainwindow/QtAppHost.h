@@ -46,7 +46,7 @@ public:
     void Register(AppContext& context) override;
     void InstallCrashHandler() override;
     std::optional<int> RunLogin(int runningLanguage) override;
-    void SetInterfaceLanguage(UiLanguage language) override;
+    void SetInterfaceLanguage(std::optional<UiLanguage> language) override;
     bool CreateMainWindow() override;
     void DestroyMainWindow() override;
     bool RunConnectNotice() override;

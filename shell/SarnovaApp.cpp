@@ -106,7 +106,7 @@ bool CSarnovaApp::InitInstance() {
         return false;
     }
     m_languageIndex = *chosen;
-    m_host.SetInterfaceLanguage(GetUiLanguage());
+    m_host.SetInterfaceLanguage(std::nullopt);
     loadPackOrTell(m_languageIndex);
 
     StartInitialManager();

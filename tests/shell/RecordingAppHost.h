@@ -30,9 +30,9 @@ public:
         record("login " + std::to_string(runningLanguage));
         return login;
     }
-    void SetInterfaceLanguage(UiLanguage language) override {
-        languages.push_back(language);
-        names.push_back(GetResourceString(kIdsAppName, language));
+    void SetInterfaceLanguage(std::optional<UiLanguage> language) override {
+        languages.push_back(language.value_or(GetUiLanguage()));
+        names.push_back(GetResourceString(kIdsAppName, languages.back()));
         record("interface language");
     }
     bool CreateMainWindow() override {

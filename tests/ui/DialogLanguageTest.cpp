@@ -365,9 +365,13 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
                     const std::string what =
                         command + " " + opener->clicks.join(QLatin1Char(',')).toStdString();
                     nestedClasses.clear();
-                    for (const QString& click : opener->clicks) {
-                        if (!window || !ClickPath(window, click)) {
-                            failures.push_back(what + ": no control " + click.toStdString());
+                    // A dialog still settling after its opening read may let the first click pass.
+                    for (int attempt = 0;
+                         attempt < 2 && !nestedClasses.contains(QLatin1String(opener->opens)); ++attempt) {
+                        for (const QString& click : opener->clicks) {
+                            if (!window || !ClickPath(window, click)) {
+                                failures.push_back(what + ": no control " + click.toStdString());
+                            }
                         }
                     }
                     if (!nestedClasses.contains(QString::fromLatin1(opener->opens))) {

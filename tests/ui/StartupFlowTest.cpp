@@ -230,7 +230,7 @@ QStringList qtTexts() {
 
 const QStringList kEnglishQtTexts = {QStringLiteral("Cancel"), QStringLiteral("Look in:"),
                                      QStringLiteral("Folder")};
-const QStringList kSimplifiedQtTexts = {QStringLiteral("取消"), QStringLiteral("查找范围:"),
+const QStringList kSimplifiedQtTexts = {QStringLiteral("取消"), QStringLiteral("查找范围："),
                                         QStringLiteral("文件夹")};
 
 TEST_F(StartupFlowTest, TheMainWindowAndQtsOwnDialogsSpeakTheLanguageChosenAtLogin) {
@@ -284,7 +284,7 @@ TEST_F(StartupFlowTest, EachInterfaceLanguageHasQtsOwnTexts) {
     };
     const Case cases[] = {
         {UiLanguage::TraditionalChinese,
-         {QStringLiteral("取消"), QStringLiteral("尋找於:"), QStringLiteral("資料夾")}},
+         {QStringLiteral("取消"), QStringLiteral("尋找於："), QStringLiteral("資料夾")}},
         {UiLanguage::Default, kSimplifiedQtTexts},
         {UiLanguage::English, kEnglishQtTexts},
     };
