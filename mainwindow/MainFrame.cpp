@@ -60,6 +60,7 @@
 #include "shell/CurrentUser.h"
 #include "shell/FrameSceneSource.h"
 #include "shell/PortTreeView.h"
+#include "shell/ResourceStrings.h"
 #include "shell/Singletons.h"
 #include "shell/ViewModeRules.h"
 #include "shell/ui/ShellCommands.h"
@@ -97,7 +98,7 @@ CMainFrame* GetMainFrame() {
 CMainFrame::CMainFrame(AppContext& context, SubsystemParts& subsystems, QWidget* parent)
     : QMainWindow(parent), m_context(context), m_subsystems(subsystems) {
     setObjectName(QStringLiteral("mainFrame"));
-    setWindowTitle(QStringLiteral("Quorlen Management and Control Software"));
+    setWindowTitle(QString::fromStdString(GetResourceString(kIdsAppName)));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(1280, 800);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);

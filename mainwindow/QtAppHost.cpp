@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <mutex>
 
+#include "mainwindow/QtTranslations.h"
 #include "mainwindow/SceneStoreWiring.h"
 #include "mainwindow/ShellHooks.h"
 #include "mainwindow/SubsystemParts.h"
@@ -16,6 +17,7 @@
 #include "shell/AppContext.h"
 #include "shell/RecordCardCtrl.h"
 #include "shell/ResourceStrings.h"
+#include "shell/UiLanguage.h"
 #include "shell/ui/LoginDlg.h"
 #include "video/ui/PreviewCardCommands.h"
 #include "widgets/NoticePresenter.h"
@@ -43,7 +45,7 @@ QtAppHost::QtAppHost() : QtAppHost(Options{}) {}
 
 QtAppHost::QtAppHost(Options options, QObject* parent)
     : QObject(parent), m_options(options), m_notifier(std::make_shared<QtUiNotifier>()),
-      m_popup(std::make_shared<QtBusyPopup>()),
+      m_popup(std::make_shared<QtBusyPopup>()), m_translations(std::make_unique<QtTranslations>()),
       m_starter([](const QString& program, const QStringList& arguments) {
           return QProcess::startDetached(program, arguments);
       }),
@@ -59,6 +61,8 @@ QtAppHost::QtAppHost(Options options, QObject* parent)
         QMetaObject::invokeMethod(this, MarkHandOff(std::move(call)), Qt::QueuedConnection);
     });
     InstallPreviewCards(this);
+    // A desktop's own pickers would speak the desktop's language; Qt's follow the interface language.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName)));
     std::lock_guard lock(g_hostMutex);
     g_host = this;
@@ -113,8 +117,11 @@ std::optional<int> QtAppHost::RunLogin(int runningLanguage) {
     return login.GetLanguageIndex();
 }
 
-void QtAppHost::SetApplicationName(const std::string& name) {
-    QApplication::setApplicationDisplayName(QString::fromStdString(name));
+void QtAppHost::SetInterfaceLanguage(std::optional<UiLanguage> language) {
+    const UiLanguage applied = language.value_or(GetUiLanguage());
+    QApplication::setApplicationDisplayName(QString::fromStdString(GetResourceString(kIdsAppName, applied)));
+    // Without Qt's catalogue (a set-up that lacks it) its own texts stay English; nothing else changes.
+    m_translations->Apply(applied);
 }
 
 bool QtAppHost::CreateMainWindow() {

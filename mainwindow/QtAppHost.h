@@ -17,6 +17,7 @@ namespace quorlen {
 
 class BusyPopup;
 class QtBusyPopup;
+class QtTranslations;
 class NoticePresenter;
 class QtUiNotifier;
 class SubsystemParts;
@@ -45,7 +46,7 @@ public:
     void Register(AppContext& context) override;
     void InstallCrashHandler() override;
     std::optional<int> RunLogin(int runningLanguage) override;
-    void SetApplicationName(const std::string& name) override;
+    void SetInterfaceLanguage(std::optional<UiLanguage> language) override;
     bool CreateMainWindow() override;
     void DestroyMainWindow() override;
     bool RunConnectNotice() override;
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<NoticePresenter> m_notices;
     std::shared_ptr<QtBusyPopup> m_popup;
     std::shared_ptr<BusyPopup> m_previousPopup;
+    std::unique_ptr<QtTranslations> m_translations;
     QPointer<QMainWindow> m_mainWindow;
     AppContext* m_context = nullptr; // the application's, from Register
     // The subsystems' parts kept beside that context, made when it registers.

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache clang-format
-  qt6-base-dev libgl-dev fonts-wqy-microhei
+  qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei
   libboost-dev libboost-serialization-dev libboost-locale-dev libboost-thread-dev libboost-system-dev
   gsoap libgsoap-dev libtinyxml-dev libssl-dev libjsoncpp-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev

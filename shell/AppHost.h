@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/DeviceIdentification.h"
+#include "shell/UiLanguage.h"
 
 namespace quorlen {
 
@@ -22,7 +23,10 @@ public:
     // Runs the login dialog with the language pack of `runningLanguage` in use. The chosen language index
     // after a successful login; nothing when the operator cancelled.
     virtual std::optional<int> RunLogin(int runningLanguage) = 0;
-    virtual void SetApplicationName(const std::string& name) = 0;
+    // Applies an interface language to what the windowing side owns: the program's name in window titles
+    // and the toolkit's own texts (its boxes' buttons, its file, folder, font and colour pickers). Nothing
+    // stands for the language the login settled.
+    virtual void SetInterfaceLanguage(std::optional<UiLanguage> language) = 0;
 
     // Creates and shows the main window; false when it cannot be created.
     virtual bool CreateMainWindow() = 0;

@@ -16,7 +16,6 @@
 #include "shell/AppData.h"
 #include "shell/AppSession.h"
 #include "shell/LoginController.h"
-#include "shell/ResourceStrings.h"
 #include "shell/Singletons.h"
 #include "shell/UiLanguage.h"
 
@@ -93,7 +92,7 @@ bool CSarnovaApp::InitInstance() {
         PostNotice(Notice{kPackFailure});
     }
     // Window titles carry the program's name, so it follows the pack in use from the first window on.
-    m_host.SetApplicationName(GetResourceString(kIdsAppName, packVariant(GetLanguageFilePath())));
+    m_host.SetInterfaceLanguage(packVariant(GetLanguageFilePath()));
 
     // A run started by a language switch goes on as the user who switched; every other start logs in.
     std::optional<int> chosen;
@@ -107,7 +106,7 @@ bool CSarnovaApp::InitInstance() {
         return false;
     }
     m_languageIndex = *chosen;
-    m_host.SetApplicationName(GetResourceString(kIdsAppName));
+    m_host.SetInterfaceLanguage(std::nullopt);
     loadPackOrTell(m_languageIndex);
 
     StartInitialManager();

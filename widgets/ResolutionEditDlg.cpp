@@ -119,7 +119,8 @@ void CResolutionEditDlg::build() {
     grid->addWidget(m_refresh, r, 1);
     grid->addWidget(new QLabel(QStringLiteral("Hz")), r, 2);
     ++r;
-    grid->addWidget(new QLabel(QStringLiteral("(59.000 to 61.000)")), r, 1);
+    grid->addWidget(
+        new QLabel(TemplateText("(59.000 to 61.000)", "(59.000 至 61.000)", "(59.000 至 61.000)")), r, 1);
     ++r;
     grid->addWidget(new QLabel(TemplateText("Pixel Clock:", "像素时钟:", "像素時鐘:")), r, 0);
     grid->addWidget(m_clock, r, 1);

@@ -263,11 +263,13 @@ void CBGImageSetDlg::StoreList() {
 }
 
 void CBGImageSetDlg::AddFiles() {
-    const QStringList files = m_chooseFiles
-                                  ? m_chooseFiles(this)
-                                  : QFileDialog::getOpenFileNames(
-                                        this, QString(), QString(),
-                                        QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png);;All files (*)"));
+    const QStringList files =
+        m_chooseFiles
+            ? m_chooseFiles(this)
+            : QFileDialog::getOpenFileNames(this, QString(), QString(),
+                                            TemplateText("Pictures (*.bmp *.jpg *.jpeg *.png);;All files (*)",
+                                                         "图片 (*.bmp *.jpg *.jpeg *.png);;所有文件 (*)",
+                                                         "圖片 (*.bmp *.jpg *.jpeg *.png);;所有檔案 (*)"));
     if (!files.isEmpty()) {
         std::optional<BaseMapRow> last;
         if (m_files->rowCount() > 0) {

@@ -11,6 +11,7 @@
 #include "link/CardAbout.h"
 #include "link/CommandHandleToUI.h"
 #include "platform/TextCodec.h"
+#include "shell/UiLanguage.h"
 
 namespace quorlen {
 namespace {
@@ -19,6 +20,16 @@ using Cells = std::vector<std::string>;
 
 class DeviceInfoListTest : public test::CardChassisTest {
 protected:
+    // The list's own texts as the English interface shows them.
+    void SetUp() override {
+        test::CardChassisTest::SetUp();
+        SetUiLanguage(UiLanguage::English);
+    }
+    void TearDown() override {
+        SetUiLanguage(UiLanguage::Default);
+        test::CardChassisTest::TearDown();
+    }
+
     DeviceInfoSources Sources(int previewCards = 0, int syncPorts = 0) const {
         return {GetCommunicateManager(), &m_cards, previewCards, syncPorts};
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/AppHost.h"
+#include "shell/ResourceStrings.h"
 
 namespace quorlen::test {
 
@@ -21,16 +22,18 @@ public:
     std::function<void(const std::string& step)> onStep;
 
     std::vector<std::string> steps;
-    std::vector<std::string> names;
+    std::vector<UiLanguage> languages;
+    std::vector<std::string> names; // the program's name in each language applied
 
     void InstallCrashHandler() override { record("crash handler"); }
     std::optional<int> RunLogin(int runningLanguage) override {
         record("login " + std::to_string(runningLanguage));
         return login;
     }
-    void SetApplicationName(const std::string& name) override {
-        names.push_back(name);
-        record("application name");
+    void SetInterfaceLanguage(std::optional<UiLanguage> language) override {
+        languages.push_back(language.value_or(GetUiLanguage()));
+        names.push_back(GetResourceString(kIdsAppName, languages.back()));
+        record("interface language");
     }
     bool CreateMainWindow() override {
         record("main window");

@@ -102,8 +102,8 @@ protected:
 TEST_F(SarnovaAppTest, CancelledLoginEndsTheProgramBeforeManagersAndWindows) {
     m_host.login = std::nullopt;
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(m_host.steps,
-              (Steps{"crash handler", "application name", "login 0", "stop threads", "destroy main window"}));
+    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "interface language", "login 0", "stop threads",
+                                   "destroy main window"}));
     EXPECT_EQ(m_sim.ConnectionCount(), 0);
     EXPECT_TRUE(m_notifier->Messages().empty());
 }
@@ -119,11 +119,12 @@ TEST_F(SarnovaAppTest, StartsInOrderAndIdentifiesTheLastDevice) {
     };
     EXPECT_EQ(run(), 0);
 
-    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "application name", "login 0", "application name",
+    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "interface language", "login 0", "interface language",
                                    "main window", "device panels", "view mode 2", "start service",
                                    "event loop", "stop threads", "destroy main window"}));
     // The stored language (the default one) names the program for the login; the chosen one after it.
     EXPECT_EQ(m_host.names, (Steps{"拼接处理器控制程序", "Quorlen Management and Control Software"}));
+    EXPECT_EQ(m_host.languages, (std::vector<UiLanguage>{UiLanguage::Default, UiLanguage::English}));
     // The login runs with the stored language; the rest of the run with the chosen one.
     EXPECT_EQ(packAtLogin, ModuleDirectory() / "Config" / "CHN.ini");
     EXPECT_EQ(GetLanguageFilePath(), ModuleDirectory() / "Config" / "ENG.ini");
@@ -173,7 +174,7 @@ TEST_F(SarnovaAppTest, StoredLanguageSelectsThePackBeforeTheLogin) {
     const LangCase cases[] = {{nullptr, 0, "CHN.ini", "拼接处理器控制程序"},
                               {"-1", 0, "CHN.ini", "拼接处理器控制程序"},
                               {"1", 1, "ENG.ini", "Quorlen Management and Control Software"},
-                              {"2", 2, "FANTI.ini", "拼接处理器控制程序"}};
+                              {"2", 2, "FANTI.ini", "拼接處理器控制程式"}};
     for (const LangCase& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "none");
         CSysConfManager settings;
@@ -209,7 +210,7 @@ TEST_F(SarnovaAppTest, NoNetworkModeMeansNoConnectionAndTheNotice) {
         m_host = test::RecordingAppHost{};
         m_host.noticeOk = c.noticeOk;
         run();
-        Steps expected{"crash handler", "application name", "login 0", "application name", "main window"};
+        Steps expected{"crash handler", "interface language", "login 0", "interface language", "main window"};
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         expected.insert(expected.end(), {"stop threads", "destroy main window"});
         EXPECT_EQ(m_host.steps, expected);
@@ -224,7 +225,7 @@ TEST_F(SarnovaAppTest, RefusedDeviceAtStartupClosesTheLinkAndShowsTheNotice) {
     EXPECT_EQ(run(), 0);
 
     EXPECT_EQ(m_host.steps,
-              (Steps{"crash handler", "application name", "login 0", "application name", "main window",
+              (Steps{"crash handler", "interface language", "login 0", "interface language", "main window",
                      "connect notice", "event loop", "stop threads", "destroy main window"}));
     EXPECT_EQ(m_notifier->Texts(),
               (Steps{"Current equipment temperature is too high!",
@@ -315,7 +316,7 @@ TEST_F(SarnovaAppTest, LanguageSwitchStartsTheNewInstanceAfterShutdown) {
         EXPECT_TRUE(next.WasRestarted());
         EXPECT_EQ(next.GetLanguageIndex(), 1);
     }
-    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "application name", "application name", "main window",
+    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "interface language", "interface language", "main window",
                                    "connect notice", "event loop", "stop threads", "destroy main window"}));
     EXPECT_EQ(GetCurrentUser().name, "op");
     EXPECT_EQ(GetUiLanguage(), UiLanguage::English);
@@ -336,8 +337,8 @@ TEST_F(SarnovaAppTest, ARestartWithoutItsLastUserLogsIn) {
     CSarnovaApp app(m_host, m_options);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_TRUE(app.WasRestarted());
-    EXPECT_EQ(m_host.steps,
-              (Steps{"crash handler", "application name", "login 0", "stop threads", "destroy main window"}));
+    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "interface language", "login 0", "stop threads",
+                                   "destroy main window"}));
     EXPECT_EQ(GetCurrentUser().id, -1);
     EXPECT_EQ(setting("RESTART", "RESTART"), "0");
 }
@@ -349,8 +350,8 @@ TEST_F(SarnovaAppTest, QuitDuringStartupSkipsTheRestAndStillShutsDown) {
         }
     };
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "application name", "login 0", "application name", "quit",
-                                   "main window", "stop threads", "destroy main window"}));
+    EXPECT_EQ(m_host.steps, (Steps{"crash handler", "interface language", "login 0", "interface language",
+                                   "quit", "main window", "stop threads", "destroy main window"}));
     EXPECT_EQ(m_sim.ConnectionCount(), 0);
     EXPECT_TRUE(fs::exists(CAppData::FilePath()));
 }

@@ -25,6 +25,7 @@
 #include "model/InputManager.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
+#include "shell/UiLanguage.h"
 #include "support/context/TestContext.h"
 #include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
@@ -37,6 +38,7 @@ class DeviceInfoDialogsTest : public test::DeviceUiTest {
 protected:
     void SetUp() override {
         DeviceUiTest::SetUp();
+        SetUiLanguage(UiLanguage::English); // the list's own texts as the English interface shows them
         ASSERT_NO_FATAL_FAILURE(Connect(m_chassis.Sim()));
         // In the program the start-up load reads the cards on its worker.
         ASSERT_EQ(
@@ -49,6 +51,7 @@ protected:
         test::Renew(test::Context().Model().ctrlCard);
         test::Renew(test::Context().Model().inputs);
         SetCurrentUser(tagUserData{});
+        SetUiLanguage(UiLanguage::Default);
         DeviceUiTest::TearDown();
     }
 

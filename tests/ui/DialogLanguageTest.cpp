@@ -1,6 +1,8 @@
-// Every dialog of the command registry, opened in each interface language against the demo chassis: in
-// the Chinese interfaces no visible text may be English, apart from the templates that stay English and
-// from what is no word (numbers, addresses, units, signal kinds, the device's own port names).
+// Every dialog of the command registry, opened in each interface language against the demo chassis, and
+// the pickers and dialogs those open from inside: in the Chinese interfaces no visible text may be
+// English, apart from the templates that stay English and from what is no word (numbers, addresses,
+// paths, file patterns, units, signal kinds, the device's own port names). Qt's own dialogs are included:
+// the walk applies the interface language to them as the program's start-up does.
 #include <gtest/gtest.h>
 
 // Before Qt: the simulator's card table has a member that Qt's "slots" keyword would take.
@@ -9,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -32,6 +35,7 @@
 #include "WallDemoUiTest.h"
 #include "WindowScript.h"
 #include "mainwindow/MainFrame.h"
+#include "mainwindow/QtTranslations.h"
 #include "mainwindow/ShellHooks.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
@@ -66,8 +70,67 @@ const Language kLanguages[] = {
 // Dialogs this test cannot open, and why.
 const std::map<int, const char*> kSkipped = {};
 
+// How long a window may stay open after its close before the walk calls it a fault.
+constexpr qint64 kCloseLimitMs = 3000;
+
+// What a dialog opens from inside: the controls clicked in turn ("button/action" triggers an action of
+// that button's menu), and the class of the window the last click opens. Not reached here: the EDID
+// file picker (opened from the port tree's menu, not from a dialog) and the logo dialog's background
+// point picker (it needs a picture chosen first).
+struct NestedOpener {
+    int command;
+    QStringList clicks;
+    const char* opens;
+};
+
+const NestedOpener kNestedOpeners[] = {
+    {cmd::kSubtitles, {"typeText", "choose"}, "QFontDialog"},
+    {cmd::kSubtitles, {"typeImage", "choose"}, "QFileDialog"},
+    {cmd::kSubtitles, {"textColour/otherColour"}, "QColorDialog"},
+    {cmd::kInputLogos, {"textType", "chooseFont"}, "QFontDialog"},
+    {cmd::kInputLogos, {"pictureType", "chooseImage"}, "QFileDialog"},
+    {cmd::kInputLogos, {"backColour/otherColour"}, "QColorDialog"},
+    {cmd::kBaseMaps, {"add"}, "QFileDialog"},
+    {cmd::kClockSettings, {"writeFileToDevice"}, "QFileDialog"},
+    {cmd::kClockSettings, {"fontColour"}, "QColorDialog"},
+    {cmd::kBackup, {"browse"}, "QFileDialog"},
+    {cmd::kRestore, {"browse"}, "QFileDialog"},
+    {cmd::kPowerOrderSettings, {"import"}, "QFileDialog"},
+    {cmd::kBatch, {"browse"}, "QFileDialog"},
+    {cmd::kTestPattern, {"backgroundColour"}, "QColorDialog"},
+    {cmd::kAbout, {"deviceInfo"}, "quorlen::CDlgDeviceInfoList"},
+    {cmd::kConnect, {"loopSerialButton"}, "quorlen::CLoopCOMDialog"},
+    {cmd::kLayoutPlan, {"addTiming"}, "quorlen::CResolutionEditDlg"},
+};
+
+// Clicks the control a path names inside `window`; false when there is none.
+bool ClickPath(QWidget* window, const QString& path) {
+    QObject* at = window;
+    for (const QString& name : path.split(QLatin1Char('/'))) {
+        at = at ? at->findChild<QObject*>(name) : nullptr;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(at)) {
+        // A control the dialog enables once the device answered its opening read.
+        const QPointer<QAbstractButton> alive(button);
+        test::ProcessEventsUntil([&alive] { return !alive || alive->isEnabled(); },
+                                 static_cast<int>(kCloseLimitMs));
+        if (alive) {
+            alive->click();
+        }
+        return alive != nullptr;
+    }
+    if (auto* action = qobject_cast<QAction*>(at)) {
+        action->trigger();
+        return true;
+    }
+    return false;
+}
+
 // Texts that stay English in every interface: whole texts, or (ending in ":") the lead of a text.
 const QStringList kEnglishTemplates = {
+    // The layout file dialogs' filter is one fixed text in every language.
+    QStringLiteral("scr File (*.scr)"),
+    QStringLiteral("All Files (*)"),
     // The about box's build stamp: a fixed word before the program file's date.
     QStringLiteral("Build Version:"),
     // The connection dialog's search switch keeps its one template text in every language.
@@ -77,14 +140,11 @@ const QStringList kEnglishTemplates = {
     QStringLiteral("BNCoutSYN2(3D VESION)"),
 };
 
-// How long a window may stay open after its close before the walk calls it a fault.
-constexpr qint64 kCloseLimitMs = 3000;
-
 // Parts of texts that are no English words: units, signal and card kinds, protocol names.
 const QSet<QString> kNonWords = {
     "ms",    "Hz",   "IP",  "MAC", "TCP",  "UDP", "COM",  "ID",    "FPGA", "FW",   "DDR", "RGB",
     "DVI",   "HDMI", "SDI", "VGA", "CVBS", "DP",  "LCD",  "DLP",   "RTSP", "URL",  "LED", "USB",
-    "YPbPr", "HD",   "SD",  "PC",  "OSD",  "BNC", "VESA", "VSYNC", "us",   "rtsp",
+    "YPbPr", "HD",   "SD",  "PC",  "OSD",  "BNC", "VESA", "VSYNC", "us",   "rtsp", "MHz", "HTML",
 };
 
 QString PlainText(QString text) {
@@ -146,6 +206,11 @@ bool IsEnglish(QString text, const QStringList& deviceNames) {
     for (const QString& name : deviceNames) {
         text.remove(name);
     }
+    // A file dialog's folders and file patterns are names, not words.
+    static const QRegularExpression path(QStringLiteral("(^|\\s)/\\S*"));
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.[A-Za-z0-9*]+"));
+    text.remove(path);
+    text.remove(pattern);
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     for (auto it = word.globalMatch(text); it.hasNext();) {
         if (!kNonWords.contains(it.next().captured())) {
@@ -224,6 +289,8 @@ protected:
 // out is met by the poll again; a window still open well after its close is a fault and is hidden.
 TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
     const Language& language = GetParam();
+    QtTranslations qtTexts;
+    ASSERT_TRUE(qtTexts.Apply(language.ui)) << "Qt's catalogue for " << language.name << " is missing";
     // The default (Simplified) interface leaves the clock dialogs' fixed texts to the desktop's language:
     // the walk runs it on a Chinese desktop.
     const test::ScopedEnv desktop("LC_ALL", language.ui == UiLanguage::Default ? "zh_CN.UTF-8" : "C");
@@ -250,23 +317,73 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
         };
         std::vector<Seen> seen;
         int dialogs = 0;
+        std::vector<const NestedOpener*> openers;
+        for (const NestedOpener& opener : kNestedOpeners) {
+            if (opener.command == id) {
+                openers.push_back(&opener);
+            }
+        }
+        bool openersStarted = false;
+        QStringList nestedClasses; // the windows opened by the opener being clicked
         const auto visit = [&](QWidget* window) {
             Seen entry{window, {}};
             entry.since.start();
             seen.push_back(entry);
             const bool box = qobject_cast<QMessageBox*>(window) != nullptr;
-            if (qobject_cast<QFileDialog*>(window) == nullptr) { // Qt's own texts
-                dialogs += box ? 0 : 1;
-                if (language.chinese) {
-                    for (const QString& text : VisibleTexts(window)) {
-                        if (IsEnglish(text, deviceNames)) {
-                            failures.push_back(command + " (" + window->metaObject()->className() +
-                                               ") shows \"" + text.toStdString() + "\"");
-                        }
+            dialogs += box ? 0 : 1;
+            nestedClasses << QString::fromLatin1(window->metaObject()->className());
+            if (language.chinese) {
+                for (const QString& text : VisibleTexts(window)) {
+                    if (IsEnglish(text, deviceNames)) {
+                        failures.push_back(command + " (" + window->metaObject()->className() + ") shows \"" +
+                                           text.toStdString() + "\"");
                     }
                 }
             }
-            QTimer::singleShot(0, window, [window] { CloseLikeTheOperator(window); });
+            // The command's own dialog is the one that holds the openers' first control (not a busy popup
+            // or a box before it).
+            const bool opensMore =
+                !openersStarted && !openers.empty() &&
+                window->findChild<QObject*>(openers.front()->clicks.front().section(QLatin1Char('/'), 0, 0));
+            if (!opensMore) {
+                QTimer::singleShot(0, window, [window] { CloseLikeTheOperator(window); });
+                return;
+            }
+            openersStarted = true;
+            // Each opener in turn, each picker closed by the poll, then the dialog itself.
+            QTimer::singleShot(0, window, [&, window = QPointer<QWidget>(window)] {
+                // The dialog stays open through its openers: its close is timed from the last one.
+                const auto restartClose = [&] {
+                    for (Seen& s : seen) {
+                        if (s.window == window) {
+                            s.since.restart();
+                        }
+                    }
+                };
+                for (const NestedOpener* opener : openers) {
+                    restartClose();
+                    const std::string what =
+                        command + " " + opener->clicks.join(QLatin1Char(',')).toStdString();
+                    nestedClasses.clear();
+                    // A dialog still settling after its opening read may let the first click pass.
+                    for (int attempt = 0;
+                         attempt < 2 && !nestedClasses.contains(QLatin1String(opener->opens)); ++attempt) {
+                        for (const QString& click : opener->clicks) {
+                            if (!window || !ClickPath(window, click)) {
+                                failures.push_back(what + ": no control " + click.toStdString());
+                            }
+                        }
+                    }
+                    if (!nestedClasses.contains(QString::fromLatin1(opener->opens))) {
+                        failures.push_back(what + " opened no " + opener->opens + " (but: " +
+                                           nestedClasses.join(QLatin1Char(',')).toStdString() + ")");
+                    }
+                }
+                if (window) {
+                    restartClose();
+                    CloseLikeTheOperator(window);
+                }
+            });
         };
         const auto pollOnce = [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -304,6 +421,9 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
         QApplication::processEvents();
         if (dialogs == 0) {
             failures.push_back(command + " opened no dialog");
+        }
+        if (!openers.empty() && !openersStarted) {
+            failures.push_back(command + ": no dialog with the controls that open its pickers");
         }
     }
     for (const std::string& failure : failures) {

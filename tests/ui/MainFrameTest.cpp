@@ -141,13 +141,31 @@ private:
     test::EnglishPack m_pack;
 };
 
+// The title is the program's name in the interface language, nothing else beside it.
+TEST_F(MainFrameTest, TheTitleIsTheProgramsNameInTheInterfaceLanguage) {
+    struct Case {
+        UiLanguage language;
+        QString title;
+    };
+    const Case cases[] = {
+        {UiLanguage::English, QStringLiteral("Quorlen Management and Control Software")},
+        {UiLanguage::Default, QStringLiteral("拼接处理器控制程序")},
+        {UiLanguage::TraditionalChinese, QStringLiteral("拼接處理器控制程式")},
+    };
+    for (const Case& c : cases) {
+        SetUiLanguage(c.language);
+        CMainFrame frame(test::Context(), test::Subsystems());
+        EXPECT_EQ(frame.windowTitle(), c.title);
+    }
+    SetUiLanguage(UiLanguage::Default);
+}
+
 TEST_F(MainFrameTest, OpensWithTheRibbonPanesBarsAndStatusBar) {
     EXPECT_EQ(GetMainFrame(), nullptr);
     {
         CMainFrame frame(test::Context(), test::Subsystems());
         frame.show();
         EXPECT_EQ(GetMainFrame(), &frame);
-        EXPECT_EQ(frame.windowTitle(), QStringLiteral("Quorlen Management and Control Software"));
         EXPECT_EQ(frame.minimumSize(), QSize(800, 600));
         EXPECT_EQ(frame.menuWidget(), frame.GetRibbon());
         EXPECT_EQ(tabs(frame), (QStringList{"Main Function", "Setup", "Management Tool"}));

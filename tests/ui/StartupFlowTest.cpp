@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -215,6 +216,82 @@ TEST_F(StartupFlowTest, TheLoginWindowIsTitledInTheLanguageOfThePackInUse) {
     EXPECT_EQ(title, QStringLiteral("Login — Quorlen Management and Control Software"));
     for (const QChar c : title) {
         EXPECT_FALSE(c.script() == QChar::Script_Han) << title.toStdString();
+    }
+}
+
+// Qt's own texts as the program's windows would show them: a button box's Cancel, a file dialog's label
+// and the kind of a folder in its list.
+QStringList qtTexts() {
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    return {box.button(QDialogButtonBox::Cancel)->text(),
+            QCoreApplication::translate("QFileDialog", "Look in:"),
+            QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms")};
+}
+
+const QStringList kEnglishQtTexts = {QStringLiteral("Cancel"), QStringLiteral("Look in:"),
+                                     QStringLiteral("Folder")};
+const QStringList kSimplifiedQtTexts = {QStringLiteral("取消"), QStringLiteral("查找范围："),
+                                        QStringLiteral("文件夹")};
+
+TEST_F(StartupFlowTest, TheMainWindowAndQtsOwnDialogsSpeakTheLanguageChosenAtLogin) {
+    pinDeviceAddress(1);
+    struct Case {
+        int loginLanguage;
+        QString title;
+        QStringList qt;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("拼接处理器控制程序"), kSimplifiedQtTexts},
+        {1, QStringLiteral("Quorlen Management and Control Software"), kEnglishQtTexts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loginLanguage);
+        SetUiLanguage(UiLanguage::Default);
+        QtAppHost host(QtAppHost::Options{false});
+        CSarnovaApp app(host, m_options);
+        QStringList atLogin;
+        WhenVisible<CLoginDlg> login([&](CLoginDlg* dlg) {
+            atLogin = qtTexts();
+            logInWith(dlg, c.loginLanguage);
+        });
+        MessageBoxScript boxes({QMessageBox::Cancel});
+        QString title;
+        QStringList inWindow;
+        test::OnceReady close([&] { return startupOver(host); },
+                              [&] {
+                                  title = host.MainWindow()->windowTitle();
+                                  inWindow = qtTexts();
+                                  host.MainWindow()->close();
+                              });
+        QTimer::singleShot(kHangGuardMs, &host, [&] { host.PostQuit(); });
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_TRUE(close.Done());
+        // The stored language (none: Simplified Chinese) until the login, the chosen one after it.
+        EXPECT_EQ(atLogin, kSimplifiedQtTexts);
+        // The title is the program's name alone: the desktop adds the same name only when they differ.
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(QApplication::applicationDisplayName(), c.title);
+        EXPECT_EQ(inWindow, c.qt);
+    }
+    // What the program installed goes with it.
+    EXPECT_EQ(qtTexts(), kEnglishQtTexts);
+}
+
+TEST_F(StartupFlowTest, EachInterfaceLanguageHasQtsOwnTexts) {
+    struct Case {
+        UiLanguage language;
+        QStringList qt;
+    };
+    const Case cases[] = {
+        {UiLanguage::TraditionalChinese,
+         {QStringLiteral("取消"), QStringLiteral("尋找於："), QStringLiteral("資料夾")}},
+        {UiLanguage::Default, kSimplifiedQtTexts},
+        {UiLanguage::English, kEnglishQtTexts},
+    };
+    QtAppHost host(QtAppHost::Options{false});
+    for (const Case& c : cases) {
+        host.SetInterfaceLanguage(c.language);
+        EXPECT_EQ(qtTexts(), c.qt) << static_cast<int>(c.language);
     }
 }
 
