@@ -95,9 +95,10 @@ public:
     ViewZoom GetZoom() const override;
     void SetActiveArea(int wall, const WallActiveArea& area) override;
     // Records up to the first whose marker is not 1; a trailing partial window is dropped, and so is a
-    // window whose rectangle is inverted. Each window's cut is read; a window outside the wall's active
-    // area is shut on that wall. The device is asked first, with no lock held; the windows then replace
-    // the wall's in one short step.
+    // window whose rectangle is inverted. Record by record in list order, a window outside the wall's
+    // active area is shut on that wall and any other has its cut read. The device is asked first, with no
+    // lock held and off the GUI thread (it waits for each answer); the windows then replace the wall's in
+    // one short step.
     void LoadWindowList(std::span<const std::int32_t> values, int wall) override;
     // As LoadWindowList without the active-area check: nothing is shut.
     void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) override;

@@ -175,6 +175,8 @@ TEST_F(WallLockTest, TheDeviceReadBackShutsNothingWhileARecallOnTheWallStillDoes
 
     m_chassis.Sim().ClearRequests();
     offGuiThread([&] { m_model.LoadWindowList(list, 0); });
+    // Record by record: the first window inside the area is read, then the second, outside, is shut.
+    EXPECT_EQ(Frames(m_chassis.Sim()), (std::vector<std::string>{"<RICT,1A>", "<SHUT,2A>"}));
     EXPECT_EQ(framesWith("SHUT"), (std::vector<std::string>{"<SHUT,2A>"}));
     ASSERT_EQ(m_model.GetWindows(0).size(), 1u);
     EXPECT_EQ(m_model.GetWindows(0)[0].windowId, 1);
