@@ -37,9 +37,13 @@ using namespace std::chrono_literals;
 // Nothing goes to a device: the benchmark measures painting only.
 class NoDevice : public WallWindowLink {
 public:
-    int Open(int, int, std::int32_t, int, int, int, int) override { return 0; }
-    int Move(int, int, std::int32_t, int, int, int, int) override { return 0; }
-    int Size(int, int, std::int32_t, int, int, int, int) override { return 0; }
+    void OpenAsync(int, int, std::int32_t, int, int, int, int, Answer answer) override { answer(0); }
+    void MoveAsync(int, int, std::int32_t, int, int, int, int, Answer answer) override { answer(0); }
+    void SizeAsync(int, int, std::int32_t, int, int, int, int, Answer answer) override { answer(0); }
+};
+
+class NoReads : public WallJobLink {
+public:
     int ReadCut(int, int, int&, int&, int&, int&) override { return 0; }
 };
 
@@ -48,7 +52,8 @@ constexpr int kHeight = 1080;
 
 struct Scene {
     std::shared_ptr<WallSourceInfo> sources = std::make_shared<WallSourceInfo>();
-    WallViewModel model{std::make_shared<NoDevice>(), sources, std::make_shared<WallPreviewHooks>()};
+    WallViewModel model{std::make_shared<NoDevice>(), sources, std::make_shared<WallPreviewHooks>(),
+                        std::make_shared<NoReads>()};
     std::unique_ptr<CGridView> view;
 
     Scene() {

@@ -17,16 +17,13 @@ constexpr const char* kTarget = "LayoutFile";
 // A device that takes every window command.
 class TakingLink : public WallWindowLink {
 public:
-    int Open(int, int, std::int32_t, int, int, int, int) override { return 0; }
-    int Move(int, int, std::int32_t, int, int, int, int) override { return 0; }
-    int Size(int, int, std::int32_t, int, int, int, int) override { return 0; }
-    int ChangeSource(int, int, std::int32_t) override { return 0; }
-    int ChangeLevel(int, int, int) override { return 0; }
-    int Shut(int, int) override { return 0; }
-    int ReadCutType(std::int32_t, int& type) override {
-        type = 0;
-        return 0;
-    }
+    void OpenAsync(int, int, std::int32_t, int, int, int, int, Answer answer) override { answer(0); }
+    void MoveAsync(int, int, std::int32_t, int, int, int, int, Answer answer) override { answer(0); }
+    void SizeAsync(int, int, std::int32_t, int, int, int, int, Answer answer) override { answer(0); }
+    void ShutAsync(int, int, Answer answer) override { answer(0); }
+    void ChangeSourceAsync(int, int, std::int32_t, Answer answer) override { answer(0); }
+    void ChangeLevelAsync(int, int, int, Answer answer) override { answer(0); }
+    void ReadCutTypeAsync(std::int32_t, Answer answer) override { answer(0); }
     bool Linked() const override { return true; }
 };
 

@@ -264,7 +264,7 @@ void CMainFrame::OnSyncToScreenWall() {
     }
     // Failures are not examined: the device keeps whatever it took.
     m_syncJob->Start([windows = std::move(windows), current](JobControl& control) {
-        WallWindowLink link;
+        WallJobLink link;
         link.Shut(current, 0);
         if (!control.Pause(GetWaits().syncPacing)) {
             return;

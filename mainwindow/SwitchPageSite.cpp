@@ -35,7 +35,7 @@ const QString kZoomKey = QStringLiteral("SwitchPage/ZoomLevel");
 
 SwitchPageWallViewModel::SwitchPageWallViewModel()
     : WallViewModel(
-          std::make_shared<DeviceWindowLink>(),
+          std::make_shared<WallWindowLink>(),
           std::make_shared<InputListSourceInfo>([]() -> const CInputManager* { return GetInputManager(); }),
           std::make_shared<WallPreviewHooks>()) {}
 

@@ -63,7 +63,7 @@ bool given(const LinkReply<AreaRead>& reply) {
 
 void readArea(CCommunicateManager& device, const LinkCallReceiver& receiver, int wall,
               const tagPortRect& start, std::function<void(const LinkReply<AreaRead>&)> done) {
-    CallLinkFromWindow<AreaRead>(
+    CallLink<AreaRead>(
         device.Calls(), receiver, "GACT",
         [wall, start](CCommunicateManager& link) {
             AreaRead read{kResultFailed, start};
@@ -104,7 +104,7 @@ void ApplyActiveArea(CCommunicateManager& link, WallViewModel& model, const tagS
         return;
     }
     CCommunicateManager& device = link;
-    CallLinkFromWindow<int>(
+    CallLink<int>(
         device.Calls(), receiver, "SACT",
         [wall, x, y, w, h](CCommunicateManager& link) { return link.CmdSACT(wall, x, y, w, h); },
         [&model, &device, &receiver, wall, x, y, w, h, done = std::move(done)](const LinkReply<int>& reply) {
@@ -115,7 +115,7 @@ void ApplyActiveArea(CCommunicateManager& link, WallViewModel& model, const tagS
             }
             // Accepted or refused, the wall's windows are closed on the device and on the canvas; its
             // answer changes nothing.
-            CallLinkFromWindow<int>(
+            CallLink<int>(
                 device.Calls(), receiver, "SHUT",
                 [wall](CCommunicateManager& link) { return link.CmdSHUT(kUnitDevice, kPrefixNone, 0, wall); },
                 [](const LinkReply<int>&) {});

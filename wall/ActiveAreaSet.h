@@ -31,9 +31,9 @@ struct ActiveAreaOutcome {
 ActiveAreaBox WallExtent(const CDrawWndPage& page, const tagSpliceModel& layout, int wall);
 
 // GACT on `link` for the wall into the page's area record; the flag stays. `done` is told whether the device
-// gave one. Asked on the GUI thread the read goes through the link's calls and `done` runs once the device
-// answered, never once `receiver` is gone; elsewhere it runs before the call returns. The page changes in
-// short steps through `WithPage`, never while the device is asked.
+// gave one. The read goes through the link's calls and `done` runs on the GUI thread once the device
+// answered, never once `receiver` is gone. The page changes in short steps through `WithPage`, never while
+// the device is asked.
 void ReadDeviceActiveArea(CCommunicateManager& link, WallViewModel& model, int wall,
                           const LinkCallReceiver& receiver, std::function<void(bool given)> done);
 

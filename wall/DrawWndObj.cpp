@@ -492,33 +492,30 @@ bool CDrawWndObj::SendPlacement(bool move, tagPortRect before) {
     return !*refusedAtOnce;
 }
 
-int CDrawWndObj::CmdOPEN() {
-    // The live picture is there by the time the device shows the window.
-    AttachPreview(m_id);
-    const int wall = m_page.GetCurrentWall();
-    return m_page.Link().Open(wall, m_id, m_source, m_wall.left, m_wall.top, m_wall.right - 1,
-                              m_wall.bottom - 1);
-}
-
-int CDrawWndObj::CmdMOVE() {
-    const int wall = m_page.GetCurrentWall();
-    return m_page.Link().Move(wall, m_id, m_source, m_wall.left, m_wall.top, m_wall.right - 1,
-                              m_wall.bottom - 1);
-}
-
-int CDrawWndObj::CmdSIZE() {
-    const int wall = m_page.GetCurrentWall();
-    return m_page.Link().Size(wall, m_id, m_source, m_wall.left, m_wall.top, m_wall.right - 1,
-                              m_wall.bottom - 1);
-}
-
 void CDrawWndObj::CmdMOVS() {
     // Its answer changes nothing: the canvas shows the new source either way.
     m_page.Link().ChangeSourceAsync(m_page.GetCurrentWall(), m_id, m_source, [](int) {});
 }
 
-int CDrawWndObj::CmdMOVZ() {
-    return m_page.Link().ChangeLevel(m_page.GetCurrentWall(), m_id, m_level);
+void CDrawWndObj::CmdMOVZ(WindowOrder before) {
+    const int wall = m_page.GetCurrentWall();
+    const std::uint64_t change = m_page.CountLevelChange(wall);
+    const std::uint64_t serial = m_serial;
+    CDrawWndPage& page = m_page;
+    // As for a placement: what counts is the link it was sent on.
+    const bool linked = page.Link().Linked();
+    BeginPending();
+    page.Link().ChangeLevelAsync(
+        wall, m_id, m_level, [&page, wall, serial, change, linked, before = std::move(before)](int result) {
+            CDrawWndObj* w = page.FindWindowBySerial(serial, wall);
+            if (!w) {
+                return; // a load or a close took it meanwhile
+            }
+            w->EndPending();
+            if (IsFailedResult(result) && linked && page.LevelChanges(wall) == change) {
+                page.RestoreWindowOrder(before, wall);
+            }
+        });
 }
 
 bool CDrawWndObj::WithinWallRange(const tagPortRect& rect, const tagSpliceModel& wall) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/BasePort.h"
 #include "model/SpliceModel.h"
@@ -52,6 +53,13 @@ inline constexpr int kButtonImageFit = 363;
 inline constexpr int kButtonImageClose = 364;
 inline constexpr int kButtonImageMaximize = 365;
 inline constexpr int kButtonImageRestore = 366;
+
+// A wall's windows in stacking order (bottom first) with their levels: what a refused level change goes
+// back to.
+struct WindowOrder {
+    std::vector<std::uint64_t> serials;
+    std::vector<int> levels;
+};
 
 // What a finished mouse edit asks the view to do; the view shows texts and runs commands.
 struct WindowEditOutcome {
@@ -160,11 +168,11 @@ public:
     }
     // Tells this window object from any other made in the process, for answers that come later.
     std::uint64_t Serial() const { return m_serial; }
-    int CmdOPEN();
-    int CmdMOVE();
-    int CmdSIZE();
     void CmdMOVS();
-    int CmdMOVZ();
+    // MOVZ for the window's new level on the current wall, without waiting: the window is pending until the
+    // answer. When the device refuses it or does not answer (sent while linked), the wall's windows go back
+    // to `before`, unless another level change was sent on that wall since.
+    void CmdMOVZ(WindowOrder before);
 
     // Whether a rectangle lies in the wall's coordinate range: each edge at most the wall's own width
     // (height) beyond the wall on either side. Nothing outside it can be shown, and the arithmetic on

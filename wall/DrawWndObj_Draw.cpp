@@ -61,6 +61,22 @@ const QImage& buttonImage(int zone) {
     }
 }
 
+// A window whose command the device has not answered yet: a border two pixels deep of dark and light
+// dashes in turn, the inner ring shifted by one dash, so one of the two tones stands out on any fill.
+void drawPendingMark(QPainter& painter, const QRect& border, int alpha) {
+    constexpr qreal kDash = 4;
+    for (int inset = 0; inset < 2; ++inset) {
+        const QRect ring = border.adjusted(inset, inset, -inset, -inset);
+        painter.setPen(QPen(QColor(0, 0, 0, alpha), 1));
+        painter.drawRect(ring);
+        QPen light(QColor(255, 255, 255, alpha), 1, Qt::CustomDashLine);
+        light.setDashPattern({kDash, kDash});
+        light.setDashOffset(inset * kDash);
+        painter.setPen(light);
+        painter.drawRect(ring);
+    }
+}
+
 } // namespace
 
 void DrawClippedText(QPainter& painter, const QRectF& line, const QString& text) {
@@ -121,11 +137,13 @@ void CDrawWndObj::DrawFrame(QPainter& painter, const std::string& sourceName, co
     title.setColorAt(1, m_selected ? QColor(188, 188, 205, a) : QColor(48, 48, 65, a));
     painter.fillRect(rectF(m_title), title);
 
-    // A window whose command the device has not answered yet has a dashed border.
-    painter.setPen(IsPending() ? QPen(QColor(255, 250, 220, a), 1, Qt::DashLine)
-                               : QPen(QColor(114, 115, 153, a), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(m_view.left, m_view.top, w - 1, h - 1));
+    if (IsPending()) {
+        drawPendingMark(painter, QRect(m_view.left, m_view.top, w - 1, h - 1), a);
+    } else {
+        painter.setPen(QPen(QColor(114, 115, 153, a), 1));
+        painter.drawRect(QRect(m_view.left, m_view.top, w - 1, h - 1));
+    }
 
     painter.setFont(look.windowFont);
     const QRectF titleText(m_title.left + 2, m_title.top + 1, m_title.right - m_title.left - 2,

@@ -372,17 +372,59 @@ void CDrawWndPage::renumber(int wall) {
     }
 }
 
+WindowOrder CDrawWndPage::GetWindowOrder(int wall) const {
+    WindowOrder order;
+    if (const Wall* w = wallAt(wall)) {
+        for (const auto& window : w->windows) {
+            order.serials.push_back(window->Serial());
+            order.levels.push_back(window->GetLevel());
+        }
+    }
+    return order;
+}
+
+void CDrawWndPage::RestoreWindowOrder(const WindowOrder& order, int wall) {
+    Wall* w = wallAt(wall);
+    if (!w) {
+        return;
+    }
+    // Past the end of the order: a window opened since.
+    const auto rank = [&order](const CDrawWndObj& window) {
+        return static_cast<std::size_t>(
+            std::find(order.serials.begin(), order.serials.end(), window.Serial()) - order.serials.begin());
+    };
+    std::stable_sort(w->windows.begin(), w->windows.end(),
+                     [&](const auto& a, const auto& b) { return rank(*a) < rank(*b); });
+    for (const auto& window : w->windows) {
+        const std::size_t at = rank(*window);
+        if (at < order.levels.size()) {
+            window->SetLevel(order.levels[at]);
+        }
+    }
+}
+
+std::uint64_t CDrawWndPage::CountLevelChange(int wall) {
+    Wall* w = wallAt(wall);
+    return w ? ++w->levelChanges : 0;
+}
+
+std::uint64_t CDrawWndPage::LevelChanges(int wall) const {
+    const Wall* w = wallAt(wall);
+    return w ? w->levelChanges : 0;
+}
+
 void CDrawWndPage::MoveDownOneLevel(CDrawWndObj* window) {
     auto& list = m_walls[static_cast<std::size_t>(m_currentWall)].windows;
     const int i = indexOf(window, m_currentWall);
     if (i < 1 || list.size() < 2) {
         return;
     }
+    WindowOrder before = GetWindowOrder(m_currentWall);
     const auto at = static_cast<std::size_t>(i);
     list[at - 1]->SetLevel(i + 1);
     std::swap(list[at - 1], list[at]);
     window->SetLevel(i);
-    window->CmdMOVZ();
+    window->CmdMOVZ(std::move(before));
 }
 
 void CDrawWndPage::MoveUpOneLevel(CDrawWndObj* window) {
@@ -392,11 +434,12 @@ void CDrawWndPage::MoveUpOneLevel(CDrawWndObj* window) {
     if (i < 0 || n < 2 || i > n - 2) {
         return;
     }
+    WindowOrder before = GetWindowOrder(m_currentWall);
     const auto at = static_cast<std::size_t>(i);
     list[at + 1]->SetLevel(i + 1);
     std::swap(list[at + 1], list[at]);
     window->SetLevel(i + 2);
-    window->CmdMOVZ();
+    window->CmdMOVZ(std::move(before));
 }
 
 void CDrawWndPage::SendToBottom(CDrawWndObj* window) {
@@ -405,11 +448,12 @@ void CDrawWndPage::SendToBottom(CDrawWndObj* window) {
     if (i < 1 || list.size() < 2) {
         return;
     }
+    WindowOrder before = GetWindowOrder(m_currentWall);
     auto moved = std::move(list[static_cast<std::size_t>(i)]);
     list.erase(list.begin() + i);
     list.insert(list.begin(), std::move(moved));
     renumber(m_currentWall);
-    window->CmdMOVZ();
+    window->CmdMOVZ(std::move(before));
 }
 
 void CDrawWndPage::BringToTop(CDrawWndObj* window) {
@@ -419,11 +463,12 @@ void CDrawWndPage::BringToTop(CDrawWndObj* window) {
     if (i < 0 || n < 2 || i == n - 1) {
         return;
     }
+    WindowOrder before = GetWindowOrder(m_currentWall);
     auto moved = std::move(list[static_cast<std::size_t>(i)]);
     list.erase(list.begin() + i);
     list.push_back(std::move(moved));
     renumber(m_currentWall);
-    window->CmdMOVZ();
+    window->CmdMOVZ(std::move(before));
 }
 
 void CDrawWndPage::RemoveWindow(CDrawWndObj* window) {
@@ -501,28 +546,27 @@ std::vector<WindowListEntry> CDrawWndPage::ParseWindowList(std::span<const std::
     return entries;
 }
 
-std::vector<int> CDrawWndPage::TakeOutsideActiveArea(std::vector<WindowListEntry>& entries, int wall) const {
-    std::vector<int> outside;
+void CDrawWndPage::MarkOutsideActiveArea(std::span<WindowListEntry> entries, int wall) const {
     const Wall* w = wallAt(wall);
     if (!w || !w->activeArea) {
-        return outside;
+        return;
     }
-    std::erase_if(entries, [&](const WindowListEntry& e) {
+    for (WindowListEntry& e : entries) {
         const auto& r = e.record;
-        if (RectContains(w->activeWall, {r[5], r[6], r[7] + 1, r[8] + 1})) {
-            return false;
-        }
-        outside.push_back(e.WindowId());
-        return true;
-    });
-    return outside;
+        e.outsideArea = !RectContains(w->activeWall, {r[5], r[6], r[7] + 1, r[8] + 1});
+    }
 }
 
-void CDrawWndPage::ReadCuts(WallWindowLink& link, std::span<WindowListEntry> entries, int wall) {
+void CDrawWndPage::ReadCutsOrShut(WallJobLink& device, std::vector<WindowListEntry>& entries, int wall) {
     for (WindowListEntry& e : entries) {
-        link.ReadCut(wall, e.WindowId(), e.cut[0], e.cut[1], e.cut[2], e.cut[3]);
+        if (e.outsideArea) {
+            device.Shut(wall, e.WindowId());
+            continue;
+        }
+        device.ReadCut(wall, e.WindowId(), e.cut[0], e.cut[1], e.cut[2], e.cut[3]);
         e.cutRead = true;
     }
+    std::erase_if(entries, [](const WindowListEntry& e) { return e.outsideArea; });
 }
 
 void CDrawWndPage::ApplyWindowList(std::span<const WindowListEntry> entries, int wall) {
@@ -560,12 +604,12 @@ void CDrawWndPage::ApplyWindowList(std::span<const WindowListEntry> entries, int
     }
 }
 
-void CDrawWndPage::ReplaceWallWindows(std::span<const std::int32_t> values, int wall) {
+void CDrawWndPage::ReplaceWallWindows(WallJobLink& device, std::span<const std::int32_t> values, int wall) {
     if (!validWall(wall)) {
         return;
     }
     std::vector<WindowListEntry> entries = ParseWindowList(values);
-    ReadCuts(*m_link, entries, wall);
+    ReadCutsOrShut(device, entries, wall);
     ApplyWindowList(entries, wall);
 }
 
@@ -573,16 +617,14 @@ void CDrawWndPage::TakeEditedWindows(std::span<const std::int32_t> values, int w
     ApplyWindowList(ParseWindowList(values), wall);
 }
 
-void CDrawWndPage::LoadWindowList(std::span<const std::int32_t> values, int wall) {
+void CDrawWndPage::LoadWindowList(WallJobLink& device, std::span<const std::int32_t> values, int wall) {
     if (!validWall(wall)) {
         return;
     }
     std::vector<WindowListEntry> entries = ParseWindowList(values);
     // The list's own wall, whichever wall is shown.
-    for (const int id : TakeOutsideActiveArea(entries, wall)) {
-        ShutWindowOnWall(id, wall);
-    }
-    ReadCuts(*m_link, entries, wall);
+    MarkOutsideActiveArea(entries, wall);
+    ReadCutsOrShut(device, entries, wall);
     ApplyWindowList(entries, wall);
     if (m_preview->PreviewMode() == 1) {
         m_preview->ScheduleAttachStep();

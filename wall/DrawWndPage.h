@@ -26,6 +26,7 @@ struct WindowListEntry {
     std::array<std::int32_t, 9> record{};
     std::array<int, 4> cut{};
     bool cutRead = false;
+    bool outsideArea = false; // to be shut, not shown
 
     std::int32_t WindowId() const { return record[1]; }
 };
@@ -39,7 +40,7 @@ class CDrawWndPage {
 public:
     static constexpr int kWallCount = 6;
 
-    CDrawWndPage(std::shared_ptr<WallWindowLink> link = std::make_shared<DeviceWindowLink>(),
+    CDrawWndPage(std::shared_ptr<WallWindowLink> link = std::make_shared<WallWindowLink>(),
                  std::shared_ptr<WallSourceInfo> sources = std::make_shared<WallSourceInfo>(),
                  std::shared_ptr<WallPreviewHooks> preview = std::make_shared<WallPreviewHooks>());
 
@@ -108,21 +109,22 @@ public:
     void RemoveWindow(CDrawWndObj* window);
     // Detaches the live pictures and sets every card of the wall's screens to 0 layers; sends nothing.
     void RemoveAllWindows(int wall);
-    // A device window list: records while 9 values remain and the marker is 1.
-    void ReplaceWallWindows(std::span<const std::int32_t> values, int wall);
+    // A device window list: records while 9 values remain and the marker is 1, each window's cut read
+    // through `device`. Off the GUI thread only: it waits for the device.
+    void ReplaceWallWindows(WallJobLink& device, std::span<const std::int32_t> values, int wall);
     // As ReplaceWallWindows, and windows outside the wall's active area are shut on that wall.
-    void LoadWindowList(std::span<const std::int32_t> values, int wall);
+    void LoadWindowList(WallJobLink& device, std::span<const std::int32_t> values, int wall);
     // The windows as an editor already changed them on the device: nothing is read or shut, and each
     // window keeps the cut it had.
     void TakeEditedWindows(std::span<const std::int32_t> values, int wall);
     // The steps of the loads above, so a caller can talk to the device between them without holding
     // the page. Records up to the first whose marker is not 1; an inverted rectangle is left out.
     static std::vector<WindowListEntry> ParseWindowList(std::span<const std::int32_t> values);
-    // The entries that do not lie inside the wall's active area (edges may coincide) leave the list;
-    // their ids come back.
-    std::vector<int> TakeOutsideActiveArea(std::vector<WindowListEntry>& entries, int wall) const;
-    // RICT for every entry.
-    static void ReadCuts(WallWindowLink& link, std::span<WindowListEntry> entries, int wall);
+    // Marks the entries that do not lie inside the wall's active area (edges may coincide).
+    void MarkOutsideActiveArea(std::span<WindowListEntry> entries, int wall) const;
+    // Record by record in list order: SHUT for an entry marked outside, which then leaves the list, RICT
+    // for any other. Off the GUI thread only.
+    static void ReadCutsOrShut(WallJobLink& device, std::vector<WindowListEntry>& entries, int wall);
     // The wall's windows become the entries; sends nothing. An entry whose cut was not read keeps the
     // cut its window had. The top window is selected.
     void ApplyWindowList(std::span<const WindowListEntry> entries, int wall);
@@ -140,6 +142,14 @@ public:
     bool SetSelectedWindowSource(std::int32_t source);
     // Every window of the current wall gets level index + 1.
     void RenumberLevels() { renumber(m_currentWall); }
+    // The wall's windows as they stack now.
+    WindowOrder GetWindowOrder(int wall) const;
+    // The windows of `order` still on the wall go back to that order and those levels; windows opened
+    // since stay above them.
+    void RestoreWindowOrder(const WindowOrder& order, int wall);
+    // Level changes sent on a wall so far; counting one returns the new count.
+    std::uint64_t CountLevelChange(int wall);
+    std::uint64_t LevelChanges(int wall) const;
     // An output for a screen of the current wall: the selected screen (record number < 0, then SOPS is
     // sent) or the screen numbered one below the record's number; another screen of the wall showing
     // that output loses it. False when nothing changed (negative output, no target).
@@ -259,6 +269,7 @@ private:
         std::vector<std::unique_ptr<CDrawScreenObj>> screens;
         bool activeArea = false;
         tagPortRect activeWall;
+        std::uint64_t levelChanges = 0;
     };
     static bool validWall(int wall) { return wall >= 0 && wall < kWallCount; }
     Wall* wallAt(int wall);

@@ -4,7 +4,6 @@
 #include "link/LinkCalls.h"
 #include "link/LinkStatus.h"
 #include "model/InputManager.h"
-#include "platform/BackgroundJob.h"
 
 namespace quorlen {
 
@@ -14,236 +13,149 @@ CCommunicateManager* link() {
     return GetCommunicateManager();
 }
 
-// A window command: through the link's calls on the GUI thread, at once elsewhere.
-template <class W>
-void sendWindowCommand(LinkCallReceiver& calls, const char* name, W work, WallWindowLink::Answer answer) {
-    CallLinkFromWindow<int>(link()->Calls(), calls, name, std::move(work),
-                            [answer = std::move(answer)](const LinkReply<int>& reply) {
-                                answer(reply.Cancelled() ? kResultFailed : reply.Value());
-                            });
+// The answer of a window command; a call cancelled before it ran answers failed.
+std::function<void(const LinkReply<int>&)> answerWith(WallWindowLink::Answer answer) {
+    return [answer = std::move(answer)](const LinkReply<int>& reply) {
+        answer(reply.Cancelled() ? kResultFailed : reply.Value());
+    };
 }
 
 } // namespace
 
-int WallWindowLink::Open(int wall, int id, std::int32_t source, int l, int t, int r, int b) {
-    return link()->CmdOPEN(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t, r, b,
-                           wall);
+WallWindowLink::WallWindowLink() : m_calls(std::make_unique<LinkCallReceiver>()) {}
+
+WallWindowLink::~WallWindowLink() = default;
+
+void WallWindowLink::OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
+                               Answer answer) {
+    CallLink<int>(
+        link()->Calls(), *m_calls, "OPEN",
+        [=](CCommunicateManager& device) {
+            return device.CmdOPEN(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t,
+                                  r, b, wall);
+        },
+        answerWith(std::move(answer)));
 }
 
-int WallWindowLink::Move(int wall, int id, std::int32_t source, int l, int t, int r, int b) {
-    return link()->CmdMOVE(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t, r, b,
-                           wall);
+void WallWindowLink::MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
+                               Answer answer) {
+    CallLink<int>(
+        link()->Calls(), *m_calls, "MOVE",
+        [=](CCommunicateManager& device) {
+            return device.CmdMOVE(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t,
+                                  r, b, wall);
+        },
+        answerWith(std::move(answer)));
 }
 
-int WallWindowLink::Size(int wall, int id, std::int32_t source, int l, int t, int r, int b) {
-    return link()->CmdSIZE(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t, r, b,
-                           wall);
+void WallWindowLink::SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
+                               Answer answer) {
+    CallLink<int>(
+        link()->Calls(), *m_calls, "SIZE",
+        [=](CCommunicateManager& device) {
+            return device.CmdSIZE(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t,
+                                  r, b, wall);
+        },
+        answerWith(std::move(answer)));
 }
 
-int WallWindowLink::ChangeSource(int wall, int id, std::int32_t source) {
-    return link()->CmdMOVS(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), wall);
+void WallWindowLink::ShutAsync(int wall, int id, Answer answer) {
+    CallLink<int>(
+        link()->Calls(), *m_calls, "SHUT",
+        [=](CCommunicateManager& device) { return device.CmdSHUT(kUnitDevice, kPrefixNone, id, wall); },
+        answerWith(std::move(answer)));
 }
 
-int WallWindowLink::ChangeLevel(int wall, int id, int level) {
-    return link()->CmdMOVZ(kUnitDevice, kPrefixNone, id, level, wall);
+void WallWindowLink::ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer) {
+    CallLink<int>(
+        link()->Calls(), *m_calls, "MOVS",
+        [=](CCommunicateManager& device) {
+            return device.CmdMOVS(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), wall);
+        },
+        answerWith(std::move(answer)));
 }
 
-int WallWindowLink::Shut(int wall, int id) {
-    return link()->CmdSHUT(kUnitDevice, kPrefixNone, id, wall);
+void WallWindowLink::ChangeLevelAsync(int wall, int id, int level, Answer answer) {
+    CallLink<int>(
+        link()->Calls(), *m_calls, "MOVZ",
+        [=](CCommunicateManager& device) {
+            return device.CmdMOVZ(kUnitDevice, kPrefixNone, id, level, wall);
+        },
+        answerWith(std::move(answer)));
 }
 
-int WallWindowLink::ReadCut(int wall, int id, int& hStart, int& vStart, int& width, int& height) {
-    return link()->CmdRICT(kUnitDevice, kPrefixNone, id, wall, hStart, vStart, width, height);
+void WallWindowLink::WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
+                                   int height, Answer answer) {
+    CallLink<int>(
+        link()->Calls(), *m_calls, "WICT",
+        [=](CCommunicateManager& device) {
+            return device.CmdWICT(kUnitDevice, kPrefixNone, id, wall, static_cast<std::uint32_t>(source),
+                                  hStart, vStart, width, height);
+        },
+        answerWith(std::move(answer)));
 }
 
-int WallWindowLink::ReadCutType(std::int32_t source, int& type) {
-    return link()->CmdGCTP(static_cast<std::uint32_t>(source), kPrefixInput, type);
+void WallWindowLink::SetScreenAsync(int wall, tagScreenInfo screen, Answer answer) {
+    CallLink<int>(
+        link()->Calls(), *m_calls, "SOPS",
+        [=](CCommunicateManager& device) {
+            tagScreenInfo record = screen;
+            return device.CmdSOPS(kUnitDevice, kPrefixNone, wall, record);
+        },
+        answerWith(std::move(answer)));
 }
 
-int WallWindowLink::WriteCut(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
-                             int height) {
-    return link()->CmdWICT(kUnitDevice, kPrefixNone, id, wall, static_cast<std::uint32_t>(source), hStart,
-                           vStart, width, height);
+void WallWindowLink::SetScreenExAsync(int wall, tagScreenInfo screen, int value1, int value2, Answer answer) {
+    CallLink<int>(
+        link()->Calls(), *m_calls, "SOPS",
+        [=](CCommunicateManager& device) {
+            tagScreenInfo record = screen;
+            return device.CmdSOPSEx(kUnitDevice, kPrefixNone, wall, record, value1, value2);
+        },
+        answerWith(std::move(answer)));
 }
 
-int WallWindowLink::SetScreen(int wall, tagScreenInfo& screen) {
-    return link()->CmdSOPS(kUnitDevice, kPrefixNone, wall, screen);
+void WallWindowLink::SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer) {
+    CallLink<int>(
+        link()->Calls(), *m_calls, "WRTN",
+        [=](CCommunicateManager& device) {
+            return device.CmdWRTNEx(kUnitDevice, kPrefixNone, screenNo, wall, rotation);
+        },
+        answerWith(std::move(answer)));
 }
 
-int WallWindowLink::SetScreenEx(int wall, tagScreenInfo& screen, int value1, int value2) {
-    return link()->CmdSOPSEx(kUnitDevice, kPrefixNone, wall, screen, value1, value2);
+void WallWindowLink::SetActiveAreaAsync(int wall, int left, int top, int width, int height, Answer answer) {
+    CallLink<int>(
+        link()->Calls(), *m_calls, "SACT",
+        [=](CCommunicateManager& device) { return device.CmdSACT(wall, left, top, width, height); },
+        answerWith(std::move(answer)));
 }
 
-int WallWindowLink::SetScreenRotation(int wall, int screenNo, int rotation) {
-    return link()->CmdWRTNEx(kUnitDevice, kPrefixNone, screenNo, wall, rotation);
-}
-
-int WallWindowLink::SetActiveArea(int wall, int left, int top, int width, int height) {
-    return link()->CmdSACT(wall, left, top, width, height);
+void WallWindowLink::ReadCutTypeAsync(std::int32_t source, Answer answer) {
+    CallLink<int>(
+        link()->Calls(), *m_calls, "GCTP",
+        [=](CCommunicateManager& device) {
+            int type = 0;
+            return device.CmdGCTP(static_cast<std::uint32_t>(source), kPrefixInput, type);
+        },
+        answerWith(std::move(answer)));
 }
 
 bool WallWindowLink::Linked() const {
     return link()->LinkState() != kLinkNone;
 }
 
-void WallWindowLink::OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
-                               Answer answer) {
-    answer(Open(wall, id, source, l, t, r, b));
+int WallJobLink::Open(int wall, int id, std::int32_t source, int l, int t, int r, int b) {
+    return link()->CmdOPEN(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t, r, b,
+                           wall);
 }
 
-void WallWindowLink::MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
-                               Answer answer) {
-    answer(Move(wall, id, source, l, t, r, b));
+int WallJobLink::Shut(int wall, int id) {
+    return link()->CmdSHUT(kUnitDevice, kPrefixNone, id, wall);
 }
 
-void WallWindowLink::SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
-                               Answer answer) {
-    answer(Size(wall, id, source, l, t, r, b));
-}
-
-void WallWindowLink::ShutAsync(int wall, int id, Answer answer) {
-    answer(Shut(wall, id));
-}
-
-void WallWindowLink::ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer) {
-    answer(ChangeSource(wall, id, source));
-}
-
-void WallWindowLink::WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
-                                   int height, Answer answer) {
-    answer(WriteCut(wall, id, source, hStart, vStart, width, height));
-}
-
-void WallWindowLink::SetScreenAsync(int wall, tagScreenInfo screen, Answer answer) {
-    answer(SetScreen(wall, screen));
-}
-
-void WallWindowLink::SetScreenExAsync(int wall, tagScreenInfo screen, int value1, int value2, Answer answer) {
-    answer(SetScreenEx(wall, screen, value1, value2));
-}
-
-void WallWindowLink::SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer) {
-    answer(SetScreenRotation(wall, screenNo, rotation));
-}
-
-void WallWindowLink::SetActiveAreaAsync(int wall, int left, int top, int width, int height, Answer answer) {
-    answer(SetActiveArea(wall, left, top, width, height));
-}
-
-void WallWindowLink::ReadCutTypeAsync(std::int32_t source, Answer answer) {
-    int type = 0;
-    answer(ReadCutType(source, type));
-}
-
-DeviceWindowLink::DeviceWindowLink() : m_calls(std::make_unique<LinkCallReceiver>()) {}
-
-DeviceWindowLink::~DeviceWindowLink() = default;
-
-void DeviceWindowLink::OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
-                                 Answer answer) {
-    sendWindowCommand(
-        *m_calls, "OPEN",
-        [=](CCommunicateManager& device) {
-            return device.CmdOPEN(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t,
-                                  r, b, wall);
-        },
-        std::move(answer));
-}
-
-void DeviceWindowLink::MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
-                                 Answer answer) {
-    sendWindowCommand(
-        *m_calls, "MOVE",
-        [=](CCommunicateManager& device) {
-            return device.CmdMOVE(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t,
-                                  r, b, wall);
-        },
-        std::move(answer));
-}
-
-void DeviceWindowLink::SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b,
-                                 Answer answer) {
-    sendWindowCommand(
-        *m_calls, "SIZE",
-        [=](CCommunicateManager& device) {
-            return device.CmdSIZE(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), 0, l, t,
-                                  r, b, wall);
-        },
-        std::move(answer));
-}
-
-void DeviceWindowLink::ShutAsync(int wall, int id, Answer answer) {
-    sendWindowCommand(
-        *m_calls, "SHUT",
-        [=](CCommunicateManager& device) { return device.CmdSHUT(kUnitDevice, kPrefixNone, id, wall); },
-        std::move(answer));
-}
-
-void DeviceWindowLink::ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer) {
-    sendWindowCommand(
-        *m_calls, "MOVS",
-        [=](CCommunicateManager& device) {
-            return device.CmdMOVS(kUnitDevice, kPrefixNone, id, static_cast<std::uint32_t>(source), wall);
-        },
-        std::move(answer));
-}
-
-void DeviceWindowLink::WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
-                                     int height, Answer answer) {
-    sendWindowCommand(
-        *m_calls, "WICT",
-        [=](CCommunicateManager& device) {
-            return device.CmdWICT(kUnitDevice, kPrefixNone, id, wall, static_cast<std::uint32_t>(source),
-                                  hStart, vStart, width, height);
-        },
-        std::move(answer));
-}
-
-void DeviceWindowLink::SetScreenAsync(int wall, tagScreenInfo screen, Answer answer) {
-    sendWindowCommand(
-        *m_calls, "SOPS",
-        [=](CCommunicateManager& device) {
-            tagScreenInfo record = screen;
-            return device.CmdSOPS(kUnitDevice, kPrefixNone, wall, record);
-        },
-        std::move(answer));
-}
-
-void DeviceWindowLink::ReadCutTypeAsync(std::int32_t source, Answer answer) {
-    sendWindowCommand(
-        *m_calls, "GCTP",
-        [=](CCommunicateManager& device) {
-            int type = 0;
-            return device.CmdGCTP(static_cast<std::uint32_t>(source), kPrefixInput, type);
-        },
-        std::move(answer));
-}
-
-void DeviceWindowLink::SetScreenExAsync(int wall, tagScreenInfo screen, int value1, int value2,
-                                        Answer answer) {
-    sendWindowCommand(
-        *m_calls, "SOPS",
-        [=](CCommunicateManager& device) {
-            tagScreenInfo record = screen;
-            return device.CmdSOPSEx(kUnitDevice, kPrefixNone, wall, record, value1, value2);
-        },
-        std::move(answer));
-}
-
-void DeviceWindowLink::SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer) {
-    sendWindowCommand(
-        *m_calls, "WRTN",
-        [=](CCommunicateManager& device) {
-            return device.CmdWRTNEx(kUnitDevice, kPrefixNone, screenNo, wall, rotation);
-        },
-        std::move(answer));
-}
-
-void DeviceWindowLink::SetActiveAreaAsync(int wall, int left, int top, int width, int height, Answer answer) {
-    sendWindowCommand(
-        *m_calls, "SACT",
-        [=](CCommunicateManager& device) { return device.CmdSACT(wall, left, top, width, height); },
-        std::move(answer));
+int WallJobLink::ReadCut(int wall, int id, int& hStart, int& vStart, int& width, int& height) {
+    return link()->CmdRICT(kUnitDevice, kPrefixNone, id, wall, hStart, vStart, width, height);
 }
 
 int WallSourceInfo::BoardCode(std::int32_t /*source*/) const {

@@ -13,77 +13,54 @@ namespace quorlen {
 
 class LinkCallReceiver;
 
-// Right and bottom are inclusive here, as they go on the wire. The results are those of the link.
+// The wall's device commands as the window sends them: each returns at once and its answer comes later on
+// the GUI thread, through the link's calls (link/LinkCalls.h); a refusal, no answer and a call cancelled by a
+// disconnect all come back failed. Answers die with the object. Right and bottom are inclusive here, as
+// they go on the wire; the results are those of the link. A test or a tool overrides what it takes itself.
 class WallWindowLink {
 public:
-    virtual ~WallWindowLink() = default;
-    virtual int Open(int wall, int id, std::int32_t source, int l, int t, int r, int b);
-    virtual int Move(int wall, int id, std::int32_t source, int l, int t, int r, int b);
-    virtual int Size(int wall, int id, std::int32_t source, int l, int t, int r, int b);
-    virtual int ChangeSource(int wall, int id, std::int32_t source);
-    virtual int ChangeLevel(int wall, int id, int level);
-    virtual int Shut(int wall, int id);
-    // The window's source cut; the four values stay 0 when the device gives none.
-    virtual int ReadCut(int wall, int id, int& hStart, int& vStart, int& width, int& height);
-    virtual int ReadCutType(std::int32_t source, int& type);
-    // The window's source cut (WICT); four zeros take it off.
-    virtual int WriteCut(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
-                         int height);
-    virtual int SetScreen(int wall, tagScreenInfo& screen);
-    // The screen write with two further values (SOPS long form).
-    virtual int SetScreenEx(int wall, tagScreenInfo& screen, int value1, int value2);
-    virtual int SetScreenRotation(int wall, int screenNo, int rotation);
-    // Width and height 0 clear the wall's active area.
-    virtual int SetActiveArea(int wall, int left, int top, int width, int height);
-    // False while no device is linked: a failed command then reached nothing and the canvas is only
-    // being drawn.
-    virtual bool Linked() const;
+    WallWindowLink();
+    virtual ~WallWindowLink();
+    WallWindowLink(const WallWindowLink&) = delete;
+    WallWindowLink& operator=(const WallWindowLink&) = delete;
 
-    // The result of a command sent without waiting for it.
     using Answer = std::function<void(int result)>;
-    // OPEN, MOVE and SIZE for the canvas's edits. Here they are sent at once and `answer` runs before
-    // the call returns; the device link's own (DeviceWindowLink) answers later on the GUI thread.
+    // OPEN, MOVE and SIZE for the canvas's edits.
     virtual void OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer);
     virtual void MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer);
     virtual void SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer);
-    // SHUT for a layout file or a closed window, MOVS for a window's new source, WICT for the window
-    // property dialog, the same way.
+    // SHUT for a layout file or a closed window, MOVS for a window's new source, MOVZ for its new level,
+    // WICT for the window property dialog (four zeros take the cut off).
     virtual void ShutAsync(int wall, int id, Answer answer);
     virtual void ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer);
+    virtual void ChangeLevelAsync(int wall, int id, int level, Answer answer);
     virtual void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
                                int height, Answer answer);
-    // SOPS (both forms), WRTN and SACT for the screen and active-area edits, the same way.
+    // SOPS (both forms), WRTN and SACT for the screen and active-area edits; width and height 0 clear the
+    // wall's active area.
     virtual void SetScreenAsync(int wall, tagScreenInfo screen, Answer answer);
     virtual void SetScreenExAsync(int wall, tagScreenInfo screen, int value1, int value2, Answer answer);
     virtual void SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer);
     virtual void SetActiveAreaAsync(int wall, int left, int top, int width, int height, Answer answer);
-    // GCTP for a window opened at the canvas's centre, the same way.
+    // GCTP for a window opened at the canvas's centre.
     virtual void ReadCutTypeAsync(std::int32_t source, Answer answer);
-};
-
-// The device as the window reaches it: asked on the GUI thread, the commands sent without waiting go
-// through the link's calls (link/LinkCalls.h) and answer there once the device did, so the window never
-// waits; a refusal, no answer and a call cancelled by a disconnect all come back failed. Asked on a worker,
-// they are sent on it at once. Answers die with the object.
-class DeviceWindowLink : public WallWindowLink {
-public:
-    DeviceWindowLink();
-    ~DeviceWindowLink() override;
-    void OpenAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer) override;
-    void MoveAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer) override;
-    void SizeAsync(int wall, int id, std::int32_t source, int l, int t, int r, int b, Answer answer) override;
-    void ShutAsync(int wall, int id, Answer answer) override;
-    void ChangeSourceAsync(int wall, int id, std::int32_t source, Answer answer) override;
-    void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width, int height,
-                       Answer answer) override;
-    void SetScreenAsync(int wall, tagScreenInfo screen, Answer answer) override;
-    void SetScreenExAsync(int wall, tagScreenInfo screen, int value1, int value2, Answer answer) override;
-    void SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer) override;
-    void SetActiveAreaAsync(int wall, int left, int top, int width, int height, Answer answer) override;
-    void ReadCutTypeAsync(std::int32_t source, Answer answer) override;
+    // False while no device is linked: a failed command then reached nothing and the canvas is only
+    // being drawn.
+    virtual bool Linked() const;
 
 private:
     std::unique_ptr<LinkCallReceiver> m_calls;
+};
+
+// The window commands that work already off the GUI thread sends itself (a window list's load or recall,
+// the sync to the screen wall): each waits for its answer on the calling thread, never the GUI thread.
+class WallJobLink {
+public:
+    virtual ~WallJobLink() = default;
+    virtual int Open(int wall, int id, std::int32_t source, int l, int t, int r, int b);
+    virtual int Shut(int wall, int id);
+    // The window's source cut; the four values stay 0 when the device gives none.
+    virtual int ReadCut(int wall, int id, int& hStart, int& vStart, int& width, int& height);
 };
 
 // Port facts of the input manager; the defaults read the address alone.

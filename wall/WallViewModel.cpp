@@ -65,9 +65,9 @@ bool markOutput(std::int32_t address, int wall) {
     return true;
 }
 
-// The page's device commands: the caller's holds of the data lock go while the device answers, so
-// readers and the painter never wait for it. The edit turn stays with the caller. The answers of the
-// commands sent without waiting come back through `apply`, which takes the model's edit turn for them.
+// The page's device commands: the caller's holds of the data lock go while a command is handed to the link,
+// so readers and the painter never wait for it. The answers come back through `apply`, which takes the
+// model's edit turn for them.
 class ReleasingLink : public WallWindowLink {
 public:
     // Runs an answer in the model's edit turn; `late` when it came after its command's call returned.
@@ -98,6 +98,9 @@ public:
         send(std::move(answer),
              [&](Answer a) { m_device->ChangeSourceAsync(wall, id, source, std::move(a)); });
     }
+    void ChangeLevelAsync(int wall, int id, int level, Answer answer) override {
+        send(std::move(answer), [&](Answer a) { m_device->ChangeLevelAsync(wall, id, level, std::move(a)); });
+    }
     void WriteCutAsync(int wall, int id, std::int32_t source, int hStart, int vStart, int width, int height,
                        Answer answer) override {
         send(std::move(answer), [&](Answer a) {
@@ -122,39 +125,6 @@ public:
     void ReadCutTypeAsync(std::int32_t source, Answer answer) override {
         send(std::move(answer), [&](Answer a) { m_device->ReadCutTypeAsync(source, std::move(a)); });
     }
-    int Open(int wall, int id, std::int32_t source, int l, int t, int r, int b) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->Open(wall, id, source, l, t, r, b);
-    }
-    int Move(int wall, int id, std::int32_t source, int l, int t, int r, int b) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->Move(wall, id, source, l, t, r, b);
-    }
-    int Size(int wall, int id, std::int32_t source, int l, int t, int r, int b) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->Size(wall, id, source, l, t, r, b);
-    }
-    int ChangeSource(int wall, int id, std::int32_t source) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->ChangeSource(wall, id, source);
-    }
-    int WriteCut(int wall, int id, std::int32_t source, int hStart, int vStart, int width,
-                 int height) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->WriteCut(wall, id, source, hStart, vStart, width, height);
-    }
-    int ChangeLevel(int wall, int id, int level) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->ChangeLevel(wall, id, level);
-    }
-    int Shut(int wall, int id) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->Shut(wall, id);
-    }
-    int ReadCut(int wall, int id, int& hStart, int& vStart, int& width, int& height) override {
-        const WallModelLockRelease release(m_lock);
-        return m_device->ReadCut(wall, id, hStart, vStart, width, height);
-    }
     bool Linked() const override { return m_device->Linked(); }
 
 private:
@@ -177,12 +147,13 @@ private:
 } // namespace
 
 WallViewModel::WallViewModel()
-    : WallViewModel(std::make_shared<DeviceWindowLink>(), std::make_shared<WallSourceInfo>(),
+    : WallViewModel(std::make_shared<WallWindowLink>(), std::make_shared<WallSourceInfo>(),
                     std::make_shared<WallPreviewHooks>()) {}
 
 WallViewModel::WallViewModel(std::shared_ptr<WallWindowLink> link, std::shared_ptr<WallSourceInfo> sources,
-                             std::shared_ptr<WallPreviewHooks> preview)
-    : m_device(link ? std::move(link) : std::make_shared<DeviceWindowLink>()),
+                             std::shared_ptr<WallPreviewHooks> preview, std::shared_ptr<WallJobLink> jobLink)
+    : m_jobLink(jobLink ? std::move(jobLink) : std::make_shared<WallJobLink>()),
+      m_device(link ? std::move(link) : std::make_shared<WallWindowLink>()),
       m_page(std::make_shared<ReleasingLink>(
                  m_device, m_lock,
                  [this, alive = std::weak_ptr<int>(m_alive)](const std::function<void()>& answer, bool late) {
@@ -367,17 +338,11 @@ void WallViewModel::loadWindows(std::span<const std::int32_t> values, int wall, 
     }
     std::vector<WindowListEntry> entries = CDrawWndPage::ParseWindowList(values);
     if (shutOutside) {
-        std::vector<int> outside;
-        {
-            std::lock_guard lock(m_lock);
-            outside = m_page.TakeOutsideActiveArea(entries, wall);
-        }
-        // The list's own wall, whichever wall is shown.
-        for (const int id : outside) {
-            m_device->Shut(wall, id);
-        }
+        std::lock_guard lock(m_lock);
+        m_page.MarkOutsideActiveArea(entries, wall);
     }
-    CDrawWndPage::ReadCuts(*m_device, entries, wall);
+    // The list's own wall, whichever wall is shown; the device is asked record by record, no lock held.
+    CDrawWndPage::ReadCutsOrShut(*m_jobLink, entries, wall);
     const EditHold hold(*this);
     m_page.ApplyWindowList(entries, wall);
     if (shutOutside && m_page.PreviewHooks().PreviewMode() == 1) {

@@ -54,9 +54,10 @@ public:
     static constexpr int kValuesPerWindow = 9;
 
     WallViewModel();
-    // A model whose page talks to the device and reads port facts through these.
+    // A model whose page talks to the device and reads port facts through these; its window-list loads,
+    // which run off the GUI thread, read and shut through `jobLink` (none: the device).
     WallViewModel(std::shared_ptr<WallWindowLink> link, std::shared_ptr<WallSourceInfo> sources,
-                  std::shared_ptr<WallPreviewHooks> preview);
+                  std::shared_ptr<WallPreviewHooks> preview, std::shared_ptr<WallJobLink> jobLink = nullptr);
 
     // Called after each change made through the model's own operations (loads, recalls, the frame's
     // commands), on whichever thread made it and under the lock: it must only post. Edits made through
@@ -94,9 +95,10 @@ public:
     ViewZoom GetZoom() const override;
     void SetActiveArea(int wall, const WallActiveArea& area) override;
     // Records up to the first whose marker is not 1; a trailing partial window is dropped, and so is a
-    // window whose rectangle is inverted. Each window's cut is read; a window outside the wall's active
-    // area is shut on that wall. The device is asked first, with no lock held; the windows then replace
-    // the wall's in one short step.
+    // window whose rectangle is inverted. Record by record in list order, a window outside the wall's
+    // active area is shut on that wall and any other has its cut read. The device is asked first, with no
+    // lock held and off the GUI thread (it waits for each answer); the windows then replace the wall's in
+    // one short step.
     void LoadWindowList(std::span<const std::int32_t> values, int wall) override;
     // As LoadWindowList without the active-area check: nothing is shut.
     void ReplaceWallWindows(std::span<const std::int32_t> values, int wall) override;
@@ -168,6 +170,8 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     mutable std::recursive_mutex m_turn;
     mutable WallModelLock m_lock;
+    // What the window-list loads send on their own thread.
+    std::shared_ptr<WallJobLink> m_jobLink;
     // The device as the page's commands reach it, without the lock's release around them.
     std::shared_ptr<WallWindowLink> m_device;
     std::function<void()> m_listener;

@@ -9,6 +9,7 @@
 #include "wall/AligningGrid.h"
 #include "wall/DrawWndPage.h"
 #include "wall/WallMenus.h"
+#include "wall/WindowCallsThread.h"
 
 namespace quorlen {
 namespace {
@@ -76,6 +77,7 @@ protected:
         ModelTest::SetUp();
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
         Connect(m_sim);
+        m_calls.Install();
         m_page.SetLayout(tagSpliceModel{});
         m_page.SetViewRect({0, 0, 1024, 768});
         std::vector<CDrawScreenObj> screens;
@@ -100,9 +102,19 @@ protected:
         m_page.CommitLayers(*raw, false, 0);
         return raw;
     }
+    void TearDown() override {
+        m_calls.Remove();
+        ModelTest::TearDown();
+    }
+    // What the simulator received once every command sent so far was answered.
+    std::vector<std::string> Frames(const DeviceSimulator& sim) {
+        EXPECT_TRUE(m_calls.Settle());
+        return ModelTest::Frames(sim);
+    }
     int layers(std::size_t card) const { return m_page.GetOutputCardTable()[card].nLayers; }
 
     DeviceSimulator m_sim;
+    test::WindowCallsThread m_calls;
     CDrawWndPage m_page;
 };
 

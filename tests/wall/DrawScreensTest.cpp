@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "model/OutputManager.h"
 #include "notices/HeldNotices.h"
 #include "wall/DrawWndPage.h"
+#include "wall/WindowCallsThread.h"
 
 namespace quorlen {
 namespace {
@@ -39,7 +42,9 @@ std::vector<tagScreenInfo> gridRecords(int columns, int rows, int w, int h) {
     return records;
 }
 
-// The page on a simulator that keeps the screen records it is sent; outputs 1 to 12 (three cards).
+// The page on a simulator that keeps the screen records it is sent; outputs 1 to 12 (three cards). The test
+// thread is the GUI thread: the page's commands go out through the link's calls, their answers come back
+// to it.
 class DrawScreensTest : public test::ModelTest {
 protected:
     void SetUp() override {
@@ -47,6 +52,7 @@ protected:
         InstallWallHandlers(m_sim, m_walls);
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
         Connect(m_sim);
+        m_calls.Install();
         std::vector<std::pair<std::int32_t, std::string>> outputs;
         for (int o = 1; o <= 12; ++o) {
             outputs.emplace_back(o, "Out" + std::to_string(o));
@@ -55,8 +61,20 @@ protected:
         m_page.SetViewRect({0, 0, 1000, 1000});
     }
     void TearDown() override {
+        m_calls.Remove();
         GetOutputManager()->RemoveAllPorts();
         ModelTest::TearDown();
+    }
+
+    void settle() { EXPECT_TRUE(m_calls.Settle()); }
+    // What the simulator received once every command sent so far was answered.
+    std::vector<std::string> Frames(const DeviceSimulator& sim) {
+        settle();
+        return ModelTest::Frames(sim);
+    }
+    // A list load reads the device, so it runs off the GUI thread, as the program's loads do.
+    void loadList(const std::vector<std::int32_t>& values, int wall) {
+        std::async(std::launch::async, [&] { m_page.LoadWindowList(m_jobLink, values, wall); }).get();
     }
 
     std::vector<std::int32_t> outputsOf(int wall) const {
@@ -66,10 +84,10 @@ protected:
         }
         return out;
     }
-    // The page's link answers before the call returns.
     PageOutcome reset() {
         PageOutcome outcome{true, Notice("not told")};
         m_page.ResetActiveArea([&](const PageOutcome& told) { outcome = told; });
+        settle();
         return outcome;
     }
     static std::pair<int, int> marks(std::int32_t output) {
@@ -80,6 +98,8 @@ protected:
 
     DeviceSimulator m_sim;
     std::shared_ptr<SimWalls> m_walls = std::make_shared<SimWalls>();
+    test::WindowCallsThread m_calls;
+    WallJobLink m_jobLink;
     CDrawWndPage m_page;
 };
 
@@ -238,7 +258,7 @@ TEST_F(DrawScreensTest, ResettingTheActiveAreaClearsTheWall) {
 
     m_page.SetActiveArea(0, true, {0, 0, 1000, 1000});
     const std::vector<std::int32_t> one{1, 1, 5, 1, 0, 0, 0, 99, 99};
-    m_page.LoadWindowList(one, 0);
+    loadList(one, 0);
     m_sim.ClearRequests();
     const PageOutcome done = reset();
     EXPECT_TRUE(done.done);
@@ -256,7 +276,7 @@ TEST_F(DrawScreensTest, AFailedResetChangesNothing) {
     m_sim.On("SACT", [](const SimRequest&) { return std::optional<std::string>("<SACT,RTER,1>"); });
     m_page.SetActiveArea(0, true, {0, 0, 1000, 1000});
     const std::vector<std::int32_t> one{1, 1, 5, 1, 0, 0, 0, 99, 99};
-    m_page.LoadWindowList(one, 0);
+    loadList(one, 0);
     m_sim.ClearRequests();
     const PageOutcome failed = reset();
     EXPECT_FALSE(failed.done);
@@ -297,7 +317,7 @@ TEST_F(DrawScreensTest, AnotherWallsWindowsGiveBackTheirLayersAfterAZoom) {
         ASSERT_TRUE(m_page.AddScreenSorted(std::move(s), 1));
     }
     // A recall puts a window on wall 1's second screen while wall 0 is shown.
-    m_page.LoadWindowList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 2000, 0, 2999, 499}, 1);
+    loadList(std::vector<std::int32_t>{1, 1, 2, 1, 0, 2000, 0, 2999, 499}, 1);
     ASSERT_EQ(m_page.GetOutputCardTable()[1].nLayers, 1);
     // Wall 0 is zoomed to half size; the next recall on wall 1 first takes that window's layer off.
     m_page.SetViewRect({0, 0, 1920, 540});

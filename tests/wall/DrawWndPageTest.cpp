@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "notices/HeldNotices.h"
 #include "platform/MulDiv.h"
 #include "wall/DrawWndPage.h"
+#include "wall/WindowCallsThread.h"
 
 namespace quorlen {
 namespace {
@@ -41,13 +44,15 @@ public:
     }
 };
 
-// A 2 x 2 wall of 1024 x 768 screens on a canvas as wide as the wall, outputs 1 to 4.
+// A 2 x 2 wall of 1024 x 768 screens on a canvas as wide as the wall, outputs 1 to 4. The test thread is
+// the GUI thread: the page's commands go out through the link's calls and their answers come back to it.
 class DrawWndPageTest : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
         Connect(m_sim);
+        m_calls.Install();
         tagSpliceModel layout;
         layout.nHorzScreens = 2;
         layout.nVertScreens = 2;
@@ -73,9 +78,26 @@ protected:
         return raw;
     }
 
-    std::vector<std::string> frames() { return Frames(m_sim); }
+    void TearDown() override {
+        m_calls.Remove();
+        ModelTest::TearDown();
+    }
+
+    void settle() { EXPECT_TRUE(m_calls.Settle()); }
+
+    std::vector<std::string> frames() {
+        settle();
+        return Frames(m_sim);
+    }
+
+    // A list load reads the device, so it runs off the GUI thread, as the program's loads do.
+    void loadList(const std::vector<std::int32_t>& values, int wall) {
+        std::async(std::launch::async, [&] { m_page.LoadWindowList(m_jobLink, values, wall); }).get();
+    }
 
     DeviceSimulator m_sim;
+    test::WindowCallsThread m_calls;
+    WallJobLink m_jobLink;
     std::shared_ptr<TableSources> m_sources = std::make_shared<TableSources>();
     CDrawWndPage m_page{std::make_shared<WallWindowLink>(), m_sources};
 };
@@ -124,17 +146,51 @@ TEST_F(DrawWndPageTest, LevelMovesSendOnlyTheMovedWindow) {
     EXPECT_TRUE(frames().empty());
 
     m_page.MoveUpOneLevel(middle);
+    EXPECT_TRUE(middle->IsPending());
     EXPECT_EQ(frames(), (std::vector<std::string>{"<MOVZ,2A,3>"}));
+    EXPECT_FALSE(middle->IsPending());
     EXPECT_EQ(middle->GetLevel(), 3);
     EXPECT_EQ(top->GetLevel(), 2);
     EXPECT_EQ(m_page.GetWindowAt(2, 0), middle);
+}
+
+// The new order shows at once; a refusal puts the wall's order and levels back, unless another level
+// change went out on the wall meanwhile (its own answer decides then).
+TEST_F(DrawWndPageTest, ARefusedLevelChangePutsTheOrderBack) {
+    CDrawWndObj* bottom = addWindow(1, 1, {0, 0, 100, 100});
+    CDrawWndObj* middle = addWindow(2, 2, {0, 0, 100, 100});
+    CDrawWndObj* top = addWindow(3, 3, {0, 0, 100, 100});
+    const auto order = [this] {
+        std::vector<std::pair<int, int>> out; // id, level, bottom first
+        for (int i = 0; i < m_page.GetWindowCount(0); ++i) {
+            out.emplace_back(m_page.GetWindowAt(i, 0)->GetWindowId(), m_page.GetWindowAt(i, 0)->GetLevel());
+        }
+        return out;
+    };
+    using Order = std::vector<std::pair<int, int>>;
+    m_sim.InjectFault(SimFault::Refuse, "MOVZ");
+    m_page.BringToTop(bottom);
+    EXPECT_EQ(order(), (Order{{2, 1}, {3, 2}, {1, 3}}));
+    EXPECT_TRUE(bottom->IsPending());
+    EXPECT_EQ(frames(), (std::vector<std::string>{"<MOVZ,1A,3>"}));
+    EXPECT_EQ(order(), (Order{{1, 1}, {2, 2}, {3, 3}}));
+    EXPECT_FALSE(bottom->IsPending());
+
+    m_sim.ClearRequests();
+    m_sim.InjectFault(SimFault::Refuse, "MOVZ");
+    m_page.SendToBottom(top);
+    m_page.MoveDownOneLevel(middle);
+    EXPECT_EQ(frames(), (std::vector<std::string>{"<MOVZ,3A,1>", "<MOVZ,2A,2>"}));
+    EXPECT_EQ(order(), (Order{{3, 1}, {2, 2}, {1, 3}}));
+    EXPECT_FALSE(top->IsPending());
+    EXPECT_FALSE(middle->IsPending());
 }
 
 TEST_F(DrawWndPageTest, AWindowListStopsAtTheFirstRecordNotMarkedAndReadsEachCut) {
     const std::vector<std::int32_t> values{1, 1, 5, 1, 0, 0, 0, 1023, 767, //
                                            0, 2, 6, 2, 0, 0, 0, 1023, 767, //
                                            1, 3, 7, 3, 0, 0, 0, 1023, 767};
-    m_page.LoadWindowList(values, 0);
+    loadList(values, 0);
     ASSERT_EQ(m_page.GetWindowCount(0), 1);
     EXPECT_EQ(m_page.GetWindowAt(0, 0)->GetWndRect(), (tagPortRect{0, 0, 1024, 768}));
     EXPECT_TRUE(m_page.GetWindowAt(0, 0)->IsSelected());
@@ -151,7 +207,7 @@ TEST_F(DrawWndPageTest, AWindowListSkipsRecordsWithCornersBeyondAnyWall) {
                                            1, 2, 6, 2, 0, kMin, 0,    1023, 767,  //
                                            1, 3, 7, 3, 0, 0,    kMin, 1023, kMax, //
                                            1, 4, 8, 4, 0, 10,   20,   1033, 787};
-    m_page.LoadWindowList(values, 0);
+    loadList(values, 0);
     ASSERT_EQ(m_page.GetWindowCount(0), 1);
     EXPECT_EQ(m_page.GetWindowAt(0, 0)->GetWindowId(), 4);
     EXPECT_EQ(m_page.GetWindowAt(0, 0)->GetWndRect(), (tagPortRect{10, 20, 1034, 788}));
@@ -201,9 +257,24 @@ TEST_F(DrawWndPageTest, LoadingAnotherWallsListShutsOnThatWall) {
     m_page.SetActiveArea(0, true, {0, 0, 100, 100});
     m_page.SetActiveArea(2, true, {0, 0, 1024, 768});
     const std::vector<std::int32_t> values{1, 4, 5, 1, 0, 0, 0, 2047, 767};
-    m_page.LoadWindowList(values, 2);
+    loadList(values, 2);
     EXPECT_EQ(m_page.GetWindowCount(2), 0);
     EXPECT_EQ(frames(), (std::vector<std::string>{"<SHUT,4C>"}));
+}
+
+// With an active area the list is gone through record by record: SHUT for a window outside the area, RICT
+// for one inside, in the list's order.
+TEST_F(DrawWndPageTest, LoadingAListWithAnActiveAreaShutsOrReadsEachRecordInListOrder) {
+    m_page.SetActiveArea(0, true, {0, 0, 1024, 768});
+    const std::vector<std::int32_t> values{1, 1, 5, 1, 0, 0,    0,   1023, 767,  // inside
+                                           1, 2, 6, 2, 0, 1000, 0,   2047, 767,  // outside
+                                           1, 3, 7, 3, 0, 10,   10,  99,   99,   // inside
+                                           1, 4, 8, 4, 0, 0,    700, 99,   799}; // outside
+    loadList(values, 0);
+    EXPECT_EQ(frames(), (std::vector<std::string>{"<RICT,1A>", "<SHUT,2A>", "<RICT,3A>", "<SHUT,4A>"}));
+    ASSERT_EQ(m_page.GetWindowCount(0), 2);
+    EXPECT_EQ(m_page.GetWindowAt(0, 0)->GetWindowId(), 1);
+    EXPECT_EQ(m_page.GetWindowAt(1, 0)->GetWindowId(), 3);
 }
 
 // Removing a wall's windows sets every card of its screens to 0 layers, even where another wall's windows
@@ -221,14 +292,14 @@ TEST_F(DrawWndPageTest, RemovingAWallsWindowsEmptiesTheCardsOfItsScreens) {
     };
     const std::vector<std::int32_t> wide{1, 1, 5, 1, 0, 0, 0, 2047, 767}; // screens 1 and 2
     const std::vector<std::int32_t> one{1, 1, 5, 1, 0, 0, 0, 1023, 767};  // screen 1
-    m_page.LoadWindowList(wide, 1);
-    m_page.LoadWindowList(one, 0);
+    loadList(wide, 1);
+    loadList(one, 0);
     EXPECT_EQ(layers(), (std::vector<int>{2, 0, 1}));
     m_page.RemoveAllWindows(0);
     EXPECT_EQ(layers(), (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(m_page.GetWindowCount(1), 1);
 
-    m_page.LoadWindowList(wide, 1); // its own windows go first: cards 0 and 2 restart from 0
+    loadList(wide, 1); // its own windows go first: cards 0 and 2 restart from 0
     EXPECT_EQ(layers(), (std::vector<int>{1, 0, 1}));
     m_page.RemoveAllWindows(0);
     EXPECT_EQ(layers(), (std::vector<int>{1, 0, 1}));

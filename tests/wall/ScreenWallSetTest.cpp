@@ -19,16 +19,16 @@ namespace {
 // Keeps the screen writes instead of sending them.
 class RecordingLink : public WallWindowLink {
 public:
-    int SetScreenEx(int wall, tagScreenInfo& screen, int, int) override {
+    void SetScreenExAsync(int wall, tagScreenInfo screen, int, int, Answer answer) override {
         sent.push_back("SOPS " + std::to_string(wall) + ":" + std::to_string(screen.nScreenNo) + " " +
                        std::to_string(screen.left) + "," + std::to_string(screen.top) + "," +
                        std::to_string(screen.right) + "," + std::to_string(screen.bottom));
-        return 0;
+        answer(0);
     }
-    int SetScreenRotation(int wall, int screenNo, int rotation) override {
+    void SetScreenRotationAsync(int wall, int screenNo, int rotation, Answer answer) override {
         sent.push_back("WRTN " + std::to_string(wall) + ":" + std::to_string(screenNo) + " " +
                        std::to_string(rotation));
-        return 0;
+        answer(0);
     }
     std::vector<std::string> sent;
 };

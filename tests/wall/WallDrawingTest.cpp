@@ -101,6 +101,41 @@ TEST_F(WallDrawingTest, ALockedWindowIsVeiledAndHasNoButtons) {
     EXPECT_FALSE(near(at(lockedClose.left + 8, lockedClose.top + 8), 40, 44, 70));
 }
 
+// The mark of a window waiting for its answer stands out from the fill, light or dark: along each side a
+// good share of the border's pixels are far from the window's colour.
+TEST_F(WallDrawingTest, ThePendingMarkStandsOutOnLightAndDarkWindows) {
+    const auto luma = [](const QColor& c) {
+        return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000;
+    };
+    for (const std::uint32_t fill : {0x00F4F4F4U, 0x00FFFFFFU, 0x00F0FAFFU, 0x00101010U, 0x00000000U}) {
+        SCOPED_TRACE(fill);
+        m_image.fill(Qt::white);
+        auto pending = window(20, 20, 220, 160);
+        pending->SetColor(fill);
+        pending->BeginPending();
+        {
+            QPainter painter(&m_image);
+            pending->DrawFrame(painter, "In1");
+        }
+        const int body = luma(at(200, 140));
+        ASSERT_EQ(at(200, 140), QColor(static_cast<int>(fill & 0xFF), static_cast<int>((fill >> 8) & 0xFF),
+                                       static_cast<int>((fill >> 16) & 0xFF)));
+        // Below the title bar, each side's two border columns (or rows).
+        struct Side {
+            int x0, y0, dx, dy, n;
+        };
+        for (const Side& side :
+             {Side{20, 40, 0, 1, 119}, Side{219, 40, 0, 1, 119}, Side{21, 159, 1, 0, 198},
+              Side{21, 40, 0, 1, 119}, Side{218, 40, 0, 1, 119}, Side{21, 158, 1, 0, 198}}) {
+            int standing = 0;
+            for (int i = 0; i < side.n; ++i) {
+                standing += std::abs(luma(at(side.x0 + side.dx * i, side.y0 + side.dy * i)) - body) >= 100;
+            }
+            EXPECT_GE(standing * 10, side.n * 4) << side.x0 << "," << side.y0;
+        }
+    }
+}
+
 TEST_F(WallDrawingTest, ATooSmallWindowDrawsNothing) {
     auto tiny = window(10, 10, 29, 200);
     QPainter painter(&m_image);

@@ -23,6 +23,7 @@
 #include "shell/CurrentUser.h"
 #include "wall/DrawWndPage.h"
 #include "wall/LayoutFile.h"
+#include "wall/WindowCallsThread.h"
 #include "wall/WindowSnap.h"
 #include "wall/WindowTracker.h"
 
@@ -94,6 +95,7 @@ protected:
         ModelTest::SetUp();
         ASSERT_TRUE(m_sim.StartNetwork("127.0.0.1", 0));
         Connect(m_sim);
+        m_calls.Install();
         tagSpliceModel layout;
         layout.nHorzScreens = 2;
         layout.nVertScreens = 2;
@@ -112,8 +114,14 @@ protected:
         SetCurrentUser(admin);
     }
     void TearDown() override {
+        m_calls.Remove();
         SetCurrentUser(tagUserData{});
         ModelTest::TearDown();
+    }
+    // What the simulator received once every command sent so far was answered.
+    std::vector<std::string> Frames(const DeviceSimulator& sim) {
+        EXPECT_TRUE(m_calls.Settle());
+        return ModelTest::Frames(sim);
     }
 
     TrackerOutcome band(int l, int t, int r, int b) {
@@ -135,6 +143,7 @@ protected:
     }
 
     DeviceSimulator m_sim;
+    test::WindowCallsThread m_calls;
     CDrawWndPage m_page;
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
     bool m_autoFit = false;
@@ -234,6 +243,7 @@ TEST_F(WallEditingTest, ASourceDroppedOnAWindowNamesItByPortAndCode) {
     auto table = m_page.GetOutputCardTable();
     table[0].nLayers = 9;
     m_page.SetOutputCardTable(table);
+    ASSERT_TRUE(m_calls.Settle());
     m_sim.ClearRequests();
     m_tracker.DropSource(4, 100, 100);
     EXPECT_EQ(w->GetSource(), 9 | (1 << 24));
@@ -403,14 +413,15 @@ TEST_F(LayoutFileTest, EveryRecordIsOpenedBeforeItIsPlacedAndOnlyPlacedOnesAreKe
     EXPECT_EQ(m_page.GetWindowAt(1, 0)->GetWindowId(), 6);
     EXPECT_EQ(m_page.GetOutputCardTable()[0].nLayers, 2);
 
+    // The refusal of the first OPEN comes once every record has taken its place or not: the fourth window
+    // still found level 1 taken.
     m_sim.ClearRequests();
     m_sim.InjectFault(SimFault::Refuse, "OPEN");
     ASSERT_EQ(test::Said(ReadLayoutFile(m_page, m_file).notice), "Scene file loaded!");
     EXPECT_EQ(Frames(m_sim).size(), 4u);
-    ASSERT_EQ(m_page.GetWindowCount(0), 2);
-    EXPECT_EQ(m_page.GetWindowAt(0, 0)->GetWindowId(), 4); // level 1 was free this time
-    EXPECT_EQ(m_page.GetWindowAt(1, 0)->GetWindowId(), 6);
-    EXPECT_EQ(m_page.GetOutputCardTable()[0].nLayers, 2);
+    ASSERT_EQ(m_page.GetWindowCount(0), 1);
+    EXPECT_EQ(m_page.GetWindowAt(0, 0)->GetWindowId(), 6);
+    EXPECT_EQ(m_page.GetOutputCardTable()[0].nLayers, 1);
 }
 
 TEST_F(LayoutFileTest, AChangedHeaderOrBodyByteIsRefusedAndDamageIsReported) {

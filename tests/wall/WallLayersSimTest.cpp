@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <vector>
 
@@ -9,16 +10,19 @@
 #include "model/InputManager.h"
 #include "model/ModelTestSupport.h"
 #include "wall/DrawWndPage.h"
+#include "wall/WindowCallsThread.h"
 
 namespace quorlen {
 namespace {
 
-// The page on wall 0 of a whole simulated chassis that counts layers as the device does.
+// The page on wall 0 of a whole simulated chassis that counts layers as the device does; the test thread is
+// the GUI thread of its commands.
 class WallLayersSimTest : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
         Connect(m_chassis.Sim());
+        m_calls.Install();
         std::vector<CDrawScreenObj> screens;
         std::map<int, std::vector<std::int32_t>> cards;
         tagSpliceModel layout;
@@ -52,6 +56,11 @@ protected:
         m_first = m_page.GetScreenAt(0, 0)->wall;
     }
 
+    void TearDown() override {
+        m_calls.Remove();
+        ModelTest::TearDown();
+    }
+
     std::map<int, int> modelLayers() const {
         std::map<int, int> out;
         for (const tagOutputCardLayers& card : m_page.GetOutputCardTable()) {
@@ -63,6 +72,7 @@ protected:
     }
 
     SimChassis m_chassis;
+    test::WindowCallsThread m_calls;
     // The source facts as the program has them: from the wall input list (address alone while it is
     // empty).
     CDrawWndPage m_page{
@@ -79,6 +89,7 @@ TEST_F(WallLayersSimTest, TheModelNeverOpensAWindowTheDeviceWouldRefuse) {
     for (int i = 0; i < 12; ++i) {
         opened += m_page.OpenSourceAt(x + i, y + i).done ? 1 : 0;
     }
+    ASSERT_TRUE(m_calls.Settle());
     EXPECT_GT(opened, 0);
     EXPECT_LT(opened, 12); // the budget stopped the model before the device had to
     EXPECT_LE(m_chassis.PeakCardLayers(), 8);
@@ -98,6 +109,7 @@ TEST_F(WallLayersSimTest, TheSimulatorRefusesAWindowPastTheLimit) {
     for (int i = 0; i < 10; ++i) {
         m_page.OpenSourceAt(x, y);
     }
+    ASSERT_TRUE(m_calls.Settle());
     EXPECT_LE(m_chassis.PeakCardLayers(), 8);
     const auto replies = m_chassis.Sim().Requests();
     EXPECT_EQ(
@@ -111,7 +123,8 @@ TEST_F(WallLayersSimTest, TheSimulatorRefusesAWindowPastTheLimit) {
 TEST_F(WallLayersSimTest, ADp4k60InputCostsFourLayersAndTheCardRefusesWhatWouldPassEight) {
     // Input 1 reports itself as DP 4K60; the device counts four layers for it, as the program must.
     m_chassis.Inputs().With([](SimInputState& s) { s.ports["1X"].type = 25; });
-    ASSERT_EQ(GetInputManager()->LoadInputPorts(), 1);
+    // The port load reads the device: off the GUI thread, as the program's load.
+    ASSERT_EQ(std::async(std::launch::async, [] { return GetInputManager()->LoadInputPorts(); }).get(), 1);
     ASSERT_EQ(GetInputManager()->GetBoardCode(GetInputManager()->FindByAddress(1)), 25);
     m_chassis.EditLayerRules([](SimLayerRules& rules) { rules.costBySource["1"] = 4; });
     const int x = (m_first.left + m_first.right) / 2;
@@ -128,6 +141,7 @@ TEST_F(WallLayersSimTest, ADp4k60InputCostsFourLayersAndTheCardRefusesWhatWouldP
         SCOPED_TRACE(testing::Message() << "source " << step.source << " to " << step.layers);
         m_page.SetSelectedSource(step.source);
         EXPECT_EQ(m_page.OpenSourceAt(x, y).done, step.opens);
+        ASSERT_TRUE(m_calls.Settle());
         EXPECT_EQ(modelLayers()[card], step.layers);
         EXPECT_EQ(m_chassis.CardLayers(), modelLayers());
     }

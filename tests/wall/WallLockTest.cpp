@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/ModelLockCheck.h"
 #include "shell/CurrentUser.h"
 #include "wall/WallViewModel.h"
+#include "wall/WindowCallsThread.h"
 #include "wall/WindowTracker.h"
 
 namespace quorlen {
@@ -29,6 +31,7 @@ protected:
     void SetUp() override {
         ModelTest::SetUp();
         Connect(m_chassis.Sim());
+        m_calls.Install();
         m_model.WithPage([](CDrawWndPage& page) {
             tagSpliceModel layout;
             layout.nHorzScreens = 2;
@@ -49,15 +52,22 @@ protected:
         m_breachesBefore = ExchangesUnderModelLock();
     }
     void TearDown() override {
+        m_calls.Remove();
         SetCurrentUser(tagUserData{});
         ModelTest::TearDown();
     }
+
+    // What the model's commands came to: their answers are in once every call of the link's answered.
+    void settle() { EXPECT_TRUE(m_calls.Settle()); }
+    // A window list's load reads the device, so it runs off the GUI thread, as the program's loads do.
+    template <class Load> void offGuiThread(Load load) { std::async(std::launch::async, load).get(); }
 
     // The count lives as long as the thread, so an earlier test's deliberate breach stays in it where the
     // breach is only counted.
     int newBreaches() const { return ExchangesUnderModelLock() - m_breachesBefore; }
 
     std::vector<std::string> framesWith(const std::string& code) {
+        settle();
         std::vector<std::string> out;
         for (const std::string& f : Frames(m_chassis.Sim())) {
             if (f.find(code) != std::string::npos) {
@@ -72,6 +82,7 @@ protected:
     }
 
     SimChassis m_chassis;
+    test::WindowCallsThread m_calls;
     int m_breachesBefore = 0;
     WallViewModel m_model;
     CDrawWndPage& m_page = m_model.WithPage([](CDrawWndPage& page) -> CDrawWndPage& { return page; });
@@ -84,22 +95,29 @@ TEST_F(WallLockTest, PageCommandsLetGoOfTheLockAndADirectExchangeUnderItIsCaught
     m_model.WithPage([](CDrawWndPage& page) {
         EXPECT_GT(HeldModelLocks(), 0);
         page.ShutWindowOnWall(0, 0);
-        EXPECT_GT(HeldModelLocks(), 0); // taken back after the answer
+        EXPECT_GT(HeldModelLocks(), 0); // taken back once the command was handed on
     });
     EXPECT_EQ(framesWith("SHUT"), (std::vector<std::string>{"<SHUT,0A>"}));
     EXPECT_EQ(ExchangesUnderModelLock(), before);
     EXPECT_EQ(HeldModelLocks(), 0);
 
+    // Off the GUI thread, where the exchange itself would be allowed; the breaches it counts there.
     const auto direct = [this] {
-        m_model.WithPage(
-            [](CDrawWndPage&) { GetCommunicateManager()->CmdSHUT(kUnitDevice, kPrefixNone, 0, 0); });
+        return std::async(std::launch::async,
+                          [this] {
+                              const int earlier = ExchangesUnderModelLock();
+                              m_model.WithPage([](CDrawWndPage&) {
+                                  GetCommunicateManager()->CmdSHUT(kUnitDevice, kPrefixNone, 0, 0);
+                              });
+                              return ExchangesUnderModelLock() - earlier;
+                          })
+            .get();
     };
     if (ModelLockBreachStops()) {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         EXPECT_DEATH(direct(), "started while this thread holds");
     } else {
-        direct();
-        EXPECT_EQ(ExchangesUnderModelLock(), before + 1);
+        EXPECT_EQ(direct(), 1);
     }
 }
 
@@ -151,12 +169,14 @@ TEST_F(WallLockTest, TheDeviceReadBackShutsNothingWhileARecallOnTheWallStillDoes
     const auto outside = record(2, 2, {900, 0, 1500, 500});
     list.insert(list.end(), outside.begin(), outside.end());
 
-    m_model.ReplaceWallWindows(list, 0);
+    offGuiThread([&] { m_model.ReplaceWallWindows(list, 0); });
     EXPECT_TRUE(framesWith("SHUT").empty());
     EXPECT_EQ(m_model.GetWindows(0).size(), 2u); // as the device has them
 
     m_chassis.Sim().ClearRequests();
-    m_model.LoadWindowList(list, 0);
+    offGuiThread([&] { m_model.LoadWindowList(list, 0); });
+    // Record by record: the first window inside the area is read, then the second, outside, is shut.
+    EXPECT_EQ(Frames(m_chassis.Sim()), (std::vector<std::string>{"<RICT,1A>", "<SHUT,2A>"}));
     EXPECT_EQ(framesWith("SHUT"), (std::vector<std::string>{"<SHUT,2A>"}));
     ASSERT_EQ(m_model.GetWindows(0).size(), 1u);
     EXPECT_EQ(m_model.GetWindows(0)[0].windowId, 1);
@@ -193,7 +213,7 @@ TEST_F(WallLockTest, ARefusedOpenLeavesNoWindowByDropBandOrOpenAtAPoint) {
         {"open at a point",
          [](CWndTracker&, CDrawWndPage& page) {
              page.SetSelectedSource(7);
-             EXPECT_FALSE(page.OpenSourceAt(512, 384).done);
+             page.OpenSourceAt(512, 384); // shown at once, taken off again by the refusal
          }},
     };
     for (const Case& c : cases) {
@@ -206,12 +226,14 @@ TEST_F(WallLockTest, ARefusedOpenLeavesNoWindowByDropBandOrOpenAtAPoint) {
     }
     // A source the device takes still opens.
     m_model.WithPage([&](CDrawWndPage&) { m_tracker.DropSource(5, 1200, 300); });
+    settle();
     EXPECT_EQ(m_model.GetWindowCount(0), 1);
     EXPECT_EQ(newBreaches(), 0);
 }
 
 TEST_F(WallLockTest, ARefusedMoveOrSizePutsTheWindowBackWithItsLayers) {
     m_model.WithPage([&](CDrawWndPage&) { m_tracker.DropSource(5, 100, 100); });
+    settle();
     ASSERT_EQ(m_model.GetWindowCount(0), 1);
     const tagPortRect opened = m_model.GetWindows(0)[0].rect;
     const auto layers = m_model.GetOutputCardTable();
@@ -243,6 +265,7 @@ TEST_F(WallLockTest, ARefusedMoveOrSizePutsTheWindowBackWithItsLayers) {
         m_tracker.OnMouseMove(opened.left + 760, midY);
         m_tracker.OnLButtonUp(opened.left + 760, midY);
     });
+    settle();
     EXPECT_NE(m_model.GetWindows(0)[0].rect, opened);
 }
 
