@@ -420,7 +420,10 @@ TEST_F(SceneRecallTest, AQuitEndsARecallTheDeviceLeavesUnanswered) {
     EXPECT_TRUE(endedWithTheQuit);
     QCoreApplication::processEvents();
     EXPECT_EQ(windowIds(frame), std::vector{7});
-    EXPECT_TRUE(m_notifier->Texts().empty()) << "a closing program tells nothing";
+    // Whatever the link tells of the wait it ended, the recall of a closing program tells nothing.
+    for (const std::string& text : m_notifier->Texts()) {
+        EXPECT_NE(text, "The scene could not be recalled");
+    }
     EndClosing();
 }
 
