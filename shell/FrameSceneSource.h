@@ -13,7 +13,8 @@ public:
     virtual ~FrameSceneSource() = default;
     // The scenes of the matrix store, or of the given wall (0-5) of the wall store, ids ascending.
     virtual std::vector<RibbonSceneEntry> ListScenes(bool matrix, int wall) const = 0;
-    // Calls a stored scene on the device; 1 on success, 0 on failure.
+    // Starts the call of a stored scene on the device, whose outcome the source shows when the device has
+    // answered; 1 when started, 0 when not.
     virtual int CallScene(bool matrix, int wall, int sceneId) = 0;
 };
 

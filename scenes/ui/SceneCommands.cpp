@@ -33,7 +33,7 @@ bool isMatrixMode(FrameSite& site) {
 
 SceneCommands::SceneCommands(FrameSite& site, SceneStores stores, ContextPart<CCommunicateManager>& link)
     : QObject(site.Window()), m_site(site), m_stores(std::move(stores)),
-      m_source(std::make_shared<StoreSceneSource>(m_stores)), m_link(link),
+      m_source(std::make_shared<StoreSceneSource>(m_stores, link)), m_link(link),
       m_loader([this](std::function<void()> handled) {
           // The frame's "scenes loaded" message, handed over by the load on the GUI thread.
           QMetaObject::invokeMethod(this, MarkHandOff([this, handled] {
@@ -87,7 +87,7 @@ bool SceneCommands::IsQuickCallChecked(int n) const {
 }
 
 void SceneCommands::QuickCall(int n) {
-    // The call only starts the scene's load, which runs as a job of its own: nothing to wait for here.
+    // The recall runs as a job of its own behind the busy popup: nothing here waits for the device.
     if (!IsQuickCallEnabled(n)) {
         PresentNotice(Notice::FromPack("MainFrm", "strMessBox7"));
         return;

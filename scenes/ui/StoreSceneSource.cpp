@@ -1,6 +1,9 @@
 #include "scenes/ui/StoreSceneSource.h"
 
+#include "base/LangText.h"
+#include "link/CommunicateManager.h"
 #include "scenes/BaseSceneManager.h"
+#include "widgets/NoticePresenter.h"
 
 namespace quorlen {
 
@@ -23,7 +26,16 @@ std::vector<RibbonSceneEntry> StoreSceneSource::ListScenes(bool matrix, int wall
 
 int StoreSceneSource::CallScene(bool matrix, int wall, int sceneId) {
     // The matrix store recalls by id alone, whatever the wall.
-    return m_stores.Of(matrix).CallScene(sceneId, wall);
+    const bool started = m_recall.Run(
+        m_stores.Of(matrix), *m_link, sceneId, wall, GetLangText("MainFrm", "strCallingScene"),
+        [](const SceneRecallOutcome& outcome) {
+            // A silent device has been told by the link as it went; a refusal is told here.
+            if (!outcome.recalled && !outcome.cancelled && !outcome.linkLost) {
+                PresentNotice(Notice::FromPack("MainFrm", "strCallSceneFail",
+                                               "The scene could not be recalled", MsgIcon::Warning));
+            }
+        });
+    return started ? 1 : 0;
 }
 
 bool StoreSceneSource::HasScene(bool matrix, int wall, int sceneId) const {

@@ -2,13 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "QtGuiThread.h"
 #include "WindowScript.h"
 #include "base/DeviceFolder.h"
 #include "base/LangText.h"
@@ -19,13 +24,18 @@
 #include "link/SimLinkSupport.h"
 #include "mainwindow/MYToolBar.h"
 #include "mainwindow/MainFrame.h"
+#include "mainwindow/SceneStoreWiring.h"
 #include "mainwindow/ViewArea.h"
 #include "matrix/MartixSceneManager.h"
 #include "platform/BusyPopup.h"
+#include "platform/HandOffMark.h"
 #include "platform/Paths.h"
 #include "platform/Waits.h"
+#include "platform/Workers.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/ui/SceneCommands.h"
+#include "scenes/ui/SceneManagerDlg.h"
+#include "scenes/ui/StoreSceneSource.h"
 #include "shell/CurrentUser.h"
 #include "support/Gate.h"
 #include "support/SessionSupport.h"
@@ -34,6 +44,7 @@
 #include "ui/TestSubsystems.h"
 #include "wall/WallViewModel.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/FrameSite.h"
 #include "widgets/QtBusyPopup.h"
 #include "widgets/UiNotifier.h"
 #include "widgets/WaittingMsg.h"
@@ -218,6 +229,202 @@ TEST_F(SceneCommandsTest, LoadCommandRefillsTheStoreBehindThePopupAndRebuildsThe
     EXPECT_EQ(frame.GetRibbonModel().GetApplicationMenu().items.front().subItems.size(), 10u);
     EXPECT_EQ(popup->IsShowingInProgress(), false);
     SetBusyPopup(previousPopup);
+}
+
+// A recall from the window: the device is asked on the recall's own worker behind the busy popup, which
+// keeps the window's event loop running, and the wall takes the windows the device reports. The program's
+// GUI thread is installed, so an exchange started on it stops the test.
+class SceneRecallTest : public SceneCommandsTest {
+protected:
+    // The device's own wait for an answer; a late answer comes well within it.
+    static constexpr std::chrono::milliseconds kExchangeWait{6000};
+    static constexpr std::chrono::milliseconds kLateAnswer{2000};
+
+    void SetUp() override {
+        SceneCommandsTest::SetUp();
+        Waits w = GetWaits();
+        w.exchange = kExchangeWait;
+        SetWaits(w);
+        m_previousPopup = SetBusyPopup(m_popup);
+        m_gui.Install();
+        GetBaseSceneManager()->AddScene(MakeStoredScene(3, 0, "Stage"));
+        StoreOnDevice('A', 3, "Stage");
+    }
+    void TearDown() override {
+        m_sim.SetReplyDelay("CALL", std::chrono::milliseconds(0));
+        m_gui.Remove();
+        SetBusyPopup(m_previousPopup);
+        SceneCommandsTest::TearDown();
+    }
+
+    static std::vector<int> windowIds(CMainFrame& frame, int wall = 0) {
+        std::vector<int> ids;
+        for (const WallWindow& w : frame.GetWallView().GetWindows(wall)) {
+            ids.push_back(w.windowId);
+        }
+        return ids;
+    }
+    // Window 7 on wall A, made on the canvas: nothing is sent.
+    static void PlaceWindowSeven(CMainFrame& frame) {
+        frame.GetWallView().TakeEditedWindows(std::vector<std::int32_t>{1, 7, 5, 1, 0, 100, 100, 499, 399},
+                                              0);
+    }
+    // Waits for the recall's worker and runs what it handed to the window.
+    static void SettleRecall(CMainFrame& frame) {
+        GetSceneCommands(frame)->SceneSource()->Recall().Wait();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<QtBusyPopup> m_popup = std::make_shared<QtBusyPopup>();
+    test::QtGuiThread m_gui;
+
+private:
+    std::shared_ptr<BusyPopup> m_previousPopup;
+};
+
+enum class RecallEntry { QuickCallButton, RibbonSceneEntry, SceneDialogLoad };
+
+// Each way the operator recalls scene 3, with the device answering at once and 2 s late. The device's
+// answer to CALL is held until the window has handled an event posted while it was outstanding.
+TEST_F(SceneRecallTest, EveryEntryRecallsWhileTheWindowKeepsHandlingEvents) {
+    struct Case {
+        const char* name;
+        RecallEntry entry;
+        bool late;
+    };
+    const Case cases[] = {
+        {"quick-call button", RecallEntry::QuickCallButton, false},
+        {"quick-call button, 2 s late", RecallEntry::QuickCallButton, true},
+        {"ribbon scene entry", RecallEntry::RibbonSceneEntry, false},
+        {"scene dialog's load", RecallEntry::SceneDialogLoad, false},
+    };
+    const auto call = m_sim.HandlerOf("CALL");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainFrame frame(test::Context(), test::Subsystems());
+        frame.show();
+        ASSERT_TRUE(test::WaitForLinkCalls());
+        PlaceWindowSeven(frame);
+        m_sim.ClearRequests();
+        m_sim.SetReplyDelay("CALL", c.late ? kLateAnswer : std::chrono::milliseconds(0));
+        auto handled = std::make_shared<test::Gate>();
+        std::atomic<bool> ranWhileOutstanding{false};
+        m_sim.On("CALL", [&, call, handled](const SimRequest& r) {
+            QMetaObject::invokeMethod(qApp, MarkHandOff([&, handled] {
+                                          ranWhileOutstanding = m_popup->IsBusyDialogVisible() &&
+                                                                windowIds(frame) == std::vector{7};
+                                          handled->Open();
+                                      }),
+                                      Qt::QueuedConnection);
+            handled->Wait(20s);
+            return call(r);
+        });
+
+        switch (c.entry) {
+        case RecallEntry::QuickCallButton:
+            QTest::mouseClick(frame.GetSceneCallBar()->GetButton(2), Qt::LeftButton);
+            break;
+        case RecallEntry::RibbonSceneEntry:
+            EXPECT_TRUE(frame.GetCommandRegistry()->Trigger(35002));
+            break;
+        case RecallEntry::SceneDialogLoad: {
+            CSceneManagerDlg dlg(*GetFrameSite(), ContextSceneStores(test::Subsystems(), test::Context()),
+                                 *GetCommunicateManager(), CSceneManagerDlg::kModeLoad, &frame);
+            dlg.show();
+            dlg.findChild<QLineEdit*>(QStringLiteral("sceneId"))->setText(QStringLiteral("3"));
+            QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+            EXPECT_TRUE(dlg.isVisible()) << "the dialog stays open after a load";
+            break;
+        }
+        }
+        SettleRecall(frame);
+        m_sim.On("CALL", call);
+
+        EXPECT_TRUE(ranWhileOutstanding) << "the window handled no event while the device had not answered";
+        EXPECT_EQ(windowIds(frame), std::vector{1});
+        EXPECT_EQ(Frames(), (std::vector<std::string>{"<GFNS,256>", "<CALL,3A>", "<RICT,1A>"}));
+        EXPECT_FALSE(m_popup->IsShowingInProgress());
+        EXPECT_TRUE(m_notifier->Texts().empty());
+        if (c.entry == RecallEntry::QuickCallButton) {
+            EXPECT_EQ(frame.GetState().currentQuickCallScene, 3);
+        }
+    }
+}
+
+// A device that does not answer or refuses the recall: the wall keeps its windows and the operator is told
+// once, by the link for the silent device, by the recall for the refusal.
+TEST_F(SceneRecallTest, AFailedRecallKeepsTheWallsWindowsAndIsToldOnce) {
+    Waits w = GetWaits();
+    w.exchange = std::chrono::milliseconds(300);
+    SetWaits(w);
+    struct Case {
+        const char* name;
+        SimFault fault;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"refused", SimFault::Refuse, "The scene could not be recalled"},
+        {"silent", SimFault::Silence, "Error! Device unreachable, check network setting and cables!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!GetCommunicateManager()->IsConnected()) {
+            ASSERT_NO_FATAL_FAILURE(test::ConnectLinkTo(m_sim));
+        }
+        CMainFrame frame(test::Context(), test::Subsystems());
+        frame.show();
+        ASSERT_TRUE(test::WaitForLinkCalls());
+        PlaceWindowSeven(frame);
+        m_sim.ClearRequests();
+        m_notifier->Clear();
+        m_sim.InjectFault(c.fault, "CALL");
+
+        QTest::mouseClick(frame.GetSceneCallBar()->GetButton(2), Qt::LeftButton);
+        SettleRecall(frame);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !m_notifier->Texts().empty(); }));
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{c.notice});
+        EXPECT_EQ(windowIds(frame), std::vector{7});
+        EXPECT_EQ(Frames(), (std::vector<std::string>{"<GFNS,256>", "<CALL,3A>"}));
+    }
+}
+
+// A quit while the device has not answered the recall ends the link's wait and the recall's job while the
+// popup's loop runs (the program's exit then ends the popup, done here by hand): nothing waits for the
+// device's time-out, and the wall is left as it was.
+TEST_F(SceneRecallTest, AQuitEndsARecallTheDeviceLeavesUnanswered) {
+    Waits w = GetWaits();
+    w.exchange = std::chrono::minutes(10);
+    SetWaits(w);
+    CMainFrame frame(test::Context(), test::Subsystems());
+    frame.show();
+    ASSERT_TRUE(test::WaitForLinkCalls());
+    PlaceWindowSeven(frame);
+    SceneRecall& recall = GetSceneCommands(frame)->SceneSource()->Recall();
+    bool endedWithTheQuit = false;
+    m_sim.On("CALL", [&](const SimRequest&) -> std::optional<std::string> {
+        QMetaObject::invokeMethod(qApp, MarkHandOff([&] {
+                                      BeginClosing();
+                                      StopAllWorkers();
+                                      endedWithTheQuit = !recall.IsRunning();
+                                      if (CWaittingMsg* popup = m_popup->Dialog()) {
+                                          popup->done(CWaittingMsg::kEndClosed);
+                                      }
+                                  }),
+                                  Qt::QueuedConnection);
+        return std::nullopt; // no answer
+    });
+    QTest::mouseClick(frame.GetSceneCallBar()->GetButton(2), Qt::LeftButton);
+    EXPECT_TRUE(endedWithTheQuit);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windowIds(frame), std::vector{7});
+    // Whatever the link tells of the wait it ended, the recall of a closing program tells nothing.
+    for (const std::string& text : m_notifier->Texts()) {
+        EXPECT_NE(text, "The scene could not be recalled");
+    }
+    EndClosing();
 }
 
 } // namespace
