@@ -1,6 +1,5 @@
 #pragma once
-// The icon combo box with a tall selection field on white.
-// Not used yet: waits for the plan editor of scenes/ui.
+// The icon combo box with a tall selection field on white; the plan editor's icon choice.
 #include "widgets/SmallIconComboBox.h"
 
 namespace quorlen {

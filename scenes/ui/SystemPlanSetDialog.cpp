@@ -11,6 +11,7 @@
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -26,6 +27,7 @@
 #include "scenes/ui/PlanPro.h"
 #include "scenes/ui/ThirdPartyDeviceDlg.h"
 #include "widgets/DialogButton.h"
+#include "widgets/LargeIconComboBox.h"
 #include "widgets/NoticePresenter.h"
 #include "widgets/TemplateText.h"
 
@@ -36,6 +38,10 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kLabelRole = Qt::UserRole + 1;
 constexpr int kCheckRole = Qt::UserRole + 2;
+// Ribbon icons 0-9 of a plan; 0 gives the plan no ribbon button.
+constexpr int kPlanIconCount = 10;
+// The icon field is a single line high, below the 34 pixels of the list's entries.
+constexpr int kIconFieldHeight = 17;
 
 const Notice kSelectPlan{"请选择对应的预案!"};
 const Notice kSaveFailed{"保存失败了!"};
@@ -241,11 +247,20 @@ QGridLayout* CSystemPlanSetDialog::buildPlanFields() {
         fields->addWidget(m_call[i], 1, 2 + 2 * i);
         fields->addWidget(new QLabel(units[i], this), 1, 3 + 2 * i);
     }
-    m_icon = new QComboBox(this);
+    // The stored iconIndex is the entry's position, so all ten entries are there even when a picture is
+    // missing: a blank one keeps the later icons at their indexes.
+    m_icon = new CLargeIconComboBox(this);
     m_icon->setObjectName(QStringLiteral("iconChoice"));
-    for (int i = 0; i <= 9; ++i) {
-        m_icon->addItem(m_planIcon ? m_planIcon(i) : QIcon(), QString::number(i));
+    for (int i = 0; i < kPlanIconCount; ++i) {
+        QIcon icon = m_planIcon ? m_planIcon(i) : QIcon();
+        if (icon.isNull()) {
+            QPixmap blank(CLargeIconComboBox::kListIconSize, CLargeIconComboBox::kListIconSize);
+            blank.fill(Qt::transparent);
+            icon = QIcon(blank);
+        }
+        m_icon->InsertIcon(i, i, icon);
     }
+    m_icon->setFixedHeight(kIconFieldHeight);
     m_icon->setCurrentIndex(-1);
     m_hotKey = new QKeySequenceEdit(this);
     m_hotKey->setObjectName(QStringLiteral("hotKey"));

@@ -23,6 +23,7 @@ class QVBoxLayout;
 
 namespace quorlen {
 
+class CLargeIconComboBox;
 class PlanDeviceDelegate;
 
 class CSystemPlanSetDialog : public QDialog {
@@ -42,8 +43,8 @@ public:
     using AskCommand = std::function<std::optional<NewCommand>(QWidget* parent)>;
     using RunDeviceDialog = std::function<void(QWidget* parent)>;
 
-    // `planIcon` draws the ribbon icons 0-9; `ask` and `devices` replace the properties form and the
-    // external device dialog (tests).
+    // `planIcon` draws the ribbon icons 0-9 (an empty picture, or none, leaves that choice blank); `ask` and
+    // `devices` replace the properties form and the external device dialog (tests).
     explicit CSystemPlanSetDialog(QWidget* parent = nullptr, std::function<QIcon(int)> planIcon = {},
                                   AskCommand ask = {}, RunDeviceDialog devices = {});
 
@@ -102,7 +103,7 @@ private:
     QLineEdit* m_poll[3] = {};
     QCheckBox* m_timeCall = nullptr;
     QLineEdit* m_call[3] = {};
-    QComboBox* m_icon = nullptr;
+    CLargeIconComboBox* m_icon = nullptr;
     QKeySequenceEdit* m_hotKey = nullptr;
     QTableWidget* m_commands = nullptr;
     PlanDeviceDelegate* m_delegate = nullptr;

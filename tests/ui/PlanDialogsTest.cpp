@@ -2,6 +2,7 @@
 // would, with the plan files in a temporary data home and recording command targets.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,13 +20,16 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "mainwindow/FrameIcons.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/RibbonBar.h"
 #include "scenes/PlanFiles.h"
@@ -41,6 +45,7 @@
 #include "support/context/TestContext.h"
 #include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/LargeIconComboBox.h"
 #include "widgets/UiNotifier.h"
 
 namespace quorlen {
@@ -113,9 +118,9 @@ protected:
         const auto found = tree->findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.front();
     }
-    std::unique_ptr<Editor> OpenEditor(Editor::AskCommand ask = {}) {
-        auto editor =
-            std::make_unique<Editor>(nullptr, nullptr, std::move(ask), [this](QWidget*) { ++m_deviceRuns; });
+    std::unique_ptr<Editor> OpenEditor(Editor::AskCommand ask = {}, std::function<QIcon(int)> planIcon = {}) {
+        auto editor = std::make_unique<Editor>(nullptr, std::move(planIcon), std::move(ask),
+                                               [this](QWidget*) { ++m_deviceRuns; });
         m_tree = editor->findChild<QTreeWidget*>("planTree");
         m_rows = editor->findChild<QTableWidget*>("commandList");
         return editor;
@@ -454,6 +459,97 @@ TEST_F(PlanPanelTest, PlanButtonsComeFromIconsAndEnabledCommandsAndRunTheirPlan)
     EXPECT_FALSE(hasButton(360007));
     EXPECT_TRUE(frame.GetCommandRegistry()->Trigger(360005));
     framePanel->Runner().Sync();
+}
+
+TEST_F(PlanPanelTest, TheIconChoiceIsTheIconListAndTheChosenIndexMakesTheRibbonButton) {
+    WriteSampleTree();
+    ASSERT_TRUE(SavePlanCommands(2, {Cmd(2, "#a")}));
+    auto editor = OpenEditor({}, &FrameIcons::PlanImage);
+    editor->show();
+    auto* icons = editor->findChild<CLargeIconComboBox*>("iconChoice");
+    ASSERT_NE(icons, nullptr);
+    ASSERT_EQ(icons->count(), 10);
+    for (int i = 0; i < icons->count(); ++i) {
+        EXPECT_TRUE(icons->itemText(i).isEmpty()) << i;
+        EXPECT_FALSE(icons->itemIcon(i).isNull()) << i;
+        EXPECT_EQ(icons->itemData(i).toInt(), i);
+        EXPECT_EQ(icons->view()->sizeHintForRow(i), 34) << i;
+    }
+    EXPECT_EQ(icons->iconSize(), QSize(32, 32));
+    EXPECT_EQ(icons->height(), 17);
+    EXPECT_EQ(icons->currentIndex(), -1) << "nothing chosen before a plan is";
+
+    // The operator picks icon 7 from the open list and saves.
+    Select(*editor, Find(m_tree, "Two"));
+    EXPECT_EQ(icons->currentIndex(), 5);
+    const auto choose = [&](int index) {
+        icons->showPopup();
+        QAbstractItemView* list = icons->view();
+        ASSERT_TRUE(list->isVisible());
+        const Qt::Key key = index > icons->currentIndex() ? Qt::Key_Down : Qt::Key_Up;
+        for (int n = std::abs(index - icons->currentIndex()); n > 0; --n) {
+            QTest::keyClick(list, key);
+        }
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(icons->currentIndex(), index);
+    };
+    choose(7);
+    Click(*editor, "save");
+    const auto storedIcon = [] {
+        CTreeCtrlXML back;
+        EXPECT_TRUE(back.LoadFromXml(PlanTreePath()));
+        return back.GetItemAttributes().at(2).at("iconIndex");
+    };
+    EXPECT_EQ(storedIcon(), "7");
+    const auto buttons = [this] {
+        std::vector<std::pair<int, int>> added;
+        OpenPanel()->AddPlanButtonsToRibbon(
+            [&](int id, const std::string&, int icon) { added.emplace_back(id, icon); });
+        return added;
+    };
+    EXPECT_EQ(buttons(), (std::vector<std::pair<int, int>>{{2, 7}}));
+
+    // Read back on the next opening; index 0 takes the plan's button away.
+    editor = OpenEditor({}, &FrameIcons::PlanImage);
+    icons = editor->findChild<CLargeIconComboBox*>("iconChoice");
+    editor->show();
+    Select(*editor, Find(m_tree, "Two"));
+    EXPECT_EQ(icons->currentIndex(), 7);
+    choose(0);
+    Click(*editor, "save");
+    EXPECT_EQ(storedIcon(), "0");
+    EXPECT_EQ(buttons(), (std::vector<std::pair<int, int>>{}));
+}
+
+TEST_F(PlanDialogsTest, TheStoredIconIndexIsReadAndWrittenBackAsBefore) {
+    struct Case {
+        const char* stored; // nullptr: no attribute
+        int shown;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"5", 5, "5"}, {nullptr, 0, "0"}, {"-1", -1, "-1"}, {"12", -1, "-1"}, {"9", 9, "9"}};
+    for (const Case& c : cases) {
+        CTreeCtrlXML tree;
+        tree.Items() = {PlanTreeItem{"P", 0, false, {}}};
+        PlanAttributes more;
+        if (c.stored) {
+            more["iconIndex"] = c.stored;
+        }
+        tree.SetItemAttributes({{0, Entry(0, "P", false, more)}});
+        ASSERT_TRUE(tree.SaveToXml(PlanTreePath()));
+        auto editor = OpenEditor(); // no pictures: the ten entries are there all the same
+        auto* icons = editor->findChild<CLargeIconComboBox*>("iconChoice");
+        ASSERT_NE(icons, nullptr);
+        ASSERT_EQ(icons->count(), 10);
+        Select(*editor, Find(m_tree, "P"));
+        EXPECT_EQ(icons->currentIndex(), c.shown) << (c.stored ? c.stored : "none");
+        Click(*editor, "save");
+        CTreeCtrlXML back;
+        ASSERT_TRUE(back.LoadFromXml(PlanTreePath()));
+        EXPECT_EQ(back.GetItemAttributes().at(0).at("iconIndex"), c.saved);
+    }
 }
 
 TEST_F(PlanPanelTest, ATreeFileNestedTooDeeplyIsReportedAtStartAndKept) {
