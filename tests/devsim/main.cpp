@@ -1,6 +1,7 @@
 // quorlen-devsim: a virtual device on loopback, for running the controller without hardware.
 //   quorlen-devsim [--chassis wall-demo|matrix-demo|FILE.json] [--address 127.0.0.1] [--port 62452]
 //                  [--serial] [--log] [--fault CODE:refuse|error[:n]|silence|delay[:ms]]...
+//                  [--reply CODE:VALUES]...
 // Listens on loopback only; with --serial it also answers on a new pseudo-terminal and prints its path.
 #include <arpa/inet.h>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DeviceSimulator.h"
@@ -23,12 +25,14 @@ using quorlen::SimFault;
 
 constexpr const char* kUsage =
     "usage: quorlen-devsim [--chassis NAME|FILE.json] [--address 127.x.y.z] [--port N] [--serial] [--log]\n"
-    "                      [--fault CODE:refuse|error[:n]|silence|delay[:ms]]...\n"
+    "                      [--fault CODE:refuse|error[:n]|silence|delay[:ms]]... [--reply CODE:VALUES]...\n"
     "  --chassis  a chassis shipped beside the program (wall-demo, matrix-demo) or a description file;\n"
     "             default wall-demo\n"
     "  --log      print every request as it arrives\n"
     "  --fault    the next request with CODE (\"*\": any request) is refused, answered with a device\n"
-    "             error, not answered, or answered late; may be given more than once\n";
+    "             error, not answered, or answered late; may be given more than once\n"
+    "  --reply    every request with CODE is answered with VALUES (\"4,0,-458751,1,1,1\"), whatever it\n"
+    "             asked: replies no device would send, to try the controller against them\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -85,6 +89,15 @@ std::optional<FaultOption> parseFault(const std::string& text) {
     return f;
 }
 
+// "GCMG:4,0,-458751,1,1,1" -> code and values; the values may be anything but a frame's own brackets.
+std::optional<std::pair<std::string, std::string>> parseReply(const std::string& text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || text.find_first_of("<>", colon) != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::make_pair(text.substr(0, colon), text.substr(colon + 1));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +107,7 @@ int main(int argc, char** argv) {
     bool serial = false;
     bool log = false;
     std::vector<FaultOption> faults;
+    std::vector<std::pair<std::string, std::string>> replies;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--address" && i + 1 < argc) {
@@ -120,6 +134,13 @@ int main(int argc, char** argv) {
                 return usage();
             }
             faults.push_back(*fault);
+        } else if (arg == "--reply" && i + 1 < argc) {
+            const auto reply = parseReply(argv[++i]);
+            if (!reply) {
+                std::fprintf(stderr, "quorlen-devsim: cannot read the reply \"%s\"\n", argv[i]);
+                return usage();
+            }
+            replies.push_back(*reply);
         } else {
             return usage();
         }
@@ -151,6 +172,9 @@ int main(int argc, char** argv) {
             std::printf("> %s\n", r.binary ? "(binary frame)" : r.bytes.c_str());
             std::fflush(stdout);
         });
+    }
+    for (const auto& [code, values] : replies) {
+        sim.On(code, "<" + code + (values.empty() ? "" : "," + values) + ">");
     }
     for (const FaultOption& f : faults) {
         sim.InjectFault(f.fault, f.code, f.parameter);
