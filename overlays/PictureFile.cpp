@@ -150,8 +150,12 @@ auto withReader(const std::string& path, const std::function<bool()>& cancelled,
         }
         return std::nullopt;
     }
-    CancellableBuffer buffer(&*bytes, cancelled);
-    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    // JPEG is the format whose decode runs long on little data; the others are read as they always were.
+    const bool jpeg = bytes->startsWith("\xFF\xD8");
+    QBuffer plain(&*bytes);
+    CancellableBuffer pieces(&*bytes, cancelled);
+    QBuffer& buffer = jpeg ? pieces : plain;
+    buffer.open(jpeg ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     auto result = use(reader);
     // A decode a cancel cut short made a picture of what it had read.
