@@ -1,6 +1,7 @@
 #include "devicecfg/BatchCommandList.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/FileReplace.h"
 #include "platform/LeadingInteger.h"
@@ -12,6 +13,23 @@ namespace {
 
 // Far beyond any list typed by hand; a larger file is not a batch file.
 constexpr std::uintmax_t kMaxBatchFileBytes = 4 * 1024 * 1024;
+
+// The number (from 1) of the first line longer than kMaxBatchLineBytes, 0 when there is none.
+std::size_t firstOverlongLine(std::string_view text) {
+    std::size_t number = 1;
+    for (std::size_t start = 0; start <= text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::size_t length = end - start - (end > start && text[end - 1] == '\r' ? 1 : 0);
+        if (length > kMaxBatchLineBytes) {
+            return number;
+        }
+        start = end + 1;
+    }
+    return 0;
+}
 
 // Changes the case of ASCII letters only: the second byte of a two-byte (GBK) character may look like
 // one and must stay as it is.
@@ -99,6 +117,16 @@ BatchFileRead ReadBatchFile(const std::filesystem::path& path, CBatchCommandList
     if (!bytes) {
         return {false, TemplateString("The file cannot be read: ", "无法读取文件：", "無法讀取檔案：") +
                            path.string()};
+    }
+    if (const std::size_t line = firstOverlongLine(*bytes); line != 0) {
+        const std::string n = std::to_string(line);
+        const std::string most = std::to_string(kMaxBatchLineBytes);
+        const std::string english =
+            "Line " + n + " is longer than " + most + " characters; the file is not read: ";
+        const std::string simplified = "第" + n + "行超过" + most + "个字符，文件未读取：";
+        const std::string traditional = "第" + n + "行超過" + most + "個字元，檔案未讀取：";
+        return {false,
+                TemplateString(english.c_str(), simplified.c_str(), traditional.c_str()) + path.string()};
     }
     list.AppendText(*bytes);
     return {true, {}};

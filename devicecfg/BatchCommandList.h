@@ -2,6 +2,7 @@
 // The list a batch command file turns into: raw device requests mixed with pauses, sent as often as the
 // file's loop line asks, and the running flag that the dialog and the worker share.
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -52,7 +53,12 @@ struct BatchFileRead {
     std::string error; // why the file was not read; the list is then unchanged
 };
 
-// Reads a batch file into `list` (appending). A file that cannot be read leaves the list as it was.
+// The longest line a batch file may hold, its line end not counted: a request far longer than any the
+// device takes, which would only fill the log.
+constexpr std::size_t kMaxBatchLineBytes = 4096;
+
+// Reads a batch file into `list` (appending). A file that cannot be read, or one with a line longer than
+// kMaxBatchLineBytes (the error names the first), leaves the list as it was.
 BatchFileRead ReadBatchFile(const std::filesystem::path& path, CBatchCommandList& list);
 
 } // namespace quorlen

@@ -5,19 +5,6 @@
 
 namespace quorlen {
 
-namespace {
-
-// From the worker to the GUI thread; without one (headless) on the worker itself.
-void onGuiThread(std::function<void()> call) {
-    if (HasGuiThread()) {
-        PostToGuiThread(std::move(call));
-    } else {
-        call();
-    }
-}
-
-} // namespace
-
 bool RunBatchPasses(const std::vector<BatchEntry>& entries, int loopCount, const CBatchCommandList& flag,
                     JobControl& control, CCommunicateManager& link,
                     const std::function<void(const std::string&)>& lines) {
@@ -42,6 +29,52 @@ bool RunBatchPasses(const std::vector<BatchEntry>& entries, int loopCount, const
         }
     }
     return true;
+}
+
+void BatchSession::HandOver(const std::weak_ptr<Shared>& shared, const std::string& text) {
+    if (!HasGuiThread()) {
+        if (auto s = shared.lock(); s && s->listener.lines) {
+            s->listener.lines(text);
+        }
+        return;
+    }
+    const auto s = shared.lock();
+    if (!s) {
+        return;
+    }
+    {
+        std::lock_guard lock(s->pendingMutex);
+        s->pending.push_back(text);
+        if (s->pending.size() > kMaxPendingTexts) {
+            s->pending.pop_front();
+        }
+        if (s->handOverPosted) {
+            return;
+        }
+        s->handOverPosted = true;
+    }
+    const bool posted = PostToGuiThread([shared] {
+        const auto s = shared.lock();
+        if (!s) {
+            return;
+        }
+        std::deque<std::string> texts;
+        {
+            std::lock_guard lock(s->pendingMutex);
+            texts.swap(s->pending);
+            s->handOverPosted = false;
+        }
+        for (const std::string& text : texts) {
+            if (s->listener.lines) {
+                s->listener.lines(text);
+            }
+        }
+    });
+    if (!posted) {
+        std::lock_guard lock(s->pendingMutex);
+        s->handOverPosted = false; // the window is gone: nothing waits for these
+        s->pending.clear();
+    }
 }
 
 BatchSession::BatchSession(CCommunicateManager& link) : m_link(link) {}
@@ -88,13 +121,8 @@ bool BatchSession::Start() {
     CCommunicateManager& link = m_link;
     auto work = [list, entries = list->Entries(), loopCount = list->LoopCount(), shared,
                  &link](JobControl& control) {
-        return RunBatchPasses(entries, loopCount, *list, control, link, [shared](const std::string& text) {
-            onGuiThread([shared, text] {
-                if (auto s = shared.lock(); s && s->listener.lines) {
-                    s->listener.lines(text);
-                }
-            });
-        });
+        return RunBatchPasses(entries, loopCount, *list, control, link,
+                              [shared](const std::string& text) { HandOver(shared, text); });
     };
     // Only the latest run's end counts: a run stopped and started again meanwhile is not over.
     auto done = [list, shared, run](bool finished) {
@@ -140,6 +168,11 @@ void BatchSession::SetListener(Listener listener) {
 
 void BatchSession::ClearListener() {
     m_shared->listener = {};
+}
+
+std::size_t BatchSession::PendingTexts() const {
+    std::lock_guard lock(m_shared->pendingMutex);
+    return m_shared->pending.size();
 }
 
 } // namespace quorlen

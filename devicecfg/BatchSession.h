@@ -3,9 +3,12 @@
 // background job, so a quit stops it), and where its log lines and its end are reported. Used from the
 // GUI thread; the worker works on a copy of the entries and keeps the list it was started with alive.
 #include <atomic>
+#include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +29,10 @@ struct BatchChoice {
 
 class BatchSession {
 public:
+    // The log texts (one per exchange) that wait for the window at most; older ones are dropped, as the
+    // dialog shows the latest lines only.
+    static constexpr std::size_t kMaxPendingTexts = 2000;
+
     // The log lines of one exchange ("[y-m-d h:m:s] text", CR LF ended), and the end of a run that did
     // all its passes; both on the GUI thread (on the worker when there is none).
     struct Listener {
@@ -61,12 +68,20 @@ public:
 
     void SetListener(Listener listener);
     void ClearListener();
+    // Log texts waiting for the window (at most kMaxPendingTexts).
+    std::size_t PendingTexts() const;
 
 private:
     struct Shared {
         Listener listener;       // GUI thread only
         std::atomic<int> run{0}; // the number of the latest run started
+        // Log texts of the worker not yet handed to the listener: the latest kMaxPendingTexts, handed over
+        // by one posted call at a time, so a worker faster than the window holds no more than these.
+        std::mutex pendingMutex;
+        std::deque<std::string> pending; // guarded by pendingMutex
+        bool handOverPosted = false;     // guarded by pendingMutex
     };
+    static void HandOver(const std::weak_ptr<Shared>& shared, const std::string& text);
 
     CCommunicateManager& m_link;
     std::shared_ptr<CBatchCommandList> m_list;

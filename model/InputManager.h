@@ -162,12 +162,14 @@ public:
     // matrix pair) ----
     // Both wall lists, the inputs' status, then the wall view's output-card table. 1; 0 when the slot
     // map could not be read (both lists stay as they were) or the link was lost during the status
-    // refresh.
+    // refresh. A damaged slot map leaves both lists as they were and answers 1: the load goes on.
     virtual int LoadFromDevice(const LoadTargets& targets);
     // As above, refreshing the panes `frame` and the wall view `view` given.
     int LoadFromDevice(MainFrameTarget& frame, WallViewTarget& view);
     // Builds this list's inputs and the wall output list from the slot map. 1; 0 when the slot map could
-    // not be read, which the operator is told.
+    // not be read, kSlotMapDamaged when it named more than a chassis holds (model/DeviceCounts.h): both
+    // lists then stay as they were and nothing is asked of a port. The operator is told of either.
+    static constexpr int kSlotMapDamaged = -1;
     int LoadInputPorts();
     // Type, signal, switch settings, stream address and logo data of every input. 1; 0 when the link
     // was lost on the way.
@@ -187,7 +189,9 @@ public:
     static int QueryPortAudioValue(CCommunicateManager& link, const std::string& portLabel);
 
     // Both matrix lists from the matrix slot map, then the inputs' type, signal and audio state. 1; 0
-    // when the slot map could not be read (the operator is told; the lists stay as they were).
+    // when the slot map could not be read (the operator is told; the lists stay as they were). A damaged
+    // slot map is told of, leaves the lists as they were and answers 1. LoadMatrixPorts answers as
+    // LoadInputPorts.
     int LoadMatrixFromDevice();
     int LoadMatrixPorts();
     // Type, signal and audio state of every matrix input (their stream texts are cleared). 1.

@@ -14,6 +14,7 @@
 #include "link/LinkStatus.h"
 #include "link/PortLabel.h"
 #include "link/PortQueryHelper.h"
+#include "model/DeviceCounts.h"
 #include "model/InputManager.h"
 #include "model/LoadTargets.h"
 #include "model/ModelNotice.h"
@@ -193,7 +194,11 @@ int CInputManager::LoadFromDevice(const LoadTargets& targets) {
 }
 
 int CInputManager::LoadFromDevice(MainFrameTarget& frame, WallViewTarget& view) {
-    if (LoadInputPorts() == 0 || RefreshInputStatus() == 0) {
+    const int loaded = LoadInputPorts();
+    if (loaded == kSlotMapDamaged) {
+        return 1; // the lists stay as they were; the load goes on without them
+    }
+    if (loaded == 0 || RefreshInputStatus() == 0) {
         return 0;
     }
     frame.RefreshSourceTree();
@@ -212,11 +217,18 @@ int CInputManager::LoadInputPorts() {
         ShowSlotMapFailure();
         return 0;
     }
+    if (IsDamagedSlotMap(map->inputs, map->outputs, 1)) {
+        PostNotice(kDamagedDeviceCount);
+        return kSlotMapDamaged;
+    }
     const std::vector<WallInputEntry> entries = WallInputEntries(link, map->inputs);
 
     RemoveAllPorts();
     PortListBuilder builder(PortListBuilder::Kind::Wall, *this, link);
     for (const WallInputEntry& e : entries) {
+        if (IsClosing()) {
+            return 0;
+        }
         builder.AddEntry(e.entry, e.cutAllowed);
     }
     PublishSelectedSource();
@@ -360,7 +372,8 @@ void CInputManager::RebuildOutputCardTable(WallViewTarget& view) {
         return;
     }
     const auto map = ReadSlotMap(Link(), kWallSlotMap);
-    if (!map) {
+    // A damaged map was told of by the port load that read it first.
+    if (!map || IsDamagedSlotMap(map->inputs, map->outputs, 1)) {
         return;
     }
     std::vector<tagOutputCardLayers> table;

@@ -8,6 +8,7 @@
 #include "link/InputPortValues.h"
 #include "link/LinkStatus.h"
 #include "link/PortLabel.h"
+#include "model/DeviceCounts.h"
 #include "model/InputManager.h"
 #include "model/ModelNotice.h"
 #include "model/OutputManager.h"
@@ -24,6 +25,7 @@ constexpr std::int32_t kSlotSecondKind = 2;
 constexpr std::int32_t kSubPortBits = 0xFF0000;
 constexpr std::int32_t kOutputKind2Marker = 0xFF0000;
 constexpr std::int32_t kUnreadTimingMark = 255;
+constexpr std::size_t kDualChannelRecords = 3; // the port and its two channels
 
 struct MatrixInputEntry {
     std::int32_t entry = 0;
@@ -67,7 +69,11 @@ tagBasePort LoadMatrixOutput(CCommunicateManager& link, int index, std::int32_t 
 } // namespace
 
 int CInputManager::LoadMatrixFromDevice() {
-    if (LoadMatrixPorts() == 0) {
+    const int loaded = LoadMatrixPorts();
+    if (loaded == kSlotMapDamaged) {
+        return 1; // the lists stay as they were; the load goes on without them
+    }
+    if (loaded == 0) {
         return 0;
     }
     return RefreshMatrixStatus();
@@ -81,11 +87,18 @@ int CInputManager::LoadMatrixPorts() {
         PostNotice(kSlotMapFailed);
         return 0;
     }
+    if (IsDamagedSlotMap(inputSlots, outputSlots, kDualChannelRecords)) {
+        PostNotice(kDamagedDeviceCount);
+        return kSlotMapDamaged;
+    }
     const std::vector<MatrixInputEntry> entries = MatrixInputEntries(inputSlots);
 
     RemoveAllPorts();
     PortListBuilder builder(PortListBuilder::Kind::Matrix, *this, link);
     for (const MatrixInputEntry& e : entries) {
+        if (IsClosing()) {
+            return 0;
+        }
         if (e.dualChannel) {
             builder.AddDualChannelEntry(PortNumberOf(e.entry));
         } else {

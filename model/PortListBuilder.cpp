@@ -5,6 +5,7 @@
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
+#include "model/DeviceCounts.h"
 #include "model/InputManager.h"
 
 namespace quorlen {
@@ -15,6 +16,9 @@ constexpr int kMaxPlainSubPorts = 10; // codes above this carry sub-sub-ports
 constexpr int kDualChannelCount = 2;
 constexpr int kBoardSubPorts = 4; // boards of 4 sub-ports with 4 sub-sub-ports each
 constexpr std::int32_t kUnreadTimingMark = 255;
+constexpr std::int32_t kSlotPort = 1;
+constexpr std::int32_t kSlotSecondKind = 2;
+constexpr std::uint32_t kSubPortBits = 0xFF0000u;
 
 // GPM3 answers: a dual-mode board in DP mode, and the modes of a dual-channel 4K board's ports.
 bool IsDpAnswerOfDualMode(int answer) {
@@ -49,6 +53,31 @@ bool HasStoredPortNames(const std::filesystem::path& file) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     return !ec && size > kEncodingMark;
+}
+
+bool IsDamagedSlotMap(std::span<const std::int32_t> inputs, std::span<const std::int32_t> outputs,
+                      std::size_t secondKindRecords) {
+    if (inputs.size() > kMaxSlotMapPorts || outputs.size() > kMaxSlotMapPorts) {
+        return true;
+    }
+    std::size_t records = 0;
+    for (const std::int32_t value : inputs) {
+        const auto bits = static_cast<std::uint32_t>(value);
+        if (value == kSlotPort) {
+            records += 1;
+        } else if (value == kSlotSecondKind) {
+            records += secondKindRecords;
+        } else if ((bits & kSubPortBits) != 0) {
+            const auto code = static_cast<int>(bits >> 16);
+            if (code > kMaxSubPortCode) {
+                return true;
+            }
+            const int subPorts = code <= kMaxPlainSubPorts ? code : code / 10;
+            const int subSubPorts = code <= kMaxPlainSubPorts ? 0 : code % 10;
+            records += 1 + static_cast<std::size_t>(subPorts) * (1 + static_cast<std::size_t>(subSubPorts));
+        }
+    }
+    return records > kMaxPortRecords;
 }
 
 std::int32_t SubPortSkipKey(std::int32_t address) {

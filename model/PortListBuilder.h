@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 
 #include "base/SysConfManager.h"
@@ -55,6 +56,13 @@ private:
 // Whether the per-device name file holds anything beyond its text-encoding mark: without, no name needs
 // to be looked up.
 bool HasStoredPortNames(const std::filesystem::path& file);
+
+// Whether a slot map holds more than a chassis can: a list longer than kMaxSlotMapPorts, a sub-port code
+// beyond kMaxSubPortCode, or more records in all than kMaxPortRecords (model/DeviceCounts.h). Checked
+// before anything is built or asked of a port. `secondKindRecords`: the records of an input of slot value
+// 2 (1 on the wall, 3 for the matrix's two channels).
+bool IsDamagedSlotMap(std::span<const std::int32_t> inputs, std::span<const std::int32_t> outputs,
+                      std::size_t secondKindRecords);
 
 // A 4 × 4 board's sub-ports are skipped by port number on odd ports, by whole address on even ones.
 std::int32_t SubPortSkipKey(std::int32_t address);

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QRect>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -60,23 +61,108 @@ std::optional<QByteArray> readBytes(const std::string& path, const std::function
     return bytes;
 }
 
+// Pieces the decoder is handed the bytes in: between two, a cancel ends the decode. A scan takes a pass
+// over the whole picture and can be a dozen bytes long, so a piece holds only a few.
+constexpr qint64 kDecodePiece = 64;
+
+// The file's bytes for the decoder, which fails to read more once `cancelled` says so: the decoder then
+// takes the picture as cut short and ends.
+class CancellableBuffer final : public QBuffer {
+public:
+    CancellableBuffer(QByteArray* bytes, std::function<bool()> cancelled)
+        : QBuffer(bytes), m_cancelled(std::move(cancelled)) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (m_cancelled && m_cancelled()) {
+            return -1;
+        }
+        return QBuffer::readData(data, std::min(maxSize, kDecodePiece));
+    }
+
+private:
+    std::function<bool()> m_cancelled;
+};
+
+// The scans (SOS segments) of a JPEG's bytes, counted up to `most` + 1; 0 for bytes of any other format.
+int countJpegScans(const QByteArray& bytes, int most) {
+    const auto at = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const qsizetype n = bytes.size();
+    if (n < 4 || at(0) != 0xFF || at(1) != 0xD8) {
+        return 0;
+    }
+    const auto isRestart = [](unsigned char m) { return m >= 0xD0 && m <= 0xD7; };
+    int scans = 0;
+    qsizetype i = 2;
+    while (i + 1 < n) {
+        if (at(i) != 0xFF || at(i + 1) == 0xFF) {
+            ++i; // fill bytes, or bytes outside any segment
+            continue;
+        }
+        const unsigned char marker = at(i + 1);
+        i += 2;
+        if (marker == 0xD9) {
+            break; // end of the picture
+        }
+        if (marker == 0x00 || marker == 0x01 || isRestart(marker) || i + 1 >= n) {
+            continue; // markers without a length
+        }
+        const qsizetype length = (qsizetype{at(i)} << 8) | at(i + 1);
+        if (length < 2) {
+            break;
+        }
+        i += length;
+        if (marker != 0xDA) {
+            continue;
+        }
+        if (++scans > most) {
+            return scans;
+        }
+        // The scan's coded data runs to the next marker that is neither a stuffed byte nor a restart.
+        while (i + 1 < n &&
+               !(at(i) == 0xFF && at(i + 1) != 0x00 && at(i + 1) != 0xFF && !isRestart(at(i + 1)))) {
+            ++i;
+        }
+    }
+    return scans;
+}
+
 bool fits(QSize size) {
     return size.isValid() && !size.isEmpty() &&
            static_cast<std::int64_t>(size.width()) * size.height() <= kMaxPicturePixels;
 }
 
-// Reads the file and hands `use` a reader over its bytes; nothing when the file cannot be read.
+// Reads the file and hands `use` a reader over its bytes; nothing when the file cannot be read, is a JPEG
+// of too many scans, or a cancel came before the reader was done.
 template <typename Use>
-auto withReader(const std::string& path, const std::function<bool()>& cancelled, Use use)
-    -> decltype(use(std::declval<QImageReader&>())) {
+auto withReader(const std::string& path, const std::function<bool()>& cancelled, Use use,
+                PictureRefusal* refusal = nullptr) -> decltype(use(std::declval<QImageReader&>())) {
+    if (refusal != nullptr) {
+        *refusal = PictureRefusal::None;
+    }
     std::optional<QByteArray> bytes = readBytes(path, cancelled);
     if (!bytes) {
         return std::nullopt;
     }
-    QBuffer buffer(&*bytes);
-    buffer.open(QIODevice::ReadOnly);
+    if (countJpegScans(*bytes, kMaxJpegScans) > kMaxJpegScans) {
+        if (refusal != nullptr) {
+            *refusal = PictureRefusal::TooManyScans;
+        }
+        return std::nullopt;
+    }
+    // JPEG is the format whose decode runs long on little data; the others are read as they always were.
+    const bool jpeg = bytes->startsWith("\xFF\xD8");
+    QBuffer plain(&*bytes);
+    CancellableBuffer pieces(&*bytes, cancelled);
+    QBuffer& buffer = jpeg ? pieces : plain;
+    buffer.open(jpeg ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return use(reader);
+    auto result = use(reader);
+    // A decode a cancel cut short made a picture of what it had read.
+    if (cancelled && cancelled()) {
+        return std::nullopt;
+    }
+    return result;
 }
 
 // Decodes only what the header allows, and keeps only what fits.
@@ -102,8 +188,9 @@ QSize fittedTo(QSize picture, QSize room) {
 
 } // namespace
 
-std::optional<QImage> ReadPictureFile(const std::string& path, const std::function<bool()>& cancelled) {
-    return withReader(path, cancelled, decodeChecked);
+std::optional<QImage> ReadPictureFile(const std::string& path, const std::function<bool()>& cancelled,
+                                      PictureRefusal* refusal) {
+    return withReader(path, cancelled, decodeChecked, refusal);
 }
 
 std::optional<QSize> ReadPictureSize(const std::string& path, const std::function<bool()>& cancelled) {

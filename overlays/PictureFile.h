@@ -2,7 +2,8 @@
 // Picture files the operator chooses for a logo, a subtitle or a base map. Only a regular file is opened,
 // and without waiting: a pipe or a device would hold the read for ever. The bytes are read in pieces,
 // between which `cancelled` may end the read (a quit), and the header's size is checked before anything
-// is decoded. Call off the GUI thread: a file on a stalled network share can still make a read wait.
+// is decoded, as is a JPEG's number of scans. Call off the GUI thread: a file on a stalled network share can
+// still make a read wait.
 #include <QImage>
 #include <QPoint>
 #include <QSize>
@@ -21,9 +22,18 @@ inline constexpr const char* kPictureReadBusyText = "正在读取图片,按ESC�
 inline constexpr std::uintmax_t kMaxPictureFileBytes = std::uintmax_t{256} << 20;
 inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 26;
 
-// The file's picture; nothing when it is no regular file, cannot be read or decoded, is too large, or
-// the read was cancelled.
-std::optional<QImage> ReadPictureFile(const std::string& path, const std::function<bool()>& cancelled = {});
+// The most scans of a progressive JPEG that is decoded. Each scan is a pass over the whole picture, and a
+// file of a few kilobytes can hold thousands of them; ordinary encoders write about ten.
+inline constexpr int kMaxJpegScans = 100;
+
+// Why a picture was not read, where a caller tells the operator more than that it cannot be opened.
+enum class PictureRefusal { None, TooManyScans };
+
+// The file's picture; nothing when it is no regular file, cannot be read or decoded, is too large, is a
+// JPEG of more than kMaxJpegScans scans, or the read was cancelled. A cancel also ends a decode under way,
+// within a few scans. `refusal`, when given, says why when it can.
+std::optional<QImage> ReadPictureFile(const std::string& path, const std::function<bool()>& cancelled = {},
+                                      PictureRefusal* refusal = nullptr);
 // The picture's size as its header tells it (decoding only formats that tell it no other way); nothing
 // as above.
 std::optional<QSize> ReadPictureSize(const std::string& path, const std::function<bool()>& cancelled = {});

@@ -7,6 +7,7 @@
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "link/PreviewGuard.h"
+#include "model/DeviceCounts.h"
 #include "model/InputManager.h"
 #include "platform/ContextPart.h"
 #include "platform/DebugOutput.h"
@@ -17,6 +18,8 @@ namespace quorlen {
 namespace {
 
 constexpr auto kCardStartSpacing = std::chrono::milliseconds(2000);
+// More rows or columns than a card's picture is laid out in.
+constexpr std::int32_t kMaxPreviewGridSide = 16;
 
 std::mutex g_schedulerMutex;
 CRecordCardCtrl::Scheduler g_scheduler;
@@ -244,6 +247,10 @@ int CRecordCardCtrl::BuildCardLayout(CCommunicateManager& link, CInputManager& i
         }
         link.CmdGMNP(kUnitDevice, kPrefixNone, c + 1, card.rows, card.columns);
         if (card.rows <= 0 || card.columns <= 0) {
+            continue;
+        }
+        if (card.rows > kMaxPreviewGridSide || card.columns > kMaxPreviewGridSide) {
+            PostNotice(kDamagedDeviceCount); // a grid no card shows: its cells are neither made nor asked
             continue;
         }
         const std::int32_t cellWidth = card.width / card.columns;

@@ -27,6 +27,7 @@
 #include "overlays/ui/SubtitleSegmentdDlg.h"
 #include "shell/AppData.h"
 #include "widgets/ColourButton.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/PackText.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
@@ -448,10 +449,13 @@ void CDlgChildOfSubtitle::onChoose() {
     }
     m_picturePath = path;
     // Read off the GUI thread: a pipe or a stalled share chosen as the picture must not freeze the window.
-    const std::optional<QImage> picture = LoadPictureInBackground(path);
+    PictureRefusal refusal = PictureRefusal::None;
+    const std::optional<QImage> picture = LoadPictureInBackground(path, &refusal);
     m_bitmap.reset();
     if (picture) {
         m_bitmap = BitmapOfPicture(*picture);
+    } else if (const std::optional<Notice> notice = NoticeOfRefusal(refusal, {})) {
+        PresentNotice(*notice);
     }
 }
 

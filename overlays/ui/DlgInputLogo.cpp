@@ -431,10 +431,12 @@ void CDlgInputLogo::onChooseImage() {
         return;
     }
     // Read off the GUI thread: a pipe or a stalled share chosen as the picture must not freeze the window.
-    const std::optional<QImage> image = LoadPictureInBackground(path);
+    PictureRefusal refusal = PictureRefusal::None;
+    const std::optional<QImage> image = LoadPictureInBackground(path, &refusal);
     const std::optional<LogoPicture> picture = image ? LogoPictureOf(*image) : std::nullopt;
     if (!picture) {
-        tell(Notice("图片打开失败！", kLogoCaption, MsgIcon::Warning));
+        tell(NoticeOfRefusal(refusal, kLogoCaption)
+                 .value_or(Notice("图片打开失败！", kLogoCaption, MsgIcon::Warning)));
         return;
     }
     m_picturePath = path;

@@ -20,10 +20,25 @@ template <typename T, typename Read> std::optional<T> readInBackground(Read read
 
 } // namespace
 
-std::optional<QImage> LoadPictureInBackground(const QString& path) {
+std::optional<QImage> LoadPictureInBackground(const QString& path, PictureRefusal* refusal) {
     const std::string file = path.toStdString();
-    return readInBackground<QImage>(
-        [&](const std::function<bool()>& cancelled) { return ReadPictureFile(file, cancelled); });
+    // Written by the work, read once the job has ended.
+    PictureRefusal why = PictureRefusal::None;
+    std::optional<QImage> image = readInBackground<QImage>(
+        [&](const std::function<bool()>& cancelled) { return ReadPictureFile(file, cancelled, &why); });
+    if (refusal != nullptr) {
+        *refusal = why;
+    }
+    return image;
+}
+
+std::optional<Notice> NoticeOfRefusal(PictureRefusal refusal, const std::string& caption) {
+    if (refusal != PictureRefusal::TooManyScans) {
+        return std::nullopt;
+    }
+    return Notice::FromPack("BgImageSet", "strTooManyScans",
+                            "The picture is a progressive JPEG of more than 100 scans; it is not read.",
+                            MsgIcon::Warning, caption);
 }
 
 std::optional<PictureView> LoadPictureForViewInBackground(const QString& path, QSize room) {

@@ -8,14 +8,19 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "overlays/PictureFile.h"
+#include "platform/Notice.h"
 
 namespace quorlen {
 
-// The file's picture; nothing when it cannot be read (see ReadPictureFile) or the wait was ended.
-std::optional<QImage> LoadPictureInBackground(const QString& path);
+// The file's picture; nothing when it cannot be read (see ReadPictureFile) or the wait was ended. Escape
+// or a quit also ends a decode under way. `refusal`, when given, says why when it can.
+std::optional<QImage> LoadPictureInBackground(const QString& path, PictureRefusal* refusal = nullptr);
+// What the operator is told of a refusal; nothing for one that has no words of its own.
+std::optional<Notice> NoticeOfRefusal(PictureRefusal refusal, const std::string& caption);
 // Each file's picture size (nothing for a file that cannot be read); nothing at all when the wait was
 // ended.
 std::optional<std::vector<std::optional<QSize>>> ReadPictureSizesInBackground(const QStringList& paths);

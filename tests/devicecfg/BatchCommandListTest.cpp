@@ -77,5 +77,43 @@ TEST_F(BatchFileTest, AFileChosenTwiceIsAppendedTwiceAndAMissingOneChangesNothin
     EXPECT_EQ(list.Entries().size(), 4u);
 }
 
+// A line longer than a request can be is refused with its number, and nothing of the file is taken; the
+// longest allowed line, with or without its CR, is read.
+TEST_F(BatchFileTest, ALineLongerThanTheBoundIsRefusedWithItsNumber) {
+    const std::string longest = "<" + std::string(kMaxBatchLineBytes - 2, 'A') + ">";
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t badLine; // 0: read
+    } cases[] = {
+        {"the longest line", "<rstf>\n" + longest + "\n", 0},
+        {"the longest line with CR LF", "<rstf>\r\n" + longest + "\r\n", 0},
+        {"one character more on line 3", "<rstf>\nloop(-1)\n" + longest + "A\n<rstf>\n", 3},
+        {"a 4 MB line", "//\n" + std::string(4 * 1024 * 1024 - 8, 'x'), 2},
+        {"a long last line without its end", "<rstf>\n" + longest + " ", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = m_home.Root() / "long.txt";
+        test::WriteBytes(file, c.text);
+        CBatchCommandList list;
+        const BatchFileRead read = ReadBatchFile(file, list);
+        if (c.badLine == 0) {
+            EXPECT_TRUE(read.ok) << read.error;
+            EXPECT_EQ(list.Entries().size(), 2u);
+            continue;
+        }
+        EXPECT_FALSE(read.ok);
+        // The line's number and the bound, in the interface language (Simplified Chinese here).
+        const std::string n = std::to_string(c.badLine);
+        EXPECT_TRUE(read.error.find("Line " + n + " is longer than 4096 characters") != std::string::npos ||
+                    read.error.find("第" + n + "行超过4096个字符") != std::string::npos)
+            << read.error;
+        EXPECT_NE(read.error.find("long.txt"), std::string::npos);
+        EXPECT_TRUE(list.Entries().empty());
+        EXPECT_EQ(list.LoopCount(), 0);
+    }
+}
+
 } // namespace
 } // namespace quorlen

@@ -15,6 +15,7 @@
 #include "devsim/DeviceSimulator.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkTestSupport.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Clock.h"
 #include "platform/Workers.h"
 #include "support/PauseClock.h"
@@ -185,6 +186,47 @@ TEST_F(BatchSessionTest, AnEmptyListEndsAtOnceAndWithoutALinkNothingIsSentButThe
     EXPECT_EQ(m_sim.RequestCount(), 0u);
     EXPECT_EQ(m_finished.load(), 2);
     EXPECT_NE(Lines().find("] <RSTF>\r\n"), std::string::npos);
+}
+
+// A window too busy to take the log: the worker keeps only the latest texts for it and one hand-over call
+// in its queue, so an endless run's memory stays flat however long the window is away.
+TEST_F(BatchSessionTest, AnEndlessRunHoldsOnlyTheLatestTextsForABusyWindow) {
+    std::mutex queueMutex;
+    std::vector<std::function<void()>> queued;
+    SetGuiThread([&](std::function<void()> call) {
+        std::lock_guard lock(queueMutex);
+        queued.push_back(std::move(call));
+    });
+    m_session.NewList();
+    Choose("<GOPS>\nloop(-1)\n");
+    ASSERT_TRUE(m_session.Start());
+    ASSERT_TRUE(m_sim.WaitForRequests(BatchSession::kMaxPendingTexts * 2, 120s));
+    {
+        std::lock_guard lock(queueMutex);
+        EXPECT_EQ(queued.size(), 1u) << "one hand-over waits, not one per exchange";
+    }
+    m_session.Stop();
+    m_session.Join();
+    const std::size_t sent = m_sim.RequestCount();
+    EXPECT_EQ(m_session.PendingTexts(), BatchSession::kMaxPendingTexts);
+    std::vector<std::function<void()>> calls; // the hand-over, then the job's end
+    {
+        std::lock_guard lock(queueMutex);
+        calls.swap(queued);
+    }
+    for (const auto& call : calls) {
+        call();
+    }
+    SetGuiThread({});
+    EXPECT_EQ(m_session.PendingTexts(), 0u);
+    const std::string lines = Lines();
+    std::size_t shown = 0;
+    for (std::size_t at = lines.find("] <GOPS>\r\n"); at != std::string::npos;
+         at = lines.find("] <GOPS>\r\n", at + 1)) {
+        ++shown;
+    }
+    EXPECT_EQ(shown, BatchSession::kMaxPendingTexts);
+    EXPECT_GT(sent, shown);
 }
 
 // A quit cancels the job and joins it: the worker, paused or waiting on a silent device, ends at once.

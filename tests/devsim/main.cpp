@@ -2,6 +2,7 @@
 //   quorlen-devsim [--chassis wall-demo|matrix-demo|FILE.json] [--address 127.0.0.1] [--port 62452]
 //                  [--serial] [--log] [--fault CODE:refuse|error[:n]|silence|delay[:ms]]...
 //                  [--fault-file FILE]   (SIGUSR1 arms the faults in FILE)
+//                  [--reply CODE:VALUES]...
 // Listens on loopback only; with --serial it also answers on a new pseudo-terminal and prints its path.
 #include <arpa/inet.h>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DeviceSimulator.h"
@@ -26,13 +28,16 @@ using quorlen::SimFault;
 constexpr const char* kUsage =
     "usage: quorlen-devsim [--chassis NAME|FILE.json] [--address 127.x.y.z] [--port N] [--serial] [--log]\n"
     "                      [--fault CODE:refuse|error[:n]|silence|delay[:ms]]... [--fault-file FILE]\n"
+    "                      [--reply CODE:VALUES]...\n"
     "  --chassis  a chassis shipped beside the program (wall-demo, matrix-demo) or a description file;\n"
     "             default wall-demo\n"
     "  --log      print every request as it arrives\n"
     "  --fault    the next request with CODE (\"*\": any request) is refused, answered with a device\n"
     "             error, not answered, or answered late; may be given more than once\n"
     "  --fault-file  on SIGUSR1, read more faults from FILE, one per line, and apply them (a fault in\n"
-    "             the middle of a session: kill -USR1 <pid>)\n";
+    "             the middle of a session: kill -USR1 <pid>)\n"
+    "  --reply    every request with CODE is answered with VALUES (\"4,0,-458751,1,1,1\"), whatever it\n"
+    "             asked: replies no device would send, to try the controller against them\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -111,6 +116,15 @@ void injectFromFile(quorlen::DeviceSimulator& sim, const std::string& path) {
     std::fflush(stdout);
 }
 
+// "GCMG:4,0,-458751,1,1,1" -> code and values; the values may be anything but a frame's own brackets.
+std::optional<std::pair<std::string, std::string>> parseReply(const std::string& text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || text.find_first_of("<>", colon) != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::make_pair(text.substr(0, colon), text.substr(colon + 1));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +135,7 @@ int main(int argc, char** argv) {
     bool log = false;
     std::vector<FaultOption> faults;
     std::string faultFile;
+    std::vector<std::pair<std::string, std::string>> replies;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--address" && i + 1 < argc) {
@@ -149,6 +164,13 @@ int main(int argc, char** argv) {
                 return usage();
             }
             faults.push_back(*fault);
+        } else if (arg == "--reply" && i + 1 < argc) {
+            const auto reply = parseReply(argv[++i]);
+            if (!reply) {
+                std::fprintf(stderr, "quorlen-devsim: cannot read the reply \"%s\"\n", argv[i]);
+                return usage();
+            }
+            replies.push_back(*reply);
         } else {
             return usage();
         }
@@ -181,6 +203,9 @@ int main(int argc, char** argv) {
             std::printf("> %s\n", r.binary ? "(binary frame)" : r.bytes.c_str());
             std::fflush(stdout);
         });
+    }
+    for (const auto& [code, values] : replies) {
+        sim.On(code, "<" + code + (values.empty() ? "" : "," + values) + ">");
     }
     for (const FaultOption& f : faults) {
         sim.InjectFault(f.fault, f.code, f.parameter);

@@ -12,11 +12,13 @@
 #include "model/BlendInputManager.h"
 #include "model/BlendOutputManager.h"
 #include "model/CtrlCard.h"
+#include "model/DeviceCounts.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "model/SubtitleGroupCache.h"
 #include "model/WallBackgroundState.h"
 #include "model/WallSyncStatus.h"
+#include "notices/HeldNotices.h"
 #include "shell/RecordCardCtrl.h"
 #include "support/context/TestContext.h"
 
@@ -208,6 +210,27 @@ TEST_F(InitialManagerTest, FailedReloadDoesNotArmTheLinkWatch) {
     ASSERT_EQ(StartLoad(), 1);
     EXPECT_EQ(Runner()->IsReady(), 0);
     EXPECT_EQ(m_frame->Count("StartLinkTimer"), 1);
+}
+
+// Slot maps beyond what a chassis holds are refused with a notice each; the load goes on without them and
+// reads everything after them.
+TEST_F(InitialManagerTest, DamagedSlotMapsAreToldAndTheLoadGoesOnWithoutThem) {
+    test::HeldNotices held;
+    const std::size_t offlineInputs = GetInputManager()->GetPorts().size();
+    const std::size_t offlineMatrixInputs = GetMatrixInputManager()->GetPorts().size();
+    const auto hostile = static_cast<std::int32_t>(0xFFF90000u);
+    Chassis().Inputs().With([&](SimInputState& s) {
+        s.slotMaps[176].first = {hostile, hostile, hostile, hostile};
+        s.slotMaps[160].first = {1, hostile};
+    });
+    ASSERT_EQ(StartLoad(), 1);
+    EXPECT_EQ(Runner()->IsReady(), 1);
+    EXPECT_EQ(Texts().back(), "Initialization done");
+    EXPECT_EQ(GetInputManager()->GetPorts().size(), offlineInputs);
+    EXPECT_EQ(GetMatrixInputManager()->GetPorts().size(), offlineMatrixInputs);
+    EXPECT_EQ(Get3dSyncPortManager()->GetPortCount(), 1);
+    const std::string damaged = NoticeText(kDamagedDeviceCount);
+    EXPECT_EQ(held.TakeTexts(), (std::vector<std::string>{damaged, damaged}));
 }
 
 TEST_F(InitialManagerTest, MatrixPageSkipsTheWallWindows) {

@@ -7,6 +7,7 @@
 
 #include "LoadTestSupport.h"
 #include "base/SysConfManager.h"
+#include "model/DeviceCounts.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
 #include "notices/HeldNotices.h"
@@ -171,6 +172,47 @@ TEST_F(MatrixPortLoadTest, LoadKeepsTheWallCanvasSelectionAndFailsOnlyOnTheSlotM
     EXPECT_EQ(held.TakeTexts(),
               (std::vector<std::string>{"Input cards/ports initialization error! Ports isolated!"}));
     CInputManager::SetSelectedSourceSink({});
+}
+
+// The matrix slot map is bounded as the wall's: a damaged one leaves both lists, is told of, and the load
+// goes on. Its dual-channel ports count three records each.
+TEST_F(MatrixPortLoadTest, SlotMapBeyondWhatAChassisHoldsIsRefusedAndTheLoadGoesOn) {
+    // Ninety ports of nine sub-ports of nine make 8,190 records.
+    std::vector<std::int32_t> withPlain(90, static_cast<std::int32_t>(kMaxSubPortCode) << 16);
+    std::vector<std::int32_t> withDual = withPlain;
+    withPlain.push_back(1);
+    withDual.push_back(2);
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> inputs;
+        bool damaged;
+        std::size_t records;
+    } cases[] = {
+        {"code 0xFFF9", {1, static_cast<std::int32_t>(0xFFF90000u)}, true, 0},
+        {"a dual-channel port past the most records", withDual, true, 0},
+        {"a plain port to the most records but one", withPlain, false, 8191},
+    };
+    test::HeldNotices held;
+    const std::string damaged = NoticeText(kDamagedDeviceCount);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSlots({1});
+        ASSERT_EQ(GetMatrixInputManager()->LoadMatrixFromDevice(), 1);
+        const auto before = GetMatrixInputManager()->GetPorts();
+        SetSlots(c.inputs);
+        m_chassis->Sim().ClearRequests();
+        ASSERT_EQ(c.damaged ? GetMatrixInputManager()->LoadMatrixFromDevice()
+                            : GetMatrixInputManager()->LoadMatrixPorts(),
+                  1);
+        if (c.damaged) {
+            EXPECT_EQ(GetMatrixInputManager()->GetPorts(), before);
+            EXPECT_TRUE(PrefixesOf("GCTP").empty()) << "no port is asked";
+            EXPECT_EQ(held.TakeTexts(), std::vector<std::string>{damaged});
+        } else {
+            EXPECT_EQ(GetMatrixInputManager()->GetPorts().size(), c.records);
+            EXPECT_TRUE(held.TakeTexts().empty());
+        }
+    }
 }
 
 } // namespace

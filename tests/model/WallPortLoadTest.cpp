@@ -9,8 +9,10 @@
 
 #include "LoadTestSupport.h"
 #include "base/SysConfManager.h"
+#include "model/DeviceCounts.h"
 #include "model/InputManager.h"
 #include "model/OutputManager.h"
+#include "model/PortListBuilder.h"
 #include "notices/HeldNotices.h"
 
 namespace quorlen {
@@ -300,6 +302,69 @@ TEST_F(WallPortLoadTest, UnreadableSlotMapKeepsBothListsAndTellsTheOperator) {
     EXPECT_TRUE(m_notifier->Texts().empty());
     EXPECT_EQ(held.TakeTexts(),
               (std::vector<std::string>{"Input cards/ports initialization error! Ports isolated!"}));
+}
+
+// A slot map that names more ports than a chassis holds is refused before a single record is built or a
+// port asked: four slots of the sub-port code 0xFFF9 would make 262,084 records. The lists stay as they
+// were, the operator is told, and the load goes on.
+TEST_F(WallPortLoadTest, SlotMapBeyondWhatAChassisHoldsIsRefusedAndTheLoadGoesOn) {
+    const auto code = [](std::int32_t c) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(c) << 16);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> inputs;
+        std::vector<std::int32_t> outputs;
+        bool damaged;
+        std::size_t records; // built when not damaged
+    };
+    // 90 ports of nine sub-ports of nine make 8,190 records, one more such port 8,281.
+    const std::vector<std::int32_t> ninety(90, code(kMaxSubPortCode));
+    std::vector<std::int32_t> ninetyOne = ninety;
+    ninetyOne.push_back(code(kMaxSubPortCode));
+    const std::vector<Case> cases = {
+        {"four slots of code 0xFFF9", std::vector<std::int32_t>(4, code(0xFFF9)), {1}, true, 0},
+        {"code 0xFFFF", {1, code(0xFFFF)}, {1}, true, 0},
+        {"the first code beyond nine of nine", {code(kMaxSubPortCode + 1)}, {1}, true, 0},
+        {"more records than a list holds", ninetyOne, {1}, true, 0},
+        {"nine sub-ports of nine", {code(kMaxSubPortCode)}, {1}, false, 91},
+        {"the most records a list holds", ninety, {}, false, 8190},
+    };
+    test::HeldNotices held;
+    const std::string damaged = NoticeText(kDamagedDeviceCount);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetInputManager()->InitDefaultPorts();
+        GetOutputManager()->InitDefaultPorts();
+        const auto inputsBefore = GetInputManager()->GetPorts();
+        const auto outputsBefore = GetOutputManager()->GetPorts();
+        SetSlots(c.inputs, c.outputs);
+        m_chassis->Sim().ClearRequests();
+        // The status refresh of eight thousand records is left out where the list is built.
+        ASSERT_EQ(c.damaged ? GetInputManager()->LoadFromDevice(Targets())
+                            : GetInputManager()->LoadInputPorts(),
+                  1);
+        if (c.damaged) {
+            EXPECT_EQ(GetInputManager()->GetPorts(), inputsBefore);
+            EXPECT_EQ(GetOutputManager()->GetPorts(), outputsBefore);
+            EXPECT_TRUE(FramesWith("GCTP").empty()) << "no port is asked";
+            EXPECT_TRUE(FramesWith("GPTX").empty());
+            EXPECT_EQ(held.TakeTexts(), std::vector<std::string>{damaged});
+        } else {
+            EXPECT_EQ(GetInputManager()->GetPorts().size(), c.records);
+            EXPECT_TRUE(held.TakeTexts().empty());
+        }
+    }
+}
+
+// Lists longer than a chassis has ports do not fit in one reply of the link today; the bound holds
+// whatever the link takes.
+TEST(SlotMapBoundTest, ListsLongerThanAChassisHasPortsAreDamaged) {
+    const std::vector<std::int32_t> longest(kMaxSlotMapPorts, 0);
+    const std::vector<std::int32_t> longer(kMaxSlotMapPorts + 1, 0);
+    EXPECT_FALSE(IsDamagedSlotMap(longest, longest, 1));
+    EXPECT_TRUE(IsDamagedSlotMap(longer, {}, 1));
+    EXPECT_TRUE(IsDamagedSlotMap({}, longer, 1));
 }
 
 TEST_F(WallPortLoadTest, StatusRefreshFillsSignalSwitchStreamAndLogoData) {

@@ -23,6 +23,7 @@
 #include "overlays/InputLogo.h"
 #include "overlays/MyTool.h"
 #include "overlays/PictureFile.h"
+#include "support/ManyScanJpeg.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen {
@@ -117,6 +118,49 @@ TEST_F(PictureFileTest, AViewIsDecodedAtNoMoreThanItsRoom) {
         EXPECT_LE(claimed->shown.width(), 100);
         EXPECT_LE(claimed->shown.height(), 100);
     }
+}
+
+// A progressive JPEG of thousands of scans decoded for minutes, and nothing could stop it: beyond the
+// bound it is refused before any decode, whichever read asks; within it the picture is read.
+TEST_F(PictureFileTest, AJpegOfMoreScansThanTheBoundIsRefusedBeforeItIsDecoded) {
+    const struct {
+        const char* name;
+        int scans;
+        bool read;
+    } cases[] = {
+        {"the bound", kMaxJpegScans, true},
+        {"one scan more", kMaxJpegScans + 1, false},
+        {"the hostile file's 5,792 scans", 5792, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray jpeg = test::ManyScanJpeg(QSize(64, 48), c.scans);
+        ASSERT_EQ(test::JpegScans(jpeg).size(), static_cast<std::size_t>(c.scans));
+        const std::string path = (m_home.Root() / "scans.jpg").string();
+        test::WriteBytes(path, std::string(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
+        PictureRefusal refusal = PictureRefusal::None;
+        const std::optional<QImage> image = ReadPictureFile(path, {}, &refusal);
+        EXPECT_EQ(image.has_value(), c.read);
+        EXPECT_EQ(refusal, c.read ? PictureRefusal::None : PictureRefusal::TooManyScans);
+        EXPECT_EQ(ReadPictureSize(path).has_value(), c.read);
+        EXPECT_EQ(ReadPictureForView(path, QSize(32, 32)).has_value(), c.read);
+        EXPECT_EQ(ReadPicturePixel(path, QPoint(1, 1)).has_value(), c.read);
+        if (image) {
+            EXPECT_EQ(image->size(), QSize(64, 48));
+        }
+    }
+}
+
+// A cancel that comes while the picture is decoded ends the decode with nothing. The file is one piece:
+// its read looks at the cancel twice, the decode at every few kilobytes after that.
+TEST_F(PictureFileTest, ACancelDuringTheDecodeEndsItWithNothing) {
+    const QByteArray jpeg = test::ManyScanJpeg(QSize(64, 48), kMaxJpegScans);
+    const std::string path = (m_home.Root() / "scans.jpg").string();
+    test::WriteBytes(path, std::string(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
+    ASSERT_TRUE(ReadPictureFile(path));
+    int looks = 0;
+    EXPECT_FALSE(ReadPictureFile(path, [&looks] { return ++looks > 2; }));
+    EXPECT_GT(looks, 2);
 }
 
 // A pipe chosen as the logo picture froze the window for ever: its open waited for a writer.

@@ -1,6 +1,7 @@
 // The program quits cleanly from every busy state: SIGTERM, or the operator closing the main window,
-// while the start-up load runs, while the device holds a reply back, while the stored scenes load, and
-// while clock data is read from the device.
+// while the start-up load runs, while the device holds a reply back, while the stored scenes load, while
+// clock data is read from the device, after a load that met damaged slot maps, and during an endless batch
+// of long requests.
 // The program runs as a child process (this binary in its child role) against the simulator.
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@
 #include "WindowScript.h"
 #include "base/DeviceFolder.h"
 #include "base/SysConfManager.h"
+#include "devicecfg/ui/DlgShellMode.h"
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
 #include "mainwindow/MainFrame.h"
@@ -48,12 +50,14 @@
 #include "remote/SoapServer.h"
 #include "scenes/ui/SceneCommands.h"
 #include "shell/AppData.h"
+#include "shell/CommandIds.h"
 #include "shell/SarnovaApp.h"
 #include "shell/UserManager.h"
 #include "shell/ui/LoginDlg.h"
 #include "support/QuickAccount.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
+#include "widgets/CommandRegistry.h"
 
 namespace quorlen {
 namespace {
@@ -148,6 +152,28 @@ bool startLoadRunning() {
                 });
             ready = [&] { return startClock->Done() && GetBusyPopup()->IsBusyDialogVisible(); };
         }
+        const auto loaded = [&host] {
+            return host.MainWindow() && GetCommunicateManager()->LinkState() == kLinkNetwork &&
+                   GetInitialManager()->GetTask() == CInitialManager::kTaskLoaded &&
+                   !GetBusyPopup()->IsBusyDialogVisible();
+        };
+        if (state == "slots") {
+            ready = loaded; // the load went on past the damaged slot maps
+        }
+        // An endless batch of long requests, started in its dialog as the operator does.
+        std::unique_ptr<test::OnceReady> startBatch;
+        bool batchRunning = false;
+        test::WhenVisible<CDlgShellMode> batchDialog([&](CDlgShellMode* dialog) {
+            dialog->ChooseFile(folder / "endless.txt");
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("start")), Qt::LeftButton);
+            batchRunning = true;
+        });
+        if (state == "batch") {
+            startBatch = std::make_unique<test::OnceReady>(loaded, [] {
+                QTimer::singleShot(0, [] { GetMainFrame()->Commands().Trigger(cmd::kBatch); });
+            });
+            ready = [&] { return batchRunning; };
+        }
         test::OnceReady tell(ready, [&] { test::WriteBytes(folder / "ready", "ready"); });
         QTimer closeWatch;
         QObject::connect(&closeWatch, &QTimer::timeout, [&] {
@@ -209,6 +235,23 @@ TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
     }
     // From the load's first request (GYNC), or from the first stored scene's read, on nothing is
     // answered: however fast the child gets there, it is waiting for the device when it reports its state.
+    if (std::string(c.state) == "slots") {
+        // Four slots of sub-port code 0xFFF9 (262,084 ports) on the wall, one on the matrix.
+        sim.On("GCMG", [](const SimRequest& r) -> std::optional<std::string> {
+            const std::string hostile = std::to_string(static_cast<std::int32_t>(0xFFF90000u));
+            const bool wall = !r.args.empty() && r.args[0] == "176";
+            return simans::Answer(r, wall ? "4,1," + hostile + "," + hostile + "," + hostile + "," + hostile +
+                                                ",1"
+                                          : "2,1,1," + hostile + ",1");
+        });
+    }
+    if (std::string(c.state) == "batch") {
+        std::string batch = "loop(-1)\n";
+        for (int line = 0; line < 40; ++line) {
+            batch += "<" + std::string(4000, 'A') + ">\n";
+        }
+        test::WriteBytes(home.Root() / "endless.txt", batch);
+    }
     const bool holdInState = c.holdReply && std::string(c.state) != "clock";
     if (holdInState && std::string(c.state) == "load-exchange") {
         sim.On("GYNC", [&sim, held](const SimRequest&) -> std::optional<std::string> {
@@ -254,6 +297,10 @@ TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
     const bool ready = test::ProcessEventsUntil(
         [&] { return fs::exists(folder / "ready") || child.state() == QProcess::NotRunning; }, kReadyGuardMs);
     ASSERT_TRUE(ready && child.state() == QProcess::Running) << "the child never reached its state";
+    if (std::string(c.state) == "batch") {
+        // The run is under way: the quit meets it sending.
+        ASSERT_TRUE(sim.WaitForRequests(sim.RequestCount() + 200, 20s));
+    }
     if (holdInState) {
         ASSERT_TRUE(test::ProcessEventsUntil([&] { return held->load(); }, 20000));
     } else if (c.holdReply) {
@@ -297,7 +344,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"load-exchange", true, Quit::CloseWindow},
                       ExitCase{"scenes", false, Quit::Sigterm}, ExitCase{"scenes", true, Quit::Sigterm},
                       ExitCase{"scenes", true, Quit::CloseWindow}, ExitCase{"clock", false, Quit::Sigterm},
-                      ExitCase{"clock", true, Quit::Sigterm}, ExitCase{"clock", true, Quit::CloseWindow}),
+                      ExitCase{"clock", true, Quit::Sigterm}, ExitCase{"clock", true, Quit::CloseWindow},
+                      ExitCase{"slots", false, Quit::Sigterm}, ExitCase{"batch", false, Quit::Sigterm},
+                      ExitCase{"batch", false, Quit::CloseWindow}),
     [](const ::testing::TestParamInfo<ExitCase>& info) {
         std::string name;
         for (const char ch : caseName(info.param)) {

@@ -37,6 +37,7 @@
 #include "mainwindow/MainFrame.h"
 #include "model/InitialManager.h"
 #include "model/InputManager.h"
+#include "overlays/PictureFile.h"
 #include "overlays/ui/DlgInputLogo.h"
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
@@ -46,6 +47,7 @@
 #include "shell/CurrentUser.h"
 #include "shell/UiLanguage.h"
 #include "support/FixedMeasure.h"
+#include "support/ManyScanJpeg.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
@@ -387,6 +389,26 @@ TEST_F(InputLogoDialogTest, APictureGivesItsCornerAsBackgroundAndServesOneApply)
     m_sim.ClearRequests();
     EXPECT_EQ(apply(*dlg), QStringList{QStringLiteral("请先输入图片或文本!")});
     EXPECT_TRUE(frames().empty());
+}
+
+// A progressive JPEG of thousands of scans held the picture job for minutes: it is refused with its reason
+// before a decode starts, and the dialog keeps no picture.
+TEST_F(InputLogoDialogTest, APictureOfTooManyScansIsRefusedWithItsReason) {
+    const QByteArray jpeg = test::ManyScanJpeg(QSize(64, 48), 5792);
+    const std::string path = (m_home.Root() / "scans.jpg").string();
+    test::WriteBytes(path, std::string(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
+    const auto dlg = makeDialog();
+    child<QRadioButton>(dlg.get(), "pictureType")->click();
+    dlg->SetPictureChooser([&](QWidget*) { return QString::fromStdString(path); });
+    {
+        MessageBoxScript boxes;
+        child<QPushButton>(dlg.get(), "chooseImage")->click();
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts().front().contains(QStringLiteral("JPEG")))
+            << boxes.Texts().front().toStdString();
+        EXPECT_TRUE(boxes.Texts().front().contains(QString::number(kMaxJpegScans)));
+    }
+    EXPECT_EQ(apply(*dlg), QStringList{QStringLiteral("请先输入图片或文本!")});
 }
 
 TEST_F(InputLogoDialogTest, AChosenFontAndColourAreKeptFieldForField) {

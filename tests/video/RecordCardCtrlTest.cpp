@@ -208,6 +208,36 @@ TEST_F(RecordCardCtrlTest, TheLayoutWritesEachSourcesCardAndCropsIntoItsPort) {
     EXPECT_EQ(in.GetPreviewMode(3), 0x2102); // mode and index keep their values
 }
 
+// A grid of a million by a million cells would have made every cell and asked each: the card is left out
+// of the layout and the operator told; a grid of the largest size is read.
+TEST_F(RecordCardCtrlTest, AGridLargerThanAnyCardShowsIsLeftOut) {
+    AddInput(1);
+    const struct {
+        std::int32_t rows;
+        std::int32_t columns;
+        bool damaged;
+    } cases[] = {{1000000, 1000000, true}, {17, 1, true}, {1, 2147483647, true}, {16, 16, false}};
+    test::HeldNotices held;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+        m_preview.Edit([&c](SimPreviewData& d) {
+            d.cards.resize(1);
+            d.cards[0].rows = c.rows;
+            d.cards[0].columns = c.columns;
+            d.cards[0].cells[1] = {"1", 17, {1}};
+        });
+        ASSERT_EQ(m_ctrl.LoadCards(*GetCommunicateManager()), 1);
+        m_sim.ClearRequests();
+        ASSERT_EQ(m_ctrl.BuildCardLayout(*GetCommunicateManager(), *GetInputManager(), kPreviewSignals), 1);
+        std::size_t asked = 0;
+        for (const std::string& f : Frames()) {
+            asked += f.rfind("<GMNI,", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(asked, c.damaged ? 0u : 256u);
+        EXPECT_EQ(held.TakeTexts().size(), c.damaged ? 1u : 0u);
+    }
+}
+
 TEST_F(RecordCardCtrlTest, TheLayoutTracesEachPortWithItsFirstAreaForADeveloper) {
     AddInput(1);
     AddInput(2);
