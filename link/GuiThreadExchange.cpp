@@ -5,7 +5,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/BackgroundJob.h"
 
@@ -18,6 +21,19 @@ namespace {
 constexpr std::array<GuiExchangeException, 0> kExceptions{};
 
 std::atomic<int> g_onGuiThread{0};
+
+// The breaches a test's count scope records instead of stopping; only the GUI thread records.
+std::mutex g_countMutex;
+bool g_counting = false;
+std::vector<std::string> g_counted;
+
+bool RecordedByScope(std::string_view code) {
+    std::lock_guard lock(g_countMutex);
+    if (g_counting) {
+        g_counted.emplace_back(code);
+    }
+    return g_counting;
+}
 
 } // namespace
 
@@ -49,7 +65,7 @@ void CheckNotOnGuiThread(std::string_view code) {
     ++g_onGuiThread;
     const bool excepted = std::any_of(std::begin(kExceptions), std::end(kExceptions),
                                       [&](const GuiExchangeException& e) { return e.code == code; });
-    if (excepted) {
+    if (excepted || RecordedByScope(code)) {
         return;
     }
 #ifdef QUORLEN_GUI_EXCHANGE_CHECK
@@ -73,6 +89,23 @@ bool GuiExchangeBreachStops() {
 
 std::span<const GuiExchangeException> GuiExchangeExceptions() {
     return kExceptions;
+}
+
+GuiExchangeCountScope::GuiExchangeCountScope() {
+    std::lock_guard lock(g_countMutex);
+    g_counting = true;
+    g_counted.clear();
+}
+
+GuiExchangeCountScope::~GuiExchangeCountScope() {
+    std::lock_guard lock(g_countMutex);
+    g_counting = false;
+    g_counted.clear();
+}
+
+std::vector<std::string> GuiExchangeCountScope::Take() {
+    std::lock_guard lock(g_countMutex);
+    return std::exchange(g_counted, {});
 }
 
 } // namespace quorlen

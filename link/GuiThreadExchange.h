@@ -5,7 +5,9 @@
 // with the command's code, unless the code is one of the exceptions, listed with their reasons in
 // GuiThreadExchange.cpp. Elsewhere breaches are only counted.
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorlen {
 
@@ -23,5 +25,20 @@ std::string_view FrameCode(std::string_view frame);
 int ExchangesOnGuiThread();
 bool GuiExchangeBreachStops();
 std::span<const GuiExchangeException> GuiExchangeExceptions();
+
+// For tests that walk many paths in one process: while one lives, a breach on the GUI thread is recorded
+// here instead of stopping the program, so that one breach fails one case. Create and end it on the GUI
+// thread; scopes do not nest.
+class GuiExchangeCountScope {
+public:
+    GuiExchangeCountScope();
+    ~GuiExchangeCountScope();
+    GuiExchangeCountScope(const GuiExchangeCountScope&) = delete;
+    GuiExchangeCountScope& operator=(const GuiExchangeCountScope&) = delete;
+
+    // The codes of the breaches recorded since the scope began (or since the last Take), in order; the
+    // record is emptied.
+    std::vector<std::string> Take();
+};
 
 } // namespace quorlen

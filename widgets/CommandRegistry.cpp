@@ -63,6 +63,16 @@ bool CommandRegistry::HasDialog(int commandId) const {
     return it != m_entries.end() && static_cast<bool>(it->second.dialog);
 }
 
+std::vector<int> CommandRegistry::BoundCommands() const {
+    std::vector<int> ids;
+    for (const auto& [id, e] : m_entries) {
+        if (e.handler || e.dialog) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
 std::vector<int> CommandRegistry::DialogCommands() const {
     std::vector<int> ids;
     for (const auto& [id, e] : m_entries) {

@@ -49,6 +49,8 @@ public:
     bool IsBound(int commandId) const;
     void SetGate(Gate gate);
 
+    // The ids of the commands that have a handler or a dialog, in id order.
+    std::vector<int> BoundCommands() const;
     bool HasDialog(int commandId) const;
     // The ids of the commands that have a dialog, in id order.
     std::vector<int> DialogCommands() const;

@@ -193,6 +193,16 @@ TEST_F(LinkCallsTest, AnExchangeStartedOnTheGuiThreadIsCaughtByName) {
         direct();
         EXPECT_EQ(ExchangesOnGuiThread(), before + 1);
     }
+
+    // A test walking many paths records the breach instead, by name, and goes on.
+    const int counted = ExchangesOnGuiThread();
+    {
+        GuiExchangeCountScope scope;
+        direct();
+        EXPECT_EQ(scope.Take(), std::vector<std::string>{"OPEN"});
+        EXPECT_EQ(scope.Take(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(ExchangesOnGuiThread(), counted + 1);
 }
 
 TEST(FrameCodeTest, TheCodeIsWhatFollowsTheOpeningBracket) {
