@@ -102,22 +102,10 @@ struct KnownOffender {
 };
 std::map<int, KnownOffender> KnownOffenders() {
     std::map<int, KnownOffender> known = {
-        {cmd::kOpenScene, {"the scene dialog's Load recalls the scene (CBaseSceneManager::CallScene)"}},
-        {cmd::kWindowToTop, {"MOVZ through the synchronous wall link (CDrawWndObj::CmdMOVZ)"}},
-        {cmd::kWindowToBottom, {"MOVZ through the synchronous wall link (CDrawWndObj::CmdMOVZ)"}},
-        {cmd::kWindowUp, {"MOVZ through the synchronous wall link (CDrawWndObj::CmdMOVZ)"}},
-        {cmd::kWindowDown, {"MOVZ through the synchronous wall link (CDrawWndObj::CmdMOVZ)"}},
         {cmd::kPreviewSync, {"SynStatus: WRPE, GFNS and RRPE in FrameCommands::previewSync"}},
         {cmd::kSyncBackplane, {"setSyncMode (CmdSYNC) in FrameCommands"}},
         {cmd::kSyncOff, {"setSyncMode (CmdSYNC) in FrameCommands"}},
     };
-    // Scene recall: GFNS, CALL and RICT through CBaseSceneManager::CallScene.
-    for (int id = cmd::kFirstQuickCall; id <= cmd::kLastQuickCall; ++id) {
-        known[id] = {"scene recall from the quick-call bar (SceneCommands::QuickCall)"};
-    }
-    for (int id = cmd::kFirstSceneCommand; id <= cmd::kLastSceneCommand; ++id) {
-        known[id] = {"scene recall from the ribbon's scene entry (CMainFrame::CallSceneById)"};
-    }
     return known;
 }
 
