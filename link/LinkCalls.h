@@ -147,17 +147,10 @@ void CallLink(CLinkCalls& calls, const LinkCallReceiver& receiver, std::string n
         });
 }
 
-// A call from the window's side: through the link's calls on the GUI thread. Anywhere else (a headless
-// program, a test without a GUI thread) the work runs at once on the calling thread and the reply follows
-// it, so no reply reaches the window's objects from the link's worker.
+// The wall's older spelling of CallLink, kept for its last callers until they use CallLink.
 template <class R, class W, class D>
 void CallLinkFromWindow(CLinkCalls& calls, const LinkCallReceiver& receiver, std::string name, W work,
                         D done) {
-    if (!OnGuiThread()) {
-        std::optional<R> result(work(calls.Link()));
-        done(LinkReply<R>(std::move(name), std::move(result)));
-        return;
-    }
     CallLink<R>(calls, receiver, std::move(name), std::move(work), std::move(done));
 }
 
