@@ -515,9 +515,10 @@ TEST_F(FrameCommandsTest, SyncCommandsLeaveTheGuiThreadFreeWhileTheDeviceIsLate)
             d.wallSync = {0, 1, 0, 0, 0, 0};
         });
         const DeviceSimulator::Handler device = sim.HandlerOf(c.held);
-        sim.On(c.held, [&answer, device](const SimRequest& r) {
+        sim.On(c.held, [&answer, device](const SimRequest& r) -> std::optional<std::string> {
             answer.Wait(std::chrono::seconds(20));
-            return device(r);
+            // A code without a handler of its own is acknowledged.
+            return device ? device(r) : std::optional<std::string>("<" + r.code + ",RTOK>");
         });
         Connect(sim);
         status.Refresh(*test::Context().Model().link.get());
