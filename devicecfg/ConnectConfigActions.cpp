@@ -54,10 +54,6 @@ void tellBaud(bool success) {
 // Opening a UDP link asks the device whether it takes UDP, and a connect may wait its whole window: from
 // the GUI thread it runs as a background job behind the busy popup, as the identification after it does.
 void openLink(const std::function<void()>& open) {
-    if (!OnGuiThread()) {
-        open();
-        return;
-    }
     BackgroundJob job("device link");
     job.SetPopup(GetLangText("MainFrm", "strProcessWaitData"));
     (void)job.Run<bool>([&open](JobControl&) {

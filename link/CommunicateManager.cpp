@@ -171,13 +171,16 @@ int CCommunicateManager::OpenSerialLink(int portIndex, int baudRate) {
 }
 
 void CCommunicateManager::Disconnect() {
-    // What the window asked for and has not been sent goes with the link.
+    // What the window asked for and has not been sent goes with the link, and the exchange in flight
+    // ends now as a lost link instead of holding the disconnect until its time-out.
     m_calls->CancelQueued();
+    m_socket.Interrupt();
     {
         ExchangeHold hold(*this);
         if (m_socket.IsConnected()) {
             m_socket.Close();
         }
+        m_socket.ClearInterrupt();
         if (m_serial.IsOpen()) {
             m_serial.Close();
         }

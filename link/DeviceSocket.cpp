@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 #include "base/LogManager.h"
 #include "link/LinkStatus.h"
@@ -54,6 +56,13 @@ std::chrono::milliseconds replyTimeout(const Waits& waits, std::string_view requ
 
 struct CDeviceSocket::Impl {
     explicit Impl(const TimeScope& scope) : time(scope) {}
+    ~Impl() {
+        if (interruptFd >= 0) {
+            ::close(interruptFd);
+        }
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     // Reply time-outs run on the injected clock: tests let a silent device's minutes pass at once.
     Clock::TimePoint Now() const { return time.SharedClock()->Now(); }
@@ -75,6 +84,33 @@ struct CDeviceSocket::Impl {
 
     NoticeQueue notices;
     std::atomic<std::atomic<int>*> linkState{nullptr};
+
+    // An interrupt (a disconnect from another thread) ends the receive in flight at once and fails every
+    // exchange until it is cleared. `receivingFd` is the socket a receive waits on, which nobody closes
+    // meanwhile (closing takes the exchange lock the receiver holds).
+    std::mutex interruptMutex;
+    bool interrupted = false;
+    int receivingFd = -1;
+    const int interruptFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+
+    bool Interrupted() {
+        std::lock_guard lock(interruptMutex);
+        return interrupted;
+    }
+
+    // Marks the receive on `fd` under way; false when an interrupt came first.
+    bool BeginReceive(int fd) {
+        std::lock_guard lock(interruptMutex);
+        if (interrupted) {
+            return false;
+        }
+        receivingFd = fd;
+        return true;
+    }
+    void EndReceive() {
+        std::lock_guard lock(interruptMutex);
+        receivingFd = -1;
+    }
 
     void Notify(Notice notice) { notices.Post(std::move(notice)); }
 
@@ -165,9 +201,16 @@ struct CDeviceSocket::Impl {
         got = 0;
         const bool udpMode = isUdp.load() != 0;
         const int fd = udpMode ? udpSocket.native_handle() : tcpSocket.native_handle();
-        if (fd < 0) {
+        if (fd < 0 || !BeginReceive(fd)) {
             return Received::Failed;
         }
+        const Received received = ReceiveOn(fd, udpMode, buffer, max, deadline, got);
+        EndReceive();
+        return Interrupted() ? Received::Failed : received;
+    }
+
+    Received ReceiveOn(int fd, bool udpMode, char* buffer, std::size_t max, Clock::TimePoint deadline,
+                       std::size_t& got) {
         if (!udpMode) {
             if (const auto n = ReceiveBlocking(fd, buffer, max, deadline - Now())) {
                 if (*n >= 0) {
@@ -186,15 +229,15 @@ struct CDeviceSocket::Impl {
             if (left <= Clock::Duration::zero()) {
                 return Received::Failed;
             }
-            // The program's quit ends the wait as a silent device would, only at once.
-            pollfd waiting[2] = {{fd, POLLIN, 0}, {ClosingFd(), POLLIN, 0}};
+            // The program's quit and an interrupt end the wait as a silent device would, only at once.
+            pollfd waiting[3] = {{fd, POLLIN, 0}, {ClosingFd(), POLLIN, 0}, {interruptFd, POLLIN, 0}};
             const auto slice = clock->RealSlice(left);
             const int ready =
-                ::poll(waiting, 2, static_cast<int>(std::min<long long>(slice.count(), INT_MAX)));
+                ::poll(waiting, 3, static_cast<int>(std::min<long long>(slice.count(), INT_MAX)));
             if ((ready < 0 && errno == EINTR) || ready == 0) {
                 continue; // the deadline is looked at again
             }
-            if (ready < 0 || waiting[1].revents != 0) {
+            if (ready < 0 || waiting[1].revents != 0 || waiting[2].revents != 0) {
                 return Received::Failed;
             }
             sockaddr_storage from{};
@@ -367,6 +410,30 @@ int CDeviceSocket::Close() {
     return 1;
 }
 
+void CDeviceSocket::Interrupt() {
+    Impl& s = *m_impl;
+    std::lock_guard lock(s.interruptMutex);
+    s.interrupted = true;
+    if (s.receivingFd >= 0) {
+        // Wakes a blocking TCP receive; the waits in poll() see the event.
+        ::shutdown(s.receivingFd, SHUT_RDWR);
+    }
+    const std::uint64_t one = 1;
+    if (s.interruptFd >= 0) {
+        (void)!::write(s.interruptFd, &one, sizeof one);
+    }
+}
+
+void CDeviceSocket::ClearInterrupt() {
+    Impl& s = *m_impl;
+    std::lock_guard lock(s.interruptMutex);
+    s.interrupted = false;
+    std::uint64_t count = 0;
+    if (s.interruptFd >= 0) {
+        (void)!::read(s.interruptFd, &count, sizeof count);
+    }
+}
+
 int CDeviceSocket::IsConnected() const {
     return m_impl->connected;
 }
@@ -414,7 +481,7 @@ int CDeviceSocket::Transact(const unsigned char* request, std::size_t length, st
 int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length, std::string& reply,
                                 std::size_t capacity, std::string_view code, bool anyName, bool logHex) {
     reply.clear();
-    if (!connected) {
+    if (!connected || Interrupted()) {
         return kStatusFailure;
     }
     const std::string_view req(reinterpret_cast<const char*>(request), length);
@@ -433,7 +500,7 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
     const auto timeout = replyTimeout(waits, req);
     auto deadline = Now() + timeout;
     if (!Send(req, anyName)) {
-        if (!anyName) {
+        if (!anyName && !Interrupted()) {
             Notify(DeviceUnreachableNotice(MsgIcon::None));
         }
         return kStatusFailure;
@@ -457,12 +524,18 @@ int CDeviceSocket::Impl::Framed(const unsigned char* request, std::size_t length
         }
     }
     reply = collector.Frame();
-    GetLogManager()->AppendLog("超时跳出");
+    // Ended by a disconnect: the link is lost, and whoever disconnected tells the operator.
+    const bool interruptedNow = Interrupted();
+    if (!interruptedNow) {
+        GetLogManager()->AppendLog("超时跳出");
+    }
     CloseSockets();
     if (std::atomic<int>* state = linkState.load()) {
         *state = kLinkNone;
     }
-    Notify(DeviceUnreachableNotice(MsgIcon::Error));
+    if (!interruptedNow) {
+        Notify(DeviceUnreachableNotice(MsgIcon::Error));
+    }
     return kStatusFailure;
 }
 

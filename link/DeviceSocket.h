@@ -42,6 +42,11 @@ public:
     // Replaces the TCP connection by a UDP socket aimed at the device. 1 when created.
     int OpenUdp();
     int Close();
+    // From any thread, without the exchange lock: the exchange in flight fails at once as a lost link,
+    // raising no notice of its own, and so does every exchange until ClearInterrupt.
+    void Interrupt();
+    // Under the exchange lock, once the link is closed.
+    void ClearInterrupt();
     int IsConnected() const;
     int IsUdp() const;
 

@@ -147,9 +147,8 @@ void CallLink(CLinkCalls& calls, const LinkCallReceiver& receiver, std::string n
         });
 }
 
-// A call from the window's side: through the link's calls on the GUI thread. Anywhere else (a headless
-// program, a test without a GUI thread) the work runs at once on the calling thread and the reply follows
-// it, so no reply reaches the window's objects from the link's worker.
+// The wall's older spelling, left only for its window commands and active area until they use CallLink:
+// without a GUI thread it still runs the work at once on the calling thread. Nothing new calls it.
 template <class R, class W, class D>
 void CallLinkFromWindow(CLinkCalls& calls, const LinkCallReceiver& receiver, std::string name, W work,
                         D done) {

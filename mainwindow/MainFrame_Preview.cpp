@@ -190,7 +190,7 @@ struct CardLayoutRead {
 void CMainFrame::readCardLayout(int mode, int echoWall, std::function<void(bool laidOut)> then) {
     m_cardLayoutPending = true;
     CRecordCardCtrl* cards = m_context.PreviewCards().get();
-    CallLinkFromWindow<CardLayoutRead>(
+    CallLink<CardLayoutRead>(
         m_context.Link().Calls(), m_layoutCalls, "GMNN",
         [cards, &inputs = *m_context.Model().inputs, mode, echoWall](CCommunicateManager& link) {
             CardLayoutRead read;

@@ -86,9 +86,6 @@ IdentityReads readIdentity(CCommunicateManager& link, const std::function<bool()
 // The window does not wait for the device: from the GUI thread the reads run as a background job behind
 // the busy popup, whose loop keeps the window answering.
 IdentityReads readIdentityOffGuiThread(CCommunicateManager& link) {
-    if (!OnGuiThread()) {
-        return readIdentity(link, [] { return false; });
-    }
     BackgroundJob job("device identification");
     job.SetPopup(GetLangText("MainFrm", "strProcessWaitData"));
     const std::optional<IdentityReads> reads = job.Run<IdentityReads>([&link](JobControl& control) {

@@ -446,12 +446,6 @@ bool refreshView(FrameView& view, bool wallCanvas, int wall) {
 void FrameCommands::SceneRefresh() {
     const bool wallCanvas = wallMode();
     const int wall = wallCanvas ? m_view.GetCurrentWall() : kMatrixWall;
-    if (!OnGuiThread()) {
-        if (refreshView(m_view, wallCanvas, wall)) {
-            zoomToFit();
-        }
-        return;
-    }
     if (m_refreshing) {
         return;
     }
@@ -485,14 +479,6 @@ void FrameCommands::resetActiveArea() {
         return;
     }
     CCommunicateManager* link = m_parts.link.get();
-    if (!OnGuiThread()) {
-        const bool accepted = IsAccepted(link->CmdSACT(wall, 0, 0, 0, 0));
-        if (accepted) {
-            link->CmdSHUT(kUnitDevice, kPrefixNone, 0, wall);
-        }
-        activeAreaReset(wall, accepted);
-        return;
-    }
     CallLink<int>(
         link->Calls(), m_calls, "SACT",
         [wall](CCommunicateManager& device) { return device.CmdSACT(wall, 0, 0, 0, 0); },
@@ -545,11 +531,6 @@ void FrameCommands::unmapOutputs() {
         m_host.RefreshOutputList();
     };
     CInputManager& outputs = *m_parts.outputs.get();
-    if (!OnGuiThread()) {
-        request.afterEach = afterEach;
-        UnmapWallOutputs(*m_parts.link.get(), outputs, request);
-        return;
-    }
     // One call per screen, in order; the canvas and the list follow each answer.
     for (std::size_t i = 0; i < screens.size(); ++i) {
         std::optional<tagScreenInfo> info = ReleaseScreenOutput(outputs, request, i);
@@ -594,16 +575,30 @@ void FrameCommands::setSyncMode(int mode) {
     if (m_state.syncMode == mode) {
         return;
     }
-    if (IsAccepted(m_parts.link.get()->CmdSYNC(1, mode, -1, -1))) {
-        m_state.syncMode = mode;
-    }
+    // The mode is taken only once the device accepted it; a press meanwhile sends again.
+    CallLink<int>(
+        m_parts.link.get()->Calls(), m_calls, "SYNC",
+        [mode](CCommunicateManager& device) { return device.CmdSYNC(1, mode, -1, -1); },
+        [this, mode](const LinkReply<int>& reply) {
+            if (IsAccepted(reply.Status())) {
+                m_state.syncMode = mode;
+            }
+        });
 }
 
 void FrameCommands::previewSync() {
     const int wall = m_view.GetCurrentWall();
-    const int flag = m_device->WallSyncStatusOf(wall);
-    m_parts.link.get()->CmdWRPE(wall, flag == 0);
-    m_device->RefreshWallSync();
+    const bool on = m_device->WallSyncStatusOf(wall) == 0;
+    // The status is read again on the link's worker after the WRPE, whatever it answered; the ribbon's
+    // check mark reads it on its next update.
+    CallLink<bool>(
+        m_parts.link.get()->Calls(), m_calls, "WRPE",
+        [device = m_device, wall, on](CCommunicateManager& link) {
+            link.CmdWRPE(wall, on);
+            device->RefreshWallSync();
+            return true;
+        },
+        [](const LinkReply<bool>&) {});
 }
 
 void FrameCommands::inputLogos() {

@@ -100,9 +100,9 @@ public:
     // Timer 20481.
     void OnRefreshTimer();
     void ShowWall(int wall);
-    // Reads the current wall's windows (the matrix's switch list off the wall canvas) again. On the GUI
-    // thread the reads run through the link's calls and the view follows once they are in; a refresh
-    // asked while one still waits is not asked again. Elsewhere they run at once.
+    // Reads the current wall's windows (the matrix's switch list off the wall canvas) again. The reads run
+    // through the link's calls and the view follows once they are in; a refresh asked while one still
+    // waits is not asked again.
     void SceneRefresh();
     // The label text for a zoom factor, "%4.1f%%".
     static std::string ZoomLabel(double ratio);

@@ -76,7 +76,7 @@ CColorParamDlg::CColorParamDlg(CCommunicateManager& link, std::int32_t outputPor
 
     m_gate = new CReadingGate(this);
     CallLink<ColorParameters>(
-        DialogCalls{m_link, m_calls}, ColorReadCode(),
+        m_link.Calls(), m_calls, ColorReadCode(),
         [port = m_port](CCommunicateManager& link) { return ReadColorParameters(link, port); },
         GatedReply<ColorParameters>(*m_gate, [this](const LinkReply<ColorParameters>& reply) {
             if (!reply.Cancelled()) {
@@ -125,7 +125,7 @@ void CColorParamDlg::onReleased(int group) {
     const std::int32_t value = m_sliders[static_cast<std::size_t>(group)]->value();
     // A refused write says nothing.
     CallLink<int>(
-        DialogCalls{m_link, m_calls}, ColorWriteCode(which),
+        m_link.Calls(), m_calls, ColorWriteCode(which),
         [port = m_port, which, channel = codeOf(group), value](CCommunicateManager& link) {
             return WriteColorValue(link, port, which, channel, value);
         },
@@ -134,7 +134,7 @@ void CColorParamDlg::onReleased(int group) {
 
 void CColorParamDlg::onSwitch(bool open) {
     CallLink<int>(
-        DialogCalls{m_link, m_calls}, ColorSwitchCode(),
+        m_link.Calls(), m_calls, ColorSwitchCode(),
         [port = m_port, open](CCommunicateManager& link) { return WriteColorSwitch(link, port, open); },
         [&link = m_link](const LinkReply<int>& reply) {
             // The caption is the system's own word in every language.

@@ -19,7 +19,7 @@ void UpdateEdidFromWindow(CCommunicateManager& link, LinkCallReceiver& receiver,
         }
         return;
     }
-    CallLinkFromWindow<EdidOutcome>(
+    CallLink<EdidOutcome>(
         link.Calls(), receiver, "WEDI",
         [upload = std::get<EdidUpload>(upload)](CCommunicateManager& on) {
             return CInputManager::SendEdid(on, upload);

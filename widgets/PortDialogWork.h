@@ -29,19 +29,6 @@ template <class T> const T* Answered(const LinkReply<DeviceRead<T>>& reply) {
     return reply.Cancelled() || IsFailedResult(reply.Value().result) ? nullptr : &reply.Value().value;
 }
 
-// A dialog's way to the device: its link and the receiver its replies go to.
-struct DialogCalls {
-    CCommunicateManager& link;
-    LinkCallReceiver& receiver;
-};
-
-// A call through the link's calls from the GUI thread; at once on the calling thread where the program
-// installed no GUI thread (a headless test), so that no reply reaches the dialog's widgets from the link's
-// worker.
-template <class R, class W, class D> void CallLink(const DialogCalls& to, std::string name, W work, D done) {
-    CallLinkFromWindow<R>(to.link.Calls(), to.receiver, std::move(name), std::move(work), std::move(done));
-}
-
 // The work of a read whose command fills in a value: `read(link, value)` gives the command's result.
 template <class T, class F> auto ReadWork(F read) {
     return [read = std::move(read)](CCommunicateManager& link) {
@@ -69,11 +56,15 @@ template <class R, class D> auto GatedReply(CReadingGate& gate, D done) {
 // A run over ports with a pause between them, as a background job behind the busy popup: Escape on the
 // popup stops the run before its next port. The popup is shown from the event loop, not inside the click
 // that started the run, and the result comes back on the GUI thread, never once the run's owner is gone.
-// The owner's end cancels the job and waits for the port being sent.
+// The owner's end cancels the run without waiting for it: the port being sent still gets its answer (or
+// its time-out) on the job's thread, which keeps the job until then.
 class PortRun {
 public:
     explicit PortRun(QObject* owner) : m_owner(owner) {}
-    ~PortRun() { *m_alive = false; }
+    ~PortRun() {
+        *m_alive = false;
+        m_job->Cancel();
+    }
     PortRun(const PortRun&) = delete;
     PortRun& operator=(const PortRun&) = delete;
 
@@ -82,17 +73,12 @@ public:
         if (m_busy) {
             return false;
         }
-        if (!OnGuiThread()) {
-            // No GUI thread to hand the result to (a headless test): the run ends here.
-            JobControl control;
-            done(work(control));
-            return true;
-        }
-        m_job.SetPopup(TemplateText("Sending to the ports, please wait...", "正在发送到端口，请稍候...",
-                                    "正在發送到端口，請稍候...")
-                           .toStdString());
+        m_job->SetPopup(TemplateText("Sending to the ports, please wait...", "正在发送到端口，请稍候...",
+                                     "正在發送到端口，請稍候...")
+                            .toStdString());
         const std::shared_ptr<bool> alive = m_alive;
-        if (!m_job.Start<R>(std::move(work), [this, alive, done = std::move(done)](R result) {
+        // The job's own end keeps it: the last of the run's thread and its reply lets it go.
+        if (!m_job->Start<R>(std::move(work), [this, alive, job = m_job, done = std::move(done)](R result) {
                 if (*alive) {
                     m_busy = false;
                     done(std::move(result));
@@ -103,7 +89,7 @@ public:
         m_busy = true;
         QTimer::singleShot(0, m_owner, [this, alive] {
             if (*alive) {
-                m_job.ShowPopup();
+                m_job->ShowPopup();
             }
         });
         return true;
@@ -115,7 +101,7 @@ private:
     QObject* m_owner;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_busy = false;
-    BackgroundJob m_job{"port run"};
+    std::shared_ptr<BackgroundJob> m_job = std::make_shared<BackgroundJob>("port run");
 };
 
 } // namespace quorlen

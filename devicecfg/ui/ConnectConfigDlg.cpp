@@ -504,7 +504,7 @@ void CConnectConfigDlg::OnAdvanced() {
         // The section unfolds at once and fills in as the two reads answer.
         ReadDeviceNetwork();
         m_gate->Expect();
-        CallLinkFromWindow<std::optional<int>>(
+        CallLink<std::optional<int>>(
             m_link.Calls(), m_calls, "GCOM",
             [](CCommunicateManager& link) { return ConnectConfigActions(link).ReadDeviceBaudIndex(); },
             [this](const LinkReply<std::optional<int>>& reply) {
@@ -519,7 +519,7 @@ void CConnectConfigDlg::OnAdvanced() {
 
 void CConnectConfigDlg::ReadDeviceNetwork() {
     m_gate->Expect();
-    CallLinkFromWindow<std::optional<NetworkInputs>>(
+    CallLink<std::optional<NetworkInputs>>(
         m_link.Calls(), m_calls, "RNET",
         [](CCommunicateManager& link) { return ConnectConfigActions(link).ReadDeviceNetwork(); },
         [this](const LinkReply<std::optional<NetworkInputs>>& reply) {
@@ -541,7 +541,7 @@ void CConnectConfigDlg::WriteDeviceNetwork() {
     inputs.subnetMask = textOf(m_netMask);
     inputs.gateway = textOf(m_netGateway);
     inputs.macAddress = textOf(m_netMac);
-    CallLinkFromWindow<NetworkInputField>(
+    CallLink<NetworkInputField>(
         m_link.Calls(), m_calls, "WNET",
         [inputs](CCommunicateManager& link) { return ConnectConfigActions(link).WriteDeviceNetwork(inputs); },
         [this](const LinkReply<NetworkInputField>& reply) {
@@ -570,7 +570,7 @@ void CConnectConfigDlg::ApplyBaudRate() {
     const int index = m_baudList->currentIndex();
     const std::string port = m_serialPorts->currentText().toStdString();
     // Without a link the rate is found on the serial port, trying each rate in turn: also off this thread.
-    CallLinkFromWindow<std::optional<int>>(
+    CallLink<std::optional<int>>(
         m_link.Calls(), m_calls, "SCOM",
         [index, port](CCommunicateManager& link) {
             return ConnectConfigActions(link).ApplyBaudRate(index, port);

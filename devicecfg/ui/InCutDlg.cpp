@@ -245,7 +245,7 @@ void CInCutDlg::loadPortData() {
         const auto address = static_cast<std::uint32_t>(m_inputs.GetPortAddress(i));
         if (m_inputs.GetTiming(i).lastMember == kTimingFlagUnread) {
             CallLink<DeviceRead<TimingValues>>(
-                dialogCalls(), "RINT",
+                m_deps.link->Calls(), m_calls, "RINT",
                 ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
                     return link.CmdRINT(address, kPrefixInput, 0, value);
                 }),
@@ -256,7 +256,7 @@ void CInCutDlg::loadPortData() {
                 }));
         }
         CallLink<DeviceRead<PortRect>>(
-            dialogCalls(), "RCUT",
+            m_deps.link->Calls(), m_calls, "RCUT",
             // Not asked once the link is gone (a silent answer before it ends the link).
             ReadWork<PortRect>([address](CCommunicateManager& link, PortRect& cut) {
                 return link.IsConnected() ? link.CmdRCUT(address, kPrefixInput, cut) : -1;

@@ -94,7 +94,6 @@ public:
     void done(int result) override;
 
 private:
-    DialogCalls dialogCalls() { return {*m_deps.link, m_calls}; }
     void loadPortData();
     void setColumns();
     void fillPortList();

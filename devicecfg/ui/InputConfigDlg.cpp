@@ -61,7 +61,7 @@ void CInputConfigDlg::loadUnreadTimings() {
         }
         const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
         CallLink<DeviceRead<TimingValues>>(
-            dialogCalls(), "RINT",
+            m_deps.link->Calls(), m_calls, "RINT",
             ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
                 return link.CmdRINT(address, kPrefixInput, 0, value);
             }),
@@ -86,7 +86,7 @@ void CInputConfigDlg::setColumns() {
     m_trait = new MyCGridColumnTraitCombo(
         [this](std::uint32_t address, std::int32_t mode) {
             CallLink<bool>(
-                dialogCalls(), "WO3D",
+                m_deps.link->Calls(), m_calls, "WO3D",
                 [address, mode](CCommunicateManager& link) { return CmdWO3D(link, address, mode); },
                 [](const LinkReply<bool>& reply) {
                     const bool done = !reply.Cancelled() && reply.Value();
@@ -109,7 +109,7 @@ void CInputConfigDlg::listFrom(int port) {
         return;
     }
     const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(port));
-    CallLink<DeviceRead<int>>(dialogCalls(), "GCTP",
+    CallLink<DeviceRead<int>>(m_deps.link->Calls(), m_calls, "GCTP",
                               ReadWork<int>([address](CCommunicateManager& link, int& value) {
                                   return link.CmdGCTP(address, kPrefixInput, value);
                               }),
@@ -141,7 +141,7 @@ void CInputConfigDlg::askSubPortsOpen(int port, std::uint32_t address) {
         return;
     }
     CallLink<bool>(
-        dialogCalls(), "GPTX",
+        m_deps.link->Calls(), m_calls, "GPTX",
         [open = m_deps.isDoubleInputOpen, address](CCommunicateManager&) { return open(address); },
         GatedReply<bool>(*m_gate, [listed](const LinkReply<bool>& reply) {
             listed(!reply.Cancelled() && reply.Value());
@@ -165,7 +165,8 @@ void CInputConfigDlg::read3DMode(int row, std::uint32_t address, int port) {
     using Mode = std::optional<std::int32_t>;
     using Modes = std::optional<std::vector<std::int32_t>>;
     CallLink<Mode>(
-        dialogCalls(), "RO3D", [address](CCommunicateManager& link) { return CmdRO3DChecked(link, address); },
+        m_deps.link->Calls(), m_calls, "RO3D",
+        [address](CCommunicateManager& link) { return CmdRO3DChecked(link, address); },
         GatedReply<Mode>(*m_gate, [this, row, address, port](const LinkReply<Mode>& reply) {
             const Mode mode = reply.Cancelled() ? std::nullopt : reply.Value();
             m_trait->SetRowEditable(row, mode.has_value());
@@ -176,7 +177,7 @@ void CInputConfigDlg::read3DMode(int row, std::uint32_t address, int port) {
             }
             m_list->SetText(row, 5, qs(Mode3DText(*mode)));
             CallLink<Modes>(
-                dialogCalls(), "G3DM",
+                m_deps.link->Calls(), m_calls, "G3DM",
                 [address](CCommunicateManager& link) { return CmdG3DM(link, address); },
                 GatedReply<Modes>(*m_gate, [this, row, port](const LinkReply<Modes>& offered) {
                     m_trait->SetRowItems(row,

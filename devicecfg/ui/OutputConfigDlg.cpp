@@ -47,7 +47,7 @@ void COutputConfigDlg::readAsOpening() {
         const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
         if (m_ports->GetTiming(i).lastMember == kTimingFlagUnread) {
             CallLink<DeviceRead<TimingValues>>(
-                dialogCalls(), "ROUT",
+                m_deps.link->Calls(), m_calls, "ROUT",
                 ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
                     return link.CmdROUT(address, kPrefixOutput, value);
                 }),
@@ -57,7 +57,7 @@ void COutputConfigDlg::readAsOpening() {
                     }
                 }));
         }
-        CallLink<DeviceRead<int>>(dialogCalls(), "GCTP",
+        CallLink<DeviceRead<int>>(m_deps.link->Calls(), m_calls, "GCTP",
                                   ReadWork<int>([address](CCommunicateManager& link, int& value) {
                                       return link.CmdGCTP(address, kPrefixOutput, value);
                                   }),
@@ -72,7 +72,7 @@ void COutputConfigDlg::readAsOpening() {
         }
         const auto address = static_cast<std::uint32_t>(m_ports->GetPortAddress(i));
         CallLink<DeviceRead<std::pair<int, int>>>(
-            dialogCalls(), "RRTN",
+            m_deps.link->Calls(), m_calls, "RRTN",
             ReadWork<std::pair<int, int>>([address](CCommunicateManager& link, std::pair<int, int>& value) {
                 return link.CmdRRTN(address, kPrefixOutput, value.first, value.second);
             }),
@@ -210,7 +210,7 @@ void COutputConfigDlg::OnRotationChange(int index) {
     } else {
         const auto address = static_cast<std::uint32_t>(record.address);
         CallLink<int>(
-            dialogCalls(), "WRTN",
+            m_deps.link->Calls(), m_calls, "WRTN",
             [address, angle](CCommunicateManager& link) {
                 return link.CmdWRTN(address, kPrefixOutput, angle);
             },
@@ -260,7 +260,7 @@ void COutputConfigDlg::OnReadSecondaryResolution() {
     const auto address =
         static_cast<std::uint32_t>(m_ports->GetPortAddress(m_rowPorts[static_cast<std::size_t>(row)]));
     CallLink<DeviceRead<TimingValues>>(
-        dialogCalls(), "REDN",
+        m_deps.link->Calls(), m_calls, "REDN",
         ReadWork<TimingValues>([address](CCommunicateManager& link, TimingValues& value) {
             return link.CmdREDN(address, kPrefixOutput, value);
         }),

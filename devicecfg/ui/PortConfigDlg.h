@@ -101,7 +101,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Closing drops the reads and writes the device has not been asked yet.
     void done(int result) override;
-    DialogCalls dialogCalls() { return {*m_deps.link, m_calls}; }
     // Starts a run over the ports; false when one is still out.
     template <class R> bool run(std::function<R(JobControl&)> work, std::function<void(R)> then) {
         return m_run.Start<R>(std::move(work), std::move(then));

@@ -533,7 +533,7 @@ void CSwitchSourceBar::contextMenuEvent(QContextMenuEvent* event) {
     // The menu shows once the device told what the input takes; a newer right-click replaces one that
     // still waits.
     m_impl->menuCalls.Cancel();
-    CallLinkFromWindow<SourceMenuFacts>(
+    CallLink<SourceMenuFacts>(
         m_parts.link->Calls(), m_impl->menuCalls, "source menu",
         [row = *row](CCommunicateManager& link) { return ReadSourceMenuFacts(link, row); },
         [this, inputs, position, address = row->address,
@@ -580,7 +580,7 @@ void CSwitchSourceBar::runCommand(int id, int position) {
         return;
     }
     // The writes go to the device in the order they were chosen; the bar shows what it answered.
-    CallLinkFromWindow<SourceMenuOutcome>(
+    CallLink<SourceMenuOutcome>(
         m_parts.link->Calls(), m_impl->calls, "source menu command",
         [inputs, outputs, position, address, id](CCommunicateManager& link) {
             // The list was read again meanwhile: the entry was for an input no longer there.
@@ -657,7 +657,7 @@ void CSwitchSourceBar::commitEdit() {
         // The list takes the name at once; the file keeps it once the device told the card's type.
         if (const auto rename = NameMatrixInput(*m_parts.matrixInputs, index + g_nFirstInput,
                                                 m_impl->edit->text().toStdString())) {
-            CallLinkFromWindow<std::optional<int>>(
+            CallLink<std::optional<int>>(
                 m_parts.link->Calls(), m_impl->calls, "GCTP",
                 [rename = *rename](CCommunicateManager& link) { return ReadRenameType(link, rename); },
                 [rename = *rename](const LinkReply<std::optional<int>>& reply) {

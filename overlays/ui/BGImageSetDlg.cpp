@@ -297,7 +297,7 @@ void CBGImageSetDlg::readDisplayState() {
     const int number = BaseMapNumber();
     const int wall = Wall();
     m_gate->Expect();
-    CallLinkFromWindow<std::optional<int>>(
+    CallLink<std::optional<int>>(
         m_parts.link.Calls(), m_calls, "GBGP",
         [number, wall](CCommunicateManager& link) { return ReadBaseMapDisplay(link, number, wall); },
         [this](const LinkReply<std::optional<int>>& reply) {
@@ -311,7 +311,7 @@ void CBGImageSetDlg::readDisplayState() {
 
 void CBGImageSetDlg::showBaseMap(int which) {
     const int wall = Wall();
-    CallLinkFromWindow<bool>(
+    CallLink<bool>(
         m_parts.link.Calls(), m_calls, "SBGI",
         [which, wall](CCommunicateManager& link) {
             ShowBaseMap(link, which, wall);
@@ -322,7 +322,7 @@ void CBGImageSetDlg::showBaseMap(int which) {
 
 void CBGImageSetDlg::ClearDevice() {
     const int wall = Wall();
-    CallLinkFromWindow<bool>(
+    CallLink<bool>(
         m_parts.link.Calls(), m_calls, "CLBG",
         [wall](CCommunicateManager& link) { return ClearBaseMap(link, wall); },
         [this](const LinkReply<bool>& reply) {

@@ -315,7 +315,7 @@ void CClockSetDlg::SendClockWrite(ClockWrite write, std::string failText, bool t
         return;
     }
     m_writes.Expect();
-    CallLinkFromWindow<bool>(
+    CallLink<bool>(
         m_parts.link.Calls(), m_calls, "clock setting",
         [write = std::move(write), &clocks = m_parts.clocks, channel = clock->first,
          id = clock->second](CCommunicateManager&) { return write(clocks, channel, id); },

@@ -23,7 +23,6 @@
 #include "overlays/ui/OverlayPosition.h"
 #include "overlays/ui/PictureLoad.h"
 #include "overlays/ui/SubtitleFontDialog.h"
-#include "overlays/ui/SubtitleReads.h"
 #include "overlays/ui/SubtitleSegmentdDlg.h"
 #include "shell/AppData.h"
 #include "widgets/ColourButton.h"
@@ -361,8 +360,8 @@ void CDlgChildOfSubtitle::FillFromRecord(const std::optional<tagSubtitleRecord>&
 
     const std::string key = SubtitleWallKey(m_wall);
     m_gate.Expect();
-    ReadForSubtitleDialog<bool>(
-        m_link, m_calls, "GTLG",
+    CallLink<bool>(
+        m_link.Calls(), m_calls, "GTLG",
         [key](CCommunicateManager& link) { return SubTitleCommands::CmdGTLG(link, key); },
         [this](const LinkReply<bool>& reply) {
             if (reply.Cancelled()) {

@@ -353,12 +353,12 @@ void CDlgInputLogo::applyType(int type) {
 }
 
 void CDlgInputLogo::send(const char* code, std::function<std::optional<Notice>(CCommunicateManager&)> work) {
-    CallLinkFromWindow<std::optional<Notice>>(m_parts.link.Calls(), m_calls, code, std::move(work),
-                                              [this](const LinkReply<std::optional<Notice>>& reply) {
-                                                  if (!reply.Cancelled() && reply.Value()) {
-                                                      tell(*reply.Value());
-                                                  }
-                                              });
+    CallLink<std::optional<Notice>>(m_parts.link.Calls(), m_calls, code, std::move(work),
+                                    [this](const LinkReply<std::optional<Notice>>& reply) {
+                                        if (!reply.Cancelled() && reply.Value()) {
+                                            tell(*reply.Value());
+                                        }
+                                    });
 }
 
 // The work gets copies only: the port and the values as the operator set them; the input list keeps

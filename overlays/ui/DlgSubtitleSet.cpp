@@ -5,9 +5,9 @@
 
 #include "base/LangText.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "model/SubtitleGroupCache.h"
 #include "overlays/ui/DlgChildOfSubtitle.h"
-#include "overlays/ui/SubtitleReads.h"
 #include "widgets/BodyDrag.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
@@ -34,8 +34,8 @@ CDlgSubtitleSet::CDlgSubtitleSet(int wall, CCommunicateManager& link, CSubtitleG
     // The wall's subtitles first, then the segment page's reads, then (with the first subtitle) whether
     // the wall shows segments: the device sees them in that order.
     m_gate->Expect();
-    ReadForSubtitleDialog<bool>(
-        link, m_calls, "GTLP",
+    CallLink<bool>(
+        link.Calls(), m_calls, "GTLP",
         [&cache](CCommunicateManager&) {
             cache.LoadFromDevice();
             return true;

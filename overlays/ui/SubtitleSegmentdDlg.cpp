@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "link/SubTitleCommands.h"
 #include "overlays/SubtitleWallCommands.h"
 #include "overlays/ui/SubtitleMessages.h"
-#include "overlays/ui/SubtitleReads.h"
 #include "widgets/ReadingGate.h"
 #include "widgets/TemplateText.h"
 
@@ -93,8 +93,8 @@ CSubtitleSegmentdDlg::CSubtitleSegmentdDlg(int wall, CCommunicateManager& link, 
 void CSubtitleSegmentdDlg::ReadAsItOpens() {
     const std::string key = SubtitleWallKey(m_wall);
     m_gate.Expect();
-    ReadForSubtitleDialog<std::optional<std::int32_t>>(
-        m_link, m_calls, "GTLQ",
+    CallLink<std::optional<std::int32_t>>(
+        m_link.Calls(), m_calls, "GTLQ",
         [key](CCommunicateManager& link) { return SubTitleCommands::CmdGTLQ(link, key); },
         [this](const LinkReply<std::optional<std::int32_t>>& reply) {
             if (!reply.Cancelled() && reply.Value()) {
@@ -126,8 +126,8 @@ void CSubtitleSegmentdDlg::readSegment(bool opening) {
     if (opening) {
         m_gate.Expect();
     }
-    ReadForSubtitleDialog<std::optional<std::array<std::int32_t, 8>>>(
-        m_link, m_calls, "GTLL",
+    CallLink<std::optional<std::array<std::int32_t, 8>>>(
+        m_link.Calls(), m_calls, "GTLL",
         [args](CCommunicateManager& link) { return SubTitleCommands::CmdGTLL(link, args); },
         [this, opening](const LinkReply<std::optional<std::array<std::int32_t, 8>>>& reply) {
             if (!reply.Cancelled() && reply.Value()) {

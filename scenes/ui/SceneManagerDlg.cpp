@@ -328,7 +328,7 @@ SceneNameWrite CSceneManagerDlg::nameWriter() {
     // The device's status of a name write is not looked at, so the reply only ends the call.
     const LinkCallReceiver& receiver = m_sendThrough != nullptr ? *m_sendThrough : m_calls;
     return [&link = m_link, &receiver](const SceneNameInfo& info) {
-        CallLinkFromWindow<int>(
+        CallLink<int>(
             link.Calls(), receiver, "WSCN", [info](CCommunicateManager& on) { return on.CmdWSCN(info); },
             [](const LinkReply<int>&) {});
     };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "devsim/DeviceSimulator.h"
 #include "devsim/SimIdentity.h"
 #include "link/CommunicateManager.h"
+#include "link/LinkCalls.h"
 #include "link/LinkStatus.h"
 #include "link/SerialPortList.h"
 #include "platform/Paths.h"
@@ -234,6 +236,37 @@ TEST_F(ConnectConfigActionsTest, DisconnectingTellsAndResetsTheScreenMode) {
     SetCurrentUser(user);
     m_actions.DisconnectLink(m_hooks);
     EXPECT_EQ(m_hooks.panelUpdates, 1);
+}
+
+// The device owes the window a reply when the operator disconnects: that exchange ends at once, failing as
+// a lost link, and the operator is told once, by the disconnect.
+TEST_F(ConnectConfigActionsTest, DisconnectingWhileAReplyIsOutstandingEndsItAtOnceAndTellsOnce) {
+    ASSERT_TRUE(m_actions.ConnectLink(tcpChoice(), m_hooks));
+    Waits w = GetWaits();
+    w.exchange = 60s; // the device's own wait, which the disconnect must not sit out
+    SetWaits(w);
+    m_sim.ClearRequests();
+    m_sim.InjectFault(SimFault::Silence, "OPEN");
+    m_notifier->Clear();
+    LinkCallReceiver receiver;
+    std::promise<int> replied;
+    CallLink<int>(
+        m_link.Calls(), receiver, "OPEN",
+        [](CCommunicateManager& link) {
+            return link.CmdOPEN(kUnitDevice, kPrefixNone, 1, 5, 0, 0, 0, 99, 99, 0);
+        },
+        [&replied](const LinkReply<int>& reply) { replied.set_value(reply.Status()); });
+    ASSERT_TRUE(m_sim.WaitForRequests(1, 10s));
+
+    m_actions.DisconnectLink(m_hooks);
+    EXPECT_FALSE(m_link.IsConnected());
+    EXPECT_TRUE(IsFailedResult(replied.get_future().get()));
+    EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Device disconnected"});
+    EXPECT_EQ(m_sim.RequestCount(), 1u);
+
+    // The next link works as before.
+    ASSERT_TRUE(m_actions.ConnectLink(tcpChoice(), m_hooks));
+    EXPECT_TRUE(IsAccepted(m_link.CmdSHUT(kUnitDevice, kPrefixNone, 0, 0)));
 }
 
 TEST_F(ConnectConfigActionsTest, NetworkSettingsNeedALinkAndAFullReply) {

@@ -119,6 +119,17 @@ void InstallIdentityHandlers(DeviceSimulator& sim, SimIdentityState& state) {
         }
         return Answer(r, std::to_string(*wall) + "," + std::to_string(d.wallSync[*wall - 1]));
     });
+    // "<WRPE,wall,on>" (wall from 1) turns a wall's preview sync on or off; RRPE reads it back.
+    sim.On("WRPE", [&state](const SimRequest& r) -> std::optional<std::string> {
+        const auto wall = r.args.size() == 2 ? IntArg(r.args[0]) : std::nullopt;
+        const auto on = r.args.size() == 2 ? IntArg(r.args[1]) : std::nullopt;
+        if (!wall || !on || *wall < 1 || *wall > 6) {
+            return Answer(r, "RTER,1");
+        }
+        state.Edit(
+            [&](SimIdentity& d) { d.wallSync[static_cast<std::size_t>(*wall - 1)] = *on != 0 ? 1 : 0; });
+        return Answer(r, "RTOK");
+    });
     sim.On("WNET", [&state](const SimRequest& r) { return AnswerIdentityNetwork(state, r); });
     sim.On("SCOM", [&state](const SimRequest& r) -> std::optional<std::string> {
         const auto baud = r.args.size() == 1 ? IntArg(r.args[0]) : std::nullopt;

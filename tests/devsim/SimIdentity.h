@@ -1,6 +1,6 @@
 #pragma once
 // The simulated device's identity, network, status and card inventory: what QZKT, RDFN, RDID, RCOD, GSTA,
-// GVER/GRDY/GRUN/GFWD/GTMP, RNET/WNET, UDPS, GCOM/SCOM, GFNS, GBMG, RSMG, RRPE and GBDN answer, and what
+// GVER/GRDY/GRUN/GFWD/GTMP, RNET/WNET, UDPS, GCOM/SCOM, GFNS, GBMG, RSMG, RRPE/WRPE and GBDN answer, and what
 // the set commands change. A board addressed by its prefix ("2P", "3Q") answers its own values where it
 // has them and the device's otherwise.
 //

@@ -129,13 +129,15 @@ TEST_F(SarnovaAppTest, StartsInOrderAndIdentifiesTheLastDevice) {
     EXPECT_EQ(packAtLogin, ModuleDirectory() / "Config" / "CHN.ini");
     EXPECT_EQ(GetLanguageFilePath(), ModuleDirectory() / "Config" / "ENG.ini");
 
-    // Identification, then the device load behind the busy popup.
+    // Identification, then the device load, each behind the busy popup.
     std::vector<std::string> codes;
     for (const SimRequest& r : m_sim.Requests()) {
         codes.push_back(r.code);
     }
-    EXPECT_EQ(m_popup->ShowingCount(), 1);
-    EXPECT_EQ(m_popup->ShownTexts().front(), "Ready");
+    EXPECT_EQ(m_popup->ShowingCount(), 2);
+    ASSERT_GE(m_popup->ShownTexts().size(), 2u);
+    EXPECT_EQ(m_popup->ShownTexts()[0], "Loading data... please wait");
+    EXPECT_EQ(m_popup->ShownTexts()[1], "Ready");
     EXPECT_FALSE(m_popup->IsBusyDialogVisible());
     ASSERT_GE(codes.size(), 5u);
     EXPECT_EQ(Steps(codes.begin(), codes.begin() + 5), (Steps{"QZKT", "RDFN", "GSTA", "RCOD", "GYNC"}));
@@ -231,7 +233,8 @@ TEST_F(SarnovaAppTest, RefusedDeviceAtStartupClosesTheLinkAndShowsTheNotice) {
               (Steps{"Current equipment temperature is too high!",
                      "The current temperature is too high. Clear the prompt,restart device!"}));
     EXPECT_EQ(m_sim.Requests().back().bytes, "<CTMP>");
-    EXPECT_EQ(m_popup->ShowingCount(), 0);
+    // The identification's popup only: no load follows.
+    EXPECT_EQ(m_popup->ShowingCount(), 1);
     EXPECT_TRUE(m_sim.WaitForClosedConnections(1, kHangGuard));
     EXPECT_EQ(setting("LastDevConfig", "LastDevConfig"), "");
 }

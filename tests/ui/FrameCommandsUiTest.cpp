@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "QtGuiThread.h"
 #include "WindowScript.h"
 #include "base/SysConfManager.h"
 #include "devsim/DeviceSimulator.h"
@@ -282,9 +283,13 @@ TEST_F(FrameCommandsUiTest, PeriodicRefreshTakesTheIntervalFromItsDialogAndCance
     EXPECT_EQ(ribbonButton(frame, 35176)->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
               QStringLiteral("Cancel time to refresh"));
 
-    // A tick reads the current wall's windows back; after the cancel a stray tick sends nothing.
+    // A tick reads the current wall's windows back through the link's calls, answered on the program's GUI
+    // thread; after the cancel a stray tick sends nothing.
+    test::QtGuiThread gui;
+    gui.Install();
     sim.ClearRequests();
     emit frame.GetFrameHost()->refreshTimerTicked();
+    ASSERT_TRUE(test::WaitForLinkCalls());
     const std::vector<SimRequest> ticked = sim.Requests();
     EXPECT_TRUE(
         std::any_of(ticked.begin(), ticked.end(), [](const SimRequest& r) { return r.code == "CALL"; }));

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <memory>
@@ -25,6 +26,8 @@
 #include "model/OutputManager.h"
 #include "model/ResolutionManager.h"
 #include "platform/Paths.h"
+#include "platform/Workers.h"
+#include "support/Gate.h"
 #include "support/context/TestContext.h"
 #include "widgets/QtBusyPopup.h"
 #include "widgets/ReadingGate.h"
@@ -252,6 +255,68 @@ TEST_F(PortTimingAsyncUiTest, EscapeOnTheBusyPopupStopsTheRunBeforeItsNextPort) 
     EXPECT_EQ(test::SimFrames(Sim(), "RSTF").size(), 1U);
     EXPECT_EQ(o.list->Text(0, 4), "Success!");
     EXPECT_EQ(o.list->Text(1, 4), "");
+}
+
+// Escape ended a run whose port has not answered yet: the dialog then closes at once, leaving the run to
+// end on its own thread, and the run's end reaches nothing of the dialog.
+TEST_F(PortTimingAsyncUiTest, ADialogClosedAfterEscapeEndedItsRunGoesAtOnceAndTheRunEndsWithoutIt) {
+    struct Case {
+        Kind kind;
+        const char* code;
+        int row;
+    };
+    const Case cases[] = {{Kind::Output, "WOUT", 1}, {Kind::Input, "WINT", 2}, {Kind::Cut, "WCUT", 0}};
+    Waits w = GetWaits();
+    w.exchange = 30s; // the device's own wait: the answer comes when the test lets it, well within it
+    SetWaits(w);
+    const auto running = [] {
+        const std::vector<std::string> workers = RegisteredWorkers();
+        return std::find(workers.begin(), workers.end(), "port run") != workers.end();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Relink(Sim());
+        Opened o = Open(c.kind);
+        ASSERT_TRUE(Done(o));
+        o.list->SetChecked(c.row, true);
+        Sim().ClearRequests();
+        m_notifier->Clear();
+        // The port's answer waits until the dialog is gone.
+        auto answer = std::make_shared<test::Gate>();
+        const DeviceSimulator::Handler device = Sim().HandlerOf(c.code);
+        ASSERT_TRUE(device);
+        Sim().On(c.code, [answer, device](const SimRequest& r) {
+            answer->Wait(60s);
+            return device(r);
+        });
+        // Escape once the popup is up, from inside its loop.
+        bool escaped = false;
+        QTimer escape;
+        escape.setInterval(10);
+        QObject::connect(&escape, &QTimer::timeout, [&] {
+            if (m_busy->Dialog() != nullptr && m_busy->IsBusyDialogVisible() && Sim().RequestCount() > 0) {
+                escape.stop();
+                QTest::keyClick(m_busy->Dialog(), Qt::Key_Escape);
+                escaped = true;
+            }
+        });
+        escape.start();
+        QTest::mouseClick(o.button("apply"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return escaped && !m_busy->IsBusyDialogVisible(); }, 10000));
+        ASSERT_TRUE(running());
+
+        o.button("close")->click();
+        o.dialog.reset();
+        // Closed while its port is still out.
+        EXPECT_TRUE(running());
+
+        answer->Open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !running(); }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::SimFrames(Sim(), c.code).size(), 1U);
+        EXPECT_TRUE(m_notifier->Texts().empty());
+        Sim().On(c.code, device);
+    }
 }
 
 // Closing a dialog while its reads are out: the read in flight answers no one, the rest are never sent.

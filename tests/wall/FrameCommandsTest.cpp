@@ -9,11 +9,16 @@
 #include "FrameTestSupport.h"
 #include "base/SysConfManager.h"
 #include "devsim/DeviceSimulator.h"
+#include "devsim/SimIdentity.h"
 #include "devsim/SimScenes.h"
 #include "devsim/SimWindows.h"
 #include "model/ModelTestSupport.h"
 #include "model/OutputManager.h"
+#include "model/WallSyncStatus.h"
+#include "platform/BackgroundJob.h"
 #include "shell/CurrentUser.h"
+#include "support/Gate.h"
+#include "support/GuiQueue.h"
 #include "support/SessionSupport.h"
 #include "support/context/TestContext.h"
 #include "wall/WallViewModel.h"
@@ -32,6 +37,7 @@ protected:
         m_commands = std::make_unique<FrameCommands>(test::Context().Model(), m_view, m_host, m_device);
     }
     void TearDown() override {
+        m_gui.reset();
         m_commands.reset();
         SetCurrentUser(tagUserData{});
         test::Renew(test::Context().Model().outputs);
@@ -53,6 +59,16 @@ protected:
         m_view.BuildWallScreens(infos, layout, wall);
     }
 
+    // From here on the test thread is the program's GUI thread: the commands' device calls answer there,
+    // and an exchange started on it stops the test. What a test sets up on the device comes before.
+    void onGuiThread() { m_gui.emplace(); }
+    // Runs the GUI thread's queue until every device call of the commands has answered.
+    void settle() {
+        ASSERT_TRUE(
+            m_gui->RunUntil([] { return test::Context().Model().link.get()->Calls().Outstanding() == 0; }));
+    }
+
+    std::optional<test::GuiQueue> m_gui;
     WallViewModel m_view;
     FakeFrameHost m_host;
     std::shared_ptr<FakeDeviceState> m_device = std::make_shared<FakeDeviceState>();
@@ -332,7 +348,9 @@ TEST_F(FrameCommandsTest, ResetActiveAreaClearsTheAreaThenClosesTheWallsWindows)
     m_view.LoadWindowList(std::vector<std::int32_t>{1, 4, 1, 1, 0, 0, 0, 99, 99}, 2);
     EXPECT_EQ(Frames(sim), std::vector<std::string>{"<RICT,4C>"}); // the load reads each window's cut
     sim.ClearRequests();
+    onGuiThread();
     ASSERT_TRUE(m_commands->Execute(35159));
+    settle();
     EXPECT_EQ(Frames(sim), (std::vector<std::string>{"<SACT,3,0,0,-1,-1>", "<SHUT,0C>"}));
     EXPECT_EQ(m_view.GetWindowCount(2), 0);
     EXPECT_FALSE(m_view.IsActiveAreaEnabled(2));
@@ -355,7 +373,9 @@ TEST_F(FrameCommandsTest, ARefusedActiveAreaResetKeepsTheWindowsAndSaysSo) {
     m_view.LoadWindowList(std::vector<std::int32_t>{1, 4, 1, 1, 0, 0, 0, 99, 99}, 0);
     sim.ClearRequests();
     sim.InjectFault(SimFault::Refuse, "SACT");
+    onGuiThread();
     ASSERT_TRUE(m_commands->Execute(35159));
+    settle();
     EXPECT_EQ(Frames(sim), std::vector<std::string>{"<SACT,1,0,0,-1,-1>"});
     EXPECT_EQ(m_view.GetWindowCount(0), 1);
     EXPECT_TRUE(m_view.IsActiveAreaEnabled(0));
@@ -404,7 +424,9 @@ TEST_F(FrameCommandsTest, UnmapFreesEveryScreenAndItsOutputEvenWhereTheDeviceRef
     buildWall(1, 3);
     m_view.SetCurrentWall(1);
     m_notifier->QueueAnswer(kIdYes);
+    onGuiThread();
     ASSERT_TRUE(m_commands->Execute(35168));
+    settle();
 
     EXPECT_EQ(Frames(sim),
               (std::vector<std::string>{"<SOPS,1B,0,0,0,1919,1079>", "<SOPS,2B,0,1920,0,3839,1079>",
@@ -429,15 +451,20 @@ TEST_F(FrameCommandsTest, SyncIsSentOnlyWhenTheModeChangesAndKeptOnlyWhenAccepte
     DeviceSimulator sim;
     Connect(sim);
     m_view.SetViewMode(1);
-    ASSERT_TRUE(m_commands->Execute(35182));
+    onGuiThread();
+    const auto press = [this](int id) {
+        ASSERT_TRUE(m_commands->Execute(id));
+        settle();
+    };
+    press(35182);
     EXPECT_EQ(m_commands->State().syncMode, 2);
-    ASSERT_TRUE(m_commands->Execute(35182));
+    press(35182);
     EXPECT_EQ(Frames(sim), std::vector<std::string>{"<SYNC,1,2,-1,-1>"});
 
     sim.InjectFault(SimFault::NoLink, "SYNC");
-    ASSERT_TRUE(m_commands->Execute(35183));
+    press(35183);
     EXPECT_EQ(m_commands->State().syncMode, 2);
-    ASSERT_TRUE(m_commands->Execute(35183));
+    press(35183);
     EXPECT_EQ(m_commands->State().syncMode, 0);
     EXPECT_EQ(Frames(sim).back(), "<SYNC,1,0,-1,-1>");
 }
@@ -446,12 +473,79 @@ TEST_F(FrameCommandsTest, PreviewSyncFlipsTheCurrentWallsFlagAndRereadsTheStatus
     DeviceSimulator sim;
     Connect(sim);
     m_device->syncSupported = true;
+    onGuiThread();
     ASSERT_TRUE(m_commands->Execute(35194));
+    settle();
     m_device->syncStatus[0] = 1;
     ASSERT_TRUE(m_commands->Execute(35194));
-    ASSERT_TRUE(sim.WaitForRequests(2, std::chrono::milliseconds(2000)));
+    settle();
     EXPECT_EQ(Frames(sim), (std::vector<std::string>{"<WRPE,1,1>", "<WRPE,1,0>"}));
     EXPECT_EQ(m_device->syncRefreshes, 2);
+}
+
+// The device answers late: the command returns at once, the GUI thread handles what comes meanwhile, and
+// the frame's state is what the device answered once it has.
+TEST_F(FrameCommandsTest, SyncCommandsLeaveTheGuiThreadFreeWhileTheDeviceIsLate) {
+    struct Case {
+        const char* name;
+        int viewMode;
+        int command;
+        const char* held;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {"preview sync",
+         2,
+         35194,
+         "WRPE",
+         {"<WRPE,1,1>", "<GFNS,784>", "<RRPE,1>", "<RRPE,2>", "<RRPE,3>", "<RRPE,4>", "<RRPE,5>",
+          "<RRPE,6>"}},
+        {"sync to backplane", 1, 35182, "SYNC", {"<SYNC,1,2,-1,-1>"}},
+    };
+    CWallSyncStatus& status = *test::Context().Model().wallSyncStatus.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Before the simulator, whose handlers reach them until it stops.
+        test::Gate answer;
+        SimIdentityState identity;
+        DeviceSimulator sim;
+        InstallIdentityHandlers(sim, identity);
+        identity.Edit([](SimIdentity& d) {
+            d.functions[784] = 1;
+            d.wallSync = {0, 1, 0, 0, 0, 0};
+        });
+        const DeviceSimulator::Handler device = sim.HandlerOf(c.held);
+        sim.On(c.held, [&answer, device](const SimRequest& r) -> std::optional<std::string> {
+            answer.Wait(std::chrono::seconds(20));
+            // A code without a handler of its own is acknowledged.
+            return device ? device(r) : std::optional<std::string>("<" + r.code + ",RTOK>");
+        });
+        Connect(sim);
+        status.Refresh(*test::Context().Model().link.get());
+        sim.ClearRequests();
+        m_view.SetViewMode(c.viewMode);
+        // The device state the program reads, not the scripted one.
+        FrameCommands commands(test::Context().Model(), m_view, m_host);
+        onGuiThread();
+
+        ASSERT_TRUE(commands.Execute(c.command));
+        bool handled = false;
+        PostToGuiThread([&handled] { handled = true; });
+        ASSERT_TRUE(m_gui->RunUntil([&handled] { return handled; }));
+        EXPECT_EQ(commands.State().syncMode, -1);
+        EXPECT_EQ(status.GetStatus(0), 0);
+
+        answer.Open();
+        settle();
+        EXPECT_EQ(Frames(sim), c.frames);
+        if (c.command == 35194) {
+            EXPECT_EQ(status.GetStatus(0), 1);
+            EXPECT_EQ(commands.IsChecked(35194), std::optional<bool>(true));
+        } else {
+            EXPECT_EQ(commands.State().syncMode, 2);
+        }
+        m_gui.reset();
+    }
 }
 
 TEST_F(FrameCommandsTest, LogosWithoutALogoInputShowTheResourceText) {
@@ -530,7 +624,9 @@ TEST_F(FrameCommandsTest, SceneRefreshOnTheWallCanvasReadsTheWindowsOrLeavesTheW
     Connect(sim);
     m_view.SetCurrentWall(1);
     m_view.LoadWindowList(std::vector<std::int32_t>{1, 9, 1, 1, 0, 0, 0, 9, 9}, 1);
+    onGuiThread();
     m_commands->SceneRefresh();
+    settle();
     const std::vector<WallWindow> read = m_view.GetWindows(1);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].windowId, 7);
@@ -540,6 +636,7 @@ TEST_F(FrameCommandsTest, SceneRefreshOnTheWallCanvasReadsTheWindowsOrLeavesTheW
     windows->SetWindows('B', {});
     sim.InjectFault(SimFault::Silence, "CALL");
     m_commands->SceneRefresh();
+    settle();
     EXPECT_EQ(m_view.GetWindowCount(1), 1);
 }
 
@@ -555,12 +652,15 @@ TEST_F(FrameCommandsTest, SceneRefreshOnTheMatrixPageReadsTheSwitchListOrKeepsIt
     });
     Connect(sim);
     m_view.SetViewMode(1);
+    onGuiThread();
     m_commands->SceneRefresh();
+    settle();
     EXPECT_EQ(Frames(sim), std::vector<std::string>{"<CALL,0N>"});
     EXPECT_EQ(m_view.GetSwitchList(), (std::vector<std::int32_t>{1, 4, 2}));
 
     refuse = true;
     m_commands->SceneRefresh();
+    settle();
     EXPECT_EQ(m_view.GetSwitchList(), (std::vector<std::int32_t>{1, 4, 2}));
 }
 

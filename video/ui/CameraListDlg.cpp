@@ -74,7 +74,7 @@ void CCameraListDlg::OnDblClkList() {
         return;
     }
     // Nothing of the dialog is needed once the pick is handed over.
-    CallLinkFromWindow<bool>(
+    CallLink<bool>(
         m_link.Calls(), m_sendThrough != nullptr ? *m_sendThrough : m_calls, "WIIP",
         [pick](CCommunicateManager& link) {
             SendCameraPick(link, pick);

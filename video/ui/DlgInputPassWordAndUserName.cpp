@@ -80,7 +80,7 @@ void CDlgInputPassWordAndUserName::accept() {
         return;
     }
     m_ok->setEnabled(false);
-    CallLinkFromWindow<int>(
+    CallLink<int>(
         m_link->Calls(), m_calls, "WIIP",
         [port = *port, address = RtspSourceEditor::ComposeRtspAddress(
                            m_user->text().toStdString(), m_password->text().toStdString(), m_entered)](

@@ -126,7 +126,7 @@ void PortTreeMenus::ShowInputMenu(QTreeWidgetItem* item, const QPoint& globalPos
     // still waits.
     m_menuCalls.Cancel();
     const InputMenuRow row = InputMenuRowOf(*inputs, index);
-    CallLinkFromWindow<InputMenuFacts>(
+    CallLink<InputMenuFacts>(
         m_parts.link->Calls(), m_menuCalls, "input menu",
         [row, source = g_nSelectedSource](CCommunicateManager& link) {
             return ReadInputMenuFacts(link, row, source);
@@ -153,7 +153,7 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
     CInputManager* inputs = m_parts.inputs.get();
     if (IsForcedModeCommand(id)) {
         // The port's row takes what the device accepted, off the window; the texts follow the answer.
-        CallLinkFromWindow<std::optional<Notice>>(
+        CallLink<std::optional<Notice>>(
             m_parts.link->Calls(), m_commandCalls, "forced mode",
             [inputs, index, id](CCommunicateManager& link) {
                 return ApplyForcedMode(link, *inputs, index, id);
@@ -175,7 +175,7 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
         break;
     case cmd::kSwitchAuto:
     case cmd::kSwitchForcedInput:
-        CallLinkFromWindow<Notice>(
+        CallLink<Notice>(
             m_parts.link->Calls(), m_commandCalls, "switch mode",
             [inputs, index, mode = id == cmd::kSwitchAuto ? 0 : 1](CCommunicateManager& link) {
                 return ApplySwitchMode(link, *inputs, index, mode);
@@ -224,7 +224,7 @@ void PortTreeMenus::RunInputCommand(int id, int index, const QPoint& at) {
 
 void PortTreeMenus::switchSecondSubport(std::int32_t address, bool open) {
     // Both input lists are read again off the window; the panes and the wall view follow the answer.
-    CallLinkFromWindow<HeldReload>(
+    CallLink<HeldReload>(
         m_parts.link->Calls(), m_commandCalls, "second sub-port",
         [inputs = m_parts.inputs.get(), matrix = m_parts.matrixInputs.get(), address, open,
          viewExists = m_view && m_view->Exists()](CCommunicateManager& link) {
@@ -253,7 +253,7 @@ void PortTreeMenus::switchSecondSubport(std::int32_t address, bool open) {
 void PortTreeMenus::toggleDoubleInput(std::int32_t address, bool open) {
     // The input ports are read again off the window once the device took it; the tree follows the answer.
     CInputManager* inputs = m_parts.inputs.get();
-    CallLinkFromWindow<std::optional<Notice>>(
+    CallLink<std::optional<Notice>>(
         m_parts.link->Calls(), m_commandCalls, "double input",
         [inputs, address, open](CCommunicateManager& link) {
             auto notice = ApplyDoubleInput(link, address, open);
@@ -286,7 +286,7 @@ void PortTreeMenus::ShowOutputMenu(QTreeWidgetItem* item, const QPoint& globalPo
     // As the input menu: shown once the device told whether the output has a volume.
     m_menuCalls.Cancel();
     const std::int32_t output = g_nSelectedOutput;
-    CallLinkFromWindow<bool>(
+    CallLink<bool>(
         m_parts.link->Calls(), m_menuCalls, "output menu",
         [label = outputVolumeLabel(output)](CCommunicateManager& link) {
             return link.Audio().SupportsAudio(label);
@@ -359,7 +359,7 @@ void PortTreeMenus::editRtspSource(int index, const QPoint& at) {
     if (!port) {
         return;
     }
-    CallLinkFromWindow<std::string>(
+    CallLink<std::string>(
         m_parts.link->Calls(), m_commandCalls, "RIIP",
         [port = *port](CCommunicateManager& link) { return RtspSourceEditor::ReadAddress(link, port); },
         [this, index, port = *port, at](const LinkReply<std::string>& reply) {
@@ -379,7 +379,7 @@ void PortTreeMenus::editRtspSource(int index, const QPoint& at) {
 }
 
 void PortTreeMenus::writeRtspSource(int index, std::uint32_t port, const std::string& entered) {
-    CallLinkFromWindow<int>(
+    CallLink<int>(
         m_parts.link->Calls(), m_commandCalls, "WIIP",
         [port, entered](CCommunicateManager& link) {
             return RtspSourceEditor::WriteAddress(link, port, entered);

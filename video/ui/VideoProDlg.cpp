@@ -46,7 +46,7 @@ CVideoProDlg::CVideoProDlg(CCommunicateManager& link, QWidget* parent) : QDialog
 void CVideoProDlg::OnSet() {
     const auto address = static_cast<std::uint32_t>(m_portAddress);
     const int item = m_colorSpace->currentIndex();
-    CallLinkFromWindow<ColorSpaceOutcome>(
+    CallLink<ColorSpaceOutcome>(
         m_link.Calls(), m_calls, "WICS",
         [address, item](CCommunicateManager& link) { return SetColorSpace(link, address, item); },
         [](const LinkReply<ColorSpaceOutcome>& reply) {

@@ -36,7 +36,7 @@ CVolumeSetDlg::CVolumeSetDlg(CCommunicateManager& link, std::string label, QWidg
     connect(m_slider, &QSlider::sliderReleased, this, &CVolumeSetDlg::OnReleasedCapture);
 
     m_gate.Expect();
-    CallLinkFromWindow<std::optional<std::int32_t>>(
+    CallLink<std::optional<std::int32_t>>(
         m_link, m_calls, "RADV",
         [label = m_label](CCommunicateManager& link) { return link.Audio().ReadPortVolume(label); },
         [this](const LinkReply<std::optional<std::int32_t>>& reply) {
@@ -65,7 +65,7 @@ void CVolumeSetDlg::accept() {
     m_ok->setEnabled(false);
     m_slider->setEnabled(false);
     const std::int32_t volume = m_slider->value();
-    CallLinkFromWindow<bool>(
+    CallLink<bool>(
         m_link, m_calls, "WADV",
         [label = m_label, volume](CCommunicateManager& link) {
             return link.Audio().WriteVolume(label, volume);

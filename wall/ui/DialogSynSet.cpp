@@ -75,7 +75,7 @@ void CDialogSynSet::showEvent(QShowEvent* event) {
         // Shown at once; the close box stays usable while the device is read.
         m_gate = new CReadingGate(this);
         m_gate->Expect();
-        CallLinkFromWindow<SyncReply>(
+        CallLink<SyncReply>(
             m_link.Calls(), m_calls, "GYNC",
             [option = m_settings.Values().option](CCommunicateManager& link) {
                 return ReadWallSync(link, option);
@@ -114,7 +114,7 @@ void CDialogSynSet::OnApply() {
         }
         return;
     }
-    CallLinkFromWindow<int>(
+    CallLink<int>(
         m_link.Calls(), m_calls, "SYNC",
         [v = *values](CCommunicateManager& link) { return SendWallSync(link, v); },
         [this](const LinkReply<int>& reply) {
@@ -129,7 +129,7 @@ void CDialogSynSet::OnApply() {
 }
 
 void CDialogSynSet::OnRead() {
-    CallLinkFromWindow<SyncReply>(
+    CallLink<SyncReply>(
         m_link.Calls(), m_calls, "GYNC",
         [option = m_settings.Values().option](CCommunicateManager& link) {
             return ReadWallSync(link, option);

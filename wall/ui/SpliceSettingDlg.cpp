@@ -88,12 +88,8 @@ public:
         BackgroundJob job("layout pause");
         RunJobWhileHandlingEvents(job, [duration](JobControl& control) { control.Pause(duration); });
     }
-    // On the GUI thread the pause returns at once and the sequence goes on from the event loop.
+    // The pause returns at once and the sequence goes on from the event loop.
     void PauseThen(std::chrono::milliseconds duration, std::function<void()> then) override {
-        if (!OnGuiThread()) {
-            WallViewLayoutTarget::PauseThen(duration, std::move(then));
-            return;
-        }
         m_pause.Start([duration](JobControl& control) { control.Pause(duration); },
                       [alive = m_alive, then = std::move(then)] {
                           if (*alive) {
@@ -304,9 +300,8 @@ CSpliceSettingDlg::~CSpliceSettingDlg() = default;
 SpliceExchange CSpliceSettingDlg::exchange() {
     return [this](std::string name, std::function<int(CCommunicateManager&)> work,
                   std::function<void(int)> then) {
-        CallLinkFromWindow<int>(
-            m_link.Calls(), m_calls, std::move(name), std::move(work),
-            [then = std::move(then)](const LinkReply<int>& reply) { then(reply.Status()); });
+        CallLink<int>(m_link.Calls(), m_calls, std::move(name), std::move(work),
+                      [then = std::move(then)](const LinkReply<int>& reply) { then(reply.Status()); });
     };
 }
 
@@ -316,7 +311,7 @@ void CSpliceSettingDlg::readSyncGroup(int screenMode) {
     m_gate = new CReadingGate(this);
     m_gate->Expect(3);
     using Chassis = std::array<std::int32_t, 3>;
-    CallLinkFromWindow<Chassis>(
+    CallLink<Chassis>(
         m_link.Calls(), m_calls, "GBMG",
         [](CCommunicateManager& link) { return ReadSpliceChassisCode(link); },
         [this](const LinkReply<Chassis>& reply) {
@@ -324,14 +319,14 @@ void CSpliceSettingDlg::readSyncGroup(int screenMode) {
             m_gate->Arrived();
         });
     using SyncReply = std::optional<SyncValues>;
-    CallLinkFromWindow<SyncReply>(
+    CallLink<SyncReply>(
         m_link.Calls(), m_calls, "GYNC", [](CCommunicateManager& link) { return ReadWallSync(link, -1); },
         [this, screenMode](const LinkReply<SyncReply>& reply) {
             TakeSpliceSyncReply(m_sync, screenMode, reply.Cancelled() ? std::nullopt : reply.Value());
             m_gate->Arrived();
         });
     // A closed dialog ends the slot reads.
-    CallLinkFromWindow<int>(
+    CallLink<int>(
         m_link.Calls(), m_calls, "chassis",
         [open = m_calls.State()](CCommunicateManager& link) {
             ReadSpliceChassis(link, [open] { return !open->alive; });
@@ -871,7 +866,7 @@ void CSpliceSettingDlg::OnApplySync() {
 
 void CSpliceSettingDlg::OnReadSync() {
     using SyncReply = std::optional<SyncValues>;
-    CallLinkFromWindow<SyncReply>(
+    CallLink<SyncReply>(
         m_link.Calls(), m_calls, "GYNC",
         [option = m_sync.values.option](CCommunicateManager& link) { return ReadWallSync(link, option); },
         [this](const LinkReply<SyncReply>& reply) {
