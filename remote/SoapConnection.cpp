@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <string_view>
 
 #include "quorlenH.h"
@@ -415,6 +416,38 @@ bool anyIdEntered(const struct soap* soap) {
 }
 
 } // namespace
+
+// The runtime takes a second element with an id it already holds for an error, but on the way copies
+// the id it was handed onto the very buffer it came from (the parser's current id): undefined
+// behaviour, and the caller got only "500" for it. A repeated id is the caller's fault and is refused
+// here, before the runtime enters it or resolves any reference; every other id reaches the runtime as
+// a copy of its own.
+extern "C" void* soap_id_enter(struct soap* soap, const char* id, void* p, int t, std::size_t n,
+                               const char* type, const char* arrayType,
+                               void* (*finstantiate)(struct soap*, int, const char*, const char*,
+                                                     std::size_t*),
+                               int (*fbase)(int, int)) {
+    using IdEntry =
+        void* (*)(struct soap*, const char*, void*, int, std::size_t, const char*, const char*,
+                  void* (*)(struct soap*, int, const char*, const char*, std::size_t*), int (*)(int, int));
+    static const auto runtimeEnter = reinterpret_cast<IdEntry>(::dlsym(RTLD_NEXT, "soap_id_enter"));
+    if (runtimeEnter == nullptr) {
+        soap->error = SOAP_FATAL_ERROR;
+        return nullptr;
+    }
+    if (id == nullptr || *id == '\0') {
+        return runtimeEnter(soap, id, p, t, n, type, arrayType, finstantiate, fbase);
+    }
+    std::array<char, sizeof soap->id> own{};
+    std::strncpy(own.data(), id, own.size() - 1);
+    if (const soap_ilist* entry = soap_lookup(soap, own.data()); entry != nullptr && entry->ptr != nullptr) {
+        const std::string why =
+            std::string("The request gives the id \"") + own.data() + "\" to more than one element";
+        soap_sender_fault(soap, soap_strdup(soap, why.c_str()), nullptr);
+        return nullptr;
+    }
+    return runtimeEnter(soap, own.data(), p, t, n, type, arrayType, finstantiate, fbase);
+}
 
 // Once a request is read, the runtime resolves its id references (SOAP encoding's href="#id") by
 // sweeping its whole id table, two thousand slots, several times over: microseconds on every request,
