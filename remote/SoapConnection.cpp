@@ -312,8 +312,27 @@ void SoapServeRequest(struct soap* soap) {
 
 namespace {
 
+// Waits until the peer takes more of the answer. Meanwhile the connection is Stalled, and the server may
+// give its place to a whole request: a peer that sends requests and reads no answers would otherwise
+// hold the place for the whole send time-out. False when the wait ran out or the place went.
+bool waitForPeerToRead(struct soap* soap, SoapConnection& connection) {
+    ConnectionPhase expected = ConnectionPhase::Serving;
+    const bool stalled = connection.phase.compare_exchange_strong(expected, ConnectionPhase::Stalled);
+    if (!stalled && expected == ConnectionPhase::Evicted) {
+        return false;
+    }
+    const bool ready = waitFor(soap->socket, POLLOUT, connection.sendTimeout);
+    if (stalled) {
+        expected = ConnectionPhase::Stalled;
+        if (!connection.phase.compare_exchange_strong(expected, ConnectionPhase::Serving)) {
+            return false; // the server took the place; the socket is shut
+        }
+    }
+    return ready;
+}
+
 // Sends the pieces in order, all of them, or fails after the send time-out without progress.
-int sendPieces(struct soap* soap, const SoapConnection& connection, std::array<iovec, 2> pieces) {
+int sendPieces(struct soap* soap, SoapConnection& connection, std::array<iovec, 2> pieces) {
     std::size_t first = pieces[0].iov_len == 0 ? 1 : 0;
     while (first < pieces.size()) {
         msghdr message{};
@@ -339,7 +358,7 @@ int sendPieces(struct soap* soap, const SoapConnection& connection, std::array<i
             soap->errnum = errno;
             return SOAP_EOF;
         }
-        if (!waitFor(soap->socket, POLLOUT, connection.sendTimeout)) {
+        if (!waitForPeerToRead(soap, connection)) {
             soap->errnum = ETIMEDOUT;
             return SOAP_EOF;
         }
