@@ -1,6 +1,7 @@
 #pragma once
-// The XML parsers the program uses (boost's property tree, TinyXML) recurse once per element level and
-// take mismatched closing tags; this scan runs before them and refuses what they could not take safely.
+// Boost's property tree parser recurses once per element level and takes mismatched closing tags; this
+// scan runs before it and refuses what it could not take safely. (Plan files are read by XmlTree.h,
+// which keeps its own bound.)
 // Comments, CDATA sections, processing instructions, declarations and quoted attribute values hold no
 // elements. Where the parsers end such a part at different places, the scan ends it at the earlier one or
 // refuses the text, so the depth it finds is never below the depth a parser reaches.

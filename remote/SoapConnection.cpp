@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <string_view>
 
 #include "quorlenH.h"
@@ -311,8 +312,27 @@ void SoapServeRequest(struct soap* soap) {
 
 namespace {
 
+// Waits until the peer takes more of the answer. Meanwhile the connection is Stalled, and the server may
+// give its place to a whole request: a peer that sends requests and reads no answers would otherwise
+// hold the place for the whole send time-out. False when the wait ran out or the place went.
+bool waitForPeerToRead(struct soap* soap, SoapConnection& connection) {
+    ConnectionPhase expected = ConnectionPhase::Serving;
+    const bool stalled = connection.phase.compare_exchange_strong(expected, ConnectionPhase::Stalled);
+    if (!stalled && expected == ConnectionPhase::Evicted) {
+        return false;
+    }
+    const bool ready = waitFor(soap->socket, POLLOUT, connection.sendTimeout);
+    if (stalled) {
+        expected = ConnectionPhase::Stalled;
+        if (!connection.phase.compare_exchange_strong(expected, ConnectionPhase::Serving)) {
+            return false; // the server took the place; the socket is shut
+        }
+    }
+    return ready;
+}
+
 // Sends the pieces in order, all of them, or fails after the send time-out without progress.
-int sendPieces(struct soap* soap, const SoapConnection& connection, std::array<iovec, 2> pieces) {
+int sendPieces(struct soap* soap, SoapConnection& connection, std::array<iovec, 2> pieces) {
     std::size_t first = pieces[0].iov_len == 0 ? 1 : 0;
     while (first < pieces.size()) {
         msghdr message{};
@@ -338,7 +358,7 @@ int sendPieces(struct soap* soap, const SoapConnection& connection, std::array<i
             soap->errnum = errno;
             return SOAP_EOF;
         }
-        if (!waitFor(soap->socket, POLLOUT, connection.sendTimeout)) {
+        if (!waitForPeerToRead(soap, connection)) {
             soap->errnum = ETIMEDOUT;
             return SOAP_EOF;
         }
@@ -415,6 +435,38 @@ bool anyIdEntered(const struct soap* soap) {
 }
 
 } // namespace
+
+// The runtime takes a second element with an id it already holds for an error, but on the way copies
+// the id it was handed onto the very buffer it came from (the parser's current id): undefined
+// behaviour, and the caller got only "500" for it. A repeated id is the caller's fault and is refused
+// here, before the runtime enters it or resolves any reference; every other id reaches the runtime as
+// a copy of its own.
+extern "C" void* soap_id_enter(struct soap* soap, const char* id, void* p, int t, std::size_t n,
+                               const char* type, const char* arrayType,
+                               void* (*finstantiate)(struct soap*, int, const char*, const char*,
+                                                     std::size_t*),
+                               int (*fbase)(int, int)) {
+    using IdEntry =
+        void* (*)(struct soap*, const char*, void*, int, std::size_t, const char*, const char*,
+                  void* (*)(struct soap*, int, const char*, const char*, std::size_t*), int (*)(int, int));
+    static const auto runtimeEnter = reinterpret_cast<IdEntry>(::dlsym(RTLD_NEXT, "soap_id_enter"));
+    if (runtimeEnter == nullptr) {
+        soap->error = SOAP_FATAL_ERROR;
+        return nullptr;
+    }
+    if (id == nullptr || *id == '\0') {
+        return runtimeEnter(soap, id, p, t, n, type, arrayType, finstantiate, fbase);
+    }
+    std::array<char, sizeof soap->id> own{};
+    std::strncpy(own.data(), id, own.size() - 1);
+    if (const soap_ilist* entry = soap_lookup(soap, own.data()); entry != nullptr && entry->ptr != nullptr) {
+        const std::string why =
+            std::string("The request gives the id \"") + own.data() + "\" to more than one element";
+        soap_sender_fault(soap, soap_strdup(soap, why.c_str()), nullptr);
+        return nullptr;
+    }
+    return runtimeEnter(soap, own.data(), p, t, n, type, arrayType, finstantiate, fbase);
+}
 
 // Once a request is read, the runtime resolves its id references (SOAP encoding's href="#id") by
 // sweeping its whole id table, two thousand slots, several times over: microseconds on every request,

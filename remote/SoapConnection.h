@@ -18,10 +18,12 @@ namespace quorlen {
 class ModelParts;
 
 // A connection reading a request is Receiving, and Serving once the request is whole; a kept connection
-// waiting for its next request is Idle. At the cap the server may take the place of an Idle or a Receiving
-// connection (-> Evicted), while the connection claims it back with the next request's first byte
-// (Idle -> Receiving) or the request's end (Receiving -> Serving). Whichever exchange succeeds decides.
-enum class ConnectionPhase { Receiving, Serving, Idle, Evicted };
+// waiting for its next request is Idle; one whose answer waits for a peer that takes nothing is Stalled
+// (Serving -> Stalled, and back once the peer takes some). At the cap the server may take the place of
+// an Idle, a Stalled or a Receiving connection (-> Evicted), while the connection claims it back with the
+// next request's first byte (Idle -> Receiving), the request's end (Receiving -> Serving) or the peer
+// taking the answer (Stalled -> Serving). Whichever exchange succeeds decides.
+enum class ConnectionPhase { Receiving, Serving, Idle, Stalled, Evicted };
 
 struct SoapConnection {
     // Guarded by the server's lock.

@@ -192,7 +192,8 @@ bool evictLocked(ServerState& s, SoapConnection& c, ConnectionPhase from) {
 }
 
 // Makes room at the cap: a kept connection waiting for its next request closes; failing that, when
-// `anyReceiving`, the connection still receiving its request that has sent least for longest.
+// `anyReceiving`, a connection whose answer waits for a peer that reads nothing, or else the connection
+// still receiving its request that has sent least for longest.
 bool evictForPlaceLocked(ServerState& s, bool anyReceiving) {
     for (SoapConnection& c : s.connections) {
         if (evictLocked(s, c, ConnectionPhase::Idle)) {
@@ -201,6 +202,11 @@ bool evictForPlaceLocked(ServerState& s, bool anyReceiving) {
     }
     if (!anyReceiving) {
         return false;
+    }
+    for (SoapConnection& c : s.connections) {
+        if (evictLocked(s, c, ConnectionPhase::Stalled)) {
+            return true;
+        }
     }
     // A connection may finish its request meanwhile; the next slowest is then taken.
     for (std::size_t attempt = 0; attempt < s.connections.size(); ++attempt) {

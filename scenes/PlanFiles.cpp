@@ -17,7 +17,7 @@
 #include "platform/LineEnds.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
-#include "platform/XmlNesting.h"
+#include "platform/XmlTree.h"
 #include "scenes/ThirdPartyDevice.h"
 #include "shell/WideXmlArchive.h"
 
@@ -150,13 +150,13 @@ PlanCommandList ParseWithName(std::string_view bytes, const char* commandName) {
 
 } // namespace
 
-void ParsePlanTreeText(TiXmlDocument& doc, std::string_view bytes) {
+std::string ParsePlanTreeText(TiXmlDocument& doc, std::string_view bytes) {
     // A UTF-8 mark would otherwise stand before the declaration; the texts are read as GBK all the same.
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
     }
-    const std::string text(bytes);
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+    // "XML" and "Items" hold the items.
+    return ReadXmlTree(doc, bytes, kMaxPlanTreeDepth + 2);
 }
 
 PlanTreeLoad CTreeCtrlXML::LoadFromBytes(std::string_view bytes) {
@@ -165,14 +165,9 @@ PlanTreeLoad CTreeCtrlXML::LoadFromBytes(std::string_view bytes) {
 }
 
 std::string CTreeCtrlXML::loadBytes(std::string_view bytes) {
-    // "XML" and "Items" hold the items.
-    if (std::string why = CheckXmlNesting(bytes, kMaxPlanTreeDepth + 2); !why.empty()) {
-        return why;
-    }
     TiXmlDocument doc;
-    ParsePlanTreeText(doc, bytes);
-    if (doc.Error()) {
-        return std::string("not well-formed XML: ") + doc.ErrorDesc();
+    if (std::string why = ParsePlanTreeText(doc, bytes); !why.empty()) {
+        return why;
     }
     const TiXmlElement* root = doc.FirstChildElement("XML");
     if (root == nullptr) {

@@ -63,11 +63,10 @@ struct PlanTreeLoad {
     explicit operator bool() const { return read; }
 };
 
-// Parses a tree file's text the way the loader does: one byte per character, as the file is written
-// ("gb2312"), whatever its declaration or a leading UTF-8 mark says. TinyXML's UTF-8 mode would take a
-// lead byte and the bytes after it as one character and could read a CDATA section or comment as markup
-// the nesting scan never saw. The caller runs the nesting scan first.
-void ParsePlanTreeText(TiXmlDocument& doc, std::string_view bytes);
+// Reads a tree file's text the way the loader does: one byte per character, as the file is written
+// ("gb2312"), whatever its declaration or a leading UTF-8 mark says, and no deeper than a tree may
+// nest (the reader stops there). Empty when it was read, otherwise why not.
+std::string ParsePlanTreeText(TiXmlDocument& doc, std::string_view bytes);
 
 // The plan tree and the map of its items' attributes, without any widget: the views show it.
 class CTreeCtrlXML {

@@ -132,6 +132,31 @@ TEST_F(SoapOperationsTest, BadInputGetsAFaultAndReachesNoDevice) {
     EXPECT_EQ(Frames(), std::vector<std::string>{});
 }
 
+// The runtime, told of a second element with an id it held already, copied that id onto itself (an
+// overlapping copy the sanitizer stops the process for) and answered a bare 500.
+TEST_F(SoapOperationsTest, ARequestThatGivesAnIdTwiceIsRefusedAsTheCallersFault) {
+    const std::string placement = "<left>0</left><top>0</top><right>1</right><bottom>1079</bottom>";
+    const std::vector<std::string> bodies = {
+        open(placement + "<sourceID href=\"#s\"/><Winid>3A</Winid>") +
+            "<value id=\"s\">1</value><value id=\"s\">2</value>",
+        // A number's id repeated after another id.
+        open("<left>0</left><top>0</top><right href=\"#r\"/><bottom>1079</bottom><sourceID href=\"#s\"/>"
+             "<Winid>3A</Winid>") +
+            "<value id=\"r\">1919</value><value id=\"s\">5</value><value id=\"r\">1</value>",
+    };
+    // SOAP 1.1's references ("href"): SOAP 1.2 names them otherwise.
+    for (const std::string& body : bodies) {
+        const HttpResponse response = CallService(m_port, body);
+        EXPECT_EQ(FaultCode(response.body), "SOAP-ENV:Client") << body << "\n" << response.body;
+        EXPECT_NE(response.body.find("more than one element"), std::string::npos) << response.body;
+    }
+    EXPECT_EQ(Frames(), std::vector<std::string>{});
+    // One id given once is still taken.
+    EXPECT_EQ(
+        Result(open(placement + "<sourceID href=\"#s\"/><Winid>3A</Winid>") + "<value id=\"s\">5</value>"),
+        "0");
+}
+
 TEST_F(SoapOperationsTest, BrokenEnvelopesGetAFaultAndReachNoDevice) {
     const std::string shut = "<ns:shutWindow><Winid>3A</Winid></ns:shutWindow>";
     const std::vector<std::string> envelopes = {

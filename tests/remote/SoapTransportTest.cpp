@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "SoapTestSupport.h"
+#include "remote/WallInputSource.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
 
@@ -297,6 +299,91 @@ TEST_F(SoapTransportTest, OnlyWholeRequestsHoldAPlaceAndBeyondThemTheAnswerIs503
     EXPECT_EQ(ParseHttpResponse(serving.ReadToEnd()).status, 200);
     m_sim.SetReplyDelay("SHUT", 0ms);
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,2A>", "<SHUT,1A>", "<SHUT,3A>"}));
+}
+
+class ManyWallInputs final : public IWallInputSource {
+public:
+    std::vector<std::string> WallInputAddresses() const override {
+        std::vector<std::string> labels;
+        for (int port = 1; port <= 40000; ++port) {
+            labels.push_back(std::to_string(port) + ".1");
+        }
+        return labels;
+    }
+};
+
+// A kept connection whose client sends requests and never reads an answer; its receive buffer is small
+// and each answer large, so that the service soon has nowhere to put the next one.
+class NonReadingClient {
+public:
+    explicit NonReadingClient(std::uint16_t port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        const int small = 4096;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~NonReadingClient() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    NonReadingClient(const NonReadingClient&) = delete;
+    NonReadingClient& operator=(const NonReadingClient&) = delete;
+
+    // Sends the first request alone (one sent with it would not be kept), waits until its answer
+    // begins to come, then sends the rest at once. True when all went out.
+    bool SendAndReadNothing(const std::string& request, int times) {
+        if (m_fd < 0 || !sendAll(request)) {
+            return false;
+        }
+        pollfd fd{m_fd, POLLIN, 0};
+        if (::poll(&fd, 1, 20000) != 1) {
+            return false;
+        }
+        for (int i = 1; i < times; ++i) {
+            if (!sendAll(request)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool sendAll(const std::string& bytes) {
+        return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+
+    int m_fd = -1;
+};
+
+// Clients that send requests and read no answers held every place for the send time-out (a minute),
+// and everyone else was answered 503 all that while. Their places go to whole requests.
+TEST_F(SoapTransportTest, ClientsThatReadNoAnswersGiveTheirPlacesToOthers) {
+    SoapServerOptions options = TestOptions();
+    options.maxConnections = 2;
+    options.keepAliveIdle = std::chrono::hours(1);
+    RestartServer(options);
+    SetWallInputSource(std::make_shared<ManyWallInputs>());
+
+    const std::string signals =
+        SoapPostRequest(Envelope("<ns:getSignls/>"), false, "Connection: keep-alive\r\n");
+    std::vector<std::unique_ptr<NonReadingClient>> nonReading;
+    for (int i = 0; i < options.maxConnections; ++i) {
+        nonReading.push_back(std::make_unique<NonReadingClient>(m_port));
+        // Tens of megabytes of answers: more than any buffer on the way holds.
+        ASSERT_TRUE(nonReading.back()->SendAndReadNothing(signals, 40)) << i;
+    }
+    // Asked again while both places still send (503) until they wait for their peers.
+    for (const std::string winId : {"1A", "2A"}) {
+        EXPECT_EQ(ElementText(exchangeUntilPlaced(m_port, shutRequest(winId)).body, "result"), "0") << winId;
+    }
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,2A>"}));
 }
 
 TEST_F(SoapTransportTest, PeersThatSendNoWholeHeaderHoldNoPlace) {

@@ -120,11 +120,23 @@ int Depth(const std::vector<PlanTreeItem>& items) {
     return depth;
 }
 
+// Elements opened after a text that the nesting scan took for one empty element ("<<" with a quoted
+// value up to "/>"): TinyXML read "<c><b>" as markup, 40,000 levels for 20,000 of them, and overflowed
+// its stack at every start while the scan saw no nesting at all.
+std::string HiddenNesting(int times) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?><XML><Items>"
+                      "<Item Title=\"p\" ID=\"1\">";
+    for (int i = 0; i < times; ++i) {
+        xml += "X<< \"><c><b><h\"/>";
+    }
+    return xml + "</Item></Items></XML>";
+}
+
 TEST_F(PlanTreeFileTest, ATreeNestedPastTheBoundIsRefusedReportedAndKeptOnDisk) {
     // 30,000 levels overflowed the parser's stack at every start.
-    for (const int depth : {30000, kMaxPlanTreeDepth + 1}) {
-        SCOPED_TRACE(depth);
-        const std::string bytes = NestedTree(depth);
+    const std::string files[] = {NestedTree(30000), NestedTree(kMaxPlanTreeDepth + 1), HiddenNesting(20000)};
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes.substr(0, 120));
         WriteBytes(PlanTreePath(), bytes);
         CTreeCtrlXML tree;
         tree.Items() = {PlanTreeItem{"keep", 2, false, {}}};

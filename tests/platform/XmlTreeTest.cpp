@@ -1,0 +1,107 @@
+// The tree reader used instead of TinyXML's parser: what it builds, the depth bound it keeps on any
+// text, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tinyxml.h>
+
+#include "platform/XmlTree.h"
+
+namespace quorlen {
+namespace {
+
+std::string Repeat(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += part;
+    }
+    return out;
+}
+
+std::string Nested(int depth, const std::string& innermost = "") {
+    return Repeat("<a>", depth) + innermost + Repeat("</a>", depth);
+}
+
+TEST(XmlTree, BuildsElementsAttributesAndTextsByteForByte) {
+    const std::string xml = "\xEF\xBB\xBF" // a mark is read as text before the root and left out
+                            "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>\n"
+                            "<!-- <b> --><XML a=\"1 &amp; 2\" b='&lt;&#x41;&#66;&#x0A;&unknown;&#300;'>"
+                            "<Items>\n  <Item Title=\"\xD4\xA4\xB0\xB8\" \xB1\xB8\xD7\xA2=\"x\" ID=\"7\"/>"
+                            "text &gt; <![CDATA[<c>&amp;]]></Items><!DOCTYPE x></XML>";
+    TiXmlDocument doc;
+    ASSERT_EQ(ReadXmlTree(doc, xml, 3), "");
+    const TiXmlElement* root = doc.FirstChildElement("XML");
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->Attribute("a"), "1 & 2");
+    EXPECT_STREQ(root->Attribute("b"), "<AB\n&unknown;&#300;");
+    const TiXmlElement* items = root->FirstChildElement("Items");
+    ASSERT_NE(items, nullptr);
+    const TiXmlElement* item = items->FirstChildElement("Item");
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->Attribute("Title"), "\xD4\xA4\xB0\xB8");
+    EXPECT_STREQ(item->Attribute("\xB1\xB8\xD7\xA2"), "x");
+    EXPECT_STREQ(item->FirstAttribute()->Name(), "Title"); // in the file's order
+    EXPECT_EQ(item->FirstChild(), nullptr);
+    const TiXmlNode* text = item->NextSibling();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->ToText(), nullptr);
+    EXPECT_EQ(text->ValueStr(), "text > ");
+    ASSERT_NE(text->NextSibling(), nullptr);
+    EXPECT_EQ(text->NextSibling()->ValueStr(), "<c>&amp;");
+    EXPECT_TRUE(text->NextSibling()->ToText()->CDATA());
+}
+
+// The outermost element is level 1; an empty element counts like any other.
+TEST(XmlTree, KeepsItsDepthBoundWhateverTheText) {
+    TiXmlDocument doc;
+    EXPECT_EQ(ReadXmlTree(doc, Nested(4), 4), "");
+    EXPECT_EQ(ReadXmlTree(doc, Nested(3, "<b/>"), 4), "");
+    EXPECT_NE(doc.FirstChildElement(), nullptr);
+    const std::string tooDeep[] = {
+        Nested(5),
+        Nested(4, "<b/>"),
+        Nested(4, "<b x='1'/>"),
+        // Far past any stack, and unclosed: the reader stops at the bound, not at the end.
+        Repeat("<a>", 200000),
+    };
+    for (const std::string& xml : tooDeep) {
+        EXPECT_EQ(ReadXmlTree(doc, xml, 4), "elements nested too deeply") << xml.substr(0, 80);
+        EXPECT_EQ(doc.FirstChild(), nullptr);
+    }
+}
+
+TEST(XmlTree, RefusesWhatIsNoTreeAndLeavesTheDocumentEmpty) {
+    const struct {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"nothing", ""},
+        {"text only", "no markup"},
+        {"the scan's hidden nesting", "<a>X<< \"><c><b><h\"/></a>"},
+        {"mismatched closing tag", "<a><b></a></b>"},
+        {"closing tag first", "</a><a>"},
+        {"unclosed element", "<a><b></b>"},
+        {"closing tag with attributes", "<a></a x='1'>"},
+        {"unterminated tag", "<a"},
+        {"unterminated value", "<a x='1>"},
+        {"value without quotes", "<a x=1/>"},
+        {"attribute without value", "<a x/>"},
+        {"attribute twice", "<a x='1' x='2'/>"},
+        {"stray slash", "<a / x='1'>"},
+        {"tag without a name", "<a>< b/></a>"},
+        {"tag name that is no name", "<a><1b/></a>"},
+        {"attribute name that is no name", "<a 1st='1'/>"},
+        {"unterminated comment", "<a><!-- </a>"},
+        {"unterminated section", "<a><![CDATA[ </a>"},
+        {"'>' inside an instruction", "<?pi a>b?><a/>"},
+    };
+    for (const auto& c : cases) {
+        TiXmlDocument doc;
+        ASSERT_EQ(ReadXmlTree(doc, "<old/>", 4), "");
+        EXPECT_NE(ReadXmlTree(doc, c.xml, 4), "") << c.name;
+        EXPECT_EQ(doc.FirstChild(), nullptr) << c.name;
+    }
+}
+
+} // namespace
+} // namespace quorlen
