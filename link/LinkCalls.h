@@ -147,17 +147,4 @@ void CallLink(CLinkCalls& calls, const LinkCallReceiver& receiver, std::string n
         });
 }
 
-// The wall's older spelling, left only for its window commands and active area until they use CallLink:
-// without a GUI thread it still runs the work at once on the calling thread. Nothing new calls it.
-template <class R, class W, class D>
-void CallLinkFromWindow(CLinkCalls& calls, const LinkCallReceiver& receiver, std::string name, W work,
-                        D done) {
-    if (!OnGuiThread()) {
-        std::optional<R> result(work(calls.Link()));
-        done(LinkReply<R>(std::move(name), std::move(result)));
-        return;
-    }
-    CallLink<R>(calls, receiver, std::move(name), std::move(work), std::move(done));
-}
-
 } // namespace quorlen

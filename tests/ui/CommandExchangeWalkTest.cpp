@@ -95,20 +95,6 @@ bool PressesButtonsOf(QWidget* window) {
                         [window](const ButtonsNotPressed& entry) { return entry.is(window); });
 }
 
-// Commands that, on this branch, still exchange with the device on the GUI thread. Each must breach, so
-// that the list stays honest; an entry leaves once its path runs off the GUI thread.
-struct KnownOffender {
-    const char* path;
-};
-std::map<int, KnownOffender> KnownOffenders() {
-    std::map<int, KnownOffender> known = {
-        {cmd::kPreviewSync, {"SynStatus: WRPE, GFNS and RRPE in FrameCommands::previewSync"}},
-        {cmd::kSyncBackplane, {"setSyncMode (CmdSYNC) in FrameCommands"}},
-        {cmd::kSyncOff, {"setSyncMode (CmdSYNC) in FrameCommands"}},
-    };
-    return known;
-}
-
 // What a command needs before it can run: the walk prepares it, then checks the command is enabled.
 // A level command moves only a window that has a neighbour in its direction: of two, the lower one for up
 // and to top, the upper one for down and to bottom.
@@ -392,7 +378,6 @@ TEST_F(CommandExchangeWalkTest, NoCommandTheOperatorReachesExchangesOnTheGuiThre
         sources->setCurrentItem(sources->topLevelItem(0));
     }
 
-    const std::map<int, KnownOffender> known = KnownOffenders();
     const std::map<int, const char*> notWalked = NotWalked();
     std::set<int> walked;
     // Runs one command as its row: prepared, triggered with its windows met, and judged by the exchanges
@@ -420,12 +405,7 @@ TEST_F(CommandExchangeWalkTest, NoCommandTheOperatorReachesExchangesOnTheGuiThre
         for (const std::string& code : codes) {
             breached += (breached.empty() ? "" : " ") + code;
         }
-        if (const auto it = known.find(id); it != known.end()) {
-            EXPECT_FALSE(codes.empty()) << "command " << id << " is listed as still exchanging on the GUI "
-                                        << "thread (" << it->second.path << ") but did not; take it off";
-        } else {
-            EXPECT_TRUE(codes.empty()) << "command " << id << " exchanged on the GUI thread: " << breached;
-        }
+        EXPECT_TRUE(codes.empty()) << "command " << id << " exchanged on the GUI thread: " << breached;
         for (const std::string& fault : faults) {
             ADD_FAILURE() << "command " << id << ": " << fault;
         }
