@@ -324,6 +324,8 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
             }
         }
         bool openersStarted = false;
+        // The dialog whose openers are being clicked: it stays open on purpose until they are done.
+        QPointer<QWidget> openingMore;
         QStringList nestedClasses; // the windows opened by the opener being clicked
         const auto visit = [&](QWidget* window) {
             Seen entry{window, {}};
@@ -360,6 +362,7 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
                         }
                     }
                 };
+                openingMore = window;
                 for (const NestedOpener* opener : openers) {
                     restartClose();
                     const std::string what =
@@ -367,7 +370,10 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
                     nestedClasses.clear();
                     // A dialog still settling after its opening read may let the first click pass.
                     for (int attempt = 0;
-                         attempt < 2 && !nestedClasses.contains(QLatin1String(opener->opens)); ++attempt) {
+                         attempt < 5 && !nestedClasses.contains(QLatin1String(opener->opens)); ++attempt) {
+                        if (attempt > 0) {
+                            test::ProcessEventsUntil([] { return false; }, 200);
+                        }
                         for (const QString& click : opener->clicks) {
                             if (!window || !ClickPath(window, click)) {
                                 failures.push_back(what + ": no control " + click.toStdString());
@@ -379,6 +385,7 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
                                            nestedClasses.join(QLatin1Char(',')).toStdString() + ")");
                     }
                 }
+                openingMore = nullptr;
                 if (window) {
                     restartClose();
                     CloseLikeTheOperator(window);
@@ -396,7 +403,9 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
                     visit(w);
                     return;
                 }
-                if (it->since.elapsed() > kCloseLimitMs) {
+                if (w == openingMore) {
+                    it->since.restart();
+                } else if (it->since.elapsed() > kCloseLimitMs) {
                     failures.push_back(command + " (" + w->metaObject()->className() + ") does not close");
                     if (auto* dialog = qobject_cast<QDialog*>(w)) {
                         dialog->done(QDialog::Rejected);

@@ -294,7 +294,9 @@ TEST_F(PortTimingAsyncUiTest, ADialogClosedAfterEscapeEndedItsRunGoesAtOnceAndTh
         QTimer escape;
         escape.setInterval(10);
         QObject::connect(&escape, &QTimer::timeout, [&] {
-            if (m_busy->Dialog() != nullptr && m_busy->IsBusyDialogVisible() && Sim().RequestCount() > 0) {
+            // Once the port's own request is out: an earlier read counts for nothing here.
+            if (m_busy->Dialog() != nullptr && m_busy->IsBusyDialogVisible() &&
+                !test::SimFrames(Sim(), c.code).empty()) {
                 escape.stop();
                 QTest::keyClick(m_busy->Dialog(), Qt::Key_Escape);
                 escaped = true;
