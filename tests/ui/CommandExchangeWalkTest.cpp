@@ -48,6 +48,9 @@
 #include "widgets/QtBusyPopup.h"
 #include "widgets/WaittingMsg.h"
 
+// Qt's headers define "slots": after the simulator's, which uses the word.
+#include "OperatorClose.h"
+
 namespace quorlen {
 namespace {
 
@@ -140,33 +143,7 @@ bool OnlyClosed(QWidget* window) {
            qobject_cast<QColorDialog*>(window) || qobject_cast<QFontDialog*>(window);
 }
 
-void CloseLikeTheOperator(QWidget* window) {
-    if (auto* box = qobject_cast<QMessageBox*>(window)) {
-        QAbstractButton* button = box->escapeButton();
-        for (QAbstractButton* b : box->buttons()) {
-            const QMessageBox::ButtonRole role = box->buttonRole(b);
-            if (button == nullptr && (role == QMessageBox::RejectRole || role == QMessageBox::NoRole)) {
-                button = b;
-            }
-        }
-        if (button == nullptr) {
-            button = box->buttons().value(0);
-        }
-        if (button != nullptr) {
-            button->click();
-        }
-        return;
-    }
-    if (auto* dialog = qobject_cast<QDialog*>(window)) {
-        const QPointer<QDialog> alive(dialog);
-        dialog->reject();
-        if (alive && alive->isVisible()) {
-            alive->close();
-        }
-        return;
-    }
-    window->close();
-}
+using test::CloseLikeTheOperator;
 
 // Meets each window a command opens: presses its device buttons one at a time (each from a call of its
 // own, so that a dialog the press opens is met in turn), then closes it. Only the innermost window is

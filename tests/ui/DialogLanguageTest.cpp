@@ -47,6 +47,9 @@
 #include "widgets/CommandRegistry.h"
 #include "widgets/QtUiNotifier.h"
 
+// Qt's headers define "slots": after the simulator's, which uses the word.
+#include "OperatorClose.h"
+
 namespace quorlen {
 namespace {
 
@@ -252,38 +255,9 @@ protected:
     std::filesystem::path m_previousPack;
 };
 
-class DialogLanguageWalk : public DialogLanguageTest, public ::testing::WithParamInterface<Language> {
-protected:
-    // Closes a window as the operator would: a box by its escape (or first) button, a dialog by Cancel,
-    // and where Cancel is not its way out, by the window's close.
-    static void CloseLikeTheOperator(QWidget* window) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) {
-            QAbstractButton* button = box->escapeButton();
-            for (QAbstractButton* b : box->buttons()) {
-                const QMessageBox::ButtonRole role = box->buttonRole(b);
-                if (button == nullptr && (role == QMessageBox::RejectRole || role == QMessageBox::NoRole)) {
-                    button = b;
-                }
-            }
-            if (button == nullptr) {
-                button = box->buttons().value(0);
-            }
-            if (button != nullptr) {
-                button->click();
-            }
-            return;
-        }
-        if (auto* dialog = qobject_cast<QDialog*>(window)) {
-            const QPointer<QDialog> alive(dialog);
-            dialog->reject();
-            if (alive && alive->isVisible()) {
-                alive->close();
-            }
-            return;
-        }
-        window->close();
-    }
-};
+class DialogLanguageWalk : public DialogLanguageTest, public ::testing::WithParamInterface<Language> {};
+
+using test::CloseLikeTheOperator;
 
 // Each command's windows are closed from a queued call, so that a question one of them asks on its way
 // out is met by the poll again; a window still open well after its close is a fault and is hidden.
