@@ -4,13 +4,11 @@
 #include <tinyxml.h>
 #include <vector>
 
+#include "platform/XmlMarkup.h"
+
 namespace quorlen {
 
 namespace {
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 bool isDigit(char c, bool hex) {
     return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
@@ -87,7 +85,7 @@ std::string decoded(std::string_view text) {
 
 bool onlySpace(std::string_view text) {
     for (const char c : text) {
-        if (!isSpace(c)) {
+        if (!IsXmlSpace(c)) {
             return false;
         }
     }
@@ -100,26 +98,26 @@ std::string readAttributes(TiXmlElement& element, std::string_view body) {
     std::size_t i = 0;
     const std::size_t n = body.size();
     while (true) {
-        while (i < n && isSpace(body[i])) {
+        while (i < n && IsXmlSpace(body[i])) {
             ++i;
         }
         if (i == n) {
             return {};
         }
         const std::size_t nameStart = i;
-        while (i < n && !isSpace(body[i]) && body[i] != '=' && body[i] != '"' && body[i] != '\'' &&
+        while (i < n && !IsXmlSpace(body[i]) && body[i] != '=' && body[i] != '"' && body[i] != '\'' &&
                body[i] != '/') {
             ++i;
         }
         const std::string_view name = body.substr(nameStart, i - nameStart);
-        while (i < n && isSpace(body[i])) {
+        while (i < n && IsXmlSpace(body[i])) {
             ++i;
         }
         if (!isName(name) || i == n || body[i] != '=') {
             return "a malformed attribute in <" + std::string(element.ValueStr()) + ">";
         }
         ++i;
-        while (i < n && isSpace(body[i])) {
+        while (i < n && IsXmlSpace(body[i])) {
             ++i;
         }
         if (i == n || (body[i] != '"' && body[i] != '\'')) {
@@ -144,16 +142,7 @@ std::string ReadXmlTree(TiXmlDocument& doc, std::string_view xml, std::size_t ma
     doc.Clear();
     // The elements open at this point, innermost last; each is owned by its parent or by the document.
     std::vector<TiXmlNode*> open{&doc};
-    const std::size_t n = xml.size();
-    auto fail = [&doc](std::string why) {
-        doc.Clear();
-        return why;
-    };
-    auto skipPast = [&](std::size_t from, std::string_view end) {
-        const std::size_t at = xml.find(end, from);
-        return at == std::string_view::npos ? n + 1 : at + end.size();
-    };
-    auto addText = [&](std::string_view text, bool cdata) {
+    auto addText = [&open](std::string_view text, bool cdata) {
         // Text outside every element is left out, as are texts of nothing but white space.
         if (open.size() > 1 && !text.empty() && (cdata || !onlySpace(text))) {
             auto node = std::make_unique<TiXmlText>(cdata ? std::string(text) : decoded(text));
@@ -161,98 +150,52 @@ std::string ReadXmlTree(TiXmlDocument& doc, std::string_view xml, std::size_t ma
             open.back()->LinkEndChild(node.release());
         }
     };
-    std::size_t i = 0;
-    while (i < n) {
-        const std::size_t lt = xml.find('<', i);
-        addText(xml.substr(i, (lt == std::string_view::npos ? n : lt) - i), false);
-        if (lt == std::string_view::npos) {
+    std::string why = WalkXmlMarkup(xml, [&](const XmlMarkupPiece& piece) -> std::string {
+        using Kind = XmlMarkupPiece::Kind;
+        const std::string name(piece.name);
+        switch (piece.kind) {
+        case Kind::Text:
+        case Kind::Section:
+            addText(piece.name, piece.kind == Kind::Section);
+            return {};
+        case Kind::End:
+            if (open.size() == 1 || open.back()->ValueStr() != name) {
+                return "the closing tag </" + name + "> does not match";
+            }
+            if (piece.extra) {
+                return "a closing tag </" + name + "> with more than its name";
+            }
+            open.pop_back();
+            return {};
+        case Kind::Start:
             break;
         }
-        i = lt;
-        const std::string_view rest = xml.substr(i);
-        if (rest.starts_with("<!--")) {
-            i = skipPast(i + 4, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            const std::size_t end = xml.find("]]>", i + 9);
-            if (end != std::string_view::npos) {
-                addText(xml.substr(i + 9, end - i - 9), true);
-            }
-            i = end == std::string_view::npos ? n + 1 : end + 3;
-        } else if (rest.starts_with("<?")) {
-            const std::size_t end = xml.find("?>", i + 2);
-            if (end != std::string_view::npos && xml.find('>', i + 2) != end + 1) {
-                return fail("a '>' inside a processing instruction");
-            }
-            i = end == std::string_view::npos ? n + 1 : end + 2;
-        } else if (rest.starts_with("<!")) {
-            i = skipPast(i + 2, ">");
-        } else {
-            const bool closing = rest.starts_with("</");
-            std::size_t j = i + (closing ? 2 : 1);
-            const std::size_t nameStart = j;
-            while (j < n && !isSpace(xml[j]) && xml[j] != '/' && xml[j] != '>') {
-                ++j;
-            }
-            const std::string_view name = xml.substr(nameStart, j - nameStart);
-            if (name.empty()) {
-                return fail("a tag without a name");
-            }
-            if (!isName(name)) {
-                return fail("the tag name <" + std::string(name) + "> is no XML name");
-            }
-            const std::size_t bodyStart = j;
-            std::size_t lastAt = std::string_view::npos;
-            for (; j < n && xml[j] != '>'; ++j) {
-                if (xml[j] == '"' || xml[j] == '\'') {
-                    j = xml.find(xml[j], j + 1);
-                    if (j == std::string_view::npos) {
-                        return fail("an unterminated attribute value in <" + std::string(name) + ">");
-                    }
-                }
-                if (!isSpace(xml[j])) {
-                    lastAt = j;
-                }
-            }
-            if (j >= n) {
-                return fail("an unterminated tag <" + std::string(name) + ">");
-            }
-            const bool empty = lastAt != std::string_view::npos && xml[lastAt] == '/';
-            if (closing) {
-                if (open.size() == 1 || open.back()->ValueStr() != name) {
-                    return fail("the closing tag </" + std::string(name) + "> does not match");
-                }
-                if (lastAt != std::string_view::npos) {
-                    return fail("a closing tag </" + std::string(name) + "> with more than its name");
-                }
-                open.pop_back();
-            } else {
-                if (open.size() > maxDepth) { // the new element would lie below the bound
-                    return fail("elements nested too deeply");
-                }
-                auto element = std::make_unique<TiXmlElement>(std::string(name));
-                const std::size_t bodyEnd = empty ? lastAt : j;
-                if (std::string why = readAttributes(*element, xml.substr(bodyStart, bodyEnd - bodyStart));
-                    !why.empty()) {
-                    return fail(why);
-                }
-                TiXmlNode* added = open.back()->LinkEndChild(element.release());
-                if (!empty) {
-                    open.push_back(added);
-                }
-            }
-            i = j + 1;
+        if (!isName(name)) {
+            return "the tag name <" + name + "> is no XML name";
         }
-        if (i > n) {
-            return fail("an unterminated comment, section or declaration");
+        if (open.size() > maxDepth) { // the new element would lie below the bound
+            return "elements nested too deeply";
         }
+        auto element = std::make_unique<TiXmlElement>(name);
+        if (std::string bad = readAttributes(*element, piece.body); !bad.empty()) {
+            return bad;
+        }
+        TiXmlNode* added = open.back()->LinkEndChild(element.release());
+        if (!piece.selfClosing) {
+            open.push_back(added);
+        }
+        return {};
+    });
+    if (why.empty() && open.size() > 1) {
+        why = "the element <" + std::string(open.back()->ValueStr()) + "> is not closed";
     }
-    if (open.size() > 1) {
-        return fail("the element <" + std::string(open.back()->ValueStr()) + "> is not closed");
+    if (why.empty() && doc.FirstChildElement() == nullptr) {
+        why = "no element";
     }
-    if (doc.FirstChildElement() == nullptr) {
-        return fail("no element");
+    if (!why.empty()) {
+        doc.Clear();
     }
-    return {};
+    return why;
 }
 
 } // namespace quorlen

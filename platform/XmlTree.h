@@ -2,7 +2,7 @@
 // Builds a TinyXML tree without TinyXML's parser, which recurses once per element level: a file of
 // tens of thousands of levels overflowed the stack, and a scan run before it could not follow every
 // way that parser reads markup. This reader works in one loop and stops at the depth bound, so the
-// bound holds whatever the text is. It reads the markup as the nesting scan (XmlNesting.h) does:
+// bound holds whatever the text is. It reads the markup through the nesting scan's walk (XmlMarkup.h):
 // comments, CDATA sections, processing instructions and declarations hold no elements, and every
 // element is closed by a tag of its own name.
 //
