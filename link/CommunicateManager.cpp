@@ -175,6 +175,7 @@ void CCommunicateManager::Disconnect() {
     // ends now as a lost link instead of holding the disconnect until its time-out.
     m_calls->CancelQueued();
     m_socket.Interrupt();
+    m_serial.Interrupt();
     {
         ExchangeHold hold(*this);
         if (m_socket.IsConnected()) {
@@ -184,6 +185,7 @@ void CCommunicateManager::Disconnect() {
         if (m_serial.IsOpen()) {
             m_serial.Close();
         }
+        m_serial.ClearInterrupt();
         m_linkState = kLinkNone;
         GetLogManager()->SetPath(CLogManager::DisconnectedPath());
     }

@@ -208,7 +208,7 @@ int CSerialPort::Read(unsigned char* buffer, std::size_t max) {
 int CSerialPort::Transact(const unsigned char* request, std::size_t length, std::string& reply,
                           std::size_t capacity) {
     reply.clear();
-    if (!m_open) {
+    if (!m_open || m_interrupted) {
         return kStatusFailure;
     }
     Purge();
@@ -235,7 +235,7 @@ int CSerialPort::Transact(const unsigned char* request, std::size_t length, std:
             return kStatusFailure;
         }
         clock->SleepFor(pause);
-        if (++pauses >= limit) {
+        if (++pauses >= limit || m_interrupted) {
             return kStatusFailure;
         }
     }

@@ -43,6 +43,12 @@ public:
     int TransactBinary(const unsigned char* request, std::size_t length, std::string& reply,
                        std::size_t capacity);
 
+    // From any thread, without the exchange lock: the exchange in flight fails at its next poll, and so
+    // does every exchange until ClearInterrupt.
+    void Interrupt() { m_interrupted = true; }
+    // Under the exchange lock, once the port is closed.
+    void ClearInterrupt() { m_interrupted = false; }
+
     int IsOpen() const { return m_open.load(); }
     int GetPortIndex() const { return m_portIndex.load(); }
     // Write time-out per byte in milliseconds: none above 19200 baud.
@@ -58,6 +64,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     std::atomic<int> m_open{0};
     std::atomic<int> m_portIndex{-1};
+    std::atomic<bool> m_interrupted{false};
     const std::atomic<int>* m_fastPoll = nullptr;
 };
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -194,6 +196,29 @@ TEST_F(SerialLinkTest, DisconnectClosesThePort) {
     EXPECT_EQ(m_link.SerialPort().IsOpen(), 0);
     EXPECT_EQ(m_link.LinkState(), kLinkNone);
     EXPECT_EQ(m_link.SendCommand("QZKT", m_values, 0, kPrefixNone, kUnitDevice), kStatusFailure);
+}
+
+// A silent device would hold the disconnect for the whole poll budget, hours here.
+TEST_F(SerialLinkTest, DisconnectEndsTheExchangeInFlight) {
+    Waits w = GetWaits();
+    w.serialPoll = std::chrono::milliseconds(10);
+    w.serialPollCount = 1'000'000;
+    SetWaits(w);
+    Open();
+    m_sim.InjectFault(SimFault::Silence, "QZKT");
+    auto exchange = std::async(std::launch::async, [this] {
+        return m_link.SendCommand("QZKT", m_values, 0, kPrefixNone, kUnitDevice);
+    });
+    ASSERT_TRUE(m_sim.WaitForRequests(1, std::chrono::seconds(10)));
+    m_link.Disconnect();
+    // The disconnect waited for the exchange; the bound only guards against a hang.
+    ASSERT_EQ(exchange.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(exchange.get(), kStatusFailure);
+    EXPECT_EQ(m_link.LinkState(), kLinkNone);
+    EXPECT_TRUE(m_notifier->Messages().empty());
+    // The next link is not held by the interrupt.
+    Open();
+    EXPECT_EQ(m_link.SendCommand("QZKT", m_values, 0, kPrefixNone, kUnitDevice), 1);
 }
 
 TEST(SerialPortTest, WriteTimeOutPerByte) {
