@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace quorlen {
@@ -66,21 +67,32 @@ std::optional<QByteArray> readBytes(const std::string& path, const std::function
 constexpr qint64 kDecodePiece = 64;
 
 // The file's bytes for the decoder, which fails to read more once `cancelled` says so: the decoder then
-// takes the picture as cut short and ends.
-class CancellableBuffer final : public QBuffer {
+// takes the picture as cut short and ends. No QBuffer: the JPEG decoder reads a QBuffer's bytes straight
+// from its memory, past readData and so past the cancel.
+class CancellableBytes final : public QIODevice {
 public:
-    CancellableBuffer(QByteArray* bytes, std::function<bool()> cancelled)
-        : QBuffer(bytes), m_cancelled(std::move(cancelled)) {}
+    CancellableBytes(const QByteArray& bytes, std::function<bool()> cancelled)
+        : m_bytes(bytes), m_cancelled(std::move(cancelled)) {}
+
+    qint64 size() const override { return m_bytes.size(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
         if (m_cancelled && m_cancelled()) {
             return -1;
         }
-        return QBuffer::readData(data, std::min(maxSize, kDecodePiece));
+        const qint64 at = pos();
+        const qint64 n = std::min({maxSize, kDecodePiece, qint64{m_bytes.size()} - at});
+        if (n <= 0) {
+            return 0;
+        }
+        std::memcpy(data, m_bytes.constData() + at, static_cast<std::size_t>(n));
+        return n;
     }
+    qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    const QByteArray& m_bytes;
     std::function<bool()> m_cancelled;
 };
 
@@ -153,10 +165,10 @@ auto withReader(const std::string& path, const std::function<bool()>& cancelled,
     // JPEG is the format whose decode runs long on little data; the others are read as they always were.
     const bool jpeg = bytes->startsWith("\xFF\xD8");
     QBuffer plain(&*bytes);
-    CancellableBuffer pieces(&*bytes, cancelled);
-    QBuffer& buffer = jpeg ? pieces : plain;
-    buffer.open(jpeg ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    CancellableBytes pieces(*bytes, cancelled);
+    QIODevice& device = jpeg ? static_cast<QIODevice&>(pieces) : plain;
+    device.open(jpeg ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly);
+    QImageReader reader(&device);
     auto result = use(reader);
     // A decode a cancel cut short made a picture of what it had read.
     if (cancelled && cancelled()) {

@@ -151,16 +151,26 @@ TEST_F(PictureFileTest, AJpegOfMoreScansThanTheBoundIsRefusedBeforeItIsDecoded) 
     }
 }
 
-// A cancel that comes while the picture is decoded ends the decode with nothing. The file is one piece:
-// its read looks at the cancel twice, the decode at every few kilobytes after that.
+// A cancel that comes while the picture is decoded ends the decode with nothing. The decoder must meet
+// the cancel between the pieces it reads: a 5000 x 5000 picture of 100 scans went on decoding for
+// seconds after Escape when it read the bytes from memory past it.
 TEST_F(PictureFileTest, ACancelDuringTheDecodeEndsItWithNothing) {
-    const QByteArray jpeg = test::ManyScanJpeg(QSize(64, 48), kMaxJpegScans);
+    const QByteArray jpeg = test::ManyScanJpeg(QSize(400, 300), kMaxJpegScans);
     const std::string path = (m_home.Root() / "scans.jpg").string();
     test::WriteBytes(path, std::string(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
-    ASSERT_TRUE(ReadPictureFile(path));
     int looks = 0;
-    EXPECT_FALSE(ReadPictureFile(path, [&looks] { return ++looks > 2; }));
-    EXPECT_GT(looks, 2);
+    ASSERT_TRUE(ReadPictureFile(path, [&looks] {
+        ++looks;
+        return false;
+    }));
+    const int wholeDecode = looks;
+    EXPECT_GT(wholeDecode, 20) << "the decode does not look at the cancel as it reads";
+
+    looks = 0;
+    const int cancelAt = wholeDecode / 2;
+    EXPECT_FALSE(ReadPictureFile(path, [&looks, cancelAt] { return ++looks > cancelAt; }));
+    // Once cancelled, the decoder asks for nothing more.
+    EXPECT_LE(looks, cancelAt + 2);
 }
 
 // A pipe chosen as the logo picture froze the window for ever: its open waited for a writer.
