@@ -137,8 +137,8 @@ TEST_F(LinkCallsTest, ADisconnectCancelsTheCallsNotSentYet) {
     slowOpen("150");
     open(m_receiver, 1);
     open(m_receiver, 2);
-    // Once the first is in flight, the link goes.
-    ASSERT_TRUE(m_gui.RunUntil([&] { return !m_link.Calls().Running().empty(); }));
+    // Once the device has the first, the link goes.
+    ASSERT_TRUE(m_gui.RunUntil([&] { return !test::SimFrames(m_sim, "OPEN").empty(); }));
     m_link.Disconnect();
     ASSERT_TRUE(m_gui.RunUntil([&] { return settled(); }));
     ASSERT_EQ(m_replies.size(), 2U);
