@@ -1,5 +1,8 @@
 #include "devicecfg/BatchSession.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "link/CommunicateManager.h"
 #include "shell/UiLanguage.h"
 
@@ -34,7 +37,7 @@ bool RunBatchPasses(const std::vector<BatchEntry>& entries, int loopCount, const
 void BatchSession::HandOver(const std::weak_ptr<Shared>& shared, const std::string& text) {
     if (!HasGuiThread()) {
         if (auto s = shared.lock(); s && s->listener.lines) {
-            s->listener.lines(text);
+            s->listener.lines({text});
         }
         return;
     }
@@ -53,24 +56,46 @@ void BatchSession::HandOver(const std::weak_ptr<Shared>& shared, const std::stri
         }
         s->handOverPosted = true;
     }
+    PostHandOver(shared);
+}
+
+void BatchSession::PostHandOver(const std::weak_ptr<Shared>& shared) {
     const bool posted = PostToGuiThread([shared] {
         const auto s = shared.lock();
         if (!s) {
             return;
         }
-        std::deque<std::string> texts;
+        std::vector<std::string> texts;
+        bool more = false;
         {
             std::lock_guard lock(s->pendingMutex);
-            texts.swap(s->pending);
-            s->handOverPosted = false;
+            const auto count = static_cast<std::ptrdiff_t>(std::min(kTextsPerHandOver, s->pending.size()));
+            texts.assign(std::make_move_iterator(s->pending.begin()),
+                         std::make_move_iterator(s->pending.begin() + count));
+            s->pending.erase(s->pending.begin(), s->pending.begin() + count);
+            more = !s->pending.empty();
+            // Still set while more wait: the worker then leaves the posting to this call.
+            s->handOverPosted = more;
         }
-        for (const std::string& text : texts) {
-            if (s->listener.lines) {
-                s->listener.lines(text);
+        if (!texts.empty() && s->listener.lines) {
+            s->listener.lines(texts);
+        }
+        if (more) {
+            PostHandOver(shared);
+        } else if (s->finishedWaits != 0) {
+            // Not when a new run has started meanwhile: that one has not ended.
+            const bool latest = s->finishedWaits == s->run;
+            s->finishedWaits = 0;
+            if (latest && s->listener.finished) {
+                s->listener.finished();
             }
         }
     });
     if (!posted) {
+        const auto s = shared.lock();
+        if (!s) {
+            return;
+        }
         std::lock_guard lock(s->pendingMutex);
         s->handOverPosted = false; // the window is gone: nothing waits for these
         s->pending.clear();
@@ -131,6 +156,14 @@ bool BatchSession::Start() {
             return;
         }
         list->SetRunning(0);
+        {
+            // The window learns of the end after the run's last texts.
+            std::lock_guard lock(s->pendingMutex);
+            if (s->handOverPosted) {
+                s->finishedWaits = run;
+                return;
+            }
+        }
         if (s->listener.finished) {
             s->listener.finished();
         }

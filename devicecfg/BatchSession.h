@@ -32,11 +32,15 @@ public:
     // The log texts (one per exchange) that wait for the window at most; older ones are dropped, as the
     // dialog shows the latest lines only.
     static constexpr std::size_t kMaxPendingTexts = 2000;
+    // The texts one call on the GUI thread hands over at most; the rest follow in calls of their own, so
+    // that an operator's close or a repaint queued meanwhile is not held up behind a long backlog.
+    static constexpr std::size_t kTextsPerHandOver = 64;
 
-    // The log lines of one exchange ("[y-m-d h:m:s] text", CR LF ended), and the end of a run that did
-    // all its passes; both on the GUI thread (on the worker when there is none).
+    // The log texts of exchanges, oldest first, each an exchange's lines ("[y-m-d h:m:s] text", CR LF
+    // ended); and the end of a run that did all its passes, after its last texts. Both on the GUI thread
+    // (on the worker when there is none).
     struct Listener {
-        std::function<void(const std::string& lines)> lines;
+        std::function<void(const std::vector<std::string>& texts)> lines;
         std::function<void()> finished;
     };
 
@@ -80,8 +84,10 @@ private:
         std::mutex pendingMutex;
         std::deque<std::string> pending; // guarded by pendingMutex
         bool handOverPosted = false;     // guarded by pendingMutex
+        int finishedWaits = 0;           // the run that ended with texts still to hand over; GUI thread only
     };
     static void HandOver(const std::weak_ptr<Shared>& shared, const std::string& text);
+    static void PostHandOver(const std::weak_ptr<Shared>& shared);
 
     CCommunicateManager& m_link;
     std::shared_ptr<CBatchCommandList> m_list;

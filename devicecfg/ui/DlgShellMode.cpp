@@ -56,15 +56,7 @@ CDlgShellMode::CDlgShellMode(BatchSession& session, QWidget* parent) : QDialog(p
     layout->addLayout(buttons);
     resize(520, 320);
 
-    m_session.SetListener({.lines =
-                               [this](const std::string& text) {
-                                   QString shown = QString::fromStdString(GbkToUtf8(text));
-                                   shown.remove(QLatin1Char('\r'));
-                                   if (shown.endsWith(QLatin1Char('\n'))) {
-                                       shown.chop(1);
-                                   }
-                                   m_lines->appendPlainText(shown);
-                               },
+    m_session.SetListener({.lines = [this](const std::vector<std::string>& texts) { showTexts(texts); },
                            .finished = [this] { OnBatchFinished(); }});
 }
 
@@ -113,6 +105,37 @@ void CDlgShellMode::OnBnClickedStart() {
 
 void CDlgShellMode::OnBatchFinished() {
     showStartText(false);
+}
+
+void CDlgShellMode::showTexts(const std::vector<std::string>& texts) {
+    QString shown;
+    bool first = true;
+    for (const std::string& text : texts) {
+        QString lines = QString::fromStdString(GbkToUtf8(text));
+        lines.remove(QLatin1Char('\r'));
+        if (lines.endsWith(QLatin1Char('\n'))) {
+            lines.chop(1);
+        }
+        for (QStringView line : QStringView(lines).split(QLatin1Char('\n'))) {
+            if (!first) {
+                shown += QLatin1Char('\n');
+            }
+            first = false;
+            if (line.size() <= kShownLineChars) {
+                shown += line;
+                continue;
+            }
+            qsizetype kept = kShownLineChars;
+            if (line.at(kept - 1).isHighSurrogate()) {
+                --kept; // not half a character
+            }
+            shown += line.first(kept);
+            shown += QChar(0x2026);
+        }
+    }
+    if (!first) {
+        m_lines->appendPlainText(shown);
+    }
 }
 
 void CDlgShellMode::showStartText(bool running) {

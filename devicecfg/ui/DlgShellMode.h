@@ -1,9 +1,11 @@
 #pragma once
 // "File batch": the operator chooses batch command files, then starts and stops their run against the
 // device. The start button toggles between "start execute" and "stop execute"; each request and reply
-// the run sends shows below as the log wrote it.
+// the run sends shows below as the log wrote it, a very long line cut short (the log file keeps it whole).
 #include <QDialog>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -18,6 +20,9 @@ class CDlgShellMode : public QDialog {
 public:
     // Lines the dialog shows: the oldest go first, so that an endless run keeps its memory bounded.
     static constexpr int kShownLines = 2000;
+    // Characters a shown line keeps at most; a longer one ends in an ellipsis after them. Laying out
+    // lines of kilobytes on the GUI thread would leave an endless run of them no time for the operator.
+    static constexpr int kShownLineChars = 300;
 
     // Gives the session a new, empty list (an earlier run is stopped and waited for first).
     CDlgShellMode(BatchSession& session, QWidget* parent = nullptr);
@@ -35,6 +40,8 @@ public:
 
 private:
     void showStartText(bool running);
+    // Appends the log texts of exchanges in one go, each line bounded as above.
+    void showTexts(const std::vector<std::string>& texts);
 
     BatchSession& m_session;
     QLineEdit* m_path = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -37,11 +38,20 @@ protected:
         ASSERT_EQ(m_link.Connect("127.0.0.1", 0), 1);
         m_previousClock = SetClock(m_clock);
         m_session.SetListener({.lines =
-                                   [this](const std::string& text) {
+                                   [this](const std::vector<std::string>& texts) {
                                        std::lock_guard lock(m_mutex);
-                                       m_lines += text;
+                                       for (const std::string& text : texts) {
+                                           m_lines += text;
+                                       }
+                                       m_handedTexts += texts.size();
+                                       m_largestHandOver = std::max(m_largestHandOver, texts.size());
                                    },
-                               .finished = [this] { ++m_finished; }});
+                               .finished =
+                                   [this] {
+                                       std::lock_guard lock(m_mutex);
+                                       m_handedAtFinish = m_handedTexts;
+                                       ++m_finished;
+                                   }});
     }
     void TearDown() override {
         m_session.Stop();
@@ -75,6 +85,9 @@ protected:
     std::mutex m_mutex;
     std::string m_lines;
     std::atomic<int> m_finished{0};
+    std::size_t m_handedTexts = 0;     // guarded by m_mutex
+    std::size_t m_largestHandOver = 0; // guarded by m_mutex
+    std::size_t m_handedAtFinish = 0;  // guarded by m_mutex
     int m_files = 0;
 };
 
@@ -189,7 +202,9 @@ TEST_F(BatchSessionTest, AnEmptyListEndsAtOnceAndWithoutALinkNothingIsSentButThe
 }
 
 // A window too busy to take the log: the worker keeps only the latest texts for it and one hand-over call
-// in its queue, so an endless run's memory stays flat however long the window is away.
+// in its queue, so an endless run's memory stays flat however long the window is away. The window then
+// takes them a share at a time, each share's call posting the next, so that what else waits in its queue
+// (the operator's close) is not held up behind the whole backlog.
 TEST_F(BatchSessionTest, AnEndlessRunHoldsOnlyTheLatestTextsForABusyWindow) {
     std::mutex queueMutex;
     std::vector<std::function<void()>> queued;
@@ -209,16 +224,31 @@ TEST_F(BatchSessionTest, AnEndlessRunHoldsOnlyTheLatestTextsForABusyWindow) {
     m_session.Join();
     const std::size_t sent = m_sim.RequestCount();
     EXPECT_EQ(m_session.PendingTexts(), BatchSession::kMaxPendingTexts);
-    std::vector<std::function<void()>> calls; // the hand-over, then the job's end
-    {
-        std::lock_guard lock(queueMutex);
-        calls.swap(queued);
-    }
-    for (const auto& call : calls) {
-        call();
+    // The hand-over and the job's end, then each share's follower, one at a time.
+    std::size_t calls = 0;
+    for (;;) {
+        std::vector<std::function<void()>> now;
+        {
+            std::lock_guard lock(queueMutex);
+            now.swap(queued);
+        }
+        if (now.empty()) {
+            break;
+        }
+        for (const auto& call : now) {
+            call();
+            ++calls;
+            std::lock_guard lock(queueMutex);
+            EXPECT_LE(queued.size(), 1u);
+        }
     }
     SetGuiThread({});
     EXPECT_EQ(m_session.PendingTexts(), 0u);
+    EXPECT_GE(calls, BatchSession::kMaxPendingTexts / BatchSession::kTextsPerHandOver);
+    {
+        std::lock_guard lock(m_mutex);
+        EXPECT_LE(m_largestHandOver, BatchSession::kTextsPerHandOver);
+    }
     const std::string lines = Lines();
     std::size_t shown = 0;
     for (std::size_t at = lines.find("] <GOPS>\r\n"); at != std::string::npos;
@@ -227,6 +257,41 @@ TEST_F(BatchSessionTest, AnEndlessRunHoldsOnlyTheLatestTextsForABusyWindow) {
     }
     EXPECT_EQ(shown, BatchSession::kMaxPendingTexts);
     EXPECT_GT(sent, shown);
+    EXPECT_EQ(m_finished.load(), 0);
+}
+
+// A run that ends while the window still has a backlog to take: its end is reported after its last texts,
+// not while the start button would come back with lines still arriving.
+TEST_F(BatchSessionTest, TheEndOfARunReachesTheWindowAfterItsLastTexts) {
+    std::mutex queueMutex;
+    std::vector<std::function<void()>> queued;
+    SetGuiThread([&](std::function<void()> call) {
+        std::lock_guard lock(queueMutex);
+        queued.push_back(std::move(call));
+    });
+    m_session.NewList();
+    const std::size_t exchanges = BatchSession::kTextsPerHandOver * 3;
+    Choose("<GOPS>\nloop(" + std::to_string(exchanges - 1) + ")\n");
+    ASSERT_TRUE(m_session.Start());
+    m_session.Join();
+    for (;;) {
+        std::vector<std::function<void()>> now;
+        {
+            std::lock_guard lock(queueMutex);
+            now.swap(queued);
+        }
+        if (now.empty()) {
+            break;
+        }
+        for (const auto& call : now) {
+            call();
+        }
+    }
+    SetGuiThread({});
+    EXPECT_EQ(m_finished.load(), 1);
+    std::lock_guard lock(m_mutex);
+    EXPECT_EQ(m_handedTexts, exchanges);
+    EXPECT_EQ(m_handedAtFinish, exchanges);
 }
 
 // A quit cancels the job and joins it: the worker, paused or waiting on a silent device, ends at once.

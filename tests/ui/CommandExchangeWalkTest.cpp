@@ -147,7 +147,9 @@ using test::CloseLikeTheOperator;
 
 // Meets each window a command opens: presses its device buttons one at a time (each from a call of its
 // own, so that a dialog the press opens is met in turn), then closes it. Only the innermost window is
-// worked on; a window left open long after its close is reported and hidden.
+// worked on, and only while the operator could reach it; a window left open long after its close is
+// reported and hidden. The poll runs from a timer, so it goes on inside any modal loop a press or a job
+// starts (a picker's, a busy popup's) for as long as the driver lives.
 class DialogDriver {
 public:
     static constexpr qint64 kCloseLimitMs = 5000;
@@ -165,90 +167,16 @@ public:
     }
     ~DialogDriver() {
         m_poll.stop();
-        // A modeless window the command left open.
-        for (int round = 0; round < 50 && Poll(); ++round) {
-            QApplication::processEvents();
+        // Only after a row that already failed: nothing of it stays up for the next one.
+        for (const Seen& s : m_seen) {
+            if (s.window && s.window->isVisible()) {
+                Dismiss(s.window);
+            }
         }
     }
 
-    int Windows() const { return m_windows; }
-
-    // True while a window of the command is open.
-    bool Poll() {
-        std::erase_if(m_seen, [](const Seen& s) { return s.window.isNull() || !s.window->isVisible(); });
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || m_before.contains(w) || qobject_cast<CWaittingMsg*>(w) ||
-                std::any_of(m_seen.begin(), m_seen.end(), [w](const Seen& s) { return s.window == w; })) {
-                continue;
-            }
-            ++m_windows;
-            Seen seen{w, {}, static_cast<int>(m_seen.size()), false, false, {}};
-            if (!OnlyClosed(w) && seen.depth < kPressDepth && PressesButtonsOf(w)) {
-                QAbstractButton* accept = nullptr;
-                for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-                    if (!qobject_cast<QPushButton*>(b) || IsLeaveButton(b, false)) {
-                        continue;
-                    }
-                    if (IsLeaveButton(b, true)) {
-                        accept = b;
-                    } else {
-                        seen.buttons.emplace_back(b);
-                    }
-                }
-                if (accept) {
-                    seen.buttons.emplace_back(accept);
-                }
-            }
-            m_seen.push_back(std::move(seen));
-        }
-        if (m_seen.empty()) {
-            return false;
-        }
-        Seen& top = m_seen.back();
-        // Only what the operator can reach: nothing while a busy popup (or another modal window that is not
-        // the command's) is up.
-        const QWidget* modal = QApplication::activeModalWidget();
-        const bool blocked = modal && std::none_of(m_seen.begin(), m_seen.end(),
-                                                   [modal](const Seen& s) { return s.window == modal; });
-        if (top.pressing || blocked) {
-            return true;
-        }
-        while (!top.buttons.empty()) {
-            QPointer<QAbstractButton> button = top.buttons.front();
-            top.buttons.erase(top.buttons.begin());
-            if (button && button->isVisible() && button->isEnabled()) {
-                top.pressing = true;
-                QPointer<QWidget> window = top.window;
-                QTimer::singleShot(0, button, [this, button, window] {
-                    button->click();
-                    for (Seen& s : m_seen) {
-                        if (s.window == window) {
-                            s.pressing = false;
-                        }
-                    }
-                });
-                return true;
-            }
-        }
-        if (!top.closing) {
-            top.closing = true;
-            top.since.start();
-            QPointer<QWidget> window = top.window;
-            QTimer::singleShot(0, window, [window] {
-                if (window) {
-                    CloseLikeTheOperator(window);
-                }
-            });
-        } else if (top.since.elapsed() > kCloseLimitMs) {
-            m_faults.push_back(std::string(top.window->metaObject()->className()) + " does not close");
-            if (auto* dialog = qobject_cast<QDialog*>(top.window.data())) {
-                dialog->done(QDialog::Rejected);
-            } else {
-                top.window->hide();
-            }
-        }
-        return true;
-    }
+    // True once none of the command's windows is open and no press or close of the driver is pending.
+    [[nodiscard]] bool Done() { return !Poll(); }
 
 private:
     struct Seen {
@@ -260,11 +188,142 @@ private:
         QElapsedTimer since;
     };
 
+    static void Dismiss(QWidget* window) {
+        if (auto* dialog = qobject_cast<QDialog*>(window)) {
+            dialog->done(QDialog::Rejected);
+        } else {
+            window->hide();
+        }
+    }
+
+    bool IsCommandWindow(const QWidget* w) const {
+        return std::any_of(m_seen.begin(), m_seen.end(), [w](const Seen& s) { return s.window == w; });
+    }
+
+    // A modal window that is not the command's (a busy popup, or one not met yet) keeps the operator's
+    // hands off the command's windows.
+    bool Blocked() const {
+        const QWidget* modal = QApplication::activeModalWidget();
+        return modal && !IsCommandWindow(modal);
+    }
+
+    // Whether `window` may be acted on now: still the innermost one and not behind another's modal window.
+    // Checked again when a queued press or close runs, since a popup or a new window may have come up
+    // between the poll that queued it and its turn.
+    bool Reachable(const QWidget* window) const {
+        return window && !m_seen.empty() && m_seen.back().window == window && !Blocked();
+    }
+
+    Seen* Find(const QWidget* window) {
+        for (Seen& s : m_seen) {
+            if (s.window == window) {
+                return &s;
+            }
+        }
+        return nullptr;
+    }
+
+    void Meet(QWidget* w) {
+        Seen seen{w, {}, static_cast<int>(m_seen.size()), false, false, {}};
+        if (!OnlyClosed(w) && seen.depth < kPressDepth && PressesButtonsOf(w)) {
+            QAbstractButton* accept = nullptr;
+            for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+                if (!qobject_cast<QPushButton*>(b) || IsLeaveButton(b, false)) {
+                    continue;
+                }
+                if (IsLeaveButton(b, true)) {
+                    accept = b;
+                } else {
+                    seen.buttons.emplace_back(b);
+                }
+            }
+            if (accept) {
+                seen.buttons.emplace_back(accept);
+            }
+        }
+        m_seen.push_back(std::move(seen));
+    }
+
+    // Presses `button` of the innermost window from a call of its own; put back when the window cannot
+    // be reached by then.
+    void Press(Seen& top, const QPointer<QAbstractButton>& button) {
+        top.pressing = true;
+        QPointer<QWidget> window = top.window;
+        QTimer::singleShot(0, window, [this, button, window] {
+            Seen* s = Find(window);
+            if (!s) {
+                return;
+            }
+            if (!Reachable(window)) {
+                s->buttons.insert(s->buttons.begin(), button);
+                s->pressing = false;
+                return;
+            }
+            if (button) {
+                button->click(); // may run a modal loop of its own: the poll meets what it opens
+            }
+            if (Seen* after = Find(window)) {
+                after->pressing = false;
+            }
+        });
+    }
+
+    void Close(Seen& top) {
+        top.closing = true;
+        if (!top.since.isValid()) {
+            top.since.start();
+        }
+        QPointer<QWidget> window = top.window;
+        QTimer::singleShot(0, window, [this, window] {
+            Seen* s = Find(window);
+            if (!s) {
+                return;
+            }
+            if (!Reachable(window)) {
+                s->closing = false; // asked again once it can be reached
+                return;
+            }
+            CloseLikeTheOperator(window);
+        });
+    }
+
+    // True while a window of the command is open.
+    bool Poll() {
+        std::erase_if(m_seen, [](const Seen& s) { return s.window.isNull() || !s.window->isVisible(); });
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && !m_before.contains(w) && !qobject_cast<CWaittingMsg*>(w) &&
+                !IsCommandWindow(w)) {
+                Meet(w);
+            }
+        }
+        if (m_seen.empty()) {
+            return false;
+        }
+        Seen& top = m_seen.back();
+        if (top.pressing || Blocked()) {
+            return true;
+        }
+        while (!top.buttons.empty()) {
+            QPointer<QAbstractButton> button = top.buttons.front();
+            top.buttons.erase(top.buttons.begin());
+            if (button && button->isVisible() && button->isEnabled()) {
+                Press(top, button);
+                return true;
+            }
+        }
+        if (!top.closing) {
+            Close(top);
+        } else if (top.since.elapsed() > kCloseLimitMs) {
+            m_faults.push_back(std::string(top.window->metaObject()->className()) + " does not close");
+            Dismiss(top.window);
+        }
+        return true;
+    }
+
     std::vector<std::string>& m_faults;
     QSet<QWidget*> m_before;
     std::vector<Seen> m_seen;
     QTimer m_poll;
-    int m_windows = 0;
 };
 
 class CommandExchangeWalkTest : public test::WallDemoUiTest {
@@ -286,16 +345,19 @@ protected:
         WallDemoUiTest::TearDown();
     }
 
-    // Lets what a command started end: its replies, its jobs and their popups.
-    // False when it did not within the guard.
-    [[nodiscard]] static bool Settle() {
-        const auto idle = [] {
+    // Lets what a command started end: its replies, its jobs and their popups, and with a driver, the
+    // windows it opened. False when it did not within the guard.
+    [[nodiscard]] static bool Settle(DialogDriver* driver = nullptr) {
+        const auto idle = [driver] {
             return test::LinkCallsSettled() && !GetBusyPopup()->IsBusyDialogVisible() &&
                    (GetInitialManager()->GetTask() == CInitialManager::kTaskNone ||
-                    GetInitialManager()->GetTask() == CInitialManager::kTaskLoaded);
+                    GetInitialManager()->GetTask() == CInitialManager::kTaskLoaded) &&
+                   (!driver || driver->Done());
         };
+        // A driver presses each button of a window a command left open in turn, each perhaps with a job.
+        const int guardMs = driver ? 60000 : 10000;
         for (int round = 0; round < 3; ++round) {
-            if (!QTest::qWaitFor(idle, 10000)) {
+            if (!QTest::qWaitFor(idle, guardMs)) {
                 return false;
             }
             QApplication::processEvents();
@@ -371,11 +433,12 @@ TEST_F(CommandExchangeWalkTest, NoCommandTheOperatorReachesExchangesOnTheGuiThre
         breaches.Take(); // the set-up's own (a window opened) is the row of its own command
         std::vector<std::string> faults;
         {
+            // Kept until the command's windows are closed and what they started has ended: a window left
+            // open after the command returned is worked on here, and a box a late reply asks is met.
             DialogDriver driver(faults);
             registry.Trigger(id);
-            EXPECT_TRUE(Settle()) << "command " << id << " left a reply, job or popup running";
+            EXPECT_TRUE(Settle(&driver)) << "command " << id << " left a window, reply, job or popup open";
         }
-        EXPECT_TRUE(Settle()) << "command " << id << " left a reply, job or popup running";
         walked.insert(id);
         const std::vector<std::string> codes = breaches.Take();
         std::string breached;

@@ -202,6 +202,27 @@ TEST_F(DlgShellModeTest, AnEndlessRunShowsOnlyItsLatestLines) {
     });
 }
 
+// Lines of kilobytes, laid out whole, kept the window from its operator during an endless run of them: a
+// shown line keeps its start and an ellipsis, and the log file keeps it whole.
+TEST_F(DlgShellModeTest, ALongLineIsShownCutShortAndLoggedWhole) {
+    const std::string request = "<" + std::string(4000, 'A') + ">";
+    const fs::path file = File("long.txt", request + "\n<GOPS>\n");
+    Open([&](CDlgShellMode& dialog) {
+        dialog.ChooseFile(file);
+        Start(dialog)->click();
+        ASSERT_TRUE(test::ProcessEventsUntil([&] { return Start(dialog)->text() == "start execute"; }));
+        const QStringList lines = Lines(dialog);
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_EQ(lines[0].size(), CDlgShellMode::kShownLineChars + 1);
+        EXPECT_TRUE(lines[0].startsWith(QLatin1Char('[')));
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("AAA") + QChar(0x2026))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[2].endsWith(QStringLiteral("] <GOPS>"))) << lines[2].toStdString();
+        CLogManager::Flush();
+        const std::string log = test::ReadBytes(CLogManager::DisconnectedPath());
+        EXPECT_NE(log.find("] " + request + "\r\n"), std::string::npos);
+    });
+}
+
 // The program's quit stops every worker and waits for them: the run's ends at once, even in the middle
 // of an exchange with a device that does not answer.
 TEST_F(DlgShellModeTest, AQuitDuringARunStopsItsWorker) {

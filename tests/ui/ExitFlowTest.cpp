@@ -235,6 +235,12 @@ TEST_P(ExitFlowTest, QuitsWithCodeZeroAtOnceAndKeepsTheFiles) {
     }
     // From the load's first request (GYNC), or from the first stored scene's read, on nothing is
     // answered: however fast the child gets there, it is waiting for the device when it reports its state.
+    if (std::string(c.state) == "load") {
+        // An empty chassis: the load's first reads succeed, so it reaches the long pause after them. A
+        // refused slot map ended it within milliseconds, and a child slow to look never saw it running.
+        sim.On("GCMG",
+               [](const SimRequest& r) -> std::optional<std::string> { return simans::Answer(r, "0,0"); });
+    }
     if (std::string(c.state) == "slots") {
         // Four slots of sub-port code 0xFFF9 (262,084 ports) on the wall, one on the matrix.
         sim.On("GCMG", [](const SimRequest& r) -> std::optional<std::string> {
