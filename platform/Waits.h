@@ -46,6 +46,8 @@ struct Waits {
     ms layoutApplyPause{500};         // after a new layout's windows were shut, before it is written
     ms layoutOutputListPause{100};    // after a new layout, before the output list is rebuilt
     ms frontMatrixExchange{5000};     // one HTTP exchange with the front matrix, connect to last byte
+
+    bool operator==(const Waits&) const = default;
 };
 
 // A copy of the innermost time scope's waits (platform/TimeScope.h); cheap enough for every exchange.

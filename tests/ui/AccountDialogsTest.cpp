@@ -39,12 +39,14 @@ protected:
         m_pack.Use();
         m_previousNotifier = SetUiNotifier(std::make_shared<QtUiNotifier>());
         SetCurrentUser(tagUserData{});
+        m_previousUi = GetUiLanguage();
         SetUiLanguage(UiLanguage::Default);
     }
     void TearDown() override {
         SetUiNotifier(m_previousNotifier);
         m_pack.Restore();
         SetCurrentUser(tagUserData{});
+        SetUiLanguage(m_previousUi); // a login in another language sets it
     }
 
     // With a one-round credential; what the dialogs store themselves has the stored form's strength.
@@ -64,6 +66,7 @@ protected:
 private:
     test::EnglishPack m_pack;
     std::shared_ptr<UiNotifier> m_previousNotifier;
+    UiLanguage m_previousUi = UiLanguage::Default;
 };
 
 TEST_F(AccountDialogsTest, FirstLoginAsAdminSetsAPasswordFirst) {

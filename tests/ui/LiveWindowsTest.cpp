@@ -788,6 +788,9 @@ TEST_F(PreviewAsyncTest, ThePreviewStartsOnceTheDeviceToldTheCardsLayout) {
     for (const Answer answer : {Answer::Silent, Answer::Late}) {
         SCOPED_TRACE(test::AnswerName(answer));
         Start(m_sim, answer, "GMNN");
+        // The case before closed the previews and with them the streams; no stream server runs here, and a
+        // failed stream would be told late, in the middle of this case.
+        GetRecordCardCtrl()->SetStreamsStarted(1);
         EXPECT_TRUE(LoopKeepsRunningThrough([&] { m_frame->OnPreview(); }));
         SecondClickIsTaken();
         EXPECT_EQ(m_frame->GetPreviewPane(), nullptr) << "no pane before the device answered";
@@ -807,7 +810,7 @@ TEST_F(PreviewAsyncTest, ThePreviewStartsOnceTheDeviceToldTheCardsLayout) {
             EXPECT_TRUE(previewing());
             EXPECT_EQ(sent("SMNM"), 1U);
             EXPECT_EQ(GetInputManager()->GetPreviewAreaCount(2), 4);
-            EXPECT_TRUE(m_notifier->Messages().empty());
+            EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{});
         }
         m_frame->CloseAllPreviews();
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "QtGuiThread.h"
 #include "WindowScript.h"
 #include "base/LangText.h"
 #include "base/SysConfManager.h"
@@ -144,6 +145,9 @@ TEST_F(PowerCommandsTest, PowerButtonsSendThroughTheWindowsPassThroughPort) {
     EXPECT_EQ(pty.Receive(1), "\xBB");
     EXPECT_TRUE(m_notifier->Messages().empty());
 
+    // The dialog reads the device's settings through the link's calls; their replies come through Qt's loop.
+    test::QtGuiThread guiThread;
+    guiThread.Install();
     std::string applyText;
     test::WhenVisible<COnOffScreenSet> dialog([&](COnOffScreenSet* dlg) {
         applyText = dlg->findChild<QPushButton*>(QStringLiteral("apply"))->text().toStdString();

@@ -284,6 +284,8 @@ TEST_F(SceneDialogsTest, TheSavedSceneIsFiledAPauseAfterThePopupWhileTheWindowSt
 }
 
 TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
+    test::QtGuiThread guiThread;
+    guiThread.Install();
     CMainFrame frame(test::Context(), test::Subsystems());
     frame.show();
     const QString file = QString::fromStdString((m_home.Root() / "wall.scr").string());
@@ -310,6 +312,8 @@ TEST_F(SceneDialogsTest, TheLayoutFileButtonSavesAndLoadsTheWallViewsFile) {
         QTest::mouseClick(child<QPushButton>(load, "layoutFileButton"), Qt::LeftButton);
     }
     EXPECT_EQ(files.Count(), 2);
+    // The wall's windows are shut through the link's calls.
+    ASSERT_TRUE(test::WaitForLinkCalls());
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,0A>"}));
     EXPECT_EQ(m_notifier->Texts(), (std::vector<std::string>{"Scene file loaded!"}));
 

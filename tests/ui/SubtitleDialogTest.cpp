@@ -137,6 +137,7 @@ protected:
         w.rawRetryPause = 1ms;
         w.popupCheck = 1ms;
         SetWaits(w);
+        m_previousUi = GetUiLanguage();
         SetUiLanguage(UiLanguage::English);
         m_previousPack = GetLanguageFilePath();
         SetLanguageFilePath(ModuleDirectory() / "Config" / "ENG.ini");
@@ -168,6 +169,7 @@ protected:
         SetBusyPopup(m_previousPopup);
         SetUiNotifier(m_previousNotifier);
         SetLanguageFilePath(m_previousPack);
+        SetUiLanguage(m_previousUi);
         SetDeviceFolderName("");
         SetWaits(Waits{});
     }
@@ -203,6 +205,7 @@ protected:
     DeviceSimulator m_sim;
     CAppData m_appData;
     fs::path m_previousPack;
+    UiLanguage m_previousUi = UiLanguage::Default;
     std::shared_ptr<UiNotifier> m_previousNotifier;
     std::shared_ptr<BusyPopup> m_previousPopup;
     test::QtGuiThread m_gui;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "base/LangText.h"
+#include "platform/BackgroundJob.h"
+#include "platform/Waits.h"
 #include "platform/Workers.h"
+#include "shell/UiLanguage.h"
 
 namespace {
 
@@ -27,12 +32,45 @@ constexpr const char* kScreens = R"({"screens": [
 // The tests share one process, so one that leaves the program closing would silence every notice and
 // refuse every job of the tests after it. Such a test is named and the run fails. A window a test leaves
 // shown would take the mouse of later tests that hover or click where it lies: it is named and hidden.
+// Process-wide settings a test changes are its own to put back: a test left the link's replies on the GUI
+// thread, another the English language pack or its short waits, and a later test passed or failed by the
+// order the shuffle chose. Such a test is named, the setting put back and the run fails.
 class CleanStateCheck : public ::testing::EmptyTestEventListener {
 public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        m_waits = quorlen::GetWaits();
+        m_languageFile = quorlen::GetLanguageFilePath();
+        m_uiLanguage = quorlen::GetUiLanguage();
+        m_locale = QLocale();
+    }
+
     void OnTestEnd(const ::testing::TestInfo& test) override {
-        if (quorlen::IsClosing()) {
-            std::printf("[  LEAKED  ] %s.%s left the program closing\n", test.test_suite_name(), test.name());
+        const auto leak = [&test, this](const char* what) {
+            std::printf("[  LEAKED  ] %s.%s left %s\n", test.test_suite_name(), test.name(), what);
             m_leaked = true;
+        };
+        if (quorlen::IsClosing()) {
+            leak("the program closing");
+        }
+        if (quorlen::HasGuiThread()) {
+            leak("the link's replies going to the GUI thread");
+            quorlen::SetGuiThread({});
+        }
+        if (!(quorlen::GetWaits() == m_waits)) {
+            leak("other waits");
+            quorlen::SetWaits(m_waits);
+        }
+        if (quorlen::GetLanguageFilePath() != m_languageFile) {
+            leak("another language pack");
+            quorlen::SetLanguageFilePath(m_languageFile);
+        }
+        if (quorlen::GetUiLanguage() != m_uiLanguage) {
+            leak("another interface language");
+            quorlen::SetUiLanguage(m_uiLanguage);
+        }
+        if (QLocale() != m_locale) {
+            leak("another default locale");
+            QLocale::setDefault(m_locale);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -48,6 +86,10 @@ public:
 
 private:
     bool m_leaked = false;
+    quorlen::Waits m_waits;
+    std::filesystem::path m_languageFile;
+    quorlen::UiLanguage m_uiLanguage = quorlen::UiLanguage::Default;
+    QLocale m_locale;
 };
 
 } // namespace
