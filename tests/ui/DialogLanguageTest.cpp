@@ -342,9 +342,13 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
                     const std::string what =
                         command + " " + opener->clicks.join(QLatin1Char(',')).toStdString();
                     nestedClasses.clear();
-                    // A dialog still settling after its opening read may let the first click pass.
+                    // A dialog still settling after its opening read may let the first clicks pass (its
+                    // controls wait for the read, which a loaded machine slows): clicked again for a while.
+                    QElapsedTimer trying;
+                    trying.start();
                     for (int attempt = 0;
-                         attempt < 5 && !nestedClasses.contains(QLatin1String(opener->opens)); ++attempt) {
+                         trying.elapsed() < 10000 && !nestedClasses.contains(QLatin1String(opener->opens));
+                         ++attempt) {
                         if (attempt > 0) {
                             test::ProcessEventsUntil([] { return false; }, 200);
                         }
