@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QAbstractEventDispatcher>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -18,6 +21,16 @@ TEST(DeleteWhenUnwoundTest, AnObjectRetiredInsideADialogOutlivesTheHandlerThatOp
     QPointer<QWidget> widget = new QWidget;
     bool aliveAfterDialog = false;
     bool aliveAfterDialogLoop = false;
+    // What the loop did meanwhile, told when the widget outlives the run (seen once, under load, in a
+    // shuffled order).
+    int blocksAtOuterLevel = 0;
+    int deepestLevel = 0;
+    const QMetaObject::Connection watch =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+            const int level = QThread::currentThread()->loopLevel();
+            blocksAtOuterLevel += level <= 1 ? 1 : 0;
+            deepestLevel = std::max(deepestLevel, level);
+        });
     RunInMainLoop(
         [&] {
             InModalLoop([&] {
@@ -28,9 +41,12 @@ TEST(DeleteWhenUnwoundTest, AnObjectRetiredInsideADialogOutlivesTheHandlerThatOp
             aliveAfterDialog = !widget.isNull();
         },
         [&] { return widget.isNull(); });
+    QObject::disconnect(watch);
     EXPECT_TRUE(aliveAfterDialogLoop);
     EXPECT_TRUE(aliveAfterDialog);
-    EXPECT_TRUE(widget.isNull()) << "deleted once the main loop was idle again";
+    EXPECT_TRUE(widget.isNull()) << "deleted once the main loop was idle again; the loop waited "
+                                 << blocksAtOuterLevel << " times at the outer level, deepest level "
+                                 << deepestLevel << ", level now " << QThread::currentThread()->loopLevel();
 }
 
 TEST(DeleteWhenUnwoundTest, WithoutAnInnerLoopItIsAnOrdinaryDeferredDeletion) {
