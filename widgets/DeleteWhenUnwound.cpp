@@ -25,15 +25,24 @@ void DeleteWhenUnwound(QObject* object) {
         return;
     }
     // The loop is about to wait only with nothing of its own on the stack: from the outermost one, the
-    // handlers that led here have all returned.
+    // handlers that led here have all returned. Qt may still hold the deferred deletion back (seen in long
+    // shuffled test runs: the outermost loop waited thousands of times and the object lived on until the
+    // loop ended): when the outermost loop comes to wait again with the object still there, it goes then.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection =
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, object, [object, connection] {
-            if (!innerLoopRunning()) {
-                QObject::disconnect(*connection);
-                object->deleteLater();
-            }
-        });
+    auto posted = std::make_shared<bool>(false);
+    *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, object,
+                                   [object, connection, posted] {
+                                       if (innerLoopRunning()) {
+                                           return;
+                                       }
+                                       if (!*posted) {
+                                           *posted = true;
+                                           object->deleteLater();
+                                           return;
+                                       }
+                                       QObject::disconnect(*connection);
+                                       delete object;
+                                   });
 }
 
 } // namespace quorlen

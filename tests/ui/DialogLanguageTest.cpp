@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "QtGuiThread.h"
 #include "WallDemoUiTest.h"
 #include "WindowScript.h"
 #include "mainwindow/MainFrame.h"
@@ -263,6 +264,10 @@ using test::CloseLikeTheOperator;
 // out is met by the poll again; a window still open well after its close is a fault and is hidden.
 TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
     const Language& language = GetParam();
+    // The dialogs' device reads answer on the GUI thread, as in the program: a reply handled on the link's
+    // worker enabled a dialog's controls from there, and under load its opener stayed dead.
+    test::QtGuiThread guiThread;
+    guiThread.Install();
     QtTranslations qtTexts;
     ASSERT_TRUE(qtTexts.Apply(language.ui)) << "Qt's catalogue for " << language.name << " is missing";
     // The default (Simplified) interface leaves the clock dialogs' fixed texts to the desktop's language:
