@@ -364,8 +364,18 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
                         }
                     }
                     if (!nestedClasses.contains(QString::fromLatin1(opener->opens))) {
-                        failures.push_back(what + " opened no " + opener->opens + " (but: " +
-                                           nestedClasses.join(QLatin1Char(',')).toStdString() + ")");
+                        // Whether the control still waited for the dialog's opening read.
+                        QObject* control = window;
+                        for (const QString& name : opener->clicks.back().split(QLatin1Char('/'))) {
+                            control = control ? control->findChild<QObject*>(name) : nullptr;
+                        }
+                        const auto* button = qobject_cast<QAbstractButton*>(control);
+                        failures.push_back(
+                            what + " opened no " + opener->opens +
+                            " (but: " + nestedClasses.join(QLatin1Char(',')).toStdString() + "; control " +
+                            (button ? (button->isEnabled() ? "enabled" : "disabled") : "gone") +
+                            ", link calls out: " +
+                            std::to_string(GetCommunicateManager()->Calls().Outstanding()) + ")");
                     }
                 }
                 openingMore = nullptr;
