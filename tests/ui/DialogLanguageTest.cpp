@@ -375,7 +375,8 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
                             " (but: " + nestedClasses.join(QLatin1Char(',')).toStdString() + "; control " +
                             (button ? (button->isEnabled() ? "enabled" : "disabled") : "gone") +
                             ", link calls out: " +
-                            std::to_string(GetCommunicateManager()->Calls().Outstanding()) + ")");
+                            std::to_string(GetCommunicateManager()->Calls().Outstanding()) + ", running: \"" +
+                            GetCommunicateManager()->Calls().Running() + "\")");
                     }
                 }
                 openingMore = nullptr;
