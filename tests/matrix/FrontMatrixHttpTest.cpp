@@ -15,6 +15,7 @@
 #include "matrix/PreMatrixData.h"
 #include "platform/Workers.h"
 #include "support/FrontMatrixServer.h"
+#include "support/RepeatText.h"
 #include "support/TempDataHome.h"
 
 namespace quorlen {
@@ -23,6 +24,7 @@ namespace {
 using Answer = test::FrontMatrixServer::Answer;
 using test::FrontMatrixServer;
 using test::QueryValue;
+using test::Repeat;
 using Ids = std::vector<std::string>;
 
 TEST(FrontMatrixReplies, LoginReplyGivesSuccessAndTokenFromChildElements) {
@@ -68,14 +70,6 @@ TEST(FrontMatrixReplies, IdListsTakeOnlyTheIdChildElementsInDocumentOrder) {
                   "<api_response><channels><channel><c_id>11</c_id></channel></channels></api_response>",
                   "api_response.channels", "channel", "c_id"),
               Ids{"11"});
-}
-
-std::string Repeat(const std::string& part, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) {
-        out += part;
-    }
-    return out;
 }
 
 TEST(FrontMatrixReplies, DeeplyNestedRepliesAreRefusedNotParsed) {

@@ -5,21 +5,13 @@
 #include <string>
 
 #include "platform/XmlNesting.h"
+#include "support/RepeatText.h"
 
 namespace quorlen {
 namespace {
 
-std::string Repeat(const std::string& part, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) {
-        out += part;
-    }
-    return out;
-}
-
-std::string Nested(int depth) {
-    return Repeat("<a>", depth) + Repeat("</a>", depth);
-}
+using test::Nested;
+using test::Repeat;
 
 TEST(XmlNesting, AcceptsWhatHidesNoElementsAndCountsOnlyRealNesting) {
     const struct {

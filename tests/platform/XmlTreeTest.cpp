@@ -6,21 +6,13 @@
 #include <tinyxml.h>
 
 #include "platform/XmlTree.h"
+#include "support/RepeatText.h"
 
 namespace quorlen {
 namespace {
 
-std::string Repeat(const std::string& part, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) {
-        out += part;
-    }
-    return out;
-}
-
-std::string Nested(int depth, const std::string& innermost = "") {
-    return Repeat("<a>", depth) + innermost + Repeat("</a>", depth);
-}
+using test::Nested;
+using test::Repeat;
 
 TEST(XmlTree, BuildsElementsAttributesAndTextsByteForByte) {
     const std::string xml = "\xEF\xBB\xBF" // a mark is read as text before the root and left out
