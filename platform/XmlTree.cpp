@@ -152,13 +152,12 @@ std::string ReadXmlTree(TiXmlDocument& doc, std::string_view xml, std::size_t ma
     };
     std::string why = WalkXmlMarkup(xml, [&](const XmlMarkupPiece& piece) -> std::string {
         using Kind = XmlMarkupPiece::Kind;
-        const std::string name(piece.name);
-        switch (piece.kind) {
-        case Kind::Text:
-        case Kind::Section:
+        if (piece.kind == Kind::Text || piece.kind == Kind::Section) {
             addText(piece.name, piece.kind == Kind::Section);
             return {};
-        case Kind::End:
+        }
+        const std::string name(piece.name);
+        if (piece.kind == Kind::End) {
             if (open.size() == 1 || open.back()->ValueStr() != name) {
                 return "the closing tag </" + name + "> does not match";
             }
@@ -167,8 +166,6 @@ std::string ReadXmlTree(TiXmlDocument& doc, std::string_view xml, std::size_t ma
             }
             open.pop_back();
             return {};
-        case Kind::Start:
-            break;
         }
         if (!isName(name)) {
             return "the tag name <" + name + "> is no XML name";
