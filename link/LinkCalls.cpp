@@ -75,6 +75,11 @@ std::size_t CLinkCalls::Outstanding() const {
     return m_outstanding->load();
 }
 
+std::size_t CLinkCalls::Queued() const {
+    std::lock_guard lock(m_mutex);
+    return m_queue.size();
+}
+
 std::string CLinkCalls::Running() const {
     std::lock_guard lock(m_mutex);
     return m_running;

@@ -102,6 +102,8 @@ public:
     void CancelQueued();
     // Calls whose reply has not been delivered or dropped yet.
     std::size_t Outstanding() const;
+    // Calls waiting for the worker, not begun yet.
+    std::size_t Queued() const;
     // The name of the call the worker runs now, empty when none.
     std::string Running() const;
     // The link the calls go to.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -92,6 +93,35 @@ TEST_F(BackgroundJobUiTest, AQuitWhileTheGuiWaitsForAJobEndsTheWaitAndStopsTheJo
     EXPECT_FALSE(finished);
     EXPECT_TRUE(done) << "the work saw the cancel and ended";
     EXPECT_FALSE(job.Running());
+}
+
+// A dialog opened from a queued call whose reply was already queued behind it: the dialog's own loop
+// gets the reply, as it would any later one (a loop that waited for something else to be posted first
+// left the dialog reading the device for good).
+TEST_F(BackgroundJobUiTest, AResultQueuedBehindACallThatRunsAModalLoopReachesThatLoop) {
+    bool replied = false;
+    bool repliedInside = false;
+    bool innerRan = false;
+    ASSERT_TRUE(PostToGuiThread([&] {
+        innerRan = true;
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (replied) {
+                loop.quit();
+            }
+        });
+        look.start(5);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        guard.start(3000);
+        loop.exec();
+        repliedInside = replied;
+    }));
+    ASSERT_TRUE(PostToGuiThread([&] { replied = true; }));
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return innerRan && replied; }, 10000));
+    EXPECT_TRUE(repliedInside);
 }
 
 } // namespace
