@@ -376,8 +376,8 @@ TEST_P(DialogLanguageWalk, NoDialogShowsEnglishInAChineseInterface) {
                             (button ? (button->isEnabled() ? "enabled" : "disabled") : "gone") +
                             ", link calls out: " +
                             std::to_string(GetCommunicateManager()->Calls().Outstanding()) + ", running: \"" +
-                            GetCommunicateManager()->Calls().Running() + "\", queued: " +
-                            std::to_string(GetCommunicateManager()->Calls().Queued()) + ")");
+                            GetCommunicateManager()->Calls().Running() +
+                            "\", queued: " + std::to_string(GetCommunicateManager()->Calls().Queued()) + ")");
                     }
                 }
                 openingMore = nullptr;
