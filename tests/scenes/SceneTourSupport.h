@@ -14,6 +14,7 @@
 
 #include "SceneTestSupport.h"
 #include "platform/Clock.h"
+#include "platform/Waits.h"
 #include "scenes/BaseSceneManager.h"
 #include "scenes/SceneLoop.h"
 
@@ -25,6 +26,11 @@ class SceneTourTest : public SceneStoreTest {
 protected:
     void SetUp() override {
         SceneStoreTest::SetUp();
+        // The tests move the clock on in whole seconds while a recall's reading may still be out (a
+        // loaded machine answers late): no exchange may run out for it.
+        Waits w = GetWaits();
+        w.exchange = std::chrono::hours(1);
+        SetWaits(w);
         Connect(m_sim);
         m_previousClock = SetClock(m_clock);
         CBaseSceneManager::SetCurrentWallSource([this] { return m_shownWall.load(); });
@@ -50,8 +56,10 @@ protected:
         ASSERT_GE(store.AddScene(scene), 0);
     }
 
+    // A guard against a hang only: a loaded machine may take seconds over a pass.
     static bool WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline) {
             if (done()) {
                 return true;
             }

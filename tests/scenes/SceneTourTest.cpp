@@ -148,7 +148,18 @@ TEST_F(SceneTourTest, RecallsAndToursReachOnlyTheViewTheStoreWasHanded) {
             loop.FindActiveItem(0, now);
         }
         ASSERT_NE(now, before);
-        ASSERT_TRUE(WaitFor([&] { return m_scenes->Recalls().size() == recalls + 1; }));
+        const bool seen = WaitFor([&] { return m_scenes->Recalls().size() == recalls + 1; });
+        if (!seen) {
+            std::string tail;
+            for (const auto& r : m_sim.Requests()) {
+                tail += r.bytes + " ";
+            }
+            ADD_FAILURE() << "recalls " << m_scenes->Recalls().size() << " wanted " << recalls + 1
+                          << " before " << before << " now " << now << " connected "
+                          << GetCommunicateManager()->IsConnected() << " passes " << loop.PassCount()
+                          << " requests: " << tail;
+        }
+        ASSERT_TRUE(seen);
     };
     store.SetWallTarget(nullptr);
     ASSERT_NO_FATAL_FAILURE(nextRecall());
@@ -184,25 +195,32 @@ TEST_F(SceneTourTest, AnInlineRecallTheDeviceHoldsLeavesTheTourLockFree) {
     ASSERT_NO_FATAL_FAILURE(Store(store, 4, 6));
     const std::vector<int> ids{6};
     store.SetTourScenes(ids, 4);
-    // The device takes its time over the recall; the worker waits for it in the exchange.
+    // The device holds its answer to the recall until the test lets it go; the worker waits for it in
+    // the exchange.
+    auto deviceClock = std::make_shared<ManualClock>();
+    m_sim.SetReplyDelayClock(deviceClock);
     m_sim.SetReplyDelay("CALL", 2s);
     const std::size_t before = m_sim.RequestCount();
     ASSERT_EQ(store.StartTour(), 1);
-    ASSERT_TRUE(m_sim.WaitForRequests(before + 1, 5s));
+    ASSERT_TRUE(m_sim.WaitForRequests(before + 1, 30s));
 
-    // What the dialogs' countdown does meanwhile: it gets the lock well before the answer.
+    // What the dialogs' countdown does meanwhile: it gets the lock while the answer is still out.
     auto countdown = std::async(std::launch::async, [&] {
         SceneTourLock lock;
         int index = -1;
         const CLoopItem* active = store.GetSceneLoop().FindActiveItem(4, index);
         return active ? active->m_sceneID : -1;
     });
-    ASSERT_EQ(countdown.wait_for(1s), std::future_status::ready);
+    ASSERT_EQ(countdown.wait_for(30s), std::future_status::ready);
     EXPECT_EQ(countdown.get(), 6);
     EXPECT_EQ(store.GetSceneLoop().PassCount(), 0u);
-    // The answer comes and the pass ends.
-    EXPECT_TRUE(WaitFor([&] { return store.GetSceneLoop().PassCount() >= 1; }));
+    // The device answers from now on and the pass ends.
+    EXPECT_TRUE(WaitFor([&] {
+        deviceClock->Advance(2s);
+        return store.GetSceneLoop().PassCount() >= 1;
+    }));
     m_sim.SetReplyDelay("CALL", 0s);
+    m_sim.SetReplyDelayClock(nullptr);
 }
 
 } // namespace
