@@ -28,6 +28,7 @@
 #include "shell/ResourceStrings.h"
 #include "wall/WallViewModel.h"
 #include "wall/ui/GridView.h"
+#include "widgets/EventLoop.h"
 
 namespace quorlen {
 namespace {
@@ -387,6 +388,7 @@ int main(int argc, char** argv) {
     // The drag benchmark moves this clock past the 80 ms guard.
     auto clock = std::make_shared<quorlen::ManualClock>();
     quorlen::SetClock(clock);
+    quorlen::ChooseEventLoop(); // the program's
     QApplication app(argc, argv);
     quorlen::AppContext context;
     benchmark::Initialize(&argc, argv);

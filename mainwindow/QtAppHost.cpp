@@ -41,10 +41,6 @@ void postQuitToHost() {
 
 } // namespace
 
-void QtAppHost::ChooseEventLoop() {
-    qputenv("QT_NO_GLIB", "1");
-}
-
 QtAppHost::QtAppHost() : QtAppHost(Options{}) {}
 
 QtAppHost::QtAppHost(Options options, QObject* parent)

@@ -33,12 +33,6 @@ public:
         bool installCrashHandler = true;
     };
 
-    // Before the QApplication is made: the event loop it gets. Qt's glib loop lets a posted call that runs
-    // a modal loop (a dialog, the busy popup) keep the calls queued behind it from that loop until
-    // something else is posted, so a reply already waiting never reaches the dialog. Qt's Unix loop sends
-    // the posted calls at every turn, nested loops included.
-    static void ChooseEventLoop();
-
     QtAppHost();
     explicit QtAppHost(Options options, QObject* parent = nullptr);
     ~QtAppHost() override;

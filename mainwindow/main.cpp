@@ -2,9 +2,10 @@
 
 #include "mainwindow/QtAppHost.h"
 #include "shell/SarnovaApp.h"
+#include "widgets/EventLoop.h"
 
 int main(int argc, char** argv) {
-    quorlen::QtAppHost::ChooseEventLoop();
+    quorlen::ChooseEventLoop();
     QApplication application(argc, argv);
     quorlen::QtAppHost host;
     quorlen::CSarnovaApp app(host);

@@ -25,9 +25,10 @@ void DeleteWhenUnwound(QObject* object) {
         return;
     }
     // The loop is about to wait only with nothing of its own on the stack: from the outermost one, the
-    // handlers that led here have all returned. Qt may still hold the deferred deletion back (seen in long
-    // shuffled test runs: the outermost loop waited thousands of times and the object lived on until the
-    // loop ended): when the outermost loop comes to wait again with the object still there, it goes then.
+    // handlers that led here have all returned. A loop may still hold the deferred deletion back: Qt's glib
+    // loop, which the program no longer runs on, left a held-back deletion waiting until something else
+    // was posted (long shuffled test runs saw the outermost loop wait thousands of times with the object
+    // alive). When the outermost loop comes to wait again with the object still there, it goes then.
     auto connection = std::make_shared<QMetaObject::Connection>();
     auto posted = std::make_shared<bool>(false);
     *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, object,

@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include "base/LangText.h"
-#include "mainwindow/QtAppHost.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Waits.h"
 #include "platform/Workers.h"
 #include "shell/UiLanguage.h"
+#include "widgets/EventLoop.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     }
     int result = 0;
     {
-        quorlen::QtAppHost::ChooseEventLoop(); // the program's
+        quorlen::ChooseEventLoop(); // the program's
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
         auto* check = new CleanStateCheck; // the listener list owns it

@@ -1,0 +1,11 @@
+#include "widgets/EventLoop.h"
+
+#include <QtGlobal>
+
+namespace quorlen {
+
+void ChooseEventLoop() {
+    qputenv("QT_NO_GLIB", "1");
+}
+
+} // namespace quorlen
