@@ -1,5 +1,6 @@
 #include "widgets/EventLoop.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace quorlen {
