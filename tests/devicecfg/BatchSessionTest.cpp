@@ -19,6 +19,7 @@
 #include "platform/BackgroundJob.h"
 #include "platform/Clock.h"
 #include "platform/Workers.h"
+#include "support/GuiQueue.h"
 #include "support/PauseClock.h"
 #include "support/context/TestContext.h"
 
@@ -206,43 +207,18 @@ TEST_F(BatchSessionTest, AnEmptyListEndsAtOnceAndWithoutALinkNothingIsSentButThe
 // takes them a share at a time, each share's call posting the next, so that what else waits in its queue
 // (the operator's close) is not held up behind the whole backlog.
 TEST_F(BatchSessionTest, AnEndlessRunHoldsOnlyTheLatestTextsForABusyWindow) {
-    std::mutex queueMutex;
-    std::vector<std::function<void()>> queued;
-    SetGuiThread([&](std::function<void()> call) {
-        std::lock_guard lock(queueMutex);
-        queued.push_back(std::move(call));
-    });
+    test::GuiQueue gui;
     m_session.NewList();
     Choose("<GOPS>\nloop(-1)\n");
     ASSERT_TRUE(m_session.Start());
     ASSERT_TRUE(m_sim.WaitForRequests(BatchSession::kMaxPendingTexts * 2, 120s));
-    {
-        std::lock_guard lock(queueMutex);
-        EXPECT_EQ(queued.size(), 1u) << "one hand-over waits, not one per exchange";
-    }
+    EXPECT_EQ(gui.Pending(), 1u) << "one hand-over waits, not one per exchange";
     m_session.Stop();
     m_session.Join();
     const std::size_t sent = m_sim.RequestCount();
     EXPECT_EQ(m_session.PendingTexts(), BatchSession::kMaxPendingTexts);
     // The hand-over and the job's end, then each share's follower, one at a time.
-    std::size_t calls = 0;
-    for (;;) {
-        std::vector<std::function<void()>> now;
-        {
-            std::lock_guard lock(queueMutex);
-            now.swap(queued);
-        }
-        if (now.empty()) {
-            break;
-        }
-        for (const auto& call : now) {
-            call();
-            ++calls;
-            std::lock_guard lock(queueMutex);
-            EXPECT_LE(queued.size(), 1u);
-        }
-    }
-    SetGuiThread({});
+    const auto calls = static_cast<std::size_t>(gui.RunAll([&] { EXPECT_LE(gui.Pending(), 1u); }));
     EXPECT_EQ(m_session.PendingTexts(), 0u);
     EXPECT_GE(calls, BatchSession::kMaxPendingTexts / BatchSession::kTextsPerHandOver);
     {
@@ -263,31 +239,13 @@ TEST_F(BatchSessionTest, AnEndlessRunHoldsOnlyTheLatestTextsForABusyWindow) {
 // A run that ends while the window still has a backlog to take: its end is reported after its last texts,
 // not while the start button would come back with lines still arriving.
 TEST_F(BatchSessionTest, TheEndOfARunReachesTheWindowAfterItsLastTexts) {
-    std::mutex queueMutex;
-    std::vector<std::function<void()>> queued;
-    SetGuiThread([&](std::function<void()> call) {
-        std::lock_guard lock(queueMutex);
-        queued.push_back(std::move(call));
-    });
+    test::GuiQueue gui;
     m_session.NewList();
     const std::size_t exchanges = BatchSession::kTextsPerHandOver * 3;
     Choose("<GOPS>\nloop(" + std::to_string(exchanges - 1) + ")\n");
     ASSERT_TRUE(m_session.Start());
     m_session.Join();
-    for (;;) {
-        std::vector<std::function<void()>> now;
-        {
-            std::lock_guard lock(queueMutex);
-            now.swap(queued);
-        }
-        if (now.empty()) {
-            break;
-        }
-        for (const auto& call : now) {
-            call();
-        }
-    }
-    SetGuiThread({});
+    gui.RunAll();
     EXPECT_EQ(m_finished.load(), 1);
     std::lock_guard lock(m_mutex);
     EXPECT_EQ(m_handedTexts, exchanges);

@@ -2,6 +2,7 @@
 // The test thread plays the GUI thread: posted calls wait in a queue until the test runs them.
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -50,6 +51,33 @@ public:
             }
         }
         return true;
+    }
+    // Runs the posted calls, and what they post in turn, until none is left; `afterEach` after every
+    // call. Returns how many ran.
+    int RunAll(const std::function<void()>& afterEach = {}) {
+        int ran = 0;
+        for (;;) {
+            std::deque<std::function<void()>> calls;
+            {
+                std::lock_guard lock(m_mutex);
+                calls.swap(m_calls);
+            }
+            if (calls.empty()) {
+                return ran;
+            }
+            for (auto& call : calls) {
+                call();
+                ++ran;
+                if (afterEach) {
+                    afterEach();
+                }
+            }
+        }
+    }
+    // Calls posted and not run yet.
+    std::size_t Pending() {
+        std::lock_guard lock(m_mutex);
+        return m_calls.size();
     }
     // Drops what was posted unrun, as Qt does with the calls of a closing program.
     void Drop() {
