@@ -40,6 +40,7 @@
 #include "platform/Waits.h"
 #include "shell/CurrentUser.h"
 #include "shell/UiLanguage.h"
+#include "support/ScopedCurrentFolder.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDataHome.h"
 #include "widgets/ColourButton.h"
@@ -88,8 +89,6 @@ protected:
         SetUiLanguage(UiLanguage::Default);
         m_previousNotifier = SetUiNotifier(std::make_shared<QtUiNotifier>());
         m_previousPopup = SetBusyPopup(std::make_shared<QtBusyPopup>());
-        m_previousFolder = fs::current_path();
-        fs::current_path(m_home.Root());
 
         InstallClockHandlers(m_sim, m_clocks);
         ASSERT_NO_FATAL_FAILURE(ConnectLinkTo(m_sim));
@@ -120,7 +119,6 @@ protected:
         GetCommunicateManager()->Disconnect();
         m_sim.Stop();
         GetOutputManager()->RemoveAllPorts();
-        fs::current_path(m_previousFolder);
         SetBusyPopup(m_previousPopup);
         SetUiNotifier(m_previousNotifier);
         SetWaits(Waits{});
@@ -164,7 +162,7 @@ protected:
     ScopedEnv m_locale{"LC_ALL", "C"};
     std::shared_ptr<UiNotifier> m_previousNotifier;
     std::shared_ptr<BusyPopup> m_previousPopup;
-    fs::path m_previousFolder;
+    ScopedCurrentFolder m_folder{m_home.Root()};
     DeviceSimulator m_sim;
     SimClockState m_clocks;
     SimClockData m_clockData{m_sim};

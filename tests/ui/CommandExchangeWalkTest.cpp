@@ -40,6 +40,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/ViewModeRules.h"
+#include "support/ScopedCurrentFolder.h"
 #include "support/SessionSupport.h"
 #include "ui/TestSubsystems.h"
 #include "wall/DrawWndPage.h"
@@ -344,6 +345,9 @@ protected:
         test::Renew(test::Context().Model().outputs);
         WallDemoUiTest::TearDown();
     }
+
+    // The clock-data read writes "GenerateXml.xml" beside the program.
+    test::ScopedCurrentFolder m_folder{m_home.Root()};
 
     // Lets what a command started end: its replies, its jobs and their popups, and with a driver, the
     // windows it opened. False when it did not within the guard.
