@@ -164,6 +164,10 @@ bool BackgroundJob::ShowPopup() {
     {
         std::lock_guard lock(control->m_mutex);
         control->m_popupReturned = true;
+        if (!closedByProgram) {
+            // This showing is over: the work's later text changes and close belong to no later one.
+            control->m_popup.reset();
+        }
     }
     control->m_changed.notify_all();
     if (!closedByProgram) {
@@ -176,6 +180,20 @@ void BackgroundJob::Cancel() {
     if (m_control) {
         m_control->Cancel();
     }
+}
+
+void BackgroundJob::Abandon() {
+    const std::shared_ptr<JobControl> control = std::move(m_control);
+    if (!control) {
+        return;
+    }
+    {
+        std::lock_guard lock(control->m_mutex);
+        control->m_abandoned = true;
+        control->m_popup.reset();
+    }
+    control->Cancel();
+    m_worker.Release();
 }
 
 void BackgroundJob::Join() {
@@ -209,21 +227,26 @@ void BackgroundJob::Work(const std::shared_ptr<JobControl>& control,
                          [&] { return control->m_cancelled || control->m_popupReturned; });
     }
     work(*control);
+    std::shared_ptr<BusyPopup> closing;
+    bool abandoned = false;
     {
         // A cancel after the work has ended has nothing left to reach.
         std::lock_guard lock(control->m_mutex);
         control->m_onCancel = nullptr;
+        // Null once Escape ended the showing or the job was abandoned: a close now could only reach the
+        // showing of a later job.
+        closing = control->m_popup;
+        abandoned = control->m_abandoned;
     }
-    if (popup) {
-        popup->ShowBusyDialog(false, control->Progress());
-        std::lock_guard lock(control->m_mutex);
-        control->m_popup.reset();
+    if (closing) {
+        closing->ShowBusyDialog(false, control->Progress());
     }
     {
         std::lock_guard lock(control->m_mutex);
+        control->m_popup.reset();
         control->m_running = false;
     }
-    if (!done || IsClosing()) {
+    if (!done || abandoned || IsClosing()) {
         return;
     }
     if (HasGuiThread()) {

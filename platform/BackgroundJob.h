@@ -67,9 +67,10 @@ private:
     bool m_cancelled = false;
     bool m_running = false;
     bool m_popupReturned = false;
+    bool m_abandoned = false;
     std::string m_progress;
     std::function<void()> m_onCancel;
-    std::shared_ptr<BusyPopup> m_popup; // while the job has one
+    std::shared_ptr<BusyPopup> m_popup; // while the job has one and its showing may still need closing
 };
 
 class BackgroundJob {
@@ -106,6 +107,8 @@ public:
     // answer before it goes on. From the GUI thread the popup's own loop keeps events flowing; without a
     // popup there nothing would, so that is refused (asserted). Nothing (and nothing run) while another
     // job runs or when closing.
+    // Escape on the popup, or a quit, returns nothing at once: the work is abandoned (see Abandon), so it
+    // must own what it touches (capture by value or shared), never the caller's locals or its dialog.
     template <class R> std::optional<R> Run(std::function<R(JobControl&)> work) {
         auto result = std::make_shared<std::optional<R>>();
         if (!MayWaitHere() || !Start([work = std::move(work), result](JobControl& control) {
@@ -113,12 +116,20 @@ public:
             })) {
             return std::nullopt;
         }
-        ShowPopup();
-        Join();
+        if (!ShowPopup() || IsClosing()) {
+            Abandon();
+            return std::nullopt;
+        }
+        Join(); // the popup closes after the work: this is its last step
         return std::move(*result);
     }
 
     void Cancel();
+    // Cancels the running job and lets its worker finish alone, without waiting for it: its `done` never
+    // runs, it no longer touches the popup, and this object may start another job at once. A quit still
+    // stops the worker and waits for it, so what the work touches must be its own or the program's
+    // (the device link, the context), and its waits must end on a cancel or a quit.
+    void Abandon();
     // Waits for the worker; it must not need the calling thread to end.
     void Join();
     bool Running() const;

@@ -16,6 +16,7 @@ struct Worker {
     std::string name;
     std::function<void()> requestStop;
     std::function<void()> join;
+    bool letGo = false;
 };
 
 std::mutex g_workersMutex;
@@ -59,6 +60,13 @@ WorkerRegistration& WorkerRegistration::operator=(WorkerRegistration&& other) no
     return *this;
 }
 
+void WorkerRegistration::MarkLetGo() {
+    std::lock_guard lock(g_workersMutex);
+    if (const auto found = g_workers.find(m_id); found != g_workers.end()) {
+        found->second.letGo = true;
+    }
+}
+
 void WorkerRegistration::Reset() {
     unregister(m_id);
     m_id = 0;
@@ -100,6 +108,29 @@ void StopAllWorkers() {
         // Stopped once: a later call (the shutdown after a quit) leaves it alone.
         std::lock_guard lock(g_workersMutex);
         g_workers.erase(id);
+    }
+}
+
+void JoinLetGoWorkers() {
+    std::vector<Worker> workers;
+    {
+        std::lock_guard lock(g_workersMutex);
+        for (const auto& [id, worker] : g_workers) {
+            if (worker.letGo) {
+                workers.push_back(worker);
+            }
+        }
+    }
+    for (const Worker& worker : workers) {
+        if (worker.requestStop) {
+            worker.requestStop();
+        }
+    }
+    // Each unregisters itself at its end.
+    for (const Worker& worker : workers) {
+        if (worker.join) {
+            worker.join();
+        }
     }
 }
 

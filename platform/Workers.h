@@ -24,6 +24,8 @@ public:
 
     // Takes the worker off the list (the owner stops it itself).
     void Reset();
+    // The owner let the worker go: it ends by itself (see JoinLetGoWorkers).
+    void MarkLetGo();
     bool Registered() const { return m_id != 0; }
 
 private:
@@ -31,7 +33,8 @@ private:
 };
 
 // Adds a worker. `requestStop` must return at once (set a flag, wake a wait); `join` returns once the
-// worker has ended. Either may be empty. Register and unregister on the thread that calls StopAllWorkers.
+// worker has ended. Either may be empty. Register on the thread that calls StopAllWorkers; a worker whose
+// owner let it go (WorkerThread::Release) unregisters itself at its end.
 [[nodiscard]] WorkerRegistration RegisterWorker(std::string name, std::function<void()> requestStop,
                                                 std::function<void()> join);
 
@@ -40,6 +43,9 @@ private:
 void StopAllWorkers();
 // The names of the registered workers, oldest first.
 std::vector<std::string> RegisteredWorkers();
+// Asks the workers whose owners let them go to stop, and waits for them: what they touch may go then (a
+// test's program parts at its end). Without closing the program; others are left alone.
+void JoinLetGoWorkers();
 
 // From any thread, also a signal-watching one. Idempotent.
 void BeginClosing();

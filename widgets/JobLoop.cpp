@@ -36,10 +36,12 @@ bool RunJobWhileHandlingEvents(BackgroundJob& job, std::function<void(JobControl
     }
     RemoveClosingListener(listener);
     if (!*finished) {
-        job.Cancel();
+        // The quit waits for the work itself; this loop has to let the window close.
+        job.Abandon();
+        return false;
     }
     job.Join();
-    return *finished;
+    return true;
 }
 
 } // namespace quorlen

@@ -3,6 +3,7 @@
 // program answering meanwhile (a search behind a progress dialog, say): a local event loop runs until the
 // job's result is back by its queued call.
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/BackgroundJob.h"
@@ -10,16 +11,18 @@
 namespace quorlen {
 
 // GUI thread. Runs `work` as `job` and returns once it has ended: true when its result came back, false
-// when the program began closing first (the job is then stopped and joined before this returns).
+// when the program began closing first (the job is then abandoned: the quit waits for it, not this call,
+// so `work` must own what it touches).
 bool RunJobWhileHandlingEvents(BackgroundJob& job, std::function<void(JobControl&)> work);
 
 template <class R>
 std::optional<R> RunJobWhileHandlingEvents(BackgroundJob& job, std::function<R(JobControl&)> work) {
-    std::optional<R> result;
-    if (!RunJobWhileHandlingEvents(job, [&](JobControl& control) { result.emplace(work(control)); })) {
+    auto result = std::make_shared<std::optional<R>>();
+    if (!RunJobWhileHandlingEvents(
+            job, [result, work = std::move(work)](JobControl& control) { result->emplace(work(control)); })) {
         return std::nullopt;
     }
-    return result;
+    return std::move(*result);
 }
 
 } // namespace quorlen

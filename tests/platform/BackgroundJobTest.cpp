@@ -2,6 +2,8 @@
 // and its "shown" signal, cancellation by Escape or by the program's quit.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -198,8 +200,7 @@ TEST_F(BackgroundJobTest, RunGivesTheResultAfterThePopupFromAnotherThread) {
     job.SetPopup("Working");
     m_popup->QueueEscape();
     const std::optional<int> escaped = job.Run<int>([](JobControl& c) { return c.Pause(1h) ? 1 : -1; });
-    ASSERT_TRUE(escaped.has_value());
-    EXPECT_EQ(*escaped, -1) << "Escape as soon as up: the work sees the cancel";
+    EXPECT_FALSE(escaped.has_value()) << "Escape as soon as up: the caller gets nothing";
 
     for (int round = 0; round < 20; ++round) {
         const std::optional<int> result = job.Run<int>([round](JobControl&) { return round; });
@@ -240,6 +241,88 @@ TEST_F(BackgroundJobTest, AQuitStopsAndJoinsTheJobAndDropsItsResult) {
     EXPECT_FALSE(done) << "the GUI is closing: no result is handed over";
     const auto after = RegisteredWorkers();
     EXPECT_EQ(std::find(after.begin(), after.end(), "long load"), after.end());
+}
+
+// Escape hands the caller back at once, whatever the work waits on: the work is abandoned and goes on with
+// what it owns. Nothing of it reaches the popup's next showing or the GUI thread; the quit still ends it
+// and waits for it.
+TEST_F(BackgroundJobTest, EscapeAbandonsAWorkThatWaitsOnAndTheQuitStillEndsIt) {
+    GuiQueue gui;
+    struct Owned {
+        std::atomic<bool> waiting{false};
+        std::atomic<bool> ended{false};
+        std::vector<int> filled;
+    };
+    auto owned = std::make_shared<Owned>();
+    BackgroundJob job("silent device");
+    job.SetPopup("Reading");
+    m_popup->QueueEscape();
+    // As an exchange with a silent device: deaf to the cancel, ended only by the quit.
+    const std::optional<int> escaped = job.Run<int>([owned](JobControl& c) {
+        owned->waiting = true;
+        pollfd closing{ClosingFd(), POLLIN, 0};
+        while (::poll(&closing, 1, -1) != 1) {
+        }
+        owned->filled.assign(1000, 7);
+        c.SetProgress("late text");
+        owned->ended = true;
+        return 1;
+    });
+    EXPECT_FALSE(escaped.has_value());
+    EXPECT_FALSE(owned->ended) << "returned while the work still waits";
+    EXPECT_FALSE(job.Running());
+    const auto listed = RegisteredWorkers();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "silent device"), listed.end());
+
+    // The same job runs again at once, and its showing is its own.
+    const std::optional<int> next = job.Run<int>([](JobControl& c) {
+        c.SetProgress("next");
+        return 2;
+    });
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(*next, 2);
+
+    StopAllWorkers();
+    EXPECT_TRUE(owned->ended) << "the quit waits for the abandoned work";
+    EXPECT_EQ(owned->filled.size(), 1000u);
+    const auto after = RegisteredWorkers();
+    EXPECT_EQ(std::find(after.begin(), after.end(), "silent device"), after.end());
+    const auto texts = m_popup->ShownTexts();
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "late text"), texts.end());
+    EXPECT_EQ(m_popup->ShowingCount(), 2);
+    EXPECT_FALSE(m_popup->IsBusyDialogVisible());
+    gui.RunPosted();
+}
+
+// A job abandoned as its work ends (Escape and the work's own close cross): whatever it still does never
+// closes the next job's showing.
+TEST_F(BackgroundJobTest, AnAbandonedJobNeverClosesALaterShowing) {
+    for (int round = 0; round < 50; ++round) {
+        BackgroundJob first("first");
+        first.SetPopup("first");
+        m_popup->QueueEscape();
+        (void)first.Run<int>([](JobControl&) { return 1; });
+        BackgroundJob second("second");
+        second.SetPopup("second");
+        std::atomic<bool> release{false};
+        ASSERT_TRUE(second.Start([&](JobControl& c) {
+            while (!release && !c.Cancelled()) {
+                c.Pause(1h);
+            }
+        }));
+        bool upAfterFirstEnded = false;
+        std::thread hand([&] {
+            EXPECT_TRUE(m_popup->WaitUntilUp(kHangGuard));
+            JoinLetGoWorkers(); // the first job has done all it will ever do
+            upAfterFirstEnded = m_popup->IsBusyDialogVisible();
+            release = true;
+            second.Cancel();
+        });
+        second.ShowPopup();
+        hand.join();
+        second.Join();
+        EXPECT_TRUE(upAfterFirstEnded) << "round " << round;
+    }
 }
 
 TEST(BusyPopupPhase, ListenersHearEveryBeginUpAndEnd) {

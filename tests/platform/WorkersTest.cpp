@@ -133,6 +133,63 @@ TEST_F(WorkersTest, AWorkerThreadIsListedUntilJoinedAndAQuitStopsAndJoinsIt) {
     EXPECT_TRUE(RegisteredWorkers().empty());
 }
 
+// A thread its owner lets go runs on without the owner: listed until its body has returned, stopped and
+// waited for by a quit or by the join of let-go workers, and the owner may start another at once.
+TEST_F(WorkersTest, AThreadLetGoStaysListedUntilItsBodyEndsAndAQuitStillWaitsForIt) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        void Open() {
+            std::lock_guard lock(mutex);
+            open = true;
+            changed.notify_all();
+        }
+        void Wait() {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [this] { return open; });
+        }
+    };
+    for (const bool byQuit : {false, true}) {
+        SCOPED_TRACE(byQuit ? "quit" : "join of the let-go");
+        auto gate = std::make_shared<Gate>();
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        {
+            WorkerThread owner;
+            ASSERT_TRUE(owner.Start(
+                "let go",
+                [gate, ended] {
+                    gate->Wait();
+                    *ended = true;
+                },
+                [gate] { gate->Open(); }));
+            owner.Release();
+            EXPECT_FALSE(owner.Joinable());
+            ASSERT_TRUE(owner.Start("next", [] {})); // free again at once
+            owner.Join();
+        } // the owner's end does not wait for the thread it let go
+        EXPECT_FALSE(*ended);
+        EXPECT_EQ(RegisteredWorkers(), std::vector<std::string>{"let go"});
+        if (byQuit) {
+            StopAllWorkers();
+            EndClosing();
+        } else {
+            JoinLetGoWorkers();
+        }
+        EXPECT_TRUE(*ended);
+        EXPECT_TRUE(RegisteredWorkers().empty());
+    }
+
+    // A thread whose body has ended before it was let go leaves the list at once.
+    WorkerThread quick;
+    std::promise<void> ran;
+    ASSERT_TRUE(quick.Start("quick", [&] { ran.set_value(); }));
+    ran.get_future().wait();
+    quick.Release();
+    JoinLetGoWorkers();
+    EXPECT_TRUE(RegisteredWorkers().empty());
+}
+
 TEST_F(WorkersTest, HandOffReturnsTheResultOfTheOtherThread) {
     CallThread gui;
     const auto caller = std::this_thread::get_id();

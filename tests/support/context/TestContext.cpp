@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Workers.h"
+
 namespace quorlen::test {
 
 namespace {
@@ -15,6 +17,8 @@ class ContextPerTest : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override { g_context = new AppContext; }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        // A job abandoned after Escape may still use the test's link: it ends before the context goes.
+        JoinLetGoWorkers();
         delete g_context;
         g_context = nullptr;
     }
@@ -29,6 +33,7 @@ public:
         }
     }
     void TearDown() override {
+        JoinLetGoWorkers();
         delete g_context;
         g_context = nullptr;
     }
@@ -51,16 +56,19 @@ AppContext& Context() {
 }
 
 void Renew(ContextPart<CInputManager>& part) {
+    JoinLetGoWorkers(); // an abandoned job may still use the part
     part.Release();
     Context().Model().MakeMissing();
 }
 
 void Renew(ContextPart<COutputManager>& part) {
+    JoinLetGoWorkers(); // an abandoned job may still use the part
     part.Release();
     Context().Model().MakeMissing();
 }
 
 void Renew(ContextPart<CCommunicateManager>& part) {
+    JoinLetGoWorkers(); // an abandoned job may still use the part
     part.Replace(std::make_unique<CCommunicateManager>(Context().Time()));
 }
 
