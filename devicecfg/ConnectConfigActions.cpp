@@ -1,10 +1,13 @@
 #include "devicecfg/ConnectConfigActions.h"
+
 #include "link/LinkStatus.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "base/LangText.h"
@@ -53,13 +56,23 @@ void tellBaud(bool success) {
 
 // Opening a UDP link asks the device whether it takes UDP, and a connect may wait its whole window: from
 // the GUI thread it runs as a background job behind the busy popup, as the identification after it does.
-void openLink(const std::function<void()>& open) {
+// False when the operator gave up with Escape (or the program is closing) before the open ended: the open
+// then goes on alone, and closes the link it makes, which nothing would identify.
+bool openLink(CCommunicateManager& link, std::function<void(CCommunicateManager&)> open) {
     BackgroundJob job("device link");
     job.SetPopup(GetLangText("MainFrm", "strProcessWaitData"));
-    (void)job.Run<bool>([&open](JobControl&) {
-        open();
-        return true;
-    });
+    // Whichever comes first, the open's end or the giving up, decides what the link is left as.
+    auto decided = std::make_shared<std::atomic<bool>>(false);
+    const bool ended = job.Run<bool>([&link, open = std::move(open), decided](JobControl&) {
+                              open(link);
+                              const std::uint64_t made = link.ConnectionSerial();
+                              if (decided->exchange(true) && made != 0 && link.ConnectionSerial() == made) {
+                                  link.Disconnect();
+                              }
+                              return true;
+                          })
+                           .has_value();
+    return ended || decided->exchange(true);
 }
 
 } // namespace
@@ -73,11 +86,18 @@ bool ConnectConfigActions::ConnectLink(const ConnectChoice& choice, DeviceIdenti
             tell("strMessBox4", "strMessBox8", MsgIcon::Error);
             return false;
         }
-        openLink([&] { m_link.Connect(choice.address, choice.protocol == 1 ? 1 : 0); });
+        if (!openLink(m_link, [address = choice.address, udp = choice.protocol == 1 ? 1 : 0](
+                                  CCommunicateManager& link) { link.Connect(address, udp); })) {
+            return false; // the operator's own choice: nothing to tell
+        }
     } else {
         const auto port = SerialPortIndexOfName(choice.serialPortName);
         if (port && choice.serialRate > 0) {
-            openLink([&] { m_link.OpenSerialLink(*port, choice.serialRate); });
+            if (!openLink(m_link, [port = *port, rate = choice.serialRate](CCommunicateManager& link) {
+                    link.OpenSerialLink(port, rate);
+                })) {
+                return false;
+            }
         }
     }
     if (!m_link.IsConnected()) {

@@ -93,12 +93,16 @@ private:
         std::string failedCode; // the command the device did not acknowledge
     };
     // One set read from the device; nothing when cancelled or a block or piece went unanswered.
+    // Each run looks at a stop of its own, so a run abandoned after Escape never reads the next run's.
     std::optional<tagHexFile> ReadSet(const std::string& label, const std::string& type,
-                                      TransferOutcome& outcome);
+                                      TransferOutcome& outcome, const std::atomic<bool>& stop);
     // HexPara or HexData of the open block, piece by piece.
-    TransferOutcome ReadPieces(const std::string& prefix, const char* code, int length, std::string& text);
-    BlockResult WriteBlock(const std::string& prefix, const std::string& type, const tagFileBlock& block);
-    BlockResult WritePieces(const std::string& prefix, const char* code, const std::string& text);
+    TransferOutcome ReadPieces(const std::string& prefix, const char* code, int length, std::string& text,
+                               const std::atomic<bool>& stop);
+    BlockResult WriteBlock(const std::string& prefix, const std::string& type, const tagFileBlock& block,
+                           const std::atomic<bool>& stop);
+    BlockResult WritePieces(const std::string& prefix, const char* code, const std::string& text,
+                            const std::atomic<bool>& stop);
     // The link the transfers run over (fails loudly for a file of its own).
     CCommunicateManager& Link() const;
 

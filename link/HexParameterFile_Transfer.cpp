@@ -1,7 +1,10 @@
 // The clock-data transfers: reading parameter sets from the device and downloading a file's sets.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "link/CommandOnlySet.h"
@@ -31,16 +34,22 @@ void tell(const std::string& text, const std::string& caption = {}) {
 }
 
 // Runs a transfer's exchanges as a background job under its busy popup; the calling thread holds the popup
-// (on the GUI thread its own loop keeps the program answering). Escape or the program's quit sets `cancel`.
-// False when the transfer could not start (another one runs, or the program is closing).
+// (on the GUI thread its own loop keeps the program answering). Escape or the program's quit sets `cancel`
+// and the run's own stop, which the exchanges look at: after Escape the run is abandoned and ends alone at
+// its next look, while a next run has a stop of its own. So `exchanges` owns what it fills in.
+// False when the transfer did not run to its end (Escape, another one runs, or the program is closing).
 bool RunUnderPopup(const char* name, const char* text, std::atomic<bool>& cancel,
-                   const std::function<void()>& exchanges) {
+                   std::function<void(const std::atomic<bool>& stop)> exchanges) {
     BackgroundJob job(name);
     job.SetPopup(text);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
     return job
-        .Run<bool>([&](JobControl& control) {
-            control.OnCancel([&cancel] { cancel = true; });
-            exchanges();
+        .Run<bool>([&cancel, stop, exchanges = std::move(exchanges)](JobControl& control) {
+            control.OnCancel([&cancel, stop] {
+                *stop = true;
+                cancel = true;
+            });
+            exchanges(*stop);
             return true;
         })
         .has_value();
@@ -122,10 +131,11 @@ std::string hexDigitsOf(const std::string& text) {
 // ---- Read ----
 
 CHexParameterFile::TransferOutcome CHexParameterFile::ReadPieces(const std::string& prefix, const char* code,
-                                                                 int length, std::string& text) {
+                                                                 int length, std::string& text,
+                                                                 const std::atomic<bool>& stop) {
     const bool para = std::string_view(code) == "RHXP";
     for (int offset = 0; offset < length; offset += kReadPiece) {
-        if (m_cancel) {
+        if (stop) {
             return TransferOutcome::Cancelled;
         }
         const int count = std::min(kReadPiece, length - offset);
@@ -144,7 +154,8 @@ CHexParameterFile::TransferOutcome CHexParameterFile::ReadPieces(const std::stri
 }
 
 std::optional<tagHexFile> CHexParameterFile::ReadSet(const std::string& label, const std::string& type,
-                                                     TransferOutcome& outcome) {
+                                                     TransferOutcome& outcome,
+                                                     const std::atomic<bool>& stop) {
     const std::string prefix = prefixOf(label);
     tagHexFile set;
     set.type = type;
@@ -159,7 +170,7 @@ std::optional<tagHexFile> CHexParameterFile::ReadSet(const std::string& label, c
     }
     set.PortID = label;
     for (int n = 1; n <= blockCount; ++n) {
-        if (m_cancel) {
+        if (stop) {
             outcome = TransferOutcome::Cancelled;
             return std::nullopt;
         }
@@ -174,13 +185,13 @@ std::optional<tagHexFile> CHexParameterFile::ReadSet(const std::string& label, c
         block.id = info->id;
         block.paraLen = std::to_string(info->paraLength);
         block.paraType = "base16";
-        outcome = ReadPieces(prefix, "RHXP", info->paraLength, block.paraText);
+        outcome = ReadPieces(prefix, "RHXP", info->paraLength, block.paraText, stop);
         if (outcome != TransferOutcome::Completed) {
             return std::nullopt;
         }
         block.dataLen = std::to_string(info->dataLength);
         block.dataType = "base16";
-        outcome = ReadPieces(prefix, "RHXD", info->dataLength, block.dataText);
+        outcome = ReadPieces(prefix, "RHXD", info->dataLength, block.dataText, stop);
         if (outcome != TransferOutcome::Completed) {
             return std::nullopt;
         }
@@ -198,18 +209,33 @@ CHexParameterFile::ReadHexParameters(const std::vector<std::string>& portLabels,
     result.content.FileID = "00516F72766E0601";
     result.content.FileName = "HexFile";
     result.content.FileDate = "2018.9.4 19:6:56";
-    const bool ran = RunUnderPopup("clock-data read", kReadPopupText, m_cancel, [&] {
-        for (const std::string& label : portLabels) {
-            auto set = ReadSet(label, type, result.outcome);
-            if (!set) {
-                break;
-            }
-            result.content.files.push_back(std::move(*set));
-        }
-    });
+    // The sets read so far, taken as they stand when the operator's Escape leaves the run behind.
+    struct Reading {
+        std::mutex mutex;
+        std::vector<tagHexFile> sets;
+        TransferOutcome outcome = TransferOutcome::Completed;
+    };
+    auto read = std::make_shared<Reading>();
+    const bool ran = RunUnderPopup("clock-data read", kReadPopupText, m_cancel,
+                                   [this, read, portLabels, type](const std::atomic<bool>& stop) {
+                                       for (const std::string& label : portLabels) {
+                                           TransferOutcome outcome = TransferOutcome::Completed;
+                                           auto set = ReadSet(label, type, outcome, stop);
+                                           std::lock_guard lock(read->mutex);
+                                           read->outcome = outcome;
+                                           if (!set) {
+                                               break;
+                                           }
+                                           read->sets.push_back(std::move(*set));
+                                       }
+                                   });
+    {
+        std::lock_guard lock(read->mutex);
+        result.content.files = read->sets;
+        result.outcome = ran ? read->outcome : TransferOutcome::Cancelled;
+    }
     if (!ran) {
         m_cancel = true;
-        result.outcome = TransferOutcome::Cancelled;
     }
     if (result.outcome == TransferOutcome::Failed) {
         tell("数据读取失败!");
@@ -236,10 +262,11 @@ bool CHexParameterFile::ReadClockDataToFile() {
 // ---- Write ----
 
 CHexParameterFile::BlockResult CHexParameterFile::WritePieces(const std::string& prefix, const char* code,
-                                                              const std::string& text) {
+                                                              const std::string& text,
+                                                              const std::atomic<bool>& stop) {
     const std::string digits = hexDigitsOf(text);
     for (std::size_t at = 0, index = 0; at < digits.size(); at += kWritePiece, ++index) {
-        if (m_cancel) {
+        if (stop) {
             return {BlockOutcome::Cancelled, {}};
         }
         const std::string piece = digits.substr(at, kWritePiece);
@@ -252,15 +279,17 @@ CHexParameterFile::BlockResult CHexParameterFile::WritePieces(const std::string&
     return {};
 }
 
-CHexParameterFile::BlockResult
-CHexParameterFile::WriteBlock(const std::string& prefix, const std::string& type, const tagFileBlock& block) {
+CHexParameterFile::BlockResult CHexParameterFile::WriteBlock(const std::string& prefix,
+                                                             const std::string& type,
+                                                             const tagFileBlock& block,
+                                                             const std::atomic<bool>& stop) {
     const std::vector<std::string> blockArgs = {type, block.id};
     if (!acknowledged(Link(), blockArgs, "WHXB", prefix)) {
         return {BlockOutcome::Failed, "WHXB"};
     }
     for (const auto& [code, text] :
          {std::pair{"WHXP", &block.paraText}, std::pair{"WHXD", &block.dataText}}) {
-        BlockResult pieces = WritePieces(prefix, code, *text);
+        BlockResult pieces = WritePieces(prefix, code, *text, stop);
         if (pieces.outcome != BlockOutcome::Written) {
             return pieces;
         }
@@ -273,48 +302,57 @@ CHexParameterFile::WriteBlock(const std::string& prefix, const std::string& type
 
 bool CHexParameterFile::WriteHexParameters(const std::vector<tagHexFile>& files) {
     m_cancel = false;
-    bool matched = false; // some set passed the device's checks
-    std::string failedCode;
-    const bool ran = RunUnderPopup("clock-data download", kWritePopupText, m_cancel, [&] {
-        bool stop = false;
-        for (const tagHexFile& set : files) {
-            if (stop) {
-                break;
-            }
-            if (!isSendable(set)) {
-                continue;
-            }
-            for (const std::string& label : splitPortId(set.PortID)) {
-                if (m_cancel) {
-                    stop = true;
-                    break;
-                }
-                const std::string prefix = prefixOf(label);
-                if (!isPortLabel(label) || !CheckHexDeviceId(prefix, set.DeviceID) ||
-                    !CheckHexTypeSupported(prefix, set.type) || !CheckHexHeader(prefix, set)) {
-                    continue;
-                }
-                matched = true;
-                for (const tagFileBlock& block : set.blocks) {
-                    if (m_cancel) {
-                        stop = true;
-                        break;
-                    }
-                    const BlockResult result = WriteBlock(prefix, set.type, block);
-                    if (result.outcome == BlockOutcome::Failed) {
-                        failedCode = result.failedCode;
-                    }
-                    if (result.outcome != BlockOutcome::Written) {
-                        stop = true;
-                        break;
-                    }
-                }
+    struct Written {
+        bool matched = false; // some set passed the device's checks
+        std::string failedCode;
+    };
+    auto written = std::make_shared<Written>();
+    const bool ran = RunUnderPopup(
+        "clock-data download", kWritePopupText, m_cancel,
+        [this, written, files](const std::atomic<bool>& cancelled) {
+            bool stop = false;
+            for (const tagHexFile& set : files) {
                 if (stop) {
                     break;
                 }
+                if (!isSendable(set)) {
+                    continue;
+                }
+                for (const std::string& label : splitPortId(set.PortID)) {
+                    if (cancelled) {
+                        stop = true;
+                        break;
+                    }
+                    const std::string prefix = prefixOf(label);
+                    if (!isPortLabel(label) || !CheckHexDeviceId(prefix, set.DeviceID) ||
+                        !CheckHexTypeSupported(prefix, set.type) || !CheckHexHeader(prefix, set)) {
+                        continue;
+                    }
+                    written->matched = true;
+                    for (const tagFileBlock& block : set.blocks) {
+                        if (cancelled) {
+                            stop = true;
+                            break;
+                        }
+                        const BlockResult result = WriteBlock(prefix, set.type, block, cancelled);
+                        if (result.outcome == BlockOutcome::Failed) {
+                            written->failedCode = result.failedCode;
+                        }
+                        if (result.outcome != BlockOutcome::Written) {
+                            stop = true;
+                            break;
+                        }
+                    }
+                    if (stop) {
+                        break;
+                    }
+                }
             }
-        }
-    });
+        });
+    // An abandoned download fills in its own copy: nothing of it is read here.
+    const Written outcome = ran ? *written : Written{};
+    const bool matched = outcome.matched;
+    const std::string& failedCode = outcome.failedCode;
     if (!ran) {
         m_cancel = true;
     }

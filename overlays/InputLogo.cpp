@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <memory>
 
 #include "link/CommunicateManager.h"
 #include "link/LinkStatus.h"
@@ -280,17 +281,21 @@ std::optional<LogoSendResult> UploadLogo(CInitialManager& runner, CCommunicateMa
     runner.SetTask(CInitialManager::kTaskLogo);
     runner.SetBusyOperation(1);
     runner.RunTask(false);
-    std::optional<LogoSendResult> result;
+    // A quit abandons the job: it owns its copy of the pixels and its result.
+    auto pixels = send.pixels != nullptr ? std::make_shared<const LogoPixels>(*send.pixels) : nullptr;
+    LogoSend own = send;
+    own.pixels = pixels.get();
+    auto result = std::make_shared<std::optional<LogoSendResult>>();
     BackgroundJob job("logo upload");
-    const bool ran = run(job, [&](JobControl&) {
-        result = SendLogo(link, send);
+    const bool ran = run(job, [&runner, &link, own, pixels, result](JobControl&) {
+        *result = SendLogo(link, own);
         runner.SetBusyOperation(0);
     });
     if (!ran) {
         runner.SetBusyOperation(0);
         return std::nullopt;
     }
-    return result;
+    return *result;
 }
 
 } // namespace quorlen

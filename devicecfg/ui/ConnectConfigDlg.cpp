@@ -450,7 +450,7 @@ std::vector<SearchRow> CConnectConfigDlg::runSearch(const QString& title,
     // The search's own message boxes need this thread meanwhile.
     BackgroundJob job("device search");
     std::vector<SearchRow> rows =
-        RunJobWhileHandlingEvents<std::vector<SearchRow>>(job, [&search](JobControl&) {
+        RunJobWhileHandlingEvents<std::vector<SearchRow>>(job, [search = std::move(search)](JobControl&) {
             return search();
         }).value_or(std::vector<SearchRow>{});
     progress.hide();

@@ -44,13 +44,15 @@ CDlgDeviceInfoList::CDlgDeviceInfoList(const DeviceInfoSources& sources, QWidget
     job.SetPopup(
         TemplateText("Reading the device information...", "正在读取设备信息...", "正在讀取裝置資訊...")
             .toStdString());
-    Reading read = job.Run<Reading>([sources](JobControl&) {
-                          Reading r;
-                          r.fileWritten = WriteDeviceInfoFile(sources, DeviceInfoFilePath());
-                          r.tables = ReadDeviceInfo(sources);
-                          return r;
-                      })
-                       .value_or(Reading{});
+    // The sources point into the program, not into this dialog: after Escape the reads end alone.
+    std::optional<Reading> reading = job.Run<Reading>([sources](JobControl&) {
+        Reading r;
+        r.fileWritten = WriteDeviceInfoFile(sources, DeviceInfoFilePath());
+        r.tables = ReadDeviceInfo(sources);
+        return r;
+    });
+    m_read = reading.has_value();
+    const Reading read = std::move(reading).value_or(Reading{});
     m_fileWritten = read.fileWritten;
 
     auto* layout = new QVBoxLayout(this);
@@ -168,6 +170,9 @@ void CDlgDeviceInfoList::OnSketchMap() {
 
 void RunDeviceInfoDlg(QWidget* parent, AppContext& context) {
     CDlgDeviceInfoList dialog(DeviceInfoSourcesOf(context), parent);
+    if (!dialog.Read()) {
+        return; // Escape on the reading, or the quit
+    }
     if (!dialog.FileWritten()) {
         const QString text = TemplateText("The device information file could not be written:\n%1",
                                           "无法写入设备信息文件：\n%1", "無法寫入設備資訊檔案：\n%1")

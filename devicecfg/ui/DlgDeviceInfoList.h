@@ -23,6 +23,8 @@ public:
     // The link serves "Sketch Map".
     explicit CDlgDeviceInfoList(const DeviceInfoSources& sources, QWidget* parent = nullptr);
 
+    // False when the reading was ended (Escape, the quit): the lists are empty.
+    bool Read() const { return m_read; }
     // False when "DeviceInfo.dat" could not be written.
     bool FileWritten() const { return m_fileWritten; }
     const std::vector<DeviceInfoError>& Errors() const { return m_errors; }
@@ -40,6 +42,7 @@ private:
     CMachinePanelTool* m_panelTool;
     QTabWidget* m_tabs = nullptr;
     std::vector<DeviceInfoError> m_errors;
+    bool m_read = false;
     bool m_fileWritten = false;
 };
 

@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <future>
 #include <map>
 
@@ -23,6 +25,8 @@
 #include "mainwindow/MainFrame.h"
 #include "model/CtrlCard.h"
 #include "model/InputManager.h"
+#include "platform/Waits.h"
+#include "platform/Workers.h"
 #include "shell/CommandIds.h"
 #include "shell/CurrentUser.h"
 #include "shell/UiLanguage.h"
@@ -97,6 +101,28 @@ TEST_F(DeviceInfoDialogsTest, AboutBoxListsEveryCardClassAndMarksTheFaultyOnes) 
     const std::string file = test::ReadBytes(DeviceInfoFilePath());
     EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
     EXPECT_TRUE(m_notifier->Texts().empty());
+}
+
+// Escape while the device is silent hands the window back at once, the read still waiting: no dialog,
+// nothing told. The read goes on alone with what it owns, and the quit ends it and waits for it.
+TEST_F(DeviceInfoDialogsTest, EscapeWithTheDeviceSilentHandsTheWindowBackAndTheQuitEndsTheRead) {
+    Waits waits = GetWaits();
+    waits.exchange = std::chrono::hours(1); // silent for as long as the test looks
+    SetWaits(waits);
+    m_chassis.Sim().InjectFault(SimFault::Silence);
+    m_popup->QueueEscape();
+    test::WhenVisible<CDlgDeviceInfoList> info([](CDlgDeviceInfoList* dialog) { dialog->reject(); });
+    RunDeviceInfoDlg(nullptr, test::Context());
+    EXPECT_EQ(info.Count(), 0);
+    EXPECT_TRUE(m_notifier->Texts().empty()) << "the operator's own stop is not told";
+    const auto waiting = RegisteredWorkers();
+    EXPECT_NE(std::find(waiting.begin(), waiting.end(), "device information"), waiting.end())
+        << "the read still waits for the device";
+
+    StopAllWorkers(); // the quit: it ends the exchange in flight and waits for the read
+    const auto after = RegisteredWorkers();
+    EXPECT_EQ(std::find(after.begin(), after.end(), "device information"), after.end());
+    EndClosing();
 }
 
 // The faulty output card sits in slot 4 and the unidentified card in slot 8 of a 3U chassis of one row.

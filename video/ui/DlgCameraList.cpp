@@ -92,12 +92,12 @@ void CDlgCameraList::ReadFromDevice() {
     std::optional<DeviceCameraRead> read = job.Run<DeviceCameraRead>([&link](JobControl& control) {
         return ReadDeviceCameras(link, [&control] { return control.Cancelled(); });
     });
+    ++m_readsDone;
     if (!read) {
-        return; // the program is closing
+        return; // Escape or the quit: the list stays as it was
     }
     m_cameras = std::move(read->cameras);
     fill();
-    ++m_readsDone;
     if (read->failure) {
         PresentNotice(*read->failure);
     }
@@ -145,9 +145,12 @@ void CDlgCameraList::OnLogin() {
     job.SetPopup(DeviceCameraText("strLoggingIn"));
     CCommunicateManager& link = m_link;
     const std::int32_t number = *camera;
+    // The work owns its copy of the credentials (Escape abandons it) and wipes the password once sent.
     const std::optional<CameraLoginOutcome> outcome =
-        job.Run<CameraLoginOutcome>([&link, number, &user, &password](JobControl&) {
-            return LoginDeviceCamera(link, number, user, password);
+        job.Run<CameraLoginOutcome>([&link, number, user, secret = password](JobControl&) mutable {
+            const CameraLoginOutcome sent = LoginDeviceCamera(link, number, user, secret);
+            secret.assign(secret.size(), '\0');
+            return sent;
         });
     password.assign(password.size(), '\0');
     if (outcome) {
