@@ -1,12 +1,13 @@
-// A logo picture file as the logo dialog reads it: the pixel buffer is three bytes a pixel with the width
-// padded to a multiple of 16 and the padding white, and the planned logo sizes hold the buffer or refuse it
-// with a notice.
+// A logo picture file as the logo dialog reads it (its structure walked, then decoded): the pixel buffer is
+// three bytes a pixel with the width padded to a multiple of 16 and the padding white, and the planned logo
+// sizes hold the buffer or refuse it with a notice.
 #include <QByteArray>
 #include <QImage>
 #include <cstdint>
 
 #include "FuzzSupport.h"
 #include "overlays/InputLogo.h"
+#include "overlays/PictureFile.h"
 
 using namespace quorlen;
 
@@ -15,8 +16,9 @@ constexpr const char* kTarget = "LogoPicture";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QImage picture = QImage::fromData(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QImage picture = DecodePictureBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                                      static_cast<qsizetype>(size)))
+                               .value_or(QImage());
     const LogoPixels pixels = LogoPixelsOf(picture);
     if (picture.isNull()) {
         FUZZ_EXPECT(kTarget, pixels.Empty());

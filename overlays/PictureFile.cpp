@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 #include <QRect>
@@ -12,7 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
+
+#include "overlays/PictureStructure.h"
 
 namespace quorlen {
 
@@ -62,27 +64,30 @@ std::optional<QByteArray> readBytes(const std::string& path, const std::function
     return bytes;
 }
 
-// Pieces the decoder is handed the bytes in: between two, a cancel ends the decode. A scan takes a pass
-// over the whole picture and can be a dozen bytes long, so a piece holds only a few.
-constexpr qint64 kDecodePiece = 64;
+// The most a JPEG's decoder is handed in one read: between two reads, a cancel ends the decode. A scan
+// takes a pass over the whole picture and can be a dozen bytes long, so a read holds only a few.
+constexpr qint64 kJpegReadBytes = 64;
 
 // The file's bytes for the decoder, which fails to read more once `cancelled` says so: the decoder then
 // takes the picture as cut short and ends. No QBuffer: the JPEG decoder reads a QBuffer's bytes straight
 // from its memory, past readData and so past the cancel.
 class CancellableBytes final : public QIODevice {
 public:
-    CancellableBytes(const QByteArray& bytes, std::function<bool()> cancelled)
-        : m_bytes(bytes), m_cancelled(std::move(cancelled)) {}
+    // `mostPerRead`: the most one read hands over.
+    CancellableBytes(const QByteArray& bytes, std::function<bool()> cancelled, qint64 mostPerRead)
+        : m_bytes(bytes), m_cancelled(std::move(cancelled)), m_mostPerRead(mostPerRead) {}
 
     qint64 size() const override { return m_bytes.size(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        if (m_cancelled && m_cancelled()) {
+        // Once cancelled, every read fails without asking again: a decoder may retry after a failed read.
+        if (m_ended || (m_cancelled && m_cancelled())) {
+            m_ended = true;
             return -1;
         }
         const qint64 at = pos();
-        const qint64 n = std::min({maxSize, kDecodePiece, qint64{m_bytes.size()} - at});
+        const qint64 n = std::min({maxSize, m_mostPerRead, qint64{m_bytes.size()} - at});
         if (n <= 0) {
             return 0;
         }
@@ -94,49 +99,24 @@ protected:
 private:
     const QByteArray& m_bytes;
     std::function<bool()> m_cancelled;
+    qint64 m_mostPerRead;
+    bool m_ended = false;
 };
 
-// The scans (SOS segments) of a JPEG's bytes, counted up to `most` + 1; 0 for bytes of any other format.
-int countJpegScans(const QByteArray& bytes, int most) {
-    const auto at = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
-    const qsizetype n = bytes.size();
-    if (n < 4 || at(0) != 0xFF || at(1) != 0xD8) {
-        return 0;
+const char* readerFormat(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return "jpeg";
+    case PictureFormat::Png:
+        return "png";
+    case PictureFormat::Bmp:
+        return "bmp";
+    case PictureFormat::Gif:
+        return "gif";
+    case PictureFormat::Ico:
+        return "ico";
     }
-    const auto isRestart = [](unsigned char m) { return m >= 0xD0 && m <= 0xD7; };
-    int scans = 0;
-    qsizetype i = 2;
-    while (i + 1 < n) {
-        if (at(i) != 0xFF || at(i + 1) == 0xFF) {
-            ++i; // fill bytes, or bytes outside any segment
-            continue;
-        }
-        const unsigned char marker = at(i + 1);
-        i += 2;
-        if (marker == 0xD9) {
-            break; // end of the picture
-        }
-        if (marker == 0x00 || marker == 0x01 || isRestart(marker) || i + 1 >= n) {
-            continue; // markers without a length
-        }
-        const qsizetype length = (qsizetype{at(i)} << 8) | at(i + 1);
-        if (length < 2) {
-            break;
-        }
-        i += length;
-        if (marker != 0xDA) {
-            continue;
-        }
-        if (++scans > most) {
-            return scans;
-        }
-        // The scan's coded data runs to the next marker that is neither a stuffed byte nor a restart.
-        while (i + 1 < n &&
-               !(at(i) == 0xFF && at(i + 1) != 0x00 && at(i + 1) != 0xFF && !isRestart(at(i + 1)))) {
-            ++i;
-        }
-    }
-    return scans;
+    return "";
 }
 
 bool fits(QSize size) {
@@ -144,37 +124,55 @@ bool fits(QSize size) {
            static_cast<std::int64_t>(size.width()) * size.height() <= kMaxPicturePixels;
 }
 
-// Reads the file and hands `use` a reader over its bytes; nothing when the file cannot be read, is a JPEG
-// of too many scans, or a cancel came before the reader was done.
+// Hands `use` a reader over the bytes, once their format is known and their structure walked; nothing when
+// the walk refuses them or a cancel came before the reader was done.
 template <typename Use>
-auto withReader(const std::string& path, const std::function<bool()>& cancelled, Use use,
-                PictureRefusal* refusal = nullptr) -> decltype(use(std::declval<QImageReader&>())) {
-    if (refusal != nullptr) {
-        *refusal = PictureRefusal::None;
-    }
-    std::optional<QByteArray> bytes = readBytes(path, cancelled);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    if (countJpegScans(*bytes, kMaxJpegScans) > kMaxJpegScans) {
+auto withBytes(const QByteArray& bytes, const std::function<bool()>& cancelled, Use use,
+               PictureRefusal* refusal) -> decltype(use(std::declval<QImageReader&>())) {
+    const auto refuse = [refusal](PictureRefusal why) {
         if (refusal != nullptr) {
-            *refusal = PictureRefusal::TooManyScans;
+            *refusal = why;
         }
+    };
+    refuse(PictureRefusal::None);
+    const std::optional<PictureFormat> format = PictureFormatOf(bytes);
+    if (!format) {
+        refuse(PictureRefusal::UnknownFormat);
         return std::nullopt;
     }
-    // JPEG is the format whose decode runs long on little data; the others are read as they always were.
-    const bool jpeg = bytes->startsWith("\xFF\xD8");
-    QBuffer plain(&*bytes);
-    CancellableBytes pieces(*bytes, cancelled);
-    QIODevice& device = jpeg ? static_cast<QIODevice&>(pieces) : plain;
+    if (const PictureRefusal why = CheckPictureStructure(bytes, *format); why != PictureRefusal::None) {
+        refuse(why);
+        return std::nullopt;
+    }
+    // Every decoder reads through the cancel. A JPEG's takes a few bytes at a time; the others get whole
+    // requests, read through the device's buffer (some take a short read for the end of the file).
+    const bool jpeg = *format == PictureFormat::Jpeg;
+    CancellableBytes device(bytes, cancelled, jpeg ? kJpegReadBytes : std::numeric_limits<qint64>::max());
     device.open(jpeg ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly);
-    QImageReader reader(&device);
+    // The walked format, and no other: guessing could hand the bytes to a decoder the walk never checked.
+    QImageReader reader(&device, readerFormat(*format));
+    reader.setAutoDetectImageFormat(false);
     auto result = use(reader);
     // A decode a cancel cut short made a picture of what it had read.
     if (cancelled && cancelled()) {
         return std::nullopt;
     }
     return result;
+}
+
+// Reads the file and hands `use` a reader over its bytes as withBytes does; nothing also when the file
+// cannot be read.
+template <typename Use>
+auto withReader(const std::string& path, const std::function<bool()>& cancelled, Use use,
+                PictureRefusal* refusal = nullptr) -> decltype(use(std::declval<QImageReader&>())) {
+    if (refusal != nullptr) {
+        *refusal = PictureRefusal::None;
+    }
+    const std::optional<QByteArray> bytes = readBytes(path, cancelled);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return withBytes(*bytes, cancelled, use, refusal);
 }
 
 // Decodes only what the header allows, and keeps only what fits.
@@ -205,16 +203,25 @@ std::optional<QImage> ReadPictureFile(const std::string& path, const std::functi
     return withReader(path, cancelled, decodeChecked, refusal);
 }
 
-std::optional<QSize> ReadPictureSize(const std::string& path, const std::function<bool()>& cancelled) {
-    return withReader(path, cancelled, [](QImageReader& reader) -> std::optional<QSize> {
-        const QSize claimed = reader.size();
-        if (claimed.isValid()) {
-            return fits(claimed) ? std::optional(claimed) : std::nullopt;
-        }
-        // Some formats tell their size only once read.
-        const std::optional<QImage> image = decodeChecked(reader);
-        return image ? std::optional(image->size()) : std::nullopt;
-    });
+std::optional<QImage> DecodePictureBytes(const QByteArray& bytes, const std::function<bool()>& cancelled,
+                                         PictureRefusal* refusal) {
+    return withBytes(bytes, cancelled, decodeChecked, refusal);
+}
+
+std::optional<QSize> ReadPictureSize(const std::string& path, const std::function<bool()>& cancelled,
+                                     PictureRefusal* refusal) {
+    return withReader(
+        path, cancelled,
+        [](QImageReader& reader) -> std::optional<QSize> {
+            const QSize claimed = reader.size();
+            if (claimed.isValid()) {
+                return fits(claimed) ? std::optional(claimed) : std::nullopt;
+            }
+            // Some formats tell their size only once read.
+            const std::optional<QImage> image = decodeChecked(reader);
+            return image ? std::optional(image->size()) : std::nullopt;
+        },
+        refusal);
 }
 
 std::optional<PictureView> ReadPictureForView(const std::string& path, QSize room,

@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache clang-format
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei
   libboost-dev libboost-serialization-dev libboost-locale-dev libboost-thread-dev libboost-system-dev
-  gsoap libgsoap-dev libtinyxml-dev libssl-dev libjsoncpp-dev
+  gsoap libgsoap-dev libtinyxml-dev libssl-dev libjsoncpp-dev zlib1g-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,7 +30,7 @@
 #include "overlays/MyTool.h"
 #include "overlays/ui/PictureLoad.h"
 #include "platform/BackgroundJob.h"
-#include "platform/HandOffMark.h"
+#include "platform/Workers.h"
 #include "shell/AppData.h"
 #include "widgets/JobLoop.h"
 #include "widgets/NoticePresenter.h"
@@ -281,13 +282,24 @@ void CBGImageSetDlg::AddFiles() {
             return;
         }
         std::vector<BaseMapPicture> pictures;
+        std::optional<Notice> refused; // the first file the program will not read, and why
         for (qsizetype i = 0; i < files.size(); ++i) {
-            const std::optional<QSize>& size = (*sizes)[static_cast<std::size_t>(i)];
+            const PictureSizeRead& read = (*sizes)[static_cast<std::size_t>(i)];
+            const std::optional<QSize>& size = read.size;
             pictures.push_back({files[i].toStdString(), size ? size->width() : 0, size ? size->height() : 0});
+            if (!refused) {
+                refused = NoticeOfRefusal(read.refusal, kBaseMapCaption);
+                if (refused) {
+                    refused->With("\n" + files[i].toStdString());
+                }
+            }
         }
         const std::int32_t wallWidth = m_parts.layoutOf ? m_parts.layoutOf(Wall()).nTotalWidth : 0;
         for (const BaseMapRow& row : PlaceBaseMaps(last, wallWidth, pictures)) {
             addRow(row, false);
+        }
+        if (refused) {
+            PresentNotice(*refused);
         }
     }
     StoreList();
@@ -364,21 +376,29 @@ void CBGImageSetDlg::UploadSelectedImages() {
     const int number = BaseMapNumber();
     const int wall = Wall();
     CAyncSendQueue& queue = m_parts.link.SendQueue();
-    QProgressBar* bar = m_progress;
     BackgroundJob job("base-map upload");
     job.SetPopup(kBaseMapBusyText);
-    // The popup runs on this thread while the worker converts and queues; Escape cancels the job.
-    const std::optional<BaseMapUploadResult> result =
-        job.Run<BaseMapUploadResult>([&rows, &queue, bar, number, wall](JobControl& c) {
+    // The popup runs on this thread while the worker converts and queues; Escape cancels the job, which
+    // then ends alone: it owns its rows, and its progress reaches the bar only while the bar lives.
+    const std::optional<BaseMapUploadResult> result = job.Run<BaseMapUploadResult>(
+        [rows, &queue, bar = QPointer<QProgressBar>(m_progress), number, wall](JobControl& c) {
             BaseMapUploadControl control;
             static_cast<UploadControl&>(control) = UploadControlOfJob(c, queue);
             control.progress = [bar](int value) {
-                QMetaObject::invokeMethod(bar, MarkHandOff([bar, value] { bar->setValue(value); }),
-                                          Qt::QueuedConnection);
+                PostToGuiThread([bar, value] {
+                    if (bar) {
+                        bar->setValue(value);
+                    }
+                });
             };
             return UploadBaseMapRows(rows, number, wall, queue, control);
         });
     if (!result) {
+        // Escape left the upload behind: it stops before its next frame. A quit says nothing.
+        if (!IsClosing()) {
+            notify(QString::fromStdString(BaseMapUploadNotice(BaseMapUploadResult::Interrupted)),
+                   QString::fromUtf8(kBaseMapCaption));
+        }
         return;
     }
     if (*result == BaseMapUploadResult::Unreadable) {

@@ -21,9 +21,13 @@ namespace quorlen {
 std::optional<QImage> LoadPictureInBackground(const QString& path, PictureRefusal* refusal = nullptr);
 // What the operator is told of a refusal; nothing for one that has no words of its own.
 std::optional<Notice> NoticeOfRefusal(PictureRefusal refusal, const std::string& caption);
-// Each file's picture size (nothing for a file that cannot be read); nothing at all when the wait was
-// ended.
-std::optional<std::vector<std::optional<QSize>>> ReadPictureSizesInBackground(const QStringList& paths);
+// One file's picture size (nothing when it cannot be read) and, where the program can tell, why not.
+struct PictureSizeRead {
+    std::optional<QSize> size;
+    PictureRefusal refusal = PictureRefusal::None;
+};
+// Each file's picture size; nothing at all when the wait was ended.
+std::optional<std::vector<PictureSizeRead>> ReadPictureSizesInBackground(const QStringList& paths);
 
 // The picture as a viewer within `room` shows it (see ReadPictureForView).
 std::optional<PictureView> LoadPictureForViewInBackground(const QString& path, QSize room);

@@ -39,6 +39,7 @@
 #include "model/WallBackgroundState.h"
 #include "overlays/MyTool.h"
 #include "overlays/ui/BGImageSetDlg.h"
+#include "overlays/ui/PictureLoad.h"
 #include "overlays/ui/ShowImageDlg.h"
 #include "platform/BusyPopup.h"
 #include "platform/Paths.h"
@@ -48,11 +49,13 @@
 #include "shell/CurrentUser.h"
 #include "shell/FrameView.h"
 #include "shell/UiLanguage.h"
+#include "support/PictureBytes.h"
 #include "support/SessionSupport.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
 #include "ui/TestSubsystems.h"
 #include "widgets/CommandRegistry.h"
+#include "widgets/NoticePresenter.h"
 #include "widgets/QtBusyPopup.h"
 #include "widgets/QtUiNotifier.h"
 #include "widgets/WaittingMsg.h"
@@ -238,6 +241,32 @@ TEST_F(BaseMapDialogTest, AddedPicturesFillTheWallRowByRowAndTheListIsStored) {
     EXPECT_EQ(files->rowCount(), 2);
     child<QPushButton>(dlg.get(), "clear")->click();
     EXPECT_TRUE(GetAppData()->GetBgPaths(0, 2).empty());
+}
+
+// A picture whose text chunks would inflate to megabytes is refused when it is added, before any decoder
+// reads it: the operator is told which file and why, and the list keeps it at no size, as any unreadable one.
+TEST_F(BaseMapDialogTest, AnAddedPictureOfTooMuchExtraDataIsRefusedWithItsNameAndWhy) {
+    QByteArray texts;
+    for (int i = 0; i < 3; ++i) {
+        texts += test::CompressedTextChunk(QByteArray(2 << 20, 'x'));
+    }
+    const std::string hostile = (m_home.Root() / "texts.png").string();
+    test::WriteBytes(hostile, test::WithChunks(test::Encoded(Pattern(16, 16), "PNG"), texts).toStdString());
+    const std::string plain = save(Pattern(8, 4), "plain.png");
+    const auto dlg = makeDialog();
+    dlg->SetFileChooser([&](QWidget*) {
+        return QStringList{QString::fromStdString(plain), QString::fromStdString(hostile)};
+    });
+    MessageBoxScript boxes;
+    child<QPushButton>(dlg.get(), "add")->click();
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    const std::string why = NoticeText(*NoticeOfRefusal(PictureRefusal::TooMuchExtraData, {}));
+    EXPECT_EQ(boxes.Texts()[0].toStdString(), why + "\n" + hostile);
+    EXPECT_EQ(boxes.Captions(), (QStringList{QStringLiteral("底图设置")}));
+    auto* files = child<QTableWidget>(dlg.get(), "files");
+    ASSERT_EQ(files->rowCount(), 2);
+    EXPECT_EQ(text(files, 0, 3), "8");
+    EXPECT_EQ(text(files, 1, 3), "0");
 }
 
 TEST_F(BaseMapDialogTest, SetUploadsEveryRowAndReportsOnlyWhatTheDeviceConfirmed) {
