@@ -1,5 +1,7 @@
 #include "platform/XmlTree.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <tinyxml.h>
 #include <vector>
@@ -92,9 +94,46 @@ bool onlySpace(std::string_view text) {
     return true;
 }
 
+// The attribute names of one element, so that a repeated one is found at once: TinyXML's own lookup walks
+// the element's list. A fixed table, as an element carries kMaxXmlAttributes at most; it is emptied slot
+// by slot, so a file of many small elements costs no more than their attributes.
+class AttributeNames {
+public:
+    std::size_t Count() const { return m_count; }
+
+    // False when `name` is there already. Only below kMaxXmlAttributes names; a name is never empty.
+    bool Add(std::string_view name) {
+        std::size_t at = std::hash<std::string_view>{}(name) % kSlots;
+        for (; !m_slots[at].empty(); at = (at + 1) % kSlots) {
+            if (m_slots[at] == name) {
+                return false;
+            }
+        }
+        m_slots[at] = name;
+        m_used[m_count++] = at;
+        return true;
+    }
+
+    void Clear() {
+        for (std::size_t i = 0; i < m_count; ++i) {
+            m_slots[m_used[i]] = {};
+        }
+        m_count = 0;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 2 * kMaxXmlAttributes; // half full at most
+    std::array<std::string_view, kSlots> m_slots{};
+    std::array<std::size_t, kMaxXmlAttributes> m_used{};
+    std::size_t m_count = 0;
+};
+
 // Reads the attributes of a start tag, `body` being what lies between its name and its '>' (a closing
-// '/' taken off). Empty when they read; otherwise why not.
-std::string readAttributes(TiXmlElement& element, std::string_view body) {
+// '/' taken off). Empty when they read; otherwise why not. `names` is the caller's scratch table, whose
+// views point into `body`. TinyXML stores an attribute only through a walk of the element's list as well:
+// the bound on their number keeps that walk short.
+std::string readAttributes(TiXmlElement& element, std::string_view body, AttributeNames& names) {
+    names.Clear();
     std::size_t i = 0;
     const std::size_t n = body.size();
     while (true) {
@@ -103,6 +142,10 @@ std::string readAttributes(TiXmlElement& element, std::string_view body) {
         }
         if (i == n) {
             return {};
+        }
+        if (names.Count() == kMaxXmlAttributes) {
+            return "more than " + std::to_string(kMaxXmlAttributes) + " attributes in <" +
+                   std::string(element.ValueStr()) + ">";
         }
         const std::size_t nameStart = i;
         while (i < n && !IsXmlSpace(body[i]) && body[i] != '=' && body[i] != '"' && body[i] != '\'' &&
@@ -127,11 +170,11 @@ std::string readAttributes(TiXmlElement& element, std::string_view body) {
         if (end == std::string_view::npos) {
             return "an unterminated attribute value in <" + std::string(element.ValueStr()) + ">";
         }
-        const std::string key(name);
-        if (element.Attribute(key.c_str()) != nullptr) {
-            return "the attribute " + key + " twice in <" + std::string(element.ValueStr()) + ">";
+        if (!names.Add(name)) {
+            return "the attribute " + std::string(name) + " twice in <" + std::string(element.ValueStr()) +
+                   ">";
         }
-        element.SetAttribute(key, decoded(body.substr(i + 1, end - i - 1)));
+        element.SetAttribute(std::string(name), decoded(body.substr(i + 1, end - i - 1)));
         i = end + 1;
     }
 }
@@ -142,6 +185,7 @@ std::string ReadXmlTree(TiXmlDocument& doc, std::string_view xml, std::size_t ma
     doc.Clear();
     // The elements open at this point, innermost last; each is owned by its parent or by the document.
     std::vector<TiXmlNode*> open{&doc};
+    AttributeNames names; // of the element being read
     auto addText = [&open](std::string_view text, bool cdata) {
         // Text outside every element is left out, as are texts of nothing but white space.
         if (open.size() > 1 && !text.empty() && (cdata || !onlySpace(text))) {
@@ -174,7 +218,7 @@ std::string ReadXmlTree(TiXmlDocument& doc, std::string_view xml, std::size_t ma
             return "elements nested too deeply";
         }
         auto element = std::make_unique<TiXmlElement>(name);
-        if (std::string bad = readAttributes(*element, piece.body); !bad.empty()) {
+        if (std::string bad = readAttributes(*element, piece.body, names); !bad.empty()) {
             return bad;
         }
         TiXmlNode* added = open.back()->LinkEndChild(element.release());

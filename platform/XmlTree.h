@@ -17,9 +17,15 @@ class TiXmlDocument;
 
 namespace quorlen {
 
+// Attributes one element may carry. The program writes ten at most (an item of the plan tree), so a file
+// with more was not written by it; and TinyXML walks an element's list for every attribute it stores,
+// so without a bound one element of 100,000 attributes took most of a minute.
+inline constexpr std::size_t kMaxXmlAttributes = 64;
+
 // Fills `doc` (emptied first) with the elements, attributes and texts of `xml`. Empty when the text was
 // read; otherwise why not (English, for the log and a message's detail), and `doc` is left empty. No
-// element may lie deeper than `maxDepth` levels, the outermost being level 1.
+// element may lie deeper than `maxDepth` levels, the outermost being level 1, nor carry more than
+// kMaxXmlAttributes attributes.
 std::string ReadXmlTree(TiXmlDocument& doc, std::string_view xml, std::size_t maxDepth);
 
 } // namespace quorlen

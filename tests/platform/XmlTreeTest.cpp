@@ -2,6 +2,7 @@
 // text, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <tinyxml.h>
 
@@ -13,6 +14,26 @@ namespace {
 
 using test::Nested;
 using test::Repeat;
+
+// " a0='x' a1='x' ..." with `count` attributes.
+std::string Attributes(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += " a" + std::to_string(i) + "='x'";
+    }
+    return out;
+}
+
+int AttributeCount(const TiXmlElement& element) {
+    int count = 0;
+    for (const TiXmlAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
+        ++count;
+    }
+    return count;
+}
+
+const int kBound = static_cast<int>(kMaxXmlAttributes);
+const std::string kTooMany = "more than " + std::to_string(kMaxXmlAttributes) + " attributes in <Item>";
 
 TEST(XmlTree, BuildsElementsAttributesAndTextsByteForByte) {
     const std::string xml = "\xEF\xBB\xBF" // a mark is read as text before the root and left out
@@ -93,6 +114,66 @@ TEST(XmlTree, RefusesWhatIsNoTreeAndLeavesTheDocumentEmpty) {
         EXPECT_NE(ReadXmlTree(doc, c.xml, 4), "") << c.name;
         EXPECT_EQ(doc.FirstChild(), nullptr) << c.name;
     }
+}
+
+// TinyXML walks an element's list for every attribute it stores; the program writes ten at most.
+TEST(XmlTree, ReadsAnElementUpToTheAttributeBoundAndRefusesOneMore) {
+    TiXmlDocument doc;
+    ASSERT_EQ(ReadXmlTree(doc, "<XML><Item" + Attributes(kBound) + "/></XML>", 4), "");
+    const TiXmlElement* item = doc.FirstChildElement("XML")->FirstChildElement("Item");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(AttributeCount(*item), kBound);
+    EXPECT_EQ(item->LastAttribute()->Name(), "a" + std::to_string(kBound - 1));
+
+    // The bound is each element's own: every one of them may reach it.
+    const std::string full = "<Item" + Attributes(kBound) + "/>";
+    ASSERT_EQ(ReadXmlTree(doc, "<XML" + Attributes(kBound) + ">" + full + full + "</XML>", 4), "");
+    EXPECT_EQ(AttributeCount(*doc.FirstChildElement("XML")->LastChild()->ToElement()), kBound);
+
+    for (const std::string& xml : {"<XML><Item" + Attributes(kBound + 1) + "/></XML>",
+                                   "<XML><Item" + Attributes(kBound + 1) + "></Item></XML>",
+                                   "<XML>" + full + "<Item" + Attributes(kBound + 1) + "/></XML>"}) {
+        EXPECT_EQ(ReadXmlTree(doc, xml, 4), kTooMany) << xml.substr(0, 80);
+        EXPECT_EQ(doc.FirstChild(), nullptr);
+    }
+}
+
+// 100,000 attributes on one item of the plan tree held every start for 44 s.
+TEST(XmlTree, RefusesAHundredThousandAttributesOnOneItemAtOnce) {
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?><XML><Items>"
+                            "<Item Title=\"p\" ID=\"1\"" +
+                            Attributes(100000) + "/></Items></XML>";
+    TiXmlDocument doc;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadXmlTree(doc, xml, 4), kTooMany);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(doc.FirstChild(), nullptr);
+}
+
+TEST(XmlTree, RefusesARepeatedAttributeNameAndKeepsOtherNamesApart) {
+    const struct {
+        const char* name;
+        std::string xml;
+        std::string why;
+    } cases[] = {
+        {"side by side", "<a x='1' x='2'/>", "the attribute x twice in <a>"},
+        {"other quotes and spaces", "<a x = \"1\"\n\tx='1'></a>", "the attribute x twice in <a>"},
+        {"the first name again, last within the bound", "<Item" + Attributes(kBound - 1) + " a0='y'/>",
+         "the attribute a0 twice in <Item>"},
+        {"in a later element", "<r><a y='1'/><b y='1' z='2' y='3'/></r>", "the attribute y twice in <b>"},
+    };
+    for (const auto& c : cases) {
+        TiXmlDocument doc;
+        EXPECT_EQ(ReadXmlTree(doc, c.xml, 4), c.why) << c.name;
+        EXPECT_EQ(doc.FirstChild(), nullptr) << c.name;
+    }
+
+    TiXmlDocument doc;
+    ASSERT_EQ(ReadXmlTree(doc, "<a x='1' X='2' x1='3' x.1='4' xx='5' \xB1\xB8='6' \xB1\xB9='7'/>", 4), "");
+    const TiXmlElement* a = doc.FirstChildElement("a");
+    EXPECT_EQ(AttributeCount(*a), 7);
+    EXPECT_STREQ(a->Attribute("X"), "2");
+    EXPECT_STREQ(a->Attribute("\xB1\xB9"), "7");
 }
 
 } // namespace
