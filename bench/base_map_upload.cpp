@@ -24,6 +24,7 @@
 #include <boost/asio.hpp>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "link/CommunicateManager.h"
 #include "overlays/BaseMap.h"
 #include "platform/BackgroundJob.h"
+#include "widgets/EventLoop.h"
 
 namespace quorlen {
 namespace {
@@ -203,6 +205,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QGuiApplication> app = quorlen::MakeGuiApplication(argc, argv);
     return quorlen::bench::RunInContext(argc, argv);
 }

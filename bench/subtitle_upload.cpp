@@ -15,6 +15,7 @@
 #include <boost/asio.hpp>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "overlays/OneBitBitmap.h"
 #include "overlays/SubtitleUpload.h"
 #include "shell/AppContext.h"
+#include "widgets/EventLoop.h"
 
 namespace quorlen {
 namespace {
@@ -153,6 +155,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QGuiApplication> app = quorlen::MakeGuiApplication(argc, argv);
     return quorlen::bench::RunInContext(argc, argv);
 }

@@ -388,8 +388,7 @@ int main(int argc, char** argv) {
     // The drag benchmark moves this clock past the 80 ms guard.
     auto clock = std::make_shared<quorlen::ManualClock>();
     quorlen::SetClock(clock);
-    quorlen::ChooseEventLoop(); // the program's
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = quorlen::MakeApplication(argc, argv); // the program's
     quorlen::AppContext context;
     benchmark::Initialize(&argc, argv);
     // The baseline counts only while it draws the view's picture.

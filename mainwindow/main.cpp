@@ -5,8 +5,7 @@
 #include "widgets/EventLoop.h"
 
 int main(int argc, char** argv) {
-    quorlen::ChooseEventLoop();
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = quorlen::MakeApplication(argc, argv);
     quorlen::QtAppHost host;
     quorlen::CSarnovaApp app(host);
     return app.Run();

@@ -1,6 +1,9 @@
 #pragma once
 // Drawing text needs a GUI application; the overlay tests make one, offscreen, on first use.
 #include <QGuiApplication>
+#include <memory>
+
+#include "widgets/EventLoop.h"
 
 namespace quorlen::test {
 
@@ -14,7 +17,7 @@ inline void EnsureGuiApplication() {
     static int argc = 1;
     static char name[] = "test_overlays";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    static const std::unique_ptr<QGuiApplication> app = MakeGuiApplication(argc, argv);
 }
 
 } // namespace quorlen::test

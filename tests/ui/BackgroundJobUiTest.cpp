@@ -2,6 +2,7 @@
 // thread while the work waits for it to be up, and a quit that overtakes a job the GUI is waiting for.
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "platform/BusyPopup.h"
 #include "platform/HandOffMark.h"
 #include "platform/Workers.h"
+#include "widgets/EventLoop.h"
 #include "widgets/JobLoop.h"
 #include "widgets/QtBusyPopup.h"
 
@@ -122,6 +124,12 @@ TEST_F(BackgroundJobUiTest, AResultQueuedBehindACallThatRunsAModalLoopReachesTha
     ASSERT_TRUE(PostToGuiThread([&] { replied = true; }));
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return innerRan && replied; }, 10000));
     EXPECT_TRUE(repliedInside);
+}
+
+// The program and these tests make their application through one helper: on the loop that passes the test
+// above.
+TEST(EventLoopTest, TheApplicationRunsOnTheProgramsEventLoop) {
+    EXPECT_TRUE(OnTheProgramsEventLoop()) << QAbstractEventDispatcher::instance()->metaObject()->className();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -106,8 +107,7 @@ int main(int argc, char** argv) {
     }
     int result = 0;
     {
-        quorlen::ChooseEventLoop(); // the program's
-        QApplication app(argc, argv);
+        const std::unique_ptr<QApplication> app = quorlen::MakeApplication(argc, argv); // the program's
         ::testing::InitGoogleTest(&argc, argv);
         auto* check = new CleanStateCheck; // the listener list owns it
         ::testing::UnitTest::GetInstance()->listeners().Append(check);

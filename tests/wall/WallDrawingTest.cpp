@@ -11,6 +11,7 @@
 #include "shell/UiLanguage.h"
 #include "support/SessionSupport.h"
 #include "wall/DrawWndPage.h"
+#include "widgets/EventLoop.h"
 
 namespace quorlen {
 namespace {
@@ -26,7 +27,7 @@ protected:
             static int argc = 1;
             static char name[] = "test_wall";
             static char* argv[] = {name, nullptr};
-            static QGuiApplication app(argc, argv);
+            static const std::unique_ptr<QGuiApplication> app = MakeGuiApplication(argc, argv);
         }
     }
     void SetUp() override {

@@ -26,6 +26,7 @@
 #include "wall/WindowCallsThread.h"
 #include "wall/WindowSnap.h"
 #include "wall/WindowTracker.h"
+#include "widgets/EventLoop.h"
 
 namespace quorlen {
 namespace {
@@ -510,7 +511,7 @@ TEST_F(LayoutFileTest, ARecordOutsideTheWallsRangeIsRefusedAsDamageAndNothingOve
             static int argc = 1;
             static char name[] = "test_wall";
             static char* argv[] = {name, nullptr};
-            static QGuiApplication app(argc, argv);
+            static const std::unique_ptr<QGuiApplication> app = MakeGuiApplication(argc, argv);
         }
         QImage canvas(2048, 1536, QImage::Format_ARGB32);
         QPainter painter(&canvas);
