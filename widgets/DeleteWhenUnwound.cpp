@@ -24,26 +24,18 @@ void DeleteWhenUnwound(QObject* object) {
         object->deleteLater();
         return;
     }
-    // The loop is about to wait only with nothing of its own on the stack: from the outermost one, the
-    // handlers that led here have all returned. A loop may still hold the deferred deletion back: Qt's glib
-    // loop, which the program no longer runs on, left a held-back deletion waiting until something else
-    // was posted (long shuffled test runs saw the outermost loop wait thousands of times with the object
-    // alive). When the outermost loop comes to wait again with the object still there, it goes then.
+    // The outermost loop comes to wait only once every handler that led here has returned: the object goes
+    // then, directly. A deferred deletion would hang on the loop's own handling of deletions posted from
+    // an inner loop, which has differed between Qt's event loops.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    auto posted = std::make_shared<bool>(false);
-    *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, object,
-                                   [object, connection, posted] {
-                                       if (innerLoopRunning()) {
-                                           return;
-                                       }
-                                       if (!*posted) {
-                                           *posted = true;
-                                           object->deleteLater();
-                                           return;
-                                       }
-                                       QObject::disconnect(*connection);
-                                       delete object;
-                                   });
+    *connection =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, object, [object, connection] {
+            if (innerLoopRunning()) {
+                return;
+            }
+            QObject::disconnect(*connection);
+            delete object;
+        });
 }
 
 } // namespace quorlen
