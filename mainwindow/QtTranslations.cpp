@@ -1,6 +1,11 @@
 #include "mainwindow/QtTranslations.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -42,12 +47,63 @@ private:
     bool m_traditional;
 };
 
+// Qt's file model writes sizes and dates in the desktop's locale (QLocale::system), whatever the
+// program's: these two columns follow the default locale, which the interface language sets.
+class LocaleFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr || !index.isValid()) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+        case 3:
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+class FileDialogLocale : public QObject {
+public:
+    FileDialogLocale() { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish) {
+            auto* dialog = qobject_cast<QFileDialog*>(watched);
+            if (dialog != nullptr && dialog->proxyModel() == nullptr) {
+                dialog->setProxyModel(new LocaleFileColumns(dialog));
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
-QtTranslations::QtTranslations() = default;
+QtTranslations::QtTranslations() : m_fileDialogs(std::make_unique<FileDialogLocale>()) {}
 
 QtTranslations::~QtTranslations() {
     removeInstalled();
+    QLocale::setDefault(m_previousLocale);
+}
+
+QLocale QtTranslations::LocaleOf(UiLanguage language) {
+    switch (language) {
+    case UiLanguage::English:
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    case UiLanguage::TraditionalChinese:
+        return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+    default:
+        return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    }
 }
 
 QString QtTranslations::CatalogueName(UiLanguage language) {
@@ -63,6 +119,7 @@ QString QtTranslations::CatalogueName(UiLanguage language) {
 
 bool QtTranslations::Apply(UiLanguage language) {
     removeInstalled();
+    QLocale::setDefault(LocaleOf(language));
     const QString name = CatalogueName(language);
     if (name.isEmpty()) {
         return true;
