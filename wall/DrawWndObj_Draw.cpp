@@ -61,9 +61,9 @@ const QImage& buttonImage(int zone) {
     }
 }
 
-// A window whose command the device has not answered yet: a border two pixels deep of dark and light
-// dashes in turn, the inner ring shifted by one dash, so one of the two tones stands out on any fill.
-void drawPendingMark(QPainter& painter, const QRect& border, int alpha) {
+} // namespace
+
+void DrawPendingMark(QPainter& painter, const QRect& border, int alpha) {
     constexpr qreal kDash = 4;
     for (int inset = 0; inset < 2; ++inset) {
         const QRect ring = border.adjusted(inset, inset, -inset, -inset);
@@ -76,8 +76,6 @@ void drawPendingMark(QPainter& painter, const QRect& border, int alpha) {
         painter.drawRect(ring);
     }
 }
-
-} // namespace
 
 void DrawClippedText(QPainter& painter, const QRectF& line, const QString& text) {
     constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
@@ -139,7 +137,7 @@ void CDrawWndObj::DrawFrame(QPainter& painter, const std::string& sourceName, co
 
     painter.setBrush(Qt::NoBrush);
     if (IsPending()) {
-        drawPendingMark(painter, QRect(m_view.left, m_view.top, w - 1, h - 1), a);
+        DrawPendingMark(painter, QRect(m_view.left, m_view.top, w - 1, h - 1), a);
     } else {
         painter.setPen(QPen(QColor(114, 115, 153, a), 1));
         painter.drawRect(QRect(m_view.left, m_view.top, w - 1, h - 1));

@@ -27,4 +27,9 @@ struct FrameLook {
 // the painter has.
 void DrawClippedText(QPainter& painter, const QRectF& line, const QString& text);
 
+// The mark of a window whose command the device has not answered yet, on the rectangle's edge: a border
+// two pixels deep of dark and light dashes in turn, the inner ring shifted by one dash, so one of the two
+// tones stands out on any fill or picture.
+void DrawPendingMark(QPainter& painter, const QRect& border, int alpha = 255);
+
 } // namespace quorlen

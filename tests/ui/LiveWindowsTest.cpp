@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -203,6 +205,36 @@ TEST_F(LiveCanvasTest, SourcesOnNoCardShowTheirFramesAndTheSingleViewHidesTheRes
     GetRecordCardCtrl()->SetPreviewMode(kPreviewIdle);
     paint();
     EXPECT_EQ(pixelAt(2), colourOf(2));
+}
+
+// A window waiting for the device's answer shows the canvas's pending mark above its live picture, which
+// covers the frame's own; the mark goes with the answer.
+TEST_F(LiveCanvasTest, APendingWindowShowsItsMarkAboveItsLivePicture) {
+    PutOnCard(1, 0, kPreviewQuadrants, Quadrants(1920, 1080));
+    LoadWindows({{1, 1, {0, 0, 800, 600}}});
+    CVideoBackgroundWnd* picture = video(1);
+    ASSERT_TRUE(picture->isVisible());
+    EXPECT_FALSE(picture->IsPending());
+
+    window(1)->BeginPending();
+    paint();
+    ASSERT_TRUE(picture->IsPending());
+    const QImage shown = picture->grab().toImage();
+    // The edge's outer ring: dark with light dashes, both tones on it, over the sub-pictures.
+    std::set<QRgb> tones;
+    for (int x = 0; x < 16; ++x) {
+        tones.insert(shown.pixel(x, 0) & 0xFFFFFF);
+    }
+    EXPECT_EQ(tones, (std::set<QRgb>{0x000000, 0xFFFFFF}));
+    const QObjectList& order = picture->children();
+    const auto* mark = picture->findChild<QWidget*>(QStringLiteral("pendingMark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_GT(order.indexOf(const_cast<QWidget*>(mark)), order.indexOf(picture->SubPicture(3)));
+    EXPECT_EQ(mark->geometry(), picture->rect());
+
+    window(1)->EndPending();
+    paint();
+    EXPECT_FALSE(picture->IsPending());
 }
 
 TEST_F(LiveCanvasTest, TheTooltipNeedsAKnownIdAndKeepsTheValuesOfItsMoment) {

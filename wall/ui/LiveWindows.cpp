@@ -267,6 +267,7 @@ std::vector<const CDrawWndObj*> CLiveWindows::PlaceVideoWindows(const tagPortRec
             const int w = r.right - r.left;
             const int h = r.bottom - r.top;
             widget->setGeometry(r.left - scroll.x(), r.top - scroll.y(), w, h);
+            widget->SetPending(window->IsPending());
             widget->show();
             // In list order, so the last window's picture lies on top.
             widget->raise();

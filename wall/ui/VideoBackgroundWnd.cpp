@@ -3,11 +3,33 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 
+#include "wall/FrameLook.h"
 #include "wall/ui/GridView.h"
 
 namespace quorlen {
+
+namespace {
+
+// Above the picture and its sub-pictures; the mouse passes through to the picture.
+class PendingMark : public QWidget {
+public:
+    explicit PendingMark(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("pendingMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        DrawPendingMark(painter, rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+} // namespace
 
 CVideoBackgroundWnd::CVideoBackgroundWnd(CGridView& view, int windowId, QWidget* parent)
     : CVideoSinkWidget(parent), m_view(view), m_windowId(windowId) {
@@ -27,6 +49,31 @@ CVideoBackgroundWnd::CVideoBackgroundWnd(CGridView& view, int windowId, QWidget*
 
 CVideoBackgroundWnd::~CVideoBackgroundWnd() {
     delete m_tip;
+}
+
+void CVideoBackgroundWnd::SetPending(bool pending) {
+    if (!pending && !m_pendingMark) {
+        return;
+    }
+    if (!m_pendingMark) {
+        m_pendingMark = new PendingMark(this);
+    }
+    m_pendingMark->setGeometry(rect());
+    m_pendingMark->setVisible(pending);
+    if (pending) {
+        m_pendingMark->raise();
+    }
+}
+
+bool CVideoBackgroundWnd::IsPending() const {
+    return m_pendingMark && !m_pendingMark->isHidden();
+}
+
+void CVideoBackgroundWnd::resizeEvent(QResizeEvent* event) {
+    CVideoSinkWidget::resizeEvent(event);
+    if (m_pendingMark) {
+        m_pendingMark->setGeometry(rect());
+    }
 }
 
 void CVideoBackgroundWnd::SetTooltipText(const QString& text) {

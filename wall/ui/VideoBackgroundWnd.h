@@ -40,12 +40,18 @@ public:
     // The tooltip popup once shown; null before.
     QLabel* TooltipPopup() const { return m_tip; }
 
+    // The window waits for the device's answer: the canvas's pending mark, drawn above the picture, which
+    // covers the frame's own.
+    void SetPending(bool pending);
+    bool IsPending() const;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QPoint toCanvas(const QPointF& local) const;
@@ -59,6 +65,7 @@ private:
     QString m_tipText;
     QPointer<QLabel> m_tip;
     QTimer* m_tipTimer = nullptr;
+    QWidget* m_pendingMark = nullptr; // made when first needed
 };
 
 } // namespace quorlen
