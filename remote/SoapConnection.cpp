@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "quorlenH.h"
+#include "remote/SoapRequestOperation.h"
 
 namespace quorlen {
 
@@ -84,7 +85,35 @@ bool isRequestLine(std::string_view line) {
     return version.size() == 8 && version.starts_with("HTTP/1.") && version[7] >= '0' && version[7] <= '9';
 }
 
+// Takes a turn at the device link for the connection's request unless it holds one. False when none is left.
+bool takeLinkTurn(SoapConnection& connection) {
+    if (connection.holdsLinkTurn || connection.linkTurns == nullptr) {
+        return true;
+    }
+    connection.holdsLinkTurn = TakeLinkTurn(*connection.linkTurns, connection.maxLinkTurns);
+    return connection.holdsLinkTurn;
+}
+
+void giveLinkTurn(SoapConnection& connection) {
+    if (connection.holdsLinkTurn) {
+        connection.linkTurns->fetch_sub(1);
+        connection.holdsLinkTurn = false;
+    }
+}
+
+void refuseForNoLinkTurn(struct soap* soap, SoapConnection& connection);
+
 } // namespace
+
+bool TakeLinkTurn(std::atomic<int>& held, int bound) {
+    int now = held.load();
+    while (now < bound) {
+        if (held.compare_exchange_weak(now, now + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void SoapUseConnectionHooks(struct soap* soap) {
     SoapConnection& connection = connectionOf(soap);
@@ -219,11 +248,18 @@ int SoapRequestWhole(struct soap* soap) {
         expected != ConnectionPhase::Serving) {
         return soap->error = SOAP_STOP; // the place went to another request: nothing runs, nothing is sent
     }
+    if (!connection.needsLink) {
+        giveLinkTurn(connection); // taken by the server for a request it could not read as well
+    } else if (!takeLinkTurn(connection)) {
+        refuseForNoLinkTurn(soap, connection);
+        return soap->error = SOAP_STOP;
+    }
     return connection.runtimeFinalRecv != nullptr ? connection.runtimeFinalRecv(soap) : SOAP_OK;
 }
 
 int SoapResponseHeader(struct soap* soap, int status, ULONG64 count) {
     SoapConnection& connection = connectionOf(soap);
+    giveLinkTurn(connection);
     // A stored answer's header is written after its body and sent apart from it, just before it.
     connection.holdNextSend = (soap->omode & SOAP_IO) == SOAP_IO_STORE;
     // Only a plain answer of known length can be followed by another on the same connection.
@@ -241,11 +277,13 @@ void SoapServeConnection(struct soap* soap) {
         connection.answered = false;
         connection.keepOpen = false;
         connection.received = 0;
+        connection.needsLink = false;
         ++connection.served;
         soap->keep_alive = 0;
         // Whatever the runtime holds belongs to the request just served: reads stop at a request's end.
         soap->bufidx = soap->buflen = 0;
         SoapServeRequest(soap);
+        giveLinkTurn(connection);
         connection.continueSent = false;
         const bool again = connection.keepOpen && soap->error == SOAP_OK && soap_valid_socket(soap->socket);
         soap_destroy(soap);
@@ -305,6 +343,10 @@ void SoapServeRequest(struct soap* soap) {
         soap_send_fault(soap);
         return;
     }
+    // The dispatcher looks at the same element and goes by its name.
+    (void)soap_peek_element(soap);
+    const std::string_view tag = soap->tag;
+    connectionOf(soap).needsLink = SoapOperationNeedsLink(tag.substr(tag.rfind(':') + 1));
     if (quorlen::soap_serve_request(soap) != SOAP_OK && soap->error != SOAP_OK && soap->error < SOAP_STOP) {
         soap_send_fault(soap);
     }
@@ -364,6 +406,19 @@ int sendPieces(struct soap* soap, SoapConnection& connection, std::array<iovec, 
         }
     }
     return SOAP_OK;
+}
+
+// Answers 503 as the server does when it has no place, and shuts the sending side: the connection ends.
+void refuseForNoLinkTurn(struct soap* soap, SoapConnection& connection) {
+    connection.answered = true;
+    (void)sendPieces(
+        soap, connection,
+        {iovec{const_cast<char*>(kSoapServiceUnavailable.data()), kSoapServiceUnavailable.size()}, iovec{}});
+    soap->fshutdownsocket(soap, soap->socket, SHUT_WR);
+    // What else the peer sent is read, so that the close sends no reset that could drop the answer.
+    std::array<char, 4096> sink{};
+    for (int i = 0; i < 64 && ::recv(soap->socket, sink.data(), sink.size(), MSG_DONTWAIT) > 0; ++i) {
+    }
 }
 
 } // namespace

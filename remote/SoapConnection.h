@@ -1,12 +1,14 @@
 #pragma once
 // One accepted connection of the remote control service, and the hooks its runtime context uses to
 // read the request, send the response and hand out the service description. Internal to remote/.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/WorkerThread.h"
@@ -25,12 +27,25 @@ class ModelParts;
 // taking the answer (Stalled -> Serving). Whichever exchange succeeds decides.
 enum class ConnectionPhase { Receiving, Serving, Idle, Stalled, Evicted };
 
+// The answer to a request the service has no room for, now: no place, or no turn at the device link.
+constexpr std::string_view kSoapServiceUnavailable =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
+    "Connection: close\r\nRetry-After: 1\r\n\r\n";
+
+// A client as the service's bounds count it: an IPv4 address (as "::ffff:a.b.c.d"), or the /64 network of
+// an IPv6 one, any address of which one host may use. Upper part first.
+using SoapPeerAddress = std::array<unsigned int, 4>;
+
+// Takes one of `bound` turns at the device link, of which `held` are taken; false when none is left.
+bool TakeLinkTurn(std::atomic<int>& held, int bound);
+
 struct SoapConnection {
     // Guarded by the server's lock.
     WorkerThread thread;
     SOAP_SOCKET socket = SOAP_INVALID_SOCKET; // valid while open
     bool closing = false; // the last answer is out and the socket shut or closed: the place comes free soon
     bool done = false;
+    SoapPeerAddress peer{}; // one client may hold only so many places
 
     std::atomic<ConnectionPhase> phase{ConnectionPhase::Serving};
     // Written by the connection's thread, read by the server when it looks for a place to take: the
@@ -57,6 +72,13 @@ struct SoapConnection {
     bool idleTimeoutSet = false; // blocking receives on the socket end after keepAliveIdle
     bool continueSent = false;   // the server told the client to send the first request's body
     int (*runtimeResponse)(struct soap*, int, ULONG64) = nullptr;
+    // The turns at the device link the server's connections share (none: no bound) and how many there are.
+    // A request for an operation that needs the link is served only with a turn: the server may take one
+    // for the connection's first request before it starts the thread; the thread takes one for each other.
+    std::atomic<int>* linkTurns = nullptr;
+    int maxLinkTurns = 1;
+    bool holdsLinkTurn = false;
+    bool needsLink = false; // the current request's operation may wait for the link
     // The runtime's own HTTP parsers, which the connection's hooks wrap.
     int (*runtimeParse)(struct soap*) = nullptr;
     int (*runtimeParseHeader)(struct soap*, const char*, const char*) = nullptr;
@@ -74,14 +96,15 @@ void SoapServeConnection(struct soap* soap);
 
 // Response header hook: decides whether the connection stays open after this response (the client asked
 // for it, the request was read to its end, and it was not the last one allowed), then lets the runtime
-// write the header with that decision.
+// write the header with that decision. The operation has returned: its turn at the link is given back.
 int SoapResponseHeader(struct soap* soap, int status, ULONG64 count);
 
 // Installs the hooks below on a context whose `user` is its SoapConnection.
 void SoapUseConnectionHooks(struct soap* soap);
 
 // Serves the connection's one request the way the runtime does, except that a POST holding no SOAP
-// envelope, which the runtime would drop without a word, is answered with a client fault.
+// envelope, which the runtime would drop without a word, is answered with a client fault. The operation the
+// body names tells whether the request needs a turn at the device link.
 void SoapServeRequest(struct soap* soap);
 
 // Hands the runtime what the server read first, then reads no further than the end of the HTTP request,
@@ -91,7 +114,8 @@ void SoapServeRequest(struct soap* soap);
 // it answers a message that ends too early with a fault.
 std::size_t SoapReceiveRequest(struct soap* soap, char* buffer, std::size_t size);
 // Called by the runtime once the whole request is read, before the operation runs: the connection is
-// Serving from then on, unless the server took its place first (the operation then does not run).
+// Serving from then on, unless the server took its place first (the operation then does not run). A request
+// for the device link without a turn left at it is answered 503 instead, and the connection closes.
 int SoapRequestWhole(struct soap* soap);
 // Sends everything or fails after the send time-out without progress. The first piece after the
 // response header hook (the header) is held and leaves with the next piece, or at the message's end.

@@ -14,13 +14,17 @@
 #include <cstdio>
 #include <list>
 #include <mutex>
+#include <optional>
+#include <ratio>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "quorlenH.h"
 #include "remote/SoapConnection.h"
+#include "remote/SoapRequestOperation.h"
 
 // The runtime looks the service's namespace table up by this global name.
 #include "RemoteControl.nsmap"
@@ -33,6 +37,20 @@ constexpr int kListenBacklog = 100;
 // After poll reported a pending connection, accept waits only this long (microseconds, negative for
 // the runtime) in case the peer gave up in between.
 constexpr int kAcceptGrace = -100000;
+
+// The share of the places one client address may hold, rounded up: however many connections one client
+// opens, a quarter of the places stays for the others, while a service of two or three places still
+// serves a lone client on all of them.
+using PeerShare = std::ratio<3, 4>;
+// The share of the places whose requests may wait for the device link at once, rounded up. The link serves
+// one exchange at a time, so more waiting would only hold places longer; and being less than one address's
+// share, a client that keeps the link busy still leaves room for its own requests that need no link.
+using LinkWaitShare = std::ratio<1, 4>;
+
+template <class Share> int shareOf(int places) {
+    const long long share = (static_cast<long long>(places) * Share::num + Share::den - 1) / Share::den;
+    return std::max(1, static_cast<int>(share));
+}
 
 struct ServerState {
     std::mutex mutex;
@@ -52,6 +70,9 @@ struct ServerState {
     std::list<SoapConnection> connections; // addresses stay put while their threads use them
     int active = 0;
     int evicted = 0; // connections cut to make room whose threads have not ended yet
+    // Connections holding a turn at the device link. Shared with their threads, which take and give back
+    // turns without the lock; kept across restarts while a previous run's connections may still end.
+    std::atomic<int> linkTurns{0};
 };
 
 // Never destroyed: a connection thread may still touch it while the process ends.
@@ -73,6 +94,18 @@ std::uint16_t localPort(SOAP_SOCKET socket) {
         return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
     }
     return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+}
+
+// The client of the connection just accepted, as the bounds count it.
+SoapPeerAddress peerOf(const struct soap& server) {
+    SoapPeerAddress peer{server.ip6[0], server.ip6[1], server.ip6[2], server.ip6[3]};
+    if (peer == SoapPeerAddress{}) {
+        return {0, 0, 0xFFFF, server.ip}; // a runtime that tells the IPv4 address only
+    }
+    if (peer[0] != 0 || peer[1] != 0 || peer[2] != 0xFFFF) {
+        peer[2] = peer[3] = 0;
+    }
+    return peer;
 }
 
 // Moves the finished connections out so that their threads are joined without the lock.
@@ -191,39 +224,84 @@ bool evictLocked(ServerState& s, SoapConnection& c, ConnectionPhase from) {
     return true;
 }
 
-// Makes room at the cap: a kept connection waiting for its next request closes; failing that, when
-// `anyReceiving`, a connection whose answer waits for a peer that reads nothing, or else the connection
-// still receiving its request that has sent least for longest.
-bool evictForPlaceLocked(ServerState& s, bool anyReceiving) {
-    for (SoapConnection& c : s.connections) {
-        if (evictLocked(s, c, ConnectionPhase::Idle)) {
-            return true;
+// Places held by each client address, connections still ending included.
+using PeerPlaces = std::vector<std::pair<SoapPeerAddress, int>>;
+
+PeerPlaces placesByPeerLocked(const ServerState& s) {
+    PeerPlaces places;
+    for (const SoapConnection& c : s.connections) {
+        if (c.done) {
+            continue;
+        }
+        const auto it =
+            std::find_if(places.begin(), places.end(), [&c](const auto& p) { return p.first == c.peer; });
+        if (it == places.end()) {
+            places.emplace_back(c.peer, 1);
+        } else {
+            ++it->second;
         }
     }
-    if (!anyReceiving) {
-        return false;
+    return places;
+}
+
+int placesOf(const PeerPlaces& places, const SoapPeerAddress& peer) {
+    const auto it =
+        std::find_if(places.begin(), places.end(), [&peer](const auto& p) { return p.first == peer; });
+    return it == places.end() ? 0 : it->second;
+}
+
+// The order in which connections give way: a kept connection waiting for its next request first, then,
+// only for a whole request, one whose answer waits for a peer that reads nothing, then one still receiving
+// its request. -1: one that does not give way.
+int evictionRank(ConnectionPhase phase, bool anyReceiving) {
+    switch (phase) {
+    case ConnectionPhase::Idle:
+        return 0;
+    case ConnectionPhase::Stalled:
+        return anyReceiving ? 1 : -1;
+    case ConnectionPhase::Receiving:
+        return anyReceiving ? 2 : -1;
+    default:
+        return -1;
     }
-    for (SoapConnection& c : s.connections) {
-        if (evictLocked(s, c, ConnectionPhase::Stalled)) {
-            return true;
-        }
-    }
-    // A connection may finish its request meanwhile; the next slowest is then taken.
-    for (std::size_t attempt = 0; attempt < s.connections.size(); ++attempt) {
-        SoapConnection* slowest = nullptr;
+}
+
+// Makes room, when `anyReceiving` (a whole request) at the cost of a connection in any of the phases
+// above, else of an idle kept connection only. With `onlyPeer`, among that address's own connections (it
+// is at its bound); else, within each phase, one of the address holding most places. Among equals the
+// first, or of those still receiving the one that has sent least for longest.
+bool evictForPlaceLocked(ServerState& s, bool anyReceiving, const std::optional<SoapPeerAddress>& onlyPeer) {
+    const PeerPlaces places = placesByPeerLocked(s);
+    // A connection may move on meanwhile (its next request comes, its request ends); the next is then taken.
+    for (std::size_t attempt = 0; attempt <= s.connections.size(); ++attempt) {
+        SoapConnection* chosen = nullptr;
+        ConnectionPhase chosenPhase = ConnectionPhase::Idle;
+        int chosenRank = 0;
+        int chosenPlaces = 0;
         for (SoapConnection& c : s.connections) {
-            if (c.done || c.phase.load() != ConnectionPhase::Receiving) {
+            const ConnectionPhase phase = c.phase.load();
+            const int rank = evictionRank(phase, anyReceiving);
+            if (c.done || rank < 0 || (onlyPeer && c.peer != *onlyPeer)) {
                 continue;
             }
-            if (slowest == nullptr || slowerThan(c.lastByteAt.load(), c.requestBytes.load(),
-                                                 slowest->lastByteAt.load(), slowest->requestBytes.load())) {
-                slowest = &c;
+            const int held = placesOf(places, c.peer);
+            const bool better = chosen == nullptr || rank < chosenRank ||
+                                (rank == chosenRank &&
+                                 (held > chosenPlaces ||
+                                  (held == chosenPlaces && phase == ConnectionPhase::Receiving &&
+                                   slowerThan(c.lastByteAt.load(), c.requestBytes.load(),
+                                              chosen->lastByteAt.load(), chosen->requestBytes.load()))));
+            if (better) {
+                chosen = &c;
+                chosenPhase = phase;
+                chosenRank = rank;
+                chosenPlaces = held;
             }
         }
-        if (slowest == nullptr) {
+        if (chosen == nullptr) {
             return false;
         }
-        if (evictLocked(s, *slowest, ConnectionPhase::Receiving)) {
+        if (evictLocked(s, *chosen, chosenPhase)) {
             return true;
         }
     }
@@ -241,8 +319,6 @@ void refuseConnection(SOAP_SOCKET socket, std::string_view answer) {
     ::close(socket);
 }
 
-constexpr std::string_view kServiceUnavailable = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
-                                                 "Connection: close\r\nRetry-After: 1\r\n\r\n";
 constexpr std::string_view kRequestTimeout =
     "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -255,6 +331,7 @@ constexpr std::size_t kMaxPreRead = 16384;
 struct WaitingConnection {
     SOAP_SOCKET socket = SOAP_INVALID_SOCKET;
     unsigned ip = 0;
+    SoapPeerAddress peer{};
     std::chrono::steady_clock::time_point accepted;
     std::int64_t lastByteAt = 0; // steady clock ticks
     std::string bytes;
@@ -262,6 +339,7 @@ struct WaitingConnection {
     bool ready = false;        // nothing more is read here: it waits for a place
     bool whole = false;        // ready with the whole request
     bool continueSent = false; // told to send the body it holds back ("Expect: 100-continue")
+    bool forLink = false;      // whole, and may wait for the device link
 };
 
 // Reads what has come. False when the peer closed or failed.
@@ -283,6 +361,7 @@ bool readWaiting(WaitingConnection& w) {
                       (w.request.HeaderDone() && (!remaining || *declared > kSoapMaxRequestBody)) ||
                       (!w.request.HeaderDone() && w.bytes.size() >= kMaxPreRead) ||
                       w.bytes.size() >= kMaxPreRead + kSoapMaxRequestBody;
+            w.forLink = w.whole && SoapRequestMayNeedLink(w.bytes);
             if (!w.ready && !w.continueSent && w.request.HeaderDone() && w.request.ContinueExpected()) {
                 // The runtime would tell the client to go on only once the request has a place, which it
                 // gets only when whole.
@@ -299,9 +378,10 @@ bool readWaiting(WaitingConnection& w) {
     return true;
 }
 
-// Hands an accepted connection to a thread of its own. False when no thread can be started.
+// Hands an accepted connection to a thread of its own, with the turn at the link taken for its request if
+// `linkTurn`. False when no thread can be started.
 bool startConnection(ServerState& s, const SoapServerOptions& options, struct soap& server,
-                     WaitingConnection& w) {
+                     WaitingConnection& w, bool linkTurn) {
     struct soap* copy = soap_copy(&server);
     if (copy == nullptr) {
         return false;
@@ -311,6 +391,10 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     std::unique_lock lock(s.mutex);
     SoapConnection& connection = s.connections.emplace_back();
     connection.socket = w.socket;
+    connection.peer = w.peer;
+    connection.linkTurns = &s.linkTurns;
+    connection.maxLinkTurns = shareOf<LinkWaitShare>(options.maxConnections);
+    connection.holdsLinkTurn = linkTurn;
     connection.parts = s.parts;
     connection.receiveTimeout = options.receiveTimeout;
     connection.sendTimeout = options.sendTimeout;
@@ -341,6 +425,9 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     }
     --s.active;
     s.connections.pop_back();
+    if (linkTurn) {
+        s.linkTurns.fetch_sub(1);
+    }
     lock.unlock();
     copy->user = nullptr;
     copy->socket = SOAP_INVALID_SOCKET; // still the waiting connection's
@@ -348,32 +435,85 @@ bool startConnection(ServerState& s, const SoapServerOptions& options, struct so
     return false;
 }
 
-// Gives the connections that are ready a place, in the order they came: a free one, the place of a connection
-// that has answered and is ending, or the place of a connection cut to make room (taken once that connection
-// has ended), or else a 503. Only a whole request
-// may take the place of a connection still receiving. False when no thread could be started (the service
-// then ends).
+enum class Placement { Start, Wait, Refuse };
+
+// Places coming free that the connections before in this round wait for, in all and per address.
+struct PlaceClaims {
+    int total = 0;
+    PeerPlaces byPeer;
+
+    int& of(const SoapPeerAddress& peer) {
+        const auto it =
+            std::find_if(byPeer.begin(), byPeer.end(), [&peer](const auto& p) { return p.first == peer; });
+        return it != byPeer.end() ? it->second : byPeer.emplace_back(peer, 0).second;
+    }
+};
+
+// Where a ready connection goes. A request that may wait for the device link while every turn at it is
+// taken is refused before it takes, or makes, any place. An address at its bound gets the place of one of
+// its own connections, which comes free once that has ended, or else a refusal; below it, the connection
+// gets a free place, the place of a connection that has answered and is ending, or the place of a
+// connection cut to make room (only a whole request may take the place of a connection still receiving),
+// or else a refusal.
+Placement placementLocked(ServerState& s, const WaitingConnection& w, PlaceClaims& claims) {
+    const int maxConnections = s.running.maxConnections;
+    if (w.forLink && s.linkTurns.load() >= shareOf<LinkWaitShare>(maxConnections)) {
+        return Placement::Refuse;
+    }
+    int held = 0;
+    int comingFree = 0;
+    for (const SoapConnection& c : s.connections) {
+        if (!c.done && c.peer == w.peer) {
+            ++held;
+            comingFree += c.closing || c.phase.load() == ConnectionPhase::Evicted ? 1 : 0;
+        }
+    }
+    if (held >= shareOf<PeerShare>(maxConnections)) {
+        int& claimed = claims.of(w.peer);
+        if (claimed < comingFree || evictForPlaceLocked(s, w.whole, w.peer)) {
+            ++claimed;
+            ++claims.total;
+            return Placement::Wait;
+        }
+        return Placement::Refuse;
+    }
+    if (s.active < maxConnections) {
+        return Placement::Start;
+    }
+    if (claims.total < s.evicted + closingLocked(s) || evictForPlaceLocked(s, w.whole, std::nullopt)) {
+        ++claims.total;
+        return Placement::Wait;
+    }
+    return Placement::Refuse;
+}
+
+// Gives the connections that are ready a place, in the order they came, or a 503 at once. False when no
+// thread could be started (the service then ends).
 bool placeReadyConnections(ServerState& s, const SoapServerOptions& options, struct soap& server,
                            std::vector<WaitingConnection>& waiting) {
-    int waitingForEvicted = 0;
+    PlaceClaims claims;
     for (WaitingConnection& w : waiting) {
         if (!w.ready) {
             continue;
         }
-        bool start = false;
+        Placement placement = Placement::Refuse;
+        bool linkTurn = false;
         {
             std::lock_guard lock(s.mutex);
-            if (s.active < s.running.maxConnections) {
-                start = true;
-            } else if (waitingForEvicted < s.evicted + closingLocked(s) || evictForPlaceLocked(s, w.whole)) {
-                ++waitingForEvicted;
-                continue;
+            placement = placementLocked(s, w, claims);
+            if (placement == Placement::Start && w.forLink) {
+                // The connections' threads take turns too, without the lock: the last may have gone.
+                linkTurn = TakeLinkTurn(s.linkTurns, shareOf<LinkWaitShare>(s.running.maxConnections));
+                placement = linkTurn ? Placement::Start : Placement::Refuse;
             }
         }
-        if (!start) {
-            refuseConnection(w.socket, kServiceUnavailable);
+        if (placement == Placement::Wait) {
+            continue;
+        }
+        if (placement == Placement::Refuse) {
+            refuseConnection(w.socket, kSoapServiceUnavailable);
             w.socket = SOAP_INVALID_SOCKET;
-        } else if (!startConnection(s, options, server, w)) {
+        } else if (!startConnection(s, options, server, w, linkTurn)) {
             return false;
         }
     }
@@ -434,7 +574,7 @@ void readPolled(ServerState& s, std::vector<WaitingConnection>& waiting, const s
 // Puts an accepted peer on the waiting list; when the list is full of peers whose request is not whole,
 // the one that has sent least for longest makes room.
 void addWaiting(std::vector<WaitingConnection>& waiting, const SoapServerOptions& options, SOAP_SOCKET socket,
-                unsigned ip, SteadyClock::time_point now) {
+                unsigned ip, const SoapPeerAddress& peer, SteadyClock::time_point now) {
     const auto unplaced = static_cast<int>(
         std::count_if(waiting.begin(), waiting.end(), [](const WaitingConnection& w) { return !w.ready; }));
     if (unplaced >= std::max(options.maxWaitingConnections, 1)) {
@@ -446,12 +586,13 @@ void addWaiting(std::vector<WaitingConnection>& waiting, const SoapServerOptions
                 slowest = it;
             }
         }
-        refuseConnection(slowest->socket, kServiceUnavailable);
+        refuseConnection(slowest->socket, kSoapServiceUnavailable);
         waiting.erase(slowest);
     }
     WaitingConnection& w = waiting.emplace_back();
     w.socket = socket;
     w.ip = ip;
+    w.peer = peer;
     w.accepted = now;
     w.lastByteAt = nowTicks();
     // The request usually comes with the connection.
@@ -520,7 +661,7 @@ void acceptConnections(ServerState& s, struct soap& server, const SoapServerOpti
                     (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
         now = SteadyClock::now();
         acceptDeadline = now + options.acceptTimeout;
-        addWaiting(waiting, options, socket, ip, now);
+        addWaiting(waiting, options, socket, ip, peerOf(server), now);
     }
     closeWaiting(waiting);
 }

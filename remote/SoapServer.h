@@ -25,9 +25,13 @@ struct SoapServerOptions {
     std::chrono::milliseconds sendTimeout{60000};     // per connection, the longest wait without progress
     std::chrono::milliseconds receiveTimeout{60000};  // per connection, the longest wait for a byte
     std::chrono::milliseconds acceptTimeout{3600000}; // this long without a new connection is reported
-    // Connections served at once. At the cap a whole request takes the place of an idle kept connection,
-    // or else of the connection still receiving a request that has sent least for longest; when every
-    // place is serving a whole request, the new one is answered 503 at once.
+    // Connections served at once. One client address holds at most three quarters of them, and a quarter
+    // of them may wait for the device link at once: beyond that a request for an operation that needs the
+    // link is answered 503 at once and takes no place, so that one that needs none finds one. At the cap,
+    // or an address's bound, a whole request takes the place of an idle kept connection (of the address
+    // holding most places, or its own), or else of the connection still receiving a request that has sent
+    // least for longest; when every such place is serving a whole request, the new one is answered 503 at
+    // once.
     int maxConnections = 32;
     // Connections whose first request is still arriving; they hold no thread. Beyond this many the one
     // that has sent least for longest is answered 503.

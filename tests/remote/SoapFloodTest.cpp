@@ -1,18 +1,15 @@
 // Hostile peers on the service's port: connections that send nothing, that drip their header a byte at a
-// time, kept connections that sit idle, and far more connection attempts than the service has places,
-// while a well-formed client keeps asking for the signal list. Every peer stops by itself.
+// time, kept connections that sit idle or keep the device busy, and far more connection attempts than the
+// service has places, while a well-formed client keeps asking for the signal list. Every peer stops by
+// itself.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
-
-#include <arpa/inet.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -23,6 +20,7 @@
 #include <vector>
 
 #include "SoapTestSupport.h"
+#include "platform/Waits.h"
 #include "remote/WallInputSource.h"
 
 namespace quorlen::test {
@@ -38,22 +36,7 @@ public:
 
 // A loopback connection whose socket never blocks the peer's loop for long.
 int connectLoopback(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return -1;
-    }
-    timeval guard{2, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof(guard));
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof(guard));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return ConnectLoopback(port, nullptr, 2);
 }
 
 // True once the service has closed (or reset) the connection; reads what it sent meanwhile.
@@ -275,6 +258,73 @@ TEST_F(SoapFloodTest, AWellFormedRequestIsAnsweredThroughoutAFlood) {
     EXPECT_EQ(surplusClosed.load(), surplusOpened.load());
     EXPECT_TRUE(IsSoapServerListening());
     EXPECT_EQ(ElementText(HttpExchange(m_port, signalListRequest(false)).body, "signlList"), "1,2,3.1");
+}
+
+// 32 kept connections from one address each ask for a window to be shut, the next request once the last is
+// answered, while the device answers each 200 ms late; a connection the service closes comes back after a
+// short pause. The signal list, which needs nothing from the device, is asked for meanwhile on new
+// connections from the same address and from another, and each answer must come within 2 s. Every place
+// used to go to a request waiting for the device, and the signal list was answered 503.
+TEST_F(SoapFloodTest, TheSignalListFindsAPlaceWhileOneAddressKeepsItsConnectionsWaitingForTheDevice) {
+    SetWallInputSource(std::make_shared<FixedWallInputs>());
+    ASSERT_EQ(TestOptions().maxConnections, 32);
+    Waits waits = GetWaits();
+    waits.exchange = 5s; // each answer is late, and none is missing
+    SetWaits(waits);
+    m_sim.SetReplyDelay("SHUT", 200ms);
+
+    const std::string shut = SoapPostRequest(Envelope("<ns:shutWindow><Winid>1A</Winid></ns:shutWindow>"),
+                                             false, "Connection: keep-alive\r\n");
+    std::atomic<bool> over{false};
+    std::atomic<int> served{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> flood;
+    for (int i = 0; i < 32; ++i) {
+        flood.emplace_back([&] {
+            while (!over) {
+                LoopbackClient client(m_port);
+                while (!over && client.Send(shut)) {
+                    const HttpResponse response = ParseHttpResponse(client.ReadResponse());
+                    if (response.status != 200) {
+                        refused += response.status == 503 ? 1 : 0;
+                        break;
+                    }
+                    ++served;
+                }
+                std::this_thread::sleep_for(50ms);
+            }
+        });
+    }
+    // Until the flood has the device busy.
+    const auto floodStart = SteadyClock::now();
+    while (served < 4 && SteadyClock::now() - floodStart < 20s) {
+        std::this_thread::sleep_for(10ms);
+    }
+
+    for (int i = 0; i < 10; ++i) {
+        const char* from = i % 2 == 0 ? nullptr : kOtherLoopback;
+        SCOPED_TRACE(std::string("ask ") + std::to_string(i) + " from " +
+                     (from != nullptr ? from : "127.0.0.1"));
+        const auto begin = SteadyClock::now();
+        const HttpResponse response = HttpExchange(m_port, signalListRequest(false), from);
+        const auto took = SteadyClock::now() - begin;
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(ElementText(response.body, "signlList"), "1,2,3.1");
+        EXPECT_LT(took, 2s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        std::this_thread::sleep_for(200ms);
+    }
+    over = true;
+    for (std::thread& t : flood) {
+        t.join();
+    }
+    m_sim.SetReplyDelay("SHUT", 0ms);
+
+    // The device was kept busy, the requests beyond those that may wait for it were refused, and none of
+    // those reached it.
+    EXPECT_GE(served.load(), 4);
+    EXPECT_GT(refused.load(), 0);
+    const auto frames = Frames();
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "<SHUT,1A>"), served.load());
 }
 
 } // namespace

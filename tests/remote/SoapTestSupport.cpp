@@ -15,23 +15,37 @@
 
 namespace quorlen::test {
 
-LoopbackClient::LoopbackClient(std::uint16_t port) {
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_fd < 0) {
-        return;
+int ConnectLoopback(std::uint16_t port, const char* from, int guardSeconds) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
     }
-    timeval guard{30, 0};
-    ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof(guard));
-    ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof(guard));
+    timeval guard{guardSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof(guard));
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof(guard));
+    if (from != nullptr) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
+            (ntohl(source.sin_addr.s_addr) >> 24) != 127 ||
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof(source)) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
     }
+    return fd;
 }
+
+LoopbackClient::LoopbackClient(std::uint16_t port, const char* from)
+    : m_fd(ConnectLoopback(port, from, 30)) {}
 
 LoopbackClient::~LoopbackClient() {
     if (m_fd >= 0) {
@@ -64,6 +78,15 @@ bool LoopbackClient::receiveMore(std::string& received) {
         received.append(buffer, static_cast<std::size_t>(n));
         return true;
     }
+}
+
+bool LoopbackClient::ClosedByServerNow() const {
+    if (!m_pending.empty()) {
+        return false;
+    }
+    char byte = 0;
+    const ssize_t n = ::recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 std::string LoopbackClient::ReadResponse() {
@@ -129,8 +152,8 @@ HttpResponse ParseHttpResponse(const std::string& raw) {
     return response;
 }
 
-HttpResponse HttpExchange(std::uint16_t port, const std::string& request) {
-    LoopbackClient client(port);
+HttpResponse HttpExchange(std::uint16_t port, const std::string& request, const char* from) {
+    LoopbackClient client(port, from);
     if (!client.IsConnected() || !client.Send(request)) {
         return {};
     }

@@ -18,10 +18,17 @@ namespace quorlen::test {
 
 constexpr const char* kServiceNamespace = "urn:quorlen-controller:remote";
 
-// One TCP connection to 127.0.0.1.
+// Another loopback address the tests' clients may come from, for the service's bounds per address.
+constexpr const char* kOtherLoopback = "127.0.0.2";
+
+// A TCP connection to 127.0.0.1 from `from` (a loopback address; none: 127.0.0.1) whose sends and receives
+// give up after `guardSeconds`; -1 when it cannot be made.
+int ConnectLoopback(std::uint16_t port, const char* from, int guardSeconds);
+
+// One TCP connection to 127.0.0.1, from `from` (a loopback address) or else from 127.0.0.1.
 class LoopbackClient {
 public:
-    explicit LoopbackClient(std::uint16_t port);
+    explicit LoopbackClient(std::uint16_t port, const char* from = nullptr);
     ~LoopbackClient();
     LoopbackClient(const LoopbackClient&) = delete;
     LoopbackClient& operator=(const LoopbackClient&) = delete;
@@ -38,6 +45,8 @@ public:
     std::string ReadHeader();
     // True once ReadToEnd saw the server close or reset the connection, not the wait run out.
     bool PeerClosed() const { return m_peerClosed; }
+    // True when, without waiting, nothing is left to read and the server has closed or reset the connection.
+    bool ClosedByServerNow() const;
 
 private:
     // Appends what one receive brings; false once the connection ended (closed, reset or timed out).
@@ -55,8 +64,8 @@ struct HttpResponse {
 };
 HttpResponse ParseHttpResponse(const std::string& raw);
 
-// The whole exchange of one request on a new connection.
-HttpResponse HttpExchange(std::uint16_t port, const std::string& request);
+// The whole exchange of one request on a new connection, from `from` as LoopbackClient.
+HttpResponse HttpExchange(std::uint16_t port, const std::string& request, const char* from = nullptr);
 HttpResponse HttpGet(std::uint16_t port, const std::string& target);
 // A POST of `envelope` as SOAP 1.1 (text/xml) or 1.2 (application/soap+xml).
 std::string SoapPostRequest(const std::string& envelope, bool soap12 = false,

@@ -1,6 +1,6 @@
 // The service's transport: the description on "?wsdl", one request per connection or a bounded series on
-// a kept one, connections served side by side up to the cap, time-outs, and one listener however often
-// it is started.
+// a kept one, connections served side by side up to the cap and each address's bound, the requests that
+// may wait for the device at once, time-outs, and one listener however often it is started.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "SoapTestSupport.h"
+#include "platform/Waits.h"
 #include "remote/WallInputSource.h"
 #include "support/TempDataHome.h"
 #include "support/context/TestContext.h"
@@ -299,6 +300,112 @@ TEST_F(SoapTransportTest, OnlyWholeRequestsHoldAPlaceAndBeyondThemTheAnswerIs503
     EXPECT_EQ(ParseHttpResponse(serving.ReadToEnd()).status, 200);
     m_sim.SetReplyDelay("SHUT", 0ms);
     EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,2A>", "<SHUT,1A>", "<SHUT,3A>"}));
+}
+
+// Beyond the connections that may wait for the device at once, a request for the device is answered 503 at
+// once, on a new connection (which takes no place) and on a kept one, and never reaches the device, while a
+// request that needs no device is served. It used to take a place and wait its turn at the device.
+TEST_F(SoapTransportTest, ARequestForTheDeviceBeyondThoseWaitingForItIsAnswered503AtOnce) {
+    SoapServerOptions options = TestOptions();
+    options.maxConnections = 4; // one of them may wait for the device
+    options.keepAliveIdle = std::chrono::hours(1);
+    RestartServer(options);
+    const std::string signals =
+        SoapPostRequest(Envelope("<ns:getSignls/>"), false, "Connection: keep-alive\r\n");
+    LoopbackClient kept(m_port);
+    ASSERT_TRUE(kept.Send(signals));
+    ASSERT_EQ(ParseHttpResponse(kept.ReadResponse()).status, 200);
+
+    Waits waits = GetWaits();
+    waits.exchange = 5s; // the device's answer comes late, not never
+    SetWaits(waits);
+    m_sim.SetReplyDelay("SHUT", 2500ms);
+    LoopbackClient waiting(m_port);
+    ASSERT_TRUE(waiting.Send(shutRequest("1A")));
+    ASSERT_TRUE(waitUntil([&] { return Frames().size() == 1; }));
+
+    const HttpResponse fresh = HttpExchange(m_port, shutRequest("2A"));
+    EXPECT_EQ(fresh.status, 503);
+    EXPECT_NE(fresh.headers.find("Connection: close"), std::string::npos) << fresh.headers;
+    ASSERT_TRUE(kept.Send(keptShutRequest("3A")));
+    const HttpResponse onKept = ParseHttpResponse(kept.ReadToEnd());
+    EXPECT_EQ(onKept.status, 503);
+    EXPECT_EQ(onKept.headers, fresh.headers);
+    EXPECT_TRUE(kept.PeerClosed());
+    EXPECT_EQ(HttpExchange(m_port, SoapPostRequest(Envelope("<ns:getSignls/>"))).status, 200);
+    EXPECT_EQ(Frames(), std::vector<std::string>{"<SHUT,1A>"}) << "a refused request reached the device";
+
+    EXPECT_EQ(ElementText(ParseHttpResponse(waiting.ReadToEnd()).body, "result"), "0");
+    m_sim.SetReplyDelay("SHUT", 0ms);
+    EXPECT_EQ(ElementText(HttpExchange(m_port, shutRequest("4A")).body, "result"), "0");
+    EXPECT_EQ(Frames(), (std::vector<std::string>{"<SHUT,1A>", "<SHUT,4A>"}));
+}
+
+// A kept connection from `from` that has been answered once and now waits for its next request.
+std::unique_ptr<LoopbackClient> idleKeptClient(std::uint16_t port, const char* from) {
+    auto client = std::make_unique<LoopbackClient>(port, from);
+    const std::string signals =
+        SoapPostRequest(Envelope("<ns:getSignls/>"), false, "Connection: keep-alive\r\n");
+    if (!client->Send(signals) || ParseHttpResponse(client->ReadResponse()).status != 200) {
+        return nullptr;
+    }
+    return client;
+}
+
+// One address holds at most three quarters of the places: beyond them its new requests take the places of
+// its own idle connections, never another address's, and the other address still gets places while the
+// first is at its bound, at the cap taking the first's. Both ways round, so that each address has a bound
+// of its own. One address used to take every place, pushing the other's connections out.
+TEST_F(SoapTransportTest, AnAddressAtItsBoundGivesWayAmongItsOwnConnections) {
+    SoapServerOptions options = TestOptions();
+    options.maxConnections = 8; // 6 for one address
+    options.keepAliveIdle = std::chrono::hours(1);
+    const char* const addresses[] = {"127.0.0.1", kOtherLoopback};
+    for (int round = 0; round < 2; ++round) {
+        const char* first = addresses[round];
+        const char* second = addresses[1 - round];
+        SCOPED_TRACE(std::string("first address ") + first);
+        RestartServer(options);
+
+        std::vector<std::unique_ptr<LoopbackClient>> seconds;
+        for (int i = 0; i < 2; ++i) {
+            seconds.push_back(idleKeptClient(m_port, second));
+            ASSERT_TRUE(seconds.back()) << i;
+        }
+        // Six fill the first address's share and the service; the two after them each take the place of
+        // the first address's oldest.
+        std::vector<std::unique_ptr<LoopbackClient>> firsts;
+        for (int i = 0; i < 8; ++i) {
+            firsts.push_back(idleKeptClient(m_port, first));
+            ASSERT_TRUE(firsts.back()) << i;
+        }
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(firsts[i]->ClosedByServerNow(), i < 2) << "first address, connection " << i;
+        }
+        // The service is full with the first address at its bound: a third connection of the second takes
+        // the place of the first address's oldest.
+        seconds.push_back(idleKeptClient(m_port, second));
+        ASSERT_TRUE(seconds.back());
+        EXPECT_TRUE(firsts[2]->ClosedByServerNow());
+        for (std::size_t i = 0; i < seconds.size(); ++i) {
+            EXPECT_FALSE(seconds[i]->ClosedByServerNow()) << "second address, connection " << i;
+        }
+
+        // Every connection left is served on.
+        const std::string signals =
+            SoapPostRequest(Envelope("<ns:getSignls/>"), false, "Connection: keep-alive\r\n");
+        for (int i = 3; i < 8; ++i) {
+            ASSERT_TRUE(firsts[i]->Send(signals));
+            EXPECT_EQ(ParseHttpResponse(firsts[i]->ReadResponse()).status, 200)
+                << "first address, connection " << i;
+        }
+        for (std::size_t i = 0; i < seconds.size(); ++i) {
+            ASSERT_TRUE(seconds[i]->Send(signals));
+            EXPECT_EQ(ParseHttpResponse(seconds[i]->ReadResponse()).status, 200)
+                << "second address, connection " << i;
+        }
+    }
+    EXPECT_EQ(m_sim.RequestCount(), 0u);
 }
 
 class ManyWallInputs final : public IWallInputSource {
