@@ -218,13 +218,15 @@ bool BackgroundJob::Running() const {
 
 void BackgroundJob::Work(const std::shared_ptr<JobControl>& control,
                          const std::function<void(JobControl&)>& work, const std::function<void()>& done) {
-    const std::shared_ptr<BusyPopup> popup = control->m_popup;
-    if (popup) {
+    {
         // A close sent before the showing has begun would be lost and leave the popup up for good: the
-        // work starts once the popup is up, or its showing has already returned.
+        // work starts once the popup is up, or its showing has already returned. (Escape or an abandon
+        // may take the popup away meanwhile: read under the lock.)
         std::unique_lock lock(control->m_mutex);
-        WaitUntilPopupUp(*popup, lock, control->m_changed,
-                         [&] { return control->m_cancelled || control->m_popupReturned; });
+        if (const std::shared_ptr<BusyPopup> popup = control->m_popup) {
+            WaitUntilPopupUp(*popup, lock, control->m_changed,
+                             [&] { return control->m_cancelled || control->m_popupReturned; });
+        }
     }
     work(*control);
     std::shared_ptr<BusyPopup> closing;
