@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/ByteOrder.h"
+
 namespace quorlen {
 
 namespace {
@@ -25,7 +27,7 @@ std::uint32_t le16(Bytes b, std::size_t at) {
     return b[at] | (std::uint32_t{b[at + 1]} << 8);
 }
 std::uint32_t le32(Bytes b, std::size_t at) {
-    return le16(b, at) | (le16(b, at + 2) << 16);
+    return static_cast<std::uint32_t>(GetLeInt32(b.data() + at));
 }
 
 bool startsWith(Bytes b, std::string_view magic) {
