@@ -105,6 +105,12 @@ void refuseForNoLinkTurn(struct soap* soap, SoapConnection& connection);
 
 } // namespace
 
+void SoapDrainBeforeClose(SOAP_SOCKET socket) {
+    std::array<char, 4096> sink{};
+    for (int i = 0; i < 64 && ::recv(socket, sink.data(), sink.size(), MSG_DONTWAIT) > 0; ++i) {
+    }
+}
+
 bool TakeLinkTurn(std::atomic<int>& held, int bound) {
     int now = held.load();
     while (now < bound) {
@@ -415,10 +421,7 @@ void refuseForNoLinkTurn(struct soap* soap, SoapConnection& connection) {
         soap, connection,
         {iovec{const_cast<char*>(kSoapServiceUnavailable.data()), kSoapServiceUnavailable.size()}, iovec{}});
     soap->fshutdownsocket(soap, soap->socket, SHUT_WR);
-    // What else the peer sent is read, so that the close sends no reset that could drop the answer.
-    std::array<char, 4096> sink{};
-    for (int i = 0; i < 64 && ::recv(soap->socket, sink.data(), sink.size(), MSG_DONTWAIT) > 0; ++i) {
-    }
+    SoapDrainBeforeClose(soap->socket);
 }
 
 } // namespace

@@ -39,6 +39,10 @@ using SoapPeerAddress = std::array<unsigned int, 4>;
 // Takes one of `bound` turns at the device link, of which `held` are taken; false when none is left.
 bool TakeLinkTurn(std::atomic<int>& held, int bound);
 
+// After a refusal sent on a socket whose sending side is shut: reads what the peer sent already, so that the
+// close sends no reset that could drop the answer.
+void SoapDrainBeforeClose(SOAP_SOCKET socket);
+
 struct SoapConnection {
     // Guarded by the server's lock.
     WorkerThread thread;

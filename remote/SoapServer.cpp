@@ -312,10 +312,7 @@ bool evictForPlaceLocked(ServerState& s, bool anyReceiving, const std::optional<
 void refuseConnection(SOAP_SOCKET socket, std::string_view answer) {
     (void)!::send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::shutdown(socket, SHUT_WR);
-    // What the peer sent already is read, so that the close sends no reset that could drop the answer.
-    std::array<char, 4096> sink{};
-    for (int i = 0; i < 64 && ::recv(socket, sink.data(), sink.size(), MSG_DONTWAIT) > 0; ++i) {
-    }
+    SoapDrainBeforeClose(socket);
     ::close(socket);
 }
 
