@@ -56,14 +56,14 @@ template <class R, class D> auto GatedReply(CReadingGate& gate, D done) {
 // A run over ports with a pause between them, as a background job behind the busy popup: Escape on the
 // popup stops the run before its next port. The popup is shown from the event loop, not inside the click
 // that started the run, and the result comes back on the GUI thread, never once the run's owner is gone.
-// The owner's end cancels the run without waiting for it: the port being sent still gets its answer (or
-// its time-out) on the job's thread, which keeps the job until then.
+// The owner's end abandons the run without waiting for it: the port being sent still gets its answer (or
+// its time-out) on the job's thread, and nothing of the run comes back.
 class PortRun {
 public:
     explicit PortRun(QObject* owner) : m_owner(owner) {}
     ~PortRun() {
         *m_alive = false;
-        m_job->Cancel();
+        m_job.Abandon();
     }
     PortRun(const PortRun&) = delete;
     PortRun& operator=(const PortRun&) = delete;
@@ -73,12 +73,12 @@ public:
         if (m_busy) {
             return false;
         }
-        m_job->SetPopup(TemplateText("Sending to the ports, please wait...", "正在发送到端口，请稍候...",
-                                     "正在發送到端口，請稍候...")
-                            .toStdString());
+        m_job.SetPopup(TemplateText("Sending to the ports, please wait...", "正在发送到端口，请稍候...",
+                                    "正在發送到端口，請稍候...")
+                           .toStdString());
         const std::shared_ptr<bool> alive = m_alive;
-        // The job's own end keeps it: the last of the run's thread and its reply lets it go.
-        if (!m_job->Start<R>(std::move(work), [this, alive, job = m_job, done = std::move(done)](R result) {
+        // A result queued before the owner's end finds it gone.
+        if (!m_job.Start<R>(std::move(work), [this, alive, done = std::move(done)](R result) {
                 if (*alive) {
                     m_busy = false;
                     done(std::move(result));
@@ -89,7 +89,7 @@ public:
         m_busy = true;
         QTimer::singleShot(0, m_owner, [this, alive] {
             if (*alive) {
-                m_job->ShowPopup();
+                m_job.ShowPopup();
             }
         });
         return true;
@@ -101,7 +101,7 @@ private:
     QObject* m_owner;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_busy = false;
-    std::shared_ptr<BackgroundJob> m_job = std::make_shared<BackgroundJob>("port run");
+    BackgroundJob m_job{"port run"};
 };
 
 } // namespace quorlen
